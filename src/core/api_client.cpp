@@ -1,0 +1,356 @@
+#include "core/api_client.h"
+
+#include "core/i18n.h"
+#include "core/json_utils.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <qcoro/qcoronetworkreply.h>
+
+using namespace Qt::StringLiterals;
+
+ApiException::ApiException(QString message) : _message(std::move(message)), _utf8(_message.toUtf8())
+{
+}
+
+// What one attempt brought back: an answer, or nothing (no connection, time-out, broken body).
+struct ApiClient::Answer {
+    bool answered = false;
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+    QByteArray contentDisposition;
+};
+
+namespace {
+
+const QString refreshPath = u"/api/v1/auth/refresh"_s;
+
+QString noConnectionText()
+{
+    return t(u"admin.app.error.no_connection"_s, u"Không kết nối được máy chủ."_s);
+}
+
+QString requestFailedText(int status)
+{
+    return t(u"admin.app.error.request_failed"_s, u"Yêu cầu thất bại (HTTP {code})."_s,
+             {{u"code"_s, status}});
+}
+
+// The body as text by the charset of its Content-Type.
+QString decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mime = parts.value(0).trimmed().toLower();
+    QByteArray charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        if (param.toLower().startsWith("charset=")) {
+            charset = param.mid(8).trimmed().toLower();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty() && mime == "application/json")
+        return QString::fromUtf8(body);
+    if (charset == "utf-8" || charset == "utf8")
+        return QString::fromUtf8(body);
+    if (charset == "system" || charset == "locale") {
+        QStringDecoder decoder(QStringConverter::System);
+        return decoder(body);
+    }
+    // ISO-8859-1, US-ASCII (a subset of it), anything unknown, and no Content-Type at all.
+    return QString::fromLatin1(body);
+}
+
+// The envelope rules: `data` when `success` is exactly true, otherwise the failure.
+json::value unwrapEnvelope(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    std::optional<json::value> parsed;
+    if (body.isEmpty())
+        parsed = json::object{};
+    else
+        parsed = parseJson(decodeBody(body, contentType).toUtf8());
+    if (parsed && parsed->is_object()) {
+        const json::object &o = parsed->get_object();
+        const json::value &success = member(o, "success");
+        if (success.is_bool() && success.get_bool())
+            return member(o, "data");
+        const json::value &message = member(o, "message");
+        if (!message.is_null())
+            throw ApiException(asStr(message));
+    }
+    throw ApiException(requestFailedText(status));
+}
+
+QString fileNameFrom(const QByteArray &contentDisposition)
+{
+    static const QRegularExpression pattern(uR"re(filename="?([^";]+)"?)re"_s);
+    const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(contentDisposition));
+    return m.hasMatch() ? m.captured(1) : u"download.pdf"_s;
+}
+
+bool isUnreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+void percentEncode(QByteArray &out, const QByteArray &utf8, bool spaceAsPlus)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : utf8) {
+        if (isUnreserved(c)) {
+            out += c;
+        } else if (spaceAsPlus && c == ' ') {
+            out += '+';
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        }
+    }
+}
+
+QByteArray quotedFormValue(const QString &text)
+{
+    QByteArray v = text.toUtf8();
+    v.replace('"', "%22");
+    v.replace('\r', "");
+    v.replace('\n', "");
+    return v;
+}
+
+} // namespace
+
+QString apiBaseAddress()
+{
+    const QByteArray fromEnv = qgetenv("PALORA_API_BASE").trimmed();
+    QString base = fromEnv.isEmpty() ? QStringLiteral(PALORA_DEFAULT_API_BASE) : QString::fromUtf8(fromEnv);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+ApiClient::ApiClient(QString baseAddress, TokenSource tokenSource, RefreshHandler refreshHandler,
+                     QObject *parent)
+    : QObject(parent), _base(std::move(baseAddress)), _http(new QNetworkAccessManager(this)),
+      _tokenSource(std::move(tokenSource)), _refreshHandler(std::move(refreshHandler))
+{
+    // A redirect to another origin must not carry the bearer token along.
+    _http->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+void ApiClient::setTimeLimits(std::chrono::milliseconds normal, std::chrono::milliseconds file)
+{
+    _normalLimit = normal;
+    _fileLimit = file;
+}
+
+QByteArray ApiClient::encodeQuery(const ApiQuery &query)
+{
+    QByteArray out;
+    for (const auto &[name, value] : query) {
+        if (!out.isEmpty())
+            out += '&';
+        percentEncode(out, name.toUtf8(), true);
+        out += '=';
+        percentEncode(out, value.toUtf8(), true);
+    }
+    return out;
+}
+
+QString ApiClient::pathSegment(const QString &text)
+{
+    QByteArray out;
+    percentEncode(out, text.toUtf8(), false);
+    return QString::fromLatin1(out);
+}
+
+QString ApiClient::requestUrl(const QString &path, const std::optional<ApiQuery> &query) const
+{
+    QString address = _base + path;
+    if (query) {
+        const qsizetype q = address.indexOf(u'?');
+        if (q >= 0)
+            address.truncate(q);
+        address += u'?' + QString::fromLatin1(encodeQuery(*query));
+    }
+    return address;
+}
+
+QList<QPair<QByteArray, QByteArray>> ApiClient::_headers(bool withContentType) const
+{
+    QList<QPair<QByteArray, QByteArray>> h;
+    const auto add = [&h](QByteArray name, QByteArray value) {
+        h.append(qMakePair(std::move(name), std::move(value)));
+    };
+    if (withContentType)
+        add("Content-Type", "application/json");
+    add("Accept", "application/json");
+    add("X-App-Locale", AppI18n::instance().locale().toUtf8());
+    const QString token = _tokenSource ? _tokenSource() : QString();
+    if (!token.isEmpty())
+        add("Authorization", "Bearer " + token.toUtf8());
+    return h;
+}
+
+ApiClient::Attempt ApiClient::_jsonAttempt(QByteArray verb, QString path,
+                                           std::optional<ApiQuery> query,
+                                           std::optional<QByteArray> body) const
+{
+    const QUrl url = QUrl::fromEncoded(requestUrl(path, query).toUtf8());
+    return [this, verb = std::move(verb), url, body = std::move(body)]() -> QNetworkReply * {
+        QNetworkRequest request(url);
+        for (const auto &[name, value] : _headers(true))
+            request.setRawHeader(name, value);
+        if (verb == "GET")
+            return _http->get(request);
+        if (verb == "DELETE")
+            return _http->deleteResource(request);
+        return _http->sendCustomRequest(request, verb, body.value_or(QByteArray()));
+    };
+}
+
+QCoro::Task<ApiClient::Answer> ApiClient::_run(Attempt attempt, std::chrono::milliseconds timeout)
+{
+    QNetworkReply *reply = attempt();
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(timeout);
+    if (!reply->isFinished())
+        co_await reply;
+    deadline.stop();
+
+    Answer answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 100 are those of the connection itself: refused, closed mid-body, aborted.
+    const bool connectionFailed = reply->error() > QNetworkReply::NoError && reply->error() < 100;
+    if (!timedOut && !connectionFailed && status.isValid()) {
+        answer.answered = true;
+        answer.status = status.toInt();
+        answer.body = reply->readAll();
+        answer.contentType = reply->rawHeader("Content-Type");
+        answer.contentDisposition = reply->rawHeader("Content-Disposition");
+    }
+    reply->deleteLater();
+    co_return answer;
+}
+
+QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
+                                          std::chrono::milliseconds timeout)
+{
+    Answer answer = co_await _run(attempt, timeout);
+    if (!answer.answered)
+        throw ApiException(noConnectionText());
+    if (answer.status == 401 && path != refreshPath && _refreshHandler) {
+        const bool renewed = co_await _refreshHandler();
+        if (renewed) {
+            answer = co_await _run(attempt, _normalLimit);
+            if (!answer.answered)
+                throw ApiException(noConnectionText());
+        }
+    }
+    co_return unwrapEnvelope(answer.body, answer.contentType, answer.status);
+}
+
+QCoro::Task<json::value> ApiClient::get(QString path, std::optional<ApiQuery> query)
+{
+    co_return co_await _send(path, _jsonAttempt("GET", path, std::move(query), std::nullopt),
+                             _normalLimit);
+}
+
+QCoro::Task<json::value> ApiClient::post(QString path, std::optional<json::object> body)
+{
+    const QByteArray text = body ? jsonText(*body) : QByteArray("{}");
+    co_return co_await _send(path, _jsonAttempt("POST", path, std::nullopt, text), _normalLimit);
+}
+
+QCoro::Task<json::value> ApiClient::put(QString path, json::object body)
+{
+    co_return co_await _send(path, _jsonAttempt("PUT", path, std::nullopt, jsonText(body)),
+                             _normalLimit);
+}
+
+QCoro::Task<json::value> ApiClient::patch(QString path, json::object body)
+{
+    co_return co_await _send(path, _jsonAttempt("PATCH", path, std::nullopt, jsonText(body)),
+                             _normalLimit);
+}
+
+QCoro::Task<json::value> ApiClient::del(QString path)
+{
+    co_return co_await _send(path, _jsonAttempt("DELETE", path, std::nullopt, std::nullopt),
+                             _normalLimit);
+}
+
+QCoro::Task<json::value> ApiClient::postFile(QString path, QByteArray bytes, QString fieldName,
+                                             QString fileName, ApiQuery fields)
+{
+    const QUrl url = QUrl::fromEncoded(requestUrl(path, std::nullopt).toUtf8());
+    // Built afresh for every attempt, so the repeat after a refresh sends the whole body again.
+    Attempt attempt = [this, url, bytes, fieldName, fileName, fields]() -> QNetworkReply * {
+        QNetworkRequest request(url);
+        for (const auto &[name, value] : _headers(false))
+            request.setRawHeader(name, value);
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &[name, value] : fields) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition",
+                              "form-data; name=\"" + quotedFormValue(name) + '"');
+            part.setBody(value.toUtf8());
+            multi->append(part);
+        }
+        QHttpPart file;
+        file.setRawHeader("Content-Disposition", "form-data; name=\"" + quotedFormValue(fieldName) +
+                                                     "\"; filename=\"" + quotedFormValue(fileName) +
+                                                     '"');
+        file.setRawHeader("Content-Type", "application/octet-stream");
+        file.setBody(bytes);
+        multi->append(file);
+        QNetworkReply *reply = _http->post(request, multi);
+        multi->setParent(reply);
+        return reply;
+    };
+    co_return co_await _send(path, std::move(attempt), _fileLimit);
+}
+
+QCoro::Task<DownloadedFile> ApiClient::getBytes(QString path, std::optional<ApiQuery> query)
+{
+    const Attempt attempt = _jsonAttempt("GET", path, std::move(query), std::nullopt);
+    Answer answer = co_await _run(attempt, _fileLimit);
+    if (!answer.answered)
+        throw ApiException(noConnectionText());
+    if (answer.status == 401 && _refreshHandler) {
+        const bool renewed = co_await _refreshHandler();
+        if (renewed) {
+            answer = co_await _run(attempt, _fileLimit);
+            if (!answer.answered)
+                throw ApiException(noConnectionText());
+        }
+    }
+    if (answer.status == 200 && !answer.contentType.contains("json"))
+        co_return DownloadedFile{answer.body, fileNameFrom(answer.contentDisposition)};
+
+    QString message = requestFailedText(answer.status);
+    if (const auto parsed = parseJson(answer.body); parsed && parsed->is_object()) {
+        const json::value &m = member(*parsed, "message");
+        if (!m.is_null())
+            message = asStr(m);
+    }
+    throw ApiException(message);
+}

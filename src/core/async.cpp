@@ -1,0 +1,45 @@
+#include "core/async.h"
+
+#include "core/api_client.h"
+#include "core/i18n.h"
+
+#include <QDialog>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+QCoro::Task<> guarded(QCoro::Task<> task, ErrorSink onError, std::weak_ptr<void> life, bool watched)
+{
+    QString failure;
+    try {
+        co_await std::move(task);
+        co_return;
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        failure = t(QStringLiteral("admin.app.error.no_connection"),
+                    QStringLiteral("Không kết nối được máy chủ."));
+    }
+    if (watched && life.expired())
+        co_return;
+    if (onError)
+        onError(failure);
+}
+
+} // namespace
+
+void runDetached(QCoro::Task<> task, ErrorSink onError, const PageLifetime *life)
+{
+    std::weak_ptr<void> watch;
+    if (life)
+        watch = life->watch();
+    // The guard coroutine runs on by itself; dropping its handle does not cancel it.
+    guarded(std::move(task), std::move(onError), std::move(watch), life != nullptr);
+}
+
+QCoro::Task<int> openAndWait(QDialog *dialog)
+{
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    co_return result;
+}

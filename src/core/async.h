@@ -1,0 +1,41 @@
+#pragma once
+
+// Small pieces every page uses around coroutines.
+//
+//   class BookingsPage : public QWidget {
+//       PageLifetime _life;                          // reset first thing in the destructor
+//       void reload() { runDetached(_load(), [this](const QString &m) { showError(m); }, _life); }
+//       QCoro::Task<> _load() {
+//           auto alive = _life.watch();
+//           auto data = co_await _repo->bookings(...);
+//           if (alive.expired()) co_return;           // the page closed while waiting
+//           ...
+//       }
+//   };
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class QDialog;
+
+// A token a page holds while it stands; its coroutines watch it across every wait.
+class PageLifetime {
+public:
+    std::weak_ptr<void> watch() const { return _token; }
+    void end() { _token.reset(); }
+    bool alive() const { return static_cast<bool>(_token); }
+
+private:
+    std::shared_ptr<void> _token = std::make_shared<int>(0);
+};
+
+using ErrorSink = std::function<void(const QString &message)>;
+
+// Starts a task that nobody awaits. A failure (ApiException or anything else) goes to
+// `onError` while `life` still stands, so no failure is silently lost.
+void runDetached(QCoro::Task<> task, ErrorSink onError = {}, const PageLifetime *life = nullptr);
+
+// Opens a dialog window-modally (no nested event loop) and yields its result code.
+QCoro::Task<int> openAndWait(QDialog *dialog);

@@ -1,0 +1,478 @@
+#include "core/api_client.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "support/task_wait.h"
+#include "support/test_server.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An ApiClient wired to a test server, with a token and a refresh handler the test controls.
+struct Client {
+    explicit Client(TestServer &server)
+        : api(server.baseUrl(), [this] { return token; }, [this] { return refresh(); })
+    {
+    }
+
+    QCoro::Task<bool> refresh()
+    {
+        ++refreshCalls;
+        if (refreshSucceeds)
+            token = u"new-token"_s;
+        co_return refreshSucceeds;
+    }
+
+    QString token = u"old-token"_s;
+    bool refreshSucceeds = true;
+    int refreshCalls = 0;
+    ApiClient api;
+};
+
+QString failureOf(QCoro::Task<json::value> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const ApiException &e) {
+        return e.message();
+    }
+    return u"<no failure>"_s;
+}
+
+QString downloadFailureOf(QCoro::Task<DownloadedFile> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const ApiException &e) {
+        return e.message();
+    }
+    return u"<no failure>"_s;
+}
+
+const QString noConnection = u"Không kết nối được máy chủ."_s;
+
+QString requestFailed(int code)
+{
+    return u"Yêu cầu thất bại (HTTP %1)."_s.arg(code);
+}
+
+} // namespace
+
+class ApiClientTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commonHeaders_data();
+    void commonHeaders();
+    void localeHeaderFollowsLanguage();
+    void queryEncoding_data();
+    void queryEncoding();
+    void requestBodies();
+    void envelope_data();
+    void envelope();
+    void charsets_data();
+    void charsets();
+    void connectionFailures_data();
+    void connectionFailures();
+    void refusedConnection();
+    void refreshAndRepeat();
+    void secondUnauthorizedFails();
+    void refreshFailedKeepsOwnAnswer();
+    void refreshRequestNeverRefreshes();
+    void uploadParts();
+    void uploadRepeatUsesNormalLimit();
+    void download_data();
+    void download();
+    void downloadFailures_data();
+    void downloadFailures();
+    void downloadRefreshes();
+    void pathSegments();
+};
+
+void ApiClientTest::commonHeaders_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::newRow("token") << u"abc.def"_s << QByteArray("Bearer abc.def");
+    QTest::newRow("empty token") << QString() << QByteArray();
+}
+
+void ApiClientTest::commonHeaders()
+{
+    QFETCH(QString, token);
+    QFETCH(QByteArray, authorization);
+    TestServer server;
+    server.on("GET", u"/api/v1/me"_s, Reply::ok(json::object{{"id", 1}}));
+    Client c(server);
+    c.token = token;
+    awaitTask(c.api.get(u"/api/v1/me"_s));
+    const RecordedRequest &r = server.last();
+    QCOMPARE(r.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(r.header("accept"), QByteArray("application/json"));
+    QCOMPARE(r.header("x-app-locale"), QByteArray("vi"));
+    QCOMPARE(r.hasHeader("authorization"), !authorization.isEmpty());
+    QCOMPARE(r.header("authorization"), authorization);
+}
+
+void ApiClientTest::localeHeaderFollowsLanguage()
+{
+    TestServer server;
+    server.on("GET", u"/api/v1/me"_s, Reply::ok());
+    Client c(server);
+    AppI18n::instance().setTable(u"en"_s, {});
+    awaitTask(c.api.get(u"/api/v1/me"_s));
+    AppI18n::instance().setTable(u"vi"_s, {});
+    awaitTask(c.api.get(u"/api/v1/me"_s));
+    QCOMPARE(server.requests().at(0).header("x-app-locale"), QByteArray("en"));
+    QCOMPARE(server.requests().at(1).header("x-app-locale"), QByteArray("vi"));
+}
+
+void ApiClientTest::queryEncoding_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("withMap");
+    QTest::addColumn<ApiQuery>("query");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("path query kept without a map")
+        << u"/api/v1/pms/bookings?page=2"_s << false << ApiQuery{}
+        << QByteArray("/api/v1/pms/bookings?page=2");
+    QTest::newRow("map replaces the path's query")
+        << u"/api/v1/pms/bookings?page=2"_s << true << ApiQuery{{u"q"_s, u"a"_s}}
+        << QByteArray("/api/v1/pms/bookings?q=a");
+    QTest::newRow("empty map still replaces")
+        << u"/api/v1/pms/bookings?page=2"_s << true << ApiQuery{}
+        << QByteArray("/api/v1/pms/bookings?");
+    QTest::newRow("space as plus, reserved bytes encoded")
+        << u"/api/v1/pms/bookings"_s << true
+        << ApiQuery{{u"search"_s, u"Lan Anh"_s}, {u"x"_s, u"a+b&c=d#e"_s}}
+        << QByteArray("/api/v1/pms/bookings?search=Lan+Anh&x=a%2Bb%26c%3Dd%23e");
+    QTest::newRow("utf-8 and unreserved kept")
+        << u"/api/v1/pms/bookings"_s << true << ApiQuery{{u"q"_s, u"Nguyễn-_.~"_s}}
+        << QByteArray("/api/v1/pms/bookings?q=Nguy%E1%BB%85n-_.~");
+}
+
+void ApiClientTest::queryEncoding()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, withMap);
+    QFETCH(ApiQuery, query);
+    QFETCH(QByteArray, target);
+    TestServer server;
+    server.on("GET", u"/api/v1/pms/bookings"_s, Reply::ok());
+    Client c(server);
+    awaitTask(c.api.get(path, withMap ? std::optional<ApiQuery>(query) : std::nullopt));
+    QCOMPARE(server.last().rawTarget, target);
+}
+
+void ApiClientTest::requestBodies()
+{
+    TestServer server;
+    server.on("POST", u"/api/v1/auth/logout"_s, Reply::ok());
+    server.on("PUT", u"/api/v1/x/1"_s, Reply::ok());
+    server.on("PATCH", u"/api/v1/x/1"_s, Reply::ok());
+    server.on("DELETE", u"/api/v1/x/1"_s, Reply::ok());
+    Client c(server);
+
+    awaitTask(c.api.post(u"/api/v1/auth/logout"_s));
+    QCOMPARE(server.last().body, QByteArray("{}"));
+
+    json::object body{{"total", 150000.0}, {"nights", 2}, {"guest", "Trần Văn Nam"}, {"a", 0.1}};
+    awaitTask(c.api.put(u"/api/v1/x/1"_s, body));
+    QCOMPARE(server.last().method, QByteArray("PUT"));
+    QCOMPARE(server.last().bodyText(),
+             u"{\"total\":150000.0,\"nights\":2,\"guest\":\"Trần Văn Nam\",\"a\":0.1}"_s);
+
+    awaitTask(c.api.patch(u"/api/v1/x/1"_s, json::object{{"status", "confirmed"}}));
+    QCOMPARE(server.last().method, QByteArray("PATCH"));
+    QCOMPARE(server.last().body, QByteArray(R"({"status":"confirmed"})"));
+
+    awaitTask(c.api.del(u"/api/v1/x/1"_s));
+    QCOMPARE(server.last().method, QByteArray("DELETE"));
+    QVERIFY(server.last().body.isEmpty());
+}
+
+void ApiClientTest::envelope_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("result");  // the data as JSON text, when it succeeds
+    QTest::addColumn<QString>("failure"); // the message, when it fails
+
+    QTest::newRow("data") << Reply::ok(json::object{{"id", 7}}) << uR"({"id":7})"_s << QString();
+    QTest::newRow("success without data")
+        << Reply::json(json::object{{"success", true}}) << u"null"_s << QString();
+    QTest::newRow("500 with success true")
+        << Reply::json(json::object{{"success", true}, {"data", 1}}, 500) << u"1"_s << QString();
+    QTest::newRow("200 with success false")
+        << Reply::json(json::object{{"success", false}, {"message", "Phòng đã có khách"}})
+        << QString() << u"Phòng đã có khách"_s;
+    QTest::newRow("422 without message")
+        << Reply::json(json::object{{"success", false}}, 422) << QString() << requestFailed(422);
+    QTest::newRow("message null")
+        << Reply::json(json::object{{"success", false}, {"message", nullptr}}, 400) << QString()
+        << requestFailed(400);
+    QTest::newRow("message not text")
+        << Reply::json(json::object{{"success", false}, {"message", 42}}, 400) << QString()
+        << u"42"_s;
+    QTest::newRow("success 1 is not success")
+        << Reply::json(json::object{{"success", 1}, {"data", 1}}) << QString() << requestFailed(200);
+    QTest::newRow("success \"true\" is not success")
+        << Reply::json(json::object{{"success", "true"}, {"data", 1}}) << QString()
+        << requestFailed(200);
+    QTest::newRow("html 502")
+        << Reply::raw("<html><body>Bad gateway</body></html>", "text/html", 502) << QString()
+        << requestFailed(502);
+    QTest::newRow("204 empty body") << Reply::raw({}, {}, 204) << QString() << requestFailed(204);
+    QTest::newRow("not an object")
+        << Reply::json(json::array{1, 2}) << QString() << requestFailed(200);
+    QTest::newRow("truncated json")
+        << Reply::raw(R"({"success": tr)", "application/json") << QString() << requestFailed(200);
+}
+
+void ApiClientTest::envelope()
+{
+    QFETCH(Reply, reply);
+    QFETCH(QString, result);
+    QFETCH(QString, failure);
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, reply);
+    Client c(server);
+    if (failure.isEmpty()) {
+        const json::value data = awaitTask(c.api.get(u"/api/v1/x"_s));
+        QCOMPARE(QString::fromUtf8(jsonText(data)), result);
+    } else {
+        QCOMPARE(failureOf(c.api.get(u"/api/v1/x"_s)), failure);
+    }
+}
+
+void ApiClientTest::charsets_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray utf8 = u"{\"success\":false,\"message\":\"Đặt phòng thất bại\"}"_s.toUtf8();
+    QTest::newRow("json without charset is utf-8")
+        << QByteArray("application/json") << utf8 << u"Đặt phòng thất bại"_s;
+    QTest::newRow("named utf-8")
+        << QByteArray("application/json; charset=UTF-8") << utf8 << u"Đặt phòng thất bại"_s;
+    QTest::newRow("quoted charset")
+        << QByteArray("application/json; charset=\"utf-8\"") << utf8 << u"Đặt phòng thất bại"_s;
+    QByteArray latin1("{\"success\":false,\"message\":\"caf\xE9 cr\xE8me\"}");
+    QTest::newRow("iso-8859-1")
+        << QByteArray("application/json; charset=ISO-8859-1") << latin1 << u"café crème"_s;
+    QTest::newRow("no content type reads iso-8859-1")
+        << QByteArray() << latin1 << u"café crème"_s;
+    QTest::newRow("unknown charset reads iso-8859-1")
+        << QByteArray("application/json; charset=klingon") << latin1 << u"café crème"_s;
+    QTest::newRow("text/plain utf-8 bytes read as iso-8859-1")
+        << QByteArray("text/plain") << QByteArray("{\"success\":false,\"message\":\"\xC3\xA9\"}")
+        << u"Ã©"_s;
+}
+
+void ApiClientTest::charsets()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, Reply::raw(body, contentType, 400));
+    Client c(server);
+    QCOMPARE(failureOf(c.api.get(u"/api/v1/x"_s)), message);
+}
+
+void ApiClientTest::connectionFailures_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::newRow("no answer within the limit") << Reply::ok().never();
+    QTest::newRow("answer after the limit") << Reply::ok().withDelay(1500);
+    QTest::newRow("dropped mid-body")
+        << Reply::ok(json::object{{"text", std::string(4000, 'x')}}).dropMidBody(100);
+}
+
+void ApiClientTest::connectionFailures()
+{
+    QFETCH(Reply, reply);
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, reply);
+    Client c(server);
+    c.api.setTimeLimits(400ms, 400ms);
+    QCOMPARE(failureOf(c.api.get(u"/api/v1/x"_s)), noConnection);
+    QCOMPARE(c.refreshCalls, 0);
+}
+
+void ApiClientTest::refusedConnection()
+{
+    QString base;
+    {
+        TestServer gone;
+        base = gone.baseUrl();
+    }
+    ApiClient api(base, [] { return QString(); }, [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
+    QCOMPARE(failureOf(api.get(u"/api/v1/me"_s)), noConnection);
+    QCOMPARE(downloadFailureOf(api.getBytes(u"/api/v1/file"_s)), noConnection);
+}
+
+void ApiClientTest::refreshAndRepeat()
+{
+    TestServer server;
+    server.on("GET", u"/api/v1/me"_s, Reply::fail(u"Hết phiên"_s, 401));
+    server.on("GET", u"/api/v1/me"_s, Reply::ok(json::object{{"name", "Lan"}}));
+    Client c(server);
+    const json::value data = awaitTask(c.api.get(u"/api/v1/me"_s));
+    QCOMPARE(asStr(member(data, "name")), u"Lan"_s);
+    QCOMPARE(c.refreshCalls, 1);
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(server.requests().at(0).header("authorization"), QByteArray("Bearer old-token"));
+    QCOMPARE(server.requests().at(1).header("authorization"), QByteArray("Bearer new-token"));
+}
+
+void ApiClientTest::secondUnauthorizedFails()
+{
+    TestServer server;
+    server.on("POST", u"/api/v1/x"_s, Reply::fail(u"Lần một"_s, 401));
+    server.on("POST", u"/api/v1/x"_s, Reply::fail(u"Lần hai"_s, 401));
+    Client c(server);
+    QCOMPARE(failureOf(c.api.post(u"/api/v1/x"_s, json::object{{"a", 1}})), u"Lần hai"_s);
+    QCOMPARE(c.refreshCalls, 1);
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(server.requests().at(1).body, QByteArray(R"({"a":1})"));
+}
+
+void ApiClientTest::refreshFailedKeepsOwnAnswer()
+{
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, Reply::json(json::object{{"success", false}}, 401));
+    Client c(server);
+    c.refreshSucceeds = false;
+    QCOMPARE(failureOf(c.api.get(u"/api/v1/x"_s)), requestFailed(401));
+    QCOMPARE(c.refreshCalls, 1);
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void ApiClientTest::refreshRequestNeverRefreshes()
+{
+    TestServer server;
+    server.on("POST", u"/api/v1/auth/refresh"_s, Reply::fail(u"Phiên hết hạn"_s, 401));
+    Client c(server);
+    QCOMPARE(failureOf(c.api.post(u"/api/v1/auth/refresh"_s,
+                                  json::object{{"refresh_token", "r"}})),
+             u"Phiên hết hạn"_s);
+    QCOMPARE(c.refreshCalls, 0);
+}
+
+void ApiClientTest::uploadParts()
+{
+    TestServer server;
+    server.on("POST", u"/api/v1/pms/import"_s, Reply::ok(json::object{{"imported", 3}}));
+    Client c(server);
+    const QByteArray csv = u"ten,sdt\nNguyễn Văn A,0905\n"_s.toUtf8();
+    awaitTask(c.api.postFile(u"/api/v1/pms/import"_s, csv, u"file"_s, u"khách hàng.csv"_s,
+                             {{u"hotel_id"_s, u"2"_s}, {u"type"_s, u"guests"_s}}));
+    const RecordedRequest &r = server.last();
+    QVERIFY(r.header("content-type").startsWith("multipart/form-data; boundary="));
+    QCOMPARE(r.header("accept"), QByteArray("application/json"));
+    QCOMPARE(r.header("authorization"), QByteArray("Bearer old-token"));
+    QCOMPARE(r.parts.size(), 3);
+    QCOMPARE(r.parts[0].name, u"hotel_id"_s);
+    QCOMPARE(r.parts[0].data, QByteArray("2"));
+    QCOMPARE(r.parts[1].name, u"type"_s);
+    QCOMPARE(r.parts[2].name, u"file"_s);
+    QCOMPARE(r.parts[2].fileName, u"khách hàng.csv"_s);
+    QCOMPARE(r.parts[2].contentType, QByteArray("application/octet-stream"));
+    QCOMPARE(r.parts[2].data, csv);
+}
+
+void ApiClientTest::uploadRepeatUsesNormalLimit()
+{
+    // The first attempt has the long file limit; the repeat after a refresh has the normal one.
+    TestServer server;
+    server.on("POST", u"/api/v1/up"_s, Reply::fail(u"Hết phiên"_s, 401).withDelay(700));
+    server.on("POST", u"/api/v1/up"_s, Reply::ok().withDelay(700));
+    Client c(server);
+    c.api.setTimeLimits(300ms, 3000ms);
+    QCOMPARE(failureOf(c.api.postFile(u"/api/v1/up"_s, "abc", u"file"_s, u"a.txt"_s)),
+             noConnection);
+    QCOMPARE(c.refreshCalls, 1);
+    QTRY_COMPARE(server.requests().size(), 2);
+    QCOMPARE(server.requests().at(1).parts.size(), 1);
+    QCOMPARE(server.requests().at(1).parts[0].data, QByteArray("abc"));
+    QCOMPARE(server.requests().at(1).header("authorization"), QByteArray("Bearer new-token"));
+}
+
+void ApiClientTest::download_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("quoted with a blank")
+        << QByteArray("attachment; filename=\"phieu dang ky 12.pdf\"") << u"phieu dang ky 12.pdf"_s;
+    QTest::newRow("unquoted ends at ;")
+        << QByteArray("attachment; filename=rooming.pdf; size=10") << u"rooming.pdf"_s;
+    QTest::newRow("no header") << QByteArray() << u"download.pdf"_s;
+}
+
+void ApiClientTest::download()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QString, fileName);
+    TestServer server;
+    Reply reply = Reply::raw("%PDF-1.4 bytes", "application/pdf");
+    if (!disposition.isEmpty())
+        reply.withHeader("Content-Disposition", disposition);
+    server.on("GET", u"/api/v1/pms/bookings/12/registration-card"_s, reply);
+    Client c(server);
+    const DownloadedFile file = awaitTask(c.api.getBytes(
+        u"/api/v1/pms/bookings/12/registration-card"_s, ApiQuery{{u"hotel_id"_s, u"1"_s}}));
+    QCOMPARE(file.bytes, QByteArray("%PDF-1.4 bytes"));
+    QCOMPARE(file.fileName, fileName);
+    QCOMPARE(server.last().queryValue(u"hotel_id"_s), u"1"_s);
+}
+
+void ApiClientTest::downloadFailures_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("200 json is an envelope")
+        << Reply::json(json::object{{"success", false}, {"message", "Không có phiếu"}})
+        << u"Không có phiếu"_s;
+    QTest::newRow("200 json success is still no file")
+        << Reply::ok(json::object{{"a", 1}}) << requestFailed(200);
+    QTest::newRow("404 with message")
+        << Reply::raw(R"({"message":"Không tìm thấy"})", "text/plain", 404) << u"Không tìm thấy"_s;
+    QTest::newRow("500 html") << Reply::raw("<h1>oops</h1>", "text/html", 500) << requestFailed(500);
+    QTest::newRow("201 is not 200") << Reply::raw("x", "application/pdf", 201) << requestFailed(201);
+}
+
+void ApiClientTest::downloadFailures()
+{
+    QFETCH(Reply, reply);
+    QFETCH(QString, failure);
+    TestServer server;
+    server.on("GET", u"/api/v1/file"_s, reply);
+    Client c(server);
+    QCOMPARE(downloadFailureOf(c.api.getBytes(u"/api/v1/file"_s)), failure);
+}
+
+void ApiClientTest::downloadRefreshes()
+{
+    TestServer server;
+    server.on("GET", u"/api/v1/file"_s, Reply::fail(u"Hết phiên"_s, 401));
+    server.on("GET", u"/api/v1/file"_s, Reply::raw("PDF", "application/pdf"));
+    Client c(server);
+    const DownloadedFile file = awaitTask(c.api.getBytes(u"/api/v1/file"_s));
+    QCOMPARE(file.bytes, QByteArray("PDF"));
+    QCOMPARE(c.refreshCalls, 1);
+    QCOMPARE(server.requests().at(1).header("authorization"), QByteArray("Bearer new-token"));
+}
+
+void ApiClientTest::pathSegments()
+{
+    QCOMPARE(ApiClient::pathSegment(u"vi"_s), u"vi"_s);
+    QCOMPARE(ApiClient::pathSegment(u"../x y"_s), u"..%2Fx%20y"_s);
+    QCOMPARE(ApiClient::pathSegment(u"a?b#c&d"_s), u"a%3Fb%23c%26d"_s);
+}
+
+QTEST_GUILESS_MAIN(ApiClientTest)
+#include "api_client_test.moc"

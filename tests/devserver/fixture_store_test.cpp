@@ -1,0 +1,171 @@
+// The demo's fixture lookup: variants, number folders, envelopes, and paths that try to escape.
+
+#include "support/fixture_store.h"
+#include "support/test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+RecordedRequest request(const QByteArray &method, const QString &path, const QString &query)
+{
+    RecordedRequest r;
+    r.method = method;
+    r.path = path;
+    for (const QString &pair : query.split(u'&', Qt::SkipEmptyParts))
+        r.query.append({pair.section(u'=', 0, 0), pair.section(u'=', 1)});
+    r.hasQuery = !query.isEmpty();
+    return r;
+}
+
+} // namespace
+
+class FixtureStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _tmp;
+    QString _root;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_tmp.isValid());
+        _root = _tmp.filePath(u"fixtures"_s);
+        const QString get = _root + u"/GET/api/v1/"_s;
+        writeFile(get + u"me.json"_s, R"({"name":"Lan","rate":150000.0})");
+        writeFile(get + u"i18n.json"_s, R"({"locale":"vi"})");
+        writeFile(get + u"i18n@locale=en.json"_s, R"({"locale":"en"})");
+        writeFile(get + u"i18n@locale=en&v=2.json"_s, R"({"locale":"en2"})");
+        writeFile(get + u"pms/bookings/_.json"_s, R"({"id":"any"})");
+        writeFile(get + u"pms/bookings/17.json"_s, R"({"id":17})");
+        writeFile(get + u"pms/bookings/_/folio.json"_s, R"({"folio":true})");
+        writeFile(get + u"full.json"_s,
+                  R"({"envelope":{"success":false,"message":"Hết phòng"},"status":409})");
+        writeFile(get + u"broken.json"_s, "{not json");
+        writeFile(_root + u"/POST/api/v1/auth/login.json"_s, R"({"access_token":"demo"})");
+        writeFile(_tmp.filePath(u"secret.json"_s), R"({"secret":1})");
+        writeFile(_root + u"/secret.json"_s, R"({"secret":2})");
+        QVERIFY(QFile::link(_tmp.filePath(u"secret.json"_s), get + u"link.json"_s));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+
+        const QByteArray missingBooking =
+            u"{\"success\":false,\"message\":\"Chưa có dữ liệu mẫu cho /api/v1/pms/bookings/abc\"}"_s
+                .toUtf8();
+        const auto ok = [](const char *data) {
+            return "{\"success\":true,\"data\":" + QByteArray(data) + '}';
+        };
+
+        QTest::newRow("plain, numbers as written")
+            << QByteArray("GET") << u"/api/v1/me"_s << QString() << 200
+            << ok(R"({"name":"Lan","rate":150000.0})");
+        QTest::newRow("variant") << QByteArray("GET") << u"/api/v1/i18n"_s << u"locale=en"_s << 200
+                                 << ok(R"({"locale":"en"})");
+        QTest::newRow("variant, other pairs ignored")
+            << QByteArray("GET") << u"/api/v1/i18n"_s << u"x=1&locale=en"_s << 200
+            << ok(R"({"locale":"en"})");
+        QTest::newRow("most specific variant")
+            << QByteArray("GET") << u"/api/v1/i18n"_s << u"v=2&locale=en"_s << 200
+            << ok(R"({"locale":"en2"})");
+        QTest::newRow("no variant matches") << QByteArray("GET") << u"/api/v1/i18n"_s
+                                            << u"locale=fr"_s << 200 << ok(R"({"locale":"vi"})");
+        QTest::newRow("number by _") << QByteArray("GET") << u"/api/v1/pms/bookings/18"_s
+                                     << QString() << 200 << ok(R"({"id":"any"})");
+        QTest::newRow("own file before _") << QByteArray("GET") << u"/api/v1/pms/bookings/17"_s
+                                           << QString() << 200 << ok(R"({"id":17})");
+        QTest::newRow("number folder by _")
+            << QByteArray("GET") << u"/api/v1/pms/bookings/5/folio"_s << QString() << 200
+            << ok(R"({"folio":true})");
+        QTest::newRow("_ only for numbers") << QByteArray("GET") << u"/api/v1/pms/bookings/abc"_s
+                                            << QString() << 404 << missingBooking;
+        QTest::newRow("whole envelope")
+            << QByteArray("GET") << u"/api/v1/full"_s << QString() << 409
+            << u"{\"success\":false,\"message\":\"Hết phòng\"}"_s.toUtf8();
+        QTest::newRow("write with fixture") << QByteArray("POST") << u"/api/v1/auth/login"_s
+                                            << QString() << 200 << ok(R"({"access_token":"demo"})");
+        QTest::newRow("write without fixture")
+            << QByteArray("DELETE") << u"/api/v1/pms/rooms/3"_s << QString() << 200 << ok("{}");
+        QTest::newRow("not JSON")
+            << QByteArray("GET") << u"/api/v1/broken"_s << QString() << 500
+            << u"{\"success\":false,\"message\":\"Dữ liệu mẫu hỏng: broken.json\"}"_s.toUtf8();
+    }
+
+    void answers()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+
+        if (path.endsWith(u"broken"_s))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not JSON"_s));
+        const Reply reply = FixtureStore(_root).answer(request(method, path, query));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.body, body);
+    }
+
+    void staysInsideTheFolder_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+
+        QTest::newRow("dot dot") << QByteArray("GET") << u"/../../secret"_s;
+        QTest::newRow("dot dot inside") << QByteArray("GET") << u"/api/v1/../../../../secret"_s;
+        QTest::newRow("backslashes") << QByteArray("GET") << u"/..\\..\\secret"_s;
+        QTest::newRow("absolute in segment") << QByteArray("GET") << _tmp.filePath(u"secret"_s);
+        QTest::newRow("method as path") << QByteArray("../..") << u"/secret"_s;
+        QTest::newRow("method dot") << QByteArray(".") << u"/secret"_s;
+        QTest::newRow("link out of the folder") << QByteArray("GET") << u"/api/v1/link"_s;
+    }
+
+    void staysInsideTheFolder()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        const FixtureStore store(_root);
+        QCOMPARE(store.fileFor(request(method, path, {})), QString());
+        QCOMPARE(store.answer(request(method, path, {})).status, 404);
+    }
+
+    // Through the server, whose path decoding turns %2e into ".".
+    void encodedEscapeThroughTheServer()
+    {
+        const FixtureStore store(_root);
+        TestServer server;
+        server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
+        QTcpSocket socket;
+        socket.connectToHost(u"127.0.0.1"_s, server.port());
+        QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        socket.write("GET /api/v1/%2e%2e/%2E%2E/%2e%2e/%2e%2e/secret HTTP/1.1\r\nHost: x\r\n\r\n");
+        QByteArray received;
+        QTRY_VERIFY((received += socket.readAll()).contains("\r\n\r\n{"));
+        QVERIFY(received.startsWith("HTTP/1.1 404 Not Found\r\n"));
+        QVERIFY(!received.contains("secret\":"));
+        QCOMPARE(server.last().path, u"/api/v1/../../../../secret"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(FixtureStoreTest)
+#include "fixture_store_test.moc"
