@@ -1,0 +1,61 @@
+#pragma once
+
+// Coercion of the server's loosely typed JSON, and the display formats of amounts and dates.
+//
+//   const auto &b = member(row, "guest_name");     // null when absent
+//   QString name = asStr(b);                        // never fails
+//   std::optional<qint64> id = asInt(member(row, "id"));
+//   label->setText(formatCurrency(member(row, "total"), asStr(member(row, "currency"))));
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
+#include <boost/json/value.hpp>
+#include <optional>
+#include <string_view>
+
+namespace json = boost::json;
+
+// Text conversions between Qt and Boost.JSON (both UTF-8 aware).
+QString toQString(json::string_view s);
+json::string toJsonString(const QString &s);
+json::value toJson(const QString &s);
+
+// The member `key` of `v` when `v` is an object holding it, else a shared null value.
+const json::value &member(const json::value &v, std::string_view key);
+const json::value &member(const json::object &o, std::string_view key);
+
+QString asStr(const json::value &v);
+std::optional<qint64> asInt(const json::value &v);
+double asDouble(const json::value &v);
+QList<json::object> asList(const json::value &v);
+json::object asMap(const json::value &v);
+
+// A flag the console may itself have written as true/1/"1"/"true".
+bool asFlag(const json::value &v);
+
+// Shortest text that reads back to `d`, with ".0" on whole values (150000.0, 0.1).
+QString realText(double d);
+
+// The JSON text we send: members in insertion order, whole numbers as integers, reals as realText.
+QByteArray jsonText(const json::value &v);
+
+// Parses JSON text; nullopt when it is not JSON.
+std::optional<json::value> parseJson(QByteArrayView text);
+
+// An amount of money typed by a person ("150.000", "1,500,000", "12,5"); nullopt when unreadable.
+std::optional<double> parseMoney(const QString &text);
+
+QString formatMoney(const json::value &v);
+QString formatMoney(double v);
+QString formatCurrency(const json::value &v, const QString &code);
+QString fmtDate(const json::value &v);
+QString fmtDate(const QDateTime &dt);
+QString fmtDate(const QDate &d);
+
+// A local calendar date as the server's text (2026-10-02).
+QString isoDate(const QDate &d);
