@@ -1,0 +1,197 @@
+#include "core/notices.h"
+
+#include "core/i18n.h"
+#include "core/icons.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The notice on screen: one for the whole program, so a new one always replaces it.
+QPointer<QWidget> current;
+
+// Where a notice for `context` shows: its window, or the modal dialog open over it. A window
+// that is closing hands over to the window it was opened from.
+QWidget *hostFor(QWidget *context, const QWidget *leaving = nullptr)
+{
+    QWidget *w = context ? context->window() : QApplication::activeWindow();
+    if (!w)
+        return nullptr;
+    while ((w == leaving || !w->isVisible()) && w->parentWidget())
+        w = w->parentWidget()->window();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != w && modal != leaving && modal->isVisible())
+        return modal;
+    return w;
+}
+
+class SnackBar : public QFrame {
+public:
+    SnackBar(QWidget *host, const QString &message, SnackOptions options)
+        : QFrame(host), _host(host)
+    {
+        setObjectName(u"snackBar"_s);
+        setProperty("error", options.error);
+        setAccessibleName(message);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(styleFor(options.error));
+
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 6, 6, 6);
+        row->setSpacing(8);
+
+        auto *text = new QLabel(message, this);
+        text->setObjectName(u"snackText"_s);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setMinimumHeight(36);
+        row->addWidget(text, 1);
+
+        if (options.action) {
+            auto *action = new QPushButton(options.action->label, this);
+            action->setObjectName(u"snackAction"_s);
+            action->setAccessibleName(options.action->label);
+            action->setFlat(true);
+            action->setCursor(Qt::PointingHandCursor);
+            row->addWidget(action);
+            _onAction = std::move(options.action->onPressed);
+            QObject::connect(action, &QPushButton::clicked, this, [this] {
+                auto handler = std::move(_onAction);
+                dismiss();
+                if (handler)
+                    handler();
+            });
+        }
+
+        auto *close = new QToolButton(this);
+        close->setObjectName(u"snackClose"_s);
+        close->setIcon(faIcon(Glyph::xmark, QColor(0xF5, 0xF5, 0xF5)));
+        close->setIconSize(QSize(14, 14));
+        const QString closeText = t(u"admin.app.common.close"_s, u"Đóng"_s);
+        close->setToolTip(closeText);
+        close->setAccessibleName(closeText);
+        close->setAutoRaise(true);
+        close->setCursor(Qt::PointingHandCursor);
+        row->addWidget(close);
+        QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
+
+        // A notice with an action waits for the person.
+        if (!options.action)
+            QTimer::singleShot(options.duration, this, [this] { dismiss(); });
+
+        attach(host);
+    }
+
+    void dismiss()
+    {
+        if (current == this)
+            current = nullptr;
+        setObjectName(QString());
+        if (_host)
+            _host->removeEventFilter(this);
+        hide();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != _host)
+            return false;
+        switch (event->type()) {
+        case QEvent::Resize:
+            place();
+            break;
+        case QEvent::ChildAdded:
+            // Whatever the window adds later goes below the notice.
+            QTimer::singleShot(0, this, [this] { raise(); });
+            break;
+        case QEvent::Hide:
+            // At once: a closing dialog may be deleted before any queued call runs. A hidden
+            // opener may be on its way out itself.
+            if (_host->parentWidget()) {
+                QWidget *next = hostFor(_host->parentWidget(), _host);
+                if (next && next != _host && next->isVisible())
+                    attach(next);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static QString styleFor(bool error)
+    {
+        const QString background = error ? u"#D32F2F"_s : u"#323232"_s;
+        const QString action = error ? u"#FFFFFF"_s : u"#FFB4AB"_s;
+        return uR"(
+#snackBar { background: %1; }
+#snackBar QLabel { color: #F5F5F5; font-size: 14px; }
+#snackBar QPushButton { color: %2; font-weight: 600; font-size: 14px; border: none;
+                        padding: 6px 10px; background: transparent; }
+#snackBar QPushButton:hover { background: rgba(255, 255, 255, 0.12); border-radius: 4px; }
+#snackBar QToolButton { border: none; padding: 8px; background: transparent; }
+#snackBar QToolButton:hover { background: rgba(255, 255, 255, 0.12); border-radius: 4px; }
+)"_s.arg(background, action);
+    }
+
+    void attach(QWidget *host)
+    {
+        if (_host && _host != host)
+            _host->removeEventFilter(this);
+        _host = host;
+        if (parentWidget() != host)
+            setParent(host);
+        host->installEventFilter(this);
+        place();
+        show();
+        raise();
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+
+    void place()
+    {
+        const int width = _host->width();
+        const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+        setGeometry(0, _host->height() - height, width, height);
+    }
+
+    QPointer<QWidget> _host;
+    std::function<void()> _onAction;
+};
+
+} // namespace
+
+void showSnack(QWidget *context, const QString &message, SnackOptions options)
+{
+    hideSnack();
+    QWidget *host = hostFor(context);
+    if (!host)
+        return;
+    current = new SnackBar(host, message, std::move(options));
+}
+
+void hideSnack()
+{
+    if (auto *snack = static_cast<SnackBar *>(current.data()))
+        snack->dismiss();
+}
+
+QWidget *currentSnack()
+{
+    return current.data();
+}
