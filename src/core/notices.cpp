@@ -88,7 +88,7 @@ public:
 
         // A notice with an action waits for the person.
         if (!options.action)
-            QTimer::singleShot(options.duration, this, [this] { dismiss(); });
+            QTimer::singleShot(options.duration, Qt::PreciseTimer, this, [this] { dismiss(); });
 
         attach(host);
     }
