@@ -48,6 +48,14 @@ public:
     // Hotels (never scoped): the tenant's hotels in server order.
     QCoro::Task<QList<boost::json::object>> hotels();
 
+    // ---- Bookings and front desk (pms_repository_bookings.cpp) ----
+
+    // ---- Rates, pricing and channels (pms_repository_rates.cpp) ----
+
+    // ---- Booking engine and content (pms_repository_engine.cpp) ----
+
+    // ---- Property setup, reports and reviews (pms_repository_property.cpp) ----
+
 protected:
     // True when hotelId >= 1 and the path is not under "/api/v1/pms/hotels".
     bool _hotelScoped(const QString &path) const;
