@@ -1,0 +1,91 @@
+#include "core/page_header.h"
+
+#include "core/app_theme.h"
+#include "core/flow_layout.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+
+PageHeader::PageHeader(const QString &title, QList<QWidget *> actions, QWidget *parent)
+    : QWidget(parent)
+{
+    _title = new QLabel(title, this);
+    _title->setObjectName(QStringLiteral("pageHeaderTitle"));
+    _title->setTextFormat(Qt::PlainText);
+    _title->setWordWrap(true);
+    _title->setAccessibleName(title);
+
+    _actions = new QWidget(this);
+    _actions->setObjectName(QStringLiteral("pageHeaderActions"));
+    _flow = new FlowLayout(8, 0, _actions);
+    for (QWidget *a : actions)
+        _flow->addWidget(a);
+    _actions->setVisible(!actions.isEmpty());
+    _actions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+    _box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    _box->setSpacing(0);
+    _box->addWidget(_title, 1);
+    _box->addWidget(_actions, 0);
+    arrange();
+}
+
+bool PageHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && event->type() == QEvent::Resize)
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageHeader::showEvent(QShowEvent *event)
+{
+    watchWindow();
+    arrange();
+    QWidget::showEvent(event);
+}
+
+void PageHeader::resizeEvent(QResizeEvent *event)
+{
+    // The page may have been moved into another window since it was shown.
+    if (window() != _window)
+        watchWindow();
+    arrange();
+    QWidget::resizeEvent(event);
+}
+
+void PageHeader::watchWindow()
+{
+    QWidget *w = window();
+    if (w == _window)
+        return;
+    if (_window)
+        _window->removeEventFilter(this);
+    _window = w;
+    if (w != this)
+        w->installEventFilter(this);
+}
+
+void PageHeader::arrange()
+{
+    const bool stacked = window()->width() < kStackBelow;
+    if (_arranged && stacked == _stacked)
+        return;
+    _arranged = true;
+    _stacked = stacked;
+    _title->setFont(kitFont(stacked ? 22 : 26));
+    if (stacked) {
+        _box->setDirection(QBoxLayout::TopToBottom);
+        _box->setStretchFactor(_title, 0);
+        _box->setAlignment(_actions, Qt::Alignment());
+        _flow->setSpacings(8, 4);
+        _box->setContentsMargins(0, 0, 0, 8);
+    } else {
+        _box->setDirection(QBoxLayout::LeftToRight);
+        _box->setStretchFactor(_title, 1);
+        _box->setAlignment(_actions, Qt::AlignVCenter);
+        _flow->setSpacings(8, 0);
+        _box->setContentsMargins(0, 0, 0, 14);
+    }
+    updateGeometry();
+}

@@ -1,0 +1,176 @@
+#include "core/web_table.h"
+
+#include "core/web_table_body.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+WebCell WebCell::plain(QString text, QColor color, QFont::Weight weight)
+{
+    WebCell c(std::move(text));
+    c.color = color;
+    c.weight = weight;
+    return c;
+}
+
+WebCell WebCell::badge(QString text, QColor color, QColor textColor, bool bordered)
+{
+    WebCell c(std::move(text));
+    c.kind = Kind::Badge;
+    c.color = color;
+    c.textColor = textColor;
+    c.bordered = bordered;
+    return c;
+}
+
+WebCell WebCell::widget(QWidget *widget)
+{
+    WebCell c;
+    c.kind = widget ? Kind::Widget : Kind::Empty;
+    c.content = widget;
+    return c;
+}
+
+WebTable::WebTable(QList<WebCol> cols, QList<WebRow> rows, WebTableOptions options, QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(u"webTableScroll"_s);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(false);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _body = new WebTableBody(std::move(cols), std::move(options), nullptr);
+    _body->setObjectName(u"webTableBody"_s);
+    _body->setAutoFillBackground(false);
+    QStringList headings;
+    for (const WebCol &c : _body->cols())
+        if (!c.label.isEmpty())
+            headings << c.label;
+    _body->setAccessibleName(headings.join(u", "_s));
+    _scroll->setWidget(_body);
+    _body->setRows(std::move(rows));
+}
+
+WebTable::~WebTable() = default;
+
+void WebTable::setRows(QList<WebRow> rows)
+{
+    _body->setRows(std::move(rows));
+    if (isVisible())
+        relayout();
+    updateGeometry();
+}
+
+int WebTable::rowCount() const
+{
+    return int(_body->rows().size());
+}
+
+const QList<WebCol> &WebTable::columns() const
+{
+    return _body->cols();
+}
+
+QString WebTable::cellText(int row, int col) const
+{
+    const WebCell *c = _body->cellAt(row, col);
+    if (!c)
+        return {};
+    if (c->kind != WebCell::Kind::Widget)
+        return c->text;
+    if (auto *label = qobject_cast<QLabel *>(c->content))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(c->content))
+        return button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+    return c->content->accessibleName();
+}
+
+QWidget *WebTable::cellWidget(int row, int col) const
+{
+    const WebCell *c = _body->cellAt(row, col);
+    return c ? c->content : nullptr;
+}
+
+QRect WebTable::rowRect(int row) const
+{
+    const QRect r = _body->rowRect(row);
+    return r.isNull() ? r : QRect(_body->mapTo(this, r.topLeft()), r.size());
+}
+
+QColor WebTable::rowBackground(int row) const
+{
+    return _body->rowBackground(row);
+}
+
+bool WebTable::scrollsSideways() const
+{
+    return bodyWidthFor(width()) > width();
+}
+
+int WebTable::contentWidth() const
+{
+    return _body->width();
+}
+
+QWidget *WebTable::body() const
+{
+    return _body;
+}
+
+int WebTable::bodyWidthFor(int width) const
+{
+    const int needed = _body->flexSum() * kFlexUnit;
+    return width < kScrollBelow && needed > width ? needed : width;
+}
+
+int WebTable::heightForWidth(int width) const
+{
+    const int bodyWidth = bodyWidthFor(width);
+    int h = _body->heightFor(bodyWidth);
+    if (bodyWidth > width)
+        h += _scroll->horizontalScrollBar()->sizeHint().height();
+    return h;
+}
+
+QSize WebTable::sizeHint() const
+{
+    // The height at the present width: measuring thousands of rows at another width is costly.
+    const int w = _body->flexSum() * kFlexUnit;
+    return {w, heightForWidth(width() > 0 ? width() : w)};
+}
+
+QSize WebTable::minimumSizeHint() const
+{
+    return {0, heightForWidth(qMax(1, width()))};
+}
+
+void WebTable::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void WebTable::showEvent(QShowEvent *)
+{
+    relayout();
+}
+
+void WebTable::relayout()
+{
+    const int bodyWidth = bodyWidthFor(width());
+    const bool sideways = bodyWidth > width();
+    _scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+    _body->resize(bodyWidth, _body->heightFor(bodyWidth));
+    _scroll->setGeometry(rect());
+    if (heightForWidth(width()) != height())
+        updateGeometry();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// A table of flex-weighted columns. When less than 600 of width is available and the columns
+// need more at 110 per flex unit, it is laid out at that width and scrolls sideways. It never
+// scrolls vertically: the page around it does.
+//
+//   QList<WebRow> rows;
+//   for (const json::object &b : bookings)
+//       rows.append({asStr(member(b, "code")),                            // painted text
+//                    WebCell::badge(statusLabel(s), statusColor(s)),      // painted badge
+//                    WebCell::plain(formatMoney(member(b, "total")), AppColor::success),
+//                    WebCell::widget(new WebButton(u"Xem"_s, open))});    // a real widget
+//   auto *table = new WebTable({{u"Mã"_s, 1}, {u"Trạng thái"_s, 1},
+//                               {u"Tổng"_s, 1, Qt::AlignRight | Qt::AlignVCenter}, {{}, 1}},
+//                              std::move(rows), {.onRowTap = [this](int i) { open(i); }});
+//   table->setRows(std::move(newRows));   // after a reload
+//
+// Text and badge cells are painted, so a list of thousands of rows stays light; keep widget
+// cells for controls. Cell text is plain text and wraps within its column. With onRowTap the
+// rows also answer the keyboard (arrows, Home, End, Enter); the focusable body is named by the
+// column headings.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class WebTableBody;
+
+struct WebCol {
+    QString label;
+    int flex = 1;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+struct WebCell {
+    enum class Kind : quint8 { Empty, Text, Badge, Widget };
+
+    WebCell() = default;
+    WebCell(QString text) : kind(Kind::Text), text(std::move(text)) {}
+
+    // Text in `color` (the dark text colour when invalid).
+    static WebCell plain(QString text, QColor color = {}, QFont::Weight weight = QFont::Normal);
+    static WebCell badge(QString text, QColor color, QColor textColor = Qt::white,
+                         bool bordered = false);
+    // Any widget; the table takes it over and deletes it with its row.
+    static WebCell widget(QWidget *widget);
+
+    Kind kind = Kind::Empty;
+    QString text;
+    QColor color;
+    QColor textColor;
+    QFont::Weight weight = QFont::Normal;
+    bool bordered = false;
+    QWidget *content = nullptr;
+};
+
+using WebRow = QList<WebCell>;
+
+struct WebTableOptions {
+    std::function<void(int row)> onRowTap;                  // none: rows do not react
+    QString emptyText;                                      // empty: "Không có dữ liệu."
+    std::function<std::optional<QColor>(int row)> rowColor; // none or no colour: the stripe
+};
+
+class WebTable : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFlexUnit = 110;
+    static constexpr int kScrollBelow = 600;
+
+    explicit WebTable(QList<WebCol> cols, QList<WebRow> rows = {}, WebTableOptions options = {},
+                      QWidget *parent = nullptr);
+    ~WebTable() override;
+
+    void setRows(QList<WebRow> rows);
+    int rowCount() const;
+    const QList<WebCol> &columns() const;
+    // The text of a painted cell, or of a label or button given as a widget cell.
+    QString cellText(int row, int col) const;
+    QWidget *cellWidget(int row, int col) const;
+    // A row's area in the table's own coordinates.
+    QRect rowRect(int row) const;
+    // The background a row has without the pointer over it; transparent for none.
+    QColor rowBackground(int row) const;
+
+    bool scrollsSideways() const;
+    int contentWidth() const;
+    QScrollArea *scrollArea() const { return _scroll; }
+    QWidget *body() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    friend class WebTableBody;
+    int bodyWidthFor(int width) const;
+    void relayout();
+
+    QScrollArea *_scroll;
+    WebTableBody *_body;
+};

@@ -1,0 +1,477 @@
+#include "core/web_table_body.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/web_badge.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPadX = 12;
+constexpr int kPadY = 10;
+constexpr int kHeadLine = 2;
+constexpr int kRowLine = 1;
+constexpr int kFadeMs = 200;
+constexpr QColor kStripe = argb(0x0D000000);
+constexpr QColor kHover = argb(0x14000000);
+
+Qt::Alignment cellAlignment(Qt::Alignment a)
+{
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    return a;
+}
+
+} // namespace
+
+WebTableBody::WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget *parent)
+    : QWidget(parent), _cols(std::move(cols)), _options(std::move(options))
+{
+    for (WebCol &c : _cols)
+        c.flex = qMax(1, c.flex);
+    for (const WebCol &c : _cols) {
+        auto *head = new QLabel(c.label, this);
+        head->setTextFormat(Qt::PlainText);
+        head->setWordWrap(true);
+        head->setAlignment(cellAlignment(c.align));
+        head->setFont(kitFont(14, QFont::Bold));
+        _heads.append(head);
+    }
+    _empty = new QLabel(this);
+    _empty->setObjectName(u"webTableEmpty"_s);
+    _empty->setTextFormat(Qt::PlainText);
+    _empty->setWordWrap(true);
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setContentsMargins(20, 20, 20, 20);
+    QPalette grey = _empty->palette();
+    grey.setColor(QPalette::WindowText, AppColor::secondary);
+    _empty->setPalette(grey);
+    _empty->setText(_options.emptyText.isEmpty()
+                        ? t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s)
+                        : _options.emptyText);
+    _cellFont = kitFont(14);
+    if (_options.onRowTap) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    _fade.setInterval(16);
+    QObject::connect(&_fade, &QTimer::timeout, this, [this] { stepFade(); });
+}
+
+int WebTableBody::flexSum() const
+{
+    int sum = 0;
+    for (const WebCol &c : _cols)
+        sum += c.flex;
+    return sum;
+}
+
+void WebTableBody::setRows(QList<WebRow> rows)
+{
+    // A row's own button may be what asked for the new rows: delete old widgets later.
+    for (const WebRow &row : std::as_const(_rows))
+        for (const WebCell &c : row)
+            if (c.content) {
+                c.content->hide();
+                c.content->deleteLater();
+            }
+    _rows = std::move(rows);
+    for (const WebRow &row : std::as_const(_rows))
+        for (qsizetype i = 0; i < row.size(); ++i)
+            if (QWidget *w = row.at(i).content) {
+                w->setParent(this);
+                w->setVisible(i < _cols.size());
+            }
+    _natural.assign(size_t(_rows.size()) * size_t(_cols.size()), -1);
+    _wrapped.assign(_natural.size(), Wrapped{});
+    _heights.clear();
+    _texts.clear(); // forget the words of the old rows
+    _levels.clear();
+    _hover = _pressed = -1;
+    _current = qMin(_current, int(_rows.size()) - 1);
+    _empty->setVisible(_rows.isEmpty());
+    _geo.width = -1;
+    if (isVisible())
+        arrange(); // a hidden body is arranged when it shows, at its real width
+    update();
+}
+
+const WebCell *WebTableBody::cellAt(int row, int col) const
+{
+    if (row < 0 || row >= _rows.size() || col < 0 || col >= _cols.size() ||
+        col >= _rows.at(row).size())
+        return nullptr;
+    return &_rows.at(row).at(col);
+}
+
+int WebTableBody::heightFor(int width) const
+{
+    if (auto it = _heights.constFind(width); it != _heights.constEnd())
+        return *it;
+    return geometryFor(width).total;
+}
+
+QRect WebTableBody::rowRect(int row) const
+{
+    geometryFor(width());
+    if (row < 0 || row >= _rows.size())
+        return {};
+    return QRect(0, _geo.rowTop[row], width(), _geo.rowTop[row + 1] - _geo.rowTop[row]);
+}
+
+QColor WebTableBody::rowBackground(int row) const
+{
+    if (_options.rowColor)
+        if (std::optional<QColor> c = _options.rowColor(row); c && c->isValid())
+            return *c;
+    return row % 2 ? kStripe : QColor(Qt::transparent);
+}
+
+int WebTableBody::rowAt(int y) const
+{
+    geometryFor(width());
+    const auto &top = _geo.rowTop;
+    if (_rows.isEmpty() || y < top.front() || y >= top.back())
+        return -1;
+    return int(std::upper_bound(top.begin(), top.end(), y) - top.begin()) - 1;
+}
+
+void WebTableBody::paintEvent(QPaintEvent *event)
+{
+    geometryFor(width());
+    QPainter p(this);
+    const QRect clip = event->rect();
+    p.fillRect(QRect(0, _geo.headHeight, width(), kHeadLine), AppColor::border);
+    const auto &top = _geo.rowTop;
+    int r = int(std::upper_bound(top.begin(), top.end(), clip.top()) - top.begin()) - 1;
+    for (r = qMax(0, r); r < _rows.size() && top[r] <= clip.bottom(); ++r)
+        paintRow(p, r);
+}
+
+void WebTableBody::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_options.onRowTap)
+        setHover(rowAt(event->position().toPoint().y()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void WebTableBody::leaveEvent(QEvent *event)
+{
+    // Moving onto a widget cell is not leaving the row.
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        setHover(-1);
+    QWidget::leaveEvent(event);
+}
+
+void WebTableBody::mousePressEvent(QMouseEvent *event)
+{
+    if (_options.onRowTap && event->button() == Qt::LeftButton) {
+        _pressed = rowAt(event->position().toPoint().y());
+        if (_pressed >= 0)
+            setCurrent(_pressed, false);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WebTableBody::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int pressed = std::exchange(_pressed, -1);
+    if (_options.onRowTap && event->button() == Qt::LeftButton) {
+        if (pressed >= 0 && pressed == rowAt(event->position().toPoint().y()))
+            tap(pressed);
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void WebTableBody::keyPressEvent(QKeyEvent *event)
+{
+    if (!_options.onRowTap || _rows.isEmpty())
+        return QWidget::keyPressEvent(event);
+    const int last = int(_rows.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        setCurrent(qMin(last, _current + 1), true);
+        break;
+    case Qt::Key_Up:
+        setCurrent(qMax(0, _current - 1), true);
+        break;
+    case Qt::Key_Home:
+        setCurrent(0, true);
+        break;
+    case Qt::Key_End:
+        setCurrent(last, true);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (_current >= 0)
+            tap(_current);
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void WebTableBody::focusInEvent(QFocusEvent *event)
+{
+    if (_current < 0 && !_rows.isEmpty())
+        _current = 0;
+    startFade();
+    QWidget::focusInEvent(event);
+}
+
+void WebTableBody::focusOutEvent(QFocusEvent *event)
+{
+    startFade();
+    QWidget::focusOutEvent(event);
+}
+
+const CellText &WebTableBody::textOf(QFont::Weight weight) const
+{
+    auto it = _texts.find(weight);
+    if (it == _texts.end()) {
+        QFont f = _cellFont;
+        f.setWeight(weight);
+        it = _texts.emplace(weight, CellText(f)).first;
+    }
+    return it->second;
+}
+
+int WebTableBody::innerWidth(int col) const
+{
+    return qMax(0, _geo.colX[col + 1] - _geo.colX[col] - 2 * kPadX);
+}
+
+int WebTableBody::cellHeight(int row, int col, int inner) const
+{
+    const WebCell &c = _rows.at(row).at(col);
+    switch (c.kind) {
+    case WebCell::Kind::Empty:
+        return 0;
+    case WebCell::Kind::Badge:
+        return _badgeHeight;
+    case WebCell::Kind::Widget: {
+        const QSize s = widgetSize(c.content, inner);
+        return s.height();
+    }
+    case WebCell::Kind::Text:
+        break;
+    }
+    const CellText &text = textOf(c.weight);
+    const QFontMetrics &fm = text.metrics();
+    if (!c.text.contains(u'\n')) {
+        // Most cells fit on one line; measure a text only when a rough bound cannot tell.
+        if (c.text.size() * fm.maxWidth() <= inner)
+            return fm.height();
+        int &natural = _natural[cellIndex(row, col)];
+        if (natural < 0)
+            natural = text.advance(c.text);
+        if (natural <= inner)
+            return fm.height();
+    }
+    // Wrapped text: the height for the last width asked is kept, as layouts ask repeatedly.
+    Wrapped &w = _wrapped[cellIndex(row, col)];
+    if (w.inner != inner) {
+        w.inner = inner;
+        w.height = text.height(text.lines(c.text, inner).size());
+    }
+    return w.height;
+}
+
+size_t WebTableBody::cellIndex(int row, int col) const
+{
+    return size_t(row) * size_t(_cols.size()) + size_t(col);
+}
+
+QSize WebTableBody::widgetSize(QWidget *w, int inner)
+{
+    const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+    const int width = (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)
+                          ? inner
+                          : qMin(inner, qMax(hint.width(), 0));
+    const int height = w->hasHeightForWidth() ? w->heightForWidth(width) : hint.height();
+    return {width, qMax(0, height)};
+}
+
+const WebTableBody::Geometry &WebTableBody::geometryFor(int width) const
+{
+    if (_geo.width == width)
+        return _geo;
+    _geo.width = width;
+    const int cols = int(_cols.size());
+    const int sum = flexSum();
+    _geo.colX.assign(size_t(cols) + 1, 0);
+    int acc = 0;
+    for (int c = 0; c < cols; ++c) {
+        acc += _cols.at(c).flex;
+        _geo.colX[c + 1] = int(qint64(width) * acc / qMax(1, sum));
+    }
+    int headText = 0;
+    for (int c = 0; c < cols; ++c)
+        headText = qMax(headText, _heads.at(c)->heightForWidth(qMax(1, innerWidth(c))));
+    _geo.headHeight = headText + 2 * kPadY;
+    int y = _geo.headHeight + kHeadLine;
+    _geo.rowTop.assign(size_t(_rows.size()) + 1, y);
+    const int lineHeight = textOf(QFont::Normal).metrics().height();
+    _badgeHeight = badgeSize(QString()).height();
+    for (int r = 0; r < _rows.size(); ++r) {
+        int content = lineHeight;
+        const int n = qMin(cols, int(_rows.at(r).size()));
+        for (int c = 0; c < n; ++c)
+            content = qMax(content, cellHeight(r, c, innerWidth(c)));
+        y += kRowLine + 2 * kPadY + content;
+        _geo.rowTop[r + 1] = y;
+    }
+    if (_rows.isEmpty())
+        y += _empty->heightForWidth(qMax(1, width));
+    _geo.total = y;
+    _heights.insert(width, y);
+    return _geo;
+}
+
+QRect WebTableBody::cellRect(int row, int col) const
+{
+    return QRect(_geo.colX[col] + kPadX, _geo.rowTop[row] + kRowLine + kPadY, innerWidth(col),
+                 _geo.rowTop[row + 1] - _geo.rowTop[row] - kRowLine - 2 * kPadY);
+}
+
+void WebTableBody::arrange()
+{
+    geometryFor(width());
+    for (int c = 0; c < _cols.size(); ++c)
+        _heads.at(c)->setGeometry(_geo.colX[c] + kPadX, kPadY, innerWidth(c),
+                                  _geo.headHeight - 2 * kPadY);
+    const int top = _geo.headHeight + kHeadLine;
+    _empty->setGeometry(0, top, width(), qMax(0, _geo.total - top));
+    for (int r = 0; r < _rows.size(); ++r) {
+        const WebRow &row = _rows.at(r);
+        for (int c = 0; c < qMin(_cols.size(), row.size()); ++c) {
+            QWidget *w = row.at(c).content;
+            if (!w)
+                continue;
+            const QRect inner = cellRect(r, c);
+            const QSize s = widgetSize(w, inner.width()).boundedTo(inner.size());
+            w->setGeometry(
+                QStyle::alignedRect(layoutDirection(), cellAlignment(_cols.at(c).align), s, inner));
+        }
+    }
+}
+
+void WebTableBody::paintRow(QPainter &p, int r) const
+{
+    const QRect row = rowRect(r);
+    p.fillRect(QRect(row.left(), row.top(), row.width(), kRowLine), AppColor::border);
+    const QRect bg = row.adjusted(0, kRowLine, 0, 0);
+    const QColor base = rowBackground(r);
+    if (base.alpha() > 0)
+        p.fillRect(bg, base);
+    if (const qreal level = _levels.value(r, 0); level > 0) {
+        QColor tint = kHover;
+        tint.setAlphaF(float(kHover.alphaF() * level));
+        p.fillRect(bg, tint);
+    }
+    if (r == _current && hasFocus())
+        p.fillRect(QRect(bg.left(), bg.top(), 3, bg.height()), AppColor::brand);
+    const WebRow &cells = _rows.at(r);
+    for (int c = 0; c < qMin(_cols.size(), cells.size()); ++c) {
+        const WebCell &cell = cells.at(c);
+        const QRect inner = cellRect(r, c);
+        const Qt::Alignment align = cellAlignment(_cols.at(c).align);
+        if (cell.kind == WebCell::Kind::Text) {
+            p.setPen(cell.color.isValid() ? cell.color : AppColor::text);
+            textOf(cell.weight).paint(p, inner, align, cell.text);
+        } else if (cell.kind == WebCell::Kind::Badge) {
+            const QSize s = badgeSize(cell.text).boundedTo(inner.size().expandedTo({0, 0}));
+            const QRect at = QStyle::alignedRect(
+                layoutDirection(), align, QSize(s.width(), badgeSize(cell.text).height()), inner);
+            paintBadge(p, at, cell.text, {cell.color, cell.textColor, cell.bordered});
+        }
+    }
+}
+
+void WebTableBody::tap(int row)
+{
+    if (row < 0 || row >= _rows.size() || !_options.onRowTap)
+        return;
+    auto onRowTap = _options.onRowTap; // it may rebuild or delete this table
+    onRowTap(row);
+}
+
+void WebTableBody::setHover(int row)
+{
+    if (row == _hover)
+        return;
+    _hover = row;
+    startFade();
+}
+
+void WebTableBody::setCurrent(int row, bool reveal)
+{
+    const int old = std::exchange(_current, row);
+    if (old >= 0 && old < _rows.size())
+        update(rowRect(old));
+    startFade();
+    if (reveal)
+        revealRow(row);
+}
+
+void WebTableBody::revealRow(int row)
+{
+    const QRect r = rowRect(row);
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
+        const QPoint c = mapTo(area->widget(), r.center());
+        area->ensureVisible(area->horizontalScrollBar()->value(), c.y(), 0, r.height() / 2 + 8);
+    }
+}
+
+void WebTableBody::startFade()
+{
+    for (int row : {_hover, _current})
+        if (row >= 0 && row < _rows.size() && !_levels.contains(row))
+            _levels.insert(row, 0);
+    if (!_fade.isActive()) {
+        _clock.start();
+        _fade.start();
+    }
+}
+
+void WebTableBody::stepFade()
+{
+    const qreal step = qreal(_clock.restart()) / kFadeMs;
+    bool moving = false;
+    for (auto it = _levels.begin(); it != _levels.end();) {
+        const int target = fadeTarget(it.key());
+        qreal &level = it.value();
+        const qreal old = level;
+        level = target ? qMin<qreal>(1, level + step) : qMax<qreal>(0, level - step);
+        if (level != old)
+            update(rowRect(it.key()));
+        if (level != target)
+            moving = true;
+        if (level == 0 && target == 0)
+            it = _levels.erase(it);
+        else
+            ++it;
+    }
+    if (!moving)
+        _fade.stop();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The painted part of WebTable: heading, rows and widget cells (private to the table).
+
+#include "core/cell_text.h"
+#include "core/web_table.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTimer>
+#include <map>
+#include <vector>
+
+class QLabel;
+class QPainter;
+
+// The painted heading and rows, with widget cells as children. Its geometry is computed per
+// width and kept until the width or the rows change.
+class WebTableBody : public QWidget {
+public:
+    WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget *parent);
+    int flexSum() const;
+    void setRows(QList<WebRow> rows);
+
+    const QList<WebRow> &rows() const { return _rows; }
+    const QList<WebCol> &cols() const { return _cols; }
+
+    const WebCell *cellAt(int row, int col) const;
+    int heightFor(int width) const;
+    QRect rowRect(int row) const;
+    QColor rowBackground(int row) const;
+    int rowAt(int y) const;
+
+protected:
+    void resizeEvent(QResizeEvent *) override { arrange(); }
+    void showEvent(QShowEvent *) override { arrange(); }
+
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    struct Geometry {
+        int width = -1;
+        std::vector<int> colX;   // column edges, size cols + 1
+        std::vector<int> rowTop; // row edges (line above included), size rows + 1
+        int headHeight = 0;      // heading without its line
+        int total = 0;
+    };
+    struct Wrapped {
+        int inner = -1; // the width the height was measured for
+        int height = 0;
+    };
+    const CellText &textOf(QFont::Weight weight) const;
+    int innerWidth(int col) const;
+    int cellHeight(int row, int col, int inner) const;
+    size_t cellIndex(int row, int col) const;
+    static QSize widgetSize(QWidget *w, int inner);
+    const Geometry &geometryFor(int width) const;
+    QRect cellRect(int row, int col) const;
+    void arrange();
+    void paintRow(QPainter &p, int r) const;
+    void tap(int row);
+    void setHover(int row);
+    void setCurrent(int row, bool reveal);
+
+    // Scrolls the page around the table so that the row shows.
+    void revealRow(int row);
+
+    int fadeTarget(int row) const { return row == _hover || (row == _current && hasFocus()); }
+
+    void startFade();
+    void stepFade();
+    QList<WebCol> _cols;
+    WebTableOptions _options;
+    QList<WebRow> _rows;
+    QList<QLabel *> _heads;
+    QLabel *_empty;
+    QFont _cellFont;
+    mutable std::map<int, CellText> _texts; // by font weight
+    mutable std::vector<int> _natural;
+    mutable std::vector<Wrapped> _wrapped;
+    mutable QHash<int, int> _heights; // total height per width, for layouts that probe
+    mutable int _badgeHeight = 0;
+    mutable Geometry _geo;
+    QHash<int, qreal> _levels;
+    QTimer _fade;
+    QElapsedTimer _clock;
+    int _hover = -1;
+    int _pressed = -1;
+    int _current = -1;
+};
