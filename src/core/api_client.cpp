@@ -148,7 +148,14 @@ ApiClient::ApiClient(QString baseAddress, TokenSource tokenSource, RefreshHandle
     _http->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient()
+{
+    // Every waiting caller is resumed with the no-connection failure rather than left suspended.
+    const auto pending = _http->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : pending)
+        if (!reply->isFinished())
+            reply->abort();
+}
 
 void ApiClient::setTimeLimits(std::chrono::milliseconds normal, std::chrono::milliseconds file)
 {

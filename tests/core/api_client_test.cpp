@@ -78,6 +78,7 @@ private Q_SLOTS:
     void connectionFailures_data();
     void connectionFailures();
     void refusedConnection();
+    void destroyedClientResumesCaller();
     void refreshAndRepeat();
     void secondUnauthorizedFails();
     void refreshFailedKeepsOwnAnswer();
@@ -313,6 +314,17 @@ void ApiClientTest::refusedConnection()
     ApiClient api(base, [] { return QString(); }, [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
     QCOMPARE(failureOf(api.get(u"/api/v1/me"_s)), noConnection);
     QCOMPARE(downloadFailureOf(api.getBytes(u"/api/v1/file"_s)), noConnection);
+}
+
+void ApiClientTest::destroyedClientResumesCaller()
+{
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, Reply::ok().never());
+    auto c = std::make_unique<Client>(server);
+    auto task = c->api.get(u"/api/v1/x"_s);
+    QTRY_COMPARE(server.requests().size(), 1);
+    c.reset();
+    QCOMPARE(failureOf(std::move(task)), noConnection);
 }
 
 void ApiClientTest::refreshAndRepeat()

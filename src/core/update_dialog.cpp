@@ -1,0 +1,197 @@
+#include "core/update_dialog.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/url_open.h"
+#include "core/web_button.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QColor scrim = argb(0x8A000000);
+constexpr int panelWidth = 440;
+
+QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+QStringList changeNotes(const boost::json::array &changes)
+{
+    QStringList notes;
+    for (const json::value &item : changes) {
+        const QString note = asStr(item);
+        if (!note.trimmed().isEmpty())
+            notes.append(note);
+    }
+    return notes;
+}
+
+UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
+    : QDialog(parent), _update(std::move(update)), _panel(new QFrame(this))
+{
+    setObjectName(u"updateDialog"_s);
+    setProperty("refusesClose", _update.force);
+    const QString title =
+        t(u"admin.app.update.title"_s, u"Có bản mới {v}"_s, {{u"v"_s, toJson(_update.latest)}});
+    setWindowTitle(title);
+    setAccessibleName(title);
+
+    if (parent) {
+        // The dialog is the dim layer over the whole window, so a click beside the card is a
+        // click on the dialog itself.
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        parent->installEventFilter(this);
+        _cover();
+    }
+
+    _panel->setObjectName(u"updatePanel"_s);
+    _panel->setFixedWidth(panelWidth);
+    _panel->setStyleSheet(u"QFrame#updatePanel { background: white; border-radius: 8px; }"_s);
+    auto *column = new QVBoxLayout(_panel);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(10);
+
+    auto *heading = plainLabel(title, kitFont(18, QFont::Medium), _panel);
+    heading->setObjectName(u"updateTitle"_s);
+    column->addWidget(heading);
+
+    const QString body =
+        _update.force ? t(u"admin.app.update.force_body"_s,
+                          u"Phiên bản này đã quá cũ — vui lòng tải bản mới để tiếp tục dùng."_s)
+                      : t(u"admin.app.update.body"_s,
+                          u"Đã có phiên bản mới. Tải về để có đầy đủ tính năng và sửa lỗi."_s);
+    auto *text = plainLabel(body, kitFont(14), _panel);
+    text->setObjectName(u"updateBody"_s);
+    column->addWidget(text);
+
+    const QStringList notes = changeNotes(_update.changes);
+    if (!notes.isEmpty()) {
+        auto *list = new QVBoxLayout;
+        list->setSpacing(3);
+        for (const QString &note : notes) {
+            auto *line = plainLabel(u"• "_s + note, kitFont(12.5), _panel);
+            line->setObjectName(u"updateNote"_s);
+            line->setStyleSheet(u"color: #6C757D;"_s);
+            list->addWidget(line);
+        }
+        column->addLayout(list);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 8, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    if (!_update.force) {
+        const QString laterText = t(u"admin.app.update.later"_s, u"Để sau"_s);
+        auto *later = new QPushButton(laterText, _panel);
+        later->setObjectName(u"updateLater"_s);
+        later->setAccessibleName(laterText);
+        later->setFlat(true);
+        later->setCursor(Qt::PointingHandCursor);
+        later->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 8px 14px; "
+                             "font-size: 14px; } QPushButton:hover { background: #F0F6FF; }"_s);
+        connect(later, &QPushButton::clicked, this, &UpdateDialog::reject);
+        buttons->addWidget(later);
+    }
+    auto *download = new WebButton(t(u"admin.app.update.download"_s, u"Tải bản mới"_s),
+                                   [this] { _download(); }, {.icon = Glyph::download});
+    download->setObjectName(u"updateDownload"_s);
+    download->setDefault(true);
+    buttons->addWidget(download);
+    column->addLayout(buttons);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addWidget(_panel, 0, Qt::AlignCenter);
+    download->setFocus();
+}
+
+void UpdateDialog::reject()
+{
+    if (!_update.force)
+        QDialog::reject();
+}
+
+void UpdateDialog::closeEvent(QCloseEvent *event)
+{
+    if (_update.force) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void UpdateDialog::mousePressEvent(QMouseEvent *event)
+{
+    const bool back = event->button() == Qt::BackButton;
+    const bool beside = event->button() == Qt::LeftButton &&
+                        !_panel->geometry().contains(event->position().toPoint());
+    if (back || beside) {
+        event->accept();
+        reject(); // does nothing when forced
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void UpdateDialog::paintEvent(QPaintEvent *event)
+{
+    if (parentWidget()) {
+        QPainter painter(this);
+        painter.fillRect(rect(), scrim);
+    }
+    QDialog::paintEvent(event);
+}
+
+bool UpdateDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        _cover();
+    return QDialog::eventFilter(watched, event);
+}
+
+void UpdateDialog::_cover()
+{
+    const QWidget *window = parentWidget();
+    setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+}
+
+void UpdateDialog::_download()
+{
+    const QString address = _update.downloadUrl;
+    QWidget *noticeHost = this;
+    if (!_update.force) {
+        noticeHost = parentWidget();
+        accept(); // deleted later, not now
+    }
+    openWebAddress(noticeHost, address);
+}
+
+UpdateDialog *showUpdateDialog(QWidget *context, AppUpdate update)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    auto *dialog = new UpdateDialog(std::move(update), window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
