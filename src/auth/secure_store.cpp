@@ -131,17 +131,21 @@ SecureStore::~SecureStore() = default;
 
 QCoro::Task<std::optional<QString>> SecureStore::read(QString key)
 {
-    co_return co_await _perform({OpKind::Read, std::move(key), {}});
+    // A named operation: GCC 12 destroys a braced temporary argument of a coroutine twice.
+    Operation op{OpKind::Read, std::move(key), {}};
+    co_return co_await _perform(std::move(op));
 }
 
 QCoro::Task<> SecureStore::write(QString key, QString value)
 {
-    co_await _perform({OpKind::Write, std::move(key), std::move(value)});
+    Operation op{OpKind::Write, std::move(key), std::move(value)};
+    co_await _perform(std::move(op));
 }
 
 QCoro::Task<> SecureStore::remove(QString key)
 {
-    co_await _perform({OpKind::Remove, std::move(key), {}});
+    Operation op{OpKind::Remove, std::move(key), {}};
+    co_await _perform(std::move(op));
 }
 
 QCoro::Task<std::optional<QString>> SecureStore::_perform(Operation op)

@@ -39,7 +39,10 @@ int digitValue(QChar c, int base)
 // Shortest round-trip text; writes into `buf` (at least 32 bytes), returns the length.
 std::size_t realChars(double d, char *buf)
 {
-    const auto res = std::to_chars(buf, buf + 32, d);
+    // Shortest form would write whole amounts such as 1000000 as "1e+06".
+    const bool wholeAmount = std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e16;
+    const auto res = wholeAmount ? std::to_chars(buf, buf + 32, d, std::chars_format::fixed)
+                                 : std::to_chars(buf, buf + 32, d);
     std::size_t n = static_cast<std::size_t>(res.ptr - buf);
     const std::string_view text(buf, n);
     if (text.find_first_of(".e") == std::string_view::npos &&

@@ -100,6 +100,7 @@ void JsonUtilsTest::asStrWritesEachKind_data()
     QTest::newRow("whole real") << "2.0"_ba << u"2.0"_s;
     QTest::newRow("big whole real") << "150000.0"_ba << u"150000.0"_s;
     QTest::newRow("1.5E5") << "1.5E5"_ba << u"150000.0"_s;
+    QTest::newRow("million") << "1000000.0"_ba << u"1000000.0"_s;
     QTest::newRow("tenth") << "0.1"_ba << u"0.1"_s;
     QTest::newRow("negative zero") << "-0.0"_ba << u"-0.0"_s;
     QTest::newRow("huge real") << "1e300"_ba << u"1e+300"_s;
