@@ -1,0 +1,28 @@
+#include "app/palora_quenta_app.h"
+#include "auth/secure_store.h"
+#include "core/async.h"
+#include "core/desktop_shell.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"palora-quenta"_s);
+    QApplication::setApplicationDisplayName(u"PALORA QUENTA"_s);
+
+    SecureStore store;
+    KeyValueStore::setShared(&store);
+
+    PaloraQuentaApp root;
+    root.resize(1280, 800);
+    // Without a tray the program runs as a plain window.
+    runDetached(DesktopShell::init(&root));
+    root.show();
+    runDetached(root.start());
+    const int code = QApplication::exec();
+    KeyValueStore::setShared(nullptr);
+    return code;
+}

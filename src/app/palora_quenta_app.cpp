@@ -1,0 +1,138 @@
+#include "app/palora_quenta_app.h"
+
+#include "app/home_shell.h"
+#include "app/login_screen.h"
+#include "app/waiting_page.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/navigation.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QMouseEvent>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+PaloraQuentaApp::PaloraQuentaApp(QString baseAddress, KeyValueStore *store, QWidget *parent)
+    : QWidget(parent), _auth(std::make_shared<AuthRepository>(std::move(baseAddress), store)),
+      _pages(new PageStack(this))
+{
+    setObjectName(u"paloraQuentaApp"_s);
+    setWindowTitle(u"PALORA QUENTA"_s);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        applyAppTheme(*app, buildAppTheme());
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_pages);
+    _pages->setFirstPage(new WaitingPage);
+
+    connect(_auth.get(), &AuthRepository::changed, this, &PaloraQuentaApp::_redraw);
+    connect(&AppI18n::instance(), &AppI18n::changed, this, &PaloraQuentaApp::_retranslate);
+    QCoreApplication::instance()->installEventFilter(this);
+    _retranslate();
+}
+
+PaloraQuentaApp::~PaloraQuentaApp()
+{
+    _life.end();
+    QCoreApplication::instance()->removeEventFilter(this);
+    disconnect(&AppI18n::instance(), nullptr, this, nullptr);
+    AppI18n::instance().stopAutoRefresh();
+    // The pages use the session; they go before it.
+    delete _pages;
+    _pages = nullptr;
+}
+
+QCoro::Task<> PaloraQuentaApp::start()
+{
+    auto alive = _life.watch();
+    const std::shared_ptr<AuthRepository> auth = _auth;
+    co_await AppI18n::instance().init(&auth->api());
+    if (alive.expired())
+        co_return;
+    AppI18n::instance().startAutoRefresh();
+    co_await auth->restoreSession();
+    if (alive.expired())
+        co_return;
+    _loading = false;
+    _redraw();
+    Q_EMIT started();
+}
+
+void PaloraQuentaApp::_redraw()
+{
+    if (_loading || !_pages)
+        return;
+    QWidget *first = _pages->firstPage();
+    if (!_auth->isSignedIn()) {
+        if (!qobject_cast<LoginScreen *>(first))
+            _pages->setFirstPage(new LoginScreen(*_auth));
+    } else if (!qobject_cast<HomeShell *>(first)) {
+        _pages->setFirstPage(new HomeShell(*_auth));
+    }
+}
+
+void PaloraQuentaApp::_retranslate()
+{
+    const QLocale locale = AppI18n::instance().toolkitLocale();
+    QLocale::setDefault(locale);
+    if (_toolkitTexts) {
+        QCoreApplication::removeTranslator(_toolkitTexts);
+        delete _toolkitTexts;
+        _toolkitTexts = nullptr;
+    }
+    auto *texts = new QTranslator(this);
+    if (texts->load(locale, u"qtbase"_s, u"_"_s,
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(texts);
+        _toolkitTexts = texts;
+    } else {
+        delete texts;
+    }
+}
+
+bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return _popOnEscape(watched, event);
+    case QEvent::MouseButtonPress:
+        _popOnBackButton(watched, event);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool PaloraQuentaApp::_popOnEscape(QObject *watched, QEvent *event)
+{
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Escape || key->isAutoRepeat())
+        return false;
+    // An open list or menu closes first, on its own.
+    if (QApplication::activePopupWidget())
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!_pages || !_pages->holds(widget) || !_pages->hasOverlay())
+        return false;
+    return _pages->closeTopmost();
+}
+
+void PaloraQuentaApp::_popOnBackButton(QObject *watched, QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (!(mouse->buttons() & Qt::BackButton))
+        return;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!_pages || !_pages->holds(widget))
+        return;
+    // A press the widget does not take travels on to its parents: act on it once.
+    if (mouse->timestamp() == _lastBackPress)
+        return;
+    _lastBackPress = mouse->timestamp();
+    _pages->closeTopmost();
+}

@@ -1,0 +1,205 @@
+#include "app/login_screen.h"
+#include "app_fixture.h"
+#include "auth/auth_repository.h"
+#include "core/key_value_store.h"
+#include "core/web_button.h"
+#include "support/task_wait.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace appfixture;
+
+class LoginScreenTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void signsInWithTrimmedEmail();
+    void failureShowsItsText_data();
+    void failureShowsItsText();
+    void enterSubmitsOnlyFromPasswordAndOnce();
+    void languageChangeRedraws();
+    void everyControlIsNamed();
+
+private:
+    void makeScreen();
+    QLineEdit *email() const { return _screen->findChild<QLineEdit *>(u"loginEmail"_s); }
+    QLineEdit *password() const { return _screen->findChild<QLineEdit *>(u"loginPassword"_s); }
+    WebButton *submit() const { return _screen->findChild<WebButton *>(u"loginSubmit"_s); }
+    QLabel *error() const { return _screen->findChild<QLabel *>(u"loginError"_s); }
+    // Lets a request the last action may have started reach the server first.
+    void waitForQuiet();
+
+    MemoryKeyValueStore _store;
+    std::unique_ptr<TestServer> _server;
+    std::unique_ptr<AuthRepository> _auth;
+    std::unique_ptr<LoginScreen> _screen;
+};
+
+void LoginScreenTest::initTestCase()
+{
+    KeyValueStore::setShared(&_store);
+}
+
+void LoginScreenTest::cleanupTestCase()
+{
+    AppI18n::instance().reset();
+    KeyValueStore::setShared(nullptr);
+}
+
+void LoginScreenTest::init()
+{
+    AppI18n::instance().reset();
+    _store.values.clear();
+    _server = std::make_unique<TestServer>();
+    _auth = std::make_unique<AuthRepository>(_server->baseUrl(), &_store);
+}
+
+void LoginScreenTest::cleanup()
+{
+    _screen.reset();
+    _auth.reset();
+    AppI18n::instance().reset();
+    _server.reset();
+}
+
+void LoginScreenTest::makeScreen()
+{
+    _screen = std::make_unique<LoginScreen>(*_auth);
+    _screen->resize(700, 640);
+    _screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_screen.get()));
+}
+
+void LoginScreenTest::waitForQuiet()
+{
+    _server->on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(200));
+    awaitTask(_auth->api().get(u"/api/v1/ping"_s));
+}
+
+void LoginScreenTest::signsInWithTrimmedEmail()
+{
+    _server->on("POST", loginPath, Reply::ok(loginData()).withDelay(200));
+    makeScreen();
+    QSignalSpy changes(_auth.get(), &AuthRepository::changed);
+    QVERIFY(!error()->isVisible());
+    QCOMPARE(submit()->text(), u"Đăng nhập"_s);
+
+    typeText(email(), u"  lan@palora.vn   "_s);
+    typeText(password(), u" mật khẩu "_s);
+    QCOMPARE(password()->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(submit(), Qt::LeftButton);
+
+    QVERIFY(_screen->isBusy());
+    QVERIFY(!submit()->isEnabled());
+    QCOMPARE(submit()->text(), u"Đang đăng nhập…"_s);
+    QTRY_COMPARE(changes.count(), 1);
+    QTRY_VERIFY(!_screen->isBusy());
+    QVERIFY(_auth->isSignedIn());
+    QVERIFY(!error()->isVisible());
+
+    const RecordedRequest sent = _server->requestsTo("POST", loginPath).first();
+    QCOMPARE(asStr(member(*sent.json, "email")), u"lan@palora.vn"_s);
+    QCOMPARE(asStr(member(*sent.json, "password")), u" mật khẩu "_s);
+}
+
+void LoginScreenTest::failureShowsItsText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("server message") << 0 << u"Email hoặc mật khẩu không đúng."_s;
+    QTest::newRow("answer without tokens") << 1 << noConnection;
+    QTest::newRow("connection dropped") << 2 << noConnection;
+}
+
+void LoginScreenTest::failureShowsItsText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    const Reply refused[] = {Reply::fail(u"Email hoặc mật khẩu không đúng."_s, 422),
+                             Reply::ok(json::object{{"user", json::object{}}}),
+                             Reply::ok(loginData()).dropMidBody(0)};
+    _server->on("POST", loginPath, refused[kind]);
+    _server->on("POST", loginPath, Reply::ok(loginData()).withDelay(200));
+    makeScreen();
+
+    QTest::keyClicks(email(), u"lan@palora.vn"_s);
+    QTest::mouseClick(submit(), Qt::LeftButton);
+    QTRY_VERIFY(!_screen->isBusy());
+    QVERIFY(error()->isVisible());
+    QCOMPARE(error()->text(), shown);
+    QCOMPARE(error()->textFormat(), Qt::PlainText);
+    QCOMPARE(submit()->text(), u"Đăng nhập"_s);
+    QVERIFY(submit()->isEnabled());
+    QVERIFY(!_auth->isSignedIn());
+
+    // The next try clears the text while it runs.
+    QTest::mouseClick(submit(), Qt::LeftButton);
+    QVERIFY(!error()->isVisible());
+    QTRY_VERIFY(_auth->isSignedIn());
+    QTRY_VERIFY(!_screen->isBusy());
+    QVERIFY(!error()->isVisible());
+}
+
+void LoginScreenTest::enterSubmitsOnlyFromPasswordAndOnce()
+{
+    _server->on("POST", loginPath, Reply::ok(loginData()).withDelay(300));
+    makeScreen();
+    QTest::keyClicks(email(), u"lan@palora.vn"_s);
+    QTest::keyClick(email(), Qt::Key_Return);
+    waitForQuiet();
+    QVERIFY(_server->requestsTo("POST", loginPath).isEmpty());
+    QVERIFY(!_screen->isBusy());
+
+    QTest::keyClicks(password(), u"p"_s);
+    QTest::keyClick(password(), Qt::Key_Return);
+    QVERIFY(_screen->isBusy());
+    QTest::keyClick(password(), Qt::Key_Enter);
+    QTRY_VERIFY(_auth->isSignedIn());
+    QTRY_VERIFY(!_screen->isBusy());
+    waitForQuiet();
+    QCOMPARE(_server->requestsTo("POST", loginPath).size(), 1);
+}
+
+void LoginScreenTest::languageChangeRedraws()
+{
+    makeScreen();
+    auto *title = _screen->findChild<QLabel *>(u"loginTitle"_s);
+    QCOMPARE(title->text(), u"Đăng nhập quản trị"_s);
+
+    AppI18n::instance().setTable(u"en"_s, {{u"admin.app.login.title"_s, u"Admin sign-in"_s},
+                                           {u"admin.app.login.submit"_s, u"Sign in"_s},
+                                           {u"admin.app.login.password"_s, u"Password"_s}});
+    QCOMPARE(title->text(), u"Admin sign-in"_s);
+    QCOMPARE(submit()->text(), u"Sign in"_s);
+    QCOMPARE(password()->placeholderText(), u"Password"_s);
+    QCOMPARE(password()->accessibleName(), u"Password"_s);
+    QCOMPARE(email()->placeholderText(), u"Email"_s);
+}
+
+void LoginScreenTest::everyControlIsNamed()
+{
+    makeScreen();
+    QCOMPARE(email()->accessibleName(), u"Email"_s);
+    QCOMPARE(password()->accessibleName(), u"Mật khẩu"_s);
+    QCOMPARE(submit()->accessibleName(), u"Đăng nhập"_s);
+    auto *product = _screen->findChild<QLabel *>(u"loginProduct"_s);
+    QCOMPARE(product->text(), u"PALORA QUENTA"_s);
+    // The card column never grows past 400 pixels, however wide the window.
+    _screen->resize(1400, 800);
+    QTRY_COMPARE(_screen->findChild<QWidget *>(u"loginColumn"_s)->width(), 400);
+    QVERIFY(_screen->findChild<QComboBox *>(u"languageCombo"_s));
+}
+
+QTEST_MAIN(LoginScreenTest)
+#include "login_screen_test.moc"
