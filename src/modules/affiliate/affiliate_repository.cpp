@@ -1,0 +1,3 @@
+#include "modules/affiliate/affiliate_repository.h"
+
+AffiliateRepository::AffiliateRepository(ApiClient &api) : _api(&api) {}

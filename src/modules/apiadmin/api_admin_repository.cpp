@@ -1,0 +1,3 @@
+#include "modules/apiadmin/api_admin_repository.h"
+
+ApiAdminRepository::ApiAdminRepository(ApiClient &api) : _api(&api) {}

@@ -1,0 +1,3 @@
+#include "modules/crm/crm_repository.h"
+
+CrmRepository::CrmRepository(ApiClient &api) : _api(&api) {}

@@ -1,0 +1,3 @@
+#include "modules/doc/doc_repository.h"
+
+DocRepository::DocRepository(ApiClient &api) : _api(&api) {}

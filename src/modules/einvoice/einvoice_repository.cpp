@@ -1,0 +1,3 @@
+#include "modules/einvoice/einvoice_repository.h"
+
+EinvoiceRepository::EinvoiceRepository(ApiClient &api) : _api(&api) {}

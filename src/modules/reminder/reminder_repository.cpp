@@ -1,0 +1,3 @@
+#include "modules/reminder/reminder_repository.h"
+
+ReminderRepository::ReminderRepository(ApiClient &api) : _api(&api) {}

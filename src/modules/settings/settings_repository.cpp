@@ -1,0 +1,3 @@
+#include "modules/settings/settings_repository.h"
+
+SettingsRepository::SettingsRepository(ApiClient &api) : _api(&api) {}

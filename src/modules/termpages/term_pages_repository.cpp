@@ -1,0 +1,3 @@
+#include "modules/termpages/term_pages_repository.h"
+
+TermPagesRepository::TermPagesRepository(ApiClient &api) : _api(&api) {}

@@ -1,0 +1,3 @@
+#include "modules/ticket/ticket_repository.h"
+
+TicketRepository::TicketRepository(ApiClient &api) : _api(&api) {}

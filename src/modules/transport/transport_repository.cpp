@@ -1,0 +1,3 @@
+#include "modules/transport/transport_repository.h"
+
+TransportRepository::TransportRepository(ApiClient &api) : _api(&api) {}

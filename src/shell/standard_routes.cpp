@@ -1,0 +1,178 @@
+#include "shell/route_table.h"
+
+#include "modules/dashboard/home_dashboard_page.h"
+#include "modules/pms/bookings_page.h"
+#include "modules/pms/calendar_page.h"
+#include "shell/route_context.h"
+#include "shell/session_repositories.h"
+
+using namespace Qt::StringLiterals;
+
+// Every route key of the console with the page it opens. The comment of an entry without a
+// factory names the values its page is built with (ctx: the ModuleContext, key: the route key,
+// go: goToRoute, tick: the hotel event counter, url: the entry's web address, then the
+// repository of `repos`); a page, once built, fills in its factory:
+//
+//   {u"admin/crm/contacts"_s, u"ContactsPage"_s,
+//    [](const RouteContext &c) { return new ContactsPage(c.ctx, c.key, c.repos.crm); }},
+const RouteTable &RouteTable::standard()
+{
+    static const RouteTable table({
+        // Home and hotel front desk.
+        {u"admin/dashboard"_s, u"HomeDashboardPage"_s,
+         [](const RouteContext &c) { return new HomeDashboardPage(c.goToRoute, c.repos.dash); }},
+        {u"admin/pms/dashboard"_s, u"DashboardPage"_s, {}}, // ctx, go, tick, pms; no key
+        {u"admin/pms/bookings"_s, u"BookingsPage"_s,
+         [](const RouteContext &c) { return new BookingsPage(c.ctx, c.tick, c.repos.pms); }},
+        {u"admin/pms/calendar"_s, u"CalendarPage"_s,
+         [](const RouteContext &c) { return new CalendarPage(c.ctx, c.tick, c.repos.pms); }},
+        {u"admin/pms/data"_s, u"DataControlPage"_s, {}},    // ctx, key, pms
+        // Hotel rates, content and property.
+        {u"admin/pms/hotels"_s, u"HotelsPage"_s, {}},                      // ctx, key, pms, hotel
+        {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s, {}},     // ctx, key, pms
+        {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
+        {u"admin/pms/reviews"_s, u"ReviewsPage"_s, {}},                    // ctx, key, pms
+        {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s, {}}, // ctx, key, pms
+        {u"admin/pms/reports"_s, u"ReportsPage"_s, {}},                    // key, pms
+        {u"admin/pms/rates-alotments"_s, u"RatesPage"_s, {}},              // ctx, key, pms, url
+        {u"admin/pms/booking-engine"_s, u"BookingEnginePage"_s, {}},       // ctx, key, go, pms
+        // ctx, key, pms, url
+        {u"admin/pms/booking-engine/translations"_s, u"TranslationsPage"_s, {}},
+        {u"admin/pms/channel-manager"_s, u"ChannelManagerPage"_s, {}}, // ctx, key, pms, url
+        {u"admin/pms/rooms"_s, u"RoomTypesPage"_s, {}},                // ctx, key, pms
+        // CRM.
+        {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s, {}},                 // key, crm
+        {u"admin/crm/contacts"_s, u"ContactsPage"_s, {}},                      // ctx, key, crm
+        {u"admin/crm/companies"_s, u"CompaniesPage"_s, {}},                    // ctx, key, crm
+        {u"admin/crm/pipeline-dashboard"_s, u"PipelineDashboardPage"_s, {}},   // key, crm
+        {u"admin/crm/pipeline-leads"_s, u"PipelineLeadsPage"_s, {}},           // ctx, key, crm
+        {u"admin/crm/pipeline-board"_s, u"PipelineBoardPage"_s, {}},           // ctx, key, crm
+        {u"admin/crm/pipeline-sources"_s, u"PipelineSourcesPage"_s, {}},       // ctx, key, crm
+        {u"admin/crm/pipeline-assignment"_s, u"PipelineAssignmentPage"_s, {}}, // ctx, key, crm
+        // ctx, key, crm; managePermission left at "pipeline.pipelines.manage"
+        {u"admin/crm/pipeline-pipelines"_s, u"PipelinesPage"_s, {}},
+        // ctx, key, crm, managePermission "pipeline.settings.manage"
+        {u"admin/crm/pipeline-settings"_s, u"PipelinesPage"_s, {}},
+        {u"admin/crm/pipeline-nurture"_s, u"PipelineNurturePage"_s, {}}, // ctx, key, crm
+        {u"admin/crm/pipeline-reports"_s, u"PipelineReportsPage"_s, {}}, // key, crm
+        {u"admin/crm/tasks"_s, u"TasksPage"_s, {}},                      // ctx, key, crm
+        {u"admin/crm/activities"_s, u"ActivitiesPage"_s, {}},            // ctx, key, crm
+        {u"admin/crm/invoices"_s, u"InvoicesPage"_s, {}},                // ctx, key, crm
+        {u"admin/crm/payments"_s, u"PaymentsPage"_s, {}},                // ctx, key, crm
+        {u"admin/crm/estimates"_s, u"EstimatesPage"_s, {}},              // ctx, key, crm
+        {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
+        {u"admin/crm/contracts"_s, u"ContractsPage"_s, {}},              // ctx, key, crm
+        {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s, {}},         // ctx, key, crm
+        {u"admin/crm/goals"_s, u"GoalsPage"_s, {}},                      // ctx, key, crm
+        {u"admin/crm/surveys"_s, u"SurveysPage"_s, {}},                  // ctx, key, crm
+        {u"admin/crm/notifications"_s, u"NotificationsPage"_s, {}},      // ctx, key, crm
+        {u"admin/crm/settings"_s, u"CrmSettingsPage"_s, {}},             // ctx, key, crm
+        // ctx, key, crm (the three export keys differ only in their key)
+        {u"admin/crm/export/dashboard"_s, u"ExportsPage"_s, {}},
+        {u"admin/crm/export/create"_s, u"ExportsPage"_s, {}}, // ctx, key, crm
+        {u"admin/crm/export/logs"_s, u"ExportsPage"_s, {}},   // ctx, key, crm
+        {u"admin/crm/projects"_s, u"ProjectsPage"_s, {}},     // ctx, key, crm
+        {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm
+        {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
+        // Tours.
+        {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s, {}},        // key, tour
+        {u"admin/tour/tours"_s, u"TourListPage"_s, {}},                 // ctx, key, tour
+        {u"admin/tour/schedules"_s, u"SchedulesPage"_s, {}},            // key, tour
+        {u"admin/tour/routes"_s, u"RoutesPage"_s, {}},                  // ctx, key, tour
+        {u"admin/tour/departures"_s, u"DeparturesPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/bookings"_s, u"TourBookingsPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/coupons"_s, u"CouponsPage"_s, {}},                // ctx, key, tour
+        {u"admin/tour/vendors"_s, u"VendorsPage"_s, {}},                // ctx, key, tour
+        {u"admin/tour/locations"_s, u"LocationsPage"_s, {}},            // ctx, key, tour
+        {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
+        {u"admin/tour/operations"_s, u"OperationsPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/reports"_s, u"TourReportsPage"_s, {}},            // key, tour
+        {u"admin/tour/distribution"_s, u"DistributionPage"_s, {}},      // ctx, key, tour
+        {u"admin/tour/agents"_s, u"AgentsPage"_s, {}},                  // ctx, key, tour
+        {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s, {}},  // ctx, key, tour
+        {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s, {}}, // ctx, key, tour
+        {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
+        // Restaurant.
+        {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s, {}},   // key, rest
+        {u"admin/restaurant/shifts"_s, u"ShiftsPage"_s, {}},                   // ctx, key, rest
+        {u"admin/restaurant/orders"_s, u"PosPage"_s, {}},                      // ctx, key, rest
+        {u"admin/restaurant/bills"_s, u"BillsPage"_s, {}},                     // ctx, key, rest
+        {u"admin/restaurant/reservations"_s, u"ReservationsPage"_s, {}},       // ctx, key, rest
+        {u"admin/restaurant/promotions"_s, u"RestaurantPromotionsPage"_s, {}}, // ctx, key, rest
+        {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s, {}},       // ctx, key, rest
+        {u"admin/restaurant/outlets"_s, u"OutletsPage"_s, {}},                 // ctx, key, rest
+        {u"admin/restaurant/menu"_s, u"RestaurantMenuPage"_s, {}},             // ctx, key, rest
+        {u"admin/restaurant/printers"_s, u"PrintersPage"_s, {}},               // ctx, key, rest
+        {u"admin/restaurant/tables"_s, u"RestaurantTablesPage"_s, {}},         // ctx, key, rest
+        {u"admin/restaurant/inventory/items"_s, u"InventoryItemsPage"_s, {}},  // ctx, key, rest
+        // ctx, key, rest
+        {u"admin/restaurant/inventory/suppliers"_s, u"InventorySuppliersPage"_s, {}},
+        // ctx, key, rest
+        {u"admin/restaurant/inventory/documents"_s, u"InventoryDocumentsPage"_s, {}},
+        {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s, {}}, // key, rest
+        {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s, {}},      // key, rest
+        // Transport: every page with ctx, key, transport.
+        {u"admin/transport/bookings"_s, u"TransportBookingsPage"_s, {}},
+        {u"admin/transport/vehicles"_s, u"TransportVehiclesPage"_s, {}},
+        {u"admin/transport/vehicle-types"_s, u"TransportVehicleTypesPage"_s, {}},
+        {u"admin/transport/drivers"_s, u"TransportDriversPage"_s, {}},
+        {u"admin/transport/customers"_s, u"TransportCustomersPage"_s, {}},
+        {u"admin/transport/locations"_s, u"TransportLocationsPage"_s, {}},
+        {u"admin/transport/pricing"_s, u"TransportPriceListsPage"_s, {}},
+        {u"admin/transport/extras"_s, u"TransportExtrasPage"_s, {}},
+        {u"admin/transport/coupons"_s, u"TransportCouponsPage"_s, {}},
+        {u"admin/transport/services"_s, u"TransportServicesPage"_s, {}},
+        {u"admin/transport/routes"_s, u"TransportRoutesPage"_s, {}},
+        {u"admin/transport/faqs"_s, u"TransportFaqsPage"_s, {}},
+        {u"admin/transport/testimonials"_s, u"TransportTestimonialsPage"_s, {}},
+        {u"admin/transport/settings"_s, u"TransportSettingsPage"_s, {}},
+        // Tabbed pages: ctx, key, the repository and initialTab (left at its default where 0).
+        {u"admin/ai/dashboard"_s, u"AiPage"_s, {}},              // ai, initialTab 0
+        {u"admin/ai/chat"_s, u"AiPage"_s, {}},                   // ai, initialTab 1
+        {u"admin/ai/settings"_s, u"AiPage"_s, {}},               // ai, initialTab 2
+        {u"admin/ai/usage"_s, u"AiPage"_s, {}},                  // ai, initialTab 3
+        {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s, {}},  // einvoice, initialTab 0
+        {u"admin/einvoice/settings"_s, u"EinvoicePage"_s, {}},   // einvoice, initialTab 1
+        {u"admin/einvoice/logs"_s, u"EinvoicePage"_s, {}},       // einvoice, initialTab 2
+        {u"admin/doc/guides"_s, u"DocPage"_s, {}},               // doc, initialTab 0
+        {u"admin/doc/dashboard"_s, u"DocPage"_s, {}},            // doc, initialTab 1
+        {u"admin/doc/categories"_s, u"DocPage"_s, {}},           // doc, initialTab 2
+        {u"admin/doc/articles"_s, u"DocPage"_s, {}},             // doc, initialTab 3
+        {u"admin/reminder/dashboard"_s, u"ReminderPage"_s, {}},  // reminder, initialTab 0
+        {u"admin/reminder/reminders"_s, u"ReminderPage"_s, {}},  // reminder, initialTab 1
+        {u"admin/reminder/categories"_s, u"ReminderPage"_s, {}}, // reminder, initialTab 2
+        {u"admin/reminder/settings"_s, u"ReminderPage"_s, {}},   // reminder, initialTab 3
+        {u"admin/ticket/dashboard"_s, u"TicketPage"_s, {}},      // ticket, initialTab 0
+        {u"admin/ticket/public-url"_s, u"TicketPage"_s, {}},     // ticket, initialTab 0
+        {u"admin/ticket/tickets"_s, u"TicketPage"_s, {}},        // ticket, initialTab 1
+        {u"admin/ticket/departments"_s, u"TicketPage"_s, {}},    // ticket, initialTab 2
+        {u"admin/ticket/priorities"_s, u"TicketPage"_s, {}},     // ticket, initialTab 3
+        {u"admin/ticket/statuses"_s, u"TicketPage"_s, {}},       // ticket, initialTab 4
+        {u"admin/ticket/services"_s, u"TicketPage"_s, {}},       // ticket, initialTab 5
+        {u"admin/ticket/predefined"_s, u"TicketPage"_s, {}},     // ticket, initialTab 6
+        {u"admin/affiliate"_s, u"AffiliatePage"_s, {}},          // affiliate, initialTab 0
+        {u"admin/affiliate/leads"_s, u"AffiliatePage"_s, {}},    // affiliate, initialTab 1
+        {u"admin/api/dashboard"_s, u"ApiAdminPage"_s, {}},       // apiAdmin, initialTab 0
+        {u"admin/api/tokens"_s, u"ApiAdminPage"_s, {}},          // apiAdmin, initialTab 1
+        {u"admin/api/logs"_s, u"ApiAdminPage"_s, {}},            // apiAdmin, initialTab 2
+        {u"admin/backup/dashboard"_s, u"BackupPage"_s, {}},      // backup, initialTab 0
+        {u"admin/backup/create"_s, u"BackupPage"_s, {}},         // backup, initialTab 1
+        // Other pages of support and administration; SettingsPage takes no key.
+        {u"admin/term-pages"_s, u"TermPagesPage"_s, {}},       // ctx, key, termPages
+        {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
+        {u"admin/settings/general"_s, u"SettingsPage"_s, {}},  // ctx, section "general", settings
+        {u"admin/settings/currency"_s, u"SettingsPage"_s, {}}, // ctx, section "currency", settings
+        {u"admin/settings/email"_s, u"SettingsPage"_s, {}},    // ctx, section "email", settings
+        {u"admin/settings/payment"_s, u"SettingsPage"_s, {}},  // ctx, section "payment", settings
+        {u"admin/settings/staff"_s, u"SettingsPage"_s, {}},    // ctx, section "staff", settings
+        {u"admin/settings/system-logs"_s, u"SettingsPage"_s, {}}, // ctx, section "logs", settings
+        {u"admin/settings/ai"_s, u"SettingsPage"_s, {}},          // ctx, section "ai", settings
+        // ctx, section "reminders", settings
+        {u"admin/settings/reminders"_s, u"SettingsPage"_s, {}},
+        {u"admin/settings/modules"_s, u"SettingsPage"_s, {}}, // ctx, section "modules", settings
+        {u"admin/languages"_s, u"SettingsPage"_s, {}},        // ctx, section "languages", settings
+        // ctx, section "themestyle", settings
+        {u"admin/settings/themestyle"_s, u"SettingsPage"_s, {}},
+    });
+    return table;
+}

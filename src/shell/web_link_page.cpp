@@ -1,0 +1,101 @@
+#include "shell/web_link_page.h"
+
+#include "core/i18n.h"
+#include "core/ui_kit.h"
+#include "core/url_open.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor grey = argb(0xFF6C757D);
+
+QLabel *plainLabel(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+WebLinkPage::WebLinkPage(MenuNode node, QWidget *parent) : QWidget(parent), _node(std::move(node))
+{
+    setObjectName(u"webLinkPage"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _build();
+    connect(&AppI18n::instance(), &AppI18n::changed, this, &WebLinkPage::_build);
+}
+
+void WebLinkPage::_build()
+{
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    column->addWidget(new PageHeader(_node.label));
+
+    auto *inner = new QWidget;
+    auto *centre = new QVBoxLayout(inner);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setSpacing(0);
+    auto *icon = new QLabel;
+    icon->setObjectName(u"webLinkIcon"_s);
+    icon->setPixmap(faIcon(_node.icon(), grey).pixmap(40, 40));
+    icon->setAlignment(Qt::AlignCenter);
+    centre->addWidget(icon);
+    centre->addSpacing(14);
+    auto *title = plainLabel(_node.label, u"webLinkTitle"_s);
+    title->setFont(kitFont(18, QFont::Medium));
+    centre->addWidget(title);
+    centre->addSpacing(6);
+    auto *note = plainLabel(t(u"admin.app.web_link.not_in_app"_s,
+                              u"Chức năng này chưa có trong app, đang dùng được trên web."_s),
+                            u"webLinkNote"_s);
+    note->setStyleSheet(u"color: #6C757D;"_s);
+    centre->addWidget(note);
+    centre->addSpacing(18);
+    if (_node.url) {
+        auto *open = new WebButton(
+            t(u"admin.app.common.open_web"_s, u"Mở trên web"_s), [this] { _open(); },
+            {.icon = glyphForName(u"external-link-alt").value_or(0), .color = AppColor::primary});
+        open->setObjectName(u"openWebButton"_s);
+        centre->addWidget(open, 0, Qt::AlignCenter);
+    }
+    auto *card = new WebCard(inner, {.accent = AppColor::info});
+    card->setObjectName(u"webLinkCard"_s);
+    column->addWidget(card);
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    QPalette palette = scroll->palette();
+    palette.setColor(QPalette::Window, AppColor::page);
+    scroll->setPalette(palette);
+    content->setAutoFillBackground(true);
+    content->setPalette(palette);
+    layout()->addWidget(scroll);
+    _body = scroll;
+}
+
+void WebLinkPage::_open()
+{
+    if (!_node.url)
+        return;
+    openWebAddress(this, *_node.url,
+                   t(u"admin.app.common.cannot_open_browser"_s, u"Không mở được trình duyệt."_s));
+}
