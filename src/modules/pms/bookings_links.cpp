@@ -1,0 +1,37 @@
+#include "modules/pms/bookings_links.h"
+
+#include "core/navigation.h"
+#include "modules/pms/booking_form_page.h"
+
+// The hooks marked below stand for screens the console does not have yet: each opens nothing
+// and asks for no reload. Replace such a body with the push of its page once it exists.
+
+namespace bookings_links {
+
+QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id)
+{
+    const QVariant saved = co_await pushPage(from, new BookingFormPage(*repo, id));
+    co_return saved.toBool();
+}
+
+QCoro::Task<bool> openDetail(QWidget *, PmsRepository *, ModuleContext, qint64)
+{
+    co_return false; // hook: BookingDetailPage
+}
+
+QCoro::Task<bool> openGroups(QWidget *, PmsRepository *, ModuleContext)
+{
+    co_return false; // hook: BookingGroupsPage
+}
+
+QCoro::Task<bool> openNoShowScanner(QWidget *, PmsRepository *, ModuleContext)
+{
+    co_return false; // hook: showNoShowScanner
+}
+
+QCoro::Task<> openImmigrationExport(QWidget *, PmsRepository *, ModuleContext)
+{
+    co_return; // hook: showImmigrationExport
+}
+
+} // namespace bookings_links

@@ -1,0 +1,98 @@
+#pragma once
+
+// The hotel's booking list: one page of 25 bookings filtered by period, status, source and a
+// search text, with per-row actions. It loads again, filters and page kept, whenever the hotel
+// event counter moves.
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "core/async.h"
+#include "modules/pms/pms_records.h"
+#include "tenant/module_context.h"
+
+class PmsRepository;
+class PmsTick;
+class QLineEdit;
+class QVBoxLayout;
+
+template<typename T>
+class FormDropdown;
+
+class BookingsPage : public QWidget {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDate()>;
+
+    // `today` gives the local calendar date; the system's when empty.
+    BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today = {},
+                 QWidget *parent = nullptr);
+    ~BookingsPage() override;
+
+    // The period of a preset ("today", "tomorrow", "this_week", "this_month"); none for any
+    // other value.
+    static std::optional<std::pair<QDate, QDate>> presetRange(const QString &preset, QDate today);
+
+    struct PagerNumbers {
+        qint64 fromRow = 0;
+        qint64 toRow = 0;
+        qint64 pageCount = 1;
+    };
+    static PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage);
+
+    // The row tint of a booking; none for the ordinary stripe.
+    static std::optional<QColor> rowTint(const QString &status, const QString &checkin,
+                                         const QString &today);
+
+    // The OTA code as the "#" cell shows it.
+    static QString shortCode(const QString &code);
+
+private:
+    QWidget *_buildHeader();
+    QWidget *_buildFilters();
+    void _applyPreset(const QString &preset);
+    void _filter();
+    void _clear();
+    void _goToPage(qint64 page);
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_buildTable();
+    QWidget *_buildPager();
+    QWidget *_rowActions(const boost::json::object &booking);
+    void _runAction(qint64 id, std::optional<qint64> roomId, const QString &status);
+    void _runDelete(qint64 id);
+    void _openDetail(qint64 id);
+    void _openForm(std::optional<qint64> id);
+    void _openGroups();
+    void _openNoShowScanner();
+    void _reloadWhen(QCoro::Task<bool> task);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    PmsRepository *_repo;
+    Clock _today;
+
+    QString _preset = QStringLiteral("this_week");
+    QString _status;
+    QString _source;
+    QString _from;
+    QString _to;
+    qint64 _page = 1;
+    std::optional<BookingPage> _data;
+    std::optional<QString> _error;
+    bool _loading = false;
+    quint64 _seq = 0;
+
+    QLineEdit *_search = nullptr;
+    FormDropdown<QString> *_presetBox = nullptr;
+    FormDropdown<QString> *_statusBox = nullptr;
+    FormDropdown<QString> *_sourceBox = nullptr;
+    QWidget *_loadingBar = nullptr;
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+};
