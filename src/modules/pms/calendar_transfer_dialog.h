@@ -1,0 +1,34 @@
+#pragma once
+
+// Picks the room a booking moves to: free rooms selectable, occupied ones shown greyed.
+// Closed with "Chuyển" it is accepted and selected() holds the chosen entry.
+
+#include <QDialog>
+#include <boost/json/object.hpp>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+class CalendarTransferDialog : public QDialog {
+    Q_OBJECT
+public:
+    CalendarTransferDialog(const boost::json::object &booking, QList<boost::json::object> rooms,
+                           QWidget *parent = nullptr);
+
+    const std::optional<boost::json::object> &selected() const { return _selected; }
+
+private:
+    void _rebuild();
+    void _group(const QString &caption, const QList<boost::json::object> &entries, bool selectable);
+
+    QList<boost::json::object> _rooms;
+    QString _search;
+    std::optional<boost::json::object> _selected;
+    QLineEdit *_searchField;
+    QWidget *_list = nullptr;
+    QVBoxLayout *_listLayout = nullptr;
+    QVBoxLayout *_body;
+    QPushButton *_ok;
+};

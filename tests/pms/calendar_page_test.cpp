@@ -1,0 +1,368 @@
+// The room calendar against the test server: stale range answers, dragging bars to other rooms
+// and days, and the question before a move to another room type.
+
+#include "core/api_client.h"
+#include "core/confirm_dialog.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/pms_tick.h"
+#include "modules/pms/calendar_geometry.h"
+#include "modules/pms/calendar_grid.h"
+#include "modules/pms/calendar_page.h"
+#include "modules/pms/pms_repository.h"
+#include "support/fixture_store.h"
+#include "support/task_wait.h"
+#include "support/test_server.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString calendarPath = u"/api/v1/pms/calendar"_s;
+const QString movePath = u"/api/v1/pms/bookings/501/room"_s;
+const QDate today(2026, 12, 14);
+
+json::object booking()
+{
+    return json::object{{"id", 501},
+                        {"col_start", 2},
+                        {"col_span", 2},
+                        {"checkin", "2026-12-16"},
+                        {"checkout", "2026-12-18"},
+                        {"room_type_id", 1},
+                        {"guest_name", "Trần Thị B"},
+                        {"booking_status", "Confirmed"},
+                        {"color", "#28a745"},
+                        {"source", "Agoda"}};
+}
+
+json::object calendar(double monthly, json::object bar = booking())
+{
+    json::array rooms{json::object{{"id", 11}, {"room_number", "101"}, {"room_type_id", 1}},
+                      json::object{{"id", 12}, {"room_number", "102"}, {"room_type_id", 1}},
+                      json::object{{"id", 13}, {"room_number", "103"}, {"room_type_id", 2}},
+                      json::object{{"id", 14}, {"room_number", "104"}}};
+    return json::object{
+        {"floors", json::array{json::object{{"floor", "1"}, {"rooms", rooms}}}},
+        {"bookings_by_room", json::object{{"11", json::array{bar}}}},
+        {"rt_lookup",
+         json::object{{"1", json::object{{"room_type_code", "DLX"}, {"name", "Deluxe"}}},
+                      {"2", json::object{{"room_type_code", "STD"}, {"name", "Standard"}}}}},
+        {"monthly_occupancy", monthly},
+        {"monthly_label", "12/2026"}};
+}
+
+struct Desk {
+    explicit Desk(TestServer &server)
+        : api(
+              server.baseUrl(), [] { return u"tok"_s; }, [] { return noRefresh(); }),
+          repo(api)
+    {
+    }
+    static QCoro::Task<bool> noRefresh() { co_return false; }
+
+    std::unique_ptr<CalendarPage> open(QSize size = {1400, 900}, QDate day = today)
+    {
+        auto page = std::make_unique<CalendarPage>(
+            ModuleContext({}, {u"pms.calendar.manage"_s, u"pms.bookings.manage"_s}), tick, repo,
+            [day] { return day; });
+        page->resize(size);
+        page->show();
+        return page;
+    }
+
+    ApiClient api;
+    PmsRepository repo;
+    PmsTick tick;
+};
+
+QString monthly(const QWidget *page)
+{
+    auto *label = page->findChild<QLabel *>(u"calendarMonthly"_s);
+    return label && label->isVisibleTo(page) ? label->text() : QString();
+}
+
+bool gridShown(const CalendarPage *page)
+{
+    auto *card = page->findChild<QWidget *>(u"calendarCard"_s);
+    return card && card->isVisibleTo(page) && page->grid()->roomRowTop(11) >= 0;
+}
+
+// A person pressing on the bar and moving the pointer by `days` day widths onto `toRoom`.
+void drag(CalendarGrid *grid, double days, qint64 toRoom)
+{
+    const double w = grid->dayWidth();
+    const QRectF bar = calendarBarRect(booking(), 30, w);
+    const QPoint start(int(kCalendarLabelWidth + bar.left() + 10), grid->roomRowTop(11) + 17);
+    const QPoint end(start.x() + int(std::lround(days * w)), grid->roomRowTop(toRoom) + 17);
+    QTest::mousePress(grid, Qt::LeftButton, {}, start);
+    QTest::mouseMove(grid, start + QPoint(0, 4));
+    QTest::mouseMove(grid, start + QPoint(0, 12));
+    QTest::mouseMove(grid, end);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, end);
+}
+
+ConfirmDialog *question()
+{
+    auto *dialog = qobject_cast<ConfirmDialog *>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+} // namespace
+
+class CalendarPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The answer for the earlier range arrives last; the page keeps the newer one.
+    void staleRangeAnswerIsDropped()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(11)).withDelay(300));
+        server.on("GET", calendarPath, Reply::ok(calendar(22)));
+        server.on("GET", calendarPath, Reply::ok(calendar(33)).withDelay(600));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 1);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"calendarNext"_s), Qt::LeftButton);
+        QTRY_COMPARE(monthly(page.get()), u"22.0%"_s);
+        const auto requests = server.requestsTo("GET", calendarPath);
+        QCOMPARE(requests[1].queryValue(u"date_from"_s), u"2027-01-13"_s);
+        QCOMPARE(requests[1].queryValue(u"date_to"_s), u"2027-02-11"_s);
+        // Outlasts the first answer's delay, so that answer has come in by now.
+        awaitTask(desk.repo.calendar(u"2026-01-01"_s, u"2026-01-02"_s));
+        QCOMPARE(monthly(page.get()), u"22.0%"_s);
+        QCOMPARE(page->from(), QDate(2027, 1, 13));
+    }
+
+    void dragMovesRoomAndDays_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<qint64>("toRoom");
+        QTest::addColumn<QString>("checkin"); // empty: none sent
+        QTest::newRow("1.4 days in the same row") << 1.4 << qint64(11) << u"2026-12-17"_s;
+        QTest::newRow("1.5 days round up") << 1.5 << qint64(11) << u"2026-12-18"_s;
+        QTest::newRow("back 1.5 days, away from zero") << -1.5 << qint64(11) << u"2026-12-14"_s;
+        QTest::newRow("other row, same type, same days") << 0.0 << qint64(12) << QString();
+        QTest::newRow("other row and a day later") << 1.0 << qint64(12) << u"2026-12-17"_s;
+        QTest::newRow("room without a type: no question") << 0.0 << qint64(14) << QString();
+    }
+    void dragMovesRoomAndDays()
+    {
+        QFETCH(double, days);
+        QFETCH(qint64, toRoom);
+        QFETCH(QString, checkin);
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        server.on("POST", movePath, Reply::ok());
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        QCOMPARE(page->grid()->dayWidth(),
+                 calendarDayWidth(page->grid()->parentWidget()->width(), 30));
+
+        drag(page->grid(), days, toRoom);
+        QTRY_COMPARE(server.requestsTo("POST", movePath).size(), 1);
+        const auto body = server.requestsTo("POST", movePath).first().json;
+        QVERIFY(body && body->is_object());
+        QCOMPARE(asInt(member(*body, "room_id")), std::optional<qint64>(toRoom));
+        QCOMPARE(member(*body, "checkin").is_null(), checkin.isEmpty());
+        if (!checkin.isEmpty())
+            QCOMPARE(asStr(member(*body, "checkin")), checkin);
+        QVERIFY(!page->findChild<QLabel *>(u"calendarDragLabel"_s));
+        QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2); // reloaded
+    }
+
+    void smallDragSendsNothing()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        drag(page->grid(), 0.4, 11);
+        QVERIFY(!page->grid()->dragId());
+        awaitTask(desk.repo.calendar(u"2026-01-01"_s, u"2026-01-02"_s));
+        QVERIFY(server.requestsTo("POST", movePath).isEmpty());
+    }
+
+    void otherRoomTypeAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("declined") << false;
+        QTest::newRow("accepted") << true;
+    }
+    void otherRoomTypeAsksFirst()
+    {
+        QFETCH(bool, yes);
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        server.on("POST", movePath, Reply::ok());
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        drag(page->grid(), 0, 13);
+        QTRY_VERIFY(question());
+        const auto labels = question()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
+            return l->text() == u"Phòng đích khác loại phòng. Tiếp tục?"_s;
+        }));
+        QTest::mouseClick(
+            question()->findChild<QPushButton *>(yes ? u"confirmYes"_s : u"confirmNo"_s),
+            Qt::LeftButton);
+        QTRY_VERIFY(!question());
+        if (yes)
+            QTRY_COMPARE(server.requestsTo("POST", movePath).size(), 1);
+        else
+            awaitTask(desk.repo.calendar(u"2026-01-01"_s, u"2026-01-02"_s));
+        const auto posts = server.requestsTo("POST", movePath);
+        QCOMPARE(posts.size(), yes ? 1 : 0);
+        if (yes) {
+            QCOMPARE(asInt(member(*posts.first().json, "room_id")), std::optional<qint64>(13));
+            QVERIFY(member(*posts.first().json, "checkin").is_null());
+        }
+    }
+
+    // The "Xem" checks: an end before the start first, then at most 92 days.
+    void rangeLimits_data()
+    {
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("notice"); // empty: the range loads
+        QTest::newRow("92 days load") << today.addDays(91) << QString();
+        QTest::newRow("93 days do not") << today.addDays(92) << u"Chọn tối đa 92 ngày."_s;
+        QTest::newRow("end before start")
+            << today.addDays(-1) << u"Ngày kết thúc phải sau ngày bắt đầu."_s;
+    }
+    void rangeLimits()
+    {
+        QFETCH(QDate, to);
+        QFETCH(QString, notice);
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        QTest::mouseClick(page->findChild<QPushButton *>(u"calendarTo"_s), Qt::LeftButton);
+        QDialog *picker = nullptr;
+        QTRY_VERIFY((picker = page->findChild<QDialog *>(u"calendarDatePicker"_s)) &&
+                    picker->isVisible());
+        picker->findChild<QCalendarWidget *>()->setSelectedDate(to);
+        picker->accept();
+        QTRY_COMPARE(page->to(), to);
+        QCOMPARE(server.requestsTo("GET", calendarPath).size(), 1); // nothing loads before "Xem"
+        QTest::mouseClick(page->findChild<QPushButton *>(u"calendarView"_s), Qt::LeftButton);
+        if (notice.isEmpty()) {
+            QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2);
+            QCOMPARE(server.requestsTo("GET", calendarPath)[1].queryValue(u"date_to"_s),
+                     to.toString(Qt::ISODate));
+            QTRY_VERIFY(gridShown(page.get()));
+            return;
+        }
+        QTRY_VERIFY(currentSnack());
+        QCOMPARE(currentSnack()->findChild<QLabel *>(u"snackText"_s)->text(), notice);
+        QVERIFY(currentSnack()->property("error").toBool());
+        awaitTask(desk.repo.calendar(u"2026-01-01"_s, u"2026-01-02"_s));
+        QCOMPARE(server.requestsTo("GET", calendarPath).size(), 2); // only the one above
+    }
+
+    // The bar's menu: check-in asks "Check-in booking <guest>?" first, then changes the status
+    // and reloads.
+    void menuCheckIn()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        server.on("POST", u"/api/v1/pms/bookings/501/status"_s, Reply::ok(json::object{}));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        CalendarGrid *grid = page->grid();
+        const QRectF bar = calendarBarRect(booking(), 30, grid->dayWidth());
+        QTest::mouseClick(
+            grid, Qt::RightButton, {},
+            QPoint(int(kCalendarLabelWidth + bar.left() + 10), grid->roomRowTop(11) + 17));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = page->findChild<QMenu *>(u"calendarBarMenu"_s)));
+        QStringList texts;
+        QAction *checkIn = nullptr;
+        for (QAction *a : menu->actions()) {
+            texts << a->text();
+            if (a->data().toString() == u"checkin"_s)
+                checkIn = a;
+        }
+        QCOMPARE(texts, (QStringList{u"Trần Thị B"_s, u"Xem chi tiết"_s, u"Check-in"_s,
+                                     u"Không đến"_s, u"Hủy booking"_s, u"Chuyển phòng"_s}));
+        QVERIFY(checkIn);
+        checkIn->trigger();
+        QTRY_VERIFY(question());
+        const auto labels = question()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
+            return l->text() == u"Check-in booking Trần Thị B?"_s;
+        }));
+        QTest::mouseClick(question()->findChild<QPushButton *>(u"confirmYes"_s), Qt::LeftButton);
+        QTRY_COMPARE(server.requestsTo("POST", u"/api/v1/pms/bookings/501/status"_s).size(), 1);
+        QCOMPARE(asStr(member(
+                     *server.requestsTo("POST", u"/api/v1/pms/bookings/501/status"_s).first().json,
+                     "new_status")),
+                 u"Operational"_s);
+        QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2);
+    }
+
+    // The indicator flips the room's state in place, without reloading the calendar.
+    void housekeepingToggle()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        server.on("POST", u"/api/v1/pms/rooms/11/housekeeping"_s,
+                  Reply::ok(json::object{{"cleaning_status", "dirty"}}));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        CalendarGrid *grid = page->grid();
+        const QPoint indicator(15, grid->roomRowTop(11) + 17);
+        const auto hoverText = [&] {
+            QHelpEvent help(QEvent::ToolTip, indicator, grid->mapToGlobal(indicator));
+            QApplication::sendEvent(grid, &help);
+            return QToolTip::text();
+        };
+        QCOMPARE(hoverText(), u"Sạch"_s);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, indicator);
+        QTRY_COMPARE(hoverText(), u"Cần dọn"_s);
+        QCOMPARE(server.requestsTo("POST", u"/api/v1/pms/rooms/11/housekeeping"_s).size(), 1);
+        QCOMPARE(server.requestsTo("GET", calendarPath).size(), 1);
+    }
+
+    // The demo's answer reads and draws: 40 rooms on 3 floors. With CALENDAR_SCREENSHOT set the
+    // page is saved there as a picture.
+    void demoFixtureDraws()
+    {
+        const QString file =
+            QFINDTESTDATA("../../tools/devserver/fixtures/GET/api/v1/pms/calendar.json");
+        QVERIFY(!file.isEmpty());
+        TestServer server;
+        server.on("GET", calendarPath, FixtureStore::replyFromFile(file));
+        Desk desk(server);
+        auto page = desk.open({1500, 1000}, QDate(2026, 12, 15));
+        QTRY_VERIFY(page->grid()->roomRowTop(101) > 0);
+        QVERIFY(page->grid()->roomRowTop(140) > page->grid()->roomRowTop(127));
+        QVERIFY(page->grid()->roomRowTop(141) < 0);
+        // The card grows to the whole grid: the page scrolls, not the card.
+        QTRY_VERIFY(page->findChild<QWidget *>(u"calendarCard"_s)->height() >=
+                    page->grid()->height());
+        // Wide enough for 38-pixel days: the grid fits the card without scrolling.
+        QTRY_VERIFY(page->grid()->width() <= page->grid()->parentWidget()->width() + 1);
+        if (const QString path = qEnvironmentVariable("CALENDAR_SCREENSHOT"); !path.isEmpty())
+            QVERIFY(page->grab().save(path));
+    }
+};
+
+QTEST_MAIN(CalendarPageTest)
+#include "calendar_page_test.moc"
