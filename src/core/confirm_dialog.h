@@ -11,32 +11,16 @@
 // with a dim layer. Only the yes button answers yes: Escape, the mouse's back button and a
 // click beside the card all answer no.
 
-#include <QDialog>
+#include "core/scrim_dialog.h"
+
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class QFrame;
-class QMouseEvent;
-class QPaintEvent;
-
 // The dialog "confirmDialog" with the buttons "confirmNo" and "confirmYes".
-class ConfirmDialog : public QDialog {
+class ConfirmDialog : public ScrimDialog {
     Q_OBJECT
 public:
     ConfirmDialog(const QString &title, const QString &message, QWidget *parent = nullptr);
-
-    // The visible card; everything else is the dim layer.
-    QFrame *panel() const { return _panel; }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void _cover();
-
-    QFrame *_panel;
 };
 
 // Yields true only when the yes button was pressed; the dialog is deleted afterwards.

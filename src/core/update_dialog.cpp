@@ -11,15 +11,12 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QColor scrim = argb(0x8A000000);
 constexpr int panelWidth = 440;
 
 QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
@@ -45,7 +42,7 @@ QStringList changeNotes(const boost::json::array &changes)
 }
 
 UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
-    : QDialog(parent), _update(std::move(update)), _panel(new QFrame(this))
+    : ScrimDialog(u"updatePanel"_s, panelWidth, parent), _update(std::move(update))
 {
     setObjectName(u"updateDialog"_s);
     setProperty("refusesClose", _update.force);
@@ -54,23 +51,12 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
     setWindowTitle(title);
     setAccessibleName(title);
 
-    if (parent) {
-        // The dialog is the dim layer over the whole window, so a click beside the card is a
-        // click on the dialog itself.
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_TranslucentBackground);
-        parent->installEventFilter(this);
-        _cover();
-    }
-
-    _panel->setObjectName(u"updatePanel"_s);
-    _panel->setFixedWidth(panelWidth);
-    _panel->setStyleSheet(u"QFrame#updatePanel { background: white; border-radius: 8px; }"_s);
-    auto *column = new QVBoxLayout(_panel);
+    QFrame *card = panel();
+    auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(10);
 
-    auto *heading = plainLabel(title, kitFont(18, QFont::Medium), _panel);
+    auto *heading = plainLabel(title, kitFont(18, QFont::Medium), card);
     heading->setObjectName(u"updateTitle"_s);
     column->addWidget(heading);
 
@@ -79,7 +65,7 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
                           u"Phiên bản này đã quá cũ — vui lòng tải bản mới để tiếp tục dùng."_s)
                       : t(u"admin.app.update.body"_s,
                           u"Đã có phiên bản mới. Tải về để có đầy đủ tính năng và sửa lỗi."_s);
-    auto *text = plainLabel(body, kitFont(14), _panel);
+    auto *text = plainLabel(body, kitFont(14), card);
     text->setObjectName(u"updateBody"_s);
     column->addWidget(text);
 
@@ -88,7 +74,7 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
         auto *list = new QVBoxLayout;
         list->setSpacing(3);
         for (const QString &note : notes) {
-            auto *line = plainLabel(u"• "_s + note, kitFont(12.5), _panel);
+            auto *line = plainLabel(u"• "_s + note, kitFont(12.5), card);
             line->setObjectName(u"updateNote"_s);
             line->setStyleSheet(u"color: #6C757D;"_s);
             list->addWidget(line);
@@ -102,7 +88,7 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
     buttons->addStretch(1);
     if (!_update.force) {
         const QString laterText = t(u"admin.app.update.later"_s, u"Để sau"_s);
-        auto *later = new QPushButton(laterText, _panel);
+        auto *later = new QPushButton(laterText, card);
         later->setObjectName(u"updateLater"_s);
         later->setAccessibleName(laterText);
         later->setFlat(true);
@@ -119,9 +105,6 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
     buttons->addWidget(download);
     column->addLayout(buttons);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->addWidget(_panel, 0, Qt::AlignCenter);
     download->setFocus();
 }
 
@@ -138,42 +121,6 @@ void UpdateDialog::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void UpdateDialog::mousePressEvent(QMouseEvent *event)
-{
-    const bool back = event->button() == Qt::BackButton;
-    const bool beside = event->button() == Qt::LeftButton &&
-                        !_panel->geometry().contains(event->position().toPoint());
-    if (back || beside) {
-        event->accept();
-        reject(); // does nothing when forced
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void UpdateDialog::paintEvent(QPaintEvent *event)
-{
-    if (parentWidget()) {
-        QPainter painter(this);
-        painter.fillRect(rect(), scrim);
-    }
-    QDialog::paintEvent(event);
-}
-
-bool UpdateDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        _cover();
-    return QDialog::eventFilter(watched, event);
-}
-
-void UpdateDialog::_cover()
-{
-    const QWidget *window = parentWidget();
-    setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
 }
 
 void UpdateDialog::_download()

@@ -1,0 +1,34 @@
+#pragma once
+
+// A frameless dialog that covers its whole window with a dim layer and shows one white card,
+// `panel()`, in its middle. The dialog follows the window when it moves or resizes. A left
+// click beside the card or the mouse's back button calls reject(); a dialog that must stay
+// open overrides reject().
+//
+// Without a parent it is an ordinary dialog without the dim layer.
+
+#include <QDialog>
+
+class QFrame;
+class QMouseEvent;
+class QPaintEvent;
+
+class ScrimDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The card gets `panelName` as object name and a fixed `panelWidth`.
+    ScrimDialog(const QString &panelName, int panelWidth, QWidget *parent = nullptr);
+
+    // The visible card; everything else is the dim layer.
+    QFrame *panel() const { return _panel; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _cover();
+
+    QFrame *_panel;
+};
