@@ -1,9 +1,13 @@
 #include "core/autostart_service.h"
 
+#include "core/autostart_windows.h"
 #include "core/autostart_xdg.h"
 
-// A Windows build would return its Run-key service here.
 std::unique_ptr<AutostartService> makeSystemAutostart()
 {
+#ifdef Q_OS_WIN
+    return std::make_unique<WindowsRunKeyAutostart>();
+#else
     return std::make_unique<XdgAutostart>();
+#endif
 }
