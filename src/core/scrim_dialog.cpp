@@ -1,5 +1,7 @@
 #include "core/scrim_dialog.h"
 
+#include <QLabel>
+
 #include "core/app_theme.h"
 
 #include <QBoxLayout>
@@ -70,4 +72,13 @@ void ScrimDialog::_cover()
 {
     const QWidget *window = parentWidget();
     setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+}
+
+QLabel *ScrimDialog::plainLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    return label;
 }

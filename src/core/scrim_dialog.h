@@ -13,6 +13,8 @@ class QFrame;
 class QMouseEvent;
 class QPaintEvent;
 
+class QLabel;
+
 class ScrimDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
     QFrame *panel() const { return _panel; }
 
 protected:
+    // A wrapping plain-text label in the given font, for the card's texts.
+    static QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent);
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

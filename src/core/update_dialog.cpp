@@ -19,15 +19,6 @@ namespace {
 
 constexpr int panelWidth = 440;
 
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
 QStringList changeNotes(const boost::json::array &changes)
