@@ -8,6 +8,7 @@
 #include "modules/pms/pms_repository.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/json_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,20 +19,13 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using testjson::parsed;
 
 namespace {
 
 const QString bookings = u"/api/v1/pms/bookings"_s;
 const QString status41 = u"/api/v1/pms/bookings/41/status"_s;
 const QString early = u"Cannot check in early: arrival is 2026-10-05."_s;
-
-json::value parsed(const char *text)
-{
-    const auto v = parseJson(QByteArray(text));
-    if (!v)
-        qFatal("bad JSON in a test: %s", text);
-    return *v;
-}
 
 const QStringList allowed{u"pms.bookings.manage"_s, u"pms.bookings.delete"_s};
 

@@ -5,10 +5,14 @@
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/json_text.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testjson::parsed;
+using testjson::text;
+using testjson::listText;
 
 namespace {
 
@@ -28,27 +32,6 @@ struct Hotel {
     ApiClient api;
     PmsRepository repo;
 };
-
-json::value parsed(const char *text)
-{
-    const auto v = parseJson(QByteArray(text));
-    if (!v)
-        qFatal("bad JSON in a test: %s", text);
-    return *v;
-}
-
-QString text(const json::value &v)
-{
-    return QString::fromUtf8(jsonText(v));
-}
-
-QString listText(const QList<json::object> &list)
-{
-    json::array a;
-    for (const json::object &o : list)
-        a.push_back(o);
-    return text(a);
-}
 
 const QString bookings = u"/api/v1/pms/bookings"_s;
 const QString groups = u"/api/v1/pms/booking-groups"_s;

@@ -1,33 +1,16 @@
 #include "core/json_utils.h"
 #include "core/malformed.h"
 #include "modules/pms/pms_records.h"
+#include "support/json_text.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testjson::parsed;
+using testjson::text;
+using testjson::listText;
 
 namespace {
-
-json::value parsed(const char *text)
-{
-    const auto v = parseJson(QByteArray(text));
-    if (!v)
-        qFatal("bad JSON in a test: %s", text);
-    return *v;
-}
-
-QString text(const json::value &v)
-{
-    return QString::fromUtf8(jsonText(v));
-}
-
-QString listText(const QList<json::object> &list)
-{
-    json::array a;
-    for (const json::object &o : list)
-        a.push_back(o);
-    return text(a);
-}
 
 // "key:[...]" for each key in order, joined by " ".
 template<typename V>

@@ -4,10 +4,13 @@
 #include "modules/pms/pms_repository.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/json_text.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testjson::text;
+using testjson::listText;
 
 namespace {
 
@@ -60,19 +63,6 @@ const QString staff = u"/api/v1/pms/hotels/7/staff"_s;
 json::value parsed(const char *text)
 {
     return *parseJson(QByteArray(text));
-}
-
-QString text(const json::value &v)
-{
-    return QString::fromUtf8(jsonText(v));
-}
-
-QString listText(const QList<json::object> &list)
-{
-    json::array a;
-    for (const json::object &o : list)
-        a.push_back(o);
-    return text(a);
 }
 
 // One answer pattern applied to `data`, its result written out as text.
