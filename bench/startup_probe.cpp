@@ -2,10 +2,14 @@
 // shows one plain window; `startup_probe console` runs the console until its sign-in screen is
 // drawn (PALORA_API_BASE names the demo server). Both quit after their first paint.
 
+#include "app/font_warm_up.h"
 #include "app/palora_quenta_app.h"
 #include "core/key_value_store.h"
 
 #include <QApplication>
+#include <optional>
+#include <time.h>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
@@ -27,8 +31,17 @@ public:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             const bool ours = _name.isEmpty() ? w == _root : _root->findChild<QWidget *>(_name) != nullptr;
-            if (ours)
+            if (ours && !_done) {
+                _done = true;
+                // For a launcher that times start-up up to the first frame, without the exit.
+                if (qEnvironmentVariableIsSet("PALORA_PAINT_STAMP")) {
+                    timespec now{};
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    printf("painted %lld\n", qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                    fflush(stdout);
+                }
                 QTimer::singleShot(0, qApp, &QApplication::quit);
+            }
         }
         return false;
     }
@@ -36,14 +49,28 @@ public:
 private:
     QWidget *_root;
     QString _name;
+    bool _done = false;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QElapsedTimer clock;
+    clock.start();
+    const bool trace = qEnvironmentVariableIsSet("PALORA_STARTUP_TRACE");
+    auto mark = [&](const char *what) {
+        if (trace)
+            fprintf(stderr, "%6.2f ms %s\n", clock.nsecsElapsed() / 1e6, what);
+    };
     const bool console = argc > 1 && qstrcmp(argv[1], "console") == 0;
+    std::optional<FontWarmUp> fonts;
+    if (console && !qEnvironmentVariableIsSet("PALORA_NO_FONT_WARM_UP"))
+        fonts.emplace(); // as the console's own main does
+    QApplication app(argc, argv);
+    if (fonts)
+        fonts->finish();
+    mark("application");
     if (!console) {
         QLabel window(u"PALORA QUENTA"_s);
         window.resize(1280, 800);
@@ -53,9 +80,14 @@ int main(int argc, char **argv)
     }
     MemoryKeyValueStore keys;
     PaloraQuentaApp root(apiBaseAddress(), &keys);
+    mark("console built");
+    QObject::connect(&root, &PaloraQuentaApp::started, [&] { mark("started"); });
     root.resize(1280, 800);
     QuitAfterPaint quit(&root, u"loginScreen"_s);
     root.show();
+    mark("shown");
     auto started = root.start();
+    mark("start called");
+    QObject::connect(&app, &QApplication::aboutToQuit, [&] { mark("painted"); });
     return app.exec();
 }

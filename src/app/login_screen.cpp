@@ -137,7 +137,6 @@ QWidget *LoginScreen::_buildCard()
     _password->setEchoMode(QLineEdit::Password);
     _password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                    Qt::ImhNoPredictiveText);
-    _password->setStyleSheet(u"QLineEdit { lineedit-password-character: 8226; }"_s);
     connect(_password, &QLineEdit::returnPressed, this, [this] {
         if (!_busy)
             _submit();

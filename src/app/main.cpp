@@ -1,3 +1,4 @@
+#include "app/font_warm_up.h"
 #include "app/palora_quenta_app.h"
 #include "auth/secure_store.h"
 #include "core/async.h"
@@ -9,7 +10,9 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.finish();
     QApplication::setApplicationName(u"palora-quenta"_s);
     QApplication::setApplicationDisplayName(u"PALORA QUENTA"_s);
 

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +27,23 @@ void showLanguageFailed(QWidget *context)
                 u"Không đổi được ngôn ngữ (không kết nối được máy chủ)."_s),
               {.error = true});
 }
+
+// The thin rounded border around the dropdown, painted rather than styled: a style sheet here
+// would put every widget of the sign-in screen through the slower style-sheet style.
+class RoundedBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColor::border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
 
 char32_t languageGlyph()
 {
@@ -45,10 +63,8 @@ LanguageDropdown::LanguageDropdown(QWidget *parent)
     setObjectName(u"languageDropdown"_s);
     _icon->setPixmap(faIcon(languageGlyph(), AppColor::secondary).pixmap(18, 18));
 
-    auto *box = new QFrame(this);
+    auto *box = new RoundedBox(this);
     box->setObjectName(u"languageDropdownBox"_s);
-    box->setStyleSheet(u"#languageDropdownBox { border: 1px solid %1; border-radius: 6px; }"_s.arg(
-        AppColor::border.name()));
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(6, 0, 2, 0);
     _combo->setParent(box);

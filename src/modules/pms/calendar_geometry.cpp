@@ -23,7 +23,7 @@ double calendarDayWidth(double availableWidth, int days)
     return std::clamp((availableWidth - kCalendarLabelWidth) / days, 38.0, 400.0);
 }
 
-QRectF calendarBarRect(const boost::json::object &booking, int days, double dayWidth)
+CalendarBarSpan calendarBarSpan(const boost::json::object &booking, int days)
 {
     const qint64 start = asInt(member(booking, "col_start")).value_or(0);
     const qint64 span = std::clamp<qint64>(asInt(member(booking, "col_span")).value_or(1), 1,
@@ -36,9 +36,17 @@ QRectF calendarBarRect(const boost::json::object &booking, int days, double dayW
     const bool endCut = isTrue("is_end_cut");
     const double offset = startCut ? 0 : 0.5;
     const double units = endCut ? span - offset : (startCut ? span + 0.5 : double(span));
-    const double left = (double(start) + offset) * dayWidth;
-    const double width = std::max(units * dayWidth - 3, 8.0);
-    return QRectF(left, 3, width, 28);
+    return {double(start) + offset, units};
+}
+
+QRectF calendarBarRect(const CalendarBarSpan &span, double dayWidth)
+{
+    return QRectF(span.left * dayWidth, 3, std::max(span.units * dayWidth - 3, 8.0), 28);
+}
+
+QRectF calendarBarRect(const boost::json::object &booking, int days, double dayWidth)
+{
+    return calendarBarRect(calendarBarSpan(booking, days), dayWidth);
 }
 
 QColor calendarHex(const QString &text)

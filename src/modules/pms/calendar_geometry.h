@@ -19,7 +19,15 @@ int calendarDayCount(const QDate &from, const QDate &to);
 // (available − 150) / days, kept within 38 … 400.
 double calendarDayWidth(double availableWidth, int days);
 
-// A booking's bar inside its row's day area (top 3, height 28).
+// Where a booking's bar lies, in day widths from the day area's left edge: its start and its
+// length before the 3-pixel gap.
+struct CalendarBarSpan {
+    double left = 0;
+    double units = 1;
+};
+CalendarBarSpan calendarBarSpan(const boost::json::object &booking, int days);
+// The bar inside its row's day area (top 3, height 28, at least 8 wide).
+QRectF calendarBarRect(const CalendarBarSpan &span, double dayWidth);
 QRectF calendarBarRect(const boost::json::object &booking, int days, double dayWidth);
 
 // A booking's colour text: six hex digits opaque, eight ARGB, three doubled; else 0xFF17A2B8.

@@ -48,6 +48,76 @@ const std::optional<QPixmap> &cachedLogo(const QString &source)
     return *it;
 }
 
+// Icon glyphs as pixmaps, drawn once per glyph, colour and size.
+void drawGlyph(QPainter &p, const QRectF &rect, char32_t glyph, const QColor &color)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const int side = int(std::lround(std::min(rect.width(), rect.height()) * 4));
+    const QString key = QString::number(uint(glyph)) + u'/' + QString::number(color.rgba()) +
+                        u'/' + QString::number(side) + u'/' + QString::number(dpr);
+    static QHash<QString, QPixmap> cache;
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        const QSizeF size = rect.size();
+        QPixmap pm((size * dpr).toSize());
+        pm.fill(Qt::transparent);
+        {
+            QPainter gp(&pm);
+            paintGlyph(gp, QRectF(QPointF(0, 0), size * dpr), glyph, color);
+        }
+        pm.setDevicePixelRatio(dpr);
+        it = cache.insert(key, pm);
+    }
+    p.drawPixmap(rect.topLeft().toPoint(), *it);
+}
+
+// A bar's rounded body: bars come in few lengths and colours, so each is filled once.
+void drawBarBody(QPainter &p, const QRectF &rect, const QColor &color)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize device(int(std::lround(rect.width() * dpr)), int(std::lround(rect.height() * dpr)));
+    if (device.isEmpty())
+        return;
+    const quint64 key = (quint64(color.rgba()) << 32) | (quint64(device.width()) << 12) |
+                        quint64(device.height() & 0xFFF);
+    static QHash<quint64, QPixmap> cache;
+    if (cache.size() > 4096)
+        cache.clear();
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        QPixmap pm(device);
+        pm.fill(Qt::transparent);
+        {
+            QPainter bp(&pm);
+            bp.setRenderHint(QPainter::Antialiasing);
+            bp.setPen(Qt::NoPen);
+            bp.setBrush(color);
+            bp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(device)), 4 * dpr, 4 * dpr);
+        }
+        pm.setDevicePixelRatio(dpr);
+        it = cache.insert(key, pm);
+    }
+    // Whole pixels: a pixmap placed between pixels is resampled.
+    p.drawPixmap(rect.topLeft().toPoint(), *it);
+}
+
+QStaticText staticText(const QString &text, const QFont &font)
+{
+    QStaticText st(text);
+    st.setTextFormat(Qt::PlainText);
+    st.setPerformanceHint(QStaticText::AggressiveCaching);
+    st.prepare(QTransform(), font);
+    return st;
+}
+
+// Where drawStaticText puts a text centred vertically (and, when asked, horizontally).
+QPointF placed(const QStaticText &text, const QRectF &area, bool centreX)
+{
+    const QSizeF size = text.size();
+    const double x = centreX ? area.left() + (area.width() - size.width()) / 2 : area.left();
+    return {x, area.top() + (area.height() - size.height()) / 2};
+}
+
 QString floorCaption(const CalendarFloor &floor)
 {
     const QString caption = floor.floor.isEmpty() || floor.floor == u"0"_s
@@ -78,6 +148,14 @@ char32_t statusGlyph(const QString &status)
 
 CalendarGrid::CalendarGrid(QWidget *parent) : QWidget(parent), _font(font())
 {
+    _fonts = {.bar = sized(_font, 12),
+              .number = sized(_font, 13, QFont::DemiBold),
+              .code = sized(_font, 10),
+              .headDay = sized(_font, 13, QFont::Bold),
+              .headName = sized(_font, 10),
+              .occupancy = sized(_font, 11, QFont::Bold),
+              .band = sized(_font, 13, QFont::Bold),
+              .unassigned = sized(_font, 13)};
     setObjectName(u"calendarGrid"_s);
     setAccessibleName(t(u"admin.app.calendar.lich_phong"_s, u"Lịch phòng"_s));
     setMouseTracking(true); // the drag follows moves even when no button state is reported
@@ -106,10 +184,9 @@ void CalendarGrid::setData(const CalendarData &data, const QDate &from, int days
     _from = from;
     _days = std::max(days, 0);
     _todayIndex = int(from.daysTo(QDate::currentDate()));
-    _weekend.clear();
-    for (int i = 0; i < _days; ++i)
-        _weekend.append(from.addDays(i).dayOfWeek() >= 6);
+    _buildDays();
     _buildRows();
+    _dayStrip = QPixmap();
     _resize();
     update();
 }
@@ -165,6 +242,73 @@ void CalendarGrid::_buildRows()
                  .caption = asStr(member(b, "guest_name")).left(14),
                  .bookings = {b}});
     }
+    for (Row &row : _rows) {
+        row.bars.reserve(row.bookings.size());
+        for (const auto &b : std::as_const(row.bookings))
+            row.bars.append(_barOf(b));
+    }
+}
+
+void CalendarGrid::_buildDays()
+{
+    static const QStringList names{u"CN"_s, u"T2"_s, u"T3"_s, u"T4"_s, u"T5"_s, u"T6"_s, u"T7"_s};
+    const auto &occ = _data.occupancy();
+    _dayViews.clear();
+    _dayViews.reserve(_days);
+    for (int i = 0; i < _days; ++i) {
+        const QDate date = _from.addDays(i);
+        Day day{.weekend = date.dayOfWeek() >= 6,
+                .dayNumber = staticText(QString::number(date.day()), _fonts.headDay),
+                .dayName = staticText(names[date.dayOfWeek() % 7], _fonts.headName)};
+        const auto it = occ.find(isoDate(date));
+        if (it != occ.end()) {
+            const double rate = asDouble(member(*it, "rate"));
+            const auto [fg, bg] = occupancyColors(rate);
+            day.hasOccupancy = true;
+            day.occupancyFg = fg;
+            day.occupancyBg = bg;
+            day.occupancy = staticText(occupancyText(rate), _fonts.occupancy);
+        }
+        _dayViews.append(std::move(day));
+    }
+}
+
+CalendarGrid::Bar CalendarGrid::_barOf(const boost::json::object &b) const
+{
+    const bool dayUse = asStr(member(b, "booking_type")) == u"day_use"_s;
+    return {.span = calendarBarSpan(b, _days),
+            .id = asInt(member(b, "id")).value_or(0),
+            .fill = calendarHex(asStr(member(b, "color"))),
+            .fg = dayUse ? QColor::fromRgba(0xFF4A148C) : QColor(Qt::white),
+            .source = asStr(member(b, "source")),
+            .glyph = statusGlyph(asStr(member(b, "booking_status"))),
+            .name = (dayUse ? u"⏱ "_s : QString()) + asStr(member(b, "guest_name"))};
+}
+
+void CalendarGrid::_layoutLabel(const Row &row) const
+{
+    if (row.laidOut)
+        return;
+    row.laidOut = true;
+    if (row.kind != Kind::Room) {
+        row.captionText =
+            staticText(row.caption, row.kind == Kind::Unassigned ? _fonts.unassigned : _fonts.band);
+        return;
+    }
+    row.clean = isClean(row.room);
+    const QString number = asStr(member(row.room, "room_number"));
+    const auto type = _data.rtLookup().value(asInt(member(row.room, "room_type_id")).value_or(-1));
+    const QString code = asStr(member(type, "room_type_code"));
+    const double left = 8 + 14 + 6;
+    const double avail = kCalendarLabelWidth - 8 - left;
+    const QString shown = QFontMetricsF(_fonts.number).elidedText(number, Qt::ElideRight, avail);
+    row.number = staticText(shown, _fonts.number);
+    if (!code.isEmpty() && shown == number) {
+        const double used = QFontMetricsF(_fonts.number).horizontalAdvance(number + u"  "_s);
+        row.codeLeft = used;
+        row.code = staticText(
+            QFontMetricsF(_fonts.code).elidedText(code, Qt::ElideRight, avail - used), _fonts.code);
+    }
 }
 
 void CalendarGrid::_resize()
@@ -216,6 +360,9 @@ QRectF CalendarGrid::_indicatorRect(const Row &row) const
 }
 
 // ---- painting ----
+//
+// Everything read from the answer is laid out when the data arrives (texts as static texts,
+// icons as pixmaps); a paint only places what falls inside the area being painted.
 
 void CalendarGrid::paintEvent(QPaintEvent *event)
 {
@@ -224,6 +371,7 @@ void CalendarGrid::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     const QRect clip = event->rect();
     _clip = clip;
+    _paintedBars = 0;
     int index = std::max(0, _rowAt(clip.top()));
     for (; index < _rows.size() && _rows[index].top <= clip.bottom(); ++index) {
         const Row &row = _rows[index];
@@ -247,22 +395,27 @@ void CalendarGrid::paintEvent(QPaintEvent *event)
                 p.fillRect(QRectF(0, row.top, width(), row.height), QColor::fromRgba(0xFFE8F5E9));
             _paintDays(p, row);
             _paintLabelCell(p, row, Qt::white);
+            _layoutLabel(row);
             if (row.kind == Kind::Room) {
                 _paintRoomLabel(p, row);
             } else {
-                p.setFont(sized(_font, 13));
+                p.setFont(_fonts.unassigned);
                 p.setPen(kGrey);
-                p.drawText(QRectF(8, row.top, kCalendarLabelWidth - 16, row.height),
-                           Qt::AlignLeft | Qt::AlignVCenter, row.caption);
+                p.drawStaticText(placed(row.captionText,
+                                        QRectF(8, row.top, kCalendarLabelWidth - 16, row.height),
+                                        false),
+                                 row.captionText);
             }
             p.save();
             p.setClipRect(QRectF(kCalendarLabelWidth, row.top, _days * _dayWidth, row.height));
-            for (const auto &b : row.bookings) {
-                // Off-screen bars cost as much as visible ones; wide ranges have many.
-                const QRectF bar =
-                    calendarBarRect(b, _days, _dayWidth).translated(kCalendarLabelWidth, row.top);
-                if (bar.intersects(clip))
-                    _paintBar(p, row, b);
+            p.setFont(_fonts.bar);
+            for (const Bar &bar : row.bars) {
+                const QRectF rect =
+                    calendarBarRect(bar.span, _dayWidth).translated(kCalendarLabelWidth, row.top);
+                if (rect.intersects(clip)) {
+                    _paintBar(p, rect, bar);
+                    ++_paintedBars;
+                }
             }
             p.restore();
             break;
@@ -281,52 +434,51 @@ void CalendarGrid::_paintLabelCell(QPainter &p, const Row &row, const QColor &ba
 
 void CalendarGrid::_paintHeader(QPainter &p, const Row &row) const
 {
-    _paintLabelCell(p, row, QColor::fromRgba(0xFFF8F9FA));
-    p.setPen(Qt::black);
-    p.setFont(sized(_font, 13, QFont::Bold));
-    p.drawText(QRectF(8, row.top, kCalendarLabelWidth - 16, row.height),
-               Qt::AlignLeft | Qt::AlignVCenter, t(u"admin.app.common.phong"_s, u"Phòng"_s));
-    static const QStringList names{u"CN"_s, u"T2"_s, u"T3"_s, u"T4"_s, u"T5"_s, u"T6"_s, u"T7"_s};
-    for (int i = 0; i < _days; ++i) {
-        const QDate date = _from.addDays(i);
+    const auto [first, last] = _visibleColumns();
+    for (int i = first; i <= last; ++i) {
+        const Day &day = _dayViews[i];
         const QRectF cell(kCalendarLabelWidth + i * _dayWidth, row.top, _dayWidth, row.height);
         const bool today = i == _todayIndex;
         p.fillRect(cell, QColor::fromRgba(today         ? 0xFFFFF3CD
-                                          : _weekend[i] ? 0xFFF1F3F5
+                                          : day.weekend ? 0xFFF1F3F5
                                                         : 0xFFF8F9FA));
         p.fillRect(QRectF(cell.right() - 1, cell.top(), 1, cell.height()), kBorder);
         p.fillRect(QRectF(cell.left(), cell.bottom() - 2, cell.width(), 2), kBorder);
-        p.setFont(sized(_font, 13, QFont::Bold));
+        p.setFont(_fonts.headDay);
         p.setPen(today ? QColor::fromRgba(0xFF856404) : QColor(Qt::black));
-        p.drawText(cell.adjusted(0, 5, 0, -row.height / 2.0), Qt::AlignCenter,
-                   QString::number(date.day()));
-        p.setFont(sized(_font, 10));
+        p.drawStaticText(placed(day.dayNumber, cell.adjusted(0, 5, 0, -row.height / 2.0), true),
+                         day.dayNumber);
+        p.setFont(_fonts.headName);
         p.setPen(kGrey);
-        p.drawText(cell.adjusted(0, row.height / 2.0, 0, -5), Qt::AlignCenter,
-                   names[date.dayOfWeek() % 7]);
+        p.drawStaticText(placed(day.dayName, cell.adjusted(0, row.height / 2.0, 0, -5), true),
+                         day.dayName);
     }
+    // The label cell last: the day cells scrolled under it stay hidden.
+    _paintLabelCell(p, row, QColor::fromRgba(0xFFF8F9FA));
+    p.setPen(Qt::black);
+    p.setFont(_fonts.band);
+    p.drawText(QRectF(8, row.top, kCalendarLabelWidth - 16, row.height),
+               Qt::AlignLeft | Qt::AlignVCenter, t(u"admin.app.common.phong"_s, u"Phòng"_s));
 }
 
 void CalendarGrid::_paintOccupancy(QPainter &p, const Row &row) const
 {
     _paintLabelCell(p, row, kBandFill);
     const QColor blue = QColor::fromRgba(0xFF007BFF);
-    paintGlyph(p, QRectF(8, row.top + 11, 12, 12), 0xF200, blue);
+    drawGlyph(p, QRectF(8, row.top + 11, 12, 12), 0xF200, blue);
     p.setPen(blue);
-    p.setFont(sized(_font, 11, QFont::Bold));
+    p.setFont(_fonts.occupancy);
     p.drawText(QRectF(26, row.top, kCalendarLabelWidth - 34, row.height),
                Qt::AlignLeft | Qt::AlignVCenter,
                t(u"admin.app.common.cong_suat"_s, u"Công suất"_s));
-    const auto &occ = _data.occupancy();
-    for (int i = 0; i < _days; ++i) {
+    const auto [first, last] = _visibleColumns();
+    for (int i = first; i <= last; ++i) {
+        const Day &day = _dayViews[i];
         const QRectF cell(kCalendarLabelWidth + i * _dayWidth, row.top, _dayWidth, row.height);
-        const auto it = occ.find(isoDate(_from.addDays(i)));
-        if (it != occ.end()) {
-            const double rate = asDouble(member(*it, "rate"));
-            const auto [fg, bg] = occupancyColors(rate);
-            p.fillRect(cell, bg);
-            p.setPen(fg);
-            p.drawText(cell, Qt::AlignCenter, occupancyText(rate));
+        if (day.hasOccupancy) {
+            p.fillRect(cell, day.occupancyBg);
+            p.setPen(day.occupancyFg);
+            p.drawStaticText(placed(day.occupancy, cell, true), day.occupancy);
         }
         p.fillRect(QRectF(cell.right() - 1, cell.top(), 1, cell.height()), kBorder);
         p.fillRect(QRectF(cell.left(), cell.bottom() - 1, cell.width(), 1), kBorder);
@@ -335,6 +487,7 @@ void CalendarGrid::_paintOccupancy(QPainter &p, const Row &row) const
 
 void CalendarGrid::_paintBand(QPainter &p, const Row &row, bool unassigned) const
 {
+    _layoutLabel(row);
     const QRectF band(0, row.top, width(), row.height);
     p.fillRect(band, kBandFill);
     p.fillRect(QRectF(0, band.bottom() - 1, band.width(), 1), kBorder);
@@ -343,36 +496,26 @@ void CalendarGrid::_paintBand(QPainter &p, const Row &row, bool unassigned) cons
             ->standardIcon(QStyle::SP_MessageBoxQuestion)
             .paint(&p, QRect(8, row.top + 8, 14, 14));
     else
-        paintGlyph(p, QRectF(8, row.top + 8.5, 13, 13), 0xF1AD, QColor::fromRgba(0xFF495057));
+        drawGlyph(p, QRectF(8, row.top + 8.5, 13, 13), 0xF1AD, QColor::fromRgba(0xFF495057));
     p.setPen(unassigned ? QColor::fromRgba(0xFF856404) : QColor::fromRgba(0xFF343A40));
-    p.setFont(sized(_font, 13, QFont::Bold));
-    p.drawText(QRectF(28, row.top, 800, row.height), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
+    p.setFont(_fonts.band);
+    p.drawStaticText(placed(row.captionText, QRectF(28, row.top, 800, row.height), false),
+                     row.captionText);
 }
 
 void CalendarGrid::_paintRoomLabel(QPainter &p, const Row &row) const
 {
-    const bool clean = isClean(row.room);
-    paintGlyph(p, _indicatorRect(row), clean ? 0xF058 : 0xF057,
-               QColor::fromRgba(clean ? 0xFF28A745 : 0xFFDC3545));
-    const QString number = asStr(member(row.room, "room_number"));
-    const auto type = _data.rtLookup().value(asInt(member(row.room, "room_type_id")).value_or(-1));
-    const QString code = asStr(member(type, "room_type_code"));
-    const QFont numberFont = sized(_font, 13, QFont::DemiBold);
-    const QFont codeFont = sized(_font, 10);
+    drawGlyph(p, _indicatorRect(row), row.clean ? 0xF058 : 0xF057,
+              QColor::fromRgba(row.clean ? 0xFF28A745 : 0xFFDC3545));
     const double left = 8 + 14 + 6;
-    const double avail = kCalendarLabelWidth - 8 - left;
-    const QString shown = QFontMetricsF(numberFont).elidedText(number, Qt::ElideRight, avail);
-    const QRectF area(left, row.top, avail, row.height);
-    p.setFont(numberFont);
+    const QRectF area(left, row.top, kCalendarLabelWidth - 8 - left, row.height);
+    p.setFont(_fonts.number);
     p.setPen(QColor::fromRgba(0xFF212529));
-    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
-    if (!code.isEmpty() && shown == number) {
-        const double used = QFontMetricsF(numberFont).horizontalAdvance(number + u"  "_s);
-        const QString codeShown =
-            QFontMetricsF(codeFont).elidedText(code, Qt::ElideRight, avail - used);
-        p.setFont(codeFont);
+    p.drawStaticText(placed(row.number, area, false), row.number);
+    if (!row.code.text().isEmpty()) {
+        p.setFont(_fonts.code);
         p.setPen(kGrey);
-        p.drawText(area.adjusted(used, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, codeShown);
+        p.drawStaticText(placed(row.code, area.adjusted(row.codeLeft, 0, 0, 0), false), row.code);
     }
 }
 
@@ -386,68 +529,85 @@ std::pair<int, int> CalendarGrid::_visibleColumns() const
 
 void CalendarGrid::_paintDays(QPainter &p, const Row &row) const
 {
+    // Every room row has the same day cells: they are drawn once into a strip and copied.
+    const qreal dpr = devicePixelRatioF();
     const double w = _dayWidth;
-    const auto [first, last] = _visibleColumns();
-    for (int i = first; i <= last; ++i) {
-        const QRectF col(kCalendarLabelWidth + i * w, row.top, w, row.height);
-        if (i == _todayIndex)
-            p.fillRect(col, QColor::fromRgba(0xFFFFFDE7));
-        else if (_weekend[i])
-            p.fillRect(col, QColor::fromRgba(0xFFFAFAFA));
+    const QSize stripPixels = (QSizeF(std::ceil(_days * w), kRowHeight) * dpr).toSize();
+    if (_dayStrip.isNull() || _dayStrip.size() != stripPixels ||
+        _dayStrip.devicePixelRatio() != dpr) {
+        _dayStrip = QPixmap(stripPixels);
+        _dayStrip.setDevicePixelRatio(dpr);
+        _dayStrip.fill(Qt::transparent);
+        QPainter sp(&_dayStrip);
+        for (int i = 0; i < _days; ++i) {
+            const QRectF col(i * w, 0, w, kRowHeight);
+            if (i == _todayIndex)
+                sp.fillRect(col, QColor::fromRgba(0xFFFFFDE7));
+            else if (_dayViews[i].weekend)
+                sp.fillRect(col, QColor::fromRgba(0xFFFAFAFA));
+        }
+        sp.setPen(QPen(kBorder, 1));
+        for (int i = 1; i <= _days; ++i)
+            sp.drawLine(QLineF(i * w, 0, i * w, kRowHeight));
+        sp.fillRect(QRectF(0, kRowHeight - 1, _days * w, 1), kBorder);
     }
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(kBorder, 1));
-    for (int i = std::max(1, first); i <= std::min(_days, last + 1); ++i) {
-        const double x = kCalendarLabelWidth + i * w;
-        p.drawLine(QLineF(x, row.top, x, row.top + row.height));
-    }
-    p.restore();
-    p.fillRect(QRectF(kCalendarLabelWidth, row.top + row.height - 1, _days * w, 1), kBorder);
+    const int left = std::max(int(kCalendarLabelWidth), _clip.left());
+    const int right =
+        std::min(int(std::ceil(kCalendarLabelWidth + _days * w)), _clip.right() + 1);
+    if (right <= left)
+        return;
+    const int stripLeft = left - int(kCalendarLabelWidth);
+    const QRect source(int(stripLeft * dpr), 0, int((right - left) * dpr), int(kRowHeight * dpr));
+    p.drawPixmap(QPoint(left, row.top), _dayStrip, source);
 }
 
-void CalendarGrid::_paintBar(QPainter &p, const Row &row, const boost::json::object &b) const
+void CalendarGrid::_paintBar(QPainter &p, const QRectF &bar, const Bar &b) const
 {
-    const QRectF bar =
-        calendarBarRect(b, _days, _dayWidth).translated(kCalendarLabelWidth, row.top);
-    const bool dragged = _dragId && asInt(member(b, "id")) == _dragId;
-    p.save();
-    p.setOpacity(dragged ? 0.4 : 1.0);
-    QPainterPath path;
-    path.addRoundedRect(bar, 4, 4);
-    p.fillPath(path, calendarHex(asStr(member(b, "color"))));
-    p.setClipRect(bar, Qt::IntersectClip);
-    const bool dayUse = asStr(member(b, "booking_type")) == u"day_use"_s;
-    const QColor fg = dayUse ? QColor::fromRgba(0xFF4A148C) : QColor(Qt::white);
+    const bool dragged = _dragId && b.id == _dragId;
+    if (dragged) {
+        p.save();
+        p.setOpacity(0.4);
+    }
+    drawBarBody(p, bar, b.fill);
+    // Icons that do not fit a short bar are cut at its edge.
+    const bool narrow = bar.width() < 6 + 14 + 4 + 11 + 6;
+    if (narrow) {
+        p.save();
+        p.setClipRect(bar, Qt::IntersectClip);
+    }
     double x = bar.left() + 6;
     const double right = bar.right() - 6;
     const double cy = bar.center().y();
-    const QString source = asStr(member(b, "source"));
-    if (!source.isEmpty()) {
-        if (const auto &logo = cachedLogo(source)) {
+    if (!b.source.isEmpty()) {
+        if (const auto &logo = cachedLogo(b.source)) {
             p.drawPixmap(QRectF(x, cy - 7, 14, 14), *logo, logo->rect());
             x += 14 + 4;
         } else {
-            p.save();
-            p.setOpacity(p.opacity() * 0.7);
+            const double opacity = p.opacity();
+            p.setOpacity(opacity * 0.7);
             p.setPen(QPen(Qt::white, 1));
-            p.setBrush(sourceColor(source));
+            p.setBrush(sourceColor(b.source));
             p.drawEllipse(QRectF(x, cy - 4, 8, 8));
-            p.restore();
+            p.setOpacity(opacity);
             x += 8 + 4;
         }
     }
-    paintGlyph(p, QRectF(x, cy - 5.5, 11, 11), statusGlyph(asStr(member(b, "booking_status"))), fg);
+    drawGlyph(p, QRectF(x, cy - 5.5, 11, 11), b.glyph, b.fg);
     x += 11 + 4;
     if (right > x) {
-        const QString name = (dayUse ? u"⏱ "_s : QString()) + asStr(member(b, "guest_name"));
-        const QFont f = sized(_font, 12);
-        p.setFont(f);
-        p.setPen(fg);
-        p.drawText(QRectF(x, bar.top(), right - x, bar.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(f).elidedText(name, Qt::ElideRight, right - x));
+        const double room = right - x;
+        if (b.textWidth != room) {
+            b.textWidth = room;
+            b.text = staticText(QFontMetricsF(_fonts.bar).elidedText(b.name, Qt::ElideRight, room),
+                                _fonts.bar);
+        }
+        p.setPen(b.fg);
+        p.drawStaticText(placed(b.text, QRectF(x, bar.top(), room, bar.height()), false), b.text);
     }
-    p.restore();
+    if (narrow)
+        p.restore();
+    if (dragged)
+        p.restore();
 }
 
 // ---- tooltips and gestures ----

@@ -4,12 +4,15 @@
 // unassigned block in one widget that paints only the rows in view, with the bar gestures
 // (click, secondary click, drag) and the clicks on empty cells and housekeeping indicators.
 
+#include "modules/pms/calendar_geometry.h"
 #include "modules/pms/pms_records.h"
 
 #include <QDate>
 #include <QFont>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <optional>
 
@@ -35,6 +38,8 @@ public:
     std::optional<qint64> dragId() const { return _dragId; }
     std::optional<qint64> hoverRoomId() const { return _hoverRoomId; }
     void cancelDrag();
+    // Bars drawn by the last paint, for measuring.
+    int lastPaintedBars() const { return _paintedBars; }
 
 Q_SIGNALS:
     void bookingClicked(const boost::json::object &booking);
@@ -54,6 +59,19 @@ protected:
 
 private:
     enum class Kind { Header, Occupancy, Floor, Room, UnassignedBand, Unassigned };
+    // What a bar shows, read from its booking once per answer; the name is elided again only
+    // when the bar's width changes.
+    struct Bar {
+        CalendarBarSpan span;
+        qint64 id = 0;
+        QColor fill;
+        QColor fg;
+        QString source;
+        char32_t glyph = 0;
+        QString name;
+        mutable double textWidth = -1;
+        mutable QStaticText text;
+    };
     struct Row {
         Kind kind;
         int top = 0;
@@ -62,6 +80,24 @@ private:
         boost::json::object room;
         qint64 roomId = 0;
         QList<boost::json::object> bookings;
+        QList<Bar> bars; // one per booking, in the same order
+        // The label column, laid out when first painted.
+        mutable bool laidOut = false;
+        mutable bool clean = true;
+        mutable QStaticText number;
+        mutable QStaticText code;
+        mutable double codeLeft = 0;
+        mutable QStaticText captionText;
+    };
+    // A day column's texts and colours, laid out once per answer.
+    struct Day {
+        bool weekend = false;
+        QStaticText dayNumber;
+        QStaticText dayName;
+        bool hasOccupancy = false;
+        QColor occupancyFg;
+        QColor occupancyBg;
+        QStaticText occupancy;
     };
     struct Hit {
         const Row *row = nullptr;
@@ -69,6 +105,9 @@ private:
     };
 
     void _buildRows();
+    void _buildDays();
+    Bar _barOf(const boost::json::object &booking) const;
+    void _layoutLabel(const Row &row) const;
     void _resize();
     int _rowAt(double y) const;
     Hit _hit(const QPointF &pos) const;
@@ -82,7 +121,7 @@ private:
     // Columns touching the area being painted (one spare on each side).
     std::pair<int, int> _visibleColumns() const;
     void _paintDays(QPainter &p, const Row &row) const;
-    void _paintBar(QPainter &p, const Row &row, const boost::json::object &booking) const;
+    void _paintBar(QPainter &p, const QRectF &rect, const Bar &bar) const;
     void _paintLabelCell(QPainter &p, const Row &row, const QColor &background) const;
 
     void _dragBegin(const boost::json::object &booking, const QPointF &start);
@@ -93,13 +132,18 @@ private:
     QDate _from;
     int _days = 0;
     int _todayIndex = -1;
-    QList<bool> _weekend;
+    QList<Day> _dayViews;
     double _dayWidth = 38;
     bool _canDrag = false;
     bool _canToggle = false;
     QList<Row> _rows;
     QFont _font;
+    struct Fonts {
+        QFont bar, number, code, headDay, headName, occupancy, band, unassigned;
+    } _fonts;
     QRect _clip; // the area of the paint event in progress
+    mutable QPixmap _dayStrip;
+    int _paintedBars = 0;
 
     std::optional<boost::json::object> _pressed;
     std::optional<QPointF> _pressCell;
