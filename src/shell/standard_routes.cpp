@@ -3,6 +3,7 @@
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings_page.h"
 #include "modules/pms/calendar_page.h"
+#include "modules/pms/data_control_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -26,7 +27,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new BookingsPage(c.ctx, c.tick, c.repos.pms); }},
         {u"admin/pms/calendar"_s, u"CalendarPage"_s,
          [](const RouteContext &c) { return new CalendarPage(c.ctx, c.tick, c.repos.pms); }},
-        {u"admin/pms/data"_s, u"DataControlPage"_s, {}},    // ctx, key, pms
+        {u"admin/pms/data"_s, u"DataControlPage"_s,
+         [](const RouteContext &c) { return new DataControlPage(c.ctx, c.key, c.repos.pms); }},
         // Hotel rates, content and property.
         {u"admin/pms/hotels"_s, u"HotelsPage"_s, {}},                      // ctx, key, pms, hotel
         {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s, {}},     // ctx, key, pms
