@@ -1,39 +1,27 @@
 #include "shell/shell_hooks.h"
 
-#include "core/i18n.h"
-#include "core/json_utils.h"
+#include "core/async.h"
 #include "notifications/app_event.h"
-
-#include <QStringList>
+#include "notifications/booking_overlay.h"
+#include "notifications/event_description.h"
+#include "notifications/notification_panel.h"
 
 using namespace Qt::StringLiterals;
 
-void openNotificationPanel(QWidget *, const ModuleContext &, NotificationsFeed &, PmsRepository &)
+void openNotificationPanel(QWidget *context, const ModuleContext &ctx, NotificationsFeed &feed,
+                           PmsRepository &pms)
 {
-    // The notification panel is not built yet.
+    runDetached(showNotificationPanel(context, ctx, feed, pms));
 }
 
-void openBookingDetail(QWidget *, qint64, const ModuleContext &, PmsRepository &)
+void openBookingDetail(QWidget *context, qint64 bookingId, const ModuleContext &ctx,
+                       PmsRepository &pms)
 {
-    // The booking detail is not built yet.
+    runDetached(showBookingOverlay(context, bookingId, ctx, pms));
 }
 
 EventText describeNewBooking(const AppEvent &event)
 {
-    QString title = t(u"admin.app.notif.booking_created"_s, u"Booking mới"_s);
-    const QString guest = asStr(member(event.data, "guest"));
-    if (!guest.isEmpty())
-        title += u": "_s + guest;
-
-    QStringList parts;
-    if (event.entityId)
-        parts << u"#"_s + QString::number(*event.entityId);
-    const QString checkin = asStr(member(event.data, "checkin"));
-    const QString checkout = asStr(member(event.data, "checkout"));
-    if (!checkin.isEmpty() || !checkout.isEmpty())
-        parts << checkin + u" → "_s + checkout;
-    const QString source = asStr(member(event.data, "source"));
-    if (!source.isEmpty())
-        parts << source;
-    return {title, parts.join(u"  •  "_s)};
+    const EventDescription d = describeEvent(event);
+    return {d.title, d.subtitle};
 }

@@ -15,12 +15,10 @@ class QWidget;
 struct AppEvent;
 
 // The bell of the header: opens the notification panel.
-// TODO(notification panel): runDetached(showNotificationPanel(context, ctx, feed, pms)).
 void openNotificationPanel(QWidget *context, const ModuleContext &ctx, NotificationsFeed &feed,
                            PmsRepository &pms);
 
 // The "Xem" action of the new-booking notice: the booking's detail over the current page.
-// TODO(booking detail): runDetached(showBookingOverlay(context, bookingId, ctx, pms)).
 void openBookingDetail(QWidget *context, qint64 bookingId, const ModuleContext &ctx,
                        PmsRepository &pms);
 
@@ -30,5 +28,4 @@ struct EventText {
 };
 
 // Title and subtitle of a "pms.booking.created" event.
-// TODO(notification panel): take them from describeEvent.
 EventText describeNewBooking(const AppEvent &event);

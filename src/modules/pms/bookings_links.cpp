@@ -1,6 +1,7 @@
 #include "modules/pms/bookings_links.h"
 
 #include "core/navigation.h"
+#include "modules/pms/booking_detail_page.h"
 #include "modules/pms/booking_form_page.h"
 
 // The hooks marked below stand for screens the console does not have yet: each opens nothing
@@ -14,9 +15,10 @@ QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qin
     co_return saved.toBool();
 }
 
-QCoro::Task<bool> openDetail(QWidget *, PmsRepository *, ModuleContext, qint64)
+QCoro::Task<bool> openDetail(QWidget *from, PmsRepository *repo, ModuleContext ctx, qint64 id)
 {
-    co_return false; // hook: BookingDetailPage
+    co_await pushPage(from, new BookingDetailPage(*repo, std::move(ctx), id));
+    co_return true; // the openers reload whatever the page changed
 }
 
 QCoro::Task<bool> openGroups(QWidget *, PmsRepository *, ModuleContext)

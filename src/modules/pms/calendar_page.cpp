@@ -432,7 +432,6 @@ QCoro::Task<> CalendarPage::_pick(End end)
 
 // ---- actions on the grid ----
 
-// TODO(booking detail): bookings_links::openDetail yields false until BookingDetailPage exists.
 QCoro::Task<> CalendarPage::_openBooking(qint64 id)
 {
     auto alive = _life.watch();

@@ -1,0 +1,24 @@
+#pragma once
+
+// Asks how the booking's invoice is paid: a payment mode (none at first) and whether it is
+// marked paid at once. Accepted with "Tạo hoá đơn", also without a mode.
+
+#include "core/scrim_dialog.h"
+
+#include <QString>
+#include <optional>
+
+class QCheckBox;
+
+class BookingDetailInvoiceDialog : public ScrimDialog {
+    Q_OBJECT
+public:
+    explicit BookingDetailInvoiceDialog(QWidget *parent = nullptr);
+
+    const std::optional<QString> &paymentMode() const { return _mode; }
+    bool markPaid() const;
+
+private:
+    std::optional<QString> _mode;
+    QCheckBox *_markPaid;
+};

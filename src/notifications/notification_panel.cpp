@@ -1,0 +1,241 @@
+#include "notifications/notification_panel.h"
+
+#include "core/app_theme.h"
+#include "core/async.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/navigation.h"
+#include "core/web_badge.h"
+#include "notifications/booking_overlay.h"
+#include "notifications/event_description.h"
+#include "notifications/notification_panel_row.h"
+#include "notifications/notification_panel_sheet.h"
+#include "notifications/notifications_feed.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t checkDouble = 0xF560;
+
+bool _hasBooking(const AppEvent &event)
+{
+    return event.entityType == u"pms_booking" && event.entityId &&
+           event.type != u"pms.booking.deleted";
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: #DEE2E6; border: none;"_s);
+    return line;
+}
+
+QPushButton *toggleButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(text);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        u"QPushButton { border: 1px solid #DEE2E6; padding: 5px 14px; background: white; "
+        "color: #212529; font-size: 13px; }"
+        "QPushButton:checked { background: #FDECEC; color: #FF0000; border-color: #FF0000; }"_s);
+    return button;
+}
+
+} // namespace
+
+NotificationPanel::NotificationPanel(NotificationsFeed &feed, PmsRepository &repo,
+                                     ModuleContext ctx, QWidget *parent)
+    : QWidget(parent), _feed(&feed), _repo(repo), _ctx(std::move(ctx))
+{
+    setObjectName(u"notificationPanel"_s);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 8, 8);
+    header->setSpacing(8);
+    auto *bell = new QLabel(this);
+    bell->setObjectName(u"notificationBell"_s);
+    bell->setPixmap(faIcon(Glyph::bell, AppColor::brand).pixmap(20, 20));
+    header->addWidget(bell);
+    const QString titleText = t(u"admin.app.notif.title"_s, u"Thông báo"_s);
+    auto *title = new QLabel(titleText, this);
+    title->setObjectName(u"notificationPanelTitle"_s);
+    title->setFont(kitFont(17, QFont::Medium));
+    header->addWidget(title);
+    _badge = new WebBadge(QString(), AppColor::brand, Qt::white, false, this);
+    _badge->setObjectName(u"notificationUnreadBadge"_s);
+    header->addWidget(_badge);
+    header->addStretch(1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(u"notificationClose"_s);
+    close->setAutoRaise(true);
+    close->setIcon(faIcon(Glyph::xmark));
+    close->setToolTip(t(u"admin.app.common.close"_s, u"Đóng"_s));
+    close->setAccessibleName(close->toolTip());
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, this, [this] { closePage(this); });
+    header->addWidget(close);
+    column->addLayout(header);
+
+    auto *filters = new QHBoxLayout;
+    filters->setContentsMargins(16, 0, 16, 10);
+    filters->setSpacing(0);
+    _unreadButton = toggleButton(t(u"admin.app.notif.unread"_s, u"Chưa đọc"_s),
+                                 u"notificationUnreadOnly"_s, this);
+    _allButton = toggleButton(t(u"admin.app.notif.all"_s, u"Tất cả"_s), u"notificationAll"_s, this);
+    auto *toggle = new QButtonGroup(this);
+    toggle->setExclusive(true);
+    toggle->addButton(_unreadButton);
+    toggle->addButton(_allButton);
+    _unreadButton->setChecked(true);
+    connect(_unreadButton, &QAbstractButton::clicked, this, [this] { setUnreadOnly(true); });
+    connect(_allButton, &QAbstractButton::clicked, this, [this] { setUnreadOnly(false); });
+    filters->addWidget(_unreadButton);
+    filters->addWidget(_allButton);
+    filters->addStretch(1);
+    const QString markAllText = t(u"admin.app.notif.mark_all"_s, u"Đánh dấu tất cả đã đọc"_s);
+    _markAll = new QPushButton(faIcon(checkDouble), markAllText, this);
+    _markAll->setObjectName(u"notificationMarkAll"_s);
+    _markAll->setAccessibleName(markAllText);
+    _markAll->setFlat(true);
+    _markAll->setCursor(Qt::PointingHandCursor);
+    connect(_markAll, &QPushButton::clicked, this, [this] {
+        if (_feed)
+            _feed->markAllRead();
+    });
+    filters->addWidget(_markAll);
+    column->addLayout(filters);
+    column->addWidget(divider(this));
+
+    _body = new QVBoxLayout;
+    _body->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_body, 1);
+
+    connect(&feed, &NotificationsFeed::changed, this, &NotificationPanel::_redraw);
+    setTabOrder(close, _unreadButton);
+    setTabOrder(_unreadButton, _allButton);
+    setTabOrder(_allButton, _markAll);
+    _redraw();
+}
+
+void NotificationPanel::setUnreadOnly(bool unreadOnly)
+{
+    (unreadOnly ? _unreadButton : _allButton)->setChecked(true);
+    if (_unreadOnly == unreadOnly)
+        return;
+    _unreadOnly = unreadOnly;
+    _redraw();
+}
+
+void NotificationPanel::openEvent(const AppEvent &event)
+{
+    if (!_feed)
+        return;
+    const bool booking = _hasBooking(event);
+    const qint64 id = event.entityId.value_or(0);
+    _feed->markRead(event);
+    if (booking)
+        runDetached(showBookingOverlay(this, id, _ctx, _repo));
+}
+
+void NotificationPanel::_redraw()
+{
+    const int unread = _feed ? _feed->unreadCount() : 0;
+    _badge->setText(QString::number(unread));
+    _badge->setVisible(unread > 0);
+    _markAll->setEnabled(unread > 0);
+
+    QList<AppEvent> shown;
+    if (_feed) {
+        for (const AppEvent &event : _feed->events()) {
+            if (!_unreadOnly || !_feed->isRead(event))
+                shown.append(event);
+        }
+    }
+
+    // The row that was clicked may still be on the call stack: the old list goes later.
+    if (_content) {
+        _body->removeWidget(_content);
+        _content->hide();
+        _content->deleteLater();
+    }
+    if (shown.isEmpty()) {
+        auto *empty = new QLabel(
+            _unreadOnly ? t(u"admin.app.notif.no_unread"_s, u"Không có thông báo chưa đọc."_s)
+                        : t(u"admin.app.notif.none"_s, u"Chưa có thông báo nào."_s),
+            this);
+        empty->setObjectName(u"notificationEmpty"_s);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWordWrap(true);
+        empty->setStyleSheet(u"color: #6C757D; font-size: 14px;"_s);
+        _content = empty;
+    } else {
+        _content = _buildRows(shown);
+    }
+    _body->addWidget(_content, 1);
+    _content->show();
+}
+
+QWidget *NotificationPanel::_buildRows(const QList<AppEvent> &shown)
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"notificationList"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    inner->setObjectName(u"notificationRows"_s);
+    inner->setAutoFillBackground(true);
+    inner->setPalette(palette());
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    bool first = true;
+    for (const AppEvent &event : shown) {
+        if (!first)
+            rows->addWidget(divider(inner));
+        first = false;
+        const bool unread = !_feed->isRead(event);
+        auto open = [this, event] { openEvent(event); };
+        auto mark = [feed = _feed, event] {
+            if (feed)
+                feed->markRead(event);
+        };
+        rows->addWidget(
+            new NotificationPanelRow(event, describeEvent(event), unread, open, mark, inner));
+    }
+    rows->addStretch(1);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QCoro::Task<> showNotificationPanel(QWidget *context, ModuleContext ctx, NotificationsFeed &feed,
+                                    PmsRepository &repo)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    auto *panel = new NotificationPanel(feed, repo, std::move(ctx));
+    QPointer<NotificationPanelSheet> sheet = new NotificationPanelSheet(panel, window);
+    co_await openAndWait(sheet);
+    if (sheet)
+        sheet->deleteLater();
+}
