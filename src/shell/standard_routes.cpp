@@ -4,6 +4,7 @@
 #include "modules/pms/bookings_page.h"
 #include "modules/pms/calendar_page.h"
 #include "modules/pms/data_control_page.h"
+#include "modules/pms/front_desk_dashboard_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -22,7 +23,10 @@ const RouteTable &RouteTable::standard()
         // Home and hotel front desk.
         {u"admin/dashboard"_s, u"HomeDashboardPage"_s,
          [](const RouteContext &c) { return new HomeDashboardPage(c.goToRoute, c.repos.dash); }},
-        {u"admin/pms/dashboard"_s, u"DashboardPage"_s, {}}, // ctx, go, tick, pms; no key
+        {u"admin/pms/dashboard"_s, u"DashboardPage"_s,
+         [](const RouteContext &c) {
+             return new DashboardPage(c.ctx, c.goToRoute, c.tick, c.repos.pms);
+         }},
         {u"admin/pms/bookings"_s, u"BookingsPage"_s,
          [](const RouteContext &c) { return new BookingsPage(c.ctx, c.tick, c.repos.pms); }},
         {u"admin/pms/calendar"_s, u"CalendarPage"_s,

@@ -4,6 +4,7 @@
 #include "shell_session.h"
 
 #include "modules/dashboard/home_dashboard_page.h"
+#include "modules/pms/front_desk_dashboard_page.h"
 #include "modules/pms/hotel_picker.h"
 #include "shell/quick_bar_toggle.h"
 #include "shell/session_repositories.h"
@@ -98,7 +99,8 @@ private Q_SLOTS:
             QCOMPARE(label->text(), u"Không có mục menu nào khả dụng."_s);
             QVERIFY(shell.findChild<QuickBarToggle *>()->isHidden());
         } else {
-            QVERIFY(qobject_cast<WebLinkPage *>(page));
+            // The hotel's front desk is built; the other routes here show their web link.
+            QVERIFY(qobject_cast<WebLinkPage *>(page) || qobject_cast<DashboardPage *>(page));
             QVERIFY(s.row(path)->isSelected());
             // The groups above the first page are open.
             const QStringList segments = path.split(u'/');

@@ -52,6 +52,9 @@ struct Session {
     {
         KeyValueStore::setShared(&store);
         server.on("GET", hotelsPath, hotelList(hotels));
+        // The front-desk page that menus starting at the hotel open first.
+        server.on("GET", u"/api/v1/pms/dashboard/today"_s,
+                  Reply::ok(json::object{{"recent_bookings", json::array{}}}));
     }
     ~Session()
     {

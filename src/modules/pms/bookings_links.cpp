@@ -3,6 +3,8 @@
 #include "core/navigation.h"
 #include "modules/pms/booking_detail_page.h"
 #include "modules/pms/booking_form_page.h"
+#include "modules/pms/immigration_export.h"
+#include "modules/pms/no_show_scanner.h"
 
 // The hooks marked below stand for screens the console does not have yet: each opens nothing
 // and asks for no reload. Replace such a body with the push of its page once it exists.
@@ -26,14 +28,14 @@ QCoro::Task<bool> openGroups(QWidget *, PmsRepository *, ModuleContext)
     co_return false; // hook: BookingGroupsPage
 }
 
-QCoro::Task<bool> openNoShowScanner(QWidget *, PmsRepository *, ModuleContext)
+QCoro::Task<bool> openNoShowScanner(QWidget *from, PmsRepository *repo, ModuleContext)
 {
-    co_return false; // hook: showNoShowScanner
+    co_return co_await showNoShowScanner(from, repo);
 }
 
-QCoro::Task<> openImmigrationExport(QWidget *, PmsRepository *, ModuleContext)
+QCoro::Task<> openImmigrationExport(QWidget *from, PmsRepository *repo, ModuleContext)
 {
-    co_return; // hook: showImmigrationExport
+    co_await showImmigrationExport(from, repo);
 }
 
 } // namespace bookings_links
