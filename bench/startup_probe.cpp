@@ -1,18 +1,19 @@
 // One start-up as a whole process, for timing from outside (hyperfine): `startup_probe minimal`
 // shows one plain window; `startup_probe console` runs the console until its sign-in screen is
 // drawn (PALORA_API_BASE names the demo server). Both quit after their first paint.
+// PALORA_PAINT_STAMP=1 prints the monotonic clock at that first paint ("painted <ns>"), for a
+// launcher that times start-up up to the first frame without the exit; PALORA_STARTUP_TRACE=1
+// prints the time of each stage on the standard error.
 
-#include "app/font_warm_up.h"
 #include "app/palora_quenta_app.h"
 #include "core/key_value_store.h"
 
 #include <QApplication>
-#include <optional>
-#include <time.h>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,6 @@ public:
             const bool ours = _name.isEmpty() ? w == _root : _root->findChild<QWidget *>(_name) != nullptr;
             if (ours && !_done) {
                 _done = true;
-                // For a launcher that times start-up up to the first frame, without the exit.
                 if (qEnvironmentVariableIsSet("PALORA_PAINT_STAMP")) {
                     timespec now{};
                     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -63,14 +63,9 @@ int main(int argc, char **argv)
         if (trace)
             fprintf(stderr, "%6.2f ms %s\n", clock.nsecsElapsed() / 1e6, what);
     };
-    const bool console = argc > 1 && qstrcmp(argv[1], "console") == 0;
-    std::optional<FontWarmUp> fonts;
-    if (console && !qEnvironmentVariableIsSet("PALORA_NO_FONT_WARM_UP"))
-        fonts.emplace(); // as the console's own main does
     QApplication app(argc, argv);
-    if (fonts)
-        fonts->finish();
     mark("application");
+    const bool console = argc > 1 && qstrcmp(argv[1], "console") == 0;
     if (!console) {
         QLabel window(u"PALORA QUENTA"_s);
         window.resize(1280, 800);
@@ -85,7 +80,6 @@ int main(int argc, char **argv)
     root.resize(1280, 800);
     QuitAfterPaint quit(&root, u"loginScreen"_s);
     root.show();
-    mark("shown");
     auto started = root.start();
     mark("start called");
     QObject::connect(&app, &QApplication::aboutToQuit, [&] { mark("painted"); });

@@ -1,4 +1,3 @@
-#include "app/font_warm_up.h"
 #include "app/palora_quenta_app.h"
 #include "auth/secure_store.h"
 #include "core/async.h"
@@ -10,9 +9,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    FontWarmUp fonts;
     QApplication app(argc, argv);
-    fonts.finish();
     QApplication::setApplicationName(u"palora-quenta"_s);
     QApplication::setApplicationDisplayName(u"PALORA QUENTA"_s);
 

@@ -43,7 +43,6 @@ PaloraQuentaApp::~PaloraQuentaApp()
     disconnect(&AppI18n::instance(), nullptr, this, nullptr);
     AppI18n::instance().stopAutoRefresh();
     // The pages use the session; they go before it.
-    delete _readyLogin;
     delete _pages;
     _pages = nullptr;
 }
@@ -52,16 +51,11 @@ QCoro::Task<> PaloraQuentaApp::start()
 {
     auto alive = _life.watch();
     const std::shared_ptr<AuthRepository> auth = _auth;
-    // The translations are on their way while the stored session is read and, without one,
-    // the sign-in screen is built; it takes the texts when they arrive.
+    // The translations are on their way while the stored session is read.
     QCoro::Task<> texts = AppI18n::instance().init(&auth->api());
     co_await auth->restoreSession();
     if (alive.expired())
         co_return;
-    if (!auth->isSignedIn() && !_readyLogin) {
-        _readyLogin = new LoginScreen(*auth, this);
-        _readyLogin->hide();
-    }
     co_await std::move(texts);
     if (alive.expired())
         co_return;
@@ -78,10 +72,8 @@ void PaloraQuentaApp::_redraw()
     QWidget *first = _pages->firstPage();
     if (!_auth->isSignedIn()) {
         if (!qobject_cast<LoginScreen *>(first))
-            _pages->setFirstPage(_readyLogin ? _readyLogin.data() : new LoginScreen(*_auth));
-        _readyLogin = nullptr;
+            _pages->setFirstPage(new LoginScreen(*_auth));
     } else if (!qobject_cast<HomeShell *>(first)) {
-        delete _readyLogin;
         _pages->setFirstPage(new HomeShell(*_auth));
     }
 }

@@ -12,12 +12,10 @@
 #include "auth/auth_repository.h"
 #include "core/async.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class KeyValueStore;
-class LoginScreen;
 class PageStack;
 class QTranslator;
 
@@ -54,8 +52,6 @@ private:
     std::shared_ptr<AuthRepository> _auth;
     PageStack *_pages;
     QTranslator *_toolkitTexts = nullptr;
-    // Built, hidden, while the translations travel; shown by the first redraw that needs it.
-    QPointer<LoginScreen> _readyLogin;
     bool _loading = true;
     quint64 _lastBackPress = 0;
 };

@@ -66,17 +66,43 @@ void WebCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    constexpr double radius = 4;
     const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -kShadow);
-    QPainterPath shape;
-    shape.addRoundedRect(box, 4, 4);
-    // A faint shadow one pixel down, softened by one pixel.
-    p.fillPath(shape.translated(0, 1.5), argb(0x10000000));
-    p.fillPath(shape.translated(0, 1), argb(0x20000000));
-    p.fillPath(shape, Qt::white);
-    p.save();
-    p.setClipPath(shape);
-    p.fillRect(QRectF(box.left(), box.top(), box.width(), kAccent), _accent);
-    p.restore();
+    if (box.height() <= 2 * radius) {
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        p.fillPath(shape.translated(0, 1.5), argb(0x10000000));
+        p.fillPath(shape.translated(0, 1), argb(0x20000000));
+        p.fillPath(shape, Qt::white);
+        p.fillRect(QRectF(box.left(), box.top(), box.width(), kAccent), _accent);
+        return;
+    }
+    // Only the rounded ends are drawn as shapes: a tall antialiased shape is blended span by
+    // span (on worker threads once it is large), while the plain middle is one quick fill.
+    const auto end = [&](double top) {
+        QPainterPath e;
+        e.addRoundedRect(QRectF(box.left(), top, box.width(), 2 * radius), radius, radius);
+        return e;
+    };
+    const QPainterPath topEnd = end(box.top());
+    const QPainterPath bottomEnd = end(box.bottom() - 2 * radius);
+    const auto within = [&p](const QRectF &band, const QPainterPath &path, const QBrush &brush) {
+        p.save();
+        p.setClipRect(band, Qt::IntersectClip);
+        p.fillPath(path, brush);
+        p.restore();
+    };
+    // A faint shadow one pixel down, softened by one pixel; only its lower edge shows.
+    const QRectF lower(box.left(), box.bottom() - radius, box.width(), radius + kShadow);
+    within(lower, bottomEnd.translated(0, 1.5), argb(0x10000000));
+    within(lower, bottomEnd.translated(0, 1), argb(0x20000000));
+    within(QRectF(box.left(), box.top(), box.width(), radius), topEnd, Qt::white);
+    within(QRectF(box.left(), box.bottom() - radius, box.width(), radius), bottomEnd, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRectF(box.left(), box.top() + radius, box.width(), box.height() - 2 * radius),
+               Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    within(QRectF(box.left(), box.top(), box.width(), kAccent), topEnd, _accent);
     if (_titleRow) {
         const int y = _titleRow->geometry().bottom() + 1;
         p.fillRect(QRect(0, y, width(), 1), AppColor::border);

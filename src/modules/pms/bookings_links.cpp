@@ -3,11 +3,9 @@
 #include "core/navigation.h"
 #include "modules/pms/booking_detail_page.h"
 #include "modules/pms/booking_form_page.h"
+#include "modules/pms/booking_groups_page.h"
 #include "modules/pms/immigration_export.h"
 #include "modules/pms/no_show_scanner.h"
-
-// The hooks marked below stand for screens the console does not have yet: each opens nothing
-// and asks for no reload. Replace such a body with the push of its page once it exists.
 
 namespace bookings_links {
 
@@ -23,9 +21,10 @@ QCoro::Task<bool> openDetail(QWidget *from, PmsRepository *repo, ModuleContext c
     co_return true; // the openers reload whatever the page changed
 }
 
-QCoro::Task<bool> openGroups(QWidget *, PmsRepository *, ModuleContext)
+QCoro::Task<bool> openGroups(QWidget *from, PmsRepository *repo, ModuleContext ctx)
 {
-    co_return false; // hook: BookingGroupsPage
+    co_await pushPage(from, new BookingGroupsPage(*repo, std::move(ctx)));
+    co_return true;
 }
 
 QCoro::Task<bool> openNoShowScanner(QWidget *from, PmsRepository *repo, ModuleContext)

@@ -1,0 +1,51 @@
+#pragma once
+
+// Searches the tenant's CRM companies as the person types and can add the typed name as a new
+// company. Closed with a company it is accepted and chosen() holds it; "Hủy" rejects it.
+// The dialog is named "agencyPicker".
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "core/async.h"
+
+class PmsRepository;
+class QLineEdit;
+class QVBoxLayout;
+
+class AgencyPicker : public QDialog {
+    Q_OBJECT
+public:
+    explicit AgencyPicker(PmsRepository &repo, QWidget *parent = nullptr);
+    ~AgencyPicker() override;
+
+    const std::optional<boost::json::object> &chosen() const { return _chosen; }
+
+private:
+    void _search();
+    QCoro::Task<> _searchTask(QString text);
+    QCoro::Task<> _add();
+    void _choose(boost::json::object company);
+    void _render();
+    QWidget *_buildList();
+
+    PageLifetime _life;
+    PmsRepository *_repo;
+    QLineEdit *_field;
+    std::optional<QList<boost::json::object>> _results;
+    std::optional<QString> _error;
+    bool _adding = false;
+    quint64 _seq = 0;
+    std::optional<boost::json::object> _chosen;
+
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+};
+
+// Opens the picker over `parent`; the chosen or added company, none when closed without one.
+QCoro::Task<std::optional<boost::json::object>> pickGroupAgency(QWidget *parent,
+                                                                PmsRepository &repo);
