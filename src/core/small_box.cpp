@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,9 +53,47 @@ protected:
     }
 };
 
+// The figure in its box's large type, made smaller only when a long one (an amount) would
+// otherwise be cut at the box's edge.
+class FittedValue : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange && !_fitting)
+            _fit();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        _fit();
+    }
+
+private:
+    void _fit()
+    {
+        const QFont base = parentWidget() ? parentWidget()->font() : font();
+        QFont f = base;
+        const int full = QFontMetrics(base).horizontalAdvance(text());
+        if (full > width() && width() > 0 && base.pointSizeF() > 0)
+            f.setPointSizeF(std::max(9.0, base.pointSizeF() * width() / full));
+        if (f == font())
+            return;
+        _fitting = true;
+        setFont(f);
+        _fitting = false;
+    }
+    bool _fitting = false;
+};
+
 QLabel *valueLabel(const QString &value)
 {
-    auto *l = new QLabel(value);
+    auto *l = new FittedValue(value);
     l->setObjectName(QStringLiteral("smallBoxValue"));
     l->setTextFormat(Qt::PlainText);
     return l;
