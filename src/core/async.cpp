@@ -26,7 +26,20 @@ QCoro::Task<> guarded(QCoro::Task<> task, ErrorSink onError, std::weak_ptr<void>
         onError(failure);
 }
 
+QCoro::Task<> thenIfChanged(QCoro::Task<bool> task, std::function<void()> then,
+                            std::weak_ptr<void> life)
+{
+    const bool changed = co_await std::move(task);
+    if (changed && !life.expired())
+        then();
+}
+
 } // namespace
+
+void runThenIfChanged(QCoro::Task<bool> task, std::function<void()> then, const PageLifetime &life)
+{
+    runDetached(thenIfChanged(std::move(task), std::move(then), life.watch()), {}, &life);
+}
 
 void runDetached(QCoro::Task<> task, ErrorSink onError, const PageLifetime *life)
 {

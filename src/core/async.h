@@ -37,5 +37,9 @@ using ErrorSink = std::function<void(const QString &message)>;
 // `onError` while `life` still stands, so no failure is silently lost.
 void runDetached(QCoro::Task<> task, ErrorSink onError = {}, const PageLifetime *life = nullptr);
 
+// Starts `task` (a dialog, a page pushed on top, an action) and calls `then` when it yields
+// true while `life` still stands; lists use it to load again after a change.
+void runThenIfChanged(QCoro::Task<bool> task, std::function<void()> then, const PageLifetime &life);
+
 // Opens a dialog window-modally (no nested event loop) and yields its result code.
 QCoro::Task<int> openAndWait(QDialog *dialog);

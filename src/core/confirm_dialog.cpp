@@ -45,13 +45,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
     buttons->addStretch(1);
 
     const QString noText = t(u"admin.app.common.no"_s, u"Không"_s);
-    auto *no = new QPushButton(noText, card);
+    QPushButton *no = textButton(noText, card);
     no->setObjectName(u"confirmNo"_s);
-    no->setAccessibleName(noText);
-    no->setFlat(true);
-    no->setCursor(Qt::PointingHandCursor);
-    no->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 8px 14px; "
-                      "font-size: 14px; } QPushButton:hover { background: #F0F6FF; }"_s);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(no);
 

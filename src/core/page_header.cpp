@@ -2,10 +2,15 @@
 
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/web_button.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 
 PageHeader::PageHeader(const QString &title, QList<QWidget *> actions, QWidget *parent)
     : QWidget(parent)
@@ -88,4 +93,44 @@ void PageHeader::arrange()
         _box->setContentsMargins(0, 0, 0, 14);
     }
     updateGeometry();
+}
+
+WebButton *reloadButton(std::function<void()> reload)
+{
+    const QString reloadText =
+        t(QStringLiteral("admin.app.common.tai_lai"), QStringLiteral("Tải lại"));
+    auto *refresh =
+        new WebButton(QString(), std::move(reload),
+                      {.icon = Glyph::rotate, .color = AppColor::secondary, .outlined = true});
+    refresh->setToolTip(reloadText);
+    refresh->setAccessibleName(reloadText);
+    return refresh;
+}
+
+QPushButton *arrowLink(const QString &text)
+{
+    // The leading blank keeps the text off the icon.
+    auto *link = new QPushButton(faIcon(Glyph::arrowCircleRight, AppColor::primary), u' ' + text);
+    link->setAccessibleName(text);
+    link->setIconSize(QSize(16, 16));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #007BFF; border: none; padding: 6px 10px; font-size: 14px; } "
+        "QPushButton:hover { background: #E9F2FF; }"));
+    return link;
+}
+
+QScrollArea *pageScroll(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    QPalette palette = scroll->palette();
+    palette.setColor(QPalette::Window, AppColor::page);
+    scroll->setPalette(palette);
+    content->setAutoFillBackground(true);
+    content->setPalette(palette);
+    return scroll;
 }

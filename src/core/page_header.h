@@ -10,10 +10,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class FlowLayout;
 class QBoxLayout;
 class QLabel;
+class QPushButton;
+class QScrollArea;
+class WebButton;
 
 class PageHeader : public QWidget {
     Q_OBJECT
@@ -43,3 +47,12 @@ private:
     bool _stacked = false;
     bool _arranged = false;
 };
+
+// The icon-only "Tải lại" button among a page's header actions.
+WebButton *reloadButton(std::function<void()> reload);
+
+// A flat blue link led by the round arrow ("Xem tất cả", "Xem PMS Dashboard").
+QPushButton *arrowLink(const QString &text);
+
+// A frameless scroll area over a page's content, both in the page colour.
+QScrollArea *pageScroll(QWidget *content);

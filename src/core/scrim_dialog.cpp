@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -81,4 +82,16 @@ QLabel *ScrimDialog::plainLabel(const QString &text, const QFont &font, QWidget 
     label->setWordWrap(true);
     label->setFont(font);
     return label;
+}
+
+QPushButton *ScrimDialog::textButton(const QString &label, QWidget *parent)
+{
+    auto *button = new QPushButton(label, parent);
+    button->setAccessibleName(label);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #007BFF; border: none; padding: 8px 14px; font-size: 14px; } "
+        "QPushButton:hover { background: #F0F6FF; } QPushButton:disabled { color: #ADB5BD; }"));
+    return button;
 }

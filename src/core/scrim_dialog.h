@@ -14,6 +14,7 @@ class QMouseEvent;
 class QPaintEvent;
 
 class QLabel;
+class QPushButton;
 
 class ScrimDialog : public QDialog {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
 protected:
     // A wrapping plain-text label in the given font, for the card's texts.
     static QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent);
+    // A flat blue text button (cancel, close, later) for the card's button row, grey while
+    // disabled.
+    static QPushButton *textButton(const QString &label, QWidget *parent);
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

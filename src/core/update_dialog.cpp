@@ -79,13 +79,8 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
     buttons->addStretch(1);
     if (!_update.force) {
         const QString laterText = t(u"admin.app.update.later"_s, u"Để sau"_s);
-        auto *later = new QPushButton(laterText, card);
+        QPushButton *later = textButton(laterText, card);
         later->setObjectName(u"updateLater"_s);
-        later->setAccessibleName(laterText);
-        later->setFlat(true);
-        later->setCursor(Qt::PointingHandCursor);
-        later->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 8px 14px; "
-                             "font-size: 14px; } QPushButton:hover { background: #F0F6FF; }"_s);
         connect(later, &QPushButton::clicked, this, &UpdateDialog::reject);
         buttons->addWidget(later);
     }

@@ -79,15 +79,7 @@ void WebLinkPage::_build()
     column->addWidget(card);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    QPalette palette = scroll->palette();
-    palette.setColor(QPalette::Window, AppColor::page);
-    scroll->setPalette(palette);
-    content->setAutoFillBackground(true);
-    content->setPalette(palette);
+    QScrollArea *scroll = pageScroll(content);
     layout()->addWidget(scroll);
     _body = scroll;
 }

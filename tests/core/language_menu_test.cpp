@@ -4,6 +4,7 @@
 #include "core/key_value_store.h"
 #include "core/language_menu.h"
 #include "core/notices.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
@@ -47,15 +48,6 @@ std::optional<Reply> translations(const RecordedRequest &r)
 AppI18n &i18n()
 {
     return AppI18n::instance();
-}
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    if (!snack)
-        return {};
-    auto *text = snack->findChild<QLabel *>(u"snackText"_s);
-    return text ? text->text() : QString();
 }
 
 } // namespace
@@ -314,7 +306,7 @@ void LanguageMenuTest::failedSwitch()
     else
         chooseInMenu(u"Français (FR)"_s);
 
-    QTRY_COMPARE(snackText(), failedText);
+    QTRY_COMPARE(noticeText(), failedText);
     QVERIFY(currentSnack()->property("error").toBool());
     QCOMPARE(_server->last().queryValue(u"locale"_s), u"fr"_s);
     QCOMPARE(i18n().locale(), u"vi"_s);

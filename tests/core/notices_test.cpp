@@ -1,4 +1,5 @@
 #include "core/notices.h"
+#include "support/notice_probe.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,23 +26,6 @@ QList<QWidget *> visibleNotices()
             found << w;
     }
     return found;
-}
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-// Waits the way a person would: for a timer well past the notice's own duration.
-void letTimePass(std::chrono::milliseconds span)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    QSignalSpy fired(&timer, &QTimer::timeout);
-    timer.start(span);
-    QVERIFY(fired.wait(int(span.count()) + 5000));
 }
 
 // A main window with a page inside it, as the shell builds them.

@@ -7,6 +7,7 @@
 #include "core/notices.h"
 #include "core/update_check.h"
 #include "core/update_dialog.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
@@ -74,14 +75,6 @@ QStringList labelTexts(const QWidget *parent, const QString &objectName)
     for (const QLabel *label : parent->findChildren<QLabel *>(objectName))
         texts.append(label->text());
     return texts;
-}
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    if (!snack)
-        return {};
-    return snack->findChild<QLabel *>(u"snackText"_s)->text();
 }
 
 void clickDownload(UpdateDialog *dialog)
@@ -405,7 +398,7 @@ void UpdateCheckTest::unsafeAddressIsRefused()
     else
         QTRY_VERIFY(!dialog);
     QVERIFY(browser.opened.isEmpty());
-    QCOMPARE(snackText(), u"Không mở được trình duyệt."_s);
+    QCOMPARE(noticeText(), u"Không mở được trình duyệt."_s);
     delete dialog;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "core/url_open.h"
+#include "support/notice_probe.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -35,12 +36,6 @@ private:
     const QStringList schemes{u"http"_s, u"https"_s,  u"file"_s,       u"javascript"_s,
                               u"data"_s, u"mailto"_s, u"ms-settings"_s};
 };
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    return snack ? snack->findChild<QLabel *>(u"snackText"_s)->text() : QString();
-}
 
 } // namespace
 
@@ -134,7 +129,7 @@ void UrlOpenTest::opensOnlyWebAddresses()
     QCOMPARE(browser.opened.size(), opens ? 1 : 0);
     if (opens)
         QCOMPARE(browser.opened.first(), QUrl(address));
-    QCOMPARE(snackText(), shown);
+    QCOMPARE(noticeText(), shown);
 }
 
 void UrlOpenTest::emptyAddressDoesNothing()

@@ -15,6 +15,7 @@
 #include "notifications/notifications_feed.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -188,13 +189,7 @@ struct Fixture {
         return badge ? badge->text() : QString();
     }
 
-    void click(const QString &name)
-    {
-        auto *button = find<QAbstractButton>(name);
-        QVERIFY2(button, qPrintable(name));
-        QVERIFY2(button->isEnabled(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(const QString &name) { pressButton(find<QAbstractButton>(name), name); }
 
     TestServer server;
     ApiClient api;

@@ -6,9 +6,10 @@
 #include "core/notices.h"
 #include "modules/pms/booking_actions.h"
 #include "modules/pms/pms_repository.h"
+#include "support/json_text.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
-#include "support/json_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -92,27 +93,6 @@ void answer(const QString &how)
         QTest::mouseClick(
             dialog->findChild<QPushButton *>(how == u"yes" ? u"confirmYes"_s : u"confirmNo"_s),
             Qt::LeftButton);
-}
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool noticeIsError()
-{
-    return currentSnack() && currentSnack()->property("error").toBool();
-}
-
-void letTimePass(std::chrono::milliseconds span)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    QSignalSpy fired(&timer, &QTimer::timeout);
-    timer.start(span);
-    QVERIFY(fired.wait(int(span.count()) + 5000));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "modules/pms/booking_form_page.h"
 #include "modules/pms/pms_repository.h"
 #include "support/json_text.h"
+#include "support/notice_probe.h"
 #include "support/test_server.h"
 
 #include <QApplication>
@@ -104,18 +105,6 @@ QCoro::Task<QString> recordSave(std::shared_ptr<SaveLog> log, QString name, QByt
     if (!log->failure.isEmpty())
         throw FileSaveError(log->failure);
     co_return u"/home/lan/Downloads/"_s + name;
-}
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool snackIsError()
-{
-    return currentSnack() && currentSnack()->property("error").toBool();
 }
 
 template<typename T>
@@ -686,8 +675,8 @@ void BookingDetailPageTest::addChargeFailureKeepsBooking()
     clickButton(desk.page, u"addChargeButton"_s);
     QTRY_VERIFY(modal<BookingDetailChargeDialog>());
     clickButton(modal<BookingDetailChargeDialog>(), u"chargeAdd"_s);
-    QTRY_COMPARE(snackText(), u"Mô tả là bắt buộc"_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Mô tả là bắt buộc"_s);
+    QVERIFY(noticeIsError());
     QTRY_VERIFY(desk.button(u"addChargeButton"_s)->isEnabled());
     QCOMPARE(desk.loads(), 1);
     QCOMPARE(desk.charges()->rowCount(), 2);
@@ -736,8 +725,8 @@ void BookingDetailPageTest::deleteChargeAsksFirst()
         QTRY_COMPARE(desk.server.requestsTo("DELETE", path).size(), 1);
     }
     if (fails) {
-        QTRY_COMPARE(snackText(), u"Đã xuất hoá đơn"_s);
-        QVERIFY(snackIsError());
+        QTRY_COMPARE(noticeText(), u"Đã xuất hoá đơn"_s);
+        QVERIFY(noticeIsError());
     }
     const bool changed = yes && !fails;
     QTRY_COMPARE(desk.loads(), changed ? 2 : 1);
@@ -758,8 +747,8 @@ void BookingDetailPageTest::invoiceNeedsPaymentMode()
     auto *dialog = modal<BookingDetailInvoiceDialog>();
     QCOMPARE(dialog->findChild<QComboBox *>(u"invoiceMode"_s)->count(), 4);
     clickButton(dialog, u"invoiceCreate"_s);
-    QTRY_COMPARE(snackText(), u"Vui lòng chọn phương thức thanh toán."_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Vui lòng chọn phương thức thanh toán."_s);
+    QVERIFY(noticeIsError());
     QVERIFY(!modal<BookingDetailInvoiceDialog>());
     QTest::qWait(50);
     QVERIFY(desk.server.requestsTo("POST", kInvoice).isEmpty());
@@ -786,8 +775,8 @@ void BookingDetailPageTest::invoiceCreatedAndChargesLocked()
     QTRY_COMPARE(desk.server.requestsTo("POST", kInvoice).size(), 1);
     QCOMPARE(testjson::text(*desk.server.requestsTo("POST", kInvoice).first().json),
              uR"({"hotel_id":3,"payment_mode":"card","mark_paid":true})"_s);
-    QTRY_COMPARE(snackText(), u"Đã tạo hoá đơn #7101."_s);
-    QVERIFY(!snackIsError());
+    QTRY_COMPARE(noticeText(), u"Đã tạo hoá đơn #7101."_s);
+    QVERIFY(!noticeIsError());
     QTRY_VERIFY(desk.button(u"invoiceButton"_s));
     QCOMPARE(desk.button(u"invoiceButton"_s)->label(), u"Invoice #7101"_s);
     QVERIFY(!desk.button(u"addChargeButton"_s));
@@ -830,8 +819,8 @@ void BookingDetailPageTest::registrationCardSaved()
     desk.openLoaded();
 
     clickButton(desk.page, u"regCardButton"_s);
-    QTRY_COMPARE(snackText(), notice);
-    QCOMPARE(snackIsError(), error);
+    QTRY_COMPARE(noticeText(), notice);
+    QCOMPARE(noticeIsError(), error);
     QCOMPARE(desk.saves->calls, serverFails ? 0 : 1);
     if (!serverFails) {
         QCOMPARE(desk.saves->name, u"phieu-42.pdf"_s);
@@ -903,7 +892,7 @@ void BookingDetailPageTest::failedStatusActionChangesNothing()
     desk.openLoaded();
 
     clickButton(desk.page, u"checkInButton"_s);
-    QTRY_COMPARE(snackText(), u"Phòng chưa sẵn sàng"_s);
+    QTRY_COMPARE(noticeText(), u"Phòng chưa sẵn sàng"_s);
     QTRY_VERIFY(desk.button(u"checkInButton"_s)->isEnabled());
     QCOMPARE(desk.loads(), 1);
     QVERIFY(desk.stack.closeTopmost());

@@ -7,6 +7,7 @@
 #include "modules/pms/booking_form_country_picker.h"
 #include "modules/pms/booking_form_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
@@ -58,21 +59,6 @@ const char *editedBooking = R"({"booking": {
     "infants": 0, "total_amount": 1000000, "deposit": 250000.5, "discount": 0,
     "currency_iso": "JPY", "payment_type": "cash", "rate_plan_id": 4,
     "special_requests": "Tầng cao", "notes": "VIP"}, "currency": "JPY"})";
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    if (!snack)
-        return {};
-    auto *label = snack->findChild<QLabel *>(u"snackText"_s);
-    return label ? label->text() : QString();
-}
-
-bool snackIsError()
-{
-    QWidget *snack = currentSnack();
-    return snack && snack->property("error").toBool();
-}
 
 // Types as a keyboard would, letters outside ASCII included.
 void keys(QWidget *w, const QString &text)
@@ -323,8 +309,8 @@ void BookingFormPageTest::checksInOrder()
     if (chooseType)
         f.choose(u"roomType"_s, u"Suite"_s);
     f.click(u"saveButton"_s);
-    QTRY_COMPARE(snackText(), message);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), message);
+    QVERIFY(noticeIsError());
     QVERIFY(server.requestsTo("POST", bookingsPath).isEmpty());
     QVERIFY(!f.closing->closed);
 }
@@ -373,8 +359,8 @@ void BookingFormPageTest::createSendsBodyAndClosesTrue()
     QVERIFY(!f.button(u"cancelButton"_s)->isEnabled());
     QTRY_VERIFY(f.closing->closed);
     QCOMPARE(f.closing->result, QVariant(true));
-    QCOMPARE(snackText(), notice);
-    QVERIFY(!snackIsError());
+    QCOMPARE(noticeText(), notice);
+    QVERIFY(!noticeIsError());
 
     const auto posts = server.requestsTo("POST", bookingsPath);
     QCOMPARE(posts.size(), 1);
@@ -422,7 +408,7 @@ void BookingFormPageTest::editKeepsLoadedMoneyAndSendsPatch()
     f.click(u"saveButton"_s);
     QTRY_VERIFY(f.closing->closed);
     QCOMPARE(f.closing->result, QVariant(true));
-    QCOMPARE(snackText(), u"Đã lưu đặt phòng."_s);
+    QCOMPARE(noticeText(), u"Đã lưu đặt phòng."_s);
     const auto patches = server.requestsTo("PATCH", bookingsPath + u"/7"_s);
     QCOMPARE(patches.size(), 1);
     QCOMPARE(patches.first().bodyText(),
@@ -552,8 +538,8 @@ void BookingFormPageTest::roomsFailureKeepsOffer()
     f.choose(u"roomType"_s, u"Deluxe"_s);
     QTRY_COMPARE(f.entries(u"room"_s), QStringList({u"Tự động gán phòng"_s, u"101"_s}));
     f.pickDate(u"checkout"_s, QDate(2026, 10, 7));
-    QTRY_COMPARE(snackText(), u"Không tải được phòng"_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Không tải được phòng"_s);
+    QVERIFY(noticeIsError());
     QCOMPARE(f.entries(u"room"_s), QStringList({u"Tự động gán phòng"_s, u"101"_s}));
     QCOMPARE(f.field(u"total"_s)->text(), u"6250000"_s);
 }
@@ -636,8 +622,8 @@ void BookingFormPageTest::saveFailureKeepsForm()
     f.type(u"total"_s, u"5.000.000"_s);
     f.click(u"saveButton"_s);
     QVERIFY(f.button(u"saveButton"_s)->isBusy());
-    QTRY_COMPARE(snackText(), u"Phòng đã có khách"_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Phòng đã có khách"_s);
+    QVERIFY(noticeIsError());
     QVERIFY(!f.closing->closed);
     QVERIFY(!f.button(u"saveButton"_s)->isBusy());
     QCOMPARE(f.button(u"saveButton"_s)->text(), u"Lưu"_s);
@@ -678,7 +664,7 @@ void BookingFormPageTest::leavingWithoutSave()
     QVERIFY(server.requestsTo("POST", bookingsPath).isEmpty());
     // The rooms answer arriving after the close changes and shows nothing.
     awaitTask(f.api.get(roomsPath));
-    QCOMPARE(snackText(), QString());
+    QCOMPARE(noticeText(), QString());
 }
 
 void BookingFormPageTest::countryPicker()
@@ -722,7 +708,7 @@ void BookingFormPageTest::assistantCopiesAnswer()
     f.click(u"aiFillButton"_s);
     QCOMPARE(f.button(u"aiFillButton"_s)->text(), u"Đang phân tích…"_s);
     QVERIFY(!f.button(u"aiFillButton"_s)->isEnabled());
-    QTRY_COMPARE(snackText(), u"AI đã điền form — kiểm tra lại trước khi lưu."_s);
+    QTRY_COMPARE(noticeText(), u"AI đã điền form — kiểm tra lại trước khi lưu."_s);
     QVERIFY(f.button(u"aiFillButton"_s)->isEnabled());
 
     QCOMPARE(server.requestsTo("POST", bookingsPath + u"/ai-parse"_s).first().bodyText(),
@@ -748,8 +734,8 @@ void BookingFormPageTest::assistantNeedsText()
     QTRY_VERIFY(f.formShown());
     keys(f.field<QPlainTextEdit>(u"aiDescription"_s), u"   "_s);
     f.click(u"aiFillButton"_s);
-    QTRY_COMPARE(snackText(), u"Nhập mô tả đặt phòng."_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Nhập mô tả đặt phòng."_s);
+    QVERIFY(noticeIsError());
 }
 
 QTEST_MAIN(BookingFormPageTest)

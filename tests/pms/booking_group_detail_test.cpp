@@ -15,8 +15,10 @@
 #include "modules/pms/booking_group_pricing_dialog.h"
 #include "modules/pms/pms_repository.h"
 #include "support/json_text.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,13 +145,7 @@ struct Desk {
     {
         return page ? page->findChild<T *>(name) : nullptr;
     }
-    void click(const QString &name)
-    {
-        auto *button = find<QAbstractButton>(name);
-        QVERIFY2(button, qPrintable(name));
-        QVERIFY2(button->isEnabled(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(const QString &name) { pressButton(find<QAbstractButton>(name), name); }
     QString label(const QString &name) const
     {
         auto *l = find<QLabel>(name);
@@ -207,18 +203,6 @@ void respond(bool yes)
     QTest::mouseClick(openDialog<ConfirmDialog>()->findChild<QPushButton *>(yes ? u"confirmYes"_s
                                                                                 : u"confirmNo"_s),
                       Qt::LeftButton);
-}
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool noticeIsError()
-{
-    return currentSnack() && currentSnack()->property("error").toBool();
 }
 
 const QStringList kManageButtons{

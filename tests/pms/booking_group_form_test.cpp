@@ -4,8 +4,10 @@
 #include "modules/pms/booking_group_agency_picker.h"
 #include "modules/pms/booking_group_form.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -49,19 +51,6 @@ void typeInto(QWidget *widget, const QString &text)
 QCoro::Task<bool> noRefresh()
 {
     co_return false;
-}
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool snackIsError()
-{
-    QWidget *snack = currentSnack();
-    return snack && snack->property("error").toBool();
 }
 
 // The form opened over a host window, with the real client against the test server.
@@ -122,20 +111,12 @@ struct Fixture {
     }
     void click(QWidget *root, const QString &name) const
     {
-        auto *b = root ? root->findChild<QAbstractButton *>(name) : nullptr;
-        QVERIFY2(b, qPrintable(name));
-        QVERIFY2(b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
+        pressButton(root ? root->findChild<QAbstractButton *>(name) : nullptr, name);
     }
     void click(const QString &name) const { click(form, name); }
     void choose(const QString &boxName, const QString &label) const
     {
-        auto *box = find<QComboBox>(boxName);
-        QVERIFY(box);
-        const int i = box->findText(label);
-        QVERIFY2(i >= 0, qPrintable(label));
-        box->setCurrentIndex(i);
-        Q_EMIT box->activated(i);
+        chooseText(find<QComboBox>(boxName), boxName, label);
     }
     void pickDate(const QString &dateField, QDate date) const
     {
@@ -345,8 +326,8 @@ void BookingGroupFormTest::validation()
     Fixture f;
     f.open(start);
     f.click(u"groupFormSave"_s);
-    QTRY_COMPARE(snackText(), notice);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), notice);
+    QVERIFY(noticeIsError());
     QVERIFY(f.form->isVisible());
     QVERIFY(f.find<QPushButton>(u"groupFormSave"_s)->isEnabled());
     QVERIFY(f.server.requests().isEmpty());
@@ -481,8 +462,8 @@ void BookingGroupFormTest::failedSaveKeepsEntries()
     f.open(loadedGroup());
     f.type(u"groupName"_s, u"Đoàn mới"_s);
     f.click(u"groupFormSave"_s);
-    QTRY_COMPARE(snackText(), u"Mã nhóm đã tồn tại"_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Mã nhóm đã tồn tại"_s);
+    QVERIFY(noticeIsError());
     QVERIFY(f.form->isVisible());
     QTRY_VERIFY(f.find<QPushButton>(u"groupFormSave"_s)->isEnabled());
     QVERIFY(f.find<QPushButton>(u"groupFormCancel"_s)->isEnabled());
@@ -765,8 +746,8 @@ void BookingGroupFormTest::failedAddKeepsPickerOpen()
     QPushButton *add = nullptr;
     QTRY_VERIFY((add = picker->findChild<QPushButton *>(u"agencyAdd"_s)) && add->isVisible());
     QTest::mouseClick(add, Qt::LeftButton);
-    QTRY_COMPARE(snackText(), u"Tên công ty đã tồn tại"_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Tên công ty đã tồn tại"_s);
+    QVERIFY(noticeIsError());
     QVERIFY(picker->isVisible());
     QCOMPARE(search->text(), u"ACME"_s);
     QTRY_VERIFY((add = picker->findChild<QPushButton *>(u"agencyAdd"_s)) && add->isVisible() &&

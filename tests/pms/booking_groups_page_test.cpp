@@ -11,6 +11,7 @@
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -127,13 +128,7 @@ struct Fixture {
                 return b;
         return nullptr;
     }
-    void click(const QString &name) const
-    {
-        QPushButton *b = button(name);
-        QVERIFY2(b, qPrintable(name));
-        QVERIFY2(b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const QString &name) const { pressButton(button(name), name); }
     void tapRow(int row) const
     {
         WebTable *t = table();

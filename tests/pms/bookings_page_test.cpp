@@ -8,6 +8,7 @@
 #include "modules/pms/bookings_page.h"
 #include "modules/pms/pms_repository.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,20 +99,9 @@ struct Fixture {
     }
     void choose(const QString &boxName, const QString &label)
     {
-        auto *box = find<QComboBox>(boxName);
-        QVERIFY(box);
-        const int i = box->findText(label);
-        QVERIFY2(i >= 0, qPrintable(label));
-        box->setCurrentIndex(i);
-        Q_EMIT box->activated(i);
+        chooseText(find<QComboBox>(boxName), boxName, label);
     }
-    void click(const QString &name)
-    {
-        auto *button = find<QAbstractButton>(name);
-        QVERIFY2(button, qPrintable(name));
-        QVERIFY2(button->isEnabled(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(const QString &name) { pressButton(find<QAbstractButton>(name), name); }
     qsizetype listCount() const { return server.requestsTo("GET", kBookings).size(); }
     RecordedRequest lastList() const { return server.requestsTo("GET", kBookings).last(); }
     QString label(const QString &name) const

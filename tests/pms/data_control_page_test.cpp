@@ -5,7 +5,9 @@
 #include "modules/pms/data_control_page.h"
 #include "modules/pms/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -61,19 +63,6 @@ json::object fileReply(const char *name, const char *csv, std::optional<qint64> 
     return reply;
 }
 
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool snackIsError()
-{
-    QWidget *snack = currentSnack();
-    return snack && snack->property("error").toBool();
-}
-
 QCoro::Task<std::optional<PickedFile>> answerPick(std::optional<PickedFile> file)
 {
     co_return file;
@@ -126,21 +115,10 @@ struct Fixture {
         return page->findChild<T *>(name);
     }
     WebButton *button(const QString &name) const { return find<WebButton>(name); }
-    void click(const QString &name)
-    {
-        auto *b = find<QAbstractButton>(name);
-        QVERIFY2(b, qPrintable(name));
-        QVERIFY2(b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const QString &name) { pressButton(find<QAbstractButton>(name), name); }
     void choose(const QString &boxName, const QString &label)
     {
-        auto *box = find<QComboBox>(boxName);
-        QVERIFY2(box, qPrintable(boxName));
-        const int i = box->findText(label);
-        QVERIFY2(i >= 0, qPrintable(label));
-        box->setCurrentIndex(i);
-        Q_EMIT box->activated(i);
+        chooseText(find<QComboBox>(boxName), boxName, label);
     }
     QString downloads() const { return QDir(home.path()).filePath(u"Downloads"_s); }
     QStringList savedFiles() const
@@ -404,8 +382,8 @@ void DataControlPageTest::exportSavesIntoDownloadsAndOffersTheFolder()
 
     f.click(u"exportButton_rooms"_s);
     const QString first = QDir::toNativeSeparators(QDir(f.downloads()).filePath(u"phong.csv"_s));
-    QTRY_COMPARE(snackText(), u"Đã lưu 12 dòng vào "_s + first);
-    QVERIFY(!snackIsError());
+    QTRY_COMPARE(noticeText(), u"Đã lưu 12 dòng vào "_s + first);
+    QVERIFY(!noticeIsError());
     QFile saved(first);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray(csv));
@@ -422,14 +400,14 @@ void DataControlPageTest::exportSavesIntoDownloadsAndOffersTheFolder()
     f.click(u"exportButton_rooms"_s);
     const QString second =
         QDir::toNativeSeparators(QDir(f.downloads()).filePath(u"phong (1).csv"_s));
-    QTRY_COMPARE(snackText(), u"Đã lưu 12 dòng vào "_s + second);
+    QTRY_COMPARE(noticeText(), u"Đã lưu 12 dòng vào "_s + second);
     QVERIFY(QFileInfo::exists(second));
 
     // A template carries no count: no row number in the notice.
     QTRY_VERIFY(f.button(u"templateButton_rooms"_s)->isEnabled());
     f.click(u"templateButton_rooms"_s);
     const QString tmpl = QDir::toNativeSeparators(QDir(f.downloads()).filePath(u"mau.csv"_s));
-    QTRY_COMPARE(snackText(), u"Đã lưu vào "_s + tmpl);
+    QTRY_COMPARE(noticeText(), u"Đã lưu vào "_s + tmpl);
     QCOMPARE(f.server.requestsTo("GET", templatePath(u"rooms"_s)).last().query,
              (QList<QPair<QString, QString>>{{u"hotel_id"_s, u"3"_s}}));
 }
@@ -456,9 +434,9 @@ void DataControlPageTest::savedNamesStayInDownloads()
     f.open();
     QTRY_VERIFY(f.loaded());
     f.click(u"templateButton_rates"_s);
-    QTRY_VERIFY(snackText().startsWith(u"Đã lưu"_s));
+    QTRY_VERIFY(noticeText().startsWith(u"Đã lưu"_s));
     QCOMPARE(f.savedFiles(), QStringList{savedName});
-    QCOMPARE(snackText(),
+    QCOMPARE(noticeText(),
              u"Đã lưu vào "_s + QDir::toNativeSeparators(QDir(f.downloads()).filePath(savedName)));
 }
 
@@ -489,8 +467,8 @@ void DataControlPageTest::exportWithoutRowsWritesNoFile()
     f.open();
     QTRY_VERIFY(f.loaded());
     f.click(button);
-    QTRY_COMPARE(snackText(), notice);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), notice);
+    QVERIFY(noticeIsError());
     QVERIFY(f.savedFiles().isEmpty());
     QTRY_VERIFY(f.button(button)->isEnabled());
 }
@@ -504,7 +482,7 @@ void DataControlPageTest::guestsExportUsesTheHotelFilter()
     f.choose(u"hotelFilter"_s, u"Sông Hàn"_s);
     f.click(u"guestsButton"_s);
     const QString saved = QDir::toNativeSeparators(QDir(f.downloads()).filePath(u"khach.csv"_s));
-    QTRY_COMPARE(snackText(), u"Đã lưu 3 dòng vào "_s + saved);
+    QTRY_COMPARE(noticeText(), u"Đã lưu 3 dòng vào "_s + saved);
     QCOMPARE(f.server.last().query, (QList<QPair<QString, QString>>{{u"hotel_id"_s, u"1"_s}}));
 }
 
@@ -531,8 +509,8 @@ void DataControlPageTest::failuresAreShownAndReleaseTheButtons()
     f.open();
     QTRY_VERIFY(f.loaded());
     f.click(u"exportButton_rates"_s);
-    QTRY_VERIFY(snackText().startsWith(noticeStart));
-    QVERIFY(snackIsError());
+    QTRY_VERIFY(noticeText().startsWith(noticeStart));
+    QVERIFY(noticeIsError());
     QTRY_VERIFY(f.button(u"exportButton_rates"_s)->isEnabled());
     QCOMPARE(f.button(u"exportButton_rates"_s)->text(), u"Xuất CSV"_s);
     for (WebButton *b : f.actionButtons())
@@ -609,8 +587,8 @@ void DataControlPageTest::apiSettingsSaveTrimsAndReloads()
                                  u"\"embed_allowed_origins\":\"*\"}"_s;
     QCOMPARE(patch.bodyText(), expectedBody);
     QTRY_VERIFY(f.button(u"saveApiButton"_s) && f.button(u"saveApiButton"_s)->isEnabled());
-    QCOMPARE(snackText(), u"Đã lưu cấu hình API."_s);
-    QVERIFY(!snackIsError());
+    QCOMPARE(noticeText(), u"Đã lưu cấu hình API."_s);
+    QVERIFY(!noticeIsError());
     // The fields show what the server answers now, not what was typed.
     QTRY_COMPARE(f.page->findChildren<QLineEdit *>(u"allowedOriginField"_s).size(), 1);
     QCOMPARE(f.find<QLineEdit>(u"allowedOriginField"_s)->text(), u"https://khach-san.vn"_s);
@@ -627,8 +605,8 @@ void DataControlPageTest::apiSettingsSaveFailure()
     allowed->clear();
     QTest::keyClicks(allowed, u"http://sai"_s);
     f.click(u"saveApiButton"_s);
-    QTRY_COMPARE(snackText(), u"Origin không hợp lệ"_s);
-    QVERIFY(snackIsError());
+    QTRY_COMPARE(noticeText(), u"Origin không hợp lệ"_s);
+    QVERIFY(noticeIsError());
     QTRY_VERIFY(f.button(u"saveApiButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("GET", kData).size(), 1);
     QCOMPARE(allowed->text(), u"http://sai"_s); // what was typed stays for correcting
@@ -661,7 +639,7 @@ void DataControlPageTest::importFromACardOffersOnlyItsKind()
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"pickCsvButton"_s), Qt::LeftButton);
     QTRY_VERIFY(dialog->findChild<QPushButton *>(u"importSubmitButton"_s)->isEnabled());
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"importSubmitButton"_s), Qt::LeftButton);
-    QTRY_COMPARE(snackText(), u"Đã nhập 5 phòng"_s);
+    QTRY_COMPARE(noticeText(), u"Đã nhập 5 phòng"_s);
     const RecordedRequest post =
         f.server.requestsTo("POST", u"/api/v1/pms/data/import/rooms"_s).value(0);
     QCOMPARE(post.queryValue(u"hotel_id"_s), QString());

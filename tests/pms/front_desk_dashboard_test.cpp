@@ -7,6 +7,7 @@
 #include "modules/pms/front_desk_dashboard_page.h"
 #include "modules/pms/front_desk_dashboard_tiles.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/test_server.h"
 
 #include <QAbstractButton>
@@ -47,16 +48,6 @@ json::object today(json::array bookings = {}, const char *currency = "VND", qint
             {"total_rooms", 40},
             {"revenue_today", 21200000.0},
             {"recent_bookings", std::move(bookings)}};
-}
-
-// For checks that something does not happen: lets the event loop run for `span`.
-void letTimePass(std::chrono::milliseconds span)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    QSignalSpy fired(&timer, &QTimer::timeout);
-    timer.start(span);
-    QVERIFY(fired.wait(int(span.count()) + 5000));
 }
 
 struct Desk {

@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "modules/pms/immigration_export.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/test_server.h"
 
 #include <QApplication>
@@ -40,27 +41,6 @@ QCoro::Task<> keep(QCoro::Task<> task, std::shared_ptr<bool> done)
 {
     co_await std::move(task);
     *done = true;
-}
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool noticeIsError()
-{
-    return currentSnack() && currentSnack()->property("error").toBool();
-}
-
-void letTimePass(std::chrono::milliseconds span)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    QSignalSpy fired(&timer, &QTimer::timeout);
-    timer.start(span);
-    QVERIFY(fired.wait(int(span.count()) + 5000));
 }
 
 // Takes the addresses the program hands to the system's file browser.

@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "modules/pms/no_show_scanner.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/test_server.h"
 
 #include <QApplication>
@@ -49,18 +50,6 @@ ConfirmDialog *question()
 {
     auto *dialog = qobject_cast<ConfirmDialog *>(QApplication::activeModalWidget());
     return dialog && dialog->isVisible() ? dialog : nullptr;
-}
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool noticeIsError()
-{
-    return currentSnack() && currentSnack()->property("error").toBool();
 }
 
 // The booking list's window with the scanner opened over it.

@@ -4,8 +4,10 @@
 #include "core/web_button.h"
 #include "modules/pms/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,19 +39,6 @@ QCoro::Task<std::optional<PickedFile>> answerPick(std::optional<PickedFile> file
 }
 
 const PickedFile kFile{u"phòng mới.csv"_s, "so_phong,loai\n101,Deluxe\n"_ba};
-
-QString snackText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
-
-bool snackIsError()
-{
-    QWidget *snack = currentSnack();
-    return snack && snack->property("error").toBool();
-}
 
 struct Fixture {
     Fixture()
@@ -98,20 +87,9 @@ struct Fixture {
     }
     void choose(const QString &boxName, const QString &label)
     {
-        auto *box = find<QComboBox>(boxName);
-        QVERIFY2(box, qPrintable(boxName));
-        const int i = box->findText(label);
-        QVERIFY2(i >= 0, qPrintable(label));
-        box->setCurrentIndex(i);
-        Q_EMIT box->activated(i);
+        chooseText(find<QComboBox>(boxName), boxName, label);
     }
-    void click(const QString &name)
-    {
-        auto *button = find<QAbstractButton>(name);
-        QVERIFY2(button, qPrintable(name));
-        QVERIFY2(button->isEnabled(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(const QString &name) { pressButton(find<QAbstractButton>(name), name); }
     // On its round mark: a wide choice does not react to a click far right of its text.
     void choose(const QString &radioName)
     {
@@ -206,8 +184,8 @@ void PmsCsvImportDialogTest::sendsTheChosenKindHotelAndFile()
     QCOMPARE(partCount(r, u"hotel_id"_s), 1);
     QCOMPARE(QString::fromUtf8(part(r, u"hotel_id"_s)->data), u"6"_s);
     QCOMPARE(QString::fromUtf8(part(r, u"duplicate_action"_s)->data), u"update"_s);
-    QCOMPARE(snackText(), u"Đã nhập 2 dòng"_s);
-    QVERIFY(!snackIsError());
+    QCOMPARE(noticeText(), u"Đã nhập 2 dòng"_s);
+    QVERIFY(!noticeIsError());
 }
 
 void PmsCsvImportDialogTest::startingValues_data()
@@ -319,8 +297,8 @@ void PmsCsvImportDialogTest::resultAndNotice()
     QTRY_VERIFY(f.dialog() && f.dialog()->isVisible());
     f.pick(kFile);
     f.click(u"importSubmitButton"_s);
-    QTRY_COMPARE(snackText(), u"Xong"_s);
-    QCOMPARE(snackIsError(), !lines.isEmpty());
+    QTRY_COMPARE(noticeText(), u"Xong"_s);
+    QCOMPARE(noticeIsError(), !lines.isEmpty());
     if (!lines.isEmpty()) {
         QWidget *errorsDialog = nullptr;
         QTRY_VERIFY((errorsDialog = f.host.findChild<QWidget *>(u"importErrorsDialog"_s)) &&
@@ -349,8 +327,8 @@ void PmsCsvImportDialogTest::cancelOrFailureGivesNo()
     f.click(u"importSubmitButton"_s);
     QTRY_VERIFY(f.finished());
     QVERIFY(!f.result());
-    QCOMPARE(snackText(), u"File CSV không hợp lệ"_s);
-    QVERIFY(snackIsError());
+    QCOMPARE(noticeText(), u"File CSV không hợp lệ"_s);
+    QVERIFY(noticeIsError());
     QVERIFY(!f.host.findChild<QWidget *>(u"importErrorsDialog"_s));
 }
 

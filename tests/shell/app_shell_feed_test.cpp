@@ -6,6 +6,7 @@
 #include "core/autostart_service.h"
 #include "core/desktop_shell.h"
 #include "shell/session_repositories.h"
+#include "support/notice_probe.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -49,13 +50,6 @@ public:
     bool enable() override { return false; }
     bool disable() override { return false; }
 };
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
-}
 
 // The feed's answers are queued: each poll takes the next one.
 struct FeedSession : Session {

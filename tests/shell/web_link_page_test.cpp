@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "shell/web_link_page.h"
+#include "support/notice_probe.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -25,13 +26,6 @@ MenuNode entry(std::optional<QString> url)
     node.route = u"admin/help"_s;
     node.url = std::move(url);
     return node;
-}
-
-QString noticeText()
-{
-    QWidget *snack = currentSnack();
-    auto *label = snack ? snack->findChild<QLabel *>(u"snackText"_s) : nullptr;
-    return label ? label->text() : QString();
 }
 
 } // namespace

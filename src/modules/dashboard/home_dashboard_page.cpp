@@ -198,27 +198,15 @@ QWidget *HomeDashboardPage::_contentView()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
 
-    const QString reloadText = t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s);
-    auto *refresh =
-        new WebButton({}, [this] { reload(); },
-                      {.icon = Glyph::rotate, .color = AppColor::secondary, .outlined = true});
+    WebButton *refresh = reloadButton([this] { reload(); });
     refresh->setObjectName(u"dashboardRefresh"_s);
-    refresh->setToolTip(reloadText);
-    refresh->setAccessibleName(reloadText);
     column->addWidget(new PageHeader(t(u"admin.app.home.dashboard"_s, u"Dashboard"_s), {refresh}));
 
     if (const json::object *pms = member(*_data, "pms").if_object()) {
         column->addWidget(_pmsCard(*pms));
         const QString linkText = t(u"admin.app.home.xem_pms"_s, u"Xem PMS Dashboard"_s);
-        // The leading blank keeps the text off the icon.
-        auto *link =
-            new QPushButton(faIcon(Glyph::arrowCircleRight, AppColor::primary), u' ' + linkText);
+        QPushButton *link = arrowLink(linkText);
         link->setObjectName(u"pmsDashboardLink"_s);
-        link->setAccessibleName(linkText);
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 10px; "
-                            "font-size: 14px; } QPushButton:hover { background: #E9F2FF; }"_s);
         connect(link, &QPushButton::clicked, this, [this] {
             if (_goToRoute)
                 _goToRoute(u"admin/pms/dashboard"_s);
@@ -228,16 +216,8 @@ QWidget *HomeDashboardPage::_contentView()
     column->addWidget(_tenantCard(asMap(member(*_data, "tenant"))));
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = pageScroll(content);
     scroll->setObjectName(u"dashboardScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    QPalette palette = scroll->palette();
-    palette.setColor(QPalette::Window, AppColor::page);
-    scroll->setPalette(palette);
-    content->setAutoFillBackground(true);
-    content->setPalette(palette);
     return scroll;
 }
 

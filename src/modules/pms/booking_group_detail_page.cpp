@@ -8,6 +8,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/request_notice.h"
 #include "core/ui_kit.h"
 #include "modules/pms/booking_group_add_rooms_dialog.h"
 #include "modules/pms/booking_group_detail_view.h"
@@ -16,6 +17,7 @@
 #include "modules/pms/booking_group_pricing_dialog.h"
 #include "modules/pms/data_control_saved_notice.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,24 @@ QString notSavedNotice(const QString &message)
 {
     return t(u"admin.app.data_control.khong_luu_duoc_file"_s, u"Không lưu được file: {message}"_s,
              {{u"message"_s, toJson(message)}});
+}
+
+// The path `save` wrote to; none when the page closed or saving failed, which `page` then
+// shows as a notice.
+QCoro::Task<std::optional<QString>> savedOrNotice(QWidget *page, std::weak_ptr<void> alive,
+                                                  std::function<QCoro::Task<QString>()> save)
+{
+    QString path;
+    try {
+        path = co_await save();
+    } catch (const FileSaveError &e) {
+        if (!alive.expired())
+            showSnack(page, notSavedNotice(e.message()), {.error = true});
+        co_return std::nullopt;
+    }
+    if (alive.expired())
+        co_return std::nullopt;
+    co_return path;
 }
 
 // Clears the page's busy flag however the operation ends, unless the page has gone.
@@ -208,12 +228,7 @@ void BookingGroupDetailPage::_render()
         label->setStyleSheet(u"color:#DC3545"_s);
         _body = label;
     } else if (!_data) {
-        auto *spinner = new QProgressBar;
-        spinner->setObjectName(u"loadingSpinner"_s);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setMaximumWidth(160);
-        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
+        QProgressBar *spinner = loadingSpinner();
         auto *holder = new QWidget;
         auto *column = new QVBoxLayout(holder);
         column->addWidget(spinner, 0, Qt::AlignCenter);
@@ -360,16 +375,12 @@ QCoro::Task<> BookingGroupDetailPage::_run(Operation operation, bool warnIfFaile
 {
     auto alive = _life.watch();
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    json::object answer;
-    try {
-        answer = co_await operation();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    auto request = operation();
+    const std::optional<json::object> done =
+        co_await answerOrNotice(this, alive, std::move(request));
+    if (!done)
         co_return;
-    }
-    if (alive.expired())
-        co_return;
+    const json::object &answer = *done;
     const QString message = text(answer, "message");
     const json::value &failedList = member(answer, "failed");
     const bool failed = failedList.is_array() && !failedList.as_array().empty();
@@ -454,20 +465,15 @@ QCoro::Task<> BookingGroupDetailPage::_bulk(bool checkIn)
 QCoro::Task<> BookingGroupDetailPage::_pricing()
 {
     auto alive = _life.watch();
-    json::object answer;
-    try {
-        answer = co_await _repo->groupPricing(_groupId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    auto request = _repo->groupPricing(_groupId);
+    const std::optional<json::object> answer =
+        co_await answerOrNotice(this, alive, std::move(request));
+    if (!answer)
         co_return;
     // Only those who may change the group may change its prices; others see them.
     const bool editable = _ctx.can(kManage);
     QPointer<BookingGroupPricingDialog> dialog =
-        new BookingGroupPricingDialog(answer, editable, this);
+        new BookingGroupPricingDialog(*answer, editable, this);
     const int code = co_await openAndWait(dialog);
     if (alive.expired() || !dialog)
         co_return;
@@ -486,56 +492,35 @@ QCoro::Task<> BookingGroupDetailPage::_rooming()
 {
     auto alive = _life.watch();
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    json::object list;
-    try {
-        list = co_await _repo->groupRoomingList(_groupId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    auto request = _repo->groupRoomingList(_groupId);
+    const std::optional<json::object> list =
+        co_await answerOrNotice(this, alive, std::move(request));
+    if (!list)
         co_return;
-    }
-    if (alive.expired())
-        co_return;
-    QString path;
-    try {
-        const QString name = text(list, "filename");
-        const QString csv = text(list, "csv");
-        path = co_await _saveText(name, csv);
-    } catch (const FileSaveError &e) {
-        if (!alive.expired())
-            showSnack(this, notSavedNotice(e.message()), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSavedFileNotice(this, savedNotice(path), path);
+    std::function<QCoro::Task<QString>()> save = [this, name = text(*list, "filename"),
+                                                  csv = text(*list, "csv")] {
+        return _saveText(name, csv);
+    };
+    const std::optional<QString> path = co_await savedOrNotice(this, alive, std::move(save));
+    if (path)
+        showSavedFileNotice(this, savedNotice(*path), *path);
 }
 
 QCoro::Task<> BookingGroupDetailPage::_roomingPdf()
 {
     auto alive = _life.watch();
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    DownloadedFile file;
-    try {
-        file = co_await _repo->groupRoomingListPdf(_groupId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    auto request = _repo->groupRoomingListPdf(_groupId);
+    const std::optional<DownloadedFile> file =
+        co_await answerOrNotice(this, alive, std::move(request));
+    if (!file)
         co_return;
-    }
-    if (alive.expired())
-        co_return;
-    QString path;
-    try {
-        path = co_await _saveBytes(file.fileName, file.bytes);
-    } catch (const FileSaveError &e) {
-        if (!alive.expired())
-            showSnack(this, notSavedNotice(e.message()), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, savedNotice(path));
+    std::function<QCoro::Task<QString>()> save = [this, pdf = *file] {
+        return _saveBytes(pdf.fileName, pdf.bytes);
+    };
+    const std::optional<QString> path = co_await savedOrNotice(this, alive, std::move(save));
+    if (path)
+        showSnack(this, savedNotice(*path));
 }
 
 QCoro::Task<> BookingGroupDetailPage::_groupInvoice()
@@ -547,17 +532,12 @@ QCoro::Task<> BookingGroupDetailPage::_groupInvoice()
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    qint64 invoiceId = 0;
-    try {
-        invoiceId = co_await _repo->createGroupInvoice(_groupId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    auto request = _repo->createGroupInvoice(_groupId);
+    const std::optional<qint64> invoiceId =
+        co_await answerOrNotice(this, alive, std::move(request));
+    if (!invoiceId)
         co_return;
-    }
-    if (alive.expired())
-        co_return;
-    const TParams made{{u"id"_s, json::value(invoiceId)}};
+    const TParams made{{u"id"_s, json::value(*invoiceId)}};
     showSnack(this, groupText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s, made));
     co_await _loadTask();
 }
@@ -588,14 +568,8 @@ QCoro::Task<> BookingGroupDetailPage::_delete()
     const QString question = groupText(u"xoa_nhom_hoi"_s, u"Xóa nhóm \"{name}\"?"_s, named);
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
-    try {
-        co_await _repo->deleteBookingGroup(_groupId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    auto request = _repo->deleteBookingGroup(_groupId);
+    if (!co_await answerOrNotice(this, alive, std::move(request)))
         co_return;
     showSnack(this, groupText(u"da_xoa_nhom"_s, u"Đã xóa nhóm."_s));
     closePage(this, true);

@@ -13,8 +13,8 @@
 #include "modules/pms/booking_group_detail_page.h"
 #include "modules/pms/booking_group_form.h"
 #include "modules/pms/booking_group_tables.h"
-#include "modules/pms/bookings_page.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -42,19 +42,6 @@ QString orDash(const QString &s)
     return s.isEmpty() ? u"-"_s : s;
 }
 
-QLabel *plainLabel(const QString &text, const QColor &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (color.isValid()) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
-        label->setPalette(pal);
-    }
-    return label;
-}
-
 } // namespace
 
 BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWidget *parent)
@@ -68,13 +55,8 @@ BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWi
     back->setObjectName(u"backButton"_s);
     back->setToolTip(t(u"admin.app.common.quay_lai"_s, u"Quay lại"_s));
     back->setAccessibleName(back->toolTip());
-    const QString reloadText = t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s);
-    auto *refresh =
-        new WebButton(QString(), [this] { _load(); },
-                      {.icon = Glyph::rotate, .color = AppColor::secondary, .outlined = true});
+    WebButton *refresh = reloadButton([this] { _load(); });
     refresh->setObjectName(u"reloadButton"_s);
-    refresh->setToolTip(reloadText);
-    refresh->setAccessibleName(reloadText);
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(16, 12, 16, 0);
     titleRow->addWidget(back);
@@ -154,28 +136,16 @@ void BookingGroupsPage::_render()
         _body = nullptr;
     }
     if (_error) {
-        QLabel *label = plainLabel(*_error, AppColor::danger);
-        label->setObjectName(u"errorText"_s);
-        _body = label;
+        _body = errorText(*_error);
     } else if (!_data) {
-        auto *spinner = new QProgressBar;
-        spinner->setObjectName(u"loadingSpinner"_s);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setMaximumWidth(160);
-        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->addStretch(1);
-        row->addWidget(spinner);
-        row->addStretch(1);
-        _body = holder;
+        _body = loadingSpinnerRow();
     } else {
         auto *inner = new QWidget;
         auto *column = new QVBoxLayout(inner);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(_buildTable());
-        column->addWidget(_pager());
+        column->addWidget(listPager(_data->total(), _data->page(), _data->perPage(),
+                                    [this](qint64 page) { _goToPage(page); }));
         _body = new WebCard(inner, {.accent = AppColor::border, .padding = {}});
     }
     _bodyLayout->addWidget(_body);
@@ -189,7 +159,7 @@ QWidget *BookingGroupsPage::_buildTable()
     QList<qint64> ids;
     rows.reserve(groups.size());
     for (const json::object &g : groups) {
-        QLabel *code = plainLabel(text(g, "group_code"));
+        QLabel *code = wrappedLabel(text(g, "group_code"));
         code->setFont(mono);
         const QString status = text(g, "status");
         WebRow row;
@@ -224,42 +194,6 @@ QWidget *BookingGroupsPage::_buildTable()
     return table;
 }
 
-QWidget *BookingGroupsPage::_pager()
-{
-    const auto n = BookingsPage::pagerNumbers(_data->total(), _data->page(), _data->perPage());
-    const qint64 loaded = _data->page();
-    auto *w = new QWidget;
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(12, 8, 12, 12);
-    QLabel *shown =
-        plainLabel(t(u"admin.app.bookings.hien_thi"_s, u"Hiển thị {from}–{to} / {total}"_s,
-                     {{u"from"_s, n.fromRow}, {u"to"_s, n.toRow}, {u"total"_s, _data->total()}}),
-                   AppColor::secondary);
-    shown->setObjectName(u"pagerRange"_s);
-    row->addWidget(shown);
-    row->addStretch(1);
-    auto *prev =
-        new WebButton(t(u"admin.app.bookings.truoc"_s, u"Trước"_s),
-                      loaded > 1 ? std::function<void()>([this, loaded] { _goToPage(loaded - 1); })
-                                 : std::function<void()>(),
-                      {.color = AppColor::secondary, .outlined = true});
-    prev->setObjectName(u"prevPageButton"_s);
-    row->addWidget(prev);
-    QLabel *pageText = plainLabel(t(u"admin.app.bookings.trang"_s, u"Trang {page} / {pageCount}"_s,
-                                    {{u"page"_s, loaded}, {u"pageCount"_s, n.pageCount}}));
-    pageText->setObjectName(u"pagerPage"_s);
-    pageText->setWordWrap(false);
-    row->addWidget(pageText);
-    auto *next = new WebButton(
-        t(u"admin.app.bookings.sau"_s, u"Sau"_s),
-        loaded < n.pageCount ? std::function<void()>([this, loaded] { _goToPage(loaded + 1); })
-                             : std::function<void()>(),
-        {.color = AppColor::secondary, .outlined = true});
-    next->setObjectName(u"nextPageButton"_s);
-    row->addWidget(next);
-    return w;
-}
-
 void BookingGroupsPage::_goToPage(qint64 page)
 {
     _page = page;
@@ -269,13 +203,8 @@ void BookingGroupsPage::_goToPage(qint64 page)
 // Loads again when `task` yields yes and the page still stands.
 void BookingGroupsPage::_reloadWhen(QCoro::Task<bool> task)
 {
-    auto run = [](QCoro::Task<bool> inner, BookingGroupsPage *page,
-                  std::weak_ptr<void> alive) -> QCoro::Task<> {
-        const bool changed = co_await std::move(inner);
-        if (changed && !alive.expired())
-            page->_load();
-    };
-    runDetached(run(std::move(task), this, _life.watch()), {}, &_life);
+    runThenIfChanged(
+        std::move(task), [this] { _load(); }, _life);
 }
 
 void BookingGroupsPage::_add()

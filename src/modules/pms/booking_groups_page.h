@@ -27,7 +27,6 @@ private:
     QCoro::Task<> _loadTask();
     void _render();
     QWidget *_buildTable();
-    QWidget *_pager();
     void _goToPage(qint64 page);
     void _add();
     void _open(qint64 id);

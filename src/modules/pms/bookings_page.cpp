@@ -43,25 +43,6 @@ QColor rgb(quint32 v)
     return QColor::fromRgba(v);
 }
 
-QLabel *plainLabel(const QString &text, const QColor &color = {}, bool bold = false,
-                   bool small = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setBold(bold);
-    if (small)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    if (color.isValid()) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
-        label->setPalette(pal);
-    }
-    return label;
-}
-
 // A bold first line and an optional small second one.
 QWidget *twoLines(QLabel *top, QLabel *below)
 {
@@ -120,7 +101,7 @@ QWidget *labelled(const QString &label, QWidget *input)
     auto *box = new QVBoxLayout(w);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(4);
-    QLabel *l = plainLabel(label, {}, true);
+    QLabel *l = wrappedLabel(label, {}, true);
     l->setBuddy(input);
     box->addWidget(l);
     box->addWidget(input);
@@ -198,18 +179,6 @@ std::optional<std::pair<QDate, QDate>> BookingsPage::presetRange(const QString &
     return std::nullopt;
 }
 
-BookingsPage::PagerNumbers BookingsPage::pagerNumbers(qint64 total, qint64 page, qint64 perPage)
-{
-    perPage = std::max<qint64>(perPage, 1);
-    PagerNumbers n;
-    if (total <= 0)
-        return n;
-    n.fromRow = (page - 1) * perPage + 1;
-    n.toRow = std::clamp<qint64>(page * perPage, 0, total);
-    n.pageCount = (total + perPage - 1) / perPage;
-    return n;
-}
-
 std::optional<QColor> BookingsPage::rowTint(const QString &status, const QString &checkin,
                                             const QString &today)
 {
@@ -228,13 +197,8 @@ QString BookingsPage::shortCode(const QString &code)
 QWidget *BookingsPage::_buildHeader()
 {
     QList<QWidget *> actions;
-    const QString reloadText = t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s);
-    auto *refresh =
-        new WebButton(QString(), [this] { _load(); },
-                      {.icon = Glyph::rotate, .color = AppColor::secondary, .outlined = true});
+    WebButton *refresh = reloadButton([this] { _load(); });
     refresh->setObjectName(u"reloadButton"_s);
-    refresh->setToolTip(reloadText);
-    refresh->setAccessibleName(reloadText);
     actions << refresh;
     if (_ctx.can(u"pms.bookings.manage"_s)) {
         auto *b = new WebButton(
@@ -409,9 +373,7 @@ void BookingsPage::_render()
         auto *box = new QWidget;
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
-        QLabel *label = plainLabel(*_error, AppColor::danger);
-        label->setObjectName(u"errorText"_s);
-        row->addWidget(label, 1);
+        row->addWidget(errorText(*_error), 1);
         auto *retry =
             new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s), [this] { _load(); },
                           {.color = AppColor::danger, .outlined = true});
@@ -420,24 +382,14 @@ void BookingsPage::_render()
         row->addWidget(retry, 0);
         _body = box;
     } else if (!_data) {
-        auto *spinner = new QProgressBar;
-        spinner->setObjectName(u"loadingSpinner"_s);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setMaximumWidth(160);
-        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->addStretch(1);
-        row->addWidget(spinner);
-        row->addStretch(1);
-        _body = holder;
+        _body = loadingSpinnerRow();
     } else {
         auto *inner = new QWidget;
         auto *column = new QVBoxLayout(inner);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(_buildTable());
-        column->addWidget(_buildPager());
+        column->addWidget(listPager(_data->total(), _data->page(), _data->perPage(),
+                                    [this](qint64 page) { _goToPage(page); }));
         _body = new WebCard(inner, {.accent = AppColor::border, .padding = {}});
     }
     _bodyLayout->addWidget(_body);
@@ -469,19 +421,19 @@ QWidget *BookingsPage::_buildTable()
 
         WebRow row;
         row << WebCell::widget(twoLines(
-            plainLabel(u'#' + id, AppColor::primary, true),
+            wrappedLabel(u'#' + id, AppColor::primary, true),
             code.isEmpty() ? nullptr
-                           : plainLabel(shortCode(code), AppColor::secondary, false, true)));
+                           : wrappedLabel(shortCode(code), AppColor::secondary, false, true)));
         row << WebCell::widget(twoLines(
-            plainLabel(guest, {}, true),
-            phone.isEmpty() ? nullptr : plainLabel(phone, AppColor::secondary, false, true)));
+            wrappedLabel(guest, {}, true),
+            phone.isEmpty() ? nullptr : wrappedLabel(phone, AppColor::secondary, false, true)));
         row << WebCell::widget(
-            twoLines(plainLabel(roomType),
+            twoLines(wrappedLabel(roomType),
                      roomNumber.isEmpty()
                          ? nullptr
-                         : plainLabel(t(u"admin.app.bookings.phong"_s, u"Phòng {room_number}"_s,
-                                        {{u"room_number"_s, toJson(roomNumber)}}),
-                                      {}, false, true)));
+                         : wrappedLabel(t(u"admin.app.bookings.phong"_s, u"Phòng {room_number}"_s,
+                                          {{u"room_number"_s, toJson(roomNumber)}}),
+                                        {}, false, true)));
         row << WebCell(text(b, "checkin_date"));
         row << WebCell(text(b, "checkout_date"));
         const BadgeStyle chip = statusChipStyle(status);
@@ -520,42 +472,6 @@ QWidget *BookingsPage::_buildTable()
                                 .rowColor = [tints](int i) { return tints.value(i); }});
     table->setObjectName(u"bookingsTable"_s);
     return table;
-}
-
-QWidget *BookingsPage::_buildPager()
-{
-    const PagerNumbers n = pagerNumbers(_data->total(), _data->page(), _data->perPage());
-    const qint64 loaded = _data->page();
-    auto *w = new QWidget;
-    auto *row = new QHBoxLayout(w);
-    row->setContentsMargins(12, 8, 12, 12);
-    QLabel *shown =
-        plainLabel(t(u"admin.app.bookings.hien_thi"_s, u"Hiển thị {from}–{to} / {total}"_s,
-                     {{u"from"_s, n.fromRow}, {u"to"_s, n.toRow}, {u"total"_s, _data->total()}}),
-                   AppColor::secondary);
-    shown->setObjectName(u"pagerRange"_s);
-    row->addWidget(shown);
-    row->addStretch(1);
-    auto *prev =
-        new WebButton(t(u"admin.app.bookings.truoc"_s, u"Trước"_s),
-                      loaded > 1 ? std::function<void()>([this, loaded] { _goToPage(loaded - 1); })
-                                 : std::function<void()>(),
-                      {.color = AppColor::secondary, .outlined = true});
-    prev->setObjectName(u"prevPageButton"_s);
-    row->addWidget(prev);
-    QLabel *pageText = plainLabel(t(u"admin.app.bookings.trang"_s, u"Trang {page} / {pageCount}"_s,
-                                    {{u"page"_s, loaded}, {u"pageCount"_s, n.pageCount}}));
-    pageText->setObjectName(u"pagerPage"_s);
-    pageText->setWordWrap(false);
-    row->addWidget(pageText);
-    auto *next = new WebButton(
-        t(u"admin.app.bookings.sau"_s, u"Sau"_s),
-        loaded < n.pageCount ? std::function<void()>([this, loaded] { _goToPage(loaded + 1); })
-                             : std::function<void()>(),
-        {.color = AppColor::secondary, .outlined = true});
-    next->setObjectName(u"nextPageButton"_s);
-    row->addWidget(next);
-    return w;
 }
 
 QWidget *BookingsPage::_rowActions(const json::object &booking)
@@ -617,13 +533,8 @@ QWidget *BookingsPage::_rowActions(const json::object &booking)
 // Loads again when `task` yields yes and the page still stands.
 void BookingsPage::_reloadWhen(QCoro::Task<bool> task)
 {
-    auto run = [](QCoro::Task<bool> inner, BookingsPage *page,
-                  std::weak_ptr<void> alive) -> QCoro::Task<> {
-        const bool changed = co_await std::move(inner);
-        if (changed && !alive.expired())
-            page->_load();
-    };
-    runDetached(run(std::move(task), this, _life.watch()), {}, &_life);
+    runThenIfChanged(
+        std::move(task), [this] { _load(); }, _life);
 }
 
 void BookingsPage::_runAction(qint64 id, std::optional<qint64> roomId, const QString &status)

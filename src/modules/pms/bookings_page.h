@@ -13,6 +13,7 @@
 
 #include "core/async.h"
 #include "modules/pms/pms_records.h"
+#include "modules/pms/pms_ui.h"
 #include "tenant/module_context.h"
 
 class PmsRepository;
@@ -37,12 +38,11 @@ public:
     // other value.
     static std::optional<std::pair<QDate, QDate>> presetRange(const QString &preset, QDate today);
 
-    struct PagerNumbers {
-        qint64 fromRow = 0;
-        qint64 toRow = 0;
-        qint64 pageCount = 1;
-    };
-    static PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage);
+    using PagerNumbers = ::PagerNumbers;
+    static PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage)
+    {
+        return ::pagerNumbers(total, page, perPage);
+    }
 
     // The row tint of a booking; none for the ordinary stripe.
     static std::optional<QColor> rowTint(const QString &status, const QString &checkin,
@@ -62,7 +62,6 @@ private:
     QCoro::Task<> _loadTask();
     void _render();
     QWidget *_buildTable();
-    QWidget *_buildPager();
     QWidget *_rowActions(const boost::json::object &booking);
     void _runAction(qint64 id, std::optional<qint64> roomId, const QString &status);
     void _runDelete(qint64 id);

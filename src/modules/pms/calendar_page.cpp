@@ -10,6 +10,7 @@
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/pms_tick.h"
+#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/booking_actions.h"
@@ -494,17 +495,12 @@ QCoro::Task<> CalendarPage::_transfer(boost::json::object booking)
 {
     auto alive = _life.watch();
     const qint64 id = intOf(booking, "id");
-    QList<boost::json::object> rooms;
-    try {
-        rooms = co_await _repo->transferRooms(id);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    auto request = _repo->transferRooms(id);
+    const std::optional<QList<boost::json::object>> rooms =
+        co_await answerOrNotice(this, alive, std::move(request));
+    if (!rooms)
         co_return;
-    }
-    if (alive.expired())
-        co_return;
-    QPointer<CalendarTransferDialog> dialog = new CalendarTransferDialog(booking, rooms, this);
+    QPointer<CalendarTransferDialog> dialog = new CalendarTransferDialog(booking, *rooms, this);
     const int result = co_await openAndWait(dialog);
     if (alive.expired() || !dialog)
         co_return;
@@ -521,16 +517,9 @@ QCoro::Task<> CalendarPage::_transfer(boost::json::object booking)
         if (!yes || alive.expired())
             co_return;
     }
-    try {
-        const qint64 roomId = intOf(*entry, "id");
-        const std::optional<QString> noCheckin;
-        co_await _repo->moveBookingToRoom(id, roomId, noCheckin);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    const std::optional<QString> noCheckin;
+    auto move = _repo->moveBookingToRoom(id, intOf(*entry, "id"), noCheckin);
+    if (!co_await answerOrNotice(this, alive, std::move(move)))
         co_return;
     showSnack(this, t(u"admin.app.calendar.da_chuyen_sang_phong"_s,
                       u"Đã chuyển sang phòng {room_number}."_s,
@@ -562,15 +551,8 @@ QCoro::Task<> CalendarPage::_drop(boost::json::object booking, qint64 originRoom
     if (dayShift != 0)
         if (const auto date = dateOf(asStr(member(booking, "checkin"))))
             checkin = isoDate(date->addDays(dayShift));
-    try {
-        const qint64 id = intOf(booking, "id");
-        co_await _repo->moveBookingToRoom(id, targetRoomId, checkin);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    auto move = _repo->moveBookingToRoom(intOf(booking, "id"), targetRoomId, checkin);
+    if (!co_await answerOrNotice(this, alive, std::move(move)))
         co_return;
     co_await _load();
 }
@@ -598,16 +580,10 @@ QCoro::Task<> CalendarPage::_toggleCleaning(boost::json::object room)
         co_return;
     auto alive = _life.watch();
     const qint64 id = intOf(room, "id");
-    QString status;
-    try {
-        status = co_await _repo->toggleHousekeeping(id);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    auto request = _repo->toggleHousekeeping(id);
+    const std::optional<QString> status = co_await answerOrNotice(this, alive, std::move(request));
+    if (!status || !_data)
         co_return;
-    }
-    if (alive.expired() || !_data)
-        co_return;
-    _data = _data->withCleaningStatus(id, status);
+    _data = _data->withCleaningStatus(id, *status);
     _grid->setData(*_data, _dataFrom, _dataDays);
 }

@@ -15,6 +15,7 @@
 #include "modules/pms/data_control_saved_notice.h"
 #include "modules/pms/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,19 +35,6 @@ const QDate kLastPickable(2100, 1, 1);
 bool hasDateRange(const QString &type)
 {
     return type == u"bookings" || type == u"rates";
-}
-
-QLabel *plainLabel(const QString &text, const QColor &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (color.isValid()) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
-        label->setPalette(pal);
-    }
-    return label;
 }
 
 QPushButton *presetButton(const QString &label)
@@ -188,23 +176,9 @@ void DataControlPage::_render()
         _body = nullptr;
     }
     if (_error) {
-        QLabel *label = plainLabel(*_error, AppColor::danger);
-        label->setObjectName(u"errorText"_s);
-        _body = label;
+        _body = errorText(*_error);
     } else if (!_data) {
-        auto *spinner = new QProgressBar;
-        spinner->setObjectName(u"loadingSpinner"_s);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setMaximumWidth(160);
-        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->setContentsMargins(40, 40, 40, 40);
-        row->addStretch(1);
-        row->addWidget(spinner);
-        row->addStretch(1);
-        _body = holder;
+        _body = loadingSpinnerRow(40);
     } else {
         auto *inner = new QWidget;
         auto *column = new QVBoxLayout(inner);
@@ -237,10 +211,11 @@ QWidget *DataControlPage::_hotelBar()
     auto *flow = new FlowLayout(16, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(field);
-    QLabel *note = plainLabel(t(u"admin.app.data_control.chi_khach_san_cua_tai_khoan_ban"_s,
-                                u"Chỉ khách sạn của tài khoản bạn được xuất; khách sạn dùng chung "
-                                u"của nền tảng không nằm trong đây."_s),
-                              AppColor::secondary);
+    QLabel *note =
+        wrappedLabel(t(u"admin.app.data_control.chi_khach_san_cua_tai_khoan_ban"_s,
+                       u"Chỉ khách sạn của tài khoản bạn được xuất; khách sạn dùng chung "
+                       u"của nền tảng không nằm trong đây."_s),
+                     AppColor::secondary);
     note->setObjectName(u"hotelNote"_s);
     flow->addWidget(note);
     return new WebCard(bar, {.accent = AppColor::info});

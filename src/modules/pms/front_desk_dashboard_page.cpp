@@ -186,13 +186,8 @@ QWidget *DashboardPage::_contentView()
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(0);
 
-    const QString reloadText = t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s);
-    auto *refresh =
-        new WebButton({}, [this] { reload(); },
-                      {.icon = Glyph::rotate, .color = AppColor::secondary, .outlined = true});
+    WebButton *refresh = reloadButton([this] { reload(); });
     refresh->setObjectName(u"dashboardRefresh"_s);
-    refresh->setToolTip(reloadText);
-    refresh->setAccessibleName(reloadText);
     column->addWidget(new PageHeader(
         t(u"admin.app.dashboard.bang_dieu_khien_pms"_s, u"Bảng điều khiển PMS"_s), {refresh}));
 
@@ -203,17 +198,9 @@ QWidget *DashboardPage::_contentView()
     column->addSpacing(24);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = pageScroll(content);
     scroll->setObjectName(u"dashboardScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    QPalette palette = scroll->palette();
-    palette.setColor(QPalette::Window, AppColor::page);
-    scroll->setPalette(palette);
-    content->setAutoFillBackground(true);
-    content->setPalette(palette);
     return scroll;
 }
 
@@ -286,16 +273,8 @@ QWidget *DashboardPage::_recentCard()
     QList<QWidget *> actions;
     if (_ctx.can(kViewBookings)) {
         const QString allText = t(u"admin.app.dashboard.xem_tat_ca"_s, u"Xem tất cả"_s);
-        // The leading blank keeps the text off the icon.
-        auto *all =
-            new QPushButton(faIcon(Glyph::arrowCircleRight, AppColor::primary), u' ' + allText);
+        QPushButton *all = arrowLink(allText);
         all->setObjectName(u"viewAllBookings"_s);
-        all->setAccessibleName(allText);
-        all->setIconSize(QSize(16, 16));
-        all->setFlat(true);
-        all->setCursor(Qt::PointingHandCursor);
-        all->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 10px; "
-                           "font-size: 14px; } QPushButton:hover { background: #E9F2FF; }"_s);
         connect(all, &QPushButton::clicked, this, [this] { _go(kBookingsRoute); });
         actions.append(all);
     }

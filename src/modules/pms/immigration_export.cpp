@@ -75,14 +75,8 @@ ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save,
     buttons->setContentsMargins(0, 8, 0, 0);
     buttons->addStretch(1);
     const QString cancelText = t(u"admin.app.common.huy"_s, u"Hủy"_s);
-    auto *cancel = new QPushButton(cancelText, card);
+    QPushButton *cancel = textButton(cancelText, card);
     cancel->setObjectName(u"immigrationCancel"_s);
-    cancel->setAccessibleName(cancelText);
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 8px 14px; "
-                          "font-size: 14px; } QPushButton:hover { background: #F0F6FF; } "
-                          "QPushButton:disabled { color: #ADB5BD; }"_s);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     _cancel = cancel;

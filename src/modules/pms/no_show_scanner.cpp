@@ -111,14 +111,8 @@ NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
     buttons->setSpacing(8);
     buttons->addStretch(1);
     const QString closeText = t(u"admin.app.common.dong"_s, u"Đóng"_s);
-    auto *close = new QPushButton(closeText, card);
+    QPushButton *close = textButton(closeText, card);
     close->setObjectName(u"noShowClose"_s);
-    close->setAccessibleName(closeText);
-    close->setFlat(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 8px 14px; "
-                         "font-size: 14px; } QPushButton:hover { background: #F0F6FF; } "
-                         "QPushButton:disabled { color: #ADB5BD; }"_s);
     connect(close, &QPushButton::clicked, this, &NoShowScanner::reject);
     buttons->addWidget(close);
     _close = close;

@@ -27,17 +27,6 @@ constexpr int kPanelWidth = 420;
 constexpr int kFileNameWidth = 200;
 constexpr char32_t kPaperclip = 0xF0C6;
 
-QPushButton *textButton(const QString &label, QWidget *parent)
-{
-    auto *b = new QPushButton(label, parent);
-    b->setAccessibleName(label);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 8px 14px; "
-                     "font-size: 14px; } QPushButton:hover { background: #F0F6FF; }"_s);
-    return b;
-}
-
 QLabel *greyLabel(const QString &text, qreal px, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

@@ -1,7 +1,8 @@
 #pragma once
 
 // How bookings look everywhere in the hotel module: status labels and colours, the booking
-// source table with its logos, and the two badges.
+// source table with its logos, and the two badges; and the pieces its list pages share (the
+// label, the error text, the spinner, the pager).
 //
 //   row << new StatusChip(asStr(member(b, "booking_status")))
 //       << new SourceBadge(asStr(member(b, "source")));
@@ -16,8 +17,12 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <utility>
+
+class QLabel;
+class QProgressBar;
 
 // The six status codes the server sends, in the order of a booking's life.
 const QStringList &bookingStatusCodes();
@@ -70,3 +75,27 @@ public:
 private:
     WebBadge *_badge = nullptr;
 };
+
+// Server text in a wrapping plain-text label: in `color` when valid, bold, or smaller.
+QLabel *wrappedLabel(const QString &text, const QColor &color = {}, bool bold = false,
+                     bool small = false);
+
+// A page's load failure: the message in red, named "errorText".
+QLabel *errorText(const QString &message);
+
+// The endless "loadingSpinner" bar a page shows while its first answer is on the way, and
+// the same bar centred in a row with `margin` around it.
+QProgressBar *loadingSpinner();
+QWidget *loadingSpinnerRow(int margin = 0);
+
+// The rows a list page shows and how many pages there are.
+struct PagerNumbers {
+    qint64 fromRow = 0;
+    qint64 toRow = 0;
+    qint64 pageCount = 1;
+};
+PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage);
+
+// The "Hiển thị a–b / n" line with "Trước" and "Sau" under a paged list; `goTo` gets the
+// page to load. A button without a page to go to is disabled.
+QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void(qint64)> goTo);

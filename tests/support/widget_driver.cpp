@@ -1,0 +1,21 @@
+#include "support/widget_driver.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
+
+void pressButton(QAbstractButton *button, const QString &name)
+{
+    QVERIFY2(button, qPrintable(name));
+    QVERIFY2(button->isEnabled(), qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void chooseText(QComboBox *box, const QString &name, const QString &label)
+{
+    QVERIFY2(box, qPrintable(name));
+    const int i = box->findText(label);
+    QVERIFY2(i >= 0, qPrintable(label));
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+}
