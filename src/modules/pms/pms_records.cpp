@@ -76,19 +76,19 @@ std::optional<QString> optionalWarning(const json::value &data)
 
 // ---- CalendarData ----
 
-QMap<qint64, json::value> CalendarData::_byIntKey(const json::value &value)
+QMap<qint64, const json::value *> CalendarData::_byIntKey(const json::value &value)
 {
-    QMap<qint64, json::value> out;
+    QMap<qint64, const json::value *> out;
     if (value.is_object()) {
         for (const auto &m : value.get_object()) {
             bool ok = false;
             const qint64 key = toQString(m.key()).toLongLong(&ok, 10);
-            out.insert(ok ? key : -1, m.value());
+            out.insert(ok ? key : -1, &m.value());
         }
     } else if (value.is_array()) {
         qint64 position = 0;
         for (const json::value &e : value.get_array())
-            out.insert(position++, e);
+            out.insert(position++, &e);
     }
     return out;
 }
@@ -113,11 +113,11 @@ CalendarData CalendarData::fromJson(const json::value &data)
 
     const auto byRoom = _byIntKey(member(o, "bookings_by_room"));
     for (auto it = byRoom.begin(); it != byRoom.end(); ++it)
-        c._bookingsByRoom.insert(it.key(), optionalObjects(it.value(), "\"bookings_by_room\""));
+        c._bookingsByRoom.insert(it.key(), optionalObjects(*it.value(), "\"bookings_by_room\""));
 
     const auto types = _byIntKey(member(o, "rt_lookup"));
     for (auto it = types.begin(); it != types.end(); ++it)
-        c._rtLookup.insert(it.key(), requiredObject(it.value(), "a room type of \"rt_lookup\""));
+        c._rtLookup.insert(it.key(), requiredObject(*it.value(), "a room type of \"rt_lookup\""));
 
     const json::value &occupancy = member(o, "occupancy_data");
     if (occupancy.is_object()) {

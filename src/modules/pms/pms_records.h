@@ -52,7 +52,8 @@ public:
 private:
     // Object members keyed by their names read as whole numbers (-1 when a name is not one),
     // a later duplicate replacing an earlier one; array elements by position; else nothing.
-    static QMap<qint64, boost::json::value> _byIntKey(const boost::json::value &value);
+    // Points into `value`, which must outlive the map (a whole calendar is not copied twice).
+    static QMap<qint64, const boost::json::value *> _byIntKey(const boost::json::value &value);
 
     QList<CalendarFloor> _floors;
     QMap<qint64, QList<boost::json::object>> _bookingsByRoom;
