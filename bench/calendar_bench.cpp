@@ -147,10 +147,6 @@ void measure(const Size &size)
     view.setWidget(grid);
     QApplication::processEvents();
     view.viewport()->repaint();
-    if (qEnvironmentVariableIsSet("CAL_DEBUG"))
-        std::printf("grid %dx%d, day width %.1f, bars in first frame %d, rooms with bookings %lld\n",
-                    grid->width(), grid->height(), grid->dayWidth(), grid->lastPaintedBars(),
-                    qint64(data.bookingsByRoom().size()));
 
     const auto scrollRun = [&](QScrollBar *bar, int step) {
         QList<double> times;

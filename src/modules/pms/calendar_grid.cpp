@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -48,39 +49,13 @@ const std::optional<QPixmap> &cachedLogo(const QString &source)
     return *it;
 }
 
-// Icon glyphs as pixmaps, drawn once per glyph, colour and size.
-void drawGlyph(QPainter &p, const QRectF &rect, char32_t glyph, const QColor &color)
-{
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const int side = int(std::lround(std::min(rect.width(), rect.height()) * 4));
-    const QString key = QString::number(uint(glyph)) + u'/' + QString::number(color.rgba()) +
-                        u'/' + QString::number(side) + u'/' + QString::number(dpr);
-    static QHash<QString, QPixmap> cache;
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        const QSizeF size = rect.size();
-        QPixmap pm((size * dpr).toSize());
-        pm.fill(Qt::transparent);
-        {
-            QPainter gp(&pm);
-            paintGlyph(gp, QRectF(QPointF(0, 0), size * dpr), glyph, color);
-        }
-        pm.setDevicePixelRatio(dpr);
-        it = cache.insert(key, pm);
-    }
-    p.drawPixmap(rect.topLeft().toPoint(), *it);
-}
+// Icons and bar bodies come in few sizes and colours: each is drawn once into a pixmap.
+using PixmapKey = std::pair<quint64, quint64>;
 
-// A bar's rounded body: bars come in few lengths and colours, so each is filled once.
-void drawBarBody(QPainter &p, const QRectF &rect, const QColor &color)
+void drawCached(QPainter &p, const QPointF &at, PixmapKey key, QSize device, qreal dpr,
+                const std::function<void(QPainter &, const QSizeF &)> &paint)
 {
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QSize device(int(std::lround(rect.width() * dpr)), int(std::lround(rect.height() * dpr)));
-    if (device.isEmpty())
-        return;
-    const quint64 key = (quint64(color.rgba()) << 32) | (quint64(device.width()) << 12) |
-                        quint64(device.height() & 0xFFF);
-    static QHash<quint64, QPixmap> cache;
+    static QHash<PixmapKey, QPixmap> cache;
     if (cache.size() > 4096)
         cache.clear();
     auto it = cache.constFind(key);
@@ -88,17 +63,50 @@ void drawBarBody(QPainter &p, const QRectF &rect, const QColor &color)
         QPixmap pm(device);
         pm.fill(Qt::transparent);
         {
-            QPainter bp(&pm);
-            bp.setRenderHint(QPainter::Antialiasing);
-            bp.setPen(Qt::NoPen);
-            bp.setBrush(color);
-            bp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(device)), 4 * dpr, 4 * dpr);
+            QPainter cp(&pm);
+            paint(cp, QSizeF(device));
         }
         pm.setDevicePixelRatio(dpr);
         it = cache.insert(key, pm);
     }
     // Whole pixels: a pixmap placed between pixels is resampled.
-    p.drawPixmap(rect.topLeft().toPoint(), *it);
+    p.drawPixmap(at.toPoint(), *it);
+}
+
+qreal ratioOf(const QPainter &p)
+{
+    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
+void drawGlyph(QPainter &p, const QRectF &rect, char32_t glyph, const QColor &color)
+{
+    const qreal dpr = ratioOf(p);
+    const QSize device = (rect.size() * dpr).toSize();
+    if (device.isEmpty())
+        return;
+    const PixmapKey key{(quint64(1) << 62) | (quint64(glyph) << 24) |
+                            (quint64(device.width()) << 12) | quint64(device.height() & 0xFFF),
+                        color.rgba()};
+    drawCached(p, rect.topLeft(), key, device, dpr, [&](QPainter &gp, const QSizeF &size) {
+        paintGlyph(gp, QRectF(QPointF(0, 0), size), glyph, color);
+    });
+}
+
+void drawBarBody(QPainter &p, const QRectF &rect, const QColor &color)
+{
+    const qreal dpr = ratioOf(p);
+    const QSize device(int(std::lround(rect.width() * dpr)), int(std::lround(rect.height() * dpr)));
+    if (device.isEmpty())
+        return;
+    const PixmapKey key{(quint64(2) << 62) | (quint64(device.width()) << 12) |
+                            quint64(device.height() & 0xFFF),
+                        color.rgba()};
+    drawCached(p, rect.topLeft(), key, device, dpr, [&](QPainter &bp, const QSizeF &size) {
+        bp.setRenderHint(QPainter::Antialiasing);
+        bp.setPen(Qt::NoPen);
+        bp.setBrush(color);
+        bp.drawRoundedRect(QRectF(QPointF(0, 0), size), 4 * dpr, 4 * dpr);
+    });
 }
 
 QStaticText staticText(const QString &text, const QFont &font)
@@ -146,16 +154,17 @@ char32_t statusGlyph(const QString &status)
 
 } // namespace
 
-CalendarGrid::CalendarGrid(QWidget *parent) : QWidget(parent), _font(font())
+CalendarGrid::CalendarGrid(QWidget *parent) : QWidget(parent)
 {
-    _fonts = {.bar = sized(_font, 12),
-              .number = sized(_font, 13, QFont::DemiBold),
-              .code = sized(_font, 10),
-              .headDay = sized(_font, 13, QFont::Bold),
-              .headName = sized(_font, 10),
-              .occupancy = sized(_font, 11, QFont::Bold),
-              .band = sized(_font, 13, QFont::Bold),
-              .unassigned = sized(_font, 13)};
+    const QFont base = font();
+    _fonts = {.bar = sized(base, 12),
+              .number = sized(base, 13, QFont::DemiBold),
+              .code = sized(base, 10),
+              .headDay = sized(base, 13, QFont::Bold),
+              .headName = sized(base, 10),
+              .occupancy = sized(base, 11, QFont::Bold),
+              .band = sized(base, 13, QFont::Bold),
+              .unassigned = sized(base, 13)};
     setObjectName(u"calendarGrid"_s);
     setAccessibleName(t(u"admin.app.calendar.lich_phong"_s, u"Lịch phòng"_s));
     setMouseTracking(true); // the drag follows moves even when no button state is reported

@@ -137,7 +137,6 @@ private:
     bool _canDrag = false;
     bool _canToggle = false;
     QList<Row> _rows;
-    QFont _font;
     struct Fonts {
         QFont bar, number, code, headDay, headName, occupancy, band, unassigned;
     } _fonts;
