@@ -82,7 +82,7 @@ QCoro::Task<> HomeShell::_load()
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (...) {
-        failure = t(u"admin.app.error.no_connection"_s, u"Không kết nối được máy chủ."_s);
+        failure = noConnectionText();
     }
     if (alive.expired())
         co_return;

@@ -201,7 +201,7 @@ QCoro::Task<> LoginScreen::_signIn(QString email, QString password)
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (...) {
-        failure = t(u"admin.app.error.no_connection"_s, u"Không kết nối được máy chủ."_s);
+        failure = noConnectionText();
     }
     if (alive.expired())
         co_return;

@@ -19,6 +19,11 @@ ApiException::ApiException(QString message) : _message(std::move(message)), _utf
 {
 }
 
+QString noConnectionText()
+{
+    return t(u"admin.app.error.no_connection"_s, u"Không kết nối được máy chủ."_s);
+}
+
 // What one attempt brought back: an answer, or nothing (no connection, time-out, broken body).
 struct ApiClient::Answer {
     bool answered = false;
@@ -31,11 +36,6 @@ struct ApiClient::Answer {
 namespace {
 
 const QString refreshPath = u"/api/v1/auth/refresh"_s;
-
-QString noConnectionText()
-{
-    return t(u"admin.app.error.no_connection"_s, u"Không kết nối được máy chủ."_s);
-}
 
 QString requestFailedText(int status)
 {

@@ -34,6 +34,9 @@ private:
     QByteArray _utf8;
 };
 
+// The message shown when the server could not be reached or gave no usable answer.
+QString noConnectionText();
+
 // Query parameters in the order they are sent.
 using ApiQuery = QList<QPair<QString, QString>>;
 

@@ -1,7 +1,6 @@
 #include "core/async.h"
 
 #include "core/api_client.h"
-#include "core/i18n.h"
 
 #include <QDialog>
 #include <qcoro/qcorosignal.h>
@@ -17,8 +16,7 @@ QCoro::Task<> guarded(QCoro::Task<> task, ErrorSink onError, std::weak_ptr<void>
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (...) {
-        failure = t(QStringLiteral("admin.app.error.no_connection"),
-                    QStringLiteral("Không kết nối được máy chủ."));
+        failure = noConnectionText();
     }
     if (watched && life.expired())
         co_return;

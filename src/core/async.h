@@ -31,6 +31,30 @@ private:
     std::shared_ptr<void> _token = std::make_shared<int>(0);
 };
 
+// Sets a page's busy flag for one action and clears it however the action ends, unless the
+// page has gone by then.
+//
+//   const BusyScope busy(_life.watch(), [this](bool on) { _setBusy(on); });
+class BusyScope {
+public:
+    BusyScope(std::weak_ptr<void> alive, std::function<void(bool)> setBusy)
+        : _alive(std::move(alive)), _setBusy(std::move(setBusy))
+    {
+        _setBusy(true);
+    }
+    ~BusyScope()
+    {
+        if (!_alive.expired())
+            _setBusy(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    std::weak_ptr<void> _alive;
+    std::function<void(bool)> _setBusy;
+};
+
 using ErrorSink = std::function<void(const QString &message)>;
 
 // Starts a task that nobody awaits. A failure (ApiException or anything else) goes to

@@ -15,7 +15,6 @@ public:
     ~DesktopWindow() override;
 
     void setPreventClose(bool prevent);
-    bool preventsClose() const { return _preventClose; }
 
     bool isVisible() const;
     void show();

@@ -112,8 +112,6 @@ public:
         applyState(key, _emptyLabel, labels, selected);
     }
 
-    void setOnChanged(OnChanged onChanged) { _onChanged = std::move(onChanged); }
-
 protected:
     void chosen(int option) override
     {

@@ -80,6 +80,7 @@ NotificationPanel::NotificationPanel(NotificationsFeed &feed, PmsRepository &rep
     const QString titleText = t(u"admin.app.notif.title"_s, u"Thông báo"_s);
     auto *title = new QLabel(titleText, this);
     title->setObjectName(u"notificationPanelTitle"_s);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(kitFont(17, QFont::Medium));
     header->addWidget(title);
     _badge = new WebBadge(QString(), AppColor::brand, Qt::white, false, this);
@@ -185,6 +186,7 @@ void NotificationPanel::_redraw()
                         : t(u"admin.app.notif.none"_s, u"Chưa có thông báo nào."_s),
             this);
         empty->setObjectName(u"notificationEmpty"_s);
+        empty->setTextFormat(Qt::PlainText);
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
         empty->setStyleSheet(u"color: #6C757D; font-size: 14px;"_s);

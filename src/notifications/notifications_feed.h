@@ -50,7 +50,6 @@ public:
     // stop() for good: no signal is emitted any more and answers still under way are dropped.
     void dispose();
     bool isRunning() const;
-    bool isDisposed() const { return _disposed; }
     bool isBootstrapped() const { return _bootstrapped; }
     qint64 nextAfterId() const { return _nextId; }
 

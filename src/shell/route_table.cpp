@@ -35,6 +35,7 @@ QWidget *RouteTable::emptyMenuPage()
 {
     auto *label = new QLabel;
     label->setObjectName(u"emptyMenuText"_s);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     const auto retranslate = [label] {

@@ -4,8 +4,10 @@
 // translations, sign-in, the module context, the menu and what the main window asks for once
 // it shows (feed, version check, hotel list).
 
+#include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "support/task_wait.h"
 #include "support/test_server.h"
 
 #include <QString>
@@ -69,6 +71,14 @@ inline void typeText(QWidget *field, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Lets the requests the last action may have started reach the server first: a request
+// answered `ms` later is sent after them and waited for.
+inline void waitForQuiet(TestServer &server, ApiClient &api, int ms = 200)
+{
+    server.on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(ms));
+    awaitTask(api.get(u"/api/v1/ping"_s));
 }
 
 // Everything a signed-in session asks for; tests script the paths they look at before this.

@@ -55,7 +55,6 @@ private Q_SLOTS:
 
 private:
     void makeShell();
-    void waitForQuiet();
     void changeLanguage();
     QLabel *error() const { return _shell->findChild<QLabel *>(u"homeError"_s); }
 
@@ -100,12 +99,6 @@ void HomeShellTest::makeShell()
     _shell->resize(1000, 700);
     _shell->show();
     QVERIFY(QTest::qWaitForWindowExposed(_shell.get()));
-}
-
-void HomeShellTest::waitForQuiet()
-{
-    _server->on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(200));
-    awaitTask(_auth->api().get(u"/api/v1/ping"_s));
 }
 
 void HomeShellTest::changeLanguage()
@@ -193,7 +186,7 @@ void HomeShellTest::languageChangeReloadsMenu()
 
     changeLanguage();
     QTRY_COMPARE(_server->requestsTo("GET", menuPath).size(), 2);
-    waitForQuiet();
+    waitForQuiet(*_server, _auth->api());
     const QString expected = reloadFails ? u"Trang thử"_s : u"Test page"_s;
     QCOMPARE(firstLabel(*_shell->menu()), expected);
     QCOMPARE(firstLabel(main->menu()), expected);
@@ -215,8 +208,7 @@ void HomeShellTest::olderMenuAnswerIsDropped()
     changeLanguage();
     QTRY_COMPARE(firstLabel(*_shell->menu()), u"Mới nhất"_s);
     // The slow answer to the first change arrives last and changes nothing.
-    _server->on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(900));
-    awaitTask(_auth->api().get(u"/api/v1/ping"_s));
+    waitForQuiet(*_server, _auth->api(), 900);
     QCOMPARE(firstLabel(*_shell->menu()), u"Mới nhất"_s);
     QCOMPARE(firstLabel(_shell->appShell()->menu()), u"Mới nhất"_s);
 }
@@ -238,8 +230,7 @@ void HomeShellTest::closedWhileLoadingDoesNothingMore()
     makeShell();
     _shell.reset();
     // Both answers arrive after the shell went: nothing starts, nothing breaks.
-    _server->on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(600));
-    awaitTask(_auth->api().get(u"/api/v1/ping"_s));
+    waitForQuiet(*_server, _auth->api(), 600);
     QVERIFY(_server->requestsTo("GET", u"/api/v1/notifications"_s).isEmpty());
     QVERIFY(_server->requestsTo("GET", u"/api/v1/app/version"_s).isEmpty());
 }

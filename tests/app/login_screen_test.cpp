@@ -37,8 +37,6 @@ private:
     QLineEdit *password() const { return _screen->findChild<QLineEdit *>(u"loginPassword"_s); }
     WebButton *submit() const { return _screen->findChild<WebButton *>(u"loginSubmit"_s); }
     QLabel *error() const { return _screen->findChild<QLabel *>(u"loginError"_s); }
-    // Lets a request the last action may have started reach the server first.
-    void waitForQuiet();
 
     MemoryKeyValueStore _store;
     std::unique_ptr<TestServer> _server;
@@ -79,12 +77,6 @@ void LoginScreenTest::makeScreen()
     _screen->resize(700, 640);
     _screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(_screen.get()));
-}
-
-void LoginScreenTest::waitForQuiet()
-{
-    _server->on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(200));
-    awaitTask(_auth->api().get(u"/api/v1/ping"_s));
 }
 
 void LoginScreenTest::signsInWithTrimmedEmail()
@@ -157,7 +149,7 @@ void LoginScreenTest::enterSubmitsOnlyFromPasswordAndOnce()
     makeScreen();
     QTest::keyClicks(email(), u"lan@palora.vn"_s);
     QTest::keyClick(email(), Qt::Key_Return);
-    waitForQuiet();
+    waitForQuiet(*_server, _auth->api());
     QVERIFY(_server->requestsTo("POST", loginPath).isEmpty());
     QVERIFY(!_screen->isBusy());
 
@@ -167,7 +159,7 @@ void LoginScreenTest::enterSubmitsOnlyFromPasswordAndOnce()
     QTest::keyClick(password(), Qt::Key_Enter);
     QTRY_VERIFY(_auth->isSignedIn());
     QTRY_VERIFY(!_screen->isBusy());
-    waitForQuiet();
+    waitForQuiet(*_server, _auth->api());
     QCOMPARE(_server->requestsTo("POST", loginPath).size(), 1);
 }
 

@@ -10,8 +10,8 @@
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/url_sink.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -36,31 +36,6 @@ struct Client {
     static QCoro::Task<bool> noRefresh() { co_return false; }
 
     ApiClient api;
-};
-
-// Stands in for the system browser: records what would have been opened.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink()
-    {
-        for (const QString &scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlSink() override
-    {
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-
-private:
-    // Every scheme a careless opener might hand on, not only the web ones.
-    const QStringList schemes{u"http"_s, u"https"_s,      u"file"_s,
-                              u"ftp"_s,  u"javascript"_s, u"mailto"_s};
 };
 
 AppUpdate update(bool force, QString url = u"https://paloraquenta.vn/tai/setup-1.0.18.exe"_s,

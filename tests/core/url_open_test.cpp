@@ -3,41 +3,13 @@
 #include "core/notices.h"
 #include "core/url_open.h"
 #include "support/notice_probe.h"
+#include "support/url_sink.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Stands in for the system's handlers of every scheme tried here.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    UrlSink()
-    {
-        for (const QString &scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlSink() override
-    {
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-
-private:
-    const QStringList schemes{u"http"_s, u"https"_s,  u"file"_s,       u"javascript"_s,
-                              u"data"_s, u"mailto"_s, u"ms-settings"_s};
-};
-
-} // namespace
 
 class UrlOpenTest : public QObject {
     Q_OBJECT

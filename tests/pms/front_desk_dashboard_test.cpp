@@ -1,9 +1,11 @@
 #include "core/api_client.h"
 #include "core/json_utils.h"
+#include "core/navigation.h"
 #include "core/pms_tick.h"
 #include "core/small_box.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "modules/pms/booking_detail_page.h"
 #include "modules/pms/front_desk_dashboard_page.h"
 #include "modules/pms/front_desk_dashboard_tiles.h"
 #include "modules/pms/pms_repository.h"
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void recentBookingRows_data();
     void recentBookingRows();
     void emptyRecentBookings();
+    void recentBookingOpensItsDetail();
     void navigationFollowsPermission_data();
     void navigationFollowsPermission();
     void tilesPerRow_data();
@@ -213,6 +216,34 @@ void FrontDeskDashboardTest::emptyRecentBookings()
     auto *empty = d.table()->findChild<QLabel *>(u"webTableEmpty"_s);
     QVERIFY(empty);
     QCOMPARE(empty->text(), u"Chưa có đặt phòng gần đây."_s);
+}
+
+// A tapped row opens that booking's detail over the dashboard; closing it loads nothing again.
+void FrontDeskDashboardTest::recentBookingOpensItsDetail()
+{
+    Desk d;
+    d.server.expectUnscripted(); // the detail page's own lookups
+    json::array rows{recent(9055, "Lan", "Trần", "Confirmed"),
+                     recent(9046, "Phúc", "Phan", "Completed")};
+    d.server.on("GET", kToday, Reply::ok(today(rows)));
+    PageStack stack;
+    d.open();
+    stack.setFirstPage(d.page.release());
+    stack.show();
+    WebTable *table = nullptr;
+    QTRY_VERIFY(table = stack.firstPage()->findChild<WebTable *>(u"recentBookingsTable"_s));
+    QTRY_COMPARE(table->rowCount(), 2);
+    const QPoint at(table->body()->width() / 2,
+                    table->body()->mapFrom(table, table->rowRect(1).center()).y());
+    QTest::mouseClick(table->body(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(stack.pushedPages().size(), 1);
+    QVERIFY(qobject_cast<BookingDetailPage *>(stack.pushedPages().first()));
+    QTRY_VERIFY(!d.server.requestsTo("GET", u"/api/v1/pms/bookings/9046"_s).isEmpty());
+    QVERIFY(d.server.requestsTo("GET", u"/api/v1/pms/bookings/9055"_s).isEmpty());
+    QVERIFY(stack.close(stack.pushedPages().first(), true));
+    QTRY_VERIFY(stack.pushedPages().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(d.loads(), 1);
 }
 
 void FrontDeskDashboardTest::navigationFollowsPermission_data()

@@ -10,6 +10,7 @@
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
+#include "modules/pms/data_control_saved_notice.h"
 #include "modules/pms/booking_actions.h"
 #include "modules/pms/booking_detail_cards.h"
 #include "modules/pms/booking_detail_charge_dialog.h"
@@ -44,26 +45,6 @@ QString common(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
-// Clears the page's busy flag however an action ends, unless the page is gone.
-class BusyScope {
-public:
-    BusyScope(std::weak_ptr<void> alive, std::function<void(bool)> setBusy)
-        : _alive(std::move(alive)), _setBusy(std::move(setBusy))
-    {
-        _setBusy(true);
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-    ~BusyScope()
-    {
-        if (!_alive.expired())
-            _setBusy(false);
-    }
-
-private:
-    std::weak_ptr<void> _alive;
-    std::function<void(bool)> _setBusy;
-};
 
 } // namespace
 
@@ -406,16 +387,8 @@ QCoro::Task<> BookingDetailPage::_addCharge()
         co_return;
 
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    try {
-        co_await _repo.addBookingCharge(_bookingId, body);
-        if (alive.expired())
-            co_return;
-        _changed = true;
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _notify(e.message(), true);
-    }
+    auto change = _repo.addBookingCharge(_bookingId, body);
+    co_await _afterChange(std::move(change));
 }
 
 QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
@@ -443,8 +416,16 @@ QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
     const std::optional<qint64> chargeId = asInt(member(charge, "id"));
     if (!chargeId)
         co_return;
+    auto change = _repo.deleteBookingCharge(_bookingId, *chargeId);
+    co_await _afterChange(std::move(change));
+}
+
+// Waits for a change sent to the server, then shows the booking as it now stands.
+QCoro::Task<> BookingDetailPage::_afterChange(QCoro::Task<json::value> change)
+{
+    auto alive = _life.watch();
     try {
-        co_await _repo.deleteBookingCharge(_bookingId, *chargeId);
+        co_await std::move(change);
         if (alive.expired())
             co_return;
         _changed = true;
@@ -510,9 +491,7 @@ QCoro::Task<> BookingDetailPage::_regCard()
             _notify(e.message(), true);
     } catch (const FileSaveError &e) {
         if (!alive.expired())
-            _notify(t(u"admin.app.data_control.khong_luu_duoc_file"_s,
-                      u"Không lưu được file: {message}"_s, {{u"message"_s, toJson(e.message())}}),
-                    true);
+            _notify(fileNotSavedText(e.message()), true);
     }
 }
 

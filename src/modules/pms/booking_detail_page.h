@@ -56,6 +56,7 @@ private:
     QCoro::Task<> _act(QString status);
     QCoro::Task<> _addCharge();
     QCoro::Task<> _deleteCharge(boost::json::object charge);
+    QCoro::Task<> _afterChange(QCoro::Task<boost::json::value> change);
     QCoro::Task<> _invoice();
     QCoro::Task<> _regCard();
     QCoro::Task<> _edit();

@@ -98,6 +98,28 @@ bool offered(const json::object &roomType)
     return asStr(member(roomType, "status")) != u"0"_s;
 }
 
+// The base price of room type `id` among `types`; none for an unknown type or one without a price.
+std::optional<double> basePrice(const QList<json::object> &types, qint64 id)
+{
+    for (const auto &type : types) {
+        if (idOf(type) != id)
+            continue;
+        const double base = asDouble(member(type, "base_price"));
+        return base > 0 ? std::optional(base) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A list's choice kept in `field`; clearing the list keeps the last one.
+FormDropdown<QString>::OnChanged keepChoice(QString &field, std::function<void()> then)
+{
+    return [&field, then = std::move(then)](std::optional<QString> v) {
+        if (v)
+            field = *v;
+        then();
+    };
+}
+
 const QDate stayFirst(2000, 1, 1);
 const QDate stayLast(2100, 1, 1);
 const QDate birthFirst(1900, 1, 1);
@@ -270,15 +292,9 @@ void BookingFormPage::_applyPresets(const BookingFormMeta &meta)
         return;
     _roomTypeId = _presets.roomTypeId;
     _roomId = _presets.roomId;
-    for (const auto &type : meta.roomTypes()) {
-        if (idOf(type) != _roomTypeId)
-            continue;
-        const double base = asDouble(member(type, "base_price"));
-        if (base > 0) {
-            _price->setText(wholeText(base));
-            _calcTotal();
-        }
-        break;
+    if (const auto base = basePrice(meta.roomTypes(), *_roomTypeId)) {
+        _price->setText(wholeText(*base));
+        _calcTotal();
     }
 }
 
@@ -412,12 +428,8 @@ QWidget *BookingFormPage::_bookingCard()
                                          },
                                          {.emptyLabel = common(u"khong_co"_s, u"-- Không --"_s)});
     _ratePlanList->setObjectName(u"ratePlan"_s);
-    _statusList =
-        formDropdown<QString>(_status, bookingStatuses(), [this](std::optional<QString> v) {
-            if (v)
-                _status = *v;
-            _refresh();
-        });
+    _statusList = formDropdown<QString>(_status, bookingStatuses(),
+                                        keepChoice(_status, [this] { _refresh(); }));
     _statusList->setObjectName(u"status"_s);
     auto *body =
         formRow({formField(common(u"nguon_dat_phong"_s, u"Nguồn đặt phòng"_s), _sourceList),
@@ -470,18 +482,10 @@ QWidget *BookingFormPage::_stayCard()
 QWidget *BookingFormPage::_priceCard()
 {
     _currencyList = formDropdown<QString>(_currency, withValue(bookingCurrencies(), _currency),
-                                          [this](std::optional<QString> v) {
-                                              if (v)
-                                                  _currency = *v;
-                                              _refresh();
-                                          });
+                                          keepChoice(_currency, [this] { _refresh(); }));
     _currencyList->setObjectName(u"currency"_s);
-    _paymentList =
-        formDropdown<QString>(_payment, bookingPayments(), [this](std::optional<QString> v) {
-            if (v)
-                _payment = *v;
-            _refresh();
-        });
+    _paymentList = formDropdown<QString>(_payment, bookingPayments(),
+                                         keepChoice(_payment, [this] { _refresh(); }));
     _paymentList->setObjectName(u"payment"_s);
     auto *body = new QWidget;
     auto *rows = new QVBoxLayout(body);
@@ -588,16 +592,11 @@ void BookingFormPage::_chooseRoomType(std::optional<qint64> id)
 {
     _roomTypeId = id;
     _roomId.reset();
+    // The list offers only types on sale, so the id is one of them.
     if (!_editing() && id && _meta) {
-        for (const auto &type : _meta->roomTypes()) {
-            if (!offered(type) || idOf(type) != id)
-                continue;
-            const double base = asDouble(member(type, "base_price"));
-            if (base > 0) {
-                _price->setText(wholeText(base));
-                _calcTotal();
-            }
-            break;
+        if (const auto base = basePrice(_meta->roomTypes(), *id)) {
+            _price->setText(wholeText(*base));
+            _calcTotal();
         }
     }
     _refresh();

@@ -61,12 +61,6 @@ QString savedNotice(const QString &path)
                      {{u"path"_s, toJson(path)}});
 }
 
-QString notSavedNotice(const QString &message)
-{
-    return t(u"admin.app.data_control.khong_luu_duoc_file"_s, u"Không lưu được file: {message}"_s,
-             {{u"message"_s, toJson(message)}});
-}
-
 // The path `save` wrote to; none when the page closed or saving failed, which `page` then
 // shows as a notice.
 QCoro::Task<std::optional<QString>> savedOrNotice(QWidget *page, std::weak_ptr<void> alive,
@@ -77,7 +71,7 @@ QCoro::Task<std::optional<QString>> savedOrNotice(QWidget *page, std::weak_ptr<v
         path = co_await save();
     } catch (const FileSaveError &e) {
         if (!alive.expired())
-            showSnack(page, notSavedNotice(e.message()), {.error = true});
+            showSnack(page, fileNotSavedText(e.message()), {.error = true});
         co_return std::nullopt;
     }
     if (alive.expired())
@@ -85,26 +79,6 @@ QCoro::Task<std::optional<QString>> savedOrNotice(QWidget *page, std::weak_ptr<v
     co_return path;
 }
 
-// Clears the page's busy flag however the operation ends, unless the page has gone.
-class BusyScope {
-public:
-    BusyScope(std::weak_ptr<void> alive, std::function<void(bool)> setBusy)
-        : _alive(std::move(alive)), _setBusy(std::move(setBusy))
-    {
-        _setBusy(true);
-    }
-    ~BusyScope()
-    {
-        if (!_alive.expired())
-            _setBusy(false);
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    std::weak_ptr<void> _alive;
-    std::function<void(bool)> _setBusy;
-};
 
 // A request that answers only success, turned into an answer carrying our own notice.
 QCoro::Task<json::object> withNotice(QCoro::Task<json::value> request, QString notice)
@@ -220,19 +194,11 @@ void BookingGroupDetailPage::_render()
         _body = nullptr;
     }
     if (_error) {
-        QLabel *label = new QLabel(*_error);
-        label->setObjectName(u"errorText"_s);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        QLabel *label = errorText(*_error);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(u"color:#DC3545"_s);
         _body = label;
     } else if (!_data) {
-        QProgressBar *spinner = loadingSpinner();
-        auto *holder = new QWidget;
-        auto *column = new QVBoxLayout(holder);
-        column->addWidget(spinner, 0, Qt::AlignCenter);
-        _body = holder;
+        _body = loadingSpinnerRow();
     } else {
         auto *scroll = new QScrollArea;
         scroll->setObjectName(u"groupContent"_s);

@@ -5,6 +5,7 @@
 #include "core/json_utils.h"
 #include "core/ui_kit.h"
 #include "modules/pms/booking_group_tables.h"
+#include "modules/pms/pms_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,26 +30,18 @@ QString groupText(const QString &suffix, const QString &fallback)
     return t(u"admin.app.booking_groups."_s + suffix, fallback);
 }
 
-QLabel *plain(const QString &value)
-{
-    auto *label = new QLabel(value);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A bold label in a 140-wide column and its value, "-" when empty.
 QWidget *kv(const QString &label, const QString &value, const QString &name)
 {
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 3, 0, 3);
-    QLabel *key = plain(label);
+    QLabel *key = wrappedLabel(label);
     key->setFont(kitFont(13, QFont::Bold));
     key->setFixedWidth(140);
     key->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(key);
-    QLabel *shown = plain(value.isEmpty() ? u"-"_s : value);
+    QLabel *shown = wrappedLabel(value.isEmpty() ? u"-"_s : value);
     shown->setObjectName(name);
     shown->setAccessibleName(label);
     row->addWidget(shown, 1);
@@ -96,7 +89,8 @@ QWidget *groupTitleLine(const json::object &group)
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = plain(text(group, "group_name") + u"  ("_s + text(group, "group_code") + u')');
+    QLabel *title =
+        wrappedLabel(text(group, "group_name") + u"  ("_s + text(group, "group_code") + u')');
     title->setObjectName(u"groupTitle"_s);
     title->setFont(kitFont(20, QFont::Bold));
     row->addWidget(title, 1);

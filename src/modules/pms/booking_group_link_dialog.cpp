@@ -4,6 +4,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/web_button.h"
+#include "modules/pms/pms_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,19 +22,6 @@ QString text(const json::object &o, std::string_view key)
     return asStr(member(o, key));
 }
 
-QLabel *plain(const QString &text, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
 } // namespace
 
 BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWidget *parent)
@@ -47,8 +35,8 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     if (linkable.isEmpty()) {
-        auto *note = plain(t(u"admin.app.booking_groups.khong_co_booking_roi"_s,
-                             u"Không có booking nào chưa thuộc nhóm."_s));
+        auto *note = wrappedLabel(t(u"admin.app.booking_groups.khong_co_booking_roi"_s,
+                                    u"Không có booking nào chưa thuộc nhóm."_s));
         note->setObjectName(u"noLinkableNote"_s);
         note->setStyleSheet(u"color:#6C757D"_s);
         column->addWidget(note);
@@ -77,9 +65,9 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
             auto *lines = new QVBoxLayout(entry);
             lines->setContentsMargins(12, 6, 12, 6);
             lines->setSpacing(2);
-            QLabel *top = plain(title, true);
+            QLabel *top = wrappedLabel(title, {}, true);
             top->setObjectName(u"linkableTitle"_s);
-            QLabel *sub = plain(below);
+            QLabel *sub = wrappedLabel(below);
             sub->setObjectName(u"linkableDetails"_s);
             for (QLabel *l : {top, sub}) {
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -136,9 +136,9 @@ BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
 
     _loadingBar = new QProgressBar;
     _loadingBar->setObjectName(u"loadingBar"_s);
-    static_cast<QProgressBar *>(_loadingBar)->setRange(0, 0);
+    _loadingBar->setRange(0, 0);
     _loadingBar->setMaximumHeight(4);
-    static_cast<QProgressBar *>(_loadingBar)->setTextVisible(false);
+    _loadingBar->setTextVisible(false);
     _loadingBar->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
     _loadingBar->hide();
     column->addWidget(_loadingBar);

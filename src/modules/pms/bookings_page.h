@@ -19,6 +19,7 @@
 class PmsRepository;
 class PmsTick;
 class QLineEdit;
+class QProgressBar;
 class QVBoxLayout;
 
 template<typename T>
@@ -91,7 +92,7 @@ private:
     FormDropdown<QString> *_presetBox = nullptr;
     FormDropdown<QString> *_statusBox = nullptr;
     FormDropdown<QString> *_sourceBox = nullptr;
-    QWidget *_loadingBar = nullptr;
+    QProgressBar *_loadingBar = nullptr;
     QVBoxLayout *_bodyLayout = nullptr;
     QWidget *_body = nullptr;
 };

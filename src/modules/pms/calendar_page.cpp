@@ -14,6 +14,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/booking_actions.h"
+#include "modules/pms/booking_form_date_picker.h"
 #include "modules/pms/booking_form_page.h"
 #include "modules/pms/bookings_links.h"
 #include "modules/pms/calendar_bar_menu.h"
@@ -23,9 +24,7 @@
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/pms_ui.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -407,27 +406,11 @@ QWidget *CalendarPage::_buildNav()
 QCoro::Task<> CalendarPage::_pick(End end)
 {
     auto alive = _life.watch();
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setObjectName(u"calendarDatePicker"_s);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget;
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(end == End::from ? _from : _to);
-    layout->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    const int result = co_await openAndWait(dialog);
-    if (alive.expired() || !dialog)
+    const std::optional<QDate> picked = co_await pickBookingDate(
+        this, end == End::from ? _from : _to, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (alive.expired() || !picked)
         co_return;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
-        co_return;
-    (end == End::from ? _from : _to) = picked;
+    (end == End::from ? _from : _to) = *picked;
     _redraw();
 }
 

@@ -482,10 +482,7 @@ QCoro::Task<> DataControlPage::_download(Download what, QString type)
             showSnack(context, e.message(), {.error = true});
     } catch (const FileSaveError &e) {
         if (!alive.expired())
-            showSnack(context,
-                      t(u"admin.app.data_control.khong_luu_duoc_file"_s,
-                        u"Không lưu được file: {message}"_s, {{u"message"_s, toJson(e.message())}}),
-                      {.error = true});
+            showSnack(context, fileNotSavedText(e.message()), {.error = true});
     }
 }
 

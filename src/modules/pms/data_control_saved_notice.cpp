@@ -1,6 +1,7 @@
 #include "modules/pms/data_control_saved_notice.h"
 
 #include "core/i18n.h"
+#include "core/json_utils.h"
 #include "core/notices.h"
 
 #include <QDesktopServices>
@@ -24,4 +25,10 @@ void showSavedFileNotice(QWidget *context, const QString &message, const QString
               {.action = SnackAction{t(u"admin.app.data_control.mo_thu_muc"_s, u"Mở thư mục"_s),
                                      [folder] { QDesktopServices::openUrl(folder); }},
                .duration = 8s});
+}
+
+QString fileNotSavedText(const QString &reason)
+{
+    return t(u"admin.app.data_control.khong_luu_duoc_file"_s, u"Không lưu được file: {message}"_s,
+             {{u"message"_s, toJson(reason)}});
 }

@@ -16,3 +16,6 @@ QUrl savedFileFolderUrl(const QString &savedPath);
 // Replaces the notice on screen with `message`, shown 8 seconds and kept while its action
 // stands.
 void showSavedFileNotice(QWidget *context, const QString &message, const QString &savedPath);
+
+// The red notice when a file could not be written; `reason` is FileSaveError::message().
+QString fileNotSavedText(const QString &reason);

@@ -65,11 +65,6 @@ QWidget *roomsValue(const QString &occupied, const QString &total)
     return value;
 }
 
-QCoro::Task<> awaitOnly(QCoro::Task<bool> task)
-{
-    co_await std::move(task);
-}
-
 } // namespace
 
 DashboardPage::DashboardPage(ModuleContext ctx, GoToRoute goToRoute, PmsTick &tick,
@@ -148,7 +143,8 @@ void DashboardPage::_openBooking(int row)
     if (!id)
         return; // nothing to open
     // Coming back does not reload: the next hotel event or the refresh button does.
-    runDetached(awaitOnly(bookings_links::openDetail(this, _repo, _ctx, *id)), {}, &_life);
+    runThenIfChanged(
+        bookings_links::openDetail(this, _repo, _ctx, *id), [] {}, _life);
 }
 
 QWidget *DashboardPage::_errorView()

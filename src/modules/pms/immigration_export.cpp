@@ -169,10 +169,7 @@ QCoro::Task<> ImmigrationExport::_export()
         if (alive.expired() || !_open)
             co_return;
         _setBusy(false);
-        showSnack(this,
-                  t(u"admin.app.data_control.khong_luu_duoc_file"_s,
-                    u"Không lưu được file: {message}"_s, {{u"message"_s, toJson(e.message())}}),
-                  {.error = true});
+        showSnack(this, fileNotSavedText(e.message()), {.error = true});
     } catch (...) {
         if (!alive.expired())
             _setBusy(false);

@@ -162,7 +162,7 @@ PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes t
     fileRow->setSpacing(8);
     auto *pickButton =
         new WebButton(t(u"admin.app.data_control.chon_file_csv"_s, u"Chọn file CSV"_s),
-                      [this] { runDetached(_pickFile()); },
+                      [this] { runDetached(_pickFile(), {}, &_life); },
                       {.icon = kPaperclip, .color = AppColor::primary, .outlined = true});
     pickButton->setObjectName(u"pickCsvButton"_s);
     pickButton->setAccessibleName(pickButton->label());
@@ -194,12 +194,12 @@ PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes t
 
 PmsCsvImportDialog::~PmsCsvImportDialog()
 {
-    _alive.reset();
+    _life.end();
 }
 
 QCoro::Task<> PmsCsvImportDialog::_pickFile()
 {
-    std::weak_ptr<void> alive = _alive;
+    const std::weak_ptr<void> alive = _life.watch();
     PickFileFunction pick = _pick;
     const QStringList extensions{u"csv"_s};
     std::optional<PickedFile> picked = co_await pick(extensions);

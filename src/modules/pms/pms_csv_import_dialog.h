@@ -20,6 +20,7 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+#include "core/async.h"
 #include "core/file_pick.h"
 #include "core/scrim_dialog.h"
 
@@ -62,7 +63,7 @@ private:
     QCoro::Task<> _pickFile();
     void _refresh();
 
-    std::shared_ptr<void> _alive = std::make_shared<int>(0);
+    PageLifetime _life;
     PickFileFunction _pick;
     QString _type;
     qint64 _hotelId = 0;
