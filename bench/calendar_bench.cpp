@@ -7,8 +7,8 @@
 //   build/bench/calendar_bench
 
 #include "core/json_utils.h"
-#include "modules/pms/calendar_geometry.h"
-#include "modules/pms/calendar_grid.h"
+#include "modules/pms/calendar/calendar_geometry.h"
+#include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/pms_records.h"
 
 #include <QApplication>

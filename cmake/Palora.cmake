@@ -1,6 +1,8 @@
-# Shared build rules: one static library per source folder, one test program per feature.
+# Shared build rules: one static library per source folder, one test program per feature, and
+# one precompiled header that every target reuses.
 
-set(PALORA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+set(PALORA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Winvalid-pch
+    -Wno-subobject-linkage)
 if(PALORA_WERROR)
   list(APPEND PALORA_WARNINGS -Werror)
 endif()
@@ -8,21 +10,58 @@ endif()
 set(PALORA_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_TO_ASCII
     PALORA_VERSION="${PROJECT_VERSION}")
 
+# What most of our files include. One header built once serves every library and test program:
+# a header per target cost a 100 MB build and a map of it for each target.
 set(PALORA_PCH
     <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QDate>
-    <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout> <QtWidgets/QPushButton>
-    <qcoro/qcorotask.h> <boost/json.hpp> <functional> <memory> <optional> <vector>)
+    <QtCore/QPointer> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout>
+    <QtWidgets/QPushButton> <qcoro/qcorotask.h> <boost/json/object.hpp>
+    <boost/json/value.hpp> <boost/json/array.hpp> <functional> <memory> <optional> <vector>)
+
+# A fast linker where one is installed: linking sixty test programs is a large share of a build.
+if(NOT DEFINED PALORA_LINKER)
+  find_program(PALORA_MOLD mold)
+  if(PALORA_MOLD)
+    set(PALORA_LINKER mold)
+  else()
+    find_program(PALORA_LLD ld.lld)
+    if(PALORA_LLD)
+      set(PALORA_LINKER lld)
+    endif()
+  endif()
+endif()
+if(PALORA_LINKER)
+  add_link_options(-fuse-ld=${PALORA_LINKER})
+endif()
+
+option(PALORA_UNITY "Compile each library in batches of sources" OFF)
 
 function(palora_apply_defaults target)
   target_compile_options(${target} PRIVATE ${PALORA_WARNINGS})
   target_compile_definitions(${target} PRIVATE ${PALORA_DEFINES})
 endfunction()
 
+# The target that owns the shared precompiled header. It links what the header includes, so its
+# flags are those of every consumer.
+function(palora_pch_target)
+  add_library(palora_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(palora_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Svg
+                        QCoro6::Core QCoro6::Network Boost::json)
+  palora_apply_defaults(palora_pch)
+  target_precompile_headers(palora_pch PRIVATE ${PALORA_PCH})
+endfunction()
+
+function(palora_use_pch target)
+  if(NOT PALORA_FUZZ)
+    target_precompile_headers(${target} REUSE_FROM palora_pch)
+  endif()
+endfunction()
+
 # palora_library(<name> [DEPS ...] [EXCLUDE files...]): a static library of every source in
-# the calling folder.
+# the calling folder and its feature subfolders.
 function(palora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   foreach(ex ${ARG_EXCLUDE})
@@ -39,8 +78,11 @@ function(palora_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   palora_apply_defaults(${name})
-  if(NOT PALORA_FUZZ)
-    target_precompile_headers(${name} PRIVATE ${PALORA_PCH})
+  palora_use_pch(${name})
+  # A library compiles as a few larger units: the shared headers are read and their templates
+  # generated once per batch instead of once per file.
+  if(PALORA_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   endif()
 endfunction()
 
@@ -54,7 +96,11 @@ function(palora_test source)
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE palora_test_support palora_everything)
   palora_apply_defaults(${target})
-  target_precompile_headers(${target} REUSE_FROM palora_test_support)
+  palora_use_pch(${target})
+  # A test's class is moc'ed into its own source, so the generated collection unit is empty:
+  # it needs no precompiled header.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()

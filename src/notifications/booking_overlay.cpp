@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/file_save.h"
-#include "modules/pms/booking_detail_page.h"
+#include "modules/pms/bookings/booking_detail_page.h"
 
 #include <QBoxLayout>
 #include <QFrame>

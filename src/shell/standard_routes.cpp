@@ -1,10 +1,10 @@
 #include "shell/route_table.h"
 
 #include "modules/dashboard/home_dashboard_page.h"
-#include "modules/pms/bookings_page.h"
-#include "modules/pms/calendar_page.h"
-#include "modules/pms/data_control_page.h"
-#include "modules/pms/front_desk_dashboard_page.h"
+#include "modules/pms/bookings/bookings_page.h"
+#include "modules/pms/calendar/calendar_page.h"
+#include "modules/pms/data/data_control_page.h"
+#include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 

@@ -6,7 +6,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "modules/pms/booking_detail_page.h"
+#include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/pms_repository.h"
 #include "notifications/booking_overlay.h"
 #include "notifications/notification_panel.h"

@@ -2,9 +2,9 @@
 // group's price table, driven as a person would.
 
 #include "core/json_utils.h"
-#include "modules/pms/booking_group_add_rooms_dialog.h"
-#include "modules/pms/booking_group_link_dialog.h"
-#include "modules/pms/booking_group_pricing_dialog.h"
+#include "modules/pms/groups/booking_group_add_rooms_dialog.h"
+#include "modules/pms/groups/booking_group_link_dialog.h"
+#include "modules/pms/groups/booking_group_pricing_dialog.h"
 #include "support/json_text.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // a daylight-saving change), occupancy bands and the bar menu's entries.
 
 #include "core/json_utils.h"
-#include "modules/pms/calendar_bar_menu.h"
-#include "modules/pms/calendar_geometry.h"
+#include "modules/pms/calendar/calendar_bar_menu.h"
+#include "modules/pms/calendar/calendar_geometry.h"
 
 #include <QTest>
 #include <cstdlib>

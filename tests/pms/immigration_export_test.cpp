@@ -3,7 +3,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
-#include "modules/pms/immigration_export.h"
+#include "modules/pms/frontdesk/immigration_export.h"
 #include "modules/pms/pms_repository.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"

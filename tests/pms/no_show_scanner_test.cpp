@@ -3,7 +3,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
-#include "modules/pms/no_show_scanner.h"
+#include "modules/pms/frontdesk/no_show_scanner.h"
 #include "modules/pms/pms_repository.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"

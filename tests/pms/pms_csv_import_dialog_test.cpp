@@ -2,7 +2,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
-#include "modules/pms/pms_csv_import_dialog.h"
+#include "modules/pms/data/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"

@@ -4,7 +4,7 @@
 #include "shell_session.h"
 
 #include "modules/dashboard/home_dashboard_page.h"
-#include "modules/pms/front_desk_dashboard_page.h"
+#include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotel_picker.h"
 #include "shell/quick_bar_toggle.h"
 #include "shell/session_repositories.h"

@@ -1,0 +1,506 @@
+#include "modules/pms/bookings/booking_detail_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "modules/pms/data/data_control_saved_notice.h"
+#include "modules/pms/booking_actions.h"
+#include "modules/pms/bookings/booking_detail_cards.h"
+#include "modules/pms/bookings/booking_detail_charge_dialog.h"
+#include "modules/pms/bookings/booking_detail_invoice_dialog.h"
+#include "modules/pms/bookings/booking_form_page.h"
+#include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace json = boost::json;
+
+namespace {
+
+QString detail(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.booking_detail."_s + key, fallback, params);
+}
+
+QString common(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+
+} // namespace
+
+BookingDetailPage::BookingDetailPage(PmsRepository &repo, ModuleContext ctx, qint64 bookingId,
+                                     SaveBytesFunction saveBytes, QWidget *parent)
+    : QWidget(parent), _repo(repo), _ctx(std::move(ctx)), _bookingId(bookingId),
+      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
+{
+    setObjectName(u"bookingDetailPage"_s);
+    setFocusPolicy(Qt::ClickFocus);
+
+    auto *appBar = new QWidget;
+    appBar->setObjectName(u"detailAppBar"_s);
+    appBar->setAutoFillBackground(true);
+    QPalette barPalette = appBar->palette();
+    barPalette.setColor(QPalette::Window, AppColor::brand);
+    barPalette.setColor(QPalette::WindowText, Qt::white);
+    barPalette.setColor(QPalette::ButtonText, Qt::white);
+    appBar->setPalette(barPalette);
+    auto *bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(8, 6, 16, 6);
+    auto *back = new QToolButton;
+    back->setObjectName(u"appBarBack"_s);
+    back->setAutoRaise(true);
+    back->setStyleSheet(u"QToolButton { background: transparent; border: none; padding: 6px; }"
+                        " QToolButton:hover { background: rgba(255, 255, 255, 40); }"_s);
+    back->setIcon(faIcon(Glyph::arrowLeft, Qt::white));
+    back->setToolTip(common(u"quay_lai"_s, u"Quay lại"_s));
+    back->setAccessibleName(back->toolTip());
+    connect(back, &QToolButton::clicked, this, [this] { requestClose(); });
+    bar->addWidget(back);
+    auto *title = new QLabel(detail(u"booking_2"_s, u"Booking #{bookingId}"_s,
+                                    {{u"bookingId"_s, json::value(_bookingId)}}));
+    title->setObjectName(u"appBarTitle"_s);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(kitFont(18, QFont::Medium));
+    bar->addWidget(title, 1);
+
+    auto *progress = new QProgressBar;
+    progress->setObjectName(u"loading"_s);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setMaximumWidth(240);
+    progress->setAccessibleName(common(u"dang_tai"_s, u"Đang tải…"_s));
+    auto *progressBox = new QWidget;
+    auto *progressColumn = new QVBoxLayout(progressBox);
+    progressColumn->addWidget(progress, 0, Qt::AlignCenter);
+
+    _errorLabel = new QLabel;
+    _errorLabel->setObjectName(u"loadError"_s);
+    _errorLabel->setTextFormat(Qt::PlainText);
+    _errorLabel->setAlignment(Qt::AlignCenter);
+    _errorLabel->setWordWrap(true);
+    QPalette red = _errorLabel->palette();
+    red.setColor(QPalette::WindowText, argb(0xFFD32F2F));
+    _errorLabel->setPalette(red);
+
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(u"detailScroll"_s);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+
+    _stack = new QStackedWidget;
+    _stack->addWidget(progressBox);
+    _stack->addWidget(_errorLabel);
+    _stack->addWidget(_scroll);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(appBar);
+    column->addWidget(_stack, 1);
+
+    _start(_load());
+}
+
+BookingDetailPage::~BookingDetailPage()
+{
+    _life.end();
+}
+
+void BookingDetailPage::requestClose()
+{
+    closePage(this, _changed);
+}
+
+void BookingDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        event->accept();
+        requestClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool BookingDetailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _cards && event->type() == QEvent::Resize)
+        _arrangeCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BookingDetailPage::_start(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task), [this](const QString &message) { _notify(message, true); }, &_life);
+}
+
+void BookingDetailPage::_notify(const QString &message, bool error)
+{
+    showSnack(this, message, {.error = error});
+}
+
+QCoro::Task<> BookingDetailPage::_load()
+{
+    auto alive = _life.watch();
+    try {
+        BookingDetail loaded = co_await _repo.bookingDetail(_bookingId);
+        if (alive.expired())
+            co_return;
+        _booking = std::move(loaded.booking);
+        _currency = std::move(loaded.currency);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void BookingDetailPage::_render()
+{
+    if (_error) {
+        _errorLabel->setText(*_error);
+        _stack->setCurrentWidget(_errorLabel);
+        return;
+    }
+    if (!_booking)
+        return; // the progress indicator stays
+    _busyButtons.clear();
+    _scroll->setWidget(_buildBody());
+    _stack->setCurrentWidget(_scroll);
+    _arrangeCards();
+    _setBusy(_busy);
+}
+
+QWidget *BookingDetailPage::_buildBody()
+{
+    const json::object &b = *_booking;
+    const bool manage = canChangeBookingStatus(_ctx);
+    BookingDetailCards cards(
+        b, _currency, manage,
+        {.addCharge = [this] { _start(_addCharge()); },
+         .deleteCharge = [this](json::object charge) { _start(_deleteCharge(std::move(charge))); },
+         .createInvoice = [this] { _start(_invoice()); }});
+
+    auto *body = new QWidget;
+    body->setObjectName(u"detailBody"_s);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(_headerRow());
+    column->addSpacing(16);
+
+    auto *left = new QWidget;
+    left->setObjectName(u"detailMainColumn"_s);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(16);
+    leftColumn->addWidget(cards._bookingInfoCard());
+    leftColumn->addWidget(cards._financialCard());
+    leftColumn->addWidget(cards._chargesCard());
+    leftColumn->addWidget(cards._timelineCard());
+    leftColumn->addStretch(1);
+
+    auto *right = new QWidget;
+    right->setObjectName(u"detailSideColumn"_s);
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->addWidget(cards._guestCard());
+    rightColumn->addStretch(1);
+
+    _cards = new QWidget;
+    _cards->setObjectName(u"detailCards"_s);
+    _cardsLayout = new QBoxLayout(QBoxLayout::TopToBottom, _cards);
+    _cardsLayout->setContentsMargins(0, 0, 0, 0);
+    _cardsLayout->setSpacing(16);
+    _cardsLayout->addWidget(left);
+    _cardsLayout->addWidget(right);
+    _cards->installEventFilter(this);
+    column->addWidget(_cards, 1);
+
+    for (const QPointer<WebButton> &button : cards.busyButtons())
+        _busyButtons.append(button);
+    return body;
+}
+
+QWidget *BookingDetailPage::_headerRow()
+{
+    const json::object &b = *_booking;
+    const QString status = asStr(member(b, "booking_status"));
+    const bool manage = canChangeBookingStatus(_ctx);
+
+    auto *row = new QWidget;
+    row->setObjectName(u"detailHeader"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto *heading = new QLabel(
+        detail(u"booking"_s, u"Booking #{id}"_s, {{u"id"_s, toJson(asStr(member(b, "id")))}}));
+    heading->setObjectName(u"detailTitle"_s);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(kitFont(28, QFont::Medium));
+    line->addWidget(heading);
+    auto *chip = new StatusChip(status);
+    chip->setObjectName(u"statusChip"_s);
+    line->addWidget(chip);
+    if (asStr(member(b, "booking_source")) == u"day_use"_s) {
+        auto *dayUse = new WebBadge(detail(u"day_use"_s, u"Day Use"_s), argb(0xFF17A2B8));
+        dayUse->setObjectName(u"dayUseBadge"_s);
+        line->addWidget(dayUse);
+    }
+    line->addStretch(1);
+
+    auto *actions = new QWidget;
+    actions->setObjectName(u"detailActions"_s);
+    auto *flow = new FlowLayout(6, 6, actions);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString &name, const QString &label, WebButtonOptions look,
+                   std::function<void()> onPressed, bool locked) {
+        auto *button = new WebButton(label, std::move(onPressed), look);
+        button->setObjectName(name);
+        button->setAccessibleName(label);
+        flow->addWidget(button);
+        if (locked)
+            _busyButtons.append(button);
+    };
+    auto act = [this](const QString &target) { return [this, target] { _start(_act(target)); }; };
+    const bool open = status == u"Confirmed"_s || status == u"Confirmation Pending"_s;
+    const bool ended = status == u"Cancelled"_s || status == u"No Show"_s;
+    if (manage && open)
+        add(u"checkInButton"_s, detail(u"check_in"_s, u"Check-in"_s),
+            {.icon = Glyph::check, .color = argb(0xFF28A745)}, act(u"Operational"_s), true);
+    if (manage && status == u"Operational"_s)
+        add(u"checkOutButton"_s, common(u"check_out"_s, u"Check-out"_s),
+            {.icon = Glyph::signOut, .color = argb(0xFF007BFF)}, act(u"Completed"_s), true);
+    if (manage && open) {
+        add(u"noShowButton"_s, common(u"no_show"_s, u"No Show"_s),
+            {.color = argb(0xFFFFC107), .outlined = true}, act(u"No Show"_s), true);
+        add(u"cancelButton"_s, common(u"huy"_s, u"Hủy"_s),
+            {.icon = Glyph::xmark, .color = argb(0xFFDC3545), .outlined = true},
+            act(u"Cancelled"_s), true);
+    }
+    if (manage && ended)
+        add(u"restoreButton"_s, common(u"khoi_phuc"_s, u"Khôi phục"_s),
+            {.icon = Glyph::rotate, .color = argb(0xFF28A745), .outlined = true},
+            act(u"Confirmed"_s), true);
+    if (manage)
+        add(
+            u"editButton"_s, detail(u"edit"_s, u"Edit"_s),
+            {.icon = Glyph::pen, .color = argb(0xFFFFC107), .foreground = argb(0xFF212529)},
+            [this] { _start(_edit()); }, false);
+    add(
+        u"regCardButton"_s, detail(u"phieu_dang_ky"_s, u"Phiếu đăng ký"_s),
+        {.icon = Glyph::print, .color = argb(0xFF6C757D), .outlined = true},
+        [this] { _start(_regCard()); }, true);
+    add(
+        u"backButton"_s, detail(u"back"_s, u"Back"_s),
+        {.icon = Glyph::arrowLeft, .color = argb(0xFF6C757D)}, [this] { requestClose(); }, false);
+    line->addWidget(actions);
+    return row;
+}
+
+void BookingDetailPage::_arrangeCards()
+{
+    if (!_cards || !_cardsLayout)
+        return;
+    const bool two = _cards->width() >= kTwoColumnsFrom;
+    const auto direction = two ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (_cardsLayout->direction() == direction)
+        return;
+    _cardsLayout->setDirection(direction);
+    _cardsLayout->setStretch(0, two ? 7 : 0);
+    _cardsLayout->setStretch(1, two ? 5 : 0);
+}
+
+void BookingDetailPage::_setBusy(bool busy)
+{
+    _busy = busy;
+    for (const QPointer<WebButton> &button : _busyButtons) {
+        if (button)
+            button->setBusy(busy);
+    }
+}
+
+QCoro::Task<> BookingDetailPage::_act(QString status)
+{
+    auto alive = _life.watch();
+    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    std::optional<qint64> roomId;
+    if (_booking)
+        roomId = asInt(member(*_booking, "room_id"));
+    const BookingActionHost host{.widget = this, .alive = alive, .context = _ctx};
+    const bool changed = co_await runBookingAction(host, &_repo, _bookingId, roomId, status);
+    if (alive.expired() || !changed)
+        co_return;
+    _changed = true;
+    co_await _load();
+}
+
+QCoro::Task<> BookingDetailPage::_addCharge()
+{
+    auto alive = _life.watch();
+    QList<json::object> items;
+    try {
+        const ServiceCatalog catalog = co_await _repo.serviceCatalog();
+        for (const json::object &category : catalog.categories) {
+            const json::array *list = member(category, "items").if_array();
+            if (!list)
+                continue;
+            for (const json::value &item : *list) {
+                if (const json::object *o = item.if_object())
+                    items.append(*o);
+            }
+        }
+    } catch (const ApiException &) {
+        // Offered without the service choice.
+    }
+    if (alive.expired())
+        co_return;
+    QPointer<BookingDetailChargeDialog> dialog =
+        new BookingDetailChargeDialog(items, _currency, window());
+    const int answer = co_await openAndWait(dialog);
+    if (!dialog)
+        co_return;
+    const json::object body = dialog->body();
+    dialog->deleteLater();
+    if (alive.expired() || answer != QDialog::Accepted)
+        co_return;
+
+    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    auto change = _repo.addBookingCharge(_bookingId, body);
+    co_await _afterChange(std::move(change));
+}
+
+QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
+{
+    auto alive = _life.watch();
+    const QString title = detail(u"xoa_phu_phi"_s, u"Xóa phụ phí"_s);
+    const QString question = detail(u"xoa_phu_phi_xac_nhan"_s, u"Xóa \"{desc}\" khỏi booking?"_s,
+                                    {{u"desc"_s, toJson(asStr(member(charge, "description")))}});
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, question, window());
+    if (auto *no = dialog->findChild<QPushButton *>(u"confirmNo"_s)) {
+        no->setText(common(u"huy"_s, u"Hủy"_s));
+        no->setAccessibleName(no->text());
+    }
+    if (auto *yes = dialog->findChild<WebButton *>(u"confirmYes"_s)) {
+        yes->setLabel(common(u"xoa"_s, u"Xóa"_s));
+        yes->setAccessibleName(yes->label());
+    }
+    const int answer = co_await openAndWait(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    if (alive.expired() || answer != QDialog::Accepted)
+        co_return;
+
+    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    const std::optional<qint64> chargeId = asInt(member(charge, "id"));
+    if (!chargeId)
+        co_return;
+    auto change = _repo.deleteBookingCharge(_bookingId, *chargeId);
+    co_await _afterChange(std::move(change));
+}
+
+// Waits for a change sent to the server, then shows the booking as it now stands.
+QCoro::Task<> BookingDetailPage::_afterChange(QCoro::Task<json::value> change)
+{
+    auto alive = _life.watch();
+    try {
+        co_await std::move(change);
+        if (alive.expired())
+            co_return;
+        _changed = true;
+        co_await _load();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notify(e.message(), true);
+    }
+}
+
+QCoro::Task<> BookingDetailPage::_invoice()
+{
+    auto alive = _life.watch();
+    QPointer<BookingDetailInvoiceDialog> dialog = new BookingDetailInvoiceDialog(window());
+    const int answer = co_await openAndWait(dialog);
+    if (!dialog)
+        co_return;
+    const std::optional<QString> mode = dialog->paymentMode();
+    const bool markPaid = dialog->markPaid();
+    dialog->deleteLater();
+    if (alive.expired() || answer != QDialog::Accepted)
+        co_return;
+    if (!mode) {
+        _notify(detail(u"vui_long_chon_phuong_thuc_thanh_toan"_s,
+                       u"Vui lòng chọn phương thức thanh toán."_s),
+                true);
+        co_return;
+    }
+
+    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    try {
+        const qint64 invoiceId = co_await _repo.createBookingInvoice(_bookingId, markPaid, *mode);
+        if (alive.expired())
+            co_return;
+        _notify(detail(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
+                       {{u"id"_s, json::value(invoiceId)}}),
+                false);
+        _changed = true;
+        co_await _load();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notify(e.message(), true);
+    }
+}
+
+QCoro::Task<> BookingDetailPage::_regCard()
+{
+    auto alive = _life.watch();
+    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    try {
+        DownloadedFile card = co_await _repo.bookingRegistrationCard(_bookingId);
+        if (alive.expired())
+            co_return;
+        const SaveBytesFunction save = _saveBytes;
+        const QString path = co_await save(card.fileName, card.bytes);
+        if (alive.expired())
+            co_return;
+        _notify(detail(u"da_luu_phieu_dang_ky"_s, u"Đã lưu phiếu đăng ký vào {path}"_s,
+                       {{u"path"_s, toJson(path)}}),
+                false);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notify(e.message(), true);
+    } catch (const FileSaveError &e) {
+        if (!alive.expired())
+            _notify(fileNotSavedText(e.message()), true);
+    }
+}
+
+QCoro::Task<> BookingDetailPage::_edit()
+{
+    auto alive = _life.watch();
+    const QVariant saved = co_await pushPage(this, new BookingFormPage(_repo, _bookingId));
+    if (alive.expired() || !saved.toBool())
+        co_return;
+    _changed = true;
+    co_await _load();
+}

@@ -1,0 +1,45 @@
+#include "modules/pms/bookings/booking_form_date_picker.h"
+
+#include "core/async.h"
+#include "core/i18n.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<std::optional<QDate>> pickBookingDate(QWidget *parent, QDate initial, QDate first,
+                                                  QDate last)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(u"bookingDatePicker"_s);
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(u"bookingDateCalendar"_s);
+    calendar->setAccessibleName(t(u"admin.app.common.chon_ngay"_s, u"Chọn ngày"_s));
+    calendar->setDateRange(first, last);
+    // A field date outside the range opens the calendar at the nearest end of it.
+    calendar->setSelectedDate(std::clamp(initial, first, last));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    auto *column = new QVBoxLayout(dialog);
+    column->addWidget(calendar);
+    column->addWidget(buttons);
+
+    // Deleted only after the wait: deleting it on close would drop the resumption.
+    QPointer<QDialog> guard(dialog);
+    const int code = co_await openAndWait(dialog);
+    if (!guard)
+        co_return std::nullopt;
+    const QDate picked = calendar->selectedDate();
+    guard->deleteLater();
+    if (code != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return picked;
+}

@@ -1,0 +1,40 @@
+#include "modules/pms/bookings/bookings_links.h"
+
+#include "core/navigation.h"
+#include "modules/pms/bookings/booking_detail_page.h"
+#include "modules/pms/bookings/booking_form_page.h"
+#include "modules/pms/groups/booking_groups_page.h"
+#include "modules/pms/frontdesk/immigration_export.h"
+#include "modules/pms/frontdesk/no_show_scanner.h"
+
+namespace bookings_links {
+
+QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id)
+{
+    const QVariant saved = co_await pushPage(from, new BookingFormPage(*repo, id));
+    co_return saved.toBool();
+}
+
+QCoro::Task<bool> openDetail(QWidget *from, PmsRepository *repo, ModuleContext ctx, qint64 id)
+{
+    co_await pushPage(from, new BookingDetailPage(*repo, std::move(ctx), id));
+    co_return true; // the openers reload whatever the page changed
+}
+
+QCoro::Task<bool> openGroups(QWidget *from, PmsRepository *repo, ModuleContext ctx)
+{
+    co_await pushPage(from, new BookingGroupsPage(*repo, std::move(ctx)));
+    co_return true;
+}
+
+QCoro::Task<bool> openNoShowScanner(QWidget *from, PmsRepository *repo, ModuleContext)
+{
+    co_return co_await showNoShowScanner(from, repo);
+}
+
+QCoro::Task<> openImmigrationExport(QWidget *from, PmsRepository *repo, ModuleContext)
+{
+    co_await showImmigrationExport(from, repo);
+}
+
+} // namespace bookings_links

@@ -1,0 +1,570 @@
+#include "modules/pms/bookings/bookings_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/pms_tick.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/booking_actions.h"
+#include "modules/pms/bookings/bookings_links.h"
+#include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kPerPage = 25;
+
+namespace G {
+constexpr char32_t signIn = 0xF2F6;
+constexpr char32_t ban = 0xF05E;
+constexpr char32_t undo = 0xF0E2;
+constexpr char32_t users = 0xF0C0;
+} // namespace G
+
+QColor rgb(quint32 v)
+{
+    return QColor::fromRgba(v);
+}
+
+// A bold first line and an optional small second one.
+QWidget *twoLines(QLabel *top, QLabel *below)
+{
+    auto *w = new QWidget;
+    auto *box = new QVBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    box->addWidget(top);
+    if (below)
+        box->addWidget(below);
+    return w;
+}
+
+QString text(const json::object &b, std::string_view key)
+{
+    return asStr(member(b, key));
+}
+
+const QStringList &sourceValues()
+{
+    static const QStringList values{
+        u"Direct"_s,  u"Booking Engine"_s, u"Booking.com"_s,  u"Agoda"_s,
+        u"Expedia"_s, u"Traveloka"_s,      u"Trip.com"_s,     u"Airbnb"_s,
+        u"Vntrip"_s,  u"Channex"_s,        u"Travel Agent"_s, u"Corporate"_s,
+        u"Walk-in"_s, u"Phone"_s,          u"Website"_s,      u"Other"_s};
+    return values;
+}
+
+FormDropdown<QString>::Options presetOptions()
+{
+    return {{u"today"_s, t(u"admin.app.calendar.hom_nay"_s, u"Hôm nay"_s)},
+            {u"tomorrow"_s, t(u"admin.app.bookings.ngay_mai"_s, u"Ngày mai"_s)},
+            {u"this_week"_s, t(u"admin.app.common.tuan_nay"_s, u"Tuần này"_s)},
+            {u"this_month"_s, t(u"admin.app.data_control.thang_nay"_s, u"Tháng này"_s)}};
+}
+
+FormDropdown<QString>::Options statusOptions()
+{
+    FormDropdown<QString>::Options options;
+    for (const QString &code : bookingStatusCodes())
+        options.append({code, statusLabel(code)});
+    return options;
+}
+
+FormDropdown<QString>::Options sourceOptions()
+{
+    FormDropdown<QString>::Options options;
+    for (const QString &s : sourceValues())
+        options.append({s, s});
+    return options;
+}
+
+QWidget *labelled(const QString &label, QWidget *input)
+{
+    auto *w = new QWidget;
+    auto *box = new QVBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(4);
+    QLabel *l = wrappedLabel(label, {}, true);
+    l->setBuddy(input);
+    box->addWidget(l);
+    box->addWidget(input);
+    if (input->accessibleName().isEmpty())
+        input->setAccessibleName(label);
+    return w;
+}
+
+} // namespace
+
+BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
+                           QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo),
+      _today(today ? std::move(today) : Clock([] { return QDate::currentDate(); }))
+{
+    setObjectName(u"bookingsPage"_s);
+    _applyPreset(_preset);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    column->addWidget(_buildHeader());
+    column->addWidget(_buildFilters());
+
+    _loadingBar = new QProgressBar;
+    _loadingBar->setObjectName(u"loadingBar"_s);
+    _loadingBar->setRange(0, 0);
+    _loadingBar->setMaximumHeight(4);
+    _loadingBar->setTextVisible(false);
+    _loadingBar->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
+    _loadingBar->hide();
+    column->addWidget(_loadingBar);
+
+    auto *bodyHolder = new QWidget;
+    _bodyLayout = new QVBoxLayout(bodyHolder);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bodyHolder);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    connect(&tick, &PmsTick::changed, this, [this] { _load(); });
+    _render();
+    _load();
+}
+
+BookingsPage::~BookingsPage()
+{
+    _life.end();
+}
+
+std::optional<std::pair<QDate, QDate>> BookingsPage::presetRange(const QString &preset, QDate today)
+{
+    if (preset == u"today")
+        return std::pair{today, today};
+    if (preset == u"tomorrow") {
+        const QDate d = today.addDays(1);
+        return std::pair{d, d};
+    }
+    if (preset == u"this_week") {
+        const QDate monday = today.addDays(-(today.dayOfWeek() - 1));
+        return std::pair{monday, monday.addDays(6)};
+    }
+    if (preset == u"this_month") {
+        const QDate first(today.year(), today.month(), 1);
+        return std::pair{first, QDate(today.year(), today.month(), first.daysInMonth())};
+    }
+    return std::nullopt;
+}
+
+std::optional<QColor> BookingsPage::rowTint(const QString &status, const QString &checkin,
+                                            const QString &today)
+{
+    if (status == u"Confirmed" && checkin < today)
+        return rgb(0xFFFDE2E2);
+    if (checkin == today)
+        return rgb(0xFFFFF3CD);
+    return std::nullopt;
+}
+
+QString BookingsPage::shortCode(const QString &code)
+{
+    return code.size() >= 16 ? code.left(15) + u"..."_s : code;
+}
+
+QWidget *BookingsPage::_buildHeader()
+{
+    QList<QWidget *> actions;
+    WebButton *refresh = reloadButton([this] { _load(); });
+    refresh->setObjectName(u"reloadButton"_s);
+    actions << refresh;
+    if (_ctx.can(u"pms.bookings.manage"_s)) {
+        auto *b = new WebButton(
+            t(u"admin.app.booking_tools.quet_khong_den"_s, u"Quét Không đến"_s),
+            [this] { _openNoShowScanner(); },
+            {.icon = G::ban, .color = AppColor::warning, .foreground = QColor(0, 0, 0, 222)});
+        b->setObjectName(u"noShowScanButton"_s);
+        actions << b;
+    }
+    if (_ctx.can(u"pms.bookings.view"_s)) {
+        auto *b = new WebButton(
+            t(u"admin.app.booking_tools.xuat_nhanh"_s, u"Xuất nhanh (Xuất nhập cảnh)"_s),
+            [this] {
+                runDetached(bookings_links::openImmigrationExport(this, _repo, _ctx), {}, &_life);
+            },
+            {.icon = Glyph::download, .color = AppColor::info});
+        b->setObjectName(u"immigrationExportButton"_s);
+        actions << b;
+    }
+    if (_ctx.can(u"pms.groups.view"_s)) {
+        auto *b = new WebButton(
+            t(u"admin.app.booking_groups.dat_cho_cho_doan"_s, u"Đặt chỗ cho đoàn"_s),
+            [this] { _openGroups(); }, {.icon = G::users, .color = AppColor::secondary});
+        b->setObjectName(u"groupsButton"_s);
+        actions << b;
+    }
+    if (_ctx.can(u"pms.bookings.create"_s)) {
+        auto *b = new WebButton(t(u"admin.app.common.tao_dat_phong"_s, u"Tạo đặt phòng"_s),
+                                [this] { _openForm(std::nullopt); },
+                                {.icon = Glyph::plus, .color = AppColor::brand});
+        b->setObjectName(u"newBookingButton"_s);
+        actions << b;
+    }
+    return new PageHeader(t(u"admin.app.common.dat_phong"_s, u"Đặt phòng"_s), actions);
+}
+
+QWidget *BookingsPage::_buildFilters()
+{
+    const QString all = t(u"admin.app.notif.all"_s, u"Tất cả"_s);
+    // Each choice is fed back, so that a later reset from outside rebuilds the drop-down.
+    _presetBox = formDropdown<QString>(
+        _preset, presetOptions(),
+        [this](std::optional<QString> v) {
+            _applyPreset(v.value_or(QString()));
+            _presetBox->rebuild(_preset, presetOptions());
+        },
+        {.emptyLabel = t(u"admin.app.bookings.tat_ca_thoi_gian"_s, u"Tất cả thời gian"_s)});
+    _presetBox->setObjectName(u"presetFilter"_s);
+    _statusBox = formDropdown<QString>(_status, statusOptions(),
+                                       [this](std::optional<QString> v) {
+                                           _status = v.value_or(QString());
+                                           _statusBox->rebuild(_status, statusOptions());
+                                       },
+                                       {.emptyLabel = all});
+    _statusBox->setObjectName(u"statusFilter"_s);
+    _sourceBox = formDropdown<QString>(_source, sourceOptions(),
+                                       [this](std::optional<QString> v) {
+                                           _source = v.value_or(QString());
+                                           _sourceBox->rebuild(_source, sourceOptions());
+                                       },
+                                       {.emptyLabel = all});
+    _sourceBox->setObjectName(u"sourceFilter"_s);
+
+    _search = new QLineEdit;
+    _search->setObjectName(u"searchField"_s);
+    _search->setPlaceholderText(
+        t(u"admin.app.bookings.ten_khach_sdt_ma_ota"_s, u"Tên khách, SĐT, mã OTA..."_s));
+    connect(_search, &QLineEdit::returnPressed, this, [this] { _filter(); });
+
+    auto *filter = new WebButton(t(u"admin.app.common.loc"_s, u"Lọc"_s), [this] { _filter(); },
+                                 {.icon = Glyph::magnifyingGlass, .color = AppColor::primary});
+    filter->setObjectName(u"filterButton"_s);
+    auto *clear =
+        new WebButton(t(u"admin.app.bookings.xoa_loc"_s, u"Xóa lọc"_s), [this] { _clear(); },
+                      {.color = AppColor::secondary, .outlined = true});
+    clear->setObjectName(u"clearButton"_s);
+
+    auto *row = new QWidget;
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(12);
+    box->addWidget(labelled(t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), _presetBox), 2,
+                   Qt::AlignBottom);
+    box->addWidget(labelled(t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), _statusBox), 2,
+                   Qt::AlignBottom);
+    box->addWidget(labelled(t(u"admin.app.common.nguon"_s, u"Nguồn"_s), _sourceBox), 2,
+                   Qt::AlignBottom);
+    box->addWidget(labelled(t(u"admin.app.bookings.tim_kiem"_s, u"Tìm kiếm"_s), _search), 3,
+                   Qt::AlignBottom);
+    box->addWidget(filter, 0, Qt::AlignBottom);
+    box->addWidget(clear, 0, Qt::AlignBottom);
+    return new WebCard(row, {.accent = AppColor::border});
+}
+
+void BookingsPage::_applyPreset(const QString &preset)
+{
+    _preset = preset;
+    const auto range = presetRange(preset, _today());
+    _from = range ? isoDate(range->first) : QString();
+    _to = range ? isoDate(range->second) : QString();
+}
+
+void BookingsPage::_filter()
+{
+    _page = 1;
+    _data.reset();
+    _load();
+}
+
+void BookingsPage::_clear()
+{
+    _search->clear();
+    _status.clear();
+    _source.clear();
+    _applyPreset(QString());
+    _presetBox->rebuild(_preset, presetOptions());
+    _statusBox->rebuild(_status, statusOptions());
+    _sourceBox->rebuild(_source, sourceOptions());
+    _filter();
+}
+
+void BookingsPage::_goToPage(qint64 page)
+{
+    _page = page;
+    _load();
+}
+
+void BookingsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> BookingsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    const BookingFilter filter{_status, _source, _from, _to, _search->text().trimmed()};
+    _loading = true;
+    if (_data && !_error)
+        _loadingBar->show(); // the table stays as it is until the answer
+    else
+        _render();
+    std::optional<BookingPage> answer;
+    std::optional<QString> error;
+    try {
+        answer = co_await _repo->listBookings(_page, filter);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    // An answer overtaken by a later load is dropped.
+    if (alive.expired() || seq != _seq)
+        co_return;
+    _loading = false;
+    if (answer) {
+        _data = std::move(answer);
+        _error.reset();
+    } else {
+        _error = error;
+    }
+    _render();
+}
+
+void BookingsPage::_render()
+{
+    _loadingBar->setVisible(_loading && _data && !_error);
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+        _body = nullptr;
+    }
+    if (_error) {
+        auto *box = new QWidget;
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(errorText(*_error), 1);
+        auto *retry =
+            new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s), [this] { _load(); },
+                          {.color = AppColor::danger, .outlined = true});
+        retry->setObjectName(u"retryButton"_s);
+        retry->setEnabled(!_loading);
+        row->addWidget(retry, 0);
+        _body = box;
+    } else if (!_data) {
+        _body = loadingSpinnerRow();
+    } else {
+        auto *inner = new QWidget;
+        auto *column = new QVBoxLayout(inner);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(_buildTable());
+        column->addWidget(listPager(_data->total(), _data->page(), _data->perPage(),
+                                    [this](qint64 page) { _goToPage(page); }));
+        _body = new WebCard(inner, {.accent = AppColor::border, .padding = {}});
+    }
+    _bodyLayout->addWidget(_body);
+}
+
+QWidget *BookingsPage::_buildTable()
+{
+    const QList<json::object> &bookings = _data->bookings();
+    QString currency = _data->currency().toUpper();
+    if (currency.isEmpty() || currency == u"VND")
+        currency = u"₫"_s;
+
+    QList<WebRow> rows;
+    rows.reserve(bookings.size());
+    QList<std::optional<QColor>> tints;
+    const QString today = isoDate(_today());
+    for (const json::object &b : bookings) {
+        const QString id = text(b, "id");
+        const QString code = text(b, "ota_booking_code");
+        const QString guest =
+            (text(b, "guest_first_name") + u' ' + text(b, "guest_last_name")).trimmed();
+        const QString phone = text(b, "guest_phone");
+        QString roomType = text(b, "room_type_name");
+        if (roomType.isEmpty())
+            roomType = u"-"_s;
+        const QString roomNumber = text(b, "room_number");
+        const QString status = text(b, "booking_status");
+        const QString source = text(b, "booking_source");
+
+        WebRow row;
+        row << WebCell::widget(twoLines(
+            wrappedLabel(u'#' + id, AppColor::primary, true),
+            code.isEmpty() ? nullptr
+                           : wrappedLabel(shortCode(code), AppColor::secondary, false, true)));
+        row << WebCell::widget(twoLines(
+            wrappedLabel(guest, {}, true),
+            phone.isEmpty() ? nullptr : wrappedLabel(phone, AppColor::secondary, false, true)));
+        row << WebCell::widget(
+            twoLines(wrappedLabel(roomType),
+                     roomNumber.isEmpty()
+                         ? nullptr
+                         : wrappedLabel(t(u"admin.app.bookings.phong"_s, u"Phòng {room_number}"_s,
+                                          {{u"room_number"_s, toJson(roomNumber)}}),
+                                        {}, false, true)));
+        row << WebCell(text(b, "checkin_date"));
+        row << WebCell(text(b, "checkout_date"));
+        const BadgeStyle chip = statusChipStyle(status);
+        row << WebCell::badge(statusLabel(status), chip.color, chip.textColor, chip.bordered);
+        if (source.isEmpty()) {
+            row << WebCell(u"-"_s);
+        } else {
+            const BadgeStyle badge = sourceBadgeStyle(source);
+            row << WebCell::badge(source, badge.color, badge.textColor, badge.bordered);
+        }
+        row << WebCell(formatMoney(member(b, "total_amount")) + u' ' + currency);
+        row << WebCell::widget(_rowActions(b));
+        rows << row;
+        tints << rowTint(status, text(b, "checkin_date"), today);
+    }
+
+    QList<qint64> ids;
+    for (const json::object &b : bookings)
+        ids << asInt(member(b, "id")).value_or(0);
+
+    const QList<WebCol> cols{
+        {u"#"_s, 2},
+        {t(u"admin.app.common.khach"_s, u"Khách"_s), 3},
+        {t(u"admin.app.common.phong"_s, u"Phòng"_s), 3},
+        {t(u"admin.app.common.nhan_phong"_s, u"Nhận phòng"_s), 2},
+        {t(u"admin.app.common.tra_phong"_s, u"Trả phòng"_s), 2},
+        {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
+        {t(u"admin.app.common.nguon"_s, u"Nguồn"_s), 2},
+        {t(u"admin.app.common.so_tien"_s, u"Số tiền"_s), 2, Qt::AlignRight | Qt::AlignVCenter},
+        {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 4},
+    };
+    auto *table = new WebTable(cols, std::move(rows),
+                               {.onRowTap = [this, ids](int i) { _openDetail(ids.value(i)); },
+                                .emptyText = t(u"admin.app.bookings.khong_tim_thay_dat_phong_nao"_s,
+                                               u"Không tìm thấy đặt phòng nào."_s),
+                                .rowColor = [tints](int i) { return tints.value(i); }});
+    table->setObjectName(u"bookingsTable"_s);
+    return table;
+}
+
+QWidget *BookingsPage::_rowActions(const json::object &booking)
+{
+    const qint64 id = asInt(member(booking, "id")).value_or(0);
+    const std::optional<qint64> roomId = asInt(member(booking, "room_id"));
+    const QString status = text(booking, "booking_status");
+    const bool manage = canChangeBookingStatus(_ctx);
+    const bool canDelete = canDeleteBooking(_ctx);
+    const bool pending = status == u"Confirmed" || status == u"Confirmation Pending";
+
+    auto *w = new QWidget;
+    auto *flow = new FlowLayout(4, 4, w);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto add = [&](const QString &name, const QString &tip, quint32 color, char32_t glyph,
+                         std::function<void()> action) {
+        auto *b = new QToolButton;
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setIcon(faIcon(glyph, rgb(color)));
+        b->setIconSize(QSize(14, 14));
+        b->setFixedSize(28, 26);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(u"QToolButton { border: 1px solid %1; border-radius: 3px;"
+                         " background: transparent; }"
+                         " QToolButton:hover { background: %2; }"_s.arg(
+                             rgb(color).name(),
+                             QColor(rgb(color).red(), rgb(color).green(), rgb(color).blue(), 40)
+                                 .name(QColor::HexArgb)));
+        connect(b, &QToolButton::clicked, this, std::move(action));
+        flow->addWidget(b);
+    };
+    add(u"viewAction"_s, u"Xem"_s, 0xFF17A2B8, Glyph::eye, [this, id] { _openDetail(id); });
+    if (manage)
+        add(u"editAction"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), 0xFFFFC107, Glyph::pen,
+            [this, id] { _openForm(id); });
+    if (manage && pending)
+        add(u"checkInAction"_s, t(u"admin.app.common.nhan_phong"_s, u"Nhận phòng"_s), 0xFF28A745,
+            G::signIn, [this, id, roomId] { _runAction(id, roomId, u"Operational"_s); });
+    if (manage && status == u"Operational")
+        add(u"checkOutAction"_s, t(u"admin.app.common.tra_phong"_s, u"Trả phòng"_s), 0xFF007BFF,
+            Glyph::signOut, [this, id, roomId] { _runAction(id, roomId, u"Completed"_s); });
+    if (manage && pending)
+        add(u"noShowAction"_s, t(u"admin.app.common.khong_den"_s, u"Không đến"_s), 0xFF343A40,
+            G::ban, [this, id, roomId] { _runAction(id, roomId, u"No Show"_s); });
+    if (manage && pending)
+        add(u"cancelAction"_s, t(u"admin.app.common.huy"_s, u"Hủy"_s), 0xFFDC3545, Glyph::xmark,
+            [this, id, roomId] { _runAction(id, roomId, u"Cancelled"_s); });
+    if (manage && (status == u"Cancelled" || status == u"No Show"))
+        add(u"restoreAction"_s, t(u"admin.app.common.khoi_phuc"_s, u"Khôi phục"_s), 0xFF28A745,
+            G::undo, [this, id, roomId] { _runAction(id, roomId, u"Confirmed"_s); });
+    if (canDelete && status != u"Operational")
+        add(u"deleteAction"_s, t(u"admin.app.common.xoa"_s, u"Xóa"_s), 0xFFDC3545, Glyph::trash,
+            [this, id] { _runDelete(id); });
+    return w;
+}
+
+// Loads again when `task` yields yes and the page still stands.
+void BookingsPage::_reloadWhen(QCoro::Task<bool> task)
+{
+    runThenIfChanged(
+        std::move(task), [this] { _load(); }, _life);
+}
+
+void BookingsPage::_runAction(qint64 id, std::optional<qint64> roomId, const QString &status)
+{
+    _reloadWhen(runBookingAction({.widget = this, .alive = _life.watch(), .context = _ctx}, _repo,
+                                 id, roomId, status));
+}
+
+void BookingsPage::_runDelete(qint64 id)
+{
+    _reloadWhen(
+        runDeleteBooking({.widget = this, .alive = _life.watch(), .context = _ctx}, _repo, id));
+}
+
+void BookingsPage::_openDetail(qint64 id)
+{
+    _reloadWhen(bookings_links::openDetail(this, _repo, _ctx, id));
+}
+
+void BookingsPage::_openForm(std::optional<qint64> id)
+{
+    _reloadWhen(bookings_links::openForm(this, _repo, id));
+}
+
+void BookingsPage::_openGroups()
+{
+    _reloadWhen(bookings_links::openGroups(this, _repo, _ctx));
+}
+
+void BookingsPage::_openNoShowScanner()
+{
+    _reloadWhen(bookings_links::openNoShowScanner(this, _repo, _ctx));
+}

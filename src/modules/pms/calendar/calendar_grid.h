@@ -1,0 +1,159 @@
+#pragma once
+
+// The painted body of the room calendar: header, occupancy, floors, room rows and the
+// unassigned block in one widget that paints only the rows in view, with the bar gestures
+// (click, secondary click, drag) and the clicks on empty cells and housekeeping indicators.
+
+#include "modules/pms/calendar/calendar_geometry.h"
+#include "modules/pms/pms_records.h"
+
+#include <QDate>
+#include <QFont>
+#include <QPixmap>
+#include <QPointF>
+#include <QPointer>
+#include <QStaticText>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QTimer;
+
+class CalendarGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalendarGrid(QWidget *parent = nullptr);
+    ~CalendarGrid() override;
+
+    void setData(const CalendarData &data, const QDate &from, int days);
+    void setDayWidth(double dayWidth);
+    double dayWidth() const { return _dayWidth; }
+    void setPermissions(bool canDrag, bool canToggleCleaning);
+
+    // The row's top in this widget; -1 when the room has no row.
+    int roomRowTop(qint64 roomId) const;
+    static constexpr int kRowHeight = 34;
+
+    // Drag state, for the page's redraws and for tests.
+    std::optional<qint64> dragId() const { return _dragId; }
+    std::optional<qint64> hoverRoomId() const { return _hoverRoomId; }
+    void cancelDrag();
+    // Bars drawn by the last paint, for measuring.
+    int lastPaintedBars() const { return _paintedBars; }
+
+Q_SIGNALS:
+    void bookingClicked(const boost::json::object &booking);
+    void menuRequested(const boost::json::object &booking, const QPoint &globalPos);
+    // After a drop that moved rows or days; `targetRoomId` is above 0.
+    void dropRequested(const boost::json::object &booking, qint64 originRoomId, qint64 targetRoomId,
+                       int dayShift);
+    void emptyCellClicked(const boost::json::object &room, int column);
+    void cleaningClicked(const boost::json::object &room);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    enum class Kind { Header, Occupancy, Floor, Room, UnassignedBand, Unassigned };
+    // What a bar shows, read from its booking once per answer; the name is elided again only
+    // when the bar's width changes.
+    struct Bar {
+        CalendarBarSpan span;
+        qint64 id = 0;
+        QColor fill;
+        QColor fg;
+        QString source;
+        char32_t glyph = 0;
+        QString name;
+        mutable double textWidth = -1;
+        mutable QStaticText text;
+    };
+    struct Row {
+        Kind kind;
+        int top = 0;
+        int height = kRowHeight;
+        QString caption;
+        boost::json::object room;
+        qint64 roomId = 0;
+        QList<boost::json::object> bookings;
+        QList<Bar> bars; // one per booking, in the same order
+        // The label column, laid out when first painted.
+        mutable bool laidOut = false;
+        mutable bool clean = true;
+        mutable QStaticText number;
+        mutable QStaticText code;
+        mutable double codeLeft = 0;
+        mutable QStaticText captionText;
+    };
+    // A day column's texts and colours, laid out once per answer.
+    struct Day {
+        bool weekend = false;
+        QStaticText dayNumber;
+        QStaticText dayName;
+        bool hasOccupancy = false;
+        QColor occupancyFg;
+        QColor occupancyBg;
+        QStaticText occupancy;
+    };
+    struct Hit {
+        const Row *row = nullptr;
+        const boost::json::object *booking = nullptr;
+    };
+
+    void _buildRows();
+    void _buildDays();
+    Bar _barOf(const boost::json::object &booking) const;
+    void _layoutLabel(const Row &row) const;
+    void _resize();
+    int _rowAt(double y) const;
+    Hit _hit(const QPointF &pos) const;
+    QRectF _indicatorRect(const Row &row) const;
+    std::optional<qint64> _roomUnder(const QPointF &globalPos) const;
+
+    void _paintHeader(QPainter &p, const Row &row) const;
+    void _paintOccupancy(QPainter &p, const Row &row) const;
+    void _paintBand(QPainter &p, const Row &row, bool unassigned) const;
+    void _paintRoomLabel(QPainter &p, const Row &row) const;
+    // Columns touching the area being painted (one spare on each side).
+    std::pair<int, int> _visibleColumns() const;
+    void _paintDays(QPainter &p, const Row &row) const;
+    void _paintBar(QPainter &p, const QRectF &rect, const Bar &bar) const;
+    void _paintLabelCell(QPainter &p, const Row &row, const QColor &background) const;
+
+    void _dragBegin(const boost::json::object &booking, const QPointF &start);
+    void _dragMove(const QPointF &pos);
+    void _dragEnd();
+
+    CalendarData _data;
+    QDate _from;
+    int _days = 0;
+    int _todayIndex = -1;
+    QList<Day> _dayViews;
+    double _dayWidth = 38;
+    bool _canDrag = false;
+    bool _canToggle = false;
+    QList<Row> _rows;
+    struct Fonts {
+        QFont bar, number, code, headDay, headName, occupancy, band, unassigned;
+    } _fonts;
+    QRect _clip; // the area of the paint event in progress
+    mutable QPixmap _dayStrip;
+    int _paintedBars = 0;
+
+    std::optional<boost::json::object> _pressed;
+    std::optional<QPointF> _pressCell;
+    std::optional<QPointF> _downPos;
+    std::optional<qint64> _dragId;
+    boost::json::object _dragBooking;
+    QPointF _dragStart;
+    QPointF _dragPos;
+    std::optional<qint64> _hoverRoomId;
+    qint64 _originRoomId = 0;
+    QPointer<QLabel> _dragLabel;
+    QTimer *_longPress;
+    QPoint _pressGlobal;
+};

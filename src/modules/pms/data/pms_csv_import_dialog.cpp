@@ -1,0 +1,263 @@
+#include "modules/pms/data/pms_csv_import_dialog.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/async.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPanelWidth = 420;
+constexpr int kFileNameWidth = 200;
+constexpr char32_t kPaperclip = 0xF0C6;
+
+QLabel *greyLabel(const QString &text, qreal px, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, AppColor::secondary);
+    label->setPalette(pal);
+    return label;
+}
+
+// The list of rows the server refused.
+class ImportErrorsDialog : public ScrimDialog {
+public:
+    ImportErrorsDialog(const QStringList &lines, QWidget *parent)
+        : ScrimDialog(u"importErrorsPanel"_s, kPanelWidth, parent)
+    {
+        const QString title = t(u"admin.app.data_control.dong_loi"_s, u"Dòng lỗi"_s);
+        setObjectName(u"importErrorsDialog"_s);
+        setWindowTitle(title);
+        setAccessibleName(title);
+        QFrame *card = panel();
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 22, 24, 18);
+        column->setSpacing(12);
+        column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), card));
+
+        auto *list = new QWidget;
+        auto *rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(4);
+        for (const QString &line : lines) {
+            QLabel *label = plainLabel(line, kitFont(13), list);
+            label->setObjectName(u"importErrorLine"_s);
+            rows->addWidget(label);
+        }
+        rows->addStretch(1);
+        auto *scroll = new QScrollArea(card);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setMaximumHeight(360);
+        scroll->setWidget(list);
+        column->addWidget(scroll);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        QPushButton *close = textButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), card);
+        close->setObjectName(u"importErrorsClose"_s);
+        connect(close, &QPushButton::clicked, this, &QDialog::accept);
+        buttons->addWidget(close);
+        column->addLayout(buttons);
+    }
+};
+
+QCoro::Task<> showErrorLines(QWidget *context, QStringList lines)
+{
+    QPointer<ImportErrorsDialog> dialog = new ImportErrorsDialog(lines, context->window());
+    co_await openAndWait(dialog);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+} // namespace
+
+PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes types,
+                                       qint64 initialHotelId, PickFileFunction pick,
+                                       QWidget *parent)
+    : ScrimDialog(u"pmsCsvImportPanel"_s, kPanelWidth, parent),
+      _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile))
+{
+    const QString title =
+        t(u"admin.app.data_control.nhap_du_lieu_tu_csv"_s, u"Nhập dữ liệu từ CSV"_s);
+    setObjectName(u"pmsCsvImportDialog"_s);
+    setWindowTitle(title);
+    setAccessibleName(title);
+
+    if (initialHotelId >= 1)
+        _hotelId = initialHotelId;
+    else if (!hotels.isEmpty())
+        _hotelId = asInt(member(hotels.first(), "id")).value_or(0);
+    if (!types.isEmpty())
+        _type = types.first().first;
+
+    QFrame *card = panel();
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(10);
+    column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), card));
+
+    if (types.size() >= 2) {
+        auto *typeBox = formDropdown<QString>(_type, types, [this](std::optional<QString> v) {
+            if (v)
+                _type = *v;
+        });
+        typeBox->setObjectName(u"importTypeField"_s);
+        column->addWidget(
+            formField(t(u"admin.app.data_control.loai_du_lieu"_s, u"Loại dữ liệu"_s), typeBox));
+    }
+
+    FormDropdown<qint64>::Options hotelOptions;
+    for (const json::object &h : hotels)
+        hotelOptions.append({asInt(member(h, "id")).value_or(0), asStr(member(h, "name"))});
+    auto *hotelBox = formDropdown<qint64>(_hotelId, hotelOptions, [this](std::optional<qint64> v) {
+        _hotelId = v.value_or(0);
+        _refresh();
+    });
+    hotelBox->setObjectName(u"importHotelField"_s);
+    column->addWidget(formField(t(u"admin.app.common.khach_san"_s, u"Khách sạn"_s), hotelBox));
+
+    column->addSpacing(8);
+    column->addWidget(greyLabel(
+        t(u"admin.app.data_control.khi_trung_du_lieu"_s, u"Khi trùng dữ liệu"_s), 12, card));
+    auto *group = new QButtonGroup(this);
+    const auto choice = [&](const QString &value, const QString &name, const QString &label) {
+        auto *radio = new QRadioButton(label, card);
+        radio->setObjectName(name);
+        radio->setAccessibleName(label);
+        radio->setChecked(value == _duplicateAction);
+        group->addButton(radio);
+        connect(radio, &QRadioButton::toggled, this, [this, value](bool on) {
+            if (on)
+                _duplicateAction = value;
+        });
+        column->addWidget(radio);
+    };
+    choice(u"skip"_s, u"duplicateSkip"_s,
+           t(u"admin.app.data_control.bo_qua_dong_trung"_s, u"Bỏ qua dòng trùng"_s));
+    choice(u"update"_s, u"duplicateUpdate"_s,
+           t(u"admin.app.data_control.cap_nhat_dong_trung"_s, u"Cập nhật dòng trùng"_s));
+
+    column->addSpacing(8);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->setSpacing(8);
+    auto *pickButton =
+        new WebButton(t(u"admin.app.data_control.chon_file_csv"_s, u"Chọn file CSV"_s),
+                      [this] { runDetached(_pickFile(), {}, &_life); },
+                      {.icon = kPaperclip, .color = AppColor::primary, .outlined = true});
+    pickButton->setObjectName(u"pickCsvButton"_s);
+    pickButton->setAccessibleName(pickButton->label());
+    fileRow->addWidget(pickButton);
+    _fileName = greyLabel(QString(), 12, card);
+    _fileName->setObjectName(u"pickedFileName"_s);
+    fileRow->addWidget(_fileName, 1);
+    column->addLayout(fileRow);
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 8, 0, 0);
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    QPushButton *cancel = textButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), card);
+    cancel->setObjectName(u"importCancelButton"_s);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    actions->addWidget(cancel);
+    auto *submit = new WebButton(t(u"admin.app.data_control.nhap"_s, u"Nhập"_s), [this] {
+        if (_file && _hotelId >= 1)
+            accept();
+    });
+    submit->setObjectName(u"importSubmitButton"_s);
+    submit->setAccessibleName(submit->label());
+    _submit = submit;
+    actions->addWidget(submit);
+    column->addLayout(actions);
+    _refresh();
+}
+
+PmsCsvImportDialog::~PmsCsvImportDialog()
+{
+    _life.end();
+}
+
+QCoro::Task<> PmsCsvImportDialog::_pickFile()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    PickFileFunction pick = _pick;
+    const QStringList extensions{u"csv"_s};
+    std::optional<PickedFile> picked = co_await pick(extensions);
+    if (alive.expired() || !picked)
+        co_return; // cancelling keeps the file picked before
+    _file = std::move(picked);
+    _refresh();
+}
+
+void PmsCsvImportDialog::_refresh()
+{
+    const QString name =
+        _file ? _file->name : t(u"admin.app.data_control.chua_chon_file"_s, u"Chưa chọn file"_s);
+    _fileName->setText(_fileName->fontMetrics().elidedText(name, Qt::ElideRight, kFileNameWidth));
+    _fileName->setToolTip(name);
+    _submit->setEnabled(_file.has_value() && _hotelId >= 1);
+}
+
+QCoro::Task<bool> showPmsCsvImportDialog(PmsCsvImportHost host, PmsRepository *repository,
+                                         QList<json::object> hotels, PmsCsvTypes types,
+                                         qint64 initialHotelId, PickFileFunction pick)
+{
+    if (host.alive.expired() || !host.widget || types.isEmpty())
+        co_return false;
+    QPointer<PmsCsvImportDialog> dialog =
+        new PmsCsvImportDialog(std::move(hotels), std::move(types), initialHotelId, std::move(pick),
+                               host.widget->window());
+    const int code = co_await openAndWait(dialog);
+    if (!dialog)
+        co_return false;
+    const QString type = dialog->type();
+    const qint64 hotelId = dialog->hotelId();
+    const QString action = dialog->duplicateAction();
+    const std::optional<PickedFile> file = dialog->file();
+    dialog->deleteLater();
+    if (code != QDialog::Accepted || !file || hotelId < 1 || host.alive.expired())
+        co_return false;
+
+    json::object reply;
+    try {
+        reply = co_await repository->importCsv(type, file->bytes, action, file->name, hotelId);
+    } catch (const ApiException &e) {
+        if (!host.alive.expired())
+            showSnack(host.widget, e.message(), {.error = true});
+        co_return false;
+    }
+    if (host.alive.expired())
+        co_return false;
+
+    QStringList lines;
+    for (const json::object &error : asList(member(reply, "errors")))
+        lines << u"Dòng "_s + asStr(member(error, "row")) + u": "_s +
+                     asStr(member(error, "message"));
+    showSnack(host.widget, asStr(member(reply, "message")), {.error = !lines.isEmpty()});
+    if (!lines.isEmpty())
+        co_await showErrorLines(host.widget, lines);
+
+    const qint64 imported = asInt(member(reply, "imported")).value_or(0);
+    const qint64 updated = asInt(member(reply, "updated")).value_or(0);
+    co_return imported >= 1 || updated > 0;
+}

@@ -1,0 +1,274 @@
+#include "modules/pms/groups/booking_group_agency_picker.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kAddBusiness = 0xF055; // circle-plus
+
+QString groupText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.booking_groups."_s + key, fallback, params);
+}
+
+QLabel *plainLabel(const QString &text, const QString &style = {})
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!style.isEmpty())
+        label->setStyleSheet(style);
+    return label;
+}
+
+// The contact line under a company's name: its non-empty contact texts.
+QString contactLine(const json::object &company)
+{
+    QStringList parts;
+    for (const char *key : {"contact_person", "contact_phone", "contact_email"}) {
+        const QString v = asStr(member(company, key));
+        if (!v.isEmpty())
+            parts << v;
+    }
+    return parts.join(u" · "_s);
+}
+
+// A button sized by the lines laid out on it, not by a text of its own.
+class EntryButton : public QPushButton {
+public:
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
+};
+
+QPushButton *entryButton(const QString &accessibleName)
+{
+    auto *b = new EntryButton;
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAccessibleName(accessibleName);
+    b->setStyleSheet(u"QPushButton { text-align: left; border: none; padding: 0; }"
+                     " QPushButton:hover, QPushButton:focus { background: #F1F3F5; }"_s);
+    return b;
+}
+
+} // namespace
+
+AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent) : QDialog(parent), _repo(&repo)
+{
+    setObjectName(u"agencyPicker"_s);
+    setWindowTitle(groupText(u"chon_cong_ty"_s, u"Chọn công ty / đại lý"_s));
+    auto *outer = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    content->setFixedSize(480, 400);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    _field = new QLineEdit;
+    _field->setObjectName(u"agencySearch"_s);
+    _field->setPlaceholderText(
+        groupText(u"tim_trong_crm"_s, u"Tìm trong danh sách công ty (CRM)..."_s));
+    _field->setAccessibleName(_field->placeholderText());
+    _field->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::LeadingPosition);
+    connect(_field, &QLineEdit::textChanged, this, [this] {
+        _render(); // the add entry follows the text at once
+        _search();
+    });
+    column->addWidget(_field);
+
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(holder, 1);
+    outer->addWidget(content);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
+                                 {.color = AppColor::secondary, .outlined = true});
+    cancel->setObjectName(u"agencyCancel"_s);
+    actions->addWidget(cancel);
+    outer->addLayout(actions);
+
+    _render();
+    _field->setFocus();
+    _search();
+}
+
+AgencyPicker::~AgencyPicker()
+{
+    _life.end();
+}
+
+void AgencyPicker::_search()
+{
+    runDetached(_searchTask(_field->text().trimmed()), {}, &_life);
+}
+
+QCoro::Task<> AgencyPicker::_searchTask(QString text)
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    std::optional<QList<json::object>> answer;
+    QString error;
+    try {
+        answer = co_await _repo->groupCompanies(text);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    // An older search, answer or failure, never replaces what a newer one brings.
+    if (alive.expired() || seq != _seq)
+        co_return;
+    if (answer) {
+        _results = std::move(answer);
+        _error.reset();
+    } else {
+        _error = error;
+    }
+    _render();
+}
+
+QCoro::Task<> AgencyPicker::_add()
+{
+    auto alive = _life.watch();
+    const QString name = _field->text().trimmed();
+    _adding = true;
+    _render();
+    try {
+        json::object company = co_await _repo->addGroupCompany(name);
+        if (alive.expired())
+            co_return;
+        _choose(std::move(company));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _adding = false;
+        showSnack(this, e.message(), {.error = true});
+        _render();
+    }
+}
+
+void AgencyPicker::_choose(json::object company)
+{
+    _chosen = std::move(company);
+    accept();
+}
+
+void AgencyPicker::_render()
+{
+    if (_body) {
+        // The old list may hold the button whose click got us here.
+        _body->hide();
+        _body->deleteLater();
+        _body = nullptr;
+    }
+    if (_error) {
+        QLabel *label = plainLabel(*_error, u"color: #DC3545;"_s);
+        label->setObjectName(u"agencyError"_s);
+        _body = label;
+    } else if (!_results) {
+        auto *spinner = new QProgressBar;
+        spinner->setObjectName(u"agencyLoading"_s);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setMaximumHeight(6);
+        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
+        _body = spinner;
+    } else {
+        _body = _buildList();
+        _bodyLayout->addWidget(_body, 1);
+        return;
+    }
+    _bodyLayout->addWidget(_body, 1, Qt::AlignTop);
+}
+
+QWidget *AgencyPicker::_buildList()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"agencyList"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const QString typed = _field->text().trimmed();
+    bool exact = false;
+    for (const json::object &company : *_results) {
+        const QString name = asStr(member(company, "name"));
+        exact = exact || name.compare(typed, Qt::CaseInsensitive) == 0;
+        QPushButton *entry = entryButton(name);
+        entry->setObjectName(u"agencyEntry"_s);
+        auto *lines = new QVBoxLayout(entry);
+        lines->setContentsMargins(8, 6, 8, 6);
+        lines->setSpacing(2);
+        lines->addWidget(plainLabel(name, u"font-weight: bold;"_s));
+        const QString contacts = contactLine(company);
+        if (!contacts.isEmpty())
+            lines->addWidget(plainLabel(contacts, u"color: #6C757D; font-size: 12px;"_s));
+        connect(entry, &QPushButton::clicked, this, [this, company] { _choose(company); });
+        column->addWidget(entry);
+    }
+    if (_results->isEmpty()) {
+        QLabel *note =
+            plainLabel(groupText(u"khong_co_cong_ty_khop"_s,
+                                 u"Chưa có công ty nào khớp — bấm \"Thêm vào CRM\" để tạo mới."_s),
+                       u"color: #6C757D; padding: 8px;"_s);
+        note->setObjectName(u"agencyEmpty"_s);
+        column->addWidget(note);
+    }
+    if (!typed.isEmpty() && !exact) {
+        const QString text = groupText(u"them_vao_crm"_s, u"Thêm \"{name}\" vào CRM"_s,
+                                       {{u"name"_s, toJson(typed)}});
+        auto *add = new QPushButton(faIcon(kAddBusiness, AppColor::primary), text);
+        add->setObjectName(u"agencyAdd"_s);
+        add->setFlat(true);
+        add->setAccessibleName(text);
+        add->setStyleSheet(u"QPushButton { text-align: left; padding: 8px; }"_s);
+        add->setEnabled(!_adding);
+        connect(add, &QPushButton::clicked, this, [this] { runDetached(_add(), {}, &_life); });
+        column->addWidget(add);
+    }
+    column->addStretch(1);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+QCoro::Task<std::optional<json::object>> pickGroupAgency(QWidget *parent, PmsRepository &repo)
+{
+    auto *picker = new AgencyPicker(repo, parent);
+    // Deleted only after the wait: deleting it on close would drop the resumption.
+    QPointer<AgencyPicker> guard(picker);
+    const int code = co_await openAndWait(picker);
+    if (!guard)
+        co_return std::nullopt;
+    std::optional<json::object> chosen = code == QDialog::Accepted ? guard->chosen() : std::nullopt;
+    guard->deleteLater();
+    co_return chosen;
+}

@@ -1,0 +1,413 @@
+#include "modules/pms/groups/booking_group_form.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/async.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "modules/pms/groups/booking_group_agency_picker.h"
+#include "modules/pms/groups/booking_group_tables.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kBusiness = 0xF1AD; // building
+
+QString groupText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.booking_groups."_s + key, fallback);
+}
+
+QString commonText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+QDate parseDate(const QString &text)
+{
+    const QString s = text.trimmed();
+    QDate d = QDate::fromString(s, Qt::ISODate);
+    if (!d.isValid())
+        d = QDateTime::fromString(s, Qt::ISODate).date();
+    return d;
+}
+
+// A number as the form reads it: "," taken for ".", 0 when it does not read.
+double typedNumber(const QString &text)
+{
+    QString s = text.trimmed();
+    s.replace(u',', u'.');
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+double typedMoney(const QString &text)
+{
+    const std::optional<double> v = parseMoney(text.trimmed());
+    return v && std::isfinite(*v) ? *v : 0.0;
+}
+
+qint64 typedWhole(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+QString keyIn(const GroupChoices &table, const QString &value, const QString &fallback)
+{
+    for (const auto &choice : table)
+        if (choice.first == value)
+            return value;
+    return fallback;
+}
+
+// Shows its date, "—" when it has none, and opens the calendar when pressed.
+class DateButton : public QPushButton {
+public:
+    DateButton()
+    {
+        setIcon(faIcon(Glyph::calendar));
+        setStyleSheet(u"QPushButton { text-align: left; padding: 6px 8px; }"_s);
+        setValue({});
+    }
+    const QString &value() const { return _value; }
+    void setValue(const QString &value)
+    {
+        _value = value;
+        setText(value.isEmpty() ? u"—"_s : value);
+    }
+
+private:
+    QString _value;
+};
+
+// The dialog behind showBookingGroupForm.
+class GroupForm : public QDialog {
+public:
+    GroupForm(PmsRepository &repo, std::optional<json::object> group, QWidget *parent);
+    ~GroupForm() override { _life.end(); }
+
+    void reject() override
+    {
+        if (!_saving) // the answer decides how a running save ends
+            QDialog::reject();
+    }
+
+private:
+    QLineEdit *_text(const QString &name, const char *key);
+    QCoro::Task<> _pickDate(DateButton *field);
+    QCoro::Task<> _pickCompany();
+    QCoro::Task<> _save();
+    json::object _body() const;
+    double _amount(QLineEdit *field, const char *key, bool money) const;
+    void _setSaving(bool saving);
+
+    PageLifetime _life;
+    PmsRepository *_repo;
+    std::optional<json::object> _group;
+
+    QString _type;
+    QString _status;
+    QString _discountType;
+    QString _rateType;
+    bool _saving = false;
+
+    QLineEdit *_name = nullptr;
+    QLineEdit *_agency = nullptr;
+    QLineEdit *_person = nullptr;
+    QLineEdit *_email = nullptr;
+    QLineEdit *_phone = nullptr;
+    DateButton *_arrival = nullptr;
+    DateButton *_departure = nullptr;
+    QLineEdit *_pax = nullptr;
+    QLineEdit *_discount = nullptr;
+    QLineEdit *_roh = nullptr;
+    WebButton *_company = nullptr;
+    WebButton *_cancel = nullptr;
+    WebButton *_saveButton = nullptr;
+};
+
+QString initialText(const std::optional<json::object> &group, const char *key, bool zeroAsZero)
+{
+    if (!group)
+        return {};
+    const json::value &v = member(*group, key);
+    if (zeroAsZero && v.is_number() && asDouble(v) == 0)
+        return u"0"_s;
+    return asStr(v);
+}
+
+GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWidget *parent)
+    : QDialog(parent), _repo(&repo), _group(std::move(group))
+{
+    setObjectName(u"bookingGroupForm"_s);
+    setWindowTitle(_group ? groupText(u"sua_nhom"_s, u"Sửa nhóm"_s)
+                          : groupText(u"tao_nhom"_s, u"Tạo nhóm đặt phòng"_s));
+    const auto choice = [this](const char *key) {
+        return _group ? asStr(member(*_group, key)) : QString();
+    };
+    _type = keyIn(groupTypes(), choice("group_type"), u"agency"_s);
+    _status = keyIn(groupStatuses(), choice("status"), u"draft"_s);
+    _discountType = keyIn(groupDiscountTypes(), choice("discount_type"), u"none"_s);
+    _rateType = keyIn(groupRateTypes(), choice("rate_type"), u"none"_s);
+
+    _name = _text(u"groupName"_s, "group_name");
+    _agency = _text(u"agencyName"_s, "agency_name");
+    _agency->setPlaceholderText(
+        groupText(u"go_hoac_chon_cong_ty"_s, u"Gõ tên hoặc bấm tìm để chọn công ty đã có"_s));
+    _person = _text(u"contactPerson"_s, "contact_person");
+    _email = _text(u"contactEmail"_s, "contact_email");
+    _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    _phone = _text(u"contactPhone"_s, "contact_phone");
+    _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    _pax = _text(u"expectedPax"_s, "expected_pax");
+    _pax->setInputMethodHints(Qt::ImhDigitsOnly);
+    _discount = _text(u"discountValue"_s, "discount_value");
+    _discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _roh = _text(u"rohRate"_s, "roh_rate");
+    _roh->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    _arrival = new DateButton;
+    _arrival->setObjectName(u"arrivalDate"_s);
+    _arrival->setValue(initialText(_group, "arrival_date", false));
+    _departure = new DateButton;
+    _departure->setObjectName(u"departureDate"_s);
+    _departure->setValue(initialText(_group, "departure_date", false));
+    for (DateButton *d : {_arrival, _departure})
+        connect(d, &QPushButton::clicked, this,
+                [this, d] { runDetached(_pickDate(d), {}, &_life); });
+
+    const auto dropdown = [](QString *value, GroupChoices options, const QString &name) {
+        auto *box = formDropdown<QString>(*value, options, [value](std::optional<QString> v) {
+            if (v)
+                *value = *v;
+        });
+        box->setObjectName(name);
+        return box;
+    };
+
+    auto *typeBox = dropdown(&_type, groupTypes(), u"groupType"_s);
+    auto *statusBox = dropdown(&_status, groupStatuses(), u"groupStatus"_s);
+    auto *discountBox = dropdown(&_discountType, groupDiscountTypes(), u"discountType"_s);
+    auto *rateBox = dropdown(&_rateType, groupRateTypes(), u"rateType"_s);
+
+    _company = new WebButton(groupText(u"tim_cong_ty"_s, u"Tìm / thêm công ty"_s),
+                             [this] { runDetached(_pickCompany(), {}, &_life); },
+                             {.icon = kBusiness, .color = AppColor::primary, .outlined = true});
+    _company->setObjectName(u"pickCompanyButton"_s);
+
+    auto *content = new QWidget;
+    // A height of its own, so that the scroll area sizes it by its rows as laid out at this width.
+    content->setMinimumSize(760, 1);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(
+        formRow({formField(groupText(u"ten_nhom"_s, u"Tên nhóm"_s), _name, {.required = true}),
+                 formField(groupText(u"loai_nhom"_s, u"Loại nhóm"_s), typeBox),
+                 formField(commonText(u"trang_thai"_s, u"Trạng thái"_s), statusBox)},
+                {5, 3, 3}));
+    auto *agencyRow = new QHBoxLayout;
+    agencyRow->setSpacing(8);
+    agencyRow->addWidget(formField(groupText(u"dai_ly_cong_ty"_s, u"Đại lý / Công ty"_s), _agency),
+                         1);
+    agencyRow->addWidget(_company, 0, Qt::AlignBottom);
+    column->addLayout(agencyRow);
+    column->addSpacing(12);
+    column->addWidget(
+        formRow({formField(groupText(u"nguoi_lien_he"_s, u"Người liên hệ"_s), _person),
+                 formField(u"Email"_s, _email),
+                 formField(commonText(u"dien_thoai"_s, u"Điện thoại"_s), _phone)}));
+    column->addWidget(
+        formRow({formField(groupText(u"ngay_den"_s, u"Ngày đến"_s), _arrival, {.required = true}),
+                 formField(groupText(u"ngay_di"_s, u"Ngày đi"_s), _departure, {.required = true}),
+                 formField(groupText(u"so_khach_du_kien"_s, u"Số khách dự kiến"_s), _pax)}));
+    column->addWidget(
+        formRow({formField(groupText(u"loai_giam_gia"_s, u"Loại giảm giá"_s), discountBox),
+                 formField(groupText(u"gia_tri_giam"_s, u"Giá trị giảm giá"_s), _discount),
+                 formField(groupText(u"kieu_gia"_s, u"Kiểu giá"_s), rateBox),
+                 formField(groupText(u"gia_roh"_s, u"Giá ROH"_s), _roh)}));
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(760 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+
+    _cancel = new WebButton(commonText(u"huy"_s, u"Hủy"_s), [this] { reject(); },
+                            {.color = AppColor::secondary, .outlined = true});
+    _cancel->setObjectName(u"groupFormCancel"_s);
+    _saveButton =
+        new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { runDetached(_save(), {}, &_life); },
+                      {.color = AppColor::primary});
+    _saveButton->setObjectName(u"groupFormSave"_s);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(_cancel);
+    actions->addWidget(_saveButton);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    resize(820, 460);
+
+    const QList<QWidget *> readingOrder{_name,   typeBox,     statusBox, _agency,  _company,
+                                        _person, _email,      _phone,    _arrival, _departure,
+                                        _pax,    discountBox, _discount, rateBox,  _roh,
+                                        _cancel, _saveButton};
+    for (qsizetype i = 1; i < readingOrder.size(); ++i)
+        setTabOrder(readingOrder.at(i - 1), readingOrder.at(i));
+}
+
+QLineEdit *GroupForm::_text(const QString &name, const char *key)
+{
+    const bool number = qstrcmp(key, "expected_pax") == 0 || qstrcmp(key, "discount_value") == 0 ||
+                        qstrcmp(key, "roh_rate") == 0;
+    auto *field = new QLineEdit(initialText(_group, key, number));
+    field->setObjectName(name);
+    return field;
+}
+
+QCoro::Task<> GroupForm::_pickDate(DateButton *field)
+{
+    auto alive = _life.watch();
+    QDate initial = parseDate(field->value());
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    const std::optional<QDate> picked =
+        co_await pickBookingDate(this, initial, QDate(2020, 1, 1), QDate(2100, 1, 1));
+    if (alive.expired() || !picked)
+        co_return;
+    field->setValue(isoDate(*picked));
+    if (field == _arrival) {
+        const QDate departure = parseDate(_departure->value());
+        if (!departure.isValid() || departure < *picked)
+            _departure->setValue(isoDate(*picked));
+    }
+}
+
+QCoro::Task<> GroupForm::_pickCompany()
+{
+    auto alive = _life.watch();
+    const std::optional<json::object> company = co_await pickGroupAgency(this, *_repo);
+    if (alive.expired() || !company)
+        co_return;
+    _agency->setText(asStr(member(*company, "name")));
+    const std::pair<QLineEdit *, const char *> contacts[] = {
+        {_person, "contact_person"}, {_email, "contact_email"}, {_phone, "contact_phone"}};
+    for (const auto &[field, key] : contacts) {
+        const QString value = asStr(member(*company, key));
+        if (field->text().trimmed().isEmpty() && !value.isEmpty())
+            field->setText(value);
+    }
+}
+
+// A loaded amount left as it was goes back exactly as the server sent it.
+double GroupForm::_amount(QLineEdit *field, const char *key, bool money) const
+{
+    if (_group) {
+        const json::value &loaded = member(*_group, key);
+        if (loaded.is_number() && field->text() == initialText(_group, key, true))
+            return asDouble(loaded);
+    }
+    return money ? typedMoney(field->text()) : typedNumber(field->text());
+}
+
+json::object GroupForm::_body() const
+{
+    json::object body;
+    body["group_name"] = toJson(_name->text().trimmed());
+    body["agency_name"] = toJson(_agency->text().trimmed());
+    body["contact_person"] = toJson(_person->text().trimmed());
+    body["contact_email"] = toJson(_email->text().trimmed());
+    body["contact_phone"] = toJson(_phone->text().trimmed());
+    body["arrival_date"] = toJson(_arrival->value().trimmed());
+    body["departure_date"] = toJson(_departure->value().trimmed());
+    body["expected_pax"] = typedWhole(_pax->text());
+    // A fixed discount is an amount of money; a percentage is not.
+    body["discount_value"] = _amount(_discount, "discount_value", _discountType == u"fixed");
+    body["roh_rate"] = _amount(_roh, "roh_rate", true);
+    body["group_type"] = toJson(_type);
+    body["status"] = toJson(_status);
+    body["discount_type"] = toJson(_discountType);
+    body["rate_type"] = toJson(_rateType);
+    return body;
+}
+
+void GroupForm::_setSaving(bool saving)
+{
+    _saving = saving;
+    setProperty("refusesClose", saving);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{_cancel, _saveButton, _arrival, _departure, _company})
+        w->setEnabled(!saving);
+}
+
+QCoro::Task<> GroupForm::_save()
+{
+    auto alive = _life.watch();
+    if (_name->text().trimmed().isEmpty()) {
+        showSnack(this, groupText(u"nhap_ten_nhom"_s, u"Vui lòng nhập tên nhóm."_s),
+                  {.error = true});
+        co_return;
+    }
+    if (_arrival->value().isEmpty() || _departure->value().isEmpty()) {
+        showSnack(this, groupText(u"chon_ngay"_s, u"Vui lòng chọn ngày đến và ngày đi."_s),
+                  {.error = true});
+        co_return;
+    }
+    json::object body = _body();
+    const std::optional<qint64> id = _group ? asInt(member(*_group, "id")) : std::nullopt;
+    _setSaving(true);
+    try {
+        if (id)
+            co_await _repo->updateBookingGroup(*id, std::move(body));
+        else
+            co_await _repo->createBookingGroup(std::move(body));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _setSaving(false);
+        showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _setSaving(false);
+    accept();
+}
+
+} // namespace
+
+QCoro::Task<bool> showBookingGroupForm(QWidget *context, PmsRepository &repo,
+                                       std::optional<json::object> group)
+{
+    auto *form = new GroupForm(repo, std::move(group), context);
+    // Deleted only after the wait: deleting it on close would drop the resumption.
+    QPointer<QDialog> guard(form);
+    const int code = co_await openAndWait(form);
+    if (!guard)
+        co_return false;
+    guard->deleteLater();
+    co_return code == QDialog::Accepted;
+}

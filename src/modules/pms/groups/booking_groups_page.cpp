@@ -1,0 +1,222 @@
+#include "modules/pms/groups/booking_groups_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/navigation.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/groups/booking_group_detail_page.h"
+#include "modules/pms/groups/booking_group_form.h"
+#include "modules/pms/groups/booking_group_tables.h"
+#include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString groupText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.booking_groups."_s + key, fallback);
+}
+
+QString text(const json::object &g, std::string_view key)
+{
+    return asStr(member(g, key));
+}
+
+QString orDash(const QString &s)
+{
+    return s.isEmpty() ? u"-"_s : s;
+}
+
+} // namespace
+
+BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx))
+{
+    setObjectName(u"bookingGroupsPage"_s);
+
+    auto *back =
+        new WebButton({}, [this] { closePage(this); },
+                      {.icon = Glyph::arrowLeft, .color = AppColor::secondary, .outlined = true});
+    back->setObjectName(u"backButton"_s);
+    back->setToolTip(t(u"admin.app.common.quay_lai"_s, u"Quay lại"_s));
+    back->setAccessibleName(back->toolTip());
+    WebButton *refresh = reloadButton([this] { _load(); });
+    refresh->setObjectName(u"reloadButton"_s);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(16, 12, 16, 0);
+    titleRow->addWidget(back);
+    titleRow->addWidget(
+        new PageHeader(groupText(u"dat_phong_theo_doan"_s, u"Đặt phòng theo đoàn"_s), {refresh}),
+        1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    if (_can(u"pms.groups.create"_s)) {
+        auto *add =
+            new WebButton(groupText(u"tao_nhom"_s, u"Tạo nhóm đặt phòng"_s), [this] { _add(); },
+                          {.icon = Glyph::plus, .color = AppColor::primary});
+        add->setObjectName(u"addGroupButton"_s);
+        column->addWidget(add, 0, Qt::AlignLeft);
+    }
+    column->addSpacing(12);
+    auto *bodyHolder = new QWidget;
+    _bodyLayout = new QVBoxLayout(bodyHolder);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bodyHolder);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(titleRow);
+    outer->addWidget(scroll, 1);
+
+    _render();
+    _load();
+}
+
+BookingGroupsPage::~BookingGroupsPage()
+{
+    _life.end();
+}
+
+void BookingGroupsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> BookingGroupsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    std::optional<PagedRows> answer;
+    QString error;
+    try {
+        answer = co_await _repo->bookingGroups(_page);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    // An answer overtaken by a later load is dropped.
+    if (alive.expired() || seq != _seq)
+        co_return;
+    if (answer) {
+        _data = std::move(answer);
+        _error.reset();
+    } else {
+        _error = error;
+    }
+    _render();
+}
+
+void BookingGroupsPage::_render()
+{
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+        _body = nullptr;
+    }
+    if (_error) {
+        _body = errorText(*_error);
+    } else if (!_data) {
+        _body = loadingSpinnerRow();
+    } else {
+        auto *inner = new QWidget;
+        auto *column = new QVBoxLayout(inner);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(_buildTable());
+        column->addWidget(listPager(_data->total(), _data->page(), _data->perPage(),
+                                    [this](qint64 page) { _goToPage(page); }));
+        _body = new WebCard(inner, {.accent = AppColor::border, .padding = {}});
+    }
+    _bodyLayout->addWidget(_body);
+}
+
+QWidget *BookingGroupsPage::_buildTable()
+{
+    const QList<json::object> &groups = _data->items();
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QList<WebRow> rows;
+    QList<qint64> ids;
+    rows.reserve(groups.size());
+    for (const json::object &g : groups) {
+        QLabel *code = wrappedLabel(text(g, "group_code"));
+        code->setFont(mono);
+        const QString status = text(g, "status");
+        WebRow row;
+        row << WebCell::widget(code);
+        row << WebCell::plain(text(g, "group_name"), AppColor::primary, QFont::Bold);
+        row << WebCell(orDash(text(g, "agency_name")));
+        row << WebCell(orDash(text(g, "contact_person")));
+        row << WebCell(text(g, "arrival_date") + u" → "_s + text(g, "departure_date"));
+        row << WebCell(QString::number(asInt(member(g, "expected_pax")).value_or(0)));
+        row << WebCell::badge(QString::number(asInt(member(g, "bookings_count")).value_or(0)),
+                              AppColor::info, Qt::white);
+        row << WebCell::badge(groupStatusLabel(status), QColor::fromRgba(groupStatusColor(status)),
+                              Qt::white);
+        rows << row;
+        ids << asInt(member(g, "id")).value_or(0);
+    }
+    const QList<WebCol> cols{
+        {groupText(u"ma"_s, u"Mã"_s), 3},
+        {groupText(u"ten_nhom"_s, u"Tên nhóm"_s), 4},
+        {groupText(u"dai_ly_cong_ty"_s, u"Đại lý / Công ty"_s), 4},
+        {groupText(u"nguoi_lien_he"_s, u"Người liên hệ"_s), 3},
+        {groupText(u"ngay"_s, u"Ngày đến – đi"_s), 4},
+        {groupText(u"khach"_s, u"Khách"_s), 1},
+        {u"Booking"_s, 1},
+        {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 3},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.onRowTap = [this, ids](int i) { _open(ids.value(i)); },
+                      .emptyText = groupText(u"chua_co_nhom"_s, u"Chưa có nhóm đặt phòng nào."_s)});
+    table->setObjectName(u"groupsTable"_s);
+    return table;
+}
+
+void BookingGroupsPage::_goToPage(qint64 page)
+{
+    _page = page;
+    _load();
+}
+
+// Loads again when `task` yields yes and the page still stands.
+void BookingGroupsPage::_reloadWhen(QCoro::Task<bool> task)
+{
+    runThenIfChanged(
+        std::move(task), [this] { _load(); }, _life);
+}
+
+void BookingGroupsPage::_add()
+{
+    _reloadWhen(showBookingGroupForm(this, *_repo));
+}
+
+void BookingGroupsPage::_open(qint64 id)
+{
+    auto open = [](QWidget *from, PmsRepository *repo, ModuleContext ctx,
+                   qint64 groupId) -> QCoro::Task<bool> {
+        co_await pushPage(from, new BookingGroupDetailPage(*repo, std::move(ctx), groupId));
+        co_return true; // whatever the detail page did, the list may be stale
+    };
+    _reloadWhen(open(this, _repo, _ctx, id));
+}
