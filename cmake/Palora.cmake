@@ -34,7 +34,7 @@ if(PALORA_LINKER)
   add_link_options(-fuse-ld=${PALORA_LINKER})
 endif()
 
-option(PALORA_UNITY "Compile each library in batches of sources" OFF)
+option(PALORA_UNITY "Compile each library in batches of sources" ON)
 
 function(palora_apply_defaults target)
   target_compile_options(${target} PRIVATE ${PALORA_WARNINGS})
@@ -110,5 +110,5 @@ function(palora_test source)
   add_test(NAME ${area}/${name} COMMAND ${target})
   set_tests_properties(${area}/${name} PROPERTIES
     LABELS "${ARG_LABEL};${area}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PALORA_API_BASE=;QT_LOGGING_RULES=qt.qpa.*=false")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PALORA_API_BASE=;QT_LOGGING_RULES=qt.qpa.*=false;PALORA_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tools/devserver/fixtures")
 endfunction()

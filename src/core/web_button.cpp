@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPadX = 12;
-constexpr int kPadY = 9;
+constexpr int kButtonPadX = 12;
+constexpr int kButtonPadY = 9;
 constexpr int kIcon = 16;
 constexpr int kIconGap = 6;
 
@@ -98,7 +98,7 @@ QSize WebButton::sizeHint() const
         w += kIcon + (_shown.isEmpty() ? 0 : kIconGap);
         h = qMax(h, kIcon);
     }
-    return {w + 2 * kPadX, h + 2 * kPadY};
+    return {w + 2 * kButtonPadX, h + 2 * kButtonPadY};
 }
 
 QSize WebButton::minimumSizeHint() const
@@ -150,7 +150,7 @@ void WebButton::paintEvent(QPaintEvent *)
     int contentWidth = textWidth(font(), _shown);
     if (_options.icon)
         contentWidth += kIcon + (_shown.isEmpty() ? 0 : kIconGap);
-    const QRect inner = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    const QRect inner = rect().adjusted(kButtonPadX, kButtonPadY, -kButtonPadX, -kButtonPadY);
     int x = inner.left() + qMax(0, (inner.width() - contentWidth) / 2);
     if (_options.icon) {
         paintGlyph(p, QRectF(x, inner.center().y() + 1 - kIcon / 2.0, kIcon, kIcon), _options.icon,

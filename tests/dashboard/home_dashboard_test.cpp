@@ -356,7 +356,7 @@ void HomeDashboardTest::closedBeforeTheAnswer()
 
 void HomeDashboardTest::demoFixture()
 {
-    const QString file = QFINDTESTDATA("../../tools/devserver/fixtures/GET/api/v1/dashboard.json");
+    const QString file = FixtureStore::demoFixturesDir() + u"/GET/api/v1/dashboard.json"_s;
     QVERIFY(!file.isEmpty());
     TestServer server;
     server.on("GET", dashboardPath, FixtureStore::replyFromFile(file));

@@ -460,7 +460,7 @@ void BookingGroupsPageTest::answerAfterCloseIsDropped()
 // The demo's answers read as this page, the form and the picker read them.
 void BookingGroupsPageTest::demoFixturesFitThePage()
 {
-    const QString folder = QFINDTESTDATA("../../tools/devserver/fixtures");
+    const QString folder = FixtureStore::demoFixturesDir();
     QVERIFY(!folder.isEmpty());
     const FixtureStore store(folder);
     Fixture f;

@@ -345,7 +345,7 @@ private slots:
     void demoFixtureDraws()
     {
         const QString file =
-            QFINDTESTDATA("../../tools/devserver/fixtures/GET/api/v1/pms/calendar.json");
+            FixtureStore::demoFixturesDir() + u"/GET/api/v1/pms/calendar.json"_s;
         QVERIFY(!file.isEmpty());
         TestServer server;
         server.on("GET", calendarPath, FixtureStore::replyFromFile(file));

@@ -847,7 +847,7 @@ void PmsBookingsEndpointsTest::serverRefusalPassesThrough()
 // The demo server's answers must read as the pages will read them.
 void PmsBookingsEndpointsTest::demoFixturesFitTheReaders()
 {
-    const QString folder = QFINDTESTDATA("../../tools/devserver/fixtures");
+    const QString folder = FixtureStore::demoFixturesDir();
     QVERIFY(!folder.isEmpty());
     const FixtureStore store(folder);
     TestServer server;

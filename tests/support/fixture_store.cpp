@@ -141,3 +141,8 @@ Reply FixtureStore::replyFromFile(const QString &file)
     return Reply::raw("{\"success\":true,\"data\":" + text + '}',
                       "application/json; charset=utf-8");
 }
+
+QString FixtureStore::demoFixturesDir()
+{
+    return qEnvironmentVariable("PALORA_FIXTURES_DIR");
+}

@@ -24,6 +24,8 @@ public:
 
     static bool isWrite(const QByteArray &method);
     static Reply replyFromFile(const QString &file);
+    // The demo's fixtures folder of this checkout, as the test run names it; empty when unset.
+    static QString demoFixturesDir();
 
 private:
     QString _root; // canonical; empty when the folder does not exist

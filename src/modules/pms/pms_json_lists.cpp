@@ -62,3 +62,8 @@ QList<QString> optionalTextList(const json::value &data, std::string_view key)
 {
     return optionalList<QString>(data, key, [](const json::value &e) { return asStr(e); });
 }
+
+std::string quotedKey(std::string_view key)
+{
+    return '"' + std::string(key) + '"';
+}

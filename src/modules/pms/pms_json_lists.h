@@ -7,7 +7,11 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <string>
 #include <string_view>
+
+// `key` in double quotes, for the messages of malformed answers.
+std::string quotedKey(std::string_view key);
 
 boost::json::array idArray(const QList<qint64> &ids);
 boost::json::array textArray(const QList<QString> &texts);

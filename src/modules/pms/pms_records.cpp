@@ -15,11 +15,6 @@ namespace {
     throw MalformedAnswer("hotel answer: " + what);
 }
 
-std::string quoted(std::string_view key)
-{
-    return '"' + std::string(key) + '"';
-}
-
 const json::object &requiredObject(const json::value &v, const std::string &what)
 {
     if (!v.is_object())
@@ -154,7 +149,7 @@ CalendarData CalendarData::withCleaningStatus(qint64 roomId, const QString &stat
 BookingPage BookingPage::fromJson(const json::value &data, qint64 requestedPage)
 {
     BookingPage p;
-    p._bookings = objects(member(data, "bookings"), quoted("bookings"));
+    p._bookings = objects(member(data, "bookings"), quotedKey("bookings"));
     p._total = asInt(member(data, "total")).value_or(0);
     p._page = asInt(member(data, "page")).value_or(requestedPage);
     p._perPage = perPageOr(member(data, "per_page"), 25);
@@ -167,9 +162,9 @@ BookingPage BookingPage::fromJson(const json::value &data, qint64 requestedPage)
 BookingFormMeta BookingFormMeta::fromJson(const json::value &data)
 {
     BookingFormMeta m;
-    m._roomTypes = objects(member(data, "room_types"), quoted("room_types"));
-    m._ratePlans = optionalObjects(member(data, "rate_plans"), quoted("rate_plans"));
-    m._countries = texts(member(data, "countries"), quoted("countries"));
+    m._roomTypes = objects(member(data, "room_types"), quotedKey("room_types"));
+    m._ratePlans = optionalObjects(member(data, "rate_plans"), quotedKey("rate_plans"));
+    m._countries = texts(member(data, "countries"), quotedKey("countries"));
     m._currency = asStr(member(data, "currency"));
     return m;
 }
@@ -180,7 +175,7 @@ PagedRows PagedRows::fromJson(const json::value &data)
 {
     const json::object &o = requiredObject(data, "the paged answer");
     PagedRows r;
-    r._items = optionalObjects(member(o, "items"), quoted("items"));
+    r._items = optionalObjects(member(o, "items"), quotedKey("items"));
     r._total = asInt(member(o, "total")).value_or(0);
     r._page = asInt(member(o, "page")).value_or(1);
     r._perPage = perPageOr(member(o, "per_page"), 20);

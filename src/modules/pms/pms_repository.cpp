@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "core/malformed.h"
+#include "modules/pms/pms_json_lists.h"
 
 #include <string>
 
@@ -26,11 +27,6 @@ ApiQuery scopedPairs(bool scoped, qint64 hotelId, const ApiQuery &own)
             out.append(entry);
     }
     return out;
-}
-
-std::string quoted(std::string_view key)
-{
-    return '"' + std::string(key) + '"';
 }
 
 } // namespace
@@ -137,7 +133,7 @@ json::object PmsRepository::_memberMap(const json::value &data, std::string_view
 {
     const json::value &v = member(data, key);
     if (!v.is_object())
-        _malformed(quoted(key) + " is not an object");
+        _malformed(quotedKey(key) + " is not an object");
     return v.get_object();
 }
 
@@ -145,12 +141,12 @@ QList<json::object> PmsRepository::_requiredList(const json::value &data, std::s
 {
     const json::value &v = member(data, key);
     if (!v.is_array())
-        _malformed(quoted(key) + " is not a list");
+        _malformed(quotedKey(key) + " is not a list");
     QList<json::object> out;
     out.reserve(qsizetype(v.get_array().size()));
     for (const json::value &e : v.get_array()) {
         if (!e.is_object())
-            _malformed(quoted(key) + " holds an entry that is not an object");
+            _malformed(quotedKey(key) + " holds an entry that is not an object");
         out.append(e.get_object());
     }
     return out;
@@ -177,7 +173,7 @@ qint64 PmsRepository::_requiredInt(const json::value &data, std::string_view key
 {
     const std::optional<qint64> v = asInt(member(data, key));
     if (!v)
-        _malformed(quoted(key) + " is not a whole number");
+        _malformed(quotedKey(key) + " is not a whole number");
     return *v;
 }
 

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString hotelsPath = u"/api/v1/pms/hotels"_s;
-const QString roomsPath = u"/api/v1/pms/rooms"_s;
+const QString kPropertyRoomsPath = u"/api/v1/pms/rooms"_s;
 const QString catalogPath = u"/api/v1/pms/service-catalog"_s;
 const QString notificationsPath = u"/api/v1/pms/settings/notifications"_s;
 const QString reportsPath = u"/api/v1/pms/reports"_s;
@@ -59,7 +59,7 @@ QCoro::Task<json::value> PmsRepository::saveHotelStaff(qint64 hotelId, QList<qin
 
 QCoro::Task<PmsRepository::RoomTypesWithRooms> PmsRepository::roomTypesWithRooms()
 {
-    const json::value data = co_await _get(roomsPath);
+    const json::value data = co_await _get(kPropertyRoomsPath);
     co_return RoomTypesWithRooms{_text(data, "currency"), _requiredList(data, "room_types")};
 }
 
@@ -75,19 +75,19 @@ QCoro::Task<json::value> PmsRepository::deleteRoomType(qint64 id)
 
 QCoro::Task<PmsRepository::RoomsCreated> PmsRepository::createRooms(json::object body)
 {
-    const json::value data = co_await _post(roomsPath, std::move(body));
+    const json::value data = co_await _post(kPropertyRoomsPath, std::move(body));
     co_return RoomsCreated{_intOr0(data, "created"), _text(data, "message"),
                            optionalTextList(data, "skipped")};
 }
 
 QCoro::Task<json::value> PmsRepository::updateRoom(qint64 roomId, json::object body)
 {
-    return _patch(roomsPath + _id(roomId), std::move(body));
+    return _patch(kPropertyRoomsPath + _id(roomId), std::move(body));
 }
 
 QCoro::Task<json::value> PmsRepository::deleteRoom(qint64 roomId)
 {
-    return _delete(roomsPath + _id(roomId));
+    return _delete(kPropertyRoomsPath + _id(roomId));
 }
 
 QCoro::Task<json::value> PmsRepository::saveServiceItem(std::optional<qint64> id, json::object body)

@@ -20,14 +20,14 @@
 using namespace Qt::StringLiterals;
 namespace json = boost::json;
 
-namespace {
-
-constexpr QColor kGrey = argb(0xFF6C757D);
-
-QString detail(const QString &key, const QString &fallback, const TParams &params = {})
+QString bookingDetailText(const QString &key, const QString &fallback, const TParams &params)
 {
     return t(u"admin.app.booking_detail."_s + key, fallback, params);
 }
+
+namespace {
+
+constexpr QColor kGrey = argb(0xFF6C757D);
 
 QLabel *plain(const QString &text, const QFont &font = kitFont(14), QColor color = {})
 {
@@ -230,7 +230,7 @@ QWidget *BookingDetailCards::_bookingInfoCard()
         right << _kv(u"Checked In"_s, _str("checked_in_at"));
 
     return card(sideBySide(column(left), column(right)),
-                detail(u"booking_information"_s, u"Booking Information"_s), argb(0xFF007BFF),
+                bookingDetailText(u"booking_information"_s, u"Booking Information"_s), argb(0xFF007BFF),
                 Glyph::circleInfo, u"bookingInfoCard"_s);
 }
 
@@ -251,7 +251,7 @@ QWidget *BookingDetailCards::_financialCard()
     auto *paymentRow = new QHBoxLayout(payment);
     paymentRow->setContentsMargins(0, 0, 0, 0);
     paymentRow->setSpacing(4);
-    paymentRow->addWidget(plain(detail(u"payment"_s, u"Payment: "_s), kitFont(14, QFont::Bold)));
+    paymentRow->addWidget(plain(bookingDetailText(u"payment"_s, u"Payment: "_s), kitFont(14, QFont::Bold)));
     const PaymentLook look = paymentLook(paymentMethod(_b));
     auto *badge = new WebBadge(look.text, look.color, look.textColor);
     badge->setObjectName(u"paymentBadge"_s);
@@ -262,12 +262,12 @@ QWidget *BookingDetailCards::_financialCard()
     WebButton *invoice = nullptr;
     if (!invoiceId.isEmpty()) {
         invoice = new WebButton(
-            detail(u"invoice"_s, u"Invoice #{invoiceId}"_s, {{u"invoiceId"_s, toJson(invoiceId)}}),
+            bookingDetailText(u"invoice"_s, u"Invoice #{invoiceId}"_s, {{u"invoiceId"_s, toJson(invoiceId)}}),
             [] {}, {.color = argb(0xFF007BFF), .outlined = true});
         invoice->setObjectName(u"invoiceButton"_s);
     } else if (_manage) {
         invoice = _locked(new WebButton(
-            detail(u"tao_hoa_don"_s, u"Tạo hoá đơn"_s), _actions.createInvoice,
+            bookingDetailText(u"tao_hoa_don"_s, u"Tạo hoá đơn"_s), _actions.createInvoice,
             {.icon = Glyph::fileExport, .color = AppColor::success, .outlined = true}));
         invoice->setObjectName(u"createInvoiceButton"_s);
     }
@@ -295,11 +295,11 @@ QWidget *BookingDetailCards::_financialCard()
         value->setObjectName(name);
         box->addWidget(value);
     };
-    note(detail(u"special_requests"_s, u"Special Requests"_s), "special_requests",
+    note(bookingDetailText(u"special_requests"_s, u"Special Requests"_s), "special_requests",
          u"specialRequests"_s);
-    note(detail(u"internal_notes"_s, u"Internal Notes"_s), "notes", u"internalNotes"_s);
+    note(bookingDetailText(u"internal_notes"_s, u"Internal Notes"_s), "notes", u"internalNotes"_s);
 
-    return card(body, detail(u"financial_summary"_s, u"Financial Summary"_s), argb(0xFFFFC107),
+    return card(body, bookingDetailText(u"financial_summary"_s, u"Financial Summary"_s), argb(0xFFFFC107),
                 Glyph::floppyDisk, u"financialCard"_s);
 }
 
@@ -309,7 +309,7 @@ QWidget *BookingDetailCards::_chargesCard()
     QList<QWidget *> actions;
     if (editable) {
         auto *add = _locked(
-            new WebButton(detail(u"them_phu_phi"_s, u"Thêm phụ phí"_s), _actions.addCharge,
+            new WebButton(bookingDetailText(u"them_phu_phi"_s, u"Thêm phụ phí"_s), _actions.addCharge,
                           {.icon = Glyph::plus, .color = AppColor::success, .outlined = true}));
         add->setObjectName(u"addChargeButton"_s);
         add->setAccessibleName(add->label());
@@ -319,8 +319,8 @@ QWidget *BookingDetailCards::_chargesCard()
     QList<WebCol> cols{
         {t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), 4},
         {u"SL"_s, 1},
-        {detail(u"don_gia"_s, u"Đơn giá"_s), 2, Qt::AlignRight | Qt::AlignVCenter},
-        {detail(u"thanh_tien"_s, u"Thành tiền"_s), 2, Qt::AlignRight | Qt::AlignVCenter}};
+        {bookingDetailText(u"don_gia"_s, u"Đơn giá"_s), 2, Qt::AlignRight | Qt::AlignVCenter},
+        {bookingDetailText(u"thanh_tien"_s, u"Thành tiền"_s), 2, Qt::AlignRight | Qt::AlignVCenter}};
     if (editable)
         cols.append({{}, 1, Qt::AlignCenter});
     QList<WebRow> rows;
@@ -350,7 +350,7 @@ QWidget *BookingDetailCards::_chargesCard()
     const bool any = !rows.isEmpty();
     auto *table =
         new WebTable(cols, std::move(rows),
-                     {.emptyText = detail(u"chua_co_phu_phi_nao"_s, u"Chưa có phụ phí nào."_s)});
+                     {.emptyText = bookingDetailText(u"chua_co_phu_phi_nao"_s, u"Chưa có phụ phí nào."_s)});
     table->setObjectName(u"chargesTable"_s);
 
     auto *body = new QWidget;
@@ -360,12 +360,12 @@ QWidget *BookingDetailCards::_chargesCard()
     if (any) {
         const double chargesTotal = asDouble(member(_b, "charges_total"));
         const double total = asDouble(member(_b, "total_amount"));
-        QLabel *sum = plain(detail(u"tong_phu_phi"_s, u"Tổng phụ phí: {p1}"_s,
+        QLabel *sum = plain(bookingDetailText(u"tong_phu_phi"_s, u"Tổng phụ phí: {p1}"_s,
                                    {{u"p1"_s, toJson(_money(chargesTotal))}}),
                             kitFont(14, QFont::Bold));
         sum->setObjectName(u"chargesTotal"_s);
         QLabel *grand =
-            plain(detail(u"tong_cong_phong_phu_phi"_s, u"Tổng cộng (Phòng + Phụ phí): {p1}"_s,
+            plain(bookingDetailText(u"tong_cong_phong_phu_phi"_s, u"Tổng cộng (Phòng + Phụ phí): {p1}"_s,
                          {{u"p1"_s, toJson(_money(total + chargesTotal))}}),
                   kitFont(14, QFont::Bold));
         grand->setObjectName(u"grandTotal"_s);
@@ -374,7 +374,7 @@ QWidget *BookingDetailCards::_chargesCard()
             box->addWidget(l);
         }
     }
-    return card(body, detail(u"phu_phi_phat_sinh"_s, u"Phụ phí phát sinh"_s), argb(0xFF28A745),
+    return card(body, bookingDetailText(u"phu_phi_phat_sinh"_s, u"Phụ phí phát sinh"_s), argb(0xFF28A745),
                 Glyph::plus, u"chargesCard"_s, actions);
 }
 
@@ -432,13 +432,13 @@ QWidget *BookingDetailCards::_timelineCard()
     }
     if (shown == 0) {
         QLabel *none =
-            plain(detail(u"no_timeline_events_recorded"_s, u"No timeline events recorded."_s),
+            plain(bookingDetailText(u"no_timeline_events_recorded"_s, u"No timeline events recorded."_s),
                   kitFont(14), kGrey);
         none->setObjectName(u"noTimeline"_s);
         none->setAlignment(Qt::AlignCenter);
         box->addWidget(none);
     }
-    return card(body, detail(u"timeline"_s, u"Timeline"_s), kGrey, Glyph::calendar,
+    return card(body, bookingDetailText(u"timeline"_s, u"Timeline"_s), kGrey, Glyph::calendar,
                 u"timelineCard"_s);
 }
 
@@ -455,6 +455,6 @@ QWidget *BookingDetailCards::_guestCard()
                           _kv(u"Passport"_s, _str("passport_number"), 120)};
     if (!_str("guest_address").isEmpty())
         rows << _kv(u"Address"_s, _str("guest_address"), 120);
-    return card(column(rows), detail(u"guest_information"_s, u"Guest Information"_s),
+    return card(column(rows), bookingDetailText(u"guest_information"_s, u"Guest Information"_s),
                 argb(0xFF17A2B8), Glyph::user, u"guestCard"_s);
 }

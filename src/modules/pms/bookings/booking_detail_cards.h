@@ -3,6 +3,8 @@
 // The cards of the booking detail page, built afresh from the booking as last loaded. Buttons
 // that an action in progress must lock are collected in `busyButtons`.
 
+#include "core/i18n.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -12,6 +14,9 @@
 
 class QWidget;
 class WebButton;
+
+// A booking-detail text: "admin.app.booking_detail." and `key`.
+QString bookingDetailText(const QString &key, const QString &fallback, const TParams &params = {});
 
 struct PaymentLook {
     QString text;

@@ -35,11 +35,6 @@ namespace json = boost::json;
 
 namespace {
 
-QString detail(const QString &key, const QString &fallback, const TParams &params = {})
-{
-    return t(u"admin.app.booking_detail."_s + key, fallback, params);
-}
-
 QString common(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
@@ -76,7 +71,7 @@ BookingDetailPage::BookingDetailPage(PmsRepository &repo, ModuleContext ctx, qin
     back->setAccessibleName(back->toolTip());
     connect(back, &QToolButton::clicked, this, [this] { requestClose(); });
     bar->addWidget(back);
-    auto *title = new QLabel(detail(u"booking_2"_s, u"Booking #{bookingId}"_s,
+    auto *title = new QLabel(bookingDetailText(u"booking_2"_s, u"Booking #{bookingId}"_s,
                                     {{u"bookingId"_s, json::value(_bookingId)}}));
     title->setObjectName(u"appBarTitle"_s);
     title->setTextFormat(Qt::PlainText);
@@ -255,7 +250,7 @@ QWidget *BookingDetailPage::_headerRow()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     auto *heading = new QLabel(
-        detail(u"booking"_s, u"Booking #{id}"_s, {{u"id"_s, toJson(asStr(member(b, "id")))}}));
+        bookingDetailText(u"booking"_s, u"Booking #{id}"_s, {{u"id"_s, toJson(asStr(member(b, "id")))}}));
     heading->setObjectName(u"detailTitle"_s);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(kitFont(28, QFont::Medium));
@@ -264,7 +259,7 @@ QWidget *BookingDetailPage::_headerRow()
     chip->setObjectName(u"statusChip"_s);
     line->addWidget(chip);
     if (asStr(member(b, "booking_source")) == u"day_use"_s) {
-        auto *dayUse = new WebBadge(detail(u"day_use"_s, u"Day Use"_s), argb(0xFF17A2B8));
+        auto *dayUse = new WebBadge(bookingDetailText(u"day_use"_s, u"Day Use"_s), argb(0xFF17A2B8));
         dayUse->setObjectName(u"dayUseBadge"_s);
         line->addWidget(dayUse);
     }
@@ -287,7 +282,7 @@ QWidget *BookingDetailPage::_headerRow()
     const bool open = status == u"Confirmed"_s || status == u"Confirmation Pending"_s;
     const bool ended = status == u"Cancelled"_s || status == u"No Show"_s;
     if (manage && open)
-        add(u"checkInButton"_s, detail(u"check_in"_s, u"Check-in"_s),
+        add(u"checkInButton"_s, bookingDetailText(u"check_in"_s, u"Check-in"_s),
             {.icon = Glyph::check, .color = argb(0xFF28A745)}, act(u"Operational"_s), true);
     if (manage && status == u"Operational"_s)
         add(u"checkOutButton"_s, common(u"check_out"_s, u"Check-out"_s),
@@ -305,15 +300,15 @@ QWidget *BookingDetailPage::_headerRow()
             act(u"Confirmed"_s), true);
     if (manage)
         add(
-            u"editButton"_s, detail(u"edit"_s, u"Edit"_s),
+            u"editButton"_s, bookingDetailText(u"edit"_s, u"Edit"_s),
             {.icon = Glyph::pen, .color = argb(0xFFFFC107), .foreground = argb(0xFF212529)},
             [this] { _start(_edit()); }, false);
     add(
-        u"regCardButton"_s, detail(u"phieu_dang_ky"_s, u"Phiếu đăng ký"_s),
+        u"regCardButton"_s, bookingDetailText(u"phieu_dang_ky"_s, u"Phiếu đăng ký"_s),
         {.icon = Glyph::print, .color = argb(0xFF6C757D), .outlined = true},
         [this] { _start(_regCard()); }, true);
     add(
-        u"backButton"_s, detail(u"back"_s, u"Back"_s),
+        u"backButton"_s, bookingDetailText(u"back"_s, u"Back"_s),
         {.icon = Glyph::arrowLeft, .color = argb(0xFF6C757D)}, [this] { requestClose(); }, false);
     line->addWidget(actions);
     return row;
@@ -394,8 +389,8 @@ QCoro::Task<> BookingDetailPage::_addCharge()
 QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
 {
     auto alive = _life.watch();
-    const QString title = detail(u"xoa_phu_phi"_s, u"Xóa phụ phí"_s);
-    const QString question = detail(u"xoa_phu_phi_xac_nhan"_s, u"Xóa \"{desc}\" khỏi booking?"_s,
+    const QString title = bookingDetailText(u"xoa_phu_phi"_s, u"Xóa phụ phí"_s);
+    const QString question = bookingDetailText(u"xoa_phu_phi_xac_nhan"_s, u"Xóa \"{desc}\" khỏi booking?"_s,
                                     {{u"desc"_s, toJson(asStr(member(charge, "description")))}});
     QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, question, window());
     if (auto *no = dialog->findChild<QPushButton *>(u"confirmNo"_s)) {
@@ -449,7 +444,7 @@ QCoro::Task<> BookingDetailPage::_invoice()
     if (alive.expired() || answer != QDialog::Accepted)
         co_return;
     if (!mode) {
-        _notify(detail(u"vui_long_chon_phuong_thuc_thanh_toan"_s,
+        _notify(bookingDetailText(u"vui_long_chon_phuong_thuc_thanh_toan"_s,
                        u"Vui lòng chọn phương thức thanh toán."_s),
                 true);
         co_return;
@@ -460,7 +455,7 @@ QCoro::Task<> BookingDetailPage::_invoice()
         const qint64 invoiceId = co_await _repo.createBookingInvoice(_bookingId, markPaid, *mode);
         if (alive.expired())
             co_return;
-        _notify(detail(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
+        _notify(bookingDetailText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
                        {{u"id"_s, json::value(invoiceId)}}),
                 false);
         _changed = true;
@@ -483,7 +478,7 @@ QCoro::Task<> BookingDetailPage::_regCard()
         const QString path = co_await save(card.fileName, card.bytes);
         if (alive.expired())
             co_return;
-        _notify(detail(u"da_luu_phieu_dang_ky"_s, u"Đã lưu phiếu đăng ký vào {path}"_s,
+        _notify(bookingDetailText(u"da_luu_phieu_dang_ky"_s, u"Đã lưu phiếu đăng ký vào {path}"_s,
                        {{u"path"_s, toJson(path)}}),
                 false);
     } catch (const ApiException &e) {

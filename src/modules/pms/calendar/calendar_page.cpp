@@ -41,7 +41,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kGrey = QColor::fromRgba(0xFF6C757D);
+const QColor kPageGrey = QColor::fromRgba(0xFF6C757D);
 
 QLabel *plainLabel(const QString &text, const QString &style = {})
 {
@@ -360,7 +360,7 @@ QWidget *CalendarPage::_buildNav()
                                        _to = _to.addDays(-30);
                                    });
                                },
-                               {.icon = Glyph::chevronLeft, .color = kGrey, .outlined = true});
+                               {.icon = Glyph::chevronLeft, .color = kPageGrey, .outlined = true});
     prev->setObjectName(u"calendarPrev"_s);
     prev->setToolTip(t(u"admin.app.common.truoc"_s, u"Trước"_s));
     prev->setAccessibleName(prev->toolTip());
@@ -375,7 +375,7 @@ QWidget *CalendarPage::_buildNav()
                                        _to = _to.addDays(30);
                                    });
                                },
-                               {.icon = Glyph::chevronRight, .color = kGrey, .outlined = true});
+                               {.icon = Glyph::chevronRight, .color = kPageGrey, .outlined = true});
     next->setObjectName(u"calendarNext"_s);
     next->setToolTip(t(u"admin.app.common.sau"_s, u"Sau"_s));
     next->setAccessibleName(next->toolTip());

@@ -1,5 +1,6 @@
 #include "modules/pms/groups/booking_group_agency_picker.h"
 
+#include "modules/pms/groups/booking_group_tables.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -23,11 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char32_t kAddBusiness = 0xF055; // circle-plus
-
-QString groupText(const QString &key, const QString &fallback, const TParams &params = {})
-{
-    return t(u"admin.app.booking_groups."_s + key, fallback, params);
-}
 
 QLabel *plainLabel(const QString &text, const QString &style = {})
 {

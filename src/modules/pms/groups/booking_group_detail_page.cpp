@@ -1,5 +1,6 @@
 #include "modules/pms/groups/booking_group_detail_page.h"
 
+#include "modules/pms/groups/booking_group_tables.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -44,16 +45,6 @@ constexpr char32_t list = 0xF03A;
 } // namespace G
 
 const QString kManage = u"pms.groups.manage"_s;
-
-QString text(const json::object &o, std::string_view key)
-{
-    return asStr(member(o, key));
-}
-
-QString groupText(const QString &suffix, const QString &fallback, const TParams &params = {})
-{
-    return t(u"admin.app.booking_groups."_s + suffix, fallback, params);
-}
 
 QString savedNotice(const QString &path)
 {
@@ -291,13 +282,13 @@ QWidget *BookingGroupDetailPage::_buildBookings()
     QList<WebRow> rows;
     for (const json::object &b : bookings) {
         const qint64 id = asInt(member(b, "id")).value_or(0);
-        const QString room = text(b, "room_number");
+        const QString room = fieldText(b, "room_number");
         WebRow row{WebCell(QString::number(id)),
-                   WebCell(text(b, "guest_name")),
-                   WebCell(text(b, "room_type_name")),
+                   WebCell(fieldText(b, "guest_name")),
+                   WebCell(fieldText(b, "room_type_name")),
                    WebCell(room.isEmpty() ? u"—"_s : room),
-                   WebCell(text(b, "checkin_date") + u" → "_s + text(b, "checkout_date")),
-                   WebCell(text(b, "booking_status")),
+                   WebCell(fieldText(b, "checkin_date") + u" → "_s + fieldText(b, "checkout_date")),
+                   WebCell(fieldText(b, "booking_status")),
                    WebCell(formatMoney(member(b, "total_amount")))};
         if (manage) {
             auto *unlink = new QToolButton;
@@ -347,7 +338,7 @@ QCoro::Task<> BookingGroupDetailPage::_run(Operation operation, bool warnIfFaile
     if (!done)
         co_return;
     const json::object &answer = *done;
-    const QString message = text(answer, "message");
+    const QString message = fieldText(answer, "message");
     const json::value &failedList = member(answer, "failed");
     const bool failed = failedList.is_array() && !failedList.as_array().empty();
     const bool skipped = warnIfFailed && asInt(member(answer, "skipped")).value_or(0) > 0;

@@ -20,16 +20,6 @@ constexpr char32_t users = 0xF0C0;
 constexpr char32_t bed = 0xF236;
 } // namespace G
 
-QString text(const json::object &o, std::string_view key)
-{
-    return asStr(member(o, key));
-}
-
-QString groupText(const QString &suffix, const QString &fallback)
-{
-    return t(u"admin.app.booking_groups."_s + suffix, fallback);
-}
-
 // A bold label in a 140-wide column and its value, "-" when empty.
 QWidget *kv(const QString &label, const QString &value, const QString &name)
 {
@@ -63,7 +53,7 @@ QWidget *kvColumn(const QList<QWidget *> &lines)
 
 QString rateText(const json::object &group)
 {
-    const QString type = text(group, "rate_type");
+    const QString type = fieldText(group, "rate_type");
     if (type == u"roh")
         return u"ROH "_s + formatMoney(member(group, "roh_rate"));
     if (type == u"custom")
@@ -73,7 +63,7 @@ QString rateText(const json::object &group)
 
 QString discountText(const json::object &group)
 {
-    const QString type = text(group, "discount_type");
+    const QString type = fieldText(group, "discount_type");
     if (type == u"none")
         return u"-"_s;
     QString shown = formatMoney(member(group, "discount_value"));
@@ -90,11 +80,11 @@ QWidget *groupTitleLine(const json::object &group)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     QLabel *title =
-        wrappedLabel(text(group, "group_name") + u"  ("_s + text(group, "group_code") + u')');
+        wrappedLabel(fieldText(group, "group_name") + u"  ("_s + fieldText(group, "group_code") + u')');
     title->setObjectName(u"groupTitle"_s);
     title->setFont(kitFont(20, QFont::Bold));
     row->addWidget(title, 1);
-    const QString status = text(group, "status");
+    const QString status = fieldText(group, "status");
     auto *badge =
         new WebBadge(groupStatusLabel(status), QColor::fromRgba(groupStatusColor(status)));
     badge->setObjectName(u"groupStatus"_s);
@@ -105,19 +95,19 @@ QWidget *groupTitleLine(const json::object &group)
 QWidget *groupInfoCard(const json::object &group, const json::value &total)
 {
     const QList<QWidget *> left{
-        kv(groupText(u"loai_nhom"_s, u"Loại nhóm"_s), groupTypeLabel(text(group, "group_type")),
+        kv(groupText(u"loai_nhom"_s, u"Loại nhóm"_s), groupTypeLabel(fieldText(group, "group_type")),
            u"infoType"_s),
-        kv(groupText(u"dai_ly_cong_ty"_s, u"Đại lý / Công ty"_s), text(group, "agency_name"),
+        kv(groupText(u"dai_ly_cong_ty"_s, u"Đại lý / Công ty"_s), fieldText(group, "agency_name"),
            u"infoAgency"_s),
-        kv(groupText(u"nguoi_lien_he"_s, u"Người liên hệ"_s), text(group, "contact_person"),
+        kv(groupText(u"nguoi_lien_he"_s, u"Người liên hệ"_s), fieldText(group, "contact_person"),
            u"infoContact"_s),
-        kv(u"Email"_s, text(group, "contact_email"), u"infoEmail"_s),
-        kv(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), text(group, "contact_phone"),
+        kv(u"Email"_s, fieldText(group, "contact_email"), u"infoEmail"_s),
+        kv(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), fieldText(group, "contact_phone"),
            u"infoPhone"_s),
     };
     QList<QWidget *> right{
         kv(groupText(u"ngay"_s, u"Ngày đến – đi"_s),
-           text(group, "arrival_date") + u" → "_s + text(group, "departure_date"), u"infoDates"_s),
+           fieldText(group, "arrival_date") + u" → "_s + fieldText(group, "departure_date"), u"infoDates"_s),
         kv(groupText(u"so_khach_du_kien"_s, u"Số khách dự kiến"_s),
            QString::number(asInt(member(group, "expected_pax")).value_or(0)), u"infoPax"_s),
         kv(groupText(u"kieu_gia"_s, u"Kiểu giá"_s), rateText(group), u"infoRate"_s),
@@ -125,7 +115,7 @@ QWidget *groupInfoCard(const json::object &group, const json::value &total)
         kv(groupText(u"tong_tien"_s, u"Tổng tiền các booking"_s), formatMoney(total),
            u"infoTotal"_s),
     };
-    const QString invoice = text(group, "paloraquenta_invoice_id");
+    const QString invoice = fieldText(group, "paloraquenta_invoice_id");
     if (!invoice.isEmpty())
         right << kv(groupText(u"hoa_don"_s, u"Hoá đơn"_s), u'#' + invoice, u"infoInvoice"_s);
 
@@ -174,7 +164,7 @@ QWidget *groupRollupCard(const json::value &rollup)
     for (const json::object &r : asList(rollup)) {
         const qint64 booked = asInt(member(r, "booked")).value_or(0);
         const qint64 assigned = asInt(member(r, "assigned")).value_or(0);
-        rows.append({WebCell(text(r, "name")), WebCell(QString::number(booked)),
+        rows.append({WebCell(fieldText(r, "name")), WebCell(QString::number(booked)),
                      WebCell(QString::number(assigned)),
                      WebCell(QString::number(booked - assigned))});
     }

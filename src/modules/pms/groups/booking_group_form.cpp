@@ -30,11 +30,6 @@ namespace {
 
 constexpr char32_t kBusiness = 0xF1AD; // building
 
-QString groupText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.booking_groups."_s + key, fallback);
-}
-
 QString commonText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);

@@ -1,5 +1,6 @@
 #include "modules/pms/groups/booking_group_link_dialog.h"
 
+#include "modules/pms/groups/booking_group_tables.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -16,11 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString text(const json::object &o, std::string_view key)
-{
-    return asStr(member(o, key));
-}
 
 } // namespace
 
@@ -51,10 +47,10 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
         list->setSpacing(0);
         for (const json::object &b : linkable) {
             const qint64 id = asInt(member(b, "id")).value_or(0);
-            const QString title = u'#' + QString::number(id) + u"  "_s + text(b, "guest_name");
-            const QString below = text(b, "room_type_name") + u" · "_s + text(b, "checkin_date") +
-                                  u" → "_s + text(b, "checkout_date") + u" · "_s +
-                                  text(b, "booking_status");
+            const QString title = u'#' + QString::number(id) + u"  "_s + fieldText(b, "guest_name");
+            const QString below = fieldText(b, "room_type_name") + u" · "_s + fieldText(b, "checkin_date") +
+                                  u" → "_s + fieldText(b, "checkout_date") + u" · "_s +
+                                  fieldText(b, "booking_status");
             // A flat button keeps the entry reachable and named for the keyboard.
             auto *entry = new QPushButton;
             entry->setObjectName(u"linkable_"_s + QString::number(id));

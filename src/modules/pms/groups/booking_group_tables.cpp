@@ -1,15 +1,21 @@
 #include "modules/pms/groups/booking_group_tables.h"
 
 #include "core/i18n.h"
+#include "core/json_utils.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString groupText(const QString &key, const QString &fallback)
+QString groupText(const QString &key, const QString &fallback, const TParams &params)
 {
-    return t(u"admin.app.booking_groups."_s + key, fallback);
+    return t(u"admin.app.booking_groups."_s + key, fallback, params);
 }
+
+QString fieldText(const boost::json::object &o, std::string_view key)
+{
+    return asStr(member(o, key));
+}
+
+namespace {
 
 QString labelIn(const GroupChoices &table, const QString &key)
 {

@@ -2,9 +2,13 @@
 
 // The fixed tables of booking groups, each key with its translated label, in list order.
 
+#include "core/i18n.h"
+
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <boost/json/object.hpp>
+#include <string_view>
 #include <utility>
 
 using GroupChoices = QList<std::pair<QString, QString>>;
@@ -24,3 +28,8 @@ QString groupTypeLabel(const QString &key);
 
 // The badge colour of a status (opaque ARGB); grey for every status without its own colour.
 QRgb groupStatusColor(const QString &key);
+
+// A booking-group text: "admin.app.booking_groups." and `key`.
+QString groupText(const QString &key, const QString &fallback, const TParams &params = {});
+// A member of a group record as text.
+QString fieldText(const boost::json::object &o, std::string_view key);

@@ -26,16 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString groupText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.booking_groups."_s + key, fallback);
-}
-
-QString text(const json::object &g, std::string_view key)
-{
-    return asStr(member(g, key));
-}
-
 QString orDash(const QString &s)
 {
     return s.isEmpty() ? u"-"_s : s;
@@ -158,15 +148,15 @@ QWidget *BookingGroupsPage::_buildTable()
     QList<qint64> ids;
     rows.reserve(groups.size());
     for (const json::object &g : groups) {
-        QLabel *code = wrappedLabel(text(g, "group_code"));
+        QLabel *code = wrappedLabel(fieldText(g, "group_code"));
         code->setFont(mono);
-        const QString status = text(g, "status");
+        const QString status = fieldText(g, "status");
         WebRow row;
         row << WebCell::widget(code);
-        row << WebCell::plain(text(g, "group_name"), AppColor::primary, QFont::Bold);
-        row << WebCell(orDash(text(g, "agency_name")));
-        row << WebCell(orDash(text(g, "contact_person")));
-        row << WebCell(text(g, "arrival_date") + u" → "_s + text(g, "departure_date"));
+        row << WebCell::plain(fieldText(g, "group_name"), AppColor::primary, QFont::Bold);
+        row << WebCell(orDash(fieldText(g, "agency_name")));
+        row << WebCell(orDash(fieldText(g, "contact_person")));
+        row << WebCell(fieldText(g, "arrival_date") + u" → "_s + fieldText(g, "departure_date"));
         row << WebCell(QString::number(asInt(member(g, "expected_pax")).value_or(0)));
         row << WebCell::badge(QString::number(asInt(member(g, "bookings_count")).value_or(0)),
                               AppColor::info, Qt::white);
