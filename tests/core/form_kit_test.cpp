@@ -476,7 +476,8 @@ private Q_SLOTS:
         icon->setFixedSize(32, 32);
         layout->addWidget(icon);
         QTRY_VERIFY(icon->isVisible());
-        icon->setFocus(Qt::TabFocusReason);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
         QTRY_VERIFY(icon->hasFocus());
         const QImage marked = icon->grab().toImage();
         QCOMPARE(marked.pixelColor(QPoint(16, 1) * marked.devicePixelRatio()).rgb(),
