@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("focused");
-        for (const QString kind : {u"dropdown"_s, u"spin"_s, u"date"_s}) {
+        for (const QString &kind : {u"dropdown"_s, u"spin"_s, u"date"_s}) {
             QTest::addRow("%s without focus", qPrintable(kind)) << kind << false;
             QTest::addRow("%s with focus", qPrintable(kind)) << kind << true;
         }

@@ -328,7 +328,7 @@ void NoticesTest::keepsClearOfTheControlsInFront()
     QVERIFY(snack);
     QCOMPARE(snack->parentWidget(), window);
     QVERIFY(window->rect().contains(snack->geometry()));
-    for (QWidget *control : window->findChildren<QPushButton *>()) {
+    for (QPushButton *control : window->findChildren<QPushButton *>()) {
         if (snack->isAncestorOf(control))
             continue;
         const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());

@@ -196,7 +196,7 @@ private Q_SLOTS:
         AppI18n::instance().setTable(u"en"_s, {});
         QTRY_VERIFY(!before);
         QVERIFY(shell.contentPage());
-        QVERIFY(shell.contentPage()->isVisible());
+        QTRY_VERIFY(shell.contentPage()->isVisible());
         QCOMPARE(shell.contentKey(), u"a/x@3"_s);
         AppI18n::instance().reset();
     }
