@@ -2,8 +2,10 @@
 #include "auth/secure_store.h"
 #include "core/async.h"
 #include "core/desktop_shell.h"
+#include "core/desktop_window.h"
 
 #include <QApplication>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +19,10 @@ int main(int argc, char **argv)
     KeyValueStore::setShared(&store);
 
     PaloraQuentaApp root;
-    root.resize(1280, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        root.resize(firstWindowSize(screen->availableGeometry()));
+    else
+        root.resize(firstWindowSize({}));
     // Without a tray the program runs as a plain window.
     runDetached(DesktopShell::init(&root));
     root.show();

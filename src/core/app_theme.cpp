@@ -1,5 +1,7 @@
 #include "core/app_theme.h"
 
+#include "core/form_guards.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,9 @@ constexpr QColor onSurface = argb(0xFF201A19);
 constexpr QColor onSurfaceVariant = argb(0xFF534341);
 constexpr QColor surfaceVariant = argb(0xFFF5DDDA);
 } // namespace Scheme
+
+// The keyboard focus mark: blue, so that it never reads as the red of an error.
+constexpr QColor kFocusMark = AppColor::primary;
 
 QColor over(const QColor &top, qreal opacity, const QColor &below)
 {
@@ -95,6 +100,20 @@ public:
         }
         if (pe == PE_FrameLineEdit)
             return; // drawn with the panel
+        if (pe == PE_FrameFocusRect) {
+            drawFocusMark(p, opt->rect);
+            return;
+        }
+        if (pe == PE_PanelButtonCommand || pe == PE_PanelButtonTool || pe == PE_PanelButtonBevel) {
+            // Fusion marks focus in the highlight colour, the brand red that reads as an
+            // error; the focus mark is drawn in the focus colour instead.
+            QStyleOption plain(*opt);
+            plain.state &= ~State_HasFocus;
+            QProxyStyle::drawPrimitive(pe, &plain, p, w);
+            if ((opt->state & State_HasFocus) && (opt->state & State_KeyboardFocusChange))
+                drawFocusMark(p, opt->rect);
+            return;
+        }
         if (pe == PE_Frame && isTextEdit(w)) {
             drawField(p, opt->rect, opt->state | (w->hasFocus() ? State_HasFocus : State_None),
                       false);
@@ -120,6 +139,14 @@ public:
                 proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, p, w);
                 return;
             }
+        }
+        if (cc == CC_ToolButton) {
+            // An auto-raised icon button draws no panel, so its focus needs a mark of its own.
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            if ((opt->state & State_HasFocus) && (opt->state & State_KeyboardFocusChange) &&
+                (opt->state & State_AutoRaise))
+                drawFocusMark(p, opt->rect);
+            return;
         }
         if (cc == CC_SpinBox) {
             if (const auto *sb = qstyleoption_cast<const QStyleOptionSpinBox *>(opt)) {
@@ -212,13 +239,23 @@ private:
         return qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
     }
 
+    static void drawFocusMark(QPainter *p, const QRect &rect)
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(kFocusMark, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 4, 4);
+        p->restore();
+    }
+
     static void drawField(QPainter *p, const QRect &rect, State state, bool fill = true)
     {
         const bool enabled = state & State_Enabled;
         const bool focused = enabled && (state & State_HasFocus);
         const qreal line = focused ? 2 : 1;
         const QColor edge = !enabled  ? over(Scheme::onSurface, 0.12, QColor(255, 255, 255))
-                            : focused ? Scheme::primary
+                            : focused ? kFocusMark
                                       : AppColor::border;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -246,6 +283,7 @@ void applyAppTheme(QApplication &app, const AppTheme &theme)
     QApplication::setStyle(new AppStyle);
     QApplication::setPalette(theme.palette);
     QApplication::setFont(theme.font);
+    installFormGuards();
     if (!theme.styleSheet.isEmpty())
         app.setStyleSheet(theme.styleSheet);
 }

@@ -1,5 +1,8 @@
 #include "core/desktop_window.h"
 
+#include <QRect>
+#include <QSize>
+
 #include <QCloseEvent>
 #include <QWidget>
 
@@ -73,4 +76,14 @@ bool DesktopWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QSize firstWindowSize(const QRect &available)
+{
+    const QSize wanted(1280, 800);
+    if (available.isEmpty())
+        return wanted;
+    // The size is the client area's: the title bar and borders come on top.
+    const QSize frame(16, 40);
+    return wanted.boundedTo((available.size() - frame).expandedTo(QSize(640, 480)));
 }

@@ -6,7 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
+class QRect;
+class QSize;
 class QWidget;
+
+// The main window's first size: 1280 x 800, shrunk so that it fits `available` (the screen's
+// area without task bars) with its frame; the whole of 1280 x 800 when that area is unknown.
+QSize firstWindowSize(const QRect &available);
 
 class DesktopWindow : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/navigation.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -163,11 +165,51 @@ private:
         QAccessible::updateAccessibility(&alert);
     }
 
+    int heightAt(int width) const
+    {
+        return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    }
+
+    // Across the bottom; where that would cover a control of the form or dialog in front, the
+    // first place that covers none: the top, then a narrower bar in one of the corners.
     void place()
     {
-        const int width = _host->width();
-        const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
-        setGeometry(0, _host->height() - height, width, height);
+        const int w = _host->width();
+        const int h = _host->height();
+        const QRect bottom(0, h - heightAt(w), w, heightAt(w));
+        const QList<QRect> controls = controlsInFront();
+        const auto clear = [&controls](const QRect &r) {
+            return std::none_of(controls.cbegin(), controls.cend(),
+                                [&r](const QRect &c) { return c.intersects(r); });
+        };
+        QList<QRect> places{bottom, QRect(0, 0, w, heightAt(w))};
+        const int narrow = qMin(w, qMax(320, w / 3));
+        const int nh = heightAt(narrow);
+        places << QRect(w - narrow, h - nh, narrow, nh) << QRect(0, h - nh, narrow, nh)
+               << QRect(w - narrow, 0, narrow, nh) << QRect(0, 0, narrow, nh);
+        const auto free = std::find_if(places.cbegin(), places.cend(), clear);
+        setGeometry(free != places.cend() ? *free : bottom);
+    }
+
+    // Where the controls a person may use stand in the dialog or the topmost page, as seen.
+    QList<QRect> controlsInFront() const
+    {
+        QWidget *front = _host;
+        const PageStack *stack = PageStack::of(_host);
+        if (stack && stack->window() == _host && !stack->pushedPages().isEmpty())
+            front = stack->currentPage();
+        QList<QRect> rects;
+        for (QWidget *c : front->findChildren<QWidget *>()) {
+            if (c == this || isAncestorOf(c) || c->window() != _host || !c->isVisible() ||
+                !(c->focusPolicy() & Qt::TabFocus))
+                continue;
+            QRect r(c->mapTo(_host, QPoint(0, 0)), c->size());
+            for (QWidget *p = c->parentWidget(); p && p != _host; p = p->parentWidget())
+                r &= QRect(p->mapTo(_host, QPoint(0, 0)), p->size());
+            if (!r.isEmpty())
+                rects.append(r);
+        }
+        return rects;
     }
 
     QPointer<QWidget> _host;

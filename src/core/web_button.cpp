@@ -140,9 +140,13 @@ void WebButton::paintEvent(QPaintEvent *)
         if (layer > 0)
             p.fillPath(shape, withAlpha(contentColor(), layer));
         if (_keyboardFocus) {
-            p.setPen(QPen(withAlpha(contentColor(), 0.6), 1));
+            p.setPen(QPen(AppColor::primary, 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 3, 3);
+            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
+            if (!_options.outlined) { // the mark stays visible on a fill of the same blue
+                p.setPen(QPen(Qt::white, 1));
+                p.drawRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+            }
         }
     }
 

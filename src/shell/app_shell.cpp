@@ -84,6 +84,19 @@ AppShell::AppShell(AuthRepository *auth, ModuleContext context, NotificationsFee
     // A storage of its own over the program's store; it holds nothing itself.
     _hotel = std::make_unique<HotelSelection>(_repos->pms, TokenStorage());
     connect(_hotel.get(), &HotelSelection::changed, this, &AppShell::_onHotelChanged);
+    // The open page is made again in the new language, with its formats. Queued, so that the
+    // program's own locale has changed first.
+    connect(
+        &AppI18n::instance(), &AppI18n::changed, this,
+        [this] {
+            if (_page) {
+                _page->hide();
+                _page->deleteLater();
+                _page = nullptr;
+            }
+            _updateContent();
+        },
+        Qt::QueuedConnection);
 
     _buildFrame();
 

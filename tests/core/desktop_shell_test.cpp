@@ -111,6 +111,22 @@ private Q_SLOTS:
 
     // --- start at log-on -------------------------------------------------------------------
 
+    void firstWindowSizeFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366 x 768 with a task bar") << QRect(0, 0, 1366, 728) << QSize(1280, 688);
+        QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1040) << QSize(1280, 800);
+        QTest::newRow("narrow and short") << QRect(0, 0, 1024, 600) << QSize(1008, 560);
+        QTest::newRow("unknown screen") << QRect() << QSize(1280, 800);
+    }
+    void firstWindowSizeFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, size);
+        QCOMPARE(firstWindowSize(available), size);
+    }
+
     void autostartEntryIsWrittenReadAndRemoved()
     {
         XdgAutostart autostart;

@@ -1,11 +1,20 @@
 #include "core/app_theme.h"
+#include "core/form_guards.h"
 #include "core/form_kit.h"
+#include "core/scrim_dialog.h"
+#include "core/web_button.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -36,12 +45,157 @@ QRect placeIn(QWidget *w, QWidget *ancestor)
     return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size());
 }
 
+// One notch of the wheel turned down over the middle of `w`.
+void wheelDown(QWidget *w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+}
+
+// A card with a text field and the buttons "Hủy" and "Lưu", Lưu the primary one.
+class SaveDialog : public ScrimDialog {
+public:
+    explicit SaveDialog(QWidget *parent) : ScrimDialog(u"savePanel"_s, 360, parent)
+    {
+        auto *column = new QVBoxLayout(panel());
+        field = new QLineEdit;
+        field->setObjectName(u"field"_s);
+        list = formDropdown<QString>(u"direct"_s, kSources, nullptr);
+        column->addWidget(field);
+        column->addWidget(list);
+        cancel = new WebButton(u"Hủy"_s, [this] { reject(); });
+        save = new WebButton(u"Lưu"_s, [this] { ++saves; });
+        column->addWidget(cancel);
+        column->addWidget(save);
+        setPrimaryButton(this, save);
+    }
+    QLineEdit *field;
+    QComboBox *list;
+    WebButton *cancel;
+    WebButton *save;
+    int saves = 0;
+};
+
 } // namespace
 
 class FormKitTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { installFormGuards(); }
+
+    // Scrolling a form over a box leaves its value alone unless the box has the focus.
+    void wheelTurnsOnlyAFocusedBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("focused");
+        for (const QString &kind : {u"dropdown"_s, u"spin"_s, u"date"_s}) {
+            QTest::addRow("%s without focus", qPrintable(kind)) << kind << false;
+            QTest::addRow("%s with focus", qPrintable(kind)) << kind << true;
+        }
+    }
+
+    void wheelTurnsOnlyAFocusedBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, focused);
+        QWidget *box = nullptr;
+        std::function<QString()> value;
+        if (kind == u"dropdown"_s) {
+            auto *list = formDropdown<QString>(u"direct"_s, kSources, nullptr);
+            value = [list] { return list->currentText(); };
+            box = list;
+        } else if (kind == u"spin"_s) {
+            auto *spin = new QSpinBox;
+            spin->setValue(5);
+            value = [spin] { return spin->text(); };
+            box = spin;
+        } else {
+            auto *date = new QDateEdit(QDate(2026, 10, 2));
+            value = [date] { return date->text(); };
+            box = date;
+        }
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *other = new QLineEdit;
+        column->addWidget(other);
+        column->addWidget(box);
+        column->addSpacing(2000);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        auto window = shown(scroll, 400);
+        QVERIFY(window);
+        QCOMPARE(box->focusPolicy(), Qt::StrongFocus); // the wheel gives it no focus either
+        (focused ? box : other)->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        const QString before = value();
+
+        wheelDown(box);
+        QCOMPARE(value() != before, focused);
+        QCOMPARE(scroll->verticalScrollBar()->value() > 0, !focused);
+    }
+
+    // Enter does what the primary button does, from any field and from a focused "Hủy" too;
+    // Escape closes an open list first and the dialog only on a second press.
+    void dialogKeys()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *dialog = new SaveDialog(&window);
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        QTest::keyClick(dialog->field, Qt::Key_Return);
+        QCOMPARE(dialog->saves, 1);
+        dialog->cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->cancel, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(dialog->saves, 2);
+        QVERIFY(dialog->isVisible());
+        dialog->save->setOnPressed({}); // disabled: Enter does nothing, and cancels nothing
+        QTest::keyClick(dialog->field, Qt::Key_Return);
+        QCOMPARE(dialog->saves, 2);
+        QVERIFY(dialog->isVisible());
+
+        dialog->list->setFocus();
+        QTest::keyClick(dialog->list, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->list->currentText(), u"Trực tiếp"_s);
+        QTest::keyClick(dialog->list, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        delete dialog;
+    }
+
+    // A form page: Enter that no input takes presses its primary button.
+    void formEnterPressesPrimary()
+    {
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        auto *field = new QLineEdit;
+        int saves = 0;
+        auto *save = new WebButton(u"Lưu"_s, [&saves] { ++saves; });
+        auto *cancel = new WebButton(u"Hủy"_s, [] { QFAIL("cancelled"); });
+        column->addWidget(field);
+        column->addWidget(save);
+        column->addWidget(cancel);
+        setPrimaryButton(form, save);
+        auto window = shown(form, 400);
+        QVERIFY(window);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(saves, 1);
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QCOMPARE(saves, 2);
+    }
+
     void fieldLabelRequiredMarkAndHelp_data()
     {
         QTest::addColumn<bool>("required");
@@ -302,17 +456,32 @@ private Q_SLOTS:
         const int height = edit->fontMetrics().height() + 22;
         QCOMPARE(edit->sizeHint().height(), height);
         QCOMPARE(box->sizeHint().height(), height);
-        // Outlined in border grey, in the primary colour at 2 pixels while focused; white inside.
+        // Outlined in border grey, in the focus blue (not the red of errors) at 2 pixels while
+        // focused; white inside.
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         const QImage image = holder->grab().toImage();
         const qreal dpr = image.devicePixelRatio();
         const QPoint editTop = edit->mapTo(holder, QPoint(edit->width() / 2, 0));
         const QPoint boxTop = box->mapTo(holder, QPoint(box->width() / 2, 0));
-        QCOMPARE(image.pixelColor(editTop * dpr).rgb(), AppColor::brand.rgb());
-        QCOMPARE(image.pixelColor((editTop + QPoint(0, 1)) * dpr).rgb(), AppColor::brand.rgb());
+        QCOMPARE(image.pixelColor(editTop * dpr).rgb(), AppColor::primary.rgb());
+        QCOMPARE(image.pixelColor((editTop + QPoint(0, 1)) * dpr).rgb(), AppColor::primary.rgb());
         QCOMPARE(image.pixelColor(boxTop * dpr).rgb(), AppColor::border.rgb());
         QCOMPARE(image.pixelColor((boxTop + QPoint(0, 3)) * dpr).rgb(), qRgb(255, 255, 255));
+
+        // An icon button of a table row shows a focus mark in the same blue when tabbed to.
+        auto *icon = new QToolButton;
+        icon->setAutoRaise(true);
+        icon->setIcon(QIcon());
+        icon->setFixedSize(32, 32);
+        layout->addWidget(icon);
+        QTRY_VERIFY(icon->isVisible());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_VERIFY(icon->hasFocus());
+        const QImage marked = icon->grab().toImage();
+        QCOMPARE(marked.pixelColor(QPoint(16, 1) * marked.devicePixelRatio()).rgb(),
+                 AppColor::primary.rgb());
     }
 };
 

@@ -1,8 +1,10 @@
 #include "core/notices.h"
+#include "core/scrim_dialog.h"
 #include "support/notice_probe.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void showsOverAnOpenDialog();
     void returnsToTheOpenerWhenTheDialogCloses_data();
     void returnsToTheOpenerWhenTheDialogCloses();
+    void keepsClearOfTheControlsInFront_data();
+    void keepsClearOfTheControlsInFront();
 };
 
 void NoticesTest::cleanup()
@@ -277,3 +281,57 @@ void NoticesTest::returnsToTheOpenerWhenTheDialogCloses()
 
 QTEST_MAIN(NoticesTest)
 #include "notices_test.moc"
+
+void NoticesTest::keepsClearOfTheControlsInFront_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("form buttons at the bottom") << u"bottom"_s;
+    QTest::newRow("buttons at the bottom, back arrow at the top") << u"both"_s;
+    QTest::newRow("dialog card as tall as the window") << u"dialog"_s;
+}
+
+// A check's notice never hides "Lưu" or "Hủy" of the form or dialog in front.
+void NoticesTest::keepsClearOfTheControlsInFront()
+{
+    QFETCH(QString, layout);
+    Window w;
+    QWidget *front = w.page;
+    std::unique_ptr<ScrimDialog> dialog;
+    if (layout == u"dialog"_s) {
+        dialog = std::make_unique<ScrimDialog>(u"tallPanel"_s, 300, w.window.get());
+        front = dialog->panel();
+        front->setFixedHeight(w.window->height() - 60);
+    }
+    auto *column = new QVBoxLayout(front);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (layout == u"both"_s)
+        column->addWidget(new QPushButton(u"←"_s), 0, Qt::AlignLeft);
+    column->addWidget(new QLabel(u"Tên khách"_s));
+    column->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    auto *save = new QPushButton(u"Lưu"_s);
+    auto *cancel = new QPushButton(u"Hủy"_s);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    QWidget *window = w.window.get();
+    if (dialog) {
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        window = dialog.get();
+    }
+    QTRY_VERIFY(save->isVisible());
+
+    showSnack(front, u"Vui lòng nhập Tên và Họ của khách."_s, {.error = true});
+    QWidget *snack = currentSnack();
+    QVERIFY(snack);
+    QCOMPARE(snack->parentWidget(), window);
+    QVERIFY(window->rect().contains(snack->geometry()));
+    for (QPushButton *control : window->findChildren<QPushButton *>()) {
+        if (snack->isAncestorOf(control))
+            continue;
+        const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+        QVERIFY2(!at.intersects(snack->geometry()), qPrintable(control->text()));
+    }
+}

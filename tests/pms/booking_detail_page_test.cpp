@@ -552,32 +552,34 @@ void BookingDetailPageTest::addChargeSendsBodyAndReloads_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("sent");
+    QTest::addColumn<bool>("byEnter");
 
     QTest::newRow("plain")
         << "2"
         << "150000"
-        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":2.0,"rate":150000.0})";
-    QTest::newRow("decimal quantity, blanks")
+        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":2.0,"rate":150000.0})" << false;
+    // Enter in a field adds, as "Thêm" does; it never cancels.
+    QTest::newRow("decimal quantity, blanks, Enter")
         << " 1.5 "
         << "  20000 "
-        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.5,"rate":20000.0})";
+        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.5,"rate":20000.0})" << true;
     QTest::newRow("unreadable numbers")
         << "abc"
         << "n/a"
-        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":0.0})";
+        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":0.0})" << false;
     // Prices are money: grouped digits and a decimal comma read as staff write them.
     QTest::newRow("grouped price")
         << "1"
         << "150.000"
-        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":150000.0})";
+        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":150000.0})" << false;
     QTest::newRow("decimal comma price")
         << "1"
         << "12,5"
-        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":12.5})";
+        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":12.5})" << false;
     QTest::newRow("comma quantity")
         << "1,5"
         << "10"
-        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":10.0})";
+        << R"({"hotel_id":3,"description":"Xe đưa đón","qty":1.0,"rate":10.0})" << false;
 }
 
 void BookingDetailPageTest::addChargeSendsBodyAndReloads()
@@ -585,6 +587,7 @@ void BookingDetailPageTest::addChargeSendsBodyAndReloads()
     QFETCH(QString, quantity);
     QFETCH(QString, price);
     QFETCH(QString, sent);
+    QFETCH(bool, byEnter);
     Desk desk;
     desk.server.on("GET", kDetail, detailReply(sampleBooking()));
     desk.server.on("GET", kCatalog, Reply::ok(parsed(R"({"categories": [], "currency": "USD"})")));
@@ -601,7 +604,10 @@ void BookingDetailPageTest::addChargeSendsBodyAndReloads()
     qty->selectAll();
     QTest::keyClicks(qty, quantity);
     QTest::keyClicks(dialog->findChild<QLineEdit *>(u"chargePrice"_s), price);
-    clickButton(dialog, u"chargeAdd"_s);
+    if (byEnter)
+        QTest::keyClick(qty, Qt::Key_Return);
+    else
+        clickButton(dialog, u"chargeAdd"_s);
 
     QTRY_COMPARE(desk.server.requestsTo("POST", kCharges).size(), 1);
     QCOMPARE(testjson::text(*desk.server.requestsTo("POST", kCharges).first().json), sent);
@@ -633,6 +639,14 @@ void BookingDetailPageTest::chosenServiceFillsOnlyEmptyFields()
     QCOMPARE(services->itemText(1), u"Đưa đón — 300.001 ₫"_s);
 
     type(dialog->findChild<QLineEdit *>(u"chargeDescription"_s), u"Đón sân bay"_s);
+    // Escape on the open list closes the list only.
+    services->setFocus();
+    QTest::keyClick(services, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(modal<BookingDetailChargeDialog>(), dialog);
     choose(services, u"Đưa đón — 300.001 ₫"_s);
     QCOMPARE(dialog->findChild<QLineEdit *>(u"chargeDescription"_s)->text(), u"Đón sân bay"_s);
     QCOMPARE(dialog->findChild<QLineEdit *>(u"chargePrice"_s)->text(), u"300000.5"_s);
@@ -745,14 +759,27 @@ void BookingDetailPageTest::invoiceNeedsPaymentMode()
     clickButton(desk.page, u"createInvoiceButton"_s);
     QTRY_VERIFY(modal<BookingDetailInvoiceDialog>());
     auto *dialog = modal<BookingDetailInvoiceDialog>();
-    QCOMPARE(dialog->findChild<QComboBox *>(u"invoiceMode"_s)->count(), 4);
+    auto *mode = dialog->findChild<QComboBox *>(u"invoiceMode"_s);
+    QCOMPARE(mode->count(), 4);
+    dialog->findChild<QCheckBox *>(u"invoiceMarkPaid"_s)->click();
     clickButton(dialog, u"invoiceCreate"_s);
+    // The dialog stays with what was set; the list at fault takes the focus.
     QTRY_COMPARE(noticeText(), u"Vui lòng chọn phương thức thanh toán."_s);
     QVERIFY(noticeIsError());
-    QVERIFY(!modal<BookingDetailInvoiceDialog>());
-    QTest::qWait(50);
+    QCOMPARE(modal<BookingDetailInvoiceDialog>(), dialog);
+    QCOMPARE(currentSnack()->parentWidget(), dialog);
+    QTRY_COMPARE(dialog->focusWidget(), mode);
+    QVERIFY(dialog->findChild<QCheckBox *>(u"invoiceMarkPaid"_s)->isChecked());
     QVERIFY(desk.server.requestsTo("POST", kInvoice).isEmpty());
-    QVERIFY(desk.button(u"createInvoiceButton"_s)->isEnabled());
+
+    desk.server.on("POST", kInvoice, Reply::ok(json::object{{"invoice_id", 7}}));
+    desk.server.on("GET", kDetail, detailReply(sampleBooking()));
+    choose(mode, u"Thẻ"_s);
+    QTest::keyClick(mode, Qt::Key_Return);
+    QTRY_COMPARE(desk.server.requestsTo("POST", kInvoice).size(), 1);
+    QCOMPARE(testjson::text(*desk.server.requestsTo("POST", kInvoice).first().json),
+             uR"({"hotel_id":3,"payment_mode":"card","mark_paid":true})"_s);
+    QTRY_VERIFY(!modal<BookingDetailInvoiceDialog>());
 }
 
 void BookingDetailPageTest::invoiceCreatedAndChargesLocked()

@@ -1,5 +1,6 @@
 #include "core/api_client.h"
 #include "core/async.h"
+#include "core/form_guards.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -11,6 +12,7 @@
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -19,7 +21,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -184,6 +189,7 @@ class BookingFormPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { installFormGuards(); }
     void cleanup() { hideSnack(); }
     void newBookingStartsWithDefaults_data();
     void newBookingStartsWithDefaults();
@@ -205,6 +211,9 @@ private Q_SLOTS:
     void saveFailureKeepsForm();
     void leavingWithoutSave_data();
     void leavingWithoutSave();
+    void leavingWithChangesAsks_data();
+    void leavingWithChangesAsks();
+    void listsKeepWhatWasChosen();
     void countryPicker();
     void assistantCopiesAnswer();
     void assistantNeedsText();
@@ -279,16 +288,20 @@ void BookingFormPageTest::checksInOrder_data()
     QTest::addColumn<bool>("chooseType");
     QTest::addColumn<QString>("checkout");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fault"); // the field that takes the focus
     const QString names = u"Vui lòng nhập Tên và Họ của khách."_s;
     const QString type = u"Vui lòng chọn hạng phòng."_s;
     const QString nights = u"Ngày trả phòng phải sau ngày nhận phòng."_s;
     QTest::newRow("everything missing: names first")
-        << QString() << QString() << false << u"2026-10-02"_s << names;
-    QTest::newRow("blank last name") << u"An"_s << u"   "_s << true << u"2026-10-05"_s << names;
+        << QString() << QString() << false << u"2026-10-02"_s << names << u"firstName"_s;
+    QTest::newRow("blank last name")
+        << u"An"_s << u"   "_s << true << u"2026-10-05"_s << names << u"lastName"_s;
     QTest::newRow("no room type, no night: room type first")
-        << u"An"_s << u"Ng"_s << false << u"2026-10-02"_s << type;
-    QTest::newRow("same day") << u"An"_s << u"Ng"_s << true << u"2026-10-02"_s << nights;
-    QTest::newRow("unreadable checkout") << u"An"_s << u"Ng"_s << true << u"2026-13-40"_s << nights;
+        << u"An"_s << u"Ng"_s << false << u"2026-10-02"_s << type << u"roomType"_s;
+    QTest::newRow("same day") << u"An"_s << u"Ng"_s << true << u"2026-10-02"_s << nights
+                              << u"checkout"_s;
+    QTest::newRow("unreadable checkout")
+        << u"An"_s << u"Ng"_s << true << u"2026-13-40"_s << nights << u"checkout"_s;
 }
 
 void BookingFormPageTest::checksInOrder()
@@ -298,6 +311,7 @@ void BookingFormPageTest::checksInOrder()
     QFETCH(bool, chooseType);
     QFETCH(QString, checkout);
     QFETCH(QString, message);
+    QFETCH(QString, fault);
     TestServer server;
     server.on("GET", metaPath, Reply::ok(meta()));
     server.on("GET", roomsPath, Reply::ok(json::object{{"rooms", json::array{}}}));
@@ -311,6 +325,11 @@ void BookingFormPageTest::checksInOrder()
     f.click(u"saveButton"_s);
     QTRY_COMPARE(noticeText(), message);
     QVERIFY(noticeIsError());
+    QTRY_COMPARE(f.page->window()->focusWidget(), f.field<QWidget>(fault));
+    // Enter in a field checks as "Lưu" does.
+    hideSnack();
+    QTest::keyClick(f.field<QWidget>(u"firstName"_s), Qt::Key_Return);
+    QTRY_COMPARE(noticeText(), message);
     QVERIFY(server.requestsTo("POST", bookingsPath).isEmpty());
     QVERIFY(!f.closing->closed);
 }
@@ -665,6 +684,86 @@ void BookingFormPageTest::leavingWithoutSave()
     // The rooms answer arriving after the close changes and shows nothing.
     awaitTask(f.api.get(roomsPath));
     QCOMPARE(noticeText(), QString());
+}
+
+void BookingFormPageTest::leavingWithChangesAsks_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QVariant>("result");
+    for (const bool drop : {false, true}) {
+        const char *answer = drop ? "drop" : "keep";
+        QTest::addRow("Escape, %s", answer) << u"escape"_s << drop << QVariant();
+        QTest::addRow("back arrow, %s", answer) << u"backButton"_s << drop << QVariant();
+        QTest::addRow("cancel, %s", answer) << u"cancelButton"_s << drop << QVariant(false);
+    }
+}
+
+// Typed changes are not dropped without a word; an unchanged form closes at once (above).
+void BookingFormPageTest::leavingWithChangesAsks()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, drop);
+    QFETCH(QVariant, result);
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")));
+    Fixture f(server);
+    f.open({}, october);
+    QTRY_VERIFY(f.formShown());
+    f.type(u"firstName"_s, u"An"_s);
+    if (way == u"escape"_s)
+        QTest::keyClick(f.field(u"firstName"_s), Qt::Key_Escape);
+    else
+        f.click(way);
+    QDialog *question = nullptr;
+    QTRY_VERIFY((question = f.stack.findChild<QDialog *>(u"confirmDialog"_s)));
+    QTRY_VERIFY(question->isVisible());
+    QCOMPARE(question->findChild<QLabel *>(u"confirmTitle"_s)->text(), u"Bỏ các thay đổi?"_s);
+    QTest::mouseClick(question->findChild<QPushButton *>(drop ? u"confirmYes"_s : u"confirmNo"_s),
+                      Qt::LeftButton);
+    if (drop) {
+        QTRY_VERIFY(f.closing->closed);
+        QCOMPARE(f.closing->result, result);
+    } else {
+        QTRY_VERIFY(!question->isVisible());
+        QVERIFY(!f.closing->closed);
+        QCOMPARE(f.field(u"firstName"_s)->text(), u"An"_s);
+    }
+    QVERIFY(server.requestsTo("POST", bookingsPath).isEmpty());
+}
+
+// Escape on an open list closes the list only; the wheel over a list without focus scrolls.
+void BookingFormPageTest::listsKeepWhatWasChosen()
+{
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")));
+    Fixture f(server);
+    f.stack.resize(1100, 500);
+    f.open({}, october);
+    QTRY_VERIFY(f.formShown());
+    QComboBox *currency = f.list(u"currency"_s);
+    QVERIFY(currency);
+    const QString chosen = currency->currentText();
+    currency->setFocus();
+    QTest::keyClick(currency, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!f.closing->closed);
+    QCOMPARE(currency->currentText(), chosen);
+
+    f.field(u"firstName"_s)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.field<QWidget>(u"firstName"_s));
+    auto *scroll = f.field<QScrollArea>(u"formScroll"_s);
+    const int before = scroll->verticalScrollBar()->value();
+    const QPointF at = QRectF(currency->rect()).center();
+    QWheelEvent wheel(at, currency->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(currency, &wheel);
+    QCOMPARE(currency->currentText(), chosen);
+    QVERIFY(scroll->verticalScrollBar()->value() > before);
 }
 
 void BookingFormPageTest::countryPicker()

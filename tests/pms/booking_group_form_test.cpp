@@ -9,6 +9,7 @@
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -196,6 +197,8 @@ private Q_SLOTS:
     void pickedCompanyFillsOnlyEmptyContacts();
 
     void pickerSearchesAsTyped();
+    void pickerChoosesByKeyboard_data();
+    void pickerChoosesByKeyboard();
     void entryShowsContacts_data();
     void entryShowsContacts();
     void olderSearchNeverOverwritesNewer_data();
@@ -534,6 +537,45 @@ void BookingGroupFormTest::pickedCompanyFillsOnlyEmptyContacts()
     QCOMPARE(f.field(u"contactPerson"_s)->text(), u"Chị Mai"_s);
     QCOMPARE(f.field(u"contactPhone"_s)->text(), u"0909"_s);
     QCOMPARE(f.field(u"contactEmail"_s)->text(), u"info@vt.vn"_s);
+    QTRY_VERIFY(f.form->findChildren<AgencyPicker *>().isEmpty());
+}
+
+void BookingGroupFormTest::pickerChoosesByKeyboard_data()
+{
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("ups");
+    QTest::addColumn<QString>("chosen"); // empty: Enter chooses nothing and the picker stays
+    QTest::newRow("Enter in the search field") << 0 << 0 << QString();
+    QTest::newRow("Down, Enter: the first") << 1 << 0 << u"Vietravel"_s;
+    QTest::newRow("Down, Down, Enter: the second") << 2 << 0 << u"Saigontourist"_s;
+    QTest::newRow("past the last stays on it") << 4 << 0 << u"Saigontourist"_s;
+    QTest::newRow("Down, Down, Up, Enter") << 2 << 1 << u"Vietravel"_s;
+}
+
+// Down moves into the suggestions and Enter chooses the highlighted one; it never cancels.
+void BookingGroupFormTest::pickerChoosesByKeyboard()
+{
+    QFETCH(int, downs);
+    QFETCH(int, ups);
+    QFETCH(QString, chosen);
+    Fixture f;
+    f.server.on("GET", kCompanies,
+                companies(json::array{company("Vietravel"), company("Saigontourist")}));
+    f.open();
+    AgencyPicker *picker = f.openPicker();
+    QVERIFY(picker);
+    QTRY_COMPARE(f.entries(picker), (QStringList{u"Vietravel"_s, u"Saigontourist"_s}));
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Down);
+    for (int i = 0; i < ups; ++i)
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Up);
+    QTest::keyClick(picker->focusWidget(), Qt::Key_Return);
+    if (chosen.isEmpty()) {
+        QVERIFY(picker->isVisible());
+        QCOMPARE(picker->focusWidget(), picker->findChild<QLineEdit *>(u"agencySearch"_s));
+        return;
+    }
+    QTRY_COMPARE(f.field(u"agencyName"_s)->text(), chosen);
     QTRY_VERIFY(f.form->findChildren<AgencyPicker *>().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "shell_session.h"
 
+#include "core/i18n.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotel_picker.h"
@@ -182,6 +183,22 @@ private Q_SLOTS:
         QCOMPARE(shell.repositories().pms.hotelId(), 5);
         QTRY_VERIFY(!second);
         QVERIFY(shell.contentPage());
+    }
+
+    // Formats follow the language: the open page is made again at once.
+    void languageSwitchRebuildsTheOpenPage()
+    {
+        Session s;
+        AppShell &shell = s.open(twinMenu);
+        QTRY_VERIFY(s.hotelLoaded());
+        const QPointer<QWidget> before = shell.contentPage();
+        QVERIFY(before);
+        AppI18n::instance().setTable(u"en"_s, {});
+        QTRY_VERIFY(!before);
+        QVERIFY(shell.contentPage());
+        QTRY_VERIFY(shell.contentPage()->isVisible());
+        QCOMPARE(shell.contentKey(), u"a/x@3"_s);
+        AppI18n::instance().reset();
     }
 
     void hotelPickerNeedsTwoHotels_data()

@@ -1,6 +1,7 @@
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 
 #include "core/app_theme.h"
+#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -88,6 +89,7 @@ BookingDetailChargeDialog::BookingDetailChargeDialog(QList<json::object> items,
     buttons->addWidget(cancel);
     buttons->addWidget(add);
     column->addLayout(buttons);
+    setPrimaryButton(this, add);
     _description->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
 
 #include "core/app_theme.h"
+#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/web_button.h"
@@ -36,6 +37,7 @@ BookingDetailInvoiceDialog::BookingDetailInvoiceDialog(QWidget *parent)
     auto *mode = formDropdown<QString>(std::nullopt, modes,
                                        [this](std::optional<QString> v) { _mode = std::move(v); });
     mode->setObjectName(u"invoiceMode"_s);
+    _modeList = mode;
     column->addWidget(formField(
         t(u"admin.app.booking_detail.phuong_thuc_thanh_toan"_s, u"Phương thức thanh toán *"_s),
         mode));
@@ -50,12 +52,24 @@ BookingDetailInvoiceDialog::BookingDetailInvoiceDialog(QWidget *parent)
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"invoiceCancel"_s);
     cancel->setAccessibleName(cancel->label());
-    auto *create = new WebButton(title, [this] { accept(); }, {.color = AppColor::success});
+    auto *create = new WebButton(title, [this] { _create(); }, {.color = AppColor::success});
     create->setObjectName(u"invoiceCreate"_s);
     create->setAccessibleName(create->label());
     buttons->addWidget(cancel);
     buttons->addWidget(create);
     column->addLayout(buttons);
+    setPrimaryButton(this, create);
+}
+
+void BookingDetailInvoiceDialog::_create()
+{
+    if (!_mode) {
+        showFieldError(_modeList,
+                       t(u"admin.app.booking_detail.vui_long_chon_phuong_thuc_thanh_toan"_s,
+                         u"Vui lòng chọn phương thức thanh toán."_s));
+        return;
+    }
+    accept();
 }
 
 bool BookingDetailInvoiceDialog::markPaid() const

@@ -1,7 +1,8 @@
 #pragma once
 
 // Asks how the booking's invoice is paid: a payment mode (none at first) and whether it is
-// marked paid at once. Accepted with "Tạo hoá đơn", also without a mode.
+// marked paid at once. Accepted with "Tạo hoá đơn" only once a mode is chosen; without one it
+// stays open and says so.
 
 #include "core/scrim_dialog.h"
 
@@ -19,6 +20,9 @@ public:
     bool markPaid() const;
 
 private:
+    void _create();
+
     std::optional<QString> _mode;
     QCheckBox *_markPaid;
+    QWidget *_modeList = nullptr;
 };

@@ -10,12 +10,12 @@
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
-#include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/booking_actions.h"
 #include "modules/pms/bookings/booking_detail_cards.h"
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
 #include "modules/pms/bookings/booking_form_page.h"
+#include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/pms_ui.h"
 
@@ -39,7 +39,6 @@ QString common(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
 }
-
 
 } // namespace
 
@@ -441,14 +440,9 @@ QCoro::Task<> BookingDetailPage::_invoice()
     const std::optional<QString> mode = dialog->paymentMode();
     const bool markPaid = dialog->markPaid();
     dialog->deleteLater();
-    if (alive.expired() || answer != QDialog::Accepted)
+    // The dialog accepts only with a mode.
+    if (alive.expired() || answer != QDialog::Accepted || !mode)
         co_return;
-    if (!mode) {
-        _notify(bookingDetailText(u"vui_long_chon_phuong_thuc_thanh_toan"_s,
-                       u"Vui lòng chọn phương thức thanh toán."_s),
-                true);
-        co_return;
-    }
 
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     try {

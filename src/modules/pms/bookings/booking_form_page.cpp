@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -140,7 +142,8 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
       _total(lineEdit(u"total"_s, this, u"0"_s)), _deposit(lineEdit(u"deposit"_s, this, u"0"_s)),
       _discount(lineEdit(u"discount"_s, this, u"0"_s)),
       _specialRequests(twoLines(u"specialRequests"_s, this)), _notes(twoLines(u"notes"_s, this)),
-      _stack(new QStackedWidget(this)), _loadError(new QLabel(this))
+      _stack(new QStackedWidget(this)), _loadError(new QLabel(this)),
+      _changes(new FormChanges(this))
 {
     // Kept out of sight until the form places them.
     for (QWidget *w : _controllers())
@@ -172,7 +175,7 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
                        {{u"bookingId"_s, json::value(*_bookingId)}})
                    : common(u"tao_dat_phong"_s, u"Tạo đặt phòng"_s);
     auto *back =
-        new WebButton({}, [this] { closePage(this); },
+        new WebButton({}, [this] { requestClose(); },
                       {.icon = Glyph::arrowLeft, .color = AppColor::secondary, .outlined = true});
     back->setObjectName(u"backButton"_s);
     back->setToolTip(common(u"quay_lai"_s, u"Quay lại"_s));
@@ -231,6 +234,39 @@ int BookingFormPage::nightsBetween(const QString &checkin, const QString &checko
 int BookingFormPage::_nights() const
 {
     return nightsBetween(_checkin->text(), _checkout->text());
+}
+
+void BookingFormPage::requestClose()
+{
+    runDetached(_leave({}), {}, &_life);
+}
+
+void BookingFormPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        event->accept();
+        requestClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Typed changes are dropped only when the person says so.
+QCoro::Task<> BookingFormPage::_leave(QVariant result)
+{
+    auto alive = _life.watch();
+    if (_leaving)
+        co_return;
+    if (_changes->dirty() && !_saving) {
+        _leaving = true;
+        const bool drop = co_await confirmDiscard(this);
+        if (alive.expired())
+            co_return;
+        _leaving = false;
+        if (!drop)
+            co_return;
+    }
+    closePage(this, std::move(result));
 }
 
 bool BookingFormPage::eventFilter(QObject *watched, QEvent *event)
@@ -374,6 +410,8 @@ void BookingFormPage::_buildForm()
     for (QWidget *w : _controllers())
         w->show();
     _orderTabs(cards);
+    setPrimaryButton(this, _saveButton);
+    _changes->watch(cards);
     _stack->addWidget(scroll);
     _stack->setCurrentWidget(scroll);
     _refresh();
@@ -522,7 +560,8 @@ QWidget *BookingFormPage::_buttons()
     _saveButton = new WebButton(common(u"luu"_s, u"Lưu"_s), [this] { _startSave(); },
                                 {.icon = Glyph::floppyDisk});
     _saveButton->setObjectName(u"saveButton"_s);
-    _cancelButton = new WebButton(common(u"huy"_s, u"Hủy"_s), [this] { closePage(this, false); },
+    _cancelButton = new WebButton(common(u"huy"_s, u"Hủy"_s),
+                                  [this] { runDetached(_leave(false), {}, &_life); },
                                   {.color = AppColor::secondary});
     _cancelButton->setObjectName(u"cancelButton"_s);
     auto *row = new QWidget;
@@ -672,16 +711,20 @@ QCoro::Task<> BookingFormPage::_pickDate(DateField field)
     co_await _loadRooms();
 }
 
-std::optional<QString> BookingFormPage::_firstFailedCheck() const
+std::optional<std::pair<QWidget *, QString>> BookingFormPage::_firstFailedCheck() const
 {
-    if (_firstName->text().trimmed().isEmpty() || _lastName->text().trimmed().isEmpty())
-        return form(u"vui_long_nhap_ten_va_ho_cua_khach"_s,
-                    u"Vui lòng nhập Tên và Họ của khách."_s);
+    const bool noFirst = _firstName->text().trimmed().isEmpty();
+    if (noFirst || _lastName->text().trimmed().isEmpty())
+        return std::pair<QWidget *, QString>(
+            noFirst ? _firstName : _lastName,
+            form(u"vui_long_nhap_ten_va_ho_cua_khach"_s, u"Vui lòng nhập Tên và Họ của khách."_s));
     if (!_roomTypeId)
-        return form(u"vui_long_chon_hang_phong"_s, u"Vui lòng chọn hạng phòng."_s);
+        return std::pair<QWidget *, QString>(
+            _roomTypeList, form(u"vui_long_chon_hang_phong"_s, u"Vui lòng chọn hạng phòng."_s));
     if (_nights() < 1)
-        return form(u"ngay_tra_phong_phai_sau_ngay_nhan"_s,
-                    u"Ngày trả phòng phải sau ngày nhận phòng."_s);
+        return std::pair<QWidget *, QString>(_checkout,
+                                             form(u"ngay_tra_phong_phai_sau_ngay_nhan"_s,
+                                                  u"Ngày trả phòng phải sau ngày nhận phòng."_s));
     return std::nullopt;
 }
 
@@ -756,7 +799,7 @@ QCoro::Task<> BookingFormPage::_save()
 {
     auto alive = _life.watch();
     if (const auto failed = _firstFailedCheck()) {
-        showSnack(this, *failed, {.error = true});
+        showFieldError(failed->first, failed->second);
         co_return;
     }
     json::object body = _body();

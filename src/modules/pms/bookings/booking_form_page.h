@@ -1,9 +1,11 @@
 #pragma once
 
 // The full-window page that creates a hotel booking or edits one. Pushed with pushPage; closes
-// with true after a save, false from its cancel button, no result otherwise.
+// with true after a save, false from its cancel button, no result otherwise. Leaving with typed
+// changes (back, "Hủy", Escape) asks first.
 
 #include "core/async.h"
+#include "core/navigation.h"
 #include "modules/pms/pms_records.h"
 
 #include <QDate>
@@ -16,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class BookingFormAssistant;
+class FormChanges;
 class FormDropdownBase;
 template<typename T>
 class FormDropdown;
@@ -33,7 +36,7 @@ struct BookingFormPresets {
     std::optional<qint64> roomId;
 };
 
-class BookingFormPage : public QWidget {
+class BookingFormPage : public QWidget, public ClosablePage {
     Q_OBJECT
 public:
     // No `bookingId`: a new booking, with the presets; else that booking is edited.
@@ -44,8 +47,11 @@ public:
     // The nights of a stay between two date texts; 0 when either cannot be read or is reversed.
     static int nightsBetween(const QString &checkin, const QString &checkout);
 
+    void requestClose() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     enum class DateField { birth, checkin, checkout };
@@ -54,6 +60,7 @@ private:
     int _nights() const;
     QList<QWidget *> _controllers() const;
     QCoro::Task<> _load();
+    QCoro::Task<> _leave(QVariant result);
     void _fill(const boost::json::object &booking);
     void _applyPresets(const BookingFormMeta &meta);
     void _buildForm();
@@ -73,7 +80,7 @@ private:
     QCoro::Task<> _pickDate(DateField field);
     void _startSave();
     QCoro::Task<> _save();
-    std::optional<QString> _firstFailedCheck() const;
+    std::optional<std::pair<QWidget *, QString>> _firstFailedCheck() const;
     boost::json::object _body() const;
     double _amount(const QLineEdit *field) const;
     void _setSaving(bool saving);
@@ -120,4 +127,6 @@ private:
     FormDropdown<qint64> *_roomTypeList = nullptr, *_roomList = nullptr, *_ratePlanList = nullptr;
     WebButton *_saveButton = nullptr;
     WebButton *_cancelButton = nullptr;
+    FormChanges *_changes;
+    bool _leaving = false;
 };

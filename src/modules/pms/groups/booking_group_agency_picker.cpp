@@ -11,6 +11,7 @@
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -91,6 +92,7 @@ AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent) : QDialog(paren
         groupText(u"tim_trong_crm"_s, u"Tìm trong danh sách công ty (CRM)..."_s));
     _field->setAccessibleName(_field->placeholderText());
     _field->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::LeadingPosition);
+    _field->installEventFilter(this);
     connect(_field, &QLineEdit::textChanged, this, [this] {
         _render(); // the add entry follows the text at once
         _search();
@@ -108,6 +110,8 @@ AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent) : QDialog(paren
     auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"agencyCancel"_s);
+    cancel->setAccessibleName(cancel->label());
+    cancel->setAutoDefault(false);
     actions->addWidget(cancel);
     outer->addLayout(actions);
 
@@ -229,6 +233,7 @@ QWidget *AgencyPicker::_buildList()
         if (!contacts.isEmpty())
             lines->addWidget(plainLabel(contacts, u"color: #6C757D; font-size: 12px;"_s));
         connect(entry, &QPushButton::clicked, this, [this, company] { _choose(company); });
+        entry->installEventFilter(this);
         column->addWidget(entry);
     }
     if (_results->isEmpty()) {
@@ -249,11 +254,59 @@ QWidget *AgencyPicker::_buildList()
         add->setStyleSheet(u"QPushButton { text-align: left; padding: 8px; }"_s);
         add->setEnabled(!_adding);
         connect(add, &QPushButton::clicked, this, [this] { runDetached(_add(), {}, &_life); });
+        add->installEventFilter(this);
         column->addWidget(add);
     }
     column->addStretch(1);
     scroll->setWidget(inner);
     return scroll;
+}
+
+bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == _field) {
+        if (key == Qt::Key_Down) {
+            const QList<QPushButton *> entries = _suggestions();
+            if (!entries.isEmpty())
+                entries.first()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return enter; // nothing highlighted yet: Enter neither chooses nor cancels
+    }
+    const QList<QPushButton *> entries = _suggestions();
+    const qsizetype at = entries.indexOf(qobject_cast<QPushButton *>(watched));
+    if (at < 0)
+        return QDialog::eventFilter(watched, event);
+    if (enter) {
+        entries.at(at)->click();
+        return true;
+    }
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
+        if (next < 0)
+            _field->setFocus(Qt::BacktabFocusReason);
+        else if (next < entries.size())
+            entries.at(next)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QList<QPushButton *> AgencyPicker::_suggestions() const
+{
+    QList<QPushButton *> entries;
+    if (!_body)
+        return entries;
+    for (QPushButton *b : _body->findChildren<QPushButton *>()) {
+        if (b->isEnabled() &&
+            (b->objectName() == u"agencyEntry"_s || b->objectName() == u"agencyAdd"_s))
+            entries.append(b);
+    }
+    return entries;
 }
 
 QCoro::Task<std::optional<json::object>> pickGroupAgency(QWidget *parent, PmsRepository &repo)

@@ -2,7 +2,8 @@
 
 // Searches the tenant's CRM companies as the person types and can add the typed name as a new
 // company. Closed with a company it is accepted and chosen() holds it; "Hủy" rejects it.
-// The dialog is named "agencyPicker".
+// The dialog is named "agencyPicker". Down moves from the search field into the suggestions,
+// Up and Down move among them and Enter chooses the one with the focus; Enter never cancels.
 
 #include <QDialog>
 #include <QList>
@@ -15,6 +16,7 @@
 
 class PmsRepository;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 class AgencyPicker : public QDialog {
@@ -25,6 +27,9 @@ public:
 
     const std::optional<boost::json::object> &chosen() const { return _chosen; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _search();
     QCoro::Task<> _searchTask(QString text);
@@ -32,6 +37,8 @@ private:
     void _choose(boost::json::object company);
     void _render();
     QWidget *_buildList();
+    // The entries of the list in reading order, the add entry last.
+    QList<QPushButton *> _suggestions() const;
 
     PageLifetime _life;
     PmsRepository *_repo;

@@ -1,0 +1,185 @@
+#include "core/form_guards.h"
+
+#include "core/confirm_dialog.h"
+#include "core/i18n.h"
+#include "core/notices.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A box whose value the wheel would change.
+bool formGuardsTurnsOnWheel(const QWidget *w)
+{
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+void formGuardsNoWheelFocus(QWidget *w)
+{
+    // A wheel turned over a box would otherwise give it the focus first.
+    if (formGuardsTurnsOnWheel(w) && w->focusPolicy() == Qt::WheelFocus)
+        w->setFocusPolicy(Qt::StrongFocus);
+}
+
+// The program-wide form rules, as one application event filter.
+class FormGuards : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                formGuardsNoWheelFocus(w);
+        } else if (event->type() == QEvent::Wheel) {
+            return passWheel(qobject_cast<QWidget *>(watched), static_cast<QWheelEvent *>(event));
+        }
+        return false;
+    }
+
+private:
+    // An unfocused box hands the wheel to what holds it, so the page scrolls instead.
+    static bool passWheel(QWidget *w, QWheelEvent *event)
+    {
+        if (!w || !formGuardsTurnsOnWheel(w))
+            return false;
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == w || w->isAncestorOf(focus)))
+            return false;
+        event->accept();
+        // Qt hands a wheel event that was sent, not turned, to no parent: walk up here.
+        QPointF at = event->position();
+        for (QWidget *from = w; !from->isWindow() && from->parentWidget();) {
+            at = from->mapToParent(at);
+            from = from->parentWidget();
+            QWheelEvent passed(at, event->globalPosition(), event->pixelDelta(),
+                               event->angleDelta(), event->buttons(), event->modifiers(),
+                               event->phase(), event->inverted(), event->source());
+            QCoreApplication::sendEvent(from, &passed);
+            if (passed.isAccepted())
+                break;
+        }
+        return true;
+    }
+};
+
+// Enter that reaches the form itself presses its primary button.
+class PrimaryKey : public QObject {
+public:
+    PrimaryKey(QAbstractButton *primary, QWidget *form) : QObject(form), _primary(primary) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent())
+            return false;
+        if (event->type() == QEvent::Show && qobject_cast<QDialog *>(watched)) {
+            // A focused button of a dialog would otherwise take Enter for itself.
+            for (QPushButton *b : static_cast<QWidget *>(watched)->findChildren<QPushButton *>()) {
+                b->setAutoDefault(false);
+                b->setDefault(false);
+            }
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (_primary && _primary->isVisible() && _primary->isEnabled())
+            _primary->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> _primary;
+};
+
+} // namespace
+
+void installFormGuards()
+{
+    static QPointer<FormGuards> guards;
+    if (guards || !qApp)
+        return;
+    guards = new FormGuards(qApp);
+    qApp->installEventFilter(guards);
+    // Boxes made before the guards came.
+    for (QWidget *w : QApplication::allWidgets())
+        formGuardsNoWheelFocus(w);
+}
+
+void setPrimaryButton(QWidget *form, QAbstractButton *primary)
+{
+    form->installEventFilter(new PrimaryKey(primary, form));
+}
+
+void showFieldError(QWidget *field, const QString &message)
+{
+    if (field) {
+        for (QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(w))
+                scroll->ensureWidgetVisible(field);
+        }
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    showSnack(field, message, {.error = true});
+}
+
+QCoro::Task<bool> confirmDiscard(QWidget *context)
+{
+    return confirmDialog(context, t(u"admin.app.common.bo_cac_thay_doi"_s, u"Bỏ các thay đổi?"_s),
+                         t(u"admin.app.common.thay_doi_chua_luu_se_mat"_s,
+                           u"Những gì bạn đã nhập mà chưa lưu sẽ mất."_s));
+}
+
+void FormChanges::watch(QWidget *root)
+{
+    const auto changed = [this] { _dirty = true; };
+    for (auto *w : root->findChildren<QLineEdit *>()) {
+        // The line inside a box reports through the box.
+        if (!formGuardsTurnsOnWheel(w->parentWidget()))
+            connect(w, &QLineEdit::textChanged, this, changed);
+    }
+    for (auto *w : root->findChildren<QPlainTextEdit *>())
+        connect(w, &QPlainTextEdit::textChanged, this, changed);
+    for (auto *w : root->findChildren<QTextEdit *>())
+        connect(w, &QTextEdit::textChanged, this, changed);
+    for (auto *w : root->findChildren<QComboBox *>()) {
+        connect(w, &QComboBox::activated, this, changed);
+        if (w->isEditable())
+            connect(w, &QComboBox::editTextChanged, this, changed);
+    }
+    for (auto *w : root->findChildren<QSpinBox *>())
+        connect(w, &QSpinBox::valueChanged, this, changed);
+    for (auto *w : root->findChildren<QDoubleSpinBox *>())
+        connect(w, &QDoubleSpinBox::valueChanged, this, changed);
+    for (auto *w : root->findChildren<QDateTimeEdit *>())
+        connect(w, &QDateTimeEdit::dateTimeChanged, this, changed);
+    for (auto *w : root->findChildren<QCheckBox *>())
+        connect(w, &QCheckBox::clicked, this, changed);
+    for (auto *w : root->findChildren<QRadioButton *>())
+        connect(w, &QRadioButton::clicked, this, changed);
+}
