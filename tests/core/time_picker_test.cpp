@@ -48,8 +48,8 @@ void TimePickerTest::picks_data()
                                 << u"14:30"_s;
     QTest::newRow("cancelled") << QTime(9, 30) << 9 << 30 << u"14"_s << u"timePickerCancel"_s
                                << QString();
-    QTest::newRow("no initial time opens at midnight") << QTime() << 0 << 0 << QString()
-                                                       << u"timePickerOk"_s << u"00:00"_s;
+    QTest::newRow("no initial time opens at midnight")
+        << QTime() << 0 << 0 << QString() << u"timePickerOk"_s << u"00:00"_s;
 }
 
 void TimePickerTest::picks()

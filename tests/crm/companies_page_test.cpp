@@ -21,8 +21,8 @@ const QStringList kAllRights{u"crm.companies.create"_s, u"crm.companies.edit"_s,
 
 json::object companyRow(qint64 id, const char *name, json::value status = 1)
 {
-    return {{"id", id},           {"name", name},       {"phone", "0236 3822 111"},
-            {"email", "a@b.vn"},  {"contacts_count", 2}, {"deals_count", "x"},
+    return {{"id", id},          {"name", name},        {"phone", "0236 3822 111"},
+            {"email", "a@b.vn"}, {"contacts_count", 2}, {"deals_count", "x"},
             {"status", status}};
 }
 
@@ -38,13 +38,12 @@ struct CompaniesFixture : CrmWindow {
     explicit CompaniesFixture(QStringList rights = kAllRights)
     {
         auto *layout = new QVBoxLayout(&window);
-        page = new CompaniesPage(ModuleContext({}, std::move(rights)), u"admin/crm/companies"_s,
-                                 repo,
-                                 [this](QWidget *, CrmRepository &, ModuleContext,
-                                        qint64 id) -> QCoro::Task<bool> {
-                                     opened << id;
-                                     return openedResult();
-                                 });
+        page = new CompaniesPage(
+            ModuleContext({}, std::move(rights)), u"admin/crm/companies"_s, repo,
+            [this](QWidget *, CrmRepository &, ModuleContext, qint64 id) -> QCoro::Task<bool> {
+                opened << id;
+                return openedResult();
+            });
         layout->addWidget(page);
     }
     static QCoro::Task<bool> openedResult() { co_return false; }
@@ -71,7 +70,8 @@ struct CompaniesFixture : CrmWindow {
     {
         WebTable *t = table();
         QVERIFY(t);
-        const QPoint at(t->body()->width() / 4, t->body()->mapFrom(t, t->rowRect(row).center()).y());
+        const QPoint at(t->body()->width() / 4,
+                        t->body()->mapFrom(t, t->rowRect(row).center()).y());
         QTest::mouseClick(t->body(), Qt::LeftButton, {}, at);
     }
     QList<RecordedRequest> lists() const { return server.requestsTo("GET", kCompanies); }
@@ -115,9 +115,9 @@ void CompaniesPageTest::pager_data()
                                      << u"Trang 1 / 3"_s << false << true;
     QTest::newRow("short last page") << 5LL << 45LL << 3LL << 20LL << u"Hiển thị 41–45 / 45"_s
                                      << u"Trang 3 / 3"_s << true << false;
-    QTest::newRow("per page of 0 read as 20") << 20LL << 45LL << 1LL << 0LL
-                                              << u"Hiển thị 1–20 / 45"_s << u"Trang 1 / 3"_s
-                                              << false << true;
+    QTest::newRow("per page of 0 read as 20")
+        << 20LL << 45LL << 1LL << 0LL << u"Hiển thị 1–20 / 45"_s << u"Trang 1 / 3"_s << false
+        << true;
 }
 
 void CompaniesPageTest::pager()
@@ -262,9 +262,9 @@ void CompaniesPageTest::failedLoadShowsTheMessage()
 {
     CompaniesFixture f;
     f.server.on("GET", kCompanies, Reply::fail(u"Không có quyền"_s, 403));
+    f.server.on("GET", kCompanies, pageReply(companyRows(1), 1)); // the next load
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không có quyền"_s);
     QVERIFY(!f.page->findChild<QLineEdit *>(u"companySearch"_s)->isVisible());
-    f.server.on("GET", kCompanies, pageReply(companyRows(1), 1));
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_VERIFY(f.table());
     QVERIFY(f.label(u"errorText"_s).isEmpty());

@@ -18,8 +18,9 @@ const QString kLookups = u"/api/v1/crm/lookups"_s;
 
 Reply staffReply()
 {
-    return Reply::ok(json::object{{"staff", json::array{json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}},
-                                                        json::object{{"id", 12}, {"name", "Trần Minh Quân"}}}}});
+    return Reply::ok(
+        json::object{{"staff", json::array{json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}},
+                                           json::object{{"id", 12}, {"name", "Trần Minh Quân"}}}}});
 }
 
 QStringList comboTexts(QComboBox *box)
@@ -114,7 +115,7 @@ void CompanyFormTest::unlistedAssigneeIsKeptAndSentBack()
     QCOMPARE(f.box(u"companyStatus"_s)->currentText(), u"Đang hoạt động"_s);
     f.save();
     QTRY_VERIFY(out->value);
-    const json::value &body = *f.server.requestsTo("PATCH", kCompanies + u"/10"_s).at(0).json;
+    const json::value body = *f.server.requestsTo("PATCH", kCompanies + u"/10"_s).at(0).json;
     QCOMPARE(jsonText(member(body, "assigned")), QByteArray("31"));
     QCOMPARE(jsonText(member(body, "status")), QByteArray("true"));
     QCOMPARE(asStr(member(body, "phone")), u"0236"_s);
@@ -140,7 +141,7 @@ void CompanyFormTest::refusedSaveKeepsEveryValue()
     QCOMPARE(f.box(u"companyAssigned"_s)->currentText(), u"Trần Minh Quân"_s);
     QCOMPARE(f.box(u"companyStatus"_s)->currentText(), u"Ngừng hoạt động"_s);
     QVERIFY(!out->value);
-    const json::value &body = *f.server.requestsTo("POST", kCompanies).at(0).json;
+    const json::value body = *f.server.requestsTo("POST", kCompanies).at(0).json;
     QCOMPARE(jsonText(member(body, "status")), QByteArray("false"));
     QCOMPARE(jsonText(member(body, "assigned")), QByteArray("12"));
 }

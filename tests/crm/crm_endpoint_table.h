@@ -37,7 +37,9 @@ inline QCoro::Task<bool> noRefresh()
 // A repository over a client of `server`.
 struct Crm {
     explicit Crm(TestServer &server)
-        : api(server.baseUrl(), [] { return QString(); }, [] { return noRefresh(); }), repo(api)
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return noRefresh(); }),
+          repo(api)
     {
     }
     ApiClient api;

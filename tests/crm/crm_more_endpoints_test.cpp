@@ -3,6 +3,12 @@
 using namespace Qt::StringLiterals;
 using namespace crmtest;
 
+namespace {
+
+constexpr char lines[] = R"({"client_id":4,"items":[{"qty":1.0,"rate":150000.0,"tax_id":0}]})";
+
+} // namespace
+
 class CrmMoreEndpointsTest : public QObject {
     Q_OBJECT
 
@@ -20,7 +26,6 @@ private Q_SLOTS:
 void CrmMoreEndpointsTest::salesRequests_data()
 {
     addCrmRequestColumns();
-    const char *lines = R"({"client_id":4,"items":[{"qty":1.0,"rate":150000.0,"tax_id":0}]})";
 
     crmRequestRow("estimates, no status", CRM_CALL(estimates(1, {}, 0)), "GET",
                   "/api/v1/crm/estimates?page=1");
@@ -101,8 +106,8 @@ void CrmMoreEndpointsTest::salesRequests_data()
     crmRequestRow("contract", CRM_CALL(contract(4)), "GET", "/api/v1/crm/contracts/4");
     crmRequestRow("contract lookups", CRM_CALL(contractLookups()), "GET",
                   "/api/v1/crm/contracts/lookups");
-    crmRequestRow("create contract", CRM_CALL(createContract({{"contract_value", 1000.0}})),
-                  "POST", "/api/v1/crm/contracts", R"({"contract_value":1000.0})");
+    crmRequestRow("create contract", CRM_CALL(createContract({{"contract_value", 1000.0}})), "POST",
+                  "/api/v1/crm/contracts", R"({"contract_value":1000.0})");
     crmRequestRow("update contract", CRM_CALL(updateContract(4, {{"subject", "Thuê sảnh"}})),
                   "PATCH", "/api/v1/crm/contracts/4", R"({"subject":"Thuê sảnh"})");
     crmRequestRow("delete contract", CRM_CALL(deleteContract(4)), "DELETE",
@@ -113,8 +118,7 @@ void CrmMoreEndpointsTest::salesRequests_data()
     crmRequestRow("payments, no filter", CRM_CALL(payments(1, {}, {}, {}, {})), "GET",
                   "/api/v1/crm/payments?page=1");
     crmRequestRow("payments, every filter in order",
-                  CRM_CALL(payments(2, u"x"_s, u"cash"_s, u"2026-12-01"_s, u"2026-12-31"_s)),
-                  "GET",
+                  CRM_CALL(payments(2, u"x"_s, u"cash"_s, u"2026-12-01"_s, u"2026-12-31"_s)), "GET",
                   "/api/v1/crm/payments?page=2&q=x&payment_mode=cash&date_from=2026-12-01"
                   "&date_to=2026-12-31");
     crmRequestRow("payment", CRM_CALL(payment(21)), "GET", "/api/v1/crm/payments/21");
@@ -128,8 +132,7 @@ void CrmMoreEndpointsTest::salesRequests_data()
                   "/api/v1/crm/expenses", R"({"is_billable":1})");
     crmRequestRow("update expense", CRM_CALL(updateExpense(5, {{"is_billable", 0}})), "PATCH",
                   "/api/v1/crm/expenses/5", R"({"is_billable":0})");
-    crmRequestRow("delete expense", CRM_CALL(deleteExpense(5)), "DELETE",
-                  "/api/v1/crm/expenses/5");
+    crmRequestRow("delete expense", CRM_CALL(deleteExpense(5)), "DELETE", "/api/v1/crm/expenses/5");
 }
 
 void CrmMoreEndpointsTest::pipelineRequests_data()
@@ -144,10 +147,10 @@ void CrmMoreEndpointsTest::pipelineRequests_data()
                   "/api/v1/crm/pipeline/pipelines/2");
     crmRequestRow("duplicate pipeline", CRM_CALL(duplicatePipeline(2)), "POST",
                   "/api/v1/crm/pipeline/pipelines/2/duplicate", "{}");
-    crmRequestRow("create stage", CRM_CALL(createPipelineStage({{"auto_action", nullptr}})),
-                  "POST", "/api/v1/crm/pipeline/pipelines/stages", R"({"auto_action":null})");
-    crmRequestRow("update stage", CRM_CALL(updatePipelineStage(9, {{"color", "#22c55e"}})),
-                  "PATCH", "/api/v1/crm/pipeline/pipelines/stages/9", R"({"color":"#22c55e"})");
+    crmRequestRow("create stage", CRM_CALL(createPipelineStage({{"auto_action", nullptr}})), "POST",
+                  "/api/v1/crm/pipeline/pipelines/stages", R"({"auto_action":null})");
+    crmRequestRow("update stage", CRM_CALL(updatePipelineStage(9, {{"color", "#22c55e"}})), "PATCH",
+                  "/api/v1/crm/pipeline/pipelines/stages/9", R"({"color":"#22c55e"})");
     crmRequestRow("delete stage", CRM_CALL(deletePipelineStage(9)), "DELETE",
                   "/api/v1/crm/pipeline/pipelines/stages/9");
     crmRequestRow("board, server's pipeline", CRM_CALL(leadBoard(0)), "GET",
@@ -255,8 +258,7 @@ void CrmMoreEndpointsTest::clientsReport_data()
     QTest::newRow("rows") << QByteArray(R"([{"client_name":"Lan"},{"client_name":"Quân"}])")
                           << qsizetype(2);
     QTest::newRow("object instead of array") << QByteArray(R"({"items":[]})") << qsizetype(-1);
-    QTest::newRow("row no object") << QByteArray(R"([{"client_name":"Lan"},"x"])")
-                                   << qsizetype(-1);
+    QTest::newRow("row no object") << QByteArray(R"([{"client_name":"Lan"},"x"])") << qsizetype(-1);
 }
 
 void CrmMoreEndpointsTest::clientsReport()

@@ -111,8 +111,7 @@ void CrmPickersTest::createRow_data()
 
     QTest::newRow("new name") << true << u"Hải Vân"_s << u"Biển Xanh"_s << true;
     QTest::newRow("new name, empty list") << true << u"Hải Vân"_s << QString() << true;
-    QTest::newRow("same name in another case") << true << u"biển xanh"_s << u"BIỂN XANH"_s
-                                               << false;
+    QTest::newRow("same name in another case") << true << u"biển xanh"_s << u"BIỂN XANH"_s << false;
     QTest::newRow("blanks only") << true << u"   "_s << u"Biển Xanh"_s << false;
     QTest::newRow("creating not allowed") << false << u"Hải Vân"_s << QString() << false;
 }
@@ -155,14 +154,14 @@ void CrmPickersTest::creatingClosesWithTheNewCompany()
     QTRY_VERIFY(w.dialog(u"recordPicker"_s));
     QDialog *d = w.dialog(u"recordPicker"_s);
     d->findChild<QLineEdit *>(u"pickerSearch"_s)->setText(u" Hải Vân "_s);
+    QTRY_COMPARE(w.server.requestsTo("GET", kPick).size(), 2);
     QTRY_COMPARE(CrmWindow::shown(d, u"pickerCreate"_s).size(), 1);
-    const qsizetype searches = w.server.requestsTo("GET", kPick).size();
     pressButton(CrmWindow::shown(d, u"pickerCreate"_s).at(0), u"pickerCreate"_s);
     QTRY_VERIFY(out->value);
     QCOMPARE(pickedText(*out->value), uR"({"id":46,"name":"Hải Vân"})"_s);
     QCOMPARE(w.server.requestsTo("POST", u"/api/v1/crm/companies"_s).at(0).bodyText(),
              uR"({"name":"Hải Vân"})"_s);
-    QCOMPARE(w.server.requestsTo("GET", kPick).size(), searches);
+    QCOMPARE(w.server.requestsTo("GET", kPick).size(), 2);
 }
 
 void CrmPickersTest::failedCreateStaysOpen()
@@ -236,8 +235,7 @@ void CrmPickersTest::relatedPicker_data()
     QTest::newRow("company") << u"company"_s << u"Chọn công ty"_s << kPick
                              << QByteArray(R"({"items":[{"id":"3","name":"Sao Việt"}]})")
                              << uR"({"id":3,"name":"Sao Việt"})"_s;
-    QTest::newRow("contact") << u"contact"_s << u"Chọn liên hệ"_s
-                             << u"/api/v1/crm/contacts/pick"_s
+    QTest::newRow("contact") << u"contact"_s << u"Chọn liên hệ"_s << u"/api/v1/crm/contacts/pick"_s
                              << QByteArray(R"({"items":[{"id":101}]})")
                              << uR"({"id":101,"name":""})"_s;
     QTest::newRow("deal") << u"deal"_s << u"Chọn lead"_s << u"/api/v1/crm/pipeline/leads"_s

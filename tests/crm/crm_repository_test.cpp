@@ -91,16 +91,16 @@ void CrmRepositoryTest::requests_data()
                   "/api/v1/crm/contacts", R"({"first_name":"Hà"})");
     crmRequestRow("update contact", CRM_CALL(updateContact(5, {{"phone", ""}})), "PATCH",
                   "/api/v1/crm/contacts/5", R"({"phone":""})");
-    crmRequestRow("delete contact", CRM_CALL(deleteContact(5)), "DELETE",
-                  "/api/v1/crm/contacts/5");
+    crmRequestRow("delete contact", CRM_CALL(deleteContact(5)), "DELETE", "/api/v1/crm/contacts/5");
     crmRequestRow("pick contacts", CRM_CALL(pickContacts(u"Hà"_s)), "GET",
                   "/api/v1/crm/contacts/pick?q=H%C3%A0");
 
     crmRequestRow("activities, no filter", CRM_CALL(activities(1, {}, {}, {}, {})), "GET",
                   "/api/v1/crm/activities?page=1");
-    crmRequestRow("activities, every filter in order",
-                  CRM_CALL(activities(2, u"gọi"_s, u"lead"_s, u"open"_s, u"call"_s)), "GET",
-                  "/api/v1/crm/activities?page=2&type=call&status=open&rel_type=lead&q=g%E1%BB%8Di");
+    crmRequestRow(
+        "activities, every filter in order",
+        CRM_CALL(activities(2, u"gọi"_s, u"lead"_s, u"open"_s, u"call"_s)), "GET",
+        "/api/v1/crm/activities?page=2&type=call&status=open&rel_type=lead&q=g%E1%BB%8Di");
     crmRequestRow("create activity", CRM_CALL(createActivity({{"type", "call"}})), "POST",
                   "/api/v1/crm/activities", R"({"type":"call"})");
     crmRequestRow("complete activity", CRM_CALL(completeActivity(8)), "POST",
@@ -108,8 +108,8 @@ void CrmRepositoryTest::requests_data()
     crmRequestRow("reopen activity", CRM_CALL(reopenActivity(8)), "POST",
                   "/api/v1/crm/activities/8/reopen", "{}");
 
-    crmRequestRow("tasks, numbers of 0 and below left out",
-                  CRM_CALL(tasks(1, {}, 0, -1, 0, 0, {})), "GET", "/api/v1/crm/tasks?page=1");
+    crmRequestRow("tasks, numbers of 0 and below left out", CRM_CALL(tasks(1, {}, 0, -1, 0, 0, {})),
+                  "GET", "/api/v1/crm/tasks?page=1");
     crmRequestRow("tasks, every filter in order", CRM_CALL(tasks(2, u"x"_s, 3, 2, 4, 7, u"mine"_s)),
                   "GET",
                   "/api/v1/crm/tasks?page=2&q=x&status=3&priority=2&project_id=4&assigned=7"
@@ -119,19 +119,17 @@ void CrmRepositoryTest::requests_data()
                   "/api/v1/crm/tasks", R"({"name":"Gọi lại"})");
     crmRequestRow("update task", CRM_CALL(updateTask(5, {{"priority", 3}})), "PATCH",
                   "/api/v1/crm/tasks/5", R"({"priority":3})");
-    crmRequestRow("task status", CRM_CALL(setTaskStatus(5, 4)), "POST", "/api/v1/crm/tasks/5/status",
-                  R"({"status":4})");
+    crmRequestRow("task status", CRM_CALL(setTaskStatus(5, 4)), "POST",
+                  "/api/v1/crm/tasks/5/status", R"({"status":4})");
     crmRequestRow("delete task", CRM_CALL(deleteTask(5)), "DELETE", "/api/v1/crm/tasks/5");
 
     crmRequestRow("leads by search alone", CRM_CALL(leads(u"abc"_s)), "GET",
                   "/api/v1/crm/pipeline/leads?page=1&q=abc");
-    crmRequestRow("leads, every filter in order",
-                  CRM_CALL(leads({}, {.page = 2,
-                                      .stageId = 3,
-                                      .status = u"won"_s,
-                                      .source = u"ota"_s,
-                                      .assigned = 7})),
-                  "GET", "/api/v1/crm/pipeline/leads?page=2&stage_id=3&status=won&source=ota&assigned=7");
+    crmRequestRow(
+        "leads, every filter in order",
+        CRM_CALL(leads(
+            {}, {.page = 2, .stageId = 3, .status = u"won"_s, .source = u"ota"_s, .assigned = 7})),
+        "GET", "/api/v1/crm/pipeline/leads?page=2&stage_id=3&status=won&source=ota&assigned=7");
     crmRequestRow("lead", CRM_CALL(lead(7)), "GET", "/api/v1/crm/pipeline/leads/7");
     crmRequestRow("lead lookups", CRM_CALL(leadLookups()), "GET", "/api/v1/crm/pipeline/lookups");
     crmRequestRow("create lead", CRM_CALL(createLead({{"name", "Đoàn"}})), "POST",
@@ -139,15 +137,16 @@ void CrmRepositoryTest::requests_data()
     crmRequestRow("update lead", CRM_CALL(updateLead(7, {{"value", 1500000.0}})), "PATCH",
                   "/api/v1/crm/pipeline/leads/7", R"({"value":1500000.0})");
     crmRequestRow("delete lead", CRM_CALL(deleteLead(7)), "DELETE", "/api/v1/crm/pipeline/leads/7");
-    crmRequestRow("move lead", CRM_CALL(moveLead(7, 3)), "POST", "/api/v1/crm/pipeline/leads/7/stage",
-                  R"({"stage_id":3})");
+    crmRequestRow("move lead", CRM_CALL(moveLead(7, 3)), "POST",
+                  "/api/v1/crm/pipeline/leads/7/stage", R"({"stage_id":3})");
     crmRequestRow("lead note", CRM_CALL(addLeadNote(7, u"Gọi sáng"_s)), "POST",
                   "/api/v1/crm/pipeline/leads/7/notes", R"({"note":"Gọi sáng"})");
     crmRequestRow("assign lead", CRM_CALL(assignLead(7, 12)), "POST",
                   "/api/v1/crm/pipeline/leads/7/assign", R"({"assigned":12})");
     crmRequestRow("convert lead", CRM_CALL(convertLead(7)), "POST",
                   "/api/v1/crm/pipeline/leads/7/convert", "{}");
-    crmRequestRow("won lead", CRM_CALL(wonLead(7)), "POST", "/api/v1/crm/pipeline/leads/7/won", "{}");
+    crmRequestRow("won lead", CRM_CALL(wonLead(7)), "POST", "/api/v1/crm/pipeline/leads/7/won",
+                  "{}");
     crmRequestRow("lost lead", CRM_CALL(lostLead(7, {})), "POST",
                   "/api/v1/crm/pipeline/leads/7/lost", R"({"reason":""})");
     crmRequestRow("reopen lead", CRM_CALL(reopenLead(7)), "POST",
@@ -177,9 +176,11 @@ void CrmRepositoryTest::requests_data()
     crmRequestRow("exports", CRM_CALL(exports(2)), "GET", "/api/v1/crm/exports?page=2");
     crmRequestRow("export dashboard", CRM_CALL(exportDashboard()), "GET",
                   "/api/v1/crm/exports/dashboard");
-    crmRequestRow("export lookups", CRM_CALL(exportLookups()), "GET", "/api/v1/crm/exports/lookups");
-    crmRequestRow("run export", CRM_CALL(runExport({{"entity_type", "leads"}, {"period", "month"}})),
-                  "POST", "/api/v1/crm/exports", R"({"entity_type":"leads","period":"month"})");
+    crmRequestRow("export lookups", CRM_CALL(exportLookups()), "GET",
+                  "/api/v1/crm/exports/lookups");
+    crmRequestRow("run export",
+                  CRM_CALL(runExport({{"entity_type", "leads"}, {"period", "month"}})), "POST",
+                  "/api/v1/crm/exports", R"({"entity_type":"leads","period":"month"})");
     crmRequestRow("export CSV", CRM_CALL(exportCsv(9)), "GET", "/api/v1/crm/exports/9/csv");
     crmRequestRow("dashboard", CRM_CALL(dashboard()), "GET", "/api/v1/crm/dashboard");
 }
@@ -192,10 +193,11 @@ void CrmRepositoryTest::answers_data()
 
     const Shown page = shownCompanies;
     QTest::newRow("page read") << page
-                               << QByteArray(R"({"items":[{"id":1}],"total":45,"page":3,"per_page":20})")
+                               << QByteArray(
+                                      R"({"items":[{"id":1}],"total":45,"page":3,"per_page":20})")
                                << u"[{\"id\":1}] total=45 page=3 per=20"_s;
-    QTest::newRow("page without figures") << page << QByteArray("{}")
-                                          << u"[] total=0 page=1 per=20"_s;
+    QTest::newRow("page without figures")
+        << page << QByteArray("{}") << u"[] total=0 page=1 per=20"_s;
     QTest::newRow("page with null figures")
         << page << QByteArray(R"({"items":null,"total":null,"page":null,"per_page":null})")
         << u"[] total=0 page=1 per=20"_s;
@@ -212,14 +214,13 @@ void CrmRepositoryTest::answers_data()
     QTest::newRow("staff") << Shown(shownStaff)
                            << QByteArray(R"({"staff":[{"id":7,"name":"Lan"}]})")
                            << u"[{\"id\":7,\"name\":\"Lan\"}]"_s;
-    QTest::newRow("staff missing") << Shown(shownStaff) << QByteArray(R"({"roles":[]})")
-                                   << wrongShape;
+    QTest::newRow("staff missing")
+        << Shown(shownStaff) << QByteArray(R"({"roles":[]})") << wrongShape;
     QTest::newRow("object") << Shown(shownCompany) << QByteArray(R"({"company":{"id":3}})")
                             << u"{\"company\":{\"id\":3}}"_s;
-    QTest::newRow("object answered null") << Shown(shownCompany) << QByteArray("null")
-                                          << wrongShape;
-    QTest::newRow("delete answered null") << Shown(shownDelete) << QByteArray("null")
-                                          << u"null"_s;
+    QTest::newRow("object answered null")
+        << Shown(shownCompany) << QByteArray("null") << wrongShape;
+    QTest::newRow("delete answered null") << Shown(shownDelete) << QByteArray("null") << u"null"_s;
 }
 
 void CrmRepositoryTest::answers()
@@ -230,9 +231,8 @@ void CrmRepositoryTest::answers()
     const std::optional<json::value> answer = parseJson(data);
     QVERIFY(answer);
     TestServer server;
-    server.setFallback([answer](const RecordedRequest &) -> std::optional<Reply> {
-        return Reply::ok(*answer);
-    });
+    server.setFallback(
+        [answer](const RecordedRequest &) -> std::optional<Reply> { return Reply::ok(*answer); });
     Crm crm(server);
     if (result == wrongShape) {
         try {

@@ -43,7 +43,8 @@ inline Reply pageReply(json::array items, qint64 total, qint64 page = 1, qint64 
 
 struct CrmWindow {
     CrmWindow()
-        : api(server.baseUrl(), [] { return QString(); }, [] { return noServerRefresh(); }),
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return noServerRefresh(); }),
           repo(api)
     {
         window.resize(1200, 800);
