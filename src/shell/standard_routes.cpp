@@ -1,5 +1,6 @@
 #include "shell/route_table.h"
 
+#include "modules/crm/companies/companies_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
@@ -49,7 +50,8 @@ const RouteTable &RouteTable::standard()
         // CRM.
         {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s, {}},                 // key, crm
         {u"admin/crm/contacts"_s, u"ContactsPage"_s, {}},                      // ctx, key, crm
-        {u"admin/crm/companies"_s, u"CompaniesPage"_s, {}},                    // ctx, key, crm
+        {u"admin/crm/companies"_s, u"CompaniesPage"_s,
+         [](const RouteContext &c) { return new CompaniesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-dashboard"_s, u"PipelineDashboardPage"_s, {}},   // key, crm
         {u"admin/crm/pipeline-leads"_s, u"PipelineLeadsPage"_s, {}},           // ctx, key, crm
         {u"admin/crm/pipeline-board"_s, u"PipelineBoardPage"_s, {}},           // ctx, key, crm

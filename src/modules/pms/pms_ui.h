@@ -9,6 +9,7 @@
 //   painter.fillRect(bar, calendarStatusColor(status));
 //   if (auto logo = sourceIcon(source, 16)) painter.drawPixmap(pos, *logo);
 
+#include "core/list_parts.h"
 #include "core/web_badge.h"
 
 #include <QColor>
@@ -75,27 +76,3 @@ public:
 private:
     WebBadge *_badge = nullptr;
 };
-
-// Server text in a wrapping plain-text label: in `color` when valid, bold, or smaller.
-QLabel *wrappedLabel(const QString &text, const QColor &color = {}, bool bold = false,
-                     bool small = false);
-
-// A page's load failure: the message in red, named "errorText".
-QLabel *errorText(const QString &message);
-
-// The endless "loadingSpinner" bar a page shows while its first answer is on the way, and
-// the same bar centred in a row with `margin` around it.
-QProgressBar *loadingSpinner();
-QWidget *loadingSpinnerRow(int margin = 0);
-
-// The rows a list page shows and how many pages there are.
-struct PagerNumbers {
-    qint64 fromRow = 0;
-    qint64 toRow = 0;
-    qint64 pageCount = 1;
-};
-PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage);
-
-// The "Hiển thị a–b / n" line with "Trước" and "Sau" under a paged list; `goTo` gets the
-// page to load. A button without a page to go to is disabled.
-QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void(qint64)> goTo);

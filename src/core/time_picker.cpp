@@ -1,0 +1,73 @@
+#include "core/time_picker.h"
+
+#include "core/async.h"
+#include "core/i18n.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSpinBox *timePickerField(const QString &name, int max, int value, const QString &accessible)
+{
+    auto *box = new QSpinBox;
+    box->setObjectName(name);
+    box->setRange(0, max);
+    box->setWrapping(true);
+    box->setValue(value);
+    box->setAlignment(Qt::AlignCenter);
+    box->setAccessibleName(accessible);
+    box->setMinimumWidth(72);
+    return box;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QTime>> pickTime(QWidget *parent, QTime initial)
+{
+    if (!initial.isValid())
+        initial = QTime(0, 0);
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(u"timePicker"_s);
+    dialog->setWindowTitle(t(u"admin.app.common.chon_gio"_s, u"Chọn giờ"_s));
+    QSpinBox *hour = timePickerField(u"timePickerHour"_s, 23, initial.hour(),
+                                     t(u"admin.app.common.gio"_s, u"Giờ"_s));
+    QSpinBox *minute = timePickerField(u"timePickerMinute"_s, 59, initial.minute(),
+                                       t(u"admin.app.common.phut"_s, u"Phút"_s));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(hour);
+    auto *colon = new QLabel(u":"_s);
+    colon->setTextFormat(Qt::PlainText);
+    row->addWidget(colon);
+    row->addWidget(minute);
+    row->addStretch(1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(u"timePickerOk"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"timePickerCancel"_s);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto *column = new QVBoxLayout(dialog);
+    column->addLayout(row);
+    column->addWidget(buttons);
+    hour->setFocus();
+    hour->selectAll();
+    // Deleted only after the wait: deleting it on close would drop the resumption.
+    QPointer<QDialog> guard(dialog);
+    const int code = co_await openAndWait(dialog);
+    if (!guard)
+        co_return std::nullopt;
+    const QTime picked(hour->value(), minute->value());
+    guard->deleteLater();
+    if (code != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return picked;
+}

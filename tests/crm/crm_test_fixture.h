@@ -1,0 +1,94 @@
+#pragma once
+
+// What the CRM page and dialog tests share: a repository over the test server, a window to
+// open things in, and the outcome of a dialog task run to its end.
+
+#include "core/api_client.h"
+#include "core/async.h"
+#include "core/json_utils.h"
+#include "modules/crm/crm_repository.h"
+#include "support/test_server.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace crmtest {
+
+inline QCoro::Task<bool> noServerRefresh()
+{
+    co_return false;
+}
+
+// `value` is set once the task ended.
+template<typename T>
+struct Outcome {
+    std::optional<T> value;
+};
+
+template<typename T>
+QCoro::Task<> keepOutcome(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
+{
+    out->value = co_await std::move(task);
+}
+
+inline Reply pageReply(json::array items, qint64 total, qint64 page = 1, qint64 perPage = 20)
+{
+    return Reply::ok(json::object{
+        {"items", std::move(items)}, {"total", total}, {"page", page}, {"per_page", perPage}});
+}
+
+struct CrmWindow {
+    CrmWindow()
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return noServerRefresh(); }),
+          repo(api)
+    {
+        window.resize(1200, 800);
+        window.show();
+    }
+    ~CrmWindow()
+    {
+        for (QDialog *d : window.findChildren<QDialog *>())
+            d->done(QDialog::Rejected);
+    }
+
+    template<typename T>
+    std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task)
+    {
+        auto out = std::make_shared<Outcome<T>>();
+        runDetached(keepOutcome(std::move(task), out));
+        return out;
+    }
+
+    QDialog *dialog(const QString &name) const
+    {
+        for (QDialog *d : window.findChildren<QDialog *>(name))
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    // The visible buttons named `name` inside `in`.
+    template<typename B = QAbstractButton>
+    static QList<B *> shown(QWidget *in, const QString &name)
+    {
+        QList<B *> out;
+        if (!in)
+            return out;
+        for (B *b : in->findChildren<B *>(name))
+            if (b->isVisible())
+                out << b;
+        return out;
+    }
+
+    TestServer server;
+    ApiClient api;
+    CrmRepository repo;
+    QWidget window;
+};
+
+} // namespace crmtest
