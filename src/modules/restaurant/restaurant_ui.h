@@ -8,6 +8,7 @@
 
 #include "core/async.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
@@ -44,10 +45,6 @@ QComboBox *outletDropdown(const QList<boost::json::object> &outlets, qint64 chos
 // Server text in a plain-text label, `px` pixels, in `color` when valid.
 QLabel *restaurantLabel(const QString &text, qreal px = 14, const QColor &color = {},
                         bool bold = false);
-
-// The red title bar of a page pushed over another: the back arrow ("appBarBack") and the title
-// ("appBarTitle").
-QWidget *restaurantAppBar(const QString &title, std::function<void()> onBack);
 
 struct RestaurantActionOptions {
     // Close the page after success (the page's own reload is then skipped).

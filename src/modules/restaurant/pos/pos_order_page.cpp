@@ -1,6 +1,7 @@
 #include "modules/restaurant/pos/pos_order_page.h"
 
 #include "core/api_client.h"
+#include "core/app_bar.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -109,7 +110,7 @@ PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(restaurantAppBar(orderText(u"don_hang"_s, u"Đơn hàng"_s) + u" #"_s +
+    outer->addWidget(pushedPageBar(orderText(u"don_hang"_s, u"Đơn hàng"_s) + u" #"_s +
                                           QString::number(_orderId),
                                       [this] { closePage(this); }));
     auto *inner = new QWidget;
