@@ -113,7 +113,7 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
                 if (on)
                     _options.append(id);
             });
-            column->addWidget(box);
+            column->addWidget(box, 0, Qt::AlignLeft);
         }
     }
 
