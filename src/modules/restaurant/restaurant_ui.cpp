@@ -44,8 +44,12 @@ QLabel *restaurantLabel(const QString &text, qreal px, const QColor &color, bool
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
-    if (color.isValid())
-        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+    // A palette, not a style sheet: boards build hundreds of these labels.
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
     return label;
 }
 

@@ -46,8 +46,11 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setFont(kitFont(12));
-        if (color.isValid())
-            setStyleSheet(u"color: %1;"_s.arg(color.name()));
+        if (color.isValid()) {
+            QPalette p = palette();
+            p.setColor(QPalette::WindowText, color);
+            setPalette(p);
+        }
         setToolTip(_full);
         setMinimumWidth(1);
         setText(_full);
