@@ -1,0 +1,86 @@
+#pragma once
+
+// The screen on which staff work one order: its facts, its items with their figures, the
+// outlet's menu and the bills made from it. Pushed over the board with the order's id; every
+// action goes through one runner (one at a time) and a successful one loads the order again.
+//
+//   co_await pushPage(this, new PosOrderPage(repo, ctx, orderId));
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+class RestaurantRepository;
+class WebButton;
+struct PosNewItem;
+
+// Unit price (price with the options' deltas) and line total (times the quantity, 1 when
+// missing, less the server's line discount) of an order item.
+struct PosItemFigures {
+    double unitPrice = 0;
+    double lineTotal = 0;
+};
+PosItemFigures posItemFigures(const boost::json::object &item);
+
+class PosOrderPage : public QWidget {
+    Q_OBJECT
+public:
+    PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64 orderId,
+                 QWidget *parent = nullptr);
+    ~PosOrderPage() override;
+
+    bool isBusy() const { return _actions.busy(); }
+    const QList<qint64> &selectedItems() const { return _selected; }
+
+private:
+    void _load();
+    QCoro::Task<> _loadTask(quint64 sequence);
+    void _render();
+    void _applyBusy();
+    void _toggle(qint64 itemId, bool on);
+    QWidget *_header(const boost::json::object &order);
+    QWidget *_itemsCard();
+    QWidget *_itemCell(const boost::json::object &item, bool changeable);
+    QWidget *_actionsCell(const boost::json::object &item);
+    QWidget *_menuCard();
+    QWidget *_billsCard();
+    QCoro::Task<> _addItem(boost::json::object menuItem);
+    QCoro::Task<> _voidItem(qint64 itemId);
+    QCoro::Task<> _cancel();
+    bool _canOrder() const;
+    bool _canVoid() const;
+    bool _canDiscount() const;
+    bool _openForChanges() const;
+    // A button or chip that starts an action: disabled while one runs.
+    template<typename W>
+    W *_guard(W *widget)
+    {
+        _actionControls.append(widget);
+        return widget;
+    }
+
+    PageLifetime _life;
+    RestaurantRepository *_repo;
+    ModuleContext _ctx;
+    qint64 _orderId;
+    std::optional<boost::json::object> _detail;
+    QString _error;
+    QList<qint64> _selected;
+    RestaurantActions _actions;
+    quint64 _sequence = 0;
+    QVBoxLayout *_body;
+    QWidget *_content = nullptr;
+    QList<QPointer<QWidget>> _actionControls;
+    QPointer<WebButton> _splitButton;
+    QPointer<WebButton> _closeButton;
+    bool _closeEnabled = false;
+};

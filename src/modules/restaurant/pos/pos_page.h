@@ -1,0 +1,57 @@
+#pragma once
+
+// The point-of-sale board of one outlet: its areas with their tables, and the open takeaway
+// orders. A tile opens its table's order through the server, which names the order to show;
+// the order screen is pushed over the board, and the board loads again once it closes.
+//
+//   new PosPage(ctx, key, repo);   // route "admin/restaurant/orders"
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+class RestaurantRepository;
+class WebButton;
+
+class PosPage : public QWidget {
+    Q_OBJECT
+public:
+    PosPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent = nullptr);
+    ~PosPage() override;
+
+    qint64 outletId() const { return _outletId; }
+    bool isBusy() const { return _busy; }
+
+private:
+    void _load();
+    QCoro::Task<> _loadBoard(quint64 sequence, qint64 outletId);
+    void _openTable(qint64 tableId);
+    QCoro::Task<> _openTableTask(qint64 tableId);
+    QCoro::Task<> _openOrder(qint64 orderId);
+    void _setBusy(bool busy);
+    void _render();
+    QWidget *_boardBody() const;
+    QWidget *_takeawayCard(const QList<boost::json::object> &orders);
+    QWidget *_areaCard(const boost::json::object &area);
+    bool _mayOpen(const boost::json::object &table) const;
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    RestaurantRepository *_repo;
+    std::optional<boost::json::object> _board;
+    QString _error;
+    qint64 _outletId = 0;
+    bool _busy = false;
+    quint64 _sequence = 0;
+    QVBoxLayout *_column;
+    QWidget *_content = nullptr;
+    QPointer<WebButton> _takeawayButton;
+};

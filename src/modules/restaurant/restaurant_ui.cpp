@@ -1,0 +1,98 @@
+#include "modules/restaurant/restaurant_ui.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/navigation.h"
+#include "core/notices.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+QString restaurantMoney(const json::value &amount)
+{
+    return formatMoney(amount) + u"₫"_s;
+}
+
+void plainNotice(QWidget *context, const QString &message)
+{
+    showSnack(context, message);
+}
+
+QComboBox *outletDropdown(const QList<json::object> &outlets, qint64 chosen,
+                          std::function<void(qint64)> onPick)
+{
+    FormDropdown<qint64>::Options options;
+    for (const json::object &o : outlets)
+        options.append({asInt(member(o, "id")).value_or(0), asStr(member(o, "name"))});
+    auto *box = formDropdown<qint64>(chosen, std::move(options),
+                                     [onPick = std::move(onPick)](std::optional<qint64> id) {
+                                         if (id)
+                                             onPick(*id);
+                                     });
+    box->setObjectName(u"outletDropdown"_s);
+    box->setFixedWidth(220);
+    box->setAccessibleName(t(u"admin.app.pos.co_so"_s, u"Cơ sở"_s));
+    return box;
+}
+
+QLabel *restaurantLabel(const QString &text, qreal px, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
+    // A palette, not a style sheet: boards build hundreds of these labels.
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+RestaurantActions::RestaurantActions(QWidget *page, const PageLifetime &life,
+                                     std::function<void()> redraw, std::function<void()> reload)
+    : _page(page), _life(life), _redraw(std::move(redraw)), _reload(std::move(reload))
+{
+}
+
+void RestaurantActions::run(Action action, RestaurantActionOptions options)
+{
+    if (_busy)
+        return;
+    QWidget *page = _page;
+    runDetached(_run(std::move(action), options),
+                [page](const QString &message) { plainNotice(page, message); }, &_life);
+}
+
+QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions options)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) {
+        _busy = on;
+        _redraw();
+    });
+    json::object answer;
+    try {
+        answer = co_await action();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            plainNotice(_page, e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    if (options.showResult) {
+        const QString message = asStr(member(answer, "message"));
+        plainNotice(_page, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s)
+                                             : message);
+    }
+    if (options.pop) {
+        closePage(_page);
+        co_return;
+    }
+    _reload();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the restaurant pages share: the money text, the plain notice, the outlet drop-down and
+// the action runner of the pages that write through one wrapper.
+//
+//   _actions.run([this] { return _repo->sendToKitchen(_orderId); });        // dropped while busy
+//   header->addAction(outletDropdown(outlets, _outletId, [this](qint64 id) { _pick(id); }));
+
+#include "core/async.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+// The icon font's glyphs of the point of sale.
+namespace PosGlyph {
+inline constexpr char32_t bag = 0xF290;
+inline constexpr char32_t kitchen = 0xF2E7;
+inline constexpr char32_t split = 0xF0C4;
+inline constexpr char32_t receipt = 0xF543;
+inline constexpr char32_t cancel = 0xF05E;
+inline constexpr char32_t checkCircle = 0xF058;
+inline constexpr char32_t bin = 0xF1F8;
+} // namespace PosGlyph
+
+// formatMoney of the amount followed directly by "₫".
+QString restaurantMoney(const boost::json::value &amount);
+
+// The short notice at the bottom of the window in its default style (never the error colour).
+void plainNotice(QWidget *context, const QString &message);
+
+// A drop-down of the outlets (value: `id` as an integer, text: `name`) showing `chosen`; picking
+// an entry calls `onPick` with its id. Named "outletDropdown", 220 wide.
+QComboBox *outletDropdown(const QList<boost::json::object> &outlets, qint64 chosen,
+                          std::function<void(qint64)> onPick);
+
+// Server text in a plain-text label, `px` pixels, in `color` when valid.
+QLabel *restaurantLabel(const QString &text, qreal px = 14, const QColor &color = {},
+                        bool bold = false);
+
+struct RestaurantActionOptions {
+    // Close the page after success (the page's own reload is then skipped).
+    bool pop = false;
+    // Show the answer's `message`, or "Đã lưu." without one, after success.
+    bool showResult = false;
+};
+
+// Runs one write at a time for a page: a second action while one runs is dropped; a refusal
+// shows its message as a plain notice; success reloads. The busy mark is cleared in every case.
+class RestaurantActions {
+public:
+    using Action = std::function<QCoro::Task<boost::json::object>()>;
+
+    RestaurantActions(QWidget *page, const PageLifetime &life, std::function<void()> redraw,
+                      std::function<void()> reload);
+
+    bool busy() const { return _busy; }
+    void run(Action action, RestaurantActionOptions options = {});
+
+private:
+    QCoro::Task<> _run(Action action, RestaurantActionOptions options);
+
+    QWidget *_page;
+    const PageLifetime &_life;
+    std::function<void()> _redraw;
+    std::function<void()> _reload;
+    bool _busy = false;
+};
