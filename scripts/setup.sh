@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   xvfb xauth fonts-dejavu-core ca-certificates
+  dbus dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()
