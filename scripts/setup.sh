@@ -11,6 +11,7 @@ PACKAGES=(
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   xvfb xauth fonts-dejavu-core ca-certificates
   fonts-noto-color-emoji
+  dbus dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,0 +1,413 @@
+// The console's pages opened one after another while a screen reader reads the whole window
+// over and over (accessibility_walker.py, over a private D-Bus session and accessibility bus
+// on a private X display). A page that leaves the accessibility layer holding a widget it
+// deleted ends this program; a page that stops answering hangs the walk.
+
+#include "auth/token_storage.h"
+#include "core/api_client.h"
+#include "core/json_utils.h"
+#include "core/key_value_store.h"
+#include "core/menu.h"
+#include "core/navigation.h"
+#include "core/pms_tick.h"
+#include "core/web_table.h"
+#include "modules/pms/hotel_selection.h"
+#include "shell/route_context.h"
+#include "shell/route_table.h"
+#include "shell/session_repositories.h"
+#include "support/fixture_store.h"
+#include "support/task_wait.h"
+#include "support/test_server.h"
+#include "tenant/module_context.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QVBoxLayout>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Why the walk cannot run here; empty once the display and both buses are up.
+QString a11ySkipReason;
+std::vector<pid_t> a11yChildren;
+
+// Starts `argv` and reads the first line it writes to the descriptor that "{fd}" in its
+// arguments names. Empty on failure.
+std::string a11ySpawnForLine(std::vector<std::string> argv)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    for (std::string &a : argv) {
+        if (const auto at = a.find("{fd}"); at != std::string::npos)
+            a.replace(at, 4, std::to_string(fds[1]));
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::vector<char *> args;
+        for (std::string &a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
+            dup2(quiet, STDERR_FILENO); // their chatter is not ours
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return {};
+    }
+    a11yChildren.push_back(pid);
+    std::string line;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(fds[0]);
+    return line;
+}
+
+void a11yStopChildren()
+{
+    for (auto it = a11yChildren.rbegin(); it != a11yChildren.rend(); ++it) {
+        kill(*it, SIGTERM);
+        waitpid(*it, nullptr, 0);
+    }
+    a11yChildren.clear();
+}
+
+bool a11yCommandWorks(const char *command)
+{
+    return std::system(command) == 0;
+}
+
+// A display, a session bus and the accessibility bus, all our own, before the application
+// exists: the platform connects to the bus while it starts.
+void a11yStartBuses()
+{
+    if (!a11yCommandWorks("command -v Xvfb >/dev/null 2>&1 && command -v dbus-daemon "
+                          ">/dev/null 2>&1 && test -x /usr/libexec/at-spi-bus-launcher")) {
+        a11ySkipReason = u"no accessibility bus here: Xvfb, dbus-daemon or at-spi2-core "
+                         "(/usr/libexec/at-spi-bus-launcher) is missing; scripts/setup.sh "
+                         "installs them"_s;
+        return;
+    }
+    if (!a11yCommandWorks("/usr/bin/python3 -c 'import gi; gi.require_version(\"Atspi\", "
+                          "\"2.0\"); from gi.repository import Atspi' >/dev/null 2>&1")) {
+        a11ySkipReason = u"no accessibility client here: /usr/bin/python3 cannot load the "
+                         "AT-SPI bindings (python3-pyatspi); scripts/setup.sh installs them"_s;
+        return;
+    }
+    const std::string display = a11ySpawnForLine(
+        {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    if (display.empty()) {
+        a11ySkipReason = u"no accessibility bus here: Xvfb did not start"_s;
+        return;
+    }
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    const std::string address = a11ySpawnForLine(
+        {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+    if (address.empty()) {
+        a11ySkipReason = u"no accessibility bus here: dbus-daemon did not start"_s;
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    unsetenv("AT_SPI_BUS_ADDRESS");
+    // The session bus starts the accessibility bus on this first call.
+    if (!a11yCommandWorks("timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus "
+                          "/org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1")) {
+        a11ySkipReason = u"no accessibility bus here: at-spi-bus-launcher did not answer"_s;
+        return;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+}
+
+const QStringList a11yPermissions = {
+    u"pms.bookings.view"_s,     u"pms.bookings.create"_s, u"pms.bookings.manage"_s,
+    u"pms.bookings.delete"_s,   u"pms.calendar.manage"_s, u"pms.groups.view"_s,
+    u"pms.groups.create"_s,     u"pms.groups.manage"_s,   u"pms.groups.delete"_s,
+    u"pms.rates.manage"_s,      u"pms.settings.manage"_s,
+};
+
+// The main window's content area over the demo's canned answers.
+struct A11yConsole {
+    A11yConsole()
+        : store(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tools/devserver/fixtures")),
+          api(
+              server.baseUrl(), [] { return u"demo-token"_s; }, [] { return noRefresh(); }),
+          repos(api), hotel(repos.pms, TokenStorage(&keys)),
+          ctx(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}}, a11yPermissions)
+    {
+        server.expectUnscripted();
+        server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        stack = new PageStack;
+        column->addWidget(stack);
+        window.resize(1366, 768);
+        window.show();
+        awaitTask(hotel.load());
+    }
+    static QCoro::Task<bool> noRefresh() { co_return false; }
+
+    QWidget *build(const RouteEntry &entry)
+    {
+        node.key = entry.key;
+        node.label = entry.page;
+        node.route = entry.key;
+        const RouteContext context{.ctx = ctx,
+                                   .node = node,
+                                   .key = entry.key,
+                                   .url = std::nullopt,
+                                   .repos = repos,
+                                   .hotel = hotel,
+                                   .tick = tick,
+                                   .goToRoute = [](const QString &) {}};
+        return entry.build(context);
+    }
+
+    TestServer server;
+    FixtureStore store;
+    MemoryKeyValueStore keys;
+    ApiClient api;
+    SessionRepositories repos;
+    HotelSelection hotel;
+    PmsTick tick;
+    ModuleContext ctx;
+    MenuNode node;
+    QWidget window;
+    PageStack *stack = nullptr;
+};
+
+} // namespace
+
+class AccessibilityWalkTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void everyBuiltRoute_data();
+    void everyBuiltRoute();
+    void pagesOpenedFromTheBookingList_data();
+    void pagesOpenedFromTheBookingList();
+    void groupPages();
+    void dialogs_data();
+    void dialogs();
+
+private:
+    // Waits until the walker has finished `count` more whole walks.
+    void walkTimes(int count);
+    void openRoute(const QString &key);
+    QAbstractButton *button(const QString &name) const;
+    void press(const QString &name);
+
+    std::unique_ptr<A11yConsole> _console;
+    QProcess _walker;
+    int _walks = 0;
+    QByteArray _walkerOut;
+};
+
+void AccessibilityWalkTest::initTestCase()
+{
+    if (!a11ySkipReason.isEmpty())
+        QSKIP(qPrintable(a11ySkipReason));
+    _console = std::make_unique<A11yConsole>();
+    connect(&_walker, &QProcess::readyReadStandardOutput, this, [this] {
+        _walkerOut += _walker.readAllStandardOutput();
+        qsizetype end;
+        while ((end = _walkerOut.indexOf('\n')) >= 0) {
+            const QByteArray line = _walkerOut.left(end);
+            _walkerOut.remove(0, end + 1);
+            if (line.startsWith("walk "))
+                ++_walks;
+            else if (line == "ready")
+                _walks = 0;
+        }
+    });
+    const QString script = QStringLiteral(QT_TESTCASE_SOURCEDIR "/a11y/accessibility_walker.py");
+    QVERIFY(QFile::exists(script));
+    _walker.start(u"/usr/bin/python3"_s,
+                  {script, QString::number(QCoreApplication::applicationPid())});
+    QVERIFY2(_walker.waitForStarted(), qPrintable(_walker.errorString()));
+    walkTimes(2);
+}
+
+void AccessibilityWalkTest::cleanupTestCase()
+{
+    if (_walker.state() != QProcess::NotRunning) {
+        _walker.closeWriteChannel(); // the walker ends when its input closes
+        if (!_walker.waitForFinished(5000))
+            _walker.kill();
+    }
+    _console.reset();
+}
+
+void AccessibilityWalkTest::cleanup()
+{
+    if (!_console)
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    // An empty first page closes whatever was pushed above the last one.
+    _console->stack->setFirstPage(new QWidget);
+    walkTimes(1);
+}
+
+void AccessibilityWalkTest::walkTimes(int count)
+{
+    const int target = _walks + count;
+    QTRY_VERIFY2_WITH_TIMEOUT(_walks >= target || _walker.state() == QProcess::NotRunning,
+                              "the accessibility walk stopped answering", 60000);
+    QVERIFY2(_walker.state() != QProcess::NotRunning,
+             qPrintable(u"the walker ended: "_s +
+                        QString::fromUtf8(_walker.readAllStandardError().right(2000))));
+}
+
+void AccessibilityWalkTest::openRoute(const QString &key)
+{
+    const RouteEntry *entry = RouteTable::standard().find(key);
+    QVERIFY(entry && entry->build);
+    _console->stack->setFirstPage(_console->build(*entry));
+}
+
+QAbstractButton *AccessibilityWalkTest::button(const QString &name) const
+{
+    QWidget *page = _console->stack->currentPage();
+    return page ? page->findChild<QAbstractButton *>(name) : nullptr;
+}
+
+// Presses the button as soon as it is there and can be used: the walk goes on meanwhile.
+void AccessibilityWalkTest::press(const QString &name)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(button(name) && button(name)->isEnabled() &&
+                                  button(name)->isVisible(),
+                              qPrintable(name), 20000);
+    button(name)->click();
+}
+
+void AccessibilityWalkTest::everyBuiltRoute_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const RouteEntry &entry : RouteTable::standard().entries()) {
+        if (entry.build)
+            QTest::newRow(qPrintable(entry.key)) << entry.key;
+    }
+}
+
+// Each page read while it loads, and again once it stands.
+void AccessibilityWalkTest::everyBuiltRoute()
+{
+    QFETCH(QString, key);
+    openRoute(key);
+    walkTimes(3);
+}
+
+void AccessibilityWalkTest::pagesOpenedFromTheBookingList_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("new booking form") << u"newBookingButton"_s;
+    QTest::newRow("booking edit form") << u"editAction"_s;
+    QTest::newRow("booking detail") << u"viewAction"_s;
+}
+
+// Pressed right away, the way the crash was found: the page builds while it is read.
+void AccessibilityWalkTest::pagesOpenedFromTheBookingList()
+{
+    QFETCH(QString, opener);
+    openRoute(u"admin/pms/bookings"_s);
+    press(opener);
+    QTRY_VERIFY(!_console->stack->pushedPages().isEmpty());
+    walkTimes(1);
+    press(u"backButton"_s);
+    QTRY_VERIFY(_console->stack->pushedPages().isEmpty());
+    walkTimes(2);
+}
+
+// The group list from the booking list, and a group's detail from the list.
+void AccessibilityWalkTest::groupPages()
+{
+    openRoute(u"admin/pms/bookings"_s);
+    press(u"groupsButton"_s);
+    QTRY_COMPARE(_console->stack->pushedPages().size(), 1);
+    walkTimes(1);
+    WebTable *table = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (table = _console->stack->currentPage()->findChild<WebTable *>(u"groupsTable"_s)) &&
+            table->rowCount() > 0,
+        20000);
+    const QPoint at(table->body()->width() / 2,
+                    table->body()->mapFrom(table, table->rowRect(0).center()).y());
+    QTest::mouseClick(table->body(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(_console->stack->pushedPages().size(), 2);
+    walkTimes(3);
+}
+
+void AccessibilityWalkTest::dialogs_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QStringList>("presses");
+    const QString bookings = u"admin/pms/bookings"_s;
+    QTest::newRow("cancel confirmation") << bookings << QStringList{u"cancelAction"_s};
+    QTest::newRow("no-show scan") << bookings << QStringList{u"noShowScanButton"_s};
+    QTest::newRow("immigration export") << bookings << QStringList{u"immigrationExportButton"_s};
+    QTest::newRow("extra charge")
+        << bookings << QStringList{u"viewAction"_s, u"addChargeButton"_s};
+    QTest::newRow("new group")
+        << bookings << QStringList{u"groupsButton"_s, u"addGroupButton"_s};
+}
+
+// Each dialog read while it opens and once it stands, then the page under it again.
+void AccessibilityWalkTest::dialogs()
+{
+    QFETCH(QString, route);
+    QFETCH(QStringList, presses);
+    openRoute(route);
+    for (const QString &name : presses)
+        press(name);
+    QPointer<QDialog> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) ||
+                                 (dialog = _console->window.findChild<QDialog *>()),
+                             20000);
+    walkTimes(2);
+    if (dialog)
+        dialog->reject();
+    walkTimes(1);
+}
+
+int main(int argc, char *argv[])
+{
+    a11yStartBuses();
+    if (!a11ySkipReason.isEmpty())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        AccessibilityWalkTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    a11yStopChildren();
+    return result;
+}
+
+#include "accessibility_walk_test.moc"
