@@ -614,7 +614,7 @@ void BookingFormPageTest::unreadableCreateAnswerLeavesOnce_data()
 {
     QTest::addColumn<Reply>("answer");
     QTest::newRow("no id") << Reply::ok(parsed(R"({"warning":null})"));
-    QTest::newRow("id not a number") << Reply::ok(parsed(R"({"booking_id":"55"})"));
+    QTest::newRow("id not a number") << Reply::ok(parsed(R"({"booking_id":"năm lăm"})"));
     QTest::newRow("cut-off json") << Reply::raw(R"({"success":true,"data":{"booking_i)",
                                                 "application/json", 201);
 }
