@@ -1,6 +1,7 @@
 // Reloads driven by the hotel event counter: a storm of events costs one request, moves during
 // a running reload cost exactly one more, and a page that closes mid-reload is left alone.
 #include "core/api_client.h"
+#include "core/json_utils.h"
 #include "core/pms_tick.h"
 #include "core/reload_runner.h"
 #include "support/test_server.h"
