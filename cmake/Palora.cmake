@@ -1,8 +1,11 @@
 # Shared build rules: one static library per source folder, one test program per feature, and
 # one precompiled header that every target reuses.
 
-set(PALORA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Winvalid-pch
-    -Wno-subobject-linkage)
+set(PALORA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Winvalid-pch)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC only; clang (the fuzz build) rejects the option.
+  list(APPEND PALORA_WARNINGS -Wno-subobject-linkage)
+endif()
 if(PALORA_WERROR)
   list(APPEND PALORA_WARNINGS -Werror)
 endif()

@@ -24,6 +24,14 @@ QString noConnectionText()
     return t(u"admin.app.error.no_connection"_s, u"Không kết nối được máy chủ."_s);
 }
 
+QString unreadableAnswerText()
+{
+    return t(u"admin.app.error.unreadable_answer"_s,
+             u"Không đọc được câu trả lời của máy chủ."_s);
+}
+
+UnreadableAnswer::UnreadableAnswer() : ApiException(unreadableAnswerText()) {}
+
 // What one attempt brought back: an answer, or nothing (no connection, time-out, broken body).
 struct ApiClient::Answer {
     bool answered = false;
@@ -69,8 +77,10 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     return QString::fromLatin1(body);
 }
 
+} // namespace
+
 // The envelope rules: `data` when `success` is exactly true, otherwise the failure.
-json::value unwrapEnvelope(const QByteArray &body, const QByteArray &contentType, int status)
+json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status)
 {
     std::optional<json::value> parsed;
     if (body.isEmpty())
@@ -85,9 +95,25 @@ json::value unwrapEnvelope(const QByteArray &body, const QByteArray &contentType
         const json::value &message = member(o, "message");
         if (!message.is_null())
             throw ApiException(asStr(message));
+    } else if (status >= 200 && status < 300) {
+        // A success status with a body that is no envelope: the answer itself is broken.
+        throw UnreadableAnswer();
     }
     throw ApiException(requestFailedText(status));
 }
+
+QString downloadFailureText(const QByteArray &body, int status)
+{
+    QString message = requestFailedText(status);
+    if (const auto parsed = parseJson(body); parsed && parsed->is_object()) {
+        const json::value &m = member(*parsed, "message");
+        if (!m.is_null())
+            message = asStr(m);
+    }
+    return message;
+}
+
+namespace {
 
 QString fileNameFrom(const QByteArray &contentDisposition)
 {
@@ -272,7 +298,7 @@ QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
                 throw ApiException(noConnectionText());
         }
     }
-    co_return unwrapEnvelope(answer.body, answer.contentType, answer.status);
+    co_return decodeEnvelope(answer.body, answer.contentType, answer.status);
 }
 
 QCoro::Task<json::value> ApiClient::get(QString path, std::optional<ApiQuery> query)
@@ -353,11 +379,5 @@ QCoro::Task<DownloadedFile> ApiClient::getBytes(QString path, std::optional<ApiQ
     if (answer.status == 200 && !answer.contentType.contains("json"))
         co_return DownloadedFile{answer.body, fileNameFrom(answer.contentDisposition)};
 
-    QString message = requestFailedText(answer.status);
-    if (const auto parsed = parseJson(answer.body); parsed && parsed->is_object()) {
-        const json::value &m = member(*parsed, "message");
-        if (!m.is_null())
-            message = asStr(m);
-    }
-    throw ApiException(message);
+    throw ApiException(downloadFailureText(answer.body, answer.status));
 }

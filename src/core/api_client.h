@@ -34,8 +34,17 @@ private:
     QByteArray _utf8;
 };
 
-// The message shown when the server could not be reached or gave no usable answer.
+// An answer that arrived but could not be read: not JSON, not the envelope, or (MalformedAnswer)
+// not in the shape the console relies on. A write that fails so may still have been done.
+class UnreadableAnswer : public ApiException {
+public:
+    UnreadableAnswer();
+};
+
+// The message shown when the server could not be reached.
 QString noConnectionText();
+// The message of an answer that could not be read.
+QString unreadableAnswerText();
 
 // Query parameters in the order they are sent.
 using ApiQuery = QList<QPair<QString, QString>>;
@@ -100,6 +109,11 @@ private:
     TokenSource _tokenSource;
     RefreshHandler _refreshHandler;
 };
+
+// How an answer's body is read, apart from the network: the envelope's `data` or the failure it
+// carries, and the message of a download that brought no file.
+boost::json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status);
+QString downloadFailureText(const QByteArray &body, int status);
 
 // The server's origin: the build setting, overridden by the PALORA_API_BASE environment variable.
 QString apiBaseAddress();

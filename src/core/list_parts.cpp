@@ -65,24 +65,29 @@ PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage)
 {
     if (perPage < 1)
         perPage = 20; // the paging default, so no count divides by zero
+    // Server numbers are bounded first, so no product or sum below can overflow.
     PagerNumbers n;
-    if (total <= 0)
+    n.total = std::clamp<qint64>(total, 0, kPagerMaxTotal);
+    const qint64 size = std::min<qint64>(perPage, kPagerMaxPerPage);
+    n.pageCount = std::max<qint64>(1, (n.total + size - 1) / size);
+    n.page = std::clamp<qint64>(page, 1, n.pageCount);
+    if (n.total == 0)
         return n;
-    n.fromRow = (page - 1) * perPage + 1;
-    n.toRow = std::clamp<qint64>(page * perPage, 0, total);
-    n.pageCount = (total + perPage - 1) / perPage;
+    n.fromRow = (n.page - 1) * size + 1;
+    n.toRow = std::min(n.page * size, n.total);
     return n;
 }
 
 QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void(qint64)> goTo)
 {
     const PagerNumbers n = pagerNumbers(total, page, perPage);
+    page = n.page;
     auto *w = new QWidget;
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(12, 8, 12, 12);
     QLabel *shown =
         wrappedLabel(t(u"admin.app.bookings.hien_thi"_s, u"Hiển thị {from}–{to} / {total}"_s,
-                       {{u"from"_s, n.fromRow}, {u"to"_s, n.toRow}, {u"total"_s, total}}),
+                       {{u"from"_s, n.fromRow}, {u"to"_s, n.toRow}, {u"total"_s, n.total}}),
                      AppColor::secondary);
     shown->setObjectName(u"pagerRange"_s);
     row->addWidget(shown);

@@ -25,8 +25,13 @@ QLabel *errorText(const QString &message);
 QProgressBar *loadingSpinner();
 QWidget *loadingSpinnerRow(int margin = 0);
 
-// The rows a list page shows and how many pages there are.
+// The rows a list page shows and how many pages there are. The server's numbers are clamped
+// (total to 0 … kPagerMaxTotal, page size to 1 … kPagerMaxPerPage, page to 1 … pageCount).
+inline constexpr qint64 kPagerMaxTotal = 1'000'000'000'000;
+inline constexpr qint64 kPagerMaxPerPage = 100'000;
 struct PagerNumbers {
+    qint64 total = 0;
+    qint64 page = 1;
     qint64 fromRow = 0;
     qint64 toRow = 0;
     qint64 pageCount = 1;

@@ -1,6 +1,6 @@
 #include "core/malformed.h"
 
 MalformedAnswer::MalformedAnswer(std::string detail)
-    : ApiException(noConnectionText()), _detail(std::move(detail))
+    : _detail(std::move(detail))
 {
 }

@@ -25,6 +25,7 @@ inline const QString mePath = u"/api/v1/me"_s;
 inline const QString modulesPath = u"/api/v1/modules"_s;
 inline const QString menuPath = u"/api/v1/menu"_s;
 inline const QString noConnection = u"Không kết nối được máy chủ."_s;
+inline const QString unreadableAnswer = u"Không đọc được câu trả lời của máy chủ."_s;
 
 inline json::object loginData()
 {

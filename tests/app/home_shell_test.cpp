@@ -136,7 +136,7 @@ void HomeShellTest::failedLoadShowsTextAndRetries_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("user refused") << mePath << false << u"Không có quyền"_s;
     QTest::newRow("menu refused") << menuPath << false << u"Không có quyền"_s;
-    QTest::newRow("menu malformed") << menuPath << true << noConnection;
+    QTest::newRow("menu malformed") << menuPath << true << unreadableAnswer;
 }
 
 void HomeShellTest::failedLoadShowsTextAndRetries()

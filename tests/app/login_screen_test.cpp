@@ -110,7 +110,7 @@ void LoginScreenTest::failureShowsItsText_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("shown");
     QTest::newRow("server message") << 0 << u"Email hoặc mật khẩu không đúng."_s;
-    QTest::newRow("answer without tokens") << 1 << noConnection;
+    QTest::newRow("answer without tokens") << 1 << unreadableAnswer;
     QTest::newRow("connection dropped") << 2 << noConnection;
 }
 

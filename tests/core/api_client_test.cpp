@@ -53,6 +53,7 @@ QString downloadFailureOf(QCoro::Task<DownloadedFile> task)
 }
 
 const QString noConnection = u"Không kết nối được máy chủ."_s;
+const QString unreadable = u"Không đọc được câu trả lời của máy chủ."_s;
 
 QString requestFailed(int code)
 {
@@ -226,10 +227,17 @@ void ApiClientTest::envelope_data()
         << Reply::raw("<html><body>Bad gateway</body></html>", "text/html", 502) << QString()
         << requestFailed(502);
     QTest::newRow("204 empty body") << Reply::raw({}, {}, 204) << QString() << requestFailed(204);
+    // A success status whose body is no envelope is an unreadable answer, not a lost connection.
     QTest::newRow("not an object")
-        << Reply::json(json::array{1, 2}) << QString() << requestFailed(200);
+        << Reply::json(json::array{1, 2}) << QString() << unreadable;
     QTest::newRow("truncated json")
-        << Reply::raw(R"({"success": tr)", "application/json") << QString() << requestFailed(200);
+        << Reply::raw(R"({"success": tr)", "application/json") << QString() << unreadable;
+    QTest::newRow("html with 200")
+        << Reply::raw("<html>maintenance</html>", "text/html") << QString() << unreadable;
+    QTest::newRow("truncated json with 201")
+        << Reply::raw(R"({"success":)", "application/json", 201) << QString() << unreadable;
+    QTest::newRow("truncated json with 500")
+        << Reply::raw(R"({"success":)", "application/json", 500) << QString() << requestFailed(500);
 }
 
 void ApiClientTest::envelope()

@@ -19,3 +19,8 @@ void AppI18n::setTable(QString locale, QHash<QString, QString>, QString)
 {
     _locale = std::move(locale);
 }
+
+QString t(const QString &key, const QString &fallback, const TParams &params)
+{
+    return AppI18n::instance().translate(key, fallback, params);
+}

@@ -209,6 +209,8 @@ private Q_SLOTS:
     void datePickerRanges();
     void checkoutFollowsCheckin();
     void saveFailureKeepsForm();
+    void unreadableCreateAnswerLeavesOnce_data();
+    void unreadableCreateAnswerLeavesOnce();
     void leavingWithoutSave_data();
     void leavingWithoutSave();
     void leavingWithChangesAsks_data();
@@ -623,6 +625,40 @@ void BookingFormPageTest::checkoutFollowsCheckin()
     f.pickDate(u"checkin"_s, QDate(2026, 11, 1));
     QCOMPARE(f.field(u"checkout"_s)->text(), u"2026-11-21"_s);
     QCOMPARE(f.field<QLabel>(u"nights"_s)->text(), u"20 đêm"_s);
+}
+
+// The server may have booked already: the form never sends again, says so and returns to the
+// list, which reloads.
+void BookingFormPageTest::unreadableCreateAnswerLeavesOnce_data()
+{
+    QTest::addColumn<Reply>("answer");
+    QTest::newRow("no id") << Reply::ok(parsed(R"({"warning":null})"));
+    QTest::newRow("id not a number") << Reply::ok(parsed(R"({"booking_id":"năm lăm"})"));
+    QTest::newRow("cut-off json") << Reply::raw(R"({"success":true,"data":{"booking_i)",
+                                                "application/json", 201);
+}
+
+void BookingFormPageTest::unreadableCreateAnswerLeavesOnce()
+{
+    QFETCH(Reply, answer);
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")));
+    server.on("POST", bookingsPath, answer.withDelay(150));
+    Fixture f(server);
+    f.open({}, october);
+    QTRY_VERIFY(f.formShown());
+    f.type(u"firstName"_s, u"An"_s);
+    f.type(u"lastName"_s, u"Ng"_s);
+    f.choose(u"roomType"_s, u"Suite"_s);
+    f.click(u"saveButton"_s);
+    f.button(u"saveButton"_s)->click();
+    QTRY_VERIFY(f.closing->closed);
+    QCOMPARE(f.closing->result, QVariant(true));
+    QCOMPARE(noticeText(),
+             u"Không đọc được câu trả lời của máy chủ. Đặt phòng có thể đã được lưu."_s);
+    QVERIFY(noticeIsError());
+    QCOMPARE(server.requestsTo("POST", bookingsPath).size(), 1);
 }
 
 void BookingFormPageTest::saveFailureKeepsForm()

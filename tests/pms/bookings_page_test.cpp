@@ -131,6 +131,7 @@ private Q_SLOTS:
     void filtersAndClear();
     void pager();
     void emptyPager();
+    void oversizedPageShowsRowsAsked();
     void staleSearchAnswerDropped();
     void counterReloadKeepsFiltersAndPage();
     void errorShownWithRetry();
@@ -277,6 +278,21 @@ void BookingsPageTest::emptyPager()
     QCOMPARE(n.fromRow, 51);
     QCOMPARE(n.toRow, 60);
     QCOMPARE(n.pageCount, 3);
+}
+
+// A server that sends far more rows than a page holds: only the page asked for is shown.
+void BookingsPageTest::oversizedPageShowsRowsAsked()
+{
+    Fixture f;
+    json::array rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back(booking(i, "Confirmed"));
+    f.server.on("GET", kBookings, listReply(rows, 3000, 1));
+    f.open();
+    QTRY_VERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 25);
+    QCOMPARE(topLine(f.table(), 24, 0), u"#25"_s);
+    QCOMPARE(f.label(u"pagerRange"_s), u"Hiển thị 1–25 / 3000"_s);
 }
 
 void BookingsPageTest::staleSearchAnswerDropped()

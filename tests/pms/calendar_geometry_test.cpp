@@ -44,6 +44,16 @@ private slots:
         QTest::newRow("never narrower than 8")
             << QByteArray(R"({"col_start":2,"col_span":0,"is_end_cut":true})") << 30 << 9.0
             << QRectF(22.5, 3, 8, 28);
+        // Offsets at the ends of the 64-bit range stay outside the grid without overflowing.
+        QTest::newRow("huge start lies past the last column")
+            << QByteArray(R"({"col_start":9223372036854775807,"col_span":9223372036854775807})")
+            << 30 << 38.0 << QRectF(1159, 3, 35, 28);
+        QTest::newRow("most negative start lies before the first column")
+            << QByteArray(R"({"col_start":-9223372036854775808,"col_span":9223372036854775807})")
+            << 30 << 38.0 << QRectF(-1121, 3, 2277, 28);
+        QTest::newRow("a huge day count is the longest range")
+            << QByteArray(R"({"col_start":0,"col_span":9223372036854775807,"is_start_cut":true,"is_end_cut":true})")
+            << 2147483647 << 10.0 << QRectF(0, 3, 917, 28);
     }
     void barRect()
     {
@@ -112,6 +122,8 @@ private slots:
                  u"7 Th3 – 5 Th4 2025"_s);
         QCOMPARE(calendarDayCount(QDate(2026, 1, 1), QDate(2026, 4, 2)), 92);
         QCOMPARE(calendarDayCount(QDate(2026, 1, 1), QDate(2026, 4, 3)), 93);
+        QCOMPARE(calendarDayCount(QDate(-4000, 1, 1), QDate(9999, 12, 31)), kCalendarMaxDays + 1);
+        QCOMPARE(calendarDayCount(QDate(9999, 12, 31), QDate(-4000, 1, 1)), 0);
         if (oldTz.isNull())
             qunsetenv("TZ");
         else

@@ -1,10 +1,13 @@
 #include "core/i18n.h"
 #include "modules/pms/pms_ui.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QTest>
+#include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void sourceBadge_data();
     void sourceBadge();
     void emptySourceIsADash();
+    void pagerClampsServerNumbers_data();
+    void pagerClampsServerNumbers();
 };
 
 void PmsUiTest::cleanup()
@@ -290,6 +295,54 @@ void PmsUiTest::emptySourceIsADash()
     auto *dash = badge.findChild<QLabel *>();
     QVERIFY(dash);
     QCOMPARE(dash->text(), u"-"_s);
+}
+
+// Whatever numbers the server sends, the pager shows a sane range and offers only real pages.
+void PmsUiTest::pagerClampsServerNumbers_data()
+{
+    constexpr qint64 huge = std::numeric_limits<qint64>::max();
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<qint64>("perPage");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("pageText");
+    QTest::addColumn<qint64>("nextGoesTo"); // 0: no next page
+    QTest::newRow("ordinary") << qint64(60) << qint64(2) << qint64(25) << u"Hiển thị 26–50 / 60"_s
+                              << u"Trang 2 / 3"_s << qint64(3);
+    QTest::newRow("huge total") << huge << qint64(1) << qint64(25)
+                                << u"Hiển thị 1–25 / 1000000000000"_s
+                                << u"Trang 1 / 40000000000"_s << qint64(2);
+    QTest::newRow("huge page") << qint64(60) << huge << qint64(25) << u"Hiển thị 51–60 / 60"_s
+                               << u"Trang 3 / 3"_s << qint64(0);
+    QTest::newRow("everything huge")
+        << huge << huge << huge << u"Hiển thị 999999900001–1000000000000 / 1000000000000"_s
+        << u"Trang 10000000 / 10000000"_s << qint64(0);
+    QTest::newRow("lowest numbers") << lowest << lowest << lowest << u"Hiển thị 0–0 / 0"_s
+                                    << u"Trang 1 / 1"_s << qint64(0);
+    QTest::newRow("page size zero") << qint64(3) << qint64(2) << qint64(0) << u"Hiển thị 2–2 / 3"_s
+                                    << u"Trang 2 / 3"_s << qint64(3);
+}
+
+void PmsUiTest::pagerClampsServerNumbers()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, page);
+    QFETCH(qint64, perPage);
+    QFETCH(QString, range);
+    QFETCH(QString, pageText);
+    QFETCH(qint64, nextGoesTo);
+    qint64 wanted = 0;
+    std::unique_ptr<QWidget> pager(
+        listPager(total, page, perPage, [&wanted](qint64 target) { wanted = target; }));
+    QCOMPARE(pager->findChild<QLabel *>(u"pagerRange"_s)->text(), range);
+    QCOMPARE(pager->findChild<QLabel *>(u"pagerPage"_s)->text(), pageText);
+    auto *next = pager->findChild<QAbstractButton *>(u"nextPageButton"_s);
+    QCOMPARE(next->isEnabled(), nextGoesTo != 0);
+    if (nextGoesTo != 0) {
+        next->click();
+        QCOMPARE(wanted, nextGoesTo);
+    }
 }
 
 QTEST_MAIN(PmsUiTest)

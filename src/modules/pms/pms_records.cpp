@@ -4,6 +4,7 @@
 #include "core/malformed.h"
 #include "modules/pms/pms_json_lists.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -149,7 +150,15 @@ CalendarData CalendarData::withCleaningStatus(qint64 roomId, const QString &stat
 BookingPage BookingPage::fromJson(const json::value &data, qint64 requestedPage)
 {
     BookingPage p;
-    p._bookings = objects(member(data, "bookings"), quotedKey("bookings"));
+    // A page far longer than asked is cut to the page asked for, before anything is copied.
+    const json::value &rows = member(data, "bookings");
+    if (!rows.is_array())
+        malformed(quotedKey("bookings") + " is not a list");
+    const json::array &list = rows.get_array();
+    const std::size_t kept = std::min<std::size_t>(list.size(), kBookingsPerPage);
+    p._bookings.reserve(qsizetype(kept));
+    for (std::size_t i = 0; i < kept; ++i)
+        p._bookings.append(requiredObject(list[i], quotedKey("bookings") + " holds an entry that"));
     p._total = asInt(member(data, "total")).value_or(0);
     p._page = asInt(member(data, "page")).value_or(requestedPage);
     p._perPage = perPageOr(member(data, "per_page"), 25);

@@ -64,10 +64,14 @@ private:
 };
 
 // One page of the booking list.
+// The rows the booking list asks for on one page.
+inline constexpr qsizetype kBookingsPerPage = 25;
+
 class BookingPage {
 public:
     BookingPage() = default;
-    // `requestedPage` stands in for an answer without "page".
+    // `requestedPage` stands in for an answer without "page"; rows past kBookingsPerPage are
+    // dropped unread.
     static BookingPage fromJson(const boost::json::value &data, qint64 requestedPage);
 
     const QList<boost::json::object> &bookings() const { return _bookings; }

@@ -826,6 +826,17 @@ QCoro::Task<> BookingFormPage::_save()
         }
         _setSaving(false);
         closePage(this, true);
+    } catch (const UnreadableAnswer &) {
+        // The server took the write but its answer is unreadable: saving again could book twice,
+        // so the form leaves and the list shows what was saved.
+        if (alive.expired())
+            co_return;
+        _setSaving(false);
+        showSnack(this,
+                  t(u"admin.app.booking_form.co_the_da_luu"_s,
+                    u"Không đọc được câu trả lời của máy chủ. Đặt phòng có thể đã được lưu."_s),
+                  {.duration = std::chrono::seconds(7), .error = true});
+        closePage(this, true);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;

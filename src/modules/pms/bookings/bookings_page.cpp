@@ -9,6 +9,7 @@
 #include "core/json_utils.h"
 #include "core/page_header.h"
 #include "core/pms_tick.h"
+#include "core/reload_runner.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -150,7 +151,7 @@ BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
     column->addStretch(1);
     scroll->setWidget(content);
 
-    connect(&tick, &PmsTick::changed, this, [this] { _load(); });
+    new ReloadRunner(tick, this, [this] { return _loadTask(); });
     _render();
     _load();
 }

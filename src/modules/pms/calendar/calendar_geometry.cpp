@@ -13,7 +13,9 @@ using namespace Qt::StringLiterals;
 
 int calendarDayCount(const QDate &from, const QDate &to)
 {
-    return int(from.daysTo(to)) + 1;
+    // Bounded so the int never wraps; callers refuse anything past kCalendarMaxDays anyway.
+    const qint64 between = from.isValid() && to.isValid() ? from.daysTo(to) : 0;
+    return int(std::clamp<qint64>(between, -1, kCalendarMaxDays)) + 1;
 }
 
 double calendarDayWidth(double availableWidth, int days)
@@ -25,9 +27,13 @@ double calendarDayWidth(double availableWidth, int days)
 
 CalendarBarSpan calendarBarSpan(const boost::json::object &booking, int days)
 {
-    const qint64 start = asInt(member(booking, "col_start")).value_or(0);
+    // Server offsets are clamped to the shown columns before any arithmetic.
+    const qint64 columns = std::clamp(days, 1, kCalendarMaxDays);
+    // A bar outside the columns stays outside.
+    const qint64 start =
+        std::clamp<qint64>(asInt(member(booking, "col_start")).value_or(0), -columns, columns);
     const qint64 span = std::clamp<qint64>(asInt(member(booking, "col_span")).value_or(1), 1,
-                                           std::max<qint64>(1, days - start));
+                                           std::max<qint64>(1, columns - start));
     const auto isTrue = [&](std::string_view key) {
         const auto &v = member(booking, key);
         return v.is_bool() && v.get_bool();

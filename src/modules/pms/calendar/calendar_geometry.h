@@ -13,7 +13,8 @@
 inline constexpr double kCalendarLabelWidth = 150;
 inline constexpr int kCalendarMaxDays = 92;
 
-// Columns shown for the inclusive range.
+// Columns shown for the inclusive range; 0 when `to` is before `from`, at most one past
+// kCalendarMaxDays however far apart the dates are.
 int calendarDayCount(const QDate &from, const QDate &to);
 
 // (available − 150) / days, kept within 38 … 400.
@@ -25,6 +26,8 @@ struct CalendarBarSpan {
     double left = 0;
     double units = 1;
 };
+// The start is kept within ± the `days` columns (at most kCalendarMaxDays), the span within
+// what is left of them.
 CalendarBarSpan calendarBarSpan(const boost::json::object &booking, int days);
 // The bar inside its row's day area (top 3, height 28, at least 8 wide).
 QRectF calendarBarRect(const CalendarBarSpan &span, double dayWidth);

@@ -10,6 +10,7 @@
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/pms_tick.h"
+#include "core/reload_runner.h"
 #include "core/request_notice.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -196,7 +197,9 @@ CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
 
     _today();
     _redraw();
-    connect(&tick, &PmsTick::changed, this, [this] { _start(_load()); });
+    new ReloadRunner(
+        tick, this, [this] { return _load(); },
+        [this](const QString &m) { showSnack(this, m, {.error = true}); });
     _start(_load());
 }
 

@@ -5,6 +5,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/pms_tick.h"
+#include "core/reload_runner.h"
 #include "core/ui_kit.h"
 #include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_tiles.h"
@@ -74,7 +75,9 @@ DashboardPage::DashboardPage(ModuleContext ctx, GoToRoute goToRoute, PmsTick &ti
 {
     setObjectName(u"pmsDashboardPage"_s);
     _layout->setContentsMargins(0, 0, 0, 0);
-    connect(&tick, &PmsTick::changed, this, [this] { reload(); });
+    new ReloadRunner(
+        tick, this, [this] { return _load(++_sequence); },
+        [this](const QString &m) { showSnack(this, m, {.error = true}); });
     connect(&AppI18n::instance(), &AppI18n::changed, this, &DashboardPage::_render);
     _render();
     reload();
