@@ -184,7 +184,7 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     QVERIFY(*dialogEnded);
     if (opener != u"page")
         QVERIFY(*openerEnded);
-    QVERIFY(!home->isVisible());
+    QVERIFY(home.isNull() || !home->isVisible());
     QTRY_VERIFY(home.isNull());
     QTRY_VERIFY(pushed.isNull());
     waitForQuiet(*_server, _app->auth().api());
