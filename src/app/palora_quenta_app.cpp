@@ -6,6 +6,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/navigation.h"
+#include "core/notices.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -70,12 +71,18 @@ void PaloraQuentaApp::_redraw()
     if (_loading || !_pages)
         return;
     QWidget *first = _pages->firstPage();
+    QWidget *next = nullptr;
     if (!_auth->isSignedIn()) {
         if (!qobject_cast<LoginScreen *>(first))
-            _pages->setFirstPage(new LoginScreen(*_auth));
+            next = new LoginScreen(*_auth);
     } else if (!qobject_cast<HomeShell *>(first)) {
-        _pages->setFirstPage(new HomeShell(*_auth));
+        next = new HomeShell(*_auth);
     }
+    if (!next)
+        return;
+    // A notice of the old session (a guest's name, say) does not stay over the new one.
+    hideSnack();
+    _pages->setFirstPage(next);
 }
 
 void PaloraQuentaApp::_retranslate()

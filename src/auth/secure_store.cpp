@@ -63,25 +63,25 @@ QString defaultFolder()
     throw KeyValueStoreError((u"secure store: "_s + what).toStdString());
 }
 
-// A damaged file is an error when read, and is replaced whole by the next write.
-json::object loadMap(const QString &path, bool replaceDamaged)
+// The folder holding the file is the owner's alone, also when it was made looser before.
+void restrictFolder(const QString &folder)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        fail(u"cannot open the file: "_s + file.errorString());
-    std::optional<json::value> parsed = parseJson(file.readAll());
-    if (parsed && parsed->is_object())
-        return std::move(parsed->get_object());
-    if (replaceDamaged)
-        return {};
-    fail(u"the file is damaged"_s);
+    constexpr QFileDevice::Permissions folderRights =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFileInfo::exists(folder)) {
+        const QFileInfo info(folder);
+        QDir().mkpath(info.absolutePath());
+        QDir().mkdir(folder, folderRights);
+    }
+    if (!QFileInfo(folder).isDir())
+        fail(u"cannot create the folder"_s);
+    if (!QFile::setPermissions(folder, folderRights))
+        fail(u"cannot restrict the folder's permissions"_s);
 }
 
 void saveMap(const QString &path, const json::object &map)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    restrictFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(u"cannot write the file: "_s + file.errorString());
@@ -94,6 +94,28 @@ void saveMap(const QString &path, const json::object &map)
     if (!file.commit())
         fail(u"cannot write the file: "_s + file.errorString());
     QFile::setPermissions(path, ownerOnly);
+}
+
+// A file that does not hold a JSON object (empty, cut short, not JSON, invalid UTF-8) reads as
+// an empty store and is replaced by one: what it held (tokens, the device id, a few settings)
+// can all be had again, while keeping it would fail every later start.
+json::object loadMap(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        fail(u"cannot open the file: "_s + file.errorString());
+    std::optional<json::value> parsed = parseJson(file.readAll());
+    file.close();
+    if (parsed && parsed->is_object())
+        return std::move(parsed->get_object());
+    try {
+        saveMap(path, {});
+    } catch (const KeyValueStoreError &) {
+        // Read as empty all the same; the next write reports what stops it.
+    }
+    return {};
 }
 
 QKeychain::Job *makeJob(OpKind kind, const QString &key, const QString &value)
@@ -243,13 +265,13 @@ std::optional<QString> SecureStore::_fileOperation(const Operation &op)
 {
     const json::string key = toJsonString(op.key);
     if (op.kind == OpKind::Read) {
-        const json::object map = loadMap(_filePath, false);
+        const json::object map = loadMap(_filePath);
         const json::value &v = member(map, key);
         if (!v.is_string())
             return std::nullopt;
         return toQString(v.get_string());
     }
-    json::object map = loadMap(_filePath, true);
+    json::object map = loadMap(_filePath);
     if (op.kind == OpKind::Write) {
         map[key] = toJson(op.value);
     } else {

@@ -3,9 +3,51 @@
 #include "core/api_client.h"
 
 #include <QDialog>
-#include <qcoro/qcorosignal.h>
+#include <QPointer>
+#include <coroutine>
 
 namespace {
+
+// Resumes the waiter with the dialog's result code; a dialog destroyed before it finished
+// counts as rejected, so no wait is left hanging.
+class DialogResultAwaiter {
+public:
+    explicit DialogResultAwaiter(QDialog *dialog) : _dialog(dialog) {}
+    // Moved only before the wait starts, while nothing points at it yet.
+    DialogResultAwaiter(DialogResultAwaiter &&) noexcept = default;
+    DialogResultAwaiter(const DialogResultAwaiter &) = delete;
+    DialogResultAwaiter &operator=(const DialogResultAwaiter &) = delete;
+    ~DialogResultAwaiter() { _drop(); }
+
+    bool await_ready() const noexcept { return _dialog.isNull(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        _finished = QObject::connect(_dialog, &QDialog::finished,
+                                     [this, waiter](int result) { _settle(result, waiter); });
+        _destroyed = QObject::connect(_dialog, &QObject::destroyed, [this, waiter] {
+            _settle(QDialog::Rejected, waiter);
+        });
+    }
+    int await_resume() const noexcept { return _result; }
+
+private:
+    void _drop()
+    {
+        QObject::disconnect(_finished);
+        QObject::disconnect(_destroyed);
+    }
+    void _settle(int result, std::coroutine_handle<> waiter)
+    {
+        _drop();
+        _result = result;
+        waiter.resume(); // last: the frame holding this awaiter may end here
+    }
+
+    QPointer<QDialog> _dialog;
+    QMetaObject::Connection _finished;
+    QMetaObject::Connection _destroyed;
+    int _result = QDialog::Rejected;
+};
 
 QCoro::Task<> guarded(QCoro::Task<> task, ErrorSink onError, std::weak_ptr<void> life, bool watched)
 {
@@ -50,7 +92,9 @@ void runDetached(QCoro::Task<> task, ErrorSink onError, const PageLifetime *life
 
 QCoro::Task<int> openAndWait(QDialog *dialog)
 {
+    if (!dialog)
+        co_return QDialog::Rejected;
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const int result = co_await DialogResultAwaiter(dialog);
     co_return result;
 }

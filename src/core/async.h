@@ -65,5 +65,6 @@ void runDetached(QCoro::Task<> task, ErrorSink onError = {}, const PageLifetime 
 // true while `life` still stands; lists use it to load again after a change.
 void runThenIfChanged(QCoro::Task<bool> task, std::function<void()> then, const PageLifetime &life);
 
-// Opens a dialog window-modally (no nested event loop) and yields its result code.
+// Opens a dialog window-modally (no nested event loop) and yields its result code; a dialog
+// destroyed before it finished yields QDialog::Rejected.
 QCoro::Task<int> openAndWait(QDialog *dialog);

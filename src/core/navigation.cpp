@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QStackedLayout>
+#include <algorithm>
 #include <coroutine>
 #include <utility>
 
@@ -76,6 +77,15 @@ bool isOver(const QWidget *dialog, const QWidget *window)
         w = next;
     }
     return false;
+}
+
+// How many windows stand between `dialog` and the top.
+int windowDepth(const QWidget *dialog)
+{
+    int depth = 0;
+    for (const QWidget *w = dialog->parentWidget(); w; w = w->window()->parentWidget())
+        ++depth;
+    return depth;
 }
 
 } // namespace
@@ -267,14 +277,29 @@ void PageStack::_pop(qsizetype index, QVariant result)
 
 void PageStack::_closeAbove()
 {
-    while (!_entries.isEmpty())
-        _pop(_entries.size() - 1, {});
+    // Dialogs first, those over other dialogs first: they may stand over a pushed page or over
+    // one another. They go whether or not they would refuse to close, and at once, so their
+    // waits end (as rejected) while everything they use still stands.
     const QWidget *win = window();
+    QList<std::pair<int, QPointer<QDialog>>> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *dialog = qobject_cast<QDialog *>(w);
-        if (dialog && dialog->isVisible() && isOver(dialog, win) && !refusesClose(dialog))
-            dialog->reject();
+        if (dialog && dialog->isVisible() && isOver(dialog, win))
+            found.append({windowDepth(dialog), dialog});
     }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<QPointer<QDialog>> dialogs;
+    for (const auto &entry : std::as_const(found))
+        dialogs.append(entry.second);
+    for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
+        if (dialog) {
+            dialog->hide();
+            delete dialog.data();
+        }
+    }
+    while (!_entries.isEmpty())
+        _pop(_entries.size() - 1, {});
 }
 
 QCoro::Task<QVariant> pushPage(QWidget *from, QWidget *page)

@@ -42,8 +42,9 @@ public:
     // The stack of the window `widget` is in (dialogs over the window included); null if none.
     static PageStack *of(QWidget *widget);
 
-    // Takes the page; the earlier first page is deleted later. Pages above it are closed with
-    // no result and dialogs over the window are rejected (bar those that refuse to close).
+    // Takes the page; the earlier first page is hidden at once and deleted later. Before that,
+    // every dialog over the window is deleted (those that refuse to close too; their waits
+    // end as rejected) and the pages above are closed with no result.
     void setFirstPage(QWidget *page);
     QWidget *firstPage() const { return _first; }
     // Pushed pages, bottom to top.

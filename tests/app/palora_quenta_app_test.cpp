@@ -3,12 +3,16 @@
 #include "app/palora_quenta_app.h"
 #include "app/waiting_page.h"
 #include "app_fixture.h"
+#include "auth/secure_store.h"
 #include "core/key_value_store.h"
 #include "core/navigation.h"
 #include "shell/app_shell.h"
 #include "support/task_wait.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +90,8 @@ private Q_SLOTS:
     void startUpWaitsForTranslations();
     void storedTokenOpensHomeShellDirectly();
     void signInOpensHomeShell();
+    void damagedStoreStartsAfresh_data();
+    void damagedStoreStartsAfresh();
     void failedRefreshBringsSignInBack();
     void logoutFromWaitingViewReturnsToSignIn();
     void escapeClosesDialogThenPageThenPassesThrough();
@@ -220,6 +226,51 @@ void PaloraQuentaAppTest::signInOpensHomeShell()
     QTRY_VERIFY(login.isNull());
     QCOMPARE(_store.values.value(u"access_token"_s), u"a1"_s);
     QCOMPARE(_server->requestsTo("GET", mePath).first().header("authorization"), "Bearer a1");
+}
+
+void PaloraQuentaAppTest::damagedStoreStartsAfresh_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << QByteArray("{\"access_token\": \"a");
+    QTest::newRow("not an object") << QByteArray("[1, 2]");
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"device_id\": \"win-\xc3\x28\"}");
+}
+
+// Where no keyring answers, the program's store is a file; a damaged one must not stop sign-in.
+void PaloraQuentaAppTest::damagedStoreStartsAfresh()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SecureStore secure(folder.path());
+    secure.useFileOnly();
+    QFile file(secure.filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    KeyValueStore::setShared(&secure);
+    const auto restore = qScopeGuard([this] { KeyValueStore::setShared(&_store); });
+
+    scriptSession(*_server);
+    _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &secure);
+    _app->resize(1000, 700);
+    _app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_app.get()));
+    awaitTask(_app->start());
+    LoginScreen *login = first<LoginScreen>();
+    QVERIFY(login);
+
+    QTest::keyClicks(login->findChild<QLineEdit *>(u"loginEmail"_s), u"lan@palora.vn"_s);
+    QTest::keyClicks(login->findChild<QLineEdit *>(u"loginPassword"_s), u"secret"_s);
+    QTest::mouseClick(login->findChild<QWidget *>(u"loginSubmit"_s), Qt::LeftButton);
+    QTRY_VERIFY(first<HomeShell>());
+    const QList<RecordedRequest> sent = _server->requestsTo("POST", loginPath);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(asStr(member(*sent.first().json, "device_id")).startsWith(u"win-"_s));
+    QCOMPARE(awaitTask(secure.read(u"access_token"_s)), std::optional<QString>(u"a1"_s));
+    QTRY_VERIFY(first<HomeShell>()->appShell());
+    _app.reset();
 }
 
 void PaloraQuentaAppTest::failedRefreshBringsSignInBack()

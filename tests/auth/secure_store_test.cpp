@@ -1,6 +1,7 @@
 #include "auth/secure_store.h"
 #include "support/task_wait.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -110,7 +111,10 @@ private Q_SLOTS:
     void fileIsOwnerOnly();
     void looserFileIsTightened();
     void removeAndAbsentKeys();
+    void damagedFile_data();
     void damagedFile();
+    void folderIsOwnerOnly_data();
+    void folderIsOwnerOnly();
     void unreadableFileFails();
     void probeFallsBackWithoutSessionBus_data();
     void probeFallsBackWithoutSessionBus();
@@ -207,20 +211,62 @@ void SecureStoreTest::removeAndAbsentKeys()
     QCOMPARE(awaitTask(store.read(u"device_id"_s)), std::optional<QString>(u"win-1"_s));
 }
 
+void SecureStoreTest::damagedFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << QByteArray("{\"access_token\": \"ab");
+    QTest::newRow("not JSON") << QByteArray("access_token=ab");
+    QTest::newRow("an array") << QByteArray("[\"ab\"]");
+    QTest::newRow("a bare text") << QByteArray("\"ab\"");
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"access_token\": \"a\xff\xfe\"}");
+}
+
 void SecureStoreTest::damagedFile()
 {
+    QFETCH(QByteArray, content);
     SecureStore store(_dir->path());
     store.useFileOnly();
     QFile broken(store.filePath());
     QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("{\"access_token\": \"ab");
+    broken.write(content);
     broken.close();
 
-    QVERIFY_THROWS_EXCEPTION(KeyValueStoreError, awaitTask(store.read(u"access_token"_s)));
-    // The next write replaces the damaged file, so the store works again.
+    // Read as an empty store, and replaced by one at once.
+    QCOMPARE(awaitTask(store.read(u"access_token"_s)), std::nullopt);
+    QVERIFY(broken.open(QIODevice::ReadOnly));
+    QCOMPARE(broken.readAll().trimmed(), QByteArray("{}"));
+    broken.close();
+    QVERIFY(ownerOnly(store.filePath()));
     awaitTask(store.write(u"device_id"_s, u"win-2"_s));
     QCOMPARE(awaitTask(store.read(u"device_id"_s)), std::optional<QString>(u"win-2"_s));
-    QCOMPARE(awaitTask(store.read(u"access_token"_s)), std::nullopt);
+}
+
+void SecureStoreTest::folderIsOwnerOnly_data()
+{
+    QTest::addColumn<bool>("existsLoose");
+    QTest::newRow("made by the store") << false;
+    QTest::newRow("already open to all") << true;
+}
+
+void SecureStoreTest::folderIsOwnerOnly()
+{
+    QFETCH(bool, existsLoose);
+    const QString folder = _dir->filePath(u"config/palora-quenta"_s);
+    constexpr QFileDevice::Permissions everyone =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (existsLoose) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, everyone));
+    }
+    SecureStore store(folder);
+    store.useFileOnly();
+    awaitTask(store.write(u"refresh_token"_s, u"secret"_s));
+    QCOMPARE(QFile::permissions(folder) & everyone,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(ownerOnly(store.filePath()));
 }
 
 void SecureStoreTest::unreadableFileFails()

@@ -1,5 +1,7 @@
 #include "core/navigation.h"
 
+#include "core/async.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
@@ -69,6 +71,32 @@ QDialog *openDialog(QWidget *over)
     dialog->open();
     return dialog;
 }
+
+// What the opener of a dialog saw when its wait ended.
+struct DialogOutcome {
+    bool done = false;
+    int code = -1;
+};
+
+QCoro::Task<> waitForDialog(QDialog *dialog, std::shared_ptr<DialogOutcome> outcome)
+{
+    outcome->code = co_await openAndWait(dialog);
+    outcome->done = true;
+}
+
+std::shared_ptr<DialogOutcome> waitOn(QDialog *dialog)
+{
+    auto outcome = std::make_shared<DialogOutcome>();
+    waitForDialog(dialog, outcome);
+    return outcome;
+}
+
+// Busy: ignores every request to close.
+class RejectRefusingDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
 
 } // namespace
 
@@ -306,9 +334,15 @@ void NavigationTest::destroyedStackResumesEveryOpener()
 void NavigationTest::newFirstPageClearsWhatIsAbove()
 {
     auto outcome = open(_first, pageWithLabel(u"form"_s));
-    QPointer<QDialog> plain = openDialog(_stack->currentPage());
-    QDialog *refusing = openDialog(_stack.get());
+    QPointer<QDialog> plain = new QDialog(_stack->currentPage());
+    auto plainWait = waitOn(plain);
+    QPointer<QDialog> refusing = new QDialog(_stack.get());
     refusing->setProperty("refusesClose", true);
+    auto refusingWait = waitOn(refusing);
+    QPointer<QDialog> overDialog = new QDialog(refusing);
+    auto overDialogWait = waitOn(overDialog);
+    QPointer<QDialog> keepsItself = new RejectRefusingDialog(_stack.get());
+    auto keepsItselfWait = waitOn(keepsItself);
     QPointer<QWidget> oldFirst = _first;
 
     QWidget *next = pageWithLabel(u"next"_s);
@@ -318,10 +352,15 @@ void NavigationTest::newFirstPageClearsWhatIsAbove()
     QVERIFY(_stack->pushedPages().isEmpty());
     QCOMPARE(_stack->firstPage(), next);
     QCOMPARE(_stack->currentPage(), next);
-    QVERIFY(refusing->isVisible());
-    QTRY_VERIFY(plain.isNull());
+    // Every dialog is gone at once, and every wait on one ended as rejected.
+    for (const auto &[dialog, wait] : {std::pair{plain, plainWait}, {refusing, refusingWait},
+                                       {overDialog, overDialogWait}, {keepsItself, keepsItselfWait}}) {
+        QVERIFY(dialog.isNull());
+        QVERIFY(wait->done);
+        QCOMPARE(wait->code, int(QDialog::Rejected));
+    }
+    QVERIFY(!oldFirst->isVisible());
     QTRY_VERIFY(oldFirst.isNull());
-    delete refusing;
 }
 
 void NavigationTest::pushWithoutStack()

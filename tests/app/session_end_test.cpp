@@ -1,0 +1,195 @@
+#include "app/home_shell.h"
+#include "app/login_screen.h"
+#include "app/palora_quenta_app.h"
+#include "app_fixture.h"
+#include "core/key_value_store.h"
+#include "core/navigation.h"
+#include "core/notices.h"
+#include "modules/pms/frontdesk/immigration_export.h"
+#include "modules/pms/frontdesk/no_show_scanner.h"
+#include "modules/pms/hotel_selection.h"
+#include "modules/pms/pms_repository.h"
+#include "shell/app_shell.h"
+#include "shell/session_repositories.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace appfixture;
+
+namespace {
+
+const QString overduePath = u"/api/v1/pms/bookings/overdue"_s;
+const QString batchPath = u"/api/v1/pms/bookings/batch-no-show"_s;
+const QString expiringPath = u"/api/v1/pms/bookings"_s;
+
+QCoro::Task<> runAndFlag(QCoro::Task<> task, std::shared_ptr<bool> ended)
+{
+    co_await std::move(task);
+    *ended = true;
+}
+
+QCoro::Task<> scanner(QWidget *from, PmsRepository *repo)
+{
+    co_await showNoShowScanner(from, repo);
+}
+
+QCoro::Task<> pushAndWait(QWidget *from, QWidget *page)
+{
+    co_await pushPage(from, page);
+}
+
+QCoro::Task<> openDialog(QDialog *dialog)
+{
+    co_await openAndWait(dialog);
+}
+
+// A request whose 401 and refused refresh end the session.
+QCoro::Task<> expiringRequest(ApiClient *api)
+{
+    co_await api->get(expiringPath);
+}
+
+QList<QDialog *> visibleDialogs()
+{
+    QList<QDialog *> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            open.append(dialog);
+    }
+    return open;
+}
+
+} // namespace
+
+class SessionEndTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { KeyValueStore::setShared(&_store); }
+    void cleanupTestCase()
+    {
+        AppI18n::instance().reset();
+        KeyValueStore::setShared(nullptr);
+    }
+    void cleanup()
+    {
+        _app.reset();
+        AppI18n::instance().reset();
+        _server.reset();
+    }
+
+    void sessionEndClosesWhatWasOpenFirst_data();
+    void sessionEndClosesWhatWasOpenFirst();
+
+private:
+    MemoryKeyValueStore _store;
+    std::unique_ptr<TestServer> _server;
+    std::unique_ptr<PaloraQuentaApp> _app;
+};
+
+void SessionEndTest::sessionEndClosesWhatWasOpenFirst_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("noShow");
+    for (const char *opener : {"page", "pushed page", "dialog"}) {
+        QTest::addRow("no-show question over a %s", opener) << QString::fromLatin1(opener) << true;
+        QTest::addRow("immigration export over a %s", opener)
+            << QString::fromLatin1(opener) << false;
+    }
+}
+
+void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, noShow);
+    AppI18n::instance().reset();
+    _store.values.clear();
+    _store.values.insert(u"access_token"_s, u"a0"_s);
+    _store.values.insert(u"refresh_token"_s, u"r0"_s);
+    _server = std::make_unique<TestServer>();
+    _server->on("GET", u"/api/v1/pms/hotels"_s,
+                Reply::ok(json::object{{"hotels", json::array{json::object{
+                                                      {"id", 3}, {"name", "Sông Hàn"}}}}}));
+    json::object guest{{"id", 41}, {"guest_name", "Nguyễn An"}, {"checkin_date", "2026-12-10"},
+                       {"checkout_date", "2026-12-12"}};
+    _server->on("GET", overduePath, Reply::ok(json::object{{"bookings", json::array{guest}}}));
+    _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));
+    _server->on("POST", refreshPath, Reply::fail(u"Không làm mới được"_s, 401));
+    _server->on("POST", batchPath, Reply::ok(json::object{{"message", "ok"}}));
+    scriptSession(*_server);
+
+    _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &_store);
+    _app->resize(1000, 700);
+    _app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_app.get()));
+    awaitTask(_app->start());
+    QPointer<HomeShell> home = qobject_cast<HomeShell *>(_app->pages().firstPage());
+    QVERIFY(home);
+    QTRY_VERIFY(home->appShell());
+    AppShell *shell = home->appShell();
+    QTRY_COMPARE(shell->hotelSelection().current(), 3);
+    PmsRepository *repo = &shell->repositories().pms;
+
+    // The opener: the page on screen, a page pushed over it, or a dialog over the window.
+    QWidget *from = shell;
+    QPointer<QWidget> pushed;
+    QPointer<QDialog> lower;
+    auto openerEnded = std::make_shared<bool>(false);
+    if (opener == u"pushed page") {
+        pushed = new QWidget;
+        runDetached(runAndFlag(pushAndWait(shell, pushed), openerEnded));
+        from = pushed;
+    } else if (opener == u"dialog") {
+        lower = new QDialog(_app.get());
+        lower->resize(300, 200);
+        runDetached(runAndFlag(openDialog(lower), openerEnded));
+        from = lower;
+    }
+    auto dialogEnded = std::make_shared<bool>(false);
+    QPointer<QDialog> open;
+    QPointer<QDialog> question;
+    if (noShow) {
+        runDetached(runAndFlag(scanner(from, repo), dialogEnded));
+        open = _app->findChild<NoShowScanner *>();
+        QVERIFY(open);
+        QCheckBox *tick = nullptr;
+        QTRY_VERIFY((tick = open->findChild<QCheckBox *>(u"noShowTick_41"_s)));
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+        QTest::mouseClick(open->findChild<QWidget *>(u"noShowMark"_s), Qt::LeftButton);
+        QTRY_VERIFY((question = open->findChild<QDialog *>(u"confirmDialog"_s)));
+        QVERIFY(question->isVisible());
+    } else {
+        runDetached(runAndFlag(showImmigrationExport(from, repo), dialogEnded));
+        open = _app->findChild<ImmigrationExport *>();
+        QVERIFY(open);
+        QVERIFY(open->isVisible());
+    }
+
+    showSnack(shell, u"Đặt phòng mới: Nguyễn An"_s);
+    runDetached(expiringRequest(&_app->auth().api()));
+    QTRY_VERIFY(qobject_cast<LoginScreen *>(_app->pages().firstPage()));
+    // Everything of the old session left the screen with it, and every wait on it ended.
+    QVERIFY(visibleDialogs().isEmpty());
+    QVERIFY(!currentSnack());
+    QVERIFY(open.isNull());
+    QVERIFY(question.isNull());
+    QVERIFY(lower.isNull());
+    QVERIFY(*dialogEnded);
+    if (opener != u"page")
+        QVERIFY(*openerEnded);
+    QVERIFY(home.isNull() || !home->isVisible());
+    QTRY_VERIFY(home.isNull());
+    QTRY_VERIFY(pushed.isNull());
+    waitForQuiet(*_server, _app->auth().api());
+    QVERIFY(_server->requestsTo("POST", batchPath).isEmpty());
+}
+
+QTEST_MAIN(SessionEndTest)
+#include "session_end_test.moc"
