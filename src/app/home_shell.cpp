@@ -42,8 +42,8 @@ signals:
     void done();
 };
 
-QCoro::Task<> fetchContext(std::shared_ptr<TenantRepository> tenant,
-                           std::shared_ptr<HomeLoadRace> race)
+QCoro::Task<> raceContext(std::shared_ptr<TenantRepository> tenant,
+                          std::shared_ptr<HomeLoadRace> race)
 {
     try {
         race->context = co_await tenant->fetchModuleContext();
@@ -53,7 +53,12 @@ QCoro::Task<> fetchContext(std::shared_ptr<TenantRepository> tenant,
     race->check();
 }
 
-QCoro::Task<> fetchMenu(std::shared_ptr<MenuRepository> menus, std::shared_ptr<HomeLoadRace> race)
+QCoro::Task<QList<MenuNode>> fetchMenu(std::shared_ptr<MenuRepository> menus)
+{
+    co_return co_await menus->fetch();
+}
+
+QCoro::Task<> raceMenu(std::shared_ptr<MenuRepository> menus, std::shared_ptr<HomeLoadRace> race)
 {
     try {
         race->menu = co_await menus->fetch();
@@ -104,8 +109,8 @@ QCoro::Task<> HomeShell::_load()
     try {
         // Both requests leave now; the first failure ends the wait.
         auto race = std::make_shared<HomeLoadRace>();
-        runDetached(fetchContext(_tenantRepo, race));
-        runDetached(fetchMenu(_menuRepo, race));
+        runDetached(raceContext(_tenantRepo, race));
+        runDetached(raceMenu(_menuRepo, race));
         if (!race->settled())
             co_await qCoro(race.get(), &HomeLoadRace::done);
         if (alive.expired())

@@ -475,7 +475,7 @@ void JsonUtilsTest::fmtDateWritesShortDate_data()
     QTest::newRow("day 32") << u"vi"_s << QByteArray() << "\"2024-01-32\""_ba << u"1/2/2024"_s;
     QTest::newRow("30 February") << u"vi"_s << QByteArray() << "\"2023-02-30\""_ba << u"2/3/2023"_s;
     QTest::newRow("month 0") << u"vi"_s << QByteArray() << "\"2024-00-10\""_ba << u"10/12/2023"_s;
-    QTest::newRow("day 0") << u"vi"_s << QByteArray() << "\"2024-03-00\""_ba << u"29/02/2024"_s;
+    QTest::newRow("day 0") << u"vi"_s << QByteArray() << "\"2024-03-00\""_ba << u"29/2/2024"_s;
     QTest::newRow("month 99 day 99")
         << u"vi"_s << QByteArray() << "\"2024-99-99\""_ba << u"7/6/2032"_s;
     QTest::newRow("not a date") << u"vi"_s << QByteArray() << "\"05/06/2024\""_ba

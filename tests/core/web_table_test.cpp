@@ -155,11 +155,11 @@ private Q_SLOTS:
             values.append(c % 3 == 0   ? WebCell(u"1.500.000.000 ₫"_s)
                           : c % 3 == 1 ? WebCell(u"2026-12-30 → 2027-01-02"_s)
                                        : WebCell::badge(u"Đã xác nhận"_s, Qt::darkGreen));
-            names.append(WebCell(u"An"_s));
+            names.append(c % 3 == 2 ? WebCell::badge(u"Mới"_s, Qt::darkGreen) : WebCell(u"An"_s));
         }
         auto *table = new WebTable(cols, {values, names});
         Shown shown(table, width);
-        // One line, as tall as the row of short names.
+        // One line, as tall as the row of short names and badges.
         QCOMPARE(table->rowRect(0).height(), table->rowRect(1).height());
         const QFontMetrics metrics(kitFont(14));
         const int needed = metrics.horizontalAdvance(u"2026-12-30 → 2027-01-02"_s);

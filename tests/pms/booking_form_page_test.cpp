@@ -620,10 +620,12 @@ void BookingFormPageTest::datePickerOpensFromKeyboard()
     QTest::keyClick(edit, Qt::Key(key), modifiers);
     QDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = f.page->findChild<QDialog *>(u"bookingDatePicker"_s)));
-    dialog->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2020, 2, 29));
+    // A birth lies in the past; a stay after today, so the check-out stays where it is put.
+    const QDate pick = field == u"dateOfBirth"_s ? QDate(2020, 2, 29) : QDate(2099, 2, 28);
+    dialog->findChild<QCalendarWidget *>()->setSelectedDate(pick);
     QTest::keyClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                     Qt::Key_Space);
-    QTRY_COMPARE(f.field(field)->text(), u"2020-02-29"_s);
+    QTRY_COMPARE(f.field(field)->text(), isoDate(pick));
 }
 
 void BookingFormPageTest::typedDateCountsLikeAPick()

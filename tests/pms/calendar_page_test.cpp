@@ -282,10 +282,10 @@ private slots:
     // and reloads. The guest's "&" shows as sent, in the menu and in the question.
     void menuCheckIn()
     {
-        json::object bar = booking();
-        bar["guest_name"] = "Trần & Co";
+        json::object withAmpersand = booking();
+        withAmpersand["guest_name"] = "Trần & Co";
         TestServer server;
-        server.on("GET", calendarPath, Reply::ok(calendar(40, bar)));
+        server.on("GET", calendarPath, Reply::ok(calendar(40, withAmpersand)));
         server.on("POST", u"/api/v1/pms/bookings/501/status"_s, Reply::ok(json::object{}));
         Desk desk(server);
         auto page = desk.open();
@@ -421,6 +421,7 @@ private slots:
         const QRectF rect = calendarBarRect(booking(), 30, grid->dayWidth());
         const QPoint on(int(kCalendarLabelWidth + rect.left() + 10), grid->roomRowTop(11) + 17);
         QToolTip::hideText();
+        QTest::mouseMove(grid, QPoint(5, 5)); // from off the bar, whatever the last row left
         QTest::mouseMove(grid, on);
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 650);
         const QString html = QToolTip::text();
