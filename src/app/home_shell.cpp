@@ -9,20 +9,63 @@
 #include "shell/app_shell.h"
 
 #include <QStackedLayout>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Each request holds its repository: the shell may go while they are under way.
-QCoro::Task<ModuleContext> fetchContext(std::shared_ptr<TenantRepository> tenant)
+// Both answers, or the first failure as soon as it arrives. Each request holds its repository:
+// the shell may go while they are under way.
+class HomeLoadRace : public QObject {
+    Q_OBJECT
+public:
+    std::optional<ModuleContext> context;
+    std::optional<QList<MenuNode>> menu;
+    std::exception_ptr failure;
+
+    bool settled() const { return failure || (context && menu); }
+    void fail()
+    {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    void check()
+    {
+        if (settled())
+            emit done();
+    }
+
+signals:
+    void done();
+};
+
+QCoro::Task<> raceContext(std::shared_ptr<TenantRepository> tenant,
+                          std::shared_ptr<HomeLoadRace> race)
 {
-    co_return co_await tenant->fetchModuleContext();
+    try {
+        race->context = co_await tenant->fetchModuleContext();
+    } catch (...) {
+        race->fail();
+    }
+    race->check();
 }
 
 QCoro::Task<QList<MenuNode>> fetchMenu(std::shared_ptr<MenuRepository> menus)
 {
     co_return co_await menus->fetch();
+}
+
+QCoro::Task<> raceMenu(std::shared_ptr<MenuRepository> menus, std::shared_ptr<HomeLoadRace> race)
+{
+    try {
+        race->menu = co_await menus->fetch();
+    } catch (...) {
+        race->fail();
+    }
+    race->check();
 }
 
 } // namespace
@@ -64,13 +107,18 @@ QCoro::Task<> HomeShell::_load()
     const quint64 menuRequest = ++_menuRequest;
     QString failure;
     try {
-        // Both requests leave now; a failure of the first ends the wait.
-        auto contextTask = fetchContext(_tenantRepo);
-        auto menuTask = fetchMenu(_menuRepo);
-        ModuleContext context = co_await std::move(contextTask);
-        QList<MenuNode> menu = co_await std::move(menuTask);
+        // Both requests leave now; the first failure ends the wait.
+        auto race = std::make_shared<HomeLoadRace>();
+        runDetached(raceContext(_tenantRepo, race));
+        runDetached(raceMenu(_menuRepo, race));
+        if (!race->settled())
+            co_await qCoro(race.get(), &HomeLoadRace::done);
         if (alive.expired())
             co_return;
+        if (race->failure)
+            std::rethrow_exception(race->failure);
+        ModuleContext context = std::move(*race->context);
+        QList<MenuNode> menu = std::move(*race->menu);
         _context = std::move(context);
         // A reload asked for after this request has the newer labels.
         if (menuRequest == _menuRequest || !_menu)
@@ -126,3 +174,5 @@ QCoro::Task<> HomeShell::_checkUpdate()
         co_return;
     showUpdateDialog(this, std::move(*update));
 }
+
+#include "home_shell.moc"

@@ -4,6 +4,7 @@
 #include "app/login_screen.h"
 #include "app/waiting_page.h"
 #include "core/app_theme.h"
+#include "core/back_press.h"
 #include "core/i18n.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -140,8 +141,7 @@ void PaloraQuentaApp::_popOnBackButton(QObject *watched, QEvent *event)
     if (!_pages || !_pages->holds(widget))
         return;
     // A press the widget does not take travels on to its parents: act on it once.
-    if (mouse->timestamp() == _lastBackPress)
+    if (!claimBackPress(*mouse))
         return;
-    _lastBackPress = mouse->timestamp();
     _pages->closeTopmost();
 }

@@ -53,5 +53,4 @@ private:
     PageStack *_pages;
     QTranslator *_toolkitTexts = nullptr;
     bool _loading = true;
-    quint64 _lastBackPress = 0;
 };

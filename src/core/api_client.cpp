@@ -73,6 +73,12 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
         QStringDecoder decoder(QStringConverter::System);
         return decoder(body);
     }
+    if (!charset.isEmpty()) {
+        // Any other name the platform's converters know ("windows-1258", "shift_jis").
+        QStringDecoder named(charset.constData());
+        if (named.isValid())
+            return named(body);
+    }
     // ISO-8859-1, US-ASCII (a subset of it), anything unknown, and no Content-Type at all.
     return QString::fromLatin1(body);
 }

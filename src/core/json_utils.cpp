@@ -397,8 +397,9 @@ const QLocale &moneyLocale()
     return locale;
 }
 
-// The language's short numeric date with the year in full ("M/d/yy" becomes "M/d/yyyy").
-QString fullYearPattern(const QString &shortFormat)
+// The language's short numeric date as the "yMd" skeleton writes it: day and month unpadded, the
+// year in full ("dd/MM/yy" becomes "d/M/yyyy"). Qt's short formats pad where the skeleton does not.
+QString yMdPattern(const QString &shortFormat)
 {
     QString out;
     bool quoted = false;
@@ -406,11 +407,14 @@ QString fullYearPattern(const QString &shortFormat)
         const QChar c = shortFormat[i];
         if (c == u'\'')
             quoted = !quoted;
-        if (!quoted && c == u'y') {
+        if (!quoted && (c == u'y' || c == u'd' || c == u'M')) {
             qsizetype run = 0;
-            while (i + run < shortFormat.size() && shortFormat[i + run] == u'y')
+            while (i + run < shortFormat.size() && shortFormat[i + run] == c)
                 ++run;
-            out += u"yyyy"_s;
+            if (c == u'y')
+                out += u"yyyy"_s;
+            else
+                out += run <= 2 ? QString(c) : QString(run, c);
             i += run;
             continue;
         }
@@ -437,7 +441,7 @@ const DateFormat &dateFormat()
             format.locale = QLocale::c();
             format.pattern = u"dd/MM/yyyy"_s;
         } else {
-            format.pattern = fullYearPattern(format.locale.dateFormat(QLocale::ShortFormat));
+            format.pattern = yMdPattern(format.locale.dateFormat(QLocale::ShortFormat));
         }
         madeFor = code;
         made = true;

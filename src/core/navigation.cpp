@@ -1,7 +1,10 @@
 #include "core/navigation.h"
 
+#include "core/back_press.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QStackedLayout>
 #include <algorithm>
 #include <coroutine>
@@ -331,4 +334,13 @@ void closePage(QWidget *page, QVariant result)
         else
             dialog->reject();
     }
+}
+
+bool claimBackPress(const QMouseEvent &press)
+{
+    static quint64 lastClaimed = 0;
+    if (press.timestamp() == lastClaimed)
+        return false;
+    lastClaimed = press.timestamp();
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "core/web_button.h"
 
 #include "core/icons.h"
+#include "core/literal_caption.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -200,8 +201,7 @@ void WebButton::showLabel(const QString &label)
 {
     _shown = label;
     // The caption is painted as it stands; "&" in the button's own text would make a shortcut.
-    QString escaped = label;
-    setText(escaped.replace(u'&', u"&&"_s));
+    setText(literalCaption(label));
     setAccessibleName(label.isEmpty() ? toolTip() : label);
     updateGeometry();
     update();
@@ -211,4 +211,10 @@ void WebButton::refreshEnabled()
 {
     setEnabled(_onPressed && !_busy);
     setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+QString literalCaption(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(u'&', u"&&"_s);
 }

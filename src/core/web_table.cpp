@@ -2,8 +2,6 @@
 
 #include "core/web_table_body.h"
 
-#include <QAbstractButton>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -82,16 +80,7 @@ const QList<WebCol> &WebTable::columns() const
 
 QString WebTable::cellText(int row, int col) const
 {
-    const WebCell *c = _body->cellAt(row, col);
-    if (!c)
-        return {};
-    if (c->kind != WebCell::Kind::Widget)
-        return c->text;
-    if (auto *label = qobject_cast<QLabel *>(c->content))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(c->content))
-        return button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
-    return c->content->accessibleName();
+    return _body->cellText(row, col);
 }
 
 QWidget *WebTable::cellWidget(int row, int col) const
@@ -129,7 +118,9 @@ QWidget *WebTable::body() const
 int WebTable::bodyWidthFor(int width) const
 {
     const int needed = _body->flexSum() * kFlexUnit;
-    return width < kScrollBelow && needed > width ? needed : width;
+    const int laidOut = width < kScrollBelow && needed > width ? needed : width;
+    // Scrolled sideways rather than a value broken or cut.
+    return qMax(laidOut, _body->minContentWidth());
 }
 
 int WebTable::heightForWidth(int width) const

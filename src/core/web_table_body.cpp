@@ -3,7 +3,9 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/web_badge.h"
+#include "core/web_table_accessible.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +27,15 @@ constexpr int kRowLine = 1;
 constexpr int kFadeMs = 200;
 constexpr QColor kStripe = argb(0x0D000000);
 constexpr QColor kHover = argb(0x14000000);
+
+// A short text with a digit and few blanks reads as one value (an amount with its currency, a
+// date, a date range, a code): it is kept on one line rather than broken at a blank.
+bool webCellKeepsWhole(const QString &text)
+{
+    if (text.size() > 32 || text.contains(u'\n') || text.count(u' ') > 2)
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
 
 Qt::Alignment cellAlignment(Qt::Alignment a)
 {
@@ -67,6 +79,7 @@ WebTableBody::WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget 
     }
     _fade.setInterval(16);
     QObject::connect(&_fade, &QTimer::timeout, this, [this] { stepFade(); });
+    installWebTableAccessibility();
 }
 
 int WebTableBody::flexSum() const
@@ -75,6 +88,37 @@ int WebTableBody::flexSum() const
     for (const WebCol &c : _cols)
         sum += c.flex;
     return sum;
+}
+
+int WebTableBody::minContentWidth() const
+{
+    const std::vector<int> &mins = columnMinimums();
+    return std::accumulate(mins.begin(), mins.end(), 0);
+}
+
+const std::vector<int> &WebTableBody::columnMinimums() const
+{
+    if (!_minimums.empty() || _cols.isEmpty())
+        return _minimums;
+    _minimums.assign(size_t(_cols.size()), 0);
+    for (int r = 0; r < _rows.size(); ++r) {
+        const WebRow &row = _rows.at(r);
+        for (int c = 0; c < qMin(_cols.size(), row.size()); ++c) {
+            const WebCell &cell = row.at(c);
+            int need = 0;
+            if (cell.kind == WebCell::Kind::Badge) {
+                need = badgeSize(cell.text).width();
+            } else if (cell.kind == WebCell::Kind::Text && webCellKeepsWhole(cell.text)) {
+                int &natural = _natural[cellIndex(r, c)];
+                if (natural < 0)
+                    natural = textOf(cell.weight).advance(cell.text);
+                need = natural + 1; // the advance is rounded; never one pixel short
+            }
+            if (need > 0)
+                _minimums[size_t(c)] = qMax(_minimums[size_t(c)], need + 2 * kPadX);
+        }
+    }
+    return _minimums;
 }
 
 void WebTableBody::setRows(QList<WebRow> rows)
@@ -87,6 +131,7 @@ void WebTableBody::setRows(QList<WebRow> rows)
                 c.content->deleteLater();
             }
     _rows = std::move(rows);
+    ++_generation;
     for (const WebRow &row : std::as_const(_rows))
         for (qsizetype i = 0; i < row.size(); ++i)
             if (QWidget *w = row.at(i).content) {
@@ -96,6 +141,7 @@ void WebTableBody::setRows(QList<WebRow> rows)
     _natural.assign(size_t(_rows.size()) * size_t(_cols.size()), -1);
     _wrapped.assign(_natural.size(), Wrapped{});
     _heights.clear();
+    _minimums.clear();
     _texts.clear(); // forget the words of the old rows
     _levels.clear();
     _hover = _pressed = -1;
@@ -113,6 +159,20 @@ const WebCell *WebTableBody::cellAt(int row, int col) const
         col >= _rows.at(row).size())
         return nullptr;
     return &_rows.at(row).at(col);
+}
+
+QString WebTableBody::cellText(int row, int col) const
+{
+    const WebCell *c = cellAt(row, col);
+    if (!c)
+        return {};
+    if (c->kind != WebCell::Kind::Widget)
+        return c->text;
+    if (auto *label = qobject_cast<QLabel *>(c->content))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(c->content))
+        return button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+    return c->content->accessibleName();
 }
 
 int WebTableBody::heightFor(int width) const
@@ -317,11 +377,41 @@ const WebTableBody::Geometry &WebTableBody::geometryFor(int width) const
     const int cols = int(_cols.size());
     const int sum = flexSum();
     _geo.colX.assign(size_t(cols) + 1, 0);
+    // Flex shares, except that a column whose values need more keeps that much and the others
+    // share what is left.
+    const std::vector<int> &mins = columnMinimums();
+    std::vector<bool> fixed(size_t(cols), false);
+    int fixedWidth = 0;
+    int flexLeft = sum;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int c = 0; c < cols; ++c) {
+            if (fixed[size_t(c)] || flexLeft <= 0)
+                continue;
+            const qint64 share = qint64(width - fixedWidth) * _cols.at(c).flex / flexLeft;
+            if (share < mins[size_t(c)]) {
+                fixed[size_t(c)] = true;
+                fixedWidth += mins[size_t(c)];
+                flexLeft -= _cols.at(c).flex;
+                changed = true;
+            }
+        }
+    }
     int acc = 0;
     for (int c = 0; c < cols; ++c) {
-        acc += _cols.at(c).flex;
-        _geo.colX[c + 1] = int(qint64(width) * acc / qMax(1, sum));
+        if (fixedWidth == 0) {
+            acc += _cols.at(c).flex;
+            _geo.colX[c + 1] = int(qint64(width) * acc / qMax(1, sum));
+            continue;
+        }
+        const int share =
+            fixed[size_t(c)]
+                ? mins[size_t(c)]
+                : int(qint64(width - fixedWidth) * _cols.at(c).flex / qMax(1, flexLeft));
+        _geo.colX[c + 1] = _geo.colX[c] + share;
     }
+    if (cols > 0 && _geo.colX[cols] < width)
+        _geo.colX[cols] = width; // rounding leftovers go to the last column
     int headText = 0;
     for (int c = 0; c < cols; ++c)
         headText = qMax(headText, _heads.at(c)->heightForWidth(qMax(1, innerWidth(c))));

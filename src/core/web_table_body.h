@@ -20,12 +20,18 @@ class WebTableBody : public QWidget {
 public:
     WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget *parent);
     int flexSum() const;
+    // The narrowest the columns may be together: numbers, dates and badges never break.
+    int minContentWidth() const;
     void setRows(QList<WebRow> rows);
 
     const QList<WebRow> &rows() const { return _rows; }
     const QList<WebCol> &cols() const { return _cols; }
 
     const WebCell *cellAt(int row, int col) const;
+    // What a cell says: its painted text, or a label's text or a button's name.
+    QString cellText(int row, int col) const;
+    // Goes up with every setRows, so that cached views of the rows know they are stale.
+    quint64 generation() const { return _generation; }
     int heightFor(int width) const;
     QRect rowRect(int row) const;
     QColor rowBackground(int row) const;
@@ -45,6 +51,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    friend class WebTableAccessible;
+    friend class WebTableCellAccessible;
+
     struct Geometry {
         int width = -1;
         std::vector<int> colX;   // column edges, size cols + 1
@@ -58,6 +67,7 @@ private:
     };
     const CellText &textOf(QFont::Weight weight) const;
     int innerWidth(int col) const;
+    const std::vector<int> &columnMinimums() const;
     int cellHeight(int row, int col, int inner) const;
     size_t cellIndex(int row, int col) const;
     static QSize widgetSize(QWidget *w, int inner);
@@ -84,6 +94,7 @@ private:
     QFont _cellFont;
     mutable std::map<int, CellText> _texts; // by font weight
     mutable std::vector<int> _natural;
+    mutable std::vector<int> _minimums; // per column; empty until measured
     mutable std::vector<Wrapped> _wrapped;
     mutable QHash<int, int> _heights; // total height per width, for layouts that probe
     mutable int _badgeHeight = 0;
@@ -94,4 +105,5 @@ private:
     int _hover = -1;
     int _pressed = -1;
     int _current = -1;
+    quint64 _generation = 0;
 };

@@ -1,6 +1,7 @@
 #include "notifications/booking_overlay.h"
 
 #include "core/async.h"
+#include "core/back_press.h"
 #include "core/file_save.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 
@@ -85,7 +86,9 @@ void BookingOverlay::mousePressEvent(QMouseEvent *event)
                         !panel()->geometry().contains(event->position().toPoint());
     if (back || beside) {
         event->accept();
-        requestClose();
+        // The window's own handler may have closed a level for this press already.
+        if (!back || claimBackPress(*event))
+            requestClose();
         return;
     }
     ScrimDialog::mousePressEvent(event);

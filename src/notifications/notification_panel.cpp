@@ -12,11 +12,13 @@
 #include "notifications/notification_panel_sheet.h"
 #include "notifications/notifications_feed.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -128,9 +130,29 @@ NotificationPanel::NotificationPanel(NotificationsFeed &feed, PmsRepository &rep
     column->addLayout(filters);
     column->addWidget(divider(this));
 
-    _body = new QVBoxLayout;
-    _body->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_body, 1);
+    _empty = new QLabel(this);
+    _empty->setObjectName(u"notificationEmpty"_s);
+    _empty->setTextFormat(Qt::PlainText);
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setWordWrap(true);
+    _empty->setStyleSheet(u"color: #6C757D; font-size: 14px;"_s);
+    column->addWidget(_empty, 1);
+
+    _list = new QScrollArea(this);
+    _list->setObjectName(u"notificationList"_s);
+    _list->setWidgetResizable(true);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _rowsHolder = new QWidget;
+    _rowsHolder->setObjectName(u"notificationRows"_s);
+    _rowsHolder->setAutoFillBackground(true);
+    _rowsHolder->setPalette(palette());
+    _rows = new QVBoxLayout(_rowsHolder);
+    _rows->setContentsMargins(0, 0, 0, 0);
+    _rows->setSpacing(0);
+    _rows->addStretch(1);
+    _list->setWidget(_rowsHolder);
+    column->addWidget(_list, 1);
 
     connect(&feed, &NotificationsFeed::changed, this, &NotificationPanel::_redraw);
     setTabOrder(close, _unreadButton);
@@ -173,62 +195,96 @@ void NotificationPanel::_redraw()
                 shown.append(event);
         }
     }
+    QSet<qint64> keep;
+    for (const AppEvent &event : std::as_const(shown))
+        keep.insert(event.id);
 
-    // The row that was clicked may still be on the call stack: the old list goes later.
-    if (_content) {
-        _body->removeWidget(_content);
-        _content->hide();
-        _content->deleteLater();
+    // A row that leaves with the focus hands it to the next row that stays (else the one
+    // before), so the keyboard stays in the list.
+    QList<NotificationPanelRow *> before;
+    for (int i = 0; i < _rows->count(); ++i) {
+        if (auto *row = qobject_cast<NotificationPanelRow *>(_rows->itemAt(i)->widget()))
+            before.append(row);
     }
-    if (shown.isEmpty()) {
-        auto *empty = new QLabel(
-            _unreadOnly ? t(u"admin.app.notif.no_unread"_s, u"Không có thông báo chưa đọc."_s)
-                        : t(u"admin.app.notif.none"_s, u"Chưa có thông báo nào."_s),
-            this);
-        empty->setObjectName(u"notificationEmpty"_s);
-        empty->setTextFormat(Qt::PlainText);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
-        empty->setStyleSheet(u"color: #6C757D; font-size: 14px;"_s);
-        _content = empty;
-    } else {
-        _content = _buildRows(shown);
+    const auto staying = [&keep](NotificationPanelRow *row) {
+        return keep.contains(row->property("eventId").toLongLong());
+    };
+    NotificationPanelRow *focusNext = nullptr;
+    QWidget *focused = QApplication::focusWidget();
+    for (qsizetype i = 0; i < before.size() && focused; ++i) {
+        NotificationPanelRow *row = before[i];
+        if ((focused != row && !row->isAncestorOf(focused)) || staying(row))
+            continue;
+        for (qsizetype j = i + 1; j < before.size() && !focusNext; ++j)
+            focusNext = staying(before[j]) ? before[j] : nullptr;
+        for (qsizetype j = i - 1; j >= 0 && !focusNext; --j)
+            focusNext = staying(before[j]) ? before[j] : nullptr;
+        break;
     }
-    _body->addWidget(_content, 1);
-    _content->show();
+    for (auto it = _shown.begin(); it != _shown.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        const qint64 id = it.key();
+        ++it;
+        _dropRow(id);
+    }
+
+    // Rows and dividers in the feed's order; existing ones only move.
+    while (_rows->count() > 0)
+        delete _rows->takeAt(0);
+    bool first = true;
+    for (const AppEvent &event : std::as_const(shown)) {
+        const bool isUnread = !_feed->isRead(event);
+        ShownRow &entry = _shown[event.id];
+        if (!entry.row) {
+            entry.row = _makeRow(event, isUnread);
+            entry.divider = divider(_rowsHolder);
+        } else if (entry.row->isUnread() != isUnread) {
+            entry.row->setUnread(isUnread);
+        }
+        entry.divider->setVisible(!first);
+        _rows->addWidget(entry.divider);
+        _rows->addWidget(entry.row);
+        entry.row->show();
+        first = false;
+    }
+    _rows->addStretch(1);
+    if (focusNext)
+        focusNext->setFocus(Qt::OtherFocusReason);
+
+    _empty->setText(_unreadOnly
+                        ? t(u"admin.app.notif.no_unread"_s, u"Không có thông báo chưa đọc."_s)
+                        : t(u"admin.app.notif.none"_s, u"Chưa có thông báo nào."_s));
+    _empty->setVisible(shown.isEmpty());
+    _list->setVisible(!shown.isEmpty());
 }
 
-QWidget *NotificationPanel::_buildRows(const QList<AppEvent> &shown)
+NotificationPanelRow *NotificationPanel::_makeRow(const AppEvent &event, bool unread)
 {
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(u"notificationList"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    inner->setObjectName(u"notificationRows"_s);
-    inner->setAutoFillBackground(true);
-    inner->setPalette(palette());
-    auto *rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    bool first = true;
-    for (const AppEvent &event : shown) {
-        if (!first)
-            rows->addWidget(divider(inner));
-        first = false;
-        const bool unread = !_feed->isRead(event);
-        auto open = [this, event] { openEvent(event); };
-        auto mark = [feed = _feed, event] {
-            if (feed)
-                feed->markRead(event);
-        };
-        rows->addWidget(
-            new NotificationPanelRow(event, describeEvent(event), unread, open, mark, inner));
+    auto open = [this, event] { openEvent(event); };
+    auto mark = [feed = _feed, event] {
+        if (feed)
+            feed->markRead(event);
+    };
+    auto *row =
+        new NotificationPanelRow(event, describeEvent(event), unread, open, mark, _rowsHolder);
+    row->setProperty("eventId", event.id);
+    return row;
+}
+
+void NotificationPanel::_dropRow(qint64 id)
+{
+    const ShownRow entry = _shown.take(id);
+    // The row that was clicked may still be on the call stack: it goes later.
+    for (QWidget *w : {static_cast<QWidget *>(entry.row), static_cast<QWidget *>(entry.divider)}) {
+        if (!w)
+            continue;
+        _rows->removeWidget(w);
+        w->hide();
+        w->deleteLater();
     }
-    rows->addStretch(1);
-    scroll->setWidget(inner);
-    return scroll;
 }
 
 QCoro::Task<> showNotificationPanel(QWidget *context, ModuleContext ctx, NotificationsFeed &feed,

@@ -1,23 +1,27 @@
 #pragma once
 
 // The bell's panel: the feed's events, all or only the unread ones, with marks for one or all,
-// and the booking behind a booking event opened over it. It holds no copy of the events and
-// redraws whenever the feed changes. Closing it closes whatever holds it (closePage).
+// and the booking behind a booking event opened over it. It holds no copy of the events; when
+// the feed changes its rows are updated in place, so the scroll position and the focus stay.
+// Closing it closes whatever holds it (closePage).
 //
 //   runDetached(showNotificationPanel(bell, ctx, feed, pms));   // completes when closed
 
 #include "tenant/module_context.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 class NotificationsFeed;
 class PmsRepository;
+class NotificationPanelRow;
 class QAbstractButton;
+class QFrame;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class QScrollArea;
 class QVBoxLayout;
 class WebBadge;
 struct AppEvent;
@@ -35,8 +39,14 @@ public:
     void openEvent(const AppEvent &event);
 
 private:
+    struct ShownRow {
+        QPointer<NotificationPanelRow> row;
+        QPointer<QFrame> divider;
+    };
+
     void _redraw();
-    QWidget *_buildRows(const QList<AppEvent> &shown);
+    NotificationPanelRow *_makeRow(const AppEvent &event, bool unread);
+    void _dropRow(qint64 id);
 
     QPointer<NotificationsFeed> _feed;
     PmsRepository &_repo;
@@ -47,8 +57,11 @@ private:
     QAbstractButton *_unreadButton;
     QAbstractButton *_allButton;
     QPushButton *_markAll;
-    QVBoxLayout *_body;
-    QWidget *_content = nullptr;
+    QLabel *_empty;
+    QScrollArea *_list;
+    QWidget *_rowsHolder;
+    QVBoxLayout *_rows;
+    QHash<qint64, ShownRow> _shown;
 };
 
 // The panel over the window of `context`: a side sheet at the right edge from 720 logical

@@ -35,10 +35,9 @@ NotificationPanelRow::NotificationPanelRow(const AppEvent &event,
                                            const EventDescription &description, bool unread,
                                            std::function<void()> onOpen,
                                            std::function<void()> onMarkRead, QWidget *parent)
-    : QFrame(parent), _unread(unread), _onOpen(std::move(onOpen))
+    : QFrame(parent), _unread(unread), _onOpen(std::move(onOpen)), _glyph(description.icon)
 {
     setObjectName(u"notificationRow_%1"_s.arg(event.id));
-    setProperty("unread", unread);
     setAccessibleName(description.title);
     setAccessibleDescription(description.subtitle);
     setFocusPolicy(Qt::StrongFocus);
@@ -49,20 +48,16 @@ NotificationPanelRow::NotificationPanelRow(const AppEvent &event,
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
 
-    auto *icon = new QLabel(this);
-    icon->setObjectName(u"notificationIcon"_s);
-    const QColor color = unread ? AppColor::brand : readGrey;
-    icon->setPixmap(faIcon(description.icon, color).pixmap(iconSize, iconSize));
-    icon->setProperty("glyph", uint(description.icon));
-    icon->setProperty("glyphColor", color);
-    icon->setFixedSize(iconSize, iconSize);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    _icon = new QLabel(this);
+    _icon->setObjectName(u"notificationIcon"_s);
+    _icon->setProperty("glyph", uint(description.icon));
+    _icon->setFixedSize(iconSize, iconSize);
+    row->addWidget(_icon, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(description.title,
-                                kitFont(14, unread ? QFont::Bold : QFont::Normal),
-                                u"notificationTitle"_s, this));
+    _title = plainLabel(description.title, kitFont(14), u"notificationTitle"_s, this);
+    texts->addWidget(_title);
     const QString grey = u"color: #6C757D;"_s;
     if (!description.subtitle.isEmpty()) {
         auto *subtitle =
@@ -75,17 +70,29 @@ NotificationPanelRow::NotificationPanelRow(const AppEvent &event,
     texts->addWidget(time);
     row->addLayout(texts, 1);
 
-    if (unread) {
-        auto *tick = new QToolButton(this);
-        tick->setObjectName(u"notificationMarkRead"_s);
-        tick->setAutoRaise(true);
-        tick->setIcon(faIcon(Glyph::check, readGrey));
-        tick->setToolTip(t(u"admin.app.notif.mark_read"_s, u"Đánh dấu đã đọc"_s));
-        tick->setAccessibleName(tick->toolTip());
-        tick->setCursor(Qt::PointingHandCursor);
-        connect(tick, &QToolButton::clicked, this, std::move(onMarkRead));
-        row->addWidget(tick, 0, Qt::AlignVCenter);
-    }
+    _tick = new QToolButton(this);
+    _tick->setObjectName(u"notificationMarkRead"_s);
+    _tick->setAutoRaise(true);
+    _tick->setIcon(faIcon(Glyph::check, readGrey));
+    _tick->setToolTip(t(u"admin.app.notif.mark_read"_s, u"Đánh dấu đã đọc"_s));
+    _tick->setAccessibleName(_tick->toolTip());
+    _tick->setCursor(Qt::PointingHandCursor);
+    connect(_tick, &QToolButton::clicked, this, std::move(onMarkRead));
+    row->addWidget(_tick, 0, Qt::AlignVCenter);
+    setUnread(unread);
+}
+
+void NotificationPanelRow::setUnread(bool unread)
+{
+    _unread = unread;
+    setProperty("unread", unread);
+    const QColor color = unread ? AppColor::brand : readGrey;
+    _icon->setPixmap(faIcon(_glyph, color).pixmap(iconSize, iconSize));
+    _icon->setProperty("glyphColor", color);
+    _title->setFont(kitFont(14, unread ? QFont::Bold : QFont::Normal));
+    if (!unread && _tick->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    _tick->setVisible(unread);
 }
 
 void NotificationPanelRow::mousePressEvent(QMouseEvent *event)

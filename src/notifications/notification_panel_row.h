@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <functional>
 
+class QLabel;
+class QToolButton;
 struct AppEvent;
 struct EventDescription;
 
@@ -17,6 +19,8 @@ public:
                          QWidget *parent = nullptr);
 
     bool isUnread() const { return _unread; }
+    // Shown read or unread in place: bold title, brand-coloured icon and tick while unread.
+    void setUnread(bool unread);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -29,4 +33,8 @@ private:
     bool _unread;
     bool _pressed = false;
     std::function<void()> _onOpen;
+    char32_t _glyph;
+    QLabel *_icon;
+    QLabel *_title;
+    QToolButton *_tick;
 };

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void loadsBothAtOnceThenShowsMainWindow();
     void failedLoadShowsTextAndRetries_data();
     void failedLoadShowsTextAndRetries();
+    void firstFailureEndsTheWait();
     void languageChangeReloadsMenu_data();
     void languageChangeReloadsMenu();
     void olderMenuAnswerIsDropped();
@@ -165,6 +166,20 @@ void HomeShellTest::failedLoadShowsTextAndRetries()
     QTRY_VERIFY(_shell->appShell());
     QVERIFY(_shell->appShell()->isVisible());
     QVERIFY(_shell->notifications().isRunning());
+}
+
+void HomeShellTest::firstFailureEndsTheWait()
+{
+    // The user record would come long after the test gives up; the refused menu must not wait
+    // for it.
+    _server->on("GET", mePath,
+                Reply::ok(json::object{{"id", 7}, {"name", "Lan"}}).withDelay(15000));
+    _server->on("GET", menuPath, Reply::fail(u"Không có quyền"_s, 403));
+    scriptSession(*_server);
+    makeShell();
+    QTRY_VERIFY_WITH_TIMEOUT(error()->isVisible(), 4000);
+    QCOMPARE(error()->text(), u"Không có quyền"_s);
+    QVERIFY(!_shell->appShell());
 }
 
 void HomeShellTest::languageChangeReloadsMenu_data()

@@ -276,6 +276,9 @@ void ApiClientTest::charsets_data()
         << QByteArray() << latin1 << u"café crème"_s;
     QTest::newRow("unknown charset reads iso-8859-1")
         << QByteArray("application/json; charset=klingon") << latin1 << u"café crème"_s;
+    QTest::newRow("windows-1258 by its server name")
+        << QByteArray("application/json; charset=windows-1258")
+        << QByteArray("{\"success\":false,\"message\":\"\xD0\xF5n \xFD\"}") << u"Đơn ư"_s;
     QTest::newRow("text/plain utf-8 bytes read as iso-8859-1")
         << QByteArray("text/plain") << QByteArray("{\"success\":false,\"message\":\"\xC3\xA9\"}")
         << u"Ã©"_s;

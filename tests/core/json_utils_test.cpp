@@ -461,24 +461,23 @@ void JsonUtilsTest::fmtDateWritesShortDate_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("text");
     const QByteArray lateUtc = "\"2024-06-05T23:30:00Z\"";
-    QTest::newRow("vi") << u"vi"_s << QByteArray() << lateUtc << u"05/06/2024"_s;
+    QTest::newRow("vi") << u"vi"_s << QByteArray() << lateUtc << u"5/6/2024"_s;
     QTest::newRow("vi far east zone")
-        << u"vi"_s << "Pacific/Kiritimati"_ba << lateUtc << u"05/06/2024"_s;
+        << u"vi"_s << "Pacific/Kiritimati"_ba << lateUtc << u"5/6/2024"_s;
     QTest::newRow("vi far west zone") << u"vi"_s << "Pacific/Pago_Pago"_ba
-                                      << "\"2024-06-05T00:30:00+14:00\""_ba << u"05/06/2024"_s;
+                                      << "\"2024-06-05T00:30:00+14:00\""_ba << u"5/6/2024"_s;
     QTest::newRow("en") << u"en"_s << QByteArray() << lateUtc << u"6/5/2024"_s;
     QTest::newRow("en far east zone")
         << u"en"_s << "Pacific/Kiritimati"_ba << lateUtc << u"6/5/2024"_s;
     QTest::newRow("unknown language") << u"xx"_s << QByteArray() << lateUtc << u"05/06/2024"_s;
     QTest::newRow("date only") << u"vi"_s << QByteArray() << "\"2024-12-31\""_ba << u"31/12/2024"_s;
-    QTest::newRow("month 13") << u"vi"_s << QByteArray() << "\"2024-13-01\""_ba << u"01/01/2025"_s;
-    QTest::newRow("day 32") << u"vi"_s << QByteArray() << "\"2024-01-32\""_ba << u"01/02/2024"_s;
-    QTest::newRow("30 February") << u"vi"_s << QByteArray() << "\"2023-02-30\""_ba
-                                 << u"02/03/2023"_s;
+    QTest::newRow("month 13") << u"vi"_s << QByteArray() << "\"2024-13-01\""_ba << u"1/1/2025"_s;
+    QTest::newRow("day 32") << u"vi"_s << QByteArray() << "\"2024-01-32\""_ba << u"1/2/2024"_s;
+    QTest::newRow("30 February") << u"vi"_s << QByteArray() << "\"2023-02-30\""_ba << u"2/3/2023"_s;
     QTest::newRow("month 0") << u"vi"_s << QByteArray() << "\"2024-00-10\""_ba << u"10/12/2023"_s;
-    QTest::newRow("day 0") << u"vi"_s << QByteArray() << "\"2024-03-00\""_ba << u"29/02/2024"_s;
+    QTest::newRow("day 0") << u"vi"_s << QByteArray() << "\"2024-03-00\""_ba << u"29/2/2024"_s;
     QTest::newRow("month 99 day 99")
-        << u"vi"_s << QByteArray() << "\"2024-99-99\""_ba << u"07/06/2032"_s;
+        << u"vi"_s << QByteArray() << "\"2024-99-99\""_ba << u"7/6/2032"_s;
     QTest::newRow("not a date") << u"vi"_s << QByteArray() << "\"05/06/2024\""_ba
                                 << u"05/06/2024"_s;
     QTest::newRow("long text") << u"vi"_s << QByteArray() << "\"Nhận phòng lúc 14 giờ chiều\""_ba
@@ -508,8 +507,9 @@ void JsonUtilsTest::fmtDateOfDateTimeUsesLocalDate()
     Language lang(u"vi"_s);
     Zone tz("Pacific/Kiritimati"); // UTC+14
     const QDateTime lateUtc(QDate(2024, 6, 5), QTime(23, 30), Qt::UTC);
-    QCOMPARE(fmtDate(lateUtc), u"06/06/2024"_s);
-    QCOMPARE(fmtDate(QDate(2024, 6, 5)), u"05/06/2024"_s);
+    QCOMPARE(fmtDate(lateUtc), u"6/6/2024"_s);
+    QCOMPARE(fmtDate(QDate(2024, 6, 5)), u"5/6/2024"_s);
+    QCOMPARE(fmtDate(QDate(2024, 11, 25)), u"25/11/2024"_s);
     QCOMPARE(fmtDate(QDate()), QString());
 }
 

@@ -1,5 +1,5 @@
 // The home dashboard against the test server: what it draws from an answer, its hotel scope,
-// errors and retry, refresh, and answers that come after the page closed.
+// errors, refresh, and answers that come after the page closed.
 
 #include "core/api_client.h"
 #include "core/i18n.h"
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void noFrontDeskCard();
     void absentValues();
     void emptyHotelNameShowsName();
-    void errorWithRetry();
+    void errorShowsOnlyTheMessage();
     void refreshKeepsDataUntilTheAnswer();
     void failedRefreshReplacesThePage();
     void olderAnswerIsDropped();
@@ -258,28 +258,18 @@ void HomeDashboardTest::emptyHotelNameShowsName()
     QCOMPARE(text(page.get(), u"tenantName"_s), u"Công ty TNHH Du lịch Sông Hàn"_s);
 }
 
-void HomeDashboardTest::errorWithRetry()
+void HomeDashboardTest::errorShowsOnlyTheMessage()
 {
     TestServer server;
     server.on("GET", dashboardPath, Reply::fail(u"Không có quyền xem dashboard"_s, 403));
-    server.on("GET", dashboardPath,
-              Reply::ok(json::object{{"tenant", tenant()}, {"pms", pms()}}).withDelay(150));
     Home home(server);
     auto page = home.open();
 
     QTRY_COMPARE(text(page.get(), u"dashboardError"_s), u"Không có quyền xem dashboard"_s);
-    QVERIFY(!page->findChild<QPushButton *>(u"dashboardRefresh"_s));
     QVERIFY(!spinning(page.get()));
-    auto *retry = page->findChild<QPushButton *>(u"dashboardRetry"_s);
-    QVERIFY(retry);
-    QCOMPARE(retry->accessibleName(), u"Thử lại"_s);
-
-    QTest::mouseClick(retry, Qt::LeftButton);
-    QVERIFY(spinning(page.get()));
-    QVERIFY(!page->findChild<QLabel *>(u"dashboardError"_s));
-    QTRY_VERIFY(loaded(page.get()));
-    QCOMPARE(text(page.get(), u"arrivalsToday"_s), u"14"_s);
-    QCOMPARE(server.requests().size(), 2);
+    // The person leaves through the menu; the error view offers no button of its own.
+    QVERIFY(page->findChildren<QPushButton *>().isEmpty());
+    QCOMPARE(server.requests().size(), 1);
     QVERIFY(!currentSnack());
 }
 

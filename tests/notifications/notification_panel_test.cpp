@@ -3,6 +3,7 @@
 // width, and the booking it opens over itself (which can push pages of its own).
 
 #include "core/api_client.h"
+#include "core/back_press.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
@@ -23,7 +24,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -70,6 +74,27 @@ QCoro::Task<bool> noRefresh()
     co_return false;
 }
 
+class BackFilter : public QObject {
+public:
+    explicit BackFilter(PageStack *stack) : _stack(stack) {}
+    int closed = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::BackButton && claimBackPress(*mouse) &&
+                _stack->closeTopmost())
+                ++closed;
+        }
+        return false;
+    }
+
+private:
+    PageStack *_stack;
+};
+
 struct Fixture {
     explicit Fixture(QSize size = {1000, 700})
         : api(
@@ -101,6 +126,17 @@ struct Fixture {
     {
         server.on("GET", feedPath, answer(events, next));
         awaitTask(feed._poll());
+    }
+
+    // A back-button press as the main window handles it: its application-wide filter closes
+    // the topmost level, then the press goes on to the widgets under the pointer.
+    void pressBackOverWindow(QWidget *target)
+    {
+        BackFilter filter(stack);
+        qApp->installEventFilter(&filter);
+        QTest::mouseClick(target, Qt::BackButton);
+        qApp->removeEventFilter(&filter);
+        QCOMPARE(filter.closed, 1);
     }
 
     void openPanel()
@@ -232,6 +268,7 @@ private Q_SLOTS:
     void emptyTexts_data();
     void emptyTexts();
     void eventsArrivingWhileOpen();
+    void changesKeepScrollAndFocus();
     void everyOpeningStartsWithUnreadOnly();
     void closing_data();
     void closing();
@@ -290,7 +327,8 @@ void NotificationPanelTest::unreadAndAllViews()
     NotificationPanelRow *read = f.row(1);
     QVERIFY(!isBold(read));
     QCOMPARE(iconColor(read), grey);
-    QVERIFY(!read->findChild<QAbstractButton *>(u"notificationMarkRead"_s));
+    auto *readTick = read->findChild<QAbstractButton *>(u"notificationMarkRead"_s);
+    QVERIFY(!readTick || !readTick->isVisible());
     QVERIFY(isBold(f.row(2)));
 
     f.click(u"notificationUnreadOnly"_s);
@@ -375,6 +413,49 @@ void NotificationPanelTest::emptyTexts()
     QCOMPARE(f.find<QLabel>(u"notificationEmpty"_s)->alignment(), Qt::AlignCenter);
     QVERIFY(!f.find<QAbstractButton>(u"notificationMarkAll"_s)->isEnabled());
     QVERIFY(!f.find<QLabel>(u"notificationUnreadBadge"_s));
+    f.closePanel();
+}
+
+void NotificationPanelTest::changesKeepScrollAndFocus()
+{
+    Fixture f;
+    QList<json::object> many;
+    for (qint64 id = 1; id <= 24; ++id)
+        many.append(ev(id, false));
+    f.poll(many, 24);
+    f.server.on("POST", readPath(20), Reply::ok());
+    f.openPanel();
+    QScrollBar *bar = f.find<QScrollArea>(u"notificationList"_s)->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    // Scrolled down to the row about to be marked.
+    bar->setValue(f.row(20)->y() - 10);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+
+    // Marked from the keyboard in the unread view: the row goes and the next one takes the focus.
+    QPointer<NotificationPanelRow> next = f.row(19);
+    auto *tick = f.row(20)->findChild<QAbstractButton *>(u"notificationMarkRead"_s);
+    tick->setFocus();
+    QTRY_VERIFY(tick->hasFocus());
+    QTest::keyClick(tick, Qt::Key_Space);
+    QVERIFY(!f.row(20));
+    QCOMPARE(bar->value(), scrolled);
+    QTRY_VERIFY(next && next->hasFocus());
+
+    // Another row marked with the mouse: the rows still shown stay the same rows.
+    f.server.on("POST", readPath(2), Reply::ok());
+    QTest::mouseClick(f.row(2)->findChild<QAbstractButton *>(u"notificationMarkRead"_s),
+                      Qt::LeftButton);
+    QVERIFY(!f.row(2));
+    QCOMPARE(f.row(19), next.data());
+
+    // In the whole list a mark changes the row where it stands.
+    f.click(u"notificationAll"_s);
+    f.server.on("POST", readPath(19), Reply::ok());
+    next->setFocus();
+    QTest::keyClick(next->findChild<QAbstractButton *>(u"notificationMarkRead"_s), Qt::Key_Space);
+    QCOMPARE(f.row(19), next.data());
+    QVERIFY(!isBold(next));
     f.closePanel();
 }
 
@@ -653,6 +734,7 @@ void NotificationPanelTest::overlayHostsPushedPages_data()
     QTest::newRow("Escape") << u"escape"_s;
     QTest::newRow("the window's close of the topmost") << u"topmost"_s;
     QTest::newRow("click on the dim layer") << u"barrier"_s;
+    QTest::newRow("back button, also seen by the window") << u"back"_s;
 }
 
 void NotificationPanelTest::overlayHostsPushedPages()
@@ -693,6 +775,8 @@ void NotificationPanelTest::overlayHostsPushedPages()
         QTest::keyClick(again, Qt::Key_Escape);
     else if (how == u"topmost")
         QVERIFY(f.stack->closeTopmost());
+    else if (how == u"back")
+        f.pressBackOverWindow(again);
     else
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(awaitTask(std::move(pushedAgain)), QVariant());

@@ -208,6 +208,9 @@ private Q_SLOTS:
     void datePickerRanges_data();
     void datePickerRanges();
     void checkoutFollowsCheckin();
+    void datePickerOpensFromKeyboard_data();
+    void datePickerOpensFromKeyboard();
+    void typedDateCountsLikeAPick();
     void saveFailureKeepsForm();
     void unreadableCreateAnswerLeavesOnce_data();
     void unreadableCreateAnswerLeavesOnce();
@@ -608,6 +611,66 @@ void BookingFormPageTest::datePickerRanges()
                       Qt::LeftButton);
     QTRY_COMPARE(f.page->findChildren<QDialog *>(u"bookingDatePicker"_s).size(), 0);
     QCOMPARE(f.field(field)->text(), isoDate(pick));
+}
+
+void BookingFormPageTest::datePickerOpensFromKeyboard_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Enter on check-in")
+        << u"checkin"_s << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Space on check-out")
+        << u"checkout"_s << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Alt+Down on date of birth")
+        << u"dateOfBirth"_s << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void BookingFormPageTest::datePickerOpensFromKeyboard()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    Fixture f(server);
+    f.open();
+    QTRY_VERIFY(f.formShown());
+    QLineEdit *edit = f.field(field);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key(key), modifiers);
+    QDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = f.page->findChild<QDialog *>(u"bookingDatePicker"_s)));
+    // A birth lies in the past; a stay after today, so the check-out stays where it is put.
+    const QDate pick = field == u"dateOfBirth"_s ? QDate(2020, 2, 29) : QDate(2099, 2, 28);
+    dialog->findChild<QCalendarWidget *>()->setSelectedDate(pick);
+    QTest::keyClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                    Qt::Key_Space);
+    QTRY_COMPARE(f.field(field)->text(), isoDate(pick));
+}
+
+void BookingFormPageTest::typedDateCountsLikeAPick()
+{
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[{"id":11,"room_number":"101"}]})")));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[{"id":12,"room_number":"102"}]})")));
+    Fixture f(server);
+    f.open({}, october);
+    QTRY_VERIFY(f.formShown());
+    f.choose(u"roomType"_s, u"Deluxe"_s);
+    QTRY_COMPARE(f.entries(u"room"_s), QStringList({u"Tự động gán phòng"_s, u"101"_s}));
+
+    QLineEdit *checkout = f.field(u"checkout"_s);
+    checkout->setFocus();
+    checkout->selectAll();
+    QTest::keyClicks(checkout, u"2026-10-07x"_s); // the letter is refused
+    QCOMPARE(checkout->text(), u"2026-10-07"_s);
+    QTest::keyClick(checkout, Qt::Key_Tab);
+    QTRY_COMPARE(f.entries(u"room"_s), QStringList({u"Tự động gán phòng"_s, u"102"_s}));
+    QCOMPARE(f.field(u"total"_s)->text(), u"6250000"_s);
+    QCOMPARE(server.requestsTo("GET", roomsPath).last().queryValue(u"checkout_date"_s),
+             u"2026-10-07"_s);
 }
 
 void BookingFormPageTest::checkoutFollowsCheckin()

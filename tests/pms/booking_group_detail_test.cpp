@@ -601,7 +601,7 @@ void BookingGroupDetailTest::pricingSavesOnlyForManagers()
     QVERIFY(!d.page->isBusy()); // loading the prices is no operation
     auto *deluxe = dialog->findChild<QLineEdit *>(u"rate_4"_s);
     auto *suite = dialog->findChild<QLineEdit *>(u"rate_5"_s);
-    QCOMPARE(deluxe->text(), u"1235"_s);
+    QCOMPARE(deluxe->text(), u"1234.6"_s);
     QCOMPARE(suite->text(), QString());
     QCOMPARE(deluxe->isReadOnly(), !editable);
     auto *save = dialog->findChild<QAbstractButton *>(u"pricingSave"_s);
@@ -620,7 +620,7 @@ void BookingGroupDetailTest::pricingSavesOnlyForManagers()
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_COMPARE(d.loads(), 2);
     const RecordedRequest put = d.server.requestsTo("PUT", pricing).value(0);
-    QCOMPARE(testjson::text(member(*put.json, "rates")), uR"({"4":1235.0,"5":2500000.0})"_s);
+    QCOMPARE(testjson::text(member(*put.json, "rates")), uR"({"4":1234.6,"5":2500000.0})"_s);
     QCOMPARE(noticeText(), u"Đã lưu giá của nhóm."_s);
 }
 

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void priceStartText();
     void ratesReadAsMoney_data();
     void ratesReadAsMoney();
+    void untouchedPricesAreSentAsLoaded_data();
+    void untouchedPricesAreSentAsLoaded();
     void readOnlyPriceTable();
 };
 
@@ -262,10 +264,12 @@ void BookingGroupDialogsTest::priceStartText_data()
     QTest::addColumn<QByteArray>("rates");
     QTest::addColumn<QString>("deluxe");
     QTest::addColumn<QString>("suite");
-    QTest::newRow("rounded") << QByteArray(R"({"4": 1234.6, "5": 1234.4})") << u"1235"_s
-                             << u"1234"_s;
-    QTest::newRow("numeric text") << QByteArray(R"({"4": "1500000", "5": "980000.5"})")
-                                  << u"1500000"_s << u"980001"_s;
+    QTest::newRow("fractions kept")
+        << QByteArray(R"({"4": 1234.6, "5": 99.50})") << u"1234.6"_s << u"99.5"_s;
+    QTest::newRow("whole reals") << QByteArray(R"({"4": 1500000.0, "5": 2})") << u"1500000"_s
+                                 << u"2"_s;
+    QTest::newRow("numeric text") << QByteArray(R"({"4": "1500000", "5": " 980000.50 "})")
+                                  << u"1500000"_s << u"980000.50"_s;
     QTest::newRow("unreadable text counts 0")
         << QByteArray(R"({"4": "abc"})") << u"0"_s << QString();
     QTest::newRow("no entries") << QByteArray(R"({})") << QString() << QString();
@@ -312,6 +316,26 @@ void BookingGroupDialogsTest::ratesReadAsMoney()
     if (sent)
         expected.insert(5, *sent);
     QCOMPARE(dialog.rates(), expected);
+}
+
+void BookingGroupDialogsTest::untouchedPricesAreSentAsLoaded_data()
+{
+    QTest::addColumn<QByteArray>("rates");
+    QTest::addColumn<double>("deluxe");
+    QTest::newRow("fraction") << QByteArray(R"({"4": 99.50})") << 99.5;
+    QTest::newRow("thousands-like text") << QByteArray(R"({"4": "1000.500"})") << 1000.5;
+    QTest::newRow("whole") << QByteArray(R"({"4": 1500000})") << 1500000.0;
+}
+
+void BookingGroupDialogsTest::untouchedPricesAreSentAsLoaded()
+{
+    QFETCH(QByteArray, rates);
+    QFETCH(double, deluxe);
+    BookingGroupPricingDialog dialog(priceAnswer(rates.constData()), true);
+    dialog.show();
+    QTest::keyClicks(dialog.findChild<QLineEdit *>(u"rate_5"_s), u"2500000"_s);
+    QTest::mouseClick(dialog.findChild<QAbstractButton *>(u"pricingSave"_s), Qt::LeftButton);
+    QCOMPARE(dialog.rates(), (QMap<qint64, double>{{4, deluxe}, {5, 2500000.0}}));
 }
 
 void BookingGroupDialogsTest::readOnlyPriceTable()

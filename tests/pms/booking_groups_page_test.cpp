@@ -16,6 +16,8 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -221,7 +223,12 @@ void BookingGroupsPageTest::rowsShowTheGroups()
     auto *code = qobject_cast<QLabel *>(t->cellWidget(0, 0));
     QVERIFY(code);
     QCOMPARE(code->textFormat(), Qt::PlainText);
-    QVERIFY(QFontInfo(code->font()).fixedPitch());
+    // Whatever "monospace" resolves to on this machine, the face drawn is fixed pitch: an "i"
+    // and an "M" take the same advance.
+    const QFontInfo drawn(code->font());
+    QVERIFY2(drawn.fixedPitch(), qPrintable(drawn.family()));
+    const QFontMetrics metrics(code->font());
+    QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'));
 }
 
 void BookingGroupsPageTest::statusTable_data()

@@ -10,9 +10,12 @@
 #include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
+#include "support/drawn_caption.h"
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -275,11 +279,13 @@ private slots:
     }
 
     // The bar's menu: check-in asks "Check-in booking <guest>?" first, then changes the status
-    // and reloads.
+    // and reloads. The guest's "&" shows as sent, in the menu and in the question.
     void menuCheckIn()
     {
+        json::object withAmpersand = booking();
+        withAmpersand["guest_name"] = "Trần & Co";
         TestServer server;
-        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        server.on("GET", calendarPath, Reply::ok(calendar(40, withAmpersand)));
         server.on("POST", u"/api/v1/pms/bookings/501/status"_s, Reply::ok(json::object{}));
         Desk desk(server);
         auto page = desk.open();
@@ -294,18 +300,18 @@ private slots:
         QStringList texts;
         QAction *checkIn = nullptr;
         for (QAction *a : menu->actions()) {
-            texts << a->text();
+            texts << drawnCaption(a->text());
             if (a->data().toString() == u"checkin"_s)
                 checkIn = a;
         }
-        QCOMPARE(texts, (QStringList{u"Trần Thị B"_s, u"Xem chi tiết"_s, u"Check-in"_s,
+        QCOMPARE(texts, (QStringList{u"Trần & Co"_s, u"Xem chi tiết"_s, u"Check-in"_s,
                                      u"Không đến"_s, u"Hủy booking"_s, u"Chuyển phòng"_s}));
         QVERIFY(checkIn);
         checkIn->trigger();
         QTRY_VERIFY(question());
         const auto labels = question()->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
-            return l->text() == u"Check-in booking Trần Thị B?"_s;
+            return l->text() == u"Check-in booking Trần & Co?"_s;
         }));
         QTest::mouseClick(question()->findChild<QPushButton *>(u"confirmYes"_s), Qt::LeftButton);
         QTRY_COMPARE(server.requestsTo("POST", u"/api/v1/pms/bookings/501/status"_s).size(), 1);
@@ -314,6 +320,117 @@ private slots:
                      "new_status")),
                  u"Operational"_s);
         QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2);
+    }
+
+    // Keyboard alone: the arrows move a cursor cell over the rooms, a screen reader hears the
+    // room, the day and the booking there, Enter opens it and the menu key asks for its menu.
+    void keyboardDrivesTheGrid()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        CalendarGrid *grid = page->grid();
+        QObject::disconnect(grid, nullptr, page.get(), nullptr); // only the grid's own answers
+        QSignalSpy opened(grid, &CalendarGrid::bookingClicked);
+        QSignalSpy empty(grid, &CalendarGrid::emptyCellClicked);
+        QSignalSpy menu(grid, &CalendarGrid::menuRequested);
+        QCOMPARE(grid->focusPolicy(), Qt::StrongFocus);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(grid->cursorCell());
+        QCOMPARE(grid->cursorCell()->first, 11);
+
+        for (int i = 0; i < 35; ++i)
+            QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(grid->cursorCell()->second, 0); // stops at the first day
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(11, 3)));
+        const QString said = grid->accessibleDescription();
+        for (const QString &part :
+             {u"101"_s, u"Trần Thị B"_s, fmtDate(QDate(2026, 12, 16)), statusLabel(u"Confirmed"_s)})
+            QVERIFY2(said.contains(part), qPrintable(said));
+
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(asInt(member(opened.first().first().value<json::object>(), "id")).value_or(0),
+                 qint64(501));
+        QTest::keyClick(grid, Qt::Key_Menu);
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(menu.size(), 2);
+
+        // Down to the next room: an empty cell offers a new booking there.
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->cursorCell()->first, 12);
+        QTest::keyClick(grid, Qt::Key_Enter);
+        QCOMPARE(empty.size(), 1);
+        QCOMPARE(asInt(member(empty.first().first().value<json::object>(), "id")).value_or(0),
+                 qint64(12));
+        QCOMPARE(empty.first().at(1).toInt(), 3);
+        QTest::keyClick(grid, Qt::Key_Menu); // no bar here: no menu
+        QCOMPARE(menu.size(), 2);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    // The status legend names every colour a bar is painted in.
+    void legendCoversEveryBarColour()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        auto *legend = page->findChild<QWidget *>(u"calendarStatusLegend"_s);
+        QVERIFY(legend);
+        QStringList labels;
+        for (QLabel *l : legend->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                labels << l->text();
+        QStringList expected;
+        for (const char *status : {"Confirmation Pending", "Confirmed", "Operational", "Completed",
+                                   "Cancelled", "No Show"})
+            expected << statusLabel(QString::fromLatin1(status));
+        QCOMPARE(labels, expected);
+    }
+
+    void barTipAfterShortRest_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("confirmed") << u"Confirmed"_s;
+        QTest::newRow("cancelled, a light chip") << u"Cancelled"_s;
+        QTest::newRow("no-show") << u"No Show"_s;
+    }
+
+    // Resting on a bar shows its card well before the toolkit's own 700 ms, with the status
+    // coloured as its chip.
+    void barTipAfterShortRest()
+    {
+        QFETCH(QString, status);
+        json::object bar = booking();
+        bar["booking_status"] = status.toStdString();
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40, bar)));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        CalendarGrid *grid = page->grid();
+        const QRectF rect = calendarBarRect(booking(), 30, grid->dayWidth());
+        const QPoint on(int(kCalendarLabelWidth + rect.left() + 10), grid->roomRowTop(11) + 17);
+        QToolTip::hideText();
+        QTest::mouseMove(grid, QPoint(5, 5)); // from off the bar, whatever the last row left
+        QTest::mouseMove(grid, on);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 650);
+        const QString html = QToolTip::text();
+        QVERIFY(html.contains(u"Trần Thị B"_s));
+        const BadgeStyle chip = statusChipStyle(status);
+        QVERIFY2(html.contains(u"background:%1;color:%2'>&nbsp;%3"_s.arg(
+                     chip.color.name(), chip.textColor.name(), statusLabel(status))),
+                 qPrintable(html));
+        QToolTip::hideText();
     }
 
     // The indicator flips the room's state in place, without reloading the calendar.

@@ -186,6 +186,8 @@ private Q_SLOTS:
     void savedNamesStayInDownloads();
     void exportWithoutRowsWritesNoFile_data();
     void exportWithoutRowsWritesNoFile();
+    void exportWithoutCountIsSaved_data();
+    void exportWithoutCountIsSaved();
     void guestsExportUsesTheHotelFilter();
     void failuresAreShownAndReleaseTheButtons_data();
     void failuresAreShownAndReleaseTheButtons();
@@ -448,9 +450,6 @@ void DataControlPageTest::exportWithoutRowsWritesNoFile_data()
     QTest::addColumn<QString>("notice");
     QTest::newRow("export, count 0") << u"exportButton_bookings"_s << exportPath(u"bookings"_s)
                                      << std::optional<qint64>(0) << u"Không có dữ liệu để xuất."_s;
-    QTest::newRow("export, count absent")
-        << u"exportButton_rooms"_s << exportPath(u"rooms"_s) << std::optional<qint64>()
-        << u"Không có dữ liệu để xuất."_s;
     QTest::newRow("check-in guests, count 0")
         << u"guestsButton"_s << kGuests << std::optional<qint64>(0)
         << u"Không có khách nhận phòng ngày 2026-12-15."_s;
@@ -471,6 +470,33 @@ void DataControlPageTest::exportWithoutRowsWritesNoFile()
     QVERIFY(noticeIsError());
     QVERIFY(f.savedFiles().isEmpty());
     QTRY_VERIFY(f.button(button)->isEnabled());
+}
+
+void DataControlPageTest::exportWithoutCountIsSaved_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("export") << u"exportButton_rooms"_s << exportPath(u"rooms"_s);
+    QTest::newRow("check-in guests") << u"guestsButton"_s << kGuests;
+}
+
+void DataControlPageTest::exportWithoutCountIsSaved()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, path);
+    Fixture f;
+    const char *csv = "Mã,Khách\nB1,Lan\n";
+    f.server.on("GET", path, Reply::ok(fileReply("khong_dem.csv", csv, {})));
+    f.open();
+    QTRY_VERIFY(f.loaded());
+    f.click(button);
+    const QString saved =
+        QDir::toNativeSeparators(QDir(f.downloads()).filePath(u"khong_dem.csv"_s));
+    QTRY_COMPARE(noticeText(), u"Đã lưu vào "_s + saved);
+    QVERIFY(!noticeIsError());
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(csv));
 }
 
 void DataControlPageTest::guestsExportUsesTheHotelFilter()

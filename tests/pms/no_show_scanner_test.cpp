@@ -5,8 +5,10 @@
 #include "core/web_button.h"
 #include "modules/pms/frontdesk/no_show_scanner.h"
 #include "modules/pms/pms_repository.h"
+#include "support/drawn_caption.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,14 +174,19 @@ void NoShowScannerTest::rowsShowTheBooking_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("ota");
     QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("guest");
     QTest::newRow("all") << u"Deluxe"_s << u"Agoda"_s << u"AG-77"_s
-                         << u"Deluxe · 2026-12-10 → 2026-12-12 · Agoda · AG-77"_s;
+                         << u"Deluxe · 2026-12-10 → 2026-12-12 · Agoda · AG-77"_s << u"Trần Lan"_s;
     QTest::newRow("no room type") << QString() << u"Agoda"_s << u"AG-77"_s
-                                  << u"- · 2026-12-10 → 2026-12-12 · Agoda · AG-77"_s;
-    QTest::newRow("no source, no code")
-        << u"Deluxe"_s << QString() << QString() << u"Deluxe · 2026-12-10 → 2026-12-12"_s;
+                                  << u"- · 2026-12-10 → 2026-12-12 · Agoda · AG-77"_s
+                                  << u"Trần Lan"_s;
+    QTest::newRow("no source, no code") << u"Deluxe"_s << QString() << QString()
+                                        << u"Deluxe · 2026-12-10 → 2026-12-12"_s << u"Trần Lan"_s;
     QTest::newRow("code only") << u"Suite"_s << QString() << u"X1"_s
-                               << u"Suite · 2026-12-10 → 2026-12-12 · X1"_s;
+                               << u"Suite · 2026-12-10 → 2026-12-12 · X1"_s << u"Trần Lan"_s;
+    QTest::newRow("ampersand in the name")
+        << u"Suite"_s << QString() << u"X1"_s << u"Suite · 2026-12-10 → 2026-12-12 · X1"_s
+        << u"Smith & Co"_s;
 }
 
 void NoShowScannerTest::rowsShowTheBooking()
@@ -188,7 +195,9 @@ void NoShowScannerTest::rowsShowTheBooking()
     QFETCH(QString, source);
     QFETCH(QString, ota);
     QFETCH(QString, second);
-    json::object b = overdue(8806, "Trần Lan");
+    QFETCH(QString, guest);
+    const QByteArray guestName = guest.toUtf8();
+    json::object b = overdue(8806, guestName.constData());
     b["room_type_name"] = toJson(roomType);
     if (source.isEmpty())
         b.erase("booking_source");
@@ -201,7 +210,8 @@ void NoShowScannerTest::rowsShowTheBooking()
     d.open();
     QTRY_VERIFY(d.box(8806));
     QCOMPARE(d.server.last().queryValue(u"hotel_id"_s), u"2"_s);
-    QCOMPARE(d.box(8806)->text(), u"#8806  Trần Lan"_s);
+    QCOMPARE(drawnCaption(d.box(8806)->text()), u"#8806  "_s + guest);
+    QCOMPARE(d.box(8806)->accessibleName(), u"#8806  "_s + guest);
     QCOMPARE(d.labelText(u"noShowStay_8806"_s), second);
     QCOMPARE(d.all()->text(), u"Chọn tất cả (2)"_s);
     QCOMPARE(d.labelText(u"noShowHint"_s),

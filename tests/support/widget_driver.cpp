@@ -1,5 +1,7 @@
 #include "support/widget_driver.h"
 
+#include "support/drawn_caption.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QTest>
@@ -18,4 +20,18 @@ void chooseText(QComboBox *box, const QString &name, const QString &label)
     QVERIFY2(i >= 0, qPrintable(label));
     box->setCurrentIndex(i);
     Q_EMIT box->activated(i);
+}
+
+QString drawnCaption(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'&') {
+            out += u'&';
+            ++i;
+        }
+    }
+    return out;
 }

@@ -136,13 +136,6 @@ QCoro::Task<> HomeDashboardPage::_load(quint64 sequence)
     _render();
 }
 
-void HomeDashboardPage::_retry()
-{
-    _error.reset();
-    _render();
-    reload();
-}
-
 void HomeDashboardPage::_render()
 {
     QWidget *next = _error ? _errorView() : !_data ? _spinnerView() : _contentView();
@@ -169,10 +162,6 @@ QWidget *HomeDashboardPage::_errorView()
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     column->addWidget(message);
-    auto *retry = new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s),
-                                [this] { _retry(); }, {.icon = Glyph::rotate});
-    retry->setObjectName(u"dashboardRetry"_s);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
 }

@@ -32,7 +32,6 @@ public:
 
 private:
     QCoro::Task<> _load(quint64 sequence);
-    void _retry();
     void _render();
     QWidget *_errorView();
     QWidget *_spinnerView();

@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -154,7 +156,9 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
         n->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _otaCode->setPlaceholderText(u"vd. 1234567890"_s);
     for (QLineEdit *d : {_dateOfBirth, _checkin, _checkout}) {
-        d->setReadOnly(true);
+        // Typed as a date text, or picked: a tap, Enter, Space or Alt+Down opens the picker.
+        d->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(u"\\d{0,4}(-\\d{0,2}(-\\d{0,2})?)?"_s), d));
         auto *icon = d->addAction(faIcon(Glyph::calendar), QLineEdit::TrailingPosition);
         connect(icon, &QAction::triggered, d, [this, d] {
             const DateField field = d == _checkin    ? DateField::checkin
@@ -165,6 +169,15 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
         d->installEventFilter(this);
     }
     connect(_price, &QLineEdit::textEdited, this, [this] { _calcTotal(); });
+    for (QLineEdit *d : {_checkin, _checkout}) {
+        connect(d, &QLineEdit::editingFinished, this, [this, d] {
+            if (d->isModified() && readDate(d->text()).isValid()) {
+                d->setModified(false);
+                _calcTotal();
+                runDetached(_loadRooms(), {}, &_life);
+            }
+        });
+    }
 
     const QDate today = QDate::currentDate();
     _checkin->setText(isoDate(today));
@@ -271,14 +284,26 @@ QCoro::Task<> BookingFormPage::_leave(QVariant result)
 
 bool BookingFormPage::eventFilter(QObject *watched, QEvent *event)
 {
+    const std::optional<DateField> field =
+        watched == _checkin       ? std::optional(DateField::checkin)
+        : watched == _checkout    ? std::optional(DateField::checkout)
+        : watched == _dateOfBirth ? std::optional(DateField::birth)
+                                  : std::nullopt;
+    if (!field)
+        return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == _checkin)
-            runDetached(_pickDate(DateField::checkin), {}, &_life);
-        else if (watched == _checkout)
-            runDetached(_pickDate(DateField::checkout), {}, &_life);
-        else if (watched == _dateOfBirth)
-            runDetached(_pickDate(DateField::birth), {}, &_life);
+        runDetached(_pickDate(*field), {}, &_life);
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool opens = ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                             key->key() == Qt::Key_Space) &&
+                            !(key->modifiers() & ~Qt::KeypadModifier)) ||
+                           (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier);
+        if (opens) {
+            runDetached(_pickDate(*field), {}, &_life);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

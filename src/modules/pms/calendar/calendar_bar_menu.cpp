@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/literal_caption.h"
 
 #include <QMenu>
 
@@ -41,13 +42,13 @@ QMenu *buildCalendarMenu(const QString &heading, const QList<CalendarMenuEntry> 
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"calendarBarMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *title = menu->addAction(heading);
+    QAction *title = menu->addAction(literalCaption(heading));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     title->setEnabled(false);
     for (const CalendarMenuEntry &e : entries) {
-        QAction *action = menu->addAction(faIcon(e.glyph, e.color), e.text);
+        QAction *action = menu->addAction(faIcon(e.glyph, e.color), literalCaption(e.text));
         action->setData(e.value);
     }
     return menu;

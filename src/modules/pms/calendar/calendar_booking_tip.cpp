@@ -70,10 +70,11 @@ QString bookingTipHtml(const boost::json::object &b)
         money += row(t(u"admin.app.common.dat_coc"_s, u"Đặt cọc"_s),
                      esc(formatCurrency(member(b, "deposit"), currency)));
     const QString status = str("booking_status");
-    money +=
-        row(t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s),
-            u"<span style='background:%1;color:white;padding:1px 6px'>&nbsp;%2&nbsp;</span>"_s.arg(
-                statusColor(status).name(), esc(statusLabel(status))));
+    // Coloured as the status chip is: a light chip (cancelled) keeps dark text.
+    const BadgeStyle chip = statusChipStyle(status);
+    money += row(t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s),
+                 u"<span style='background:%1;color:%2'>&nbsp;%3&nbsp;</span>"_s.arg(
+                     chip.color.name(), chip.textColor.name(), esc(statusLabel(status))));
     QStringList notes;
     for (const char *key : {"special_requests", "notes"})
         if (!str(key).isEmpty())

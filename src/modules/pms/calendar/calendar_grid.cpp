@@ -1,5 +1,6 @@
 #include "modules/pms/calendar/calendar_grid.h"
 
+#include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -7,13 +8,16 @@
 #include "modules/pms/calendar/calendar_geometry.h"
 #include "modules/pms/pms_ui.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
@@ -167,9 +171,14 @@ CalendarGrid::CalendarGrid(QWidget *parent) : QWidget(parent)
               .unassigned = sized(base, 13)};
     setObjectName(u"calendarGrid"_s);
     setAccessibleName(t(u"admin.app.calendar.lich_phong"_s, u"Lịch phòng"_s));
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true); // the drag follows moves even when no button state is reported
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A long press on a bar opens its menu, as a secondary click does.
+    _tipDelay = new QTimer(this);
+    _tipDelay->setSingleShot(true);
+    _tipDelay->setInterval(350);
+    connect(_tipDelay, &QTimer::timeout, this, &CalendarGrid::_showBarTip);
     _longPress = new QTimer(this);
     _longPress->setSingleShot(true);
     _longPress->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
@@ -430,6 +439,147 @@ void CalendarGrid::paintEvent(QPaintEvent *event)
             break;
         }
     }
+    if (hasFocus() && _isCursorRow(_cursorRow)) {
+        p.setPen(QPen(AppColor::brand, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(_cursorRect().adjusted(1, 1, -1, -1));
+    }
+}
+
+// ---- keyboard ----
+
+std::optional<std::pair<qint64, int>> CalendarGrid::cursorCell() const
+{
+    if (!_isCursorRow(_cursorRow))
+        return std::nullopt;
+    return std::pair(_rows[_cursorRow].roomId, _cursorCol);
+}
+
+bool CalendarGrid::_isCursorRow(int index) const
+{
+    return index >= 0 && index < _rows.size() &&
+           (_rows[index].kind == Kind::Room || _rows[index].kind == Kind::Unassigned);
+}
+
+QRectF CalendarGrid::_cursorRect() const
+{
+    if (!_isCursorRow(_cursorRow))
+        return {};
+    const Row &row = _rows[_cursorRow];
+    return QRectF(kCalendarLabelWidth + _cursorCol * _dayWidth, row.top, _dayWidth, row.height);
+}
+
+const boost::json::object *CalendarGrid::_cursorBooking() const
+{
+    if (!_isCursorRow(_cursorRow))
+        return nullptr;
+    const QPointF centre = _cursorRect().center();
+    return _hit(centre).booking;
+}
+
+void CalendarGrid::_moveCursor(int rowStep, int colStep)
+{
+    if (_days < 1)
+        return;
+    int index = _cursorRow;
+    if (!_isCursorRow(index)) {
+        index = -1;
+        for (int i = 0; i < _rows.size() && index < 0; ++i)
+            index = _isCursorRow(i) ? i : -1;
+        if (index < 0)
+            return;
+        _cursorCol = std::clamp(_todayIndex, 0, _days - 1);
+    } else if (rowStep != 0) {
+        for (int i = index + rowStep; i >= 0 && i < _rows.size(); i += rowStep) {
+            if (_isCursorRow(i)) {
+                index = i;
+                break;
+            }
+        }
+    }
+    _cursorRow = index;
+    _cursorCol = std::clamp(_cursorCol + colStep, 0, _days - 1);
+    _cursorChanged();
+}
+
+void CalendarGrid::_cursorChanged()
+{
+    update();
+    const QRect cell = _cursorRect().toAlignedRect();
+    // Every scrolling area around the grid (the page's and the sideways one) keeps it in view.
+    for (QWidget *w = parentWidget(); w && !cell.isNull(); w = w->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(w);
+        auto *scroll = qobject_cast<QScrollArea *>(w);
+        if (!area || !scroll || !scroll->widget())
+            continue;
+        const QPoint c = mapTo(scroll->widget(), cell.center());
+        scroll->ensureVisible(c.x(), c.y(), cell.width() / 2 + 8, cell.height() / 2 + 8);
+    }
+    // What a screen reader says for the cell: the room, the day and the booking on it.
+    const Row &row = _rows[_cursorRow];
+    const QDate day = _from.addDays(_cursorCol);
+    QString said = row.kind == Kind::Room ? asStr(member(row.room, "room_number")) : row.caption;
+    said += u", "_s + fmtDate(day);
+    if (const boost::json::object *b = _cursorBooking()) {
+        const QString status = asStr(member(*b, "booking_status"));
+        said += u": "_s + asStr(member(*b, "guest_name")) + u", "_s +
+                fmtDate(member(*b, "checkin")) + u" → "_s + fmtDate(member(*b, "checkout")) +
+                u", "_s + statusLabel(status);
+    }
+    setAccessibleDescription(said);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void CalendarGrid::focusInEvent(QFocusEvent *event)
+{
+    if (!_isCursorRow(_cursorRow))
+        _moveCursor(0, 0);
+    else
+        update();
+    QWidget::focusInEvent(event);
+}
+
+void CalendarGrid::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void CalendarGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        _moveCursor(-1, 0);
+        break;
+    case Qt::Key_Down:
+        _moveCursor(1, 0);
+        break;
+    case Qt::Key_Left:
+        _moveCursor(0, -1);
+        break;
+    case Qt::Key_Right:
+        _moveCursor(0, 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!_isCursorRow(_cursorRow))
+            break;
+        if (const boost::json::object *b = _cursorBooking())
+            emit bookingClicked(*b);
+        else if (_rows[_cursorRow].kind == Kind::Room)
+            emit emptyCellClicked(_rows[_cursorRow].room, _cursorCol);
+        break;
+    default:
+        if (!menuKey)
+            return QWidget::keyPressEvent(event);
+        if (const boost::json::object *b = _cursorBooking())
+            emit menuRequested(*b, mapToGlobal(_cursorRect().center().toPoint()));
+        break;
+    }
+    event->accept();
 }
 
 void CalendarGrid::_paintLabelCell(QPainter &p, const Row &row, const QColor &background) const
@@ -629,7 +779,7 @@ bool CalendarGrid::event(QEvent *event)
     const Hit hit = _hit(help->pos());
     QString tip;
     if (hit.booking) {
-        tip = bookingTipHtml(*hit.booking);
+        return true; // shown by the grid's own delay
     } else if (hit.row && hit.row->kind == Kind::Room && help->pos().x() < kCalendarLabelWidth) {
         if (_indicatorRect(*hit.row).adjusted(-2, -2, 2, 2).contains(help->pos())) {
             tip = isClean(hit.row->room) ? t(u"admin.app.calendar.sach"_s, u"Sạch"_s)
@@ -691,9 +841,33 @@ void CalendarGrid::mousePressEvent(QMouseEvent *event)
     _pressCell = event->position();
 }
 
+void CalendarGrid::_showBarTip()
+{
+    const Hit hit = _hit(_tipAt);
+    if (hit.booking && !_dragId)
+        QToolTip::showText(mapToGlobal(_tipAt.toPoint()), bookingTipHtml(*hit.booking), this);
+}
+
+void CalendarGrid::leaveEvent(QEvent *event)
+{
+    _tipDelay->stop();
+    QWidget::leaveEvent(event);
+}
+
 void CalendarGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF global = event->globalPosition();
+    if (event->buttons() == Qt::NoButton && !_dragId) {
+        const Hit hit = _hit(event->position());
+        if (hit.booking) {
+            _tipAt = event->position();
+            _tipDelay->start();
+        } else {
+            _tipDelay->stop();
+        }
+    } else {
+        _tipDelay->stop();
+    }
     if (_dragId) {
         _dragMove(global);
         return;

@@ -40,6 +40,9 @@ public:
     void cancelDrag();
     // Bars drawn by the last paint, for measuring.
     int lastPaintedBars() const { return _paintedBars; }
+    // The keyboard's cell: the room (or unassigned booking) row and the day column; none
+    // before the grid first takes the focus.
+    std::optional<std::pair<qint64, int>> cursorCell() const;
 
 Q_SIGNALS:
     void bookingClicked(const boost::json::object &booking);
@@ -56,6 +59,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class Kind { Header, Occupancy, Floor, Room, UnassignedBand, Unassigned };
@@ -155,5 +162,18 @@ private:
     qint64 _originRoomId = 0;
     QPointer<QLabel> _dragLabel;
     QTimer *_longPress;
+    // A bar's tooltip comes after the pointer rests on it briefly, sooner than the toolkit's.
+    QTimer *_tipDelay;
+    QPointF _tipAt;
+    void _showBarTip();
+
+    // Arrows move a cursor cell over the room rows; Enter and the menu key act on it.
+    int _cursorRow = -1; // index into _rows
+    int _cursorCol = 0;
+    bool _isCursorRow(int index) const;
+    QRectF _cursorRect() const;
+    const boost::json::object *_cursorBooking() const;
+    void _moveCursor(int rowStep, int colStep);
+    void _cursorChanged();
     QPoint _pressGlobal;
 };

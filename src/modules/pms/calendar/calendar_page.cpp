@@ -314,11 +314,13 @@ void CalendarPage::_fitGrid()
 QWidget *CalendarPage::_buildStatusLegend()
 {
     auto *legend = new QWidget;
+    legend->setObjectName(u"calendarStatusLegend"_s);
     auto *row = new QHBoxLayout(legend);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (const QString &status :
-         {u"Confirmation Pending"_s, u"Confirmed"_s, u"Operational"_s, u"Completed"_s})
+    // Every colour a bar can take, cancelled and no-show bars included.
+    for (const QString &status : {u"Confirmation Pending"_s, u"Confirmed"_s, u"Operational"_s,
+                                  u"Completed"_s, u"Cancelled"_s, u"No Show"_s})
         row->addWidget(legendItem(swatch(calendarStatusColor(status), 12), statusLabel(status), 6));
     return legend;
 }

@@ -452,9 +452,11 @@ QCoro::Task<> DataControlPage::_download(Download what, QString type)
             reply = co_await _repo->dataTemplate(type);
         else
             reply = co_await _repo->checkinGuestsToday(_hotelFilter);
-        const qint64 count = asInt(member(reply, "count")).value_or(0);
-        // An export without rows would only be a header line: say so instead of writing it.
-        if (what != Download::Template && count < 1) {
+        const std::optional<qint64> counted = asInt(member(reply, "count"));
+        const qint64 count = counted.value_or(0);
+        // An export the server says has no rows would only be a header line: say so instead of
+        // writing it. An answer that does not count its rows is saved as sent.
+        if (what != Download::Template && counted && count < 1) {
             if (alive.expired())
                 co_return;
             const QString message =

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/literal_caption.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/pms/pms_repository.h"
@@ -361,7 +362,7 @@ QWidget *NoShowScanner::_row(const json::object &b)
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(2);
     const QString first = u'#' + text(b, "id") + u"  "_s + text(b, "guest_name");
-    auto *box = new QCheckBox(first);
+    auto *box = new QCheckBox(literalCaption(first));
     box->setObjectName(u"noShowTick_%1"_s.arg(id));
     box->setProperty("bookingId", id);
     box->setAccessibleName(first);

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/literal_caption.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/pms/pms_repository.h"
@@ -247,7 +248,7 @@ QWidget *AgencyPicker::_buildList()
     if (!typed.isEmpty() && !exact) {
         const QString text = groupText(u"them_vao_crm"_s, u"Thêm \"{name}\" vào CRM"_s,
                                        {{u"name"_s, toJson(typed)}});
-        auto *add = new QPushButton(faIcon(kAddBusiness, AppColor::primary), text);
+        auto *add = new QPushButton(faIcon(kAddBusiness, AppColor::primary), literalCaption(text));
         add->setObjectName(u"agencyAdd"_s);
         add->setFlat(true);
         add->setAccessibleName(text);

@@ -28,18 +28,42 @@ QLabel *plain(const QString &text, const QString &style = {})
 
 } // namespace
 
-QString BookingGroupPricingDialog::startText(const json::object &answer, qint64 roomTypeId)
+namespace {
+
+const json::value *groupPrice(const json::object &answer, qint64 roomTypeId)
 {
     const json::value &rates = member(answer, "rates");
     if (!rates.is_object())
-        return {};
+        return nullptr;
     const auto *price = rates.as_object().if_contains(std::to_string(roomTypeId));
-    if (!price || price->is_null())
+    return price && !price->is_null() ? price : nullptr;
+}
+
+// A numeric text is read; an unreadable one is 0.
+double groupPriceValue(const json::value &price)
+{
+    const double value = asDouble(price);
+    return std::isfinite(value) ? value : 0;
+}
+
+} // namespace
+
+QString BookingGroupPricingDialog::startText(const json::object &answer, qint64 roomTypeId)
+{
+    const json::value *price = groupPrice(answer, roomTypeId);
+    if (!price)
         return {};
-    double value = asDouble(*price); // a numeric text is read; an unreadable one is 0
-    if (!std::isfinite(value))
-        value = 0;
-    return QString::number(std::llround(value));
+    if (price->is_string()) {
+        const QString text = asStr(*price).trimmed();
+        bool readable = false;
+        text.toDouble(&readable);
+        if (readable)
+            return text;
+    }
+    const double value = groupPriceValue(*price);
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return asStr(json::value(value));
 }
 
 BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer, bool editable,
@@ -74,13 +98,15 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
                              u"color:#6C757D"_s);
         base->setObjectName(u"basePrice_"_s + QString::number(id));
         row->addWidget(base);
-        auto *field = new QLineEdit(startText(answer, id));
+        const QString start = startText(answer, id);
+        const json::value *price = groupPrice(answer, id);
+        auto *field = new QLineEdit(start);
         field->setObjectName(u"rate_"_s + QString::number(id));
         field->setAccessibleName(name);
         field->setFixedWidth(140);
         field->setReadOnly(!editable);
         row->addWidget(field);
-        _fields.append({id, field});
+        _fields.append({id, field, start, price ? groupPriceValue(*price) : 0});
         column->addWidget(line);
     }
     column->addStretch(1);
@@ -106,12 +132,14 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
 QMap<qint64, double> BookingGroupPricingDialog::rates() const
 {
     QMap<qint64, double> out;
-    for (const auto &[id, field] : _fields) {
-        const QString text = field->text().trimmed();
+    for (const PriceField &price : _fields) {
+        const QString text = price.field->text().trimmed();
         if (text.isEmpty())
             continue;
-        if (const std::optional<double> amount = parseMoney(text))
-            out.insert(id, *amount);
+        if (!price.startText.isEmpty() && price.field->text() == price.startText)
+            out.insert(price.id, price.startPrice);
+        else if (const std::optional<double> amount = parseMoney(text))
+            out.insert(price.id, *amount);
     }
     return out;
 }

@@ -17,14 +17,20 @@ public:
     BookingGroupPricingDialog(const boost::json::object &answer, bool editable,
                               QWidget *parent = nullptr);
 
-    // The text a field opens with: the group's price rounded to a whole number, empty when
-    // the room type has none.
+    // The text a field opens with: the group's price as the server sent it, empty when the
+    // room type has none.
     static QString startText(const boost::json::object &answer, qint64 roomTypeId);
 
     // Room type id to price for every field holding an amount; empty and unreadable fields
-    // are left out.
+    // are left out. A field the person left as it opened sends the server's price unchanged.
     QMap<qint64, double> rates() const;
 
 private:
-    QList<QPair<qint64, QLineEdit *>> _fields;
+    struct PriceField {
+        qint64 id = 0;
+        QLineEdit *field = nullptr;
+        QString startText;
+        double startPrice = 0;
+    };
+    QList<PriceField> _fields;
 };

@@ -17,6 +17,7 @@
 #include "modules/pms/pms_ui.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -140,10 +141,36 @@ void BookingGroupsPage::_render()
     _bodyLayout->addWidget(_body);
 }
 
+namespace {
+
+// The system's fixed font is not fixed pitch everywhere (fontconfig may resolve "monospace" to
+// a proportional face), so check it and fall back to an installed fixed-pitch family.
+QFont groupCodeFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    QStringList families{u"DejaVu Sans Mono"_s, u"Liberation Mono"_s, u"Consolas"_s,
+                         u"Courier New"_s, u"Noto Sans Mono"_s};
+    families += QFontDatabase::families();
+    for (const QString &family : std::as_const(families)) {
+        if (!QFontDatabase::hasFamily(family) || !QFontDatabase::isFixedPitch(family))
+            continue;
+        QFont candidate(family, font.pointSize());
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace
+
 QWidget *BookingGroupsPage::_buildTable()
 {
     const QList<json::object> &groups = _data->items();
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont mono = groupCodeFont();
     QList<WebRow> rows;
     QList<qint64> ids;
     rows.reserve(groups.size());
