@@ -223,7 +223,7 @@ QWidget *BookingGroupDetailPage::_buildContent()
 QWidget *BookingGroupDetailPage::_buildActions()
 {
     const bool manage = _ctx.can(kManage);
-    const bool hasInvoice = !text(_group(), "paloraquenta_invoice_id").isEmpty();
+    const bool hasInvoice = !fieldText(_group(), "paloraquenta_invoice_id").isEmpty();
     auto *bar = new QWidget;
     bar->setObjectName(u"groupActions"_s);
     auto *flow = new FlowLayout(8, 8, bar);
@@ -454,8 +454,8 @@ QCoro::Task<> BookingGroupDetailPage::_rooming()
         co_await answerOrNotice(this, alive, std::move(request));
     if (!list)
         co_return;
-    std::function<QCoro::Task<QString>()> save = [this, name = text(*list, "filename"),
-                                                  csv = text(*list, "csv")] {
+    std::function<QCoro::Task<QString>()> save = [this, name = fieldText(*list, "filename"),
+                                                  csv = fieldText(*list, "csv")] {
         return _saveText(name, csv);
     };
     const std::optional<QString> path = co_await savedOrNotice(this, alive, std::move(save));
@@ -502,7 +502,7 @@ QCoro::Task<> BookingGroupDetailPage::_groupInvoice()
 QCoro::Task<> BookingGroupDetailPage::_sendConfirmation()
 {
     auto alive = _life.watch();
-    const QString email = text(_group(), "contact_email");
+    const QString email = fieldText(_group(), "contact_email");
     const QString title = groupText(u"gui_xac_nhan"_s, u"Gửi xác nhận"_s);
     const TParams asked{{u"email"_s, toJson(email.isEmpty() ? u"—"_s : email)}};
     const QString question = groupText(u"gui_xac_nhan_hoi"_s,
@@ -521,7 +521,7 @@ QCoro::Task<> BookingGroupDetailPage::_delete()
 {
     auto alive = _life.watch();
     const QString title = groupText(u"xoa_nhom"_s, u"Xóa nhóm"_s);
-    const TParams named{{u"name"_s, toJson(text(_group(), "group_name"))}};
+    const TParams named{{u"name"_s, toJson(fieldText(_group(), "group_name"))}};
     const QString question = groupText(u"xoa_nhom_hoi"_s, u"Xóa nhóm \"{name}\"?"_s, named);
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
