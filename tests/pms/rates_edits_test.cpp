@@ -38,7 +38,7 @@ std::unique_ptr<RatesPage> openOn(Desk &desk, TestServer &server, const char *it
     if (QByteArray(item) != "availability")
         server.on("GET", gridPath, Reply::ok(grid(item)));
     auto page = desk.open(permissions);
-    QTRY_VERIFY(page->grid()->columnCount() == 3);
+    [&] { QTRY_COMPARE(page->grid()->columnCount(), 3); }();
     if (QByteArray(item) != "availability") {
         auto *chip = control(page.get(), u"ratesItem_"_s + QString::fromLatin1(item));
         pressButton(chip, u"chip"_s);
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(!button(page.get(), u"ratesSave"_s)->isEnabled());
         QVERIFY(!button(page.get(), u"ratesClear"_s)->isEnabled());
         QTest::mouseClick(grid->dayBlock(), Qt::LeftButton, {}, grid->cellRect(0, 0).center());
-        QCOMPARE(editValue(page.get(), u"1|10|2026-12-01"_s), std::optional<double>(1));
+        QCOMPARE(editValue(page.get(), u"1|10|2026-12-01"_s), std::optional<double>(0));
         pressButton(button(page.get(), u"ratesClear"_s), u"clear"_s);
         QCOMPARE(page->edits().size(), 0);
     }

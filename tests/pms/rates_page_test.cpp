@@ -241,6 +241,7 @@ private slots:
         picker->findChild<QCalendarWidget *>(u"bookingDateCalendar"_s)
             ->setSelectedDate(QDate(2027, 1, 5));
         picker->accept();
+        QTRY_VERIFY(!page->findChild<QDialog *>(u"bookingDatePicker"_s));
         QTRY_COMPARE(noticeText(), u"Ngày bắt đầu phải trước hoặc bằng ngày kết thúc."_s);
         QVERIFY(noticeIsError());
 
@@ -272,7 +273,7 @@ private slots:
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
         press(page.get(), u"ratesNextMonth"_s);
         QTRY_COMPARE(page->grid()->columnCount(), 1);
-        QTest::qWait(600); // the overtaken answer comes in meanwhile
+        letTimePass(std::chrono::milliseconds(600)); // the overtaken answer comes in meanwhile
         QCOMPARE(page->grid()->columnCount(), 1);
         QVERIFY(!control<QWidget>(page.get(), u"ratesLoadingMark"_s));
     }

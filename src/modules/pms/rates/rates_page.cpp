@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,19 @@ QWidget *flowRow(const QList<QWidget *> &items)
 QString monthKey(const QDate &d)
 {
     return d.toString(u"yyyy-MM"_s);
+}
+
+// A request's failure as the page shows it: a malformed answer or any other failure is
+// reported like a refused request, never left to end the program.
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return e.message();
+    } catch (...) {
+        return noConnectionText();
+    }
 }
 
 // Texts with placeholders are made outside the coroutines (GCC 12 cannot keep an
@@ -264,10 +278,8 @@ QCoro::Task<> RatesPage::_load()
             _roomTypeId = _data->rows.first().roomTypeId;
             _ratePlanId = _data->rows.first().ratePlanId;
         }
-    } catch (const ApiException &e) {
-        failure = e.message();
     } catch (...) {
-        failure = noConnectionText();
+        failure = failureText(std::current_exception());
     }
     if (alive.expired() || seq != _loadSeq)
         co_return;
@@ -427,10 +439,8 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
         showSnack(this, notice, {.duration = std::chrono::seconds(6)});
         co_await _load();
         co_return;
-    } catch (const ApiException &e) {
-        failure = e.message();
     } catch (...) {
-        failure = noConnectionText();
+        failure = failureText(std::current_exception());
     }
     if (alive.expired())
         co_return;
@@ -470,11 +480,8 @@ QCoro::Task<> RatesPage::_push(QString after)
     try {
         const QString message = co_await _repo->pushRatesToChannels();
         notice = after + message;
-    } catch (const ApiException &e) {
-        notice = after + e.message();
-        failed = true;
     } catch (...) {
-        notice = after + noConnectionText();
+        notice = after + failureText(std::current_exception());
         failed = true;
     }
     if (alive.expired())
@@ -518,8 +525,10 @@ void RatesPage::_redraw()
             slot->deleteLater();
         }
         slot = fresh;
-        if (fresh)
+        if (fresh) {
             _cardColumn->insertWidget(index, fresh);
+            fresh->show(); // at once, not at the layout's queued show
+        }
     };
     replace(_tabs, _buildTabs(), 0);
     replace(_controls, _buildControls(), 1);
