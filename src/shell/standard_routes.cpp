@@ -6,6 +6,7 @@
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
+#include "modules/pms/rates/rates_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
@@ -42,7 +43,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/reviews"_s, u"ReviewsPage"_s, {}},                    // ctx, key, pms
         {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s, {}}, // ctx, key, pms
         {u"admin/pms/reports"_s, u"ReportsPage"_s, {}},                    // key, pms
-        {u"admin/pms/rates-alotments"_s, u"RatesPage"_s, {}},              // ctx, key, pms, url
+        {u"admin/pms/rates-alotments"_s, u"RatesPage"_s,
+         [](const RouteContext &c) { return new RatesPage(c.ctx, c.key, c.repos.pms, c.url); }},
         {u"admin/pms/booking-engine"_s, u"BookingEnginePage"_s, {}},       // ctx, key, go, pms
         // ctx, key, pms, url
         {u"admin/pms/booking-engine/translations"_s, u"TranslationsPage"_s, {}},
