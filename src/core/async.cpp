@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <coroutine>
@@ -22,10 +23,11 @@ public:
     bool await_ready() const noexcept { return _dialog.isNull(); }
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        _finished = QObject::connect(_dialog, &QDialog::finished,
-                                     [this, waiter](int result) { _settle(result, waiter); });
+        _finished = QObject::connect(_dialog, &QDialog::finished, [this, waiter](int result) {
+            _settle(result, waiter, Qt::QueuedConnection);
+        });
         _destroyed = QObject::connect(_dialog, &QObject::destroyed, [this, waiter] {
-            _settle(QDialog::Rejected, waiter);
+            _settle(QDialog::Rejected, waiter, Qt::DirectConnection);
         });
     }
     int await_resume() const noexcept { return _result; }
@@ -36,11 +38,17 @@ private:
         QObject::disconnect(_finished);
         QObject::disconnect(_destroyed);
     }
-    void _settle(int result, std::coroutine_handle<> waiter)
+    // A finished dialog's waiter runs on from the event loop, never inside the dialog's own
+    // done(): code after the wait may delete the dialog while done() is still on the stack. A
+    // destroyed dialog ends its wait at once, so a session that ends leaves no wait behind.
+    void _settle(int result, std::coroutine_handle<> waiter, Qt::ConnectionType when)
     {
         _drop();
         _result = result;
-        waiter.resume(); // last: the frame holding this awaiter may end here
+        if (when == Qt::DirectConnection)
+            waiter.resume(); // last: the frame holding this awaiter may end here
+        else
+            QMetaObject::invokeMethod(qApp, [waiter] { waiter.resume(); }, when);
     }
 
     QPointer<QDialog> _dialog;

@@ -40,11 +40,12 @@ void AsyncTest::dialogWaitEnds_data()
     QTest::addColumn<DialogEnd>("end");
     QTest::addColumn<bool>("settledAtOnce");
     QTest::addColumn<int>("code");
-    QTest::newRow("accepted") << DialogEnd([](QDialog *d) { d->accept(); }) << true
+    // A finished dialog's wait ends from the event loop, after done() has returned.
+    QTest::newRow("accepted") << DialogEnd([](QDialog *d) { d->accept(); }) << false
                               << int(QDialog::Accepted);
-    QTest::newRow("rejected") << DialogEnd([](QDialog *d) { d->reject(); }) << true
+    QTest::newRow("rejected") << DialogEnd([](QDialog *d) { d->reject(); }) << false
                               << int(QDialog::Rejected);
-    QTest::newRow("own result code") << DialogEnd([](QDialog *d) { d->done(7); }) << true << 7;
+    QTest::newRow("own result code") << DialogEnd([](QDialog *d) { d->done(7); }) << false << 7;
     QTest::newRow("deleted") << DialogEnd([](QDialog *d) { delete d; }) << true
                              << int(QDialog::Rejected);
     QTest::newRow("deleted later") << DialogEnd([](QDialog *d) { d->deleteLater(); }) << false

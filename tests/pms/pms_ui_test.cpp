@@ -320,8 +320,9 @@ void PmsUiTest::pagerClampsServerNumbers_data()
         << u"Trang 10000000 / 10000000"_s << qint64(0);
     QTest::newRow("lowest numbers") << lowest << lowest << lowest << u"Hiển thị 0–0 / 0"_s
                                     << u"Trang 1 / 1"_s << qint64(0);
-    QTest::newRow("page size zero") << qint64(3) << qint64(2) << qint64(0) << u"Hiển thị 2–2 / 3"_s
-                                    << u"Trang 2 / 3"_s << qint64(3);
+    // A page size below 1 reads as the paging default of 20.
+    QTest::newRow("page size zero") << qint64(30) << qint64(1) << qint64(0)
+                                    << u"Hiển thị 1–20 / 30"_s << u"Trang 1 / 2"_s << qint64(2);
 }
 
 void PmsUiTest::pagerClampsServerNumbers()
