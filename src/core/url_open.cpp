@@ -18,7 +18,8 @@ std::optional<QUrl> webAddress(const QString &text)
     return url;
 }
 
-bool openWebAddress(QWidget *context, const QString &address, const QString &cannotOpen)
+bool openWebAddress(QWidget *context, const QString &address, const QString &cannotOpen,
+                    bool asError)
 {
     if (address.trimmed().isEmpty())
         return false;
@@ -27,6 +28,7 @@ bool openWebAddress(QWidget *context, const QString &address, const QString &can
         return true;
     showSnack(context, cannotOpen.isEmpty() ? t(u"admin.app.common.cannot_open_browser"_s,
                                                 u"Không mở được trình duyệt."_s)
-                                            : cannotOpen);
+                                            : cannotOpen,
+              {.error = asError});
     return false;
 }

@@ -19,6 +19,7 @@ std::optional<QUrl> webAddress(const QString &text);
 
 // An empty address opens nothing and shows nothing. An address that is not an absolute
 // http/https one, or that the system fails to open, shows `cannotOpen` as a notice near
-// `context` (the "Không mở được trình duyệt." text when `cannotOpen` is empty).
-// True when the system took the address.
-bool openWebAddress(QWidget *context, const QString &address, const QString &cannotOpen = {});
+// `context` (the "Không mở được trình duyệt." text when `cannotOpen` is empty), in the error
+// style when `asError`. True when the system took the address.
+bool openWebAddress(QWidget *context, const QString &address, const QString &cannotOpen = {},
+                    bool asError = false);

@@ -257,6 +257,7 @@ private slots:
                  u"2027-02-01"_s);
         QCOMPARE(server.requestsTo("GET", gridPath).at(2).queryValue(u"date_from"_s),
                  u"2026-12-14"_s);
+        QTRY_VERIFY(!page->isLoading());
     }
 
     // The answer of an earlier month arrives after the newer one and is dropped.
@@ -286,13 +287,13 @@ private slots:
         QTest::newRow("refused") << QByteArray(R"({"success":false,"message":"Không có quyền"})")
                                  << 403 << u"Không có quyền"_s;
         QTest::newRow("no grid object")
-            << QByteArray(R"({"success":true,"data":{"grid":[1]}})") << 200 << noConnectionText();
+            << QByteArray(R"({"success":true,"data":{"grid":[1]}})") << 200 << unreadableAnswerText();
         QTest::newRow("flags not objects")
             << QByteArray(R"({"success":true,"data":{"grid":{"show_item":"availability",)"
                           R"("headers":[],"rows":[{"flags":{"2026-12-01":1}}]}}})")
-            << 200 << noConnectionText();
+            << 200 << unreadableAnswerText();
         QTest::newRow("data a list")
-            << QByteArray(R"({"success":true,"data":[]})") << 200 << noConnectionText();
+            << QByteArray(R"({"success":true,"data":[]})") << 200 << unreadableAnswerText();
     }
     void failedLoadShowsOnlyTheMessage()
     {

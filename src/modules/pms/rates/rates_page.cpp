@@ -171,9 +171,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     if (_url && !_url->isEmpty()) {
         auto *web = new WebButton(t(u"admin.app.common.open_web"_s, u"Mở trên web"_s),
                                   [this] {
-                                      openWebAddress(this, _url.value_or(QString()),
-                                                     t(u"admin.app.common.cannot_open_browser"_s,
-                                                       u"Không mở được trình duyệt."_s));
+                                      openWebAddress(this, _url.value_or(QString()), {}, true);
                                   },
                                   {.color = kRatesGrey, .outlined = true});
         web->setObjectName(u"ratesOpenWeb"_s);
@@ -337,10 +335,12 @@ QCoro::Task<> RatesPage::_pickDay(bool start)
         _redraw();
         co_return;
     }
-    co_await _change([this, from, to] {
+    // Named before the wait: GCC destroys a temporary handed to a co_await'ed call twice.
+    std::function<void()> apply = [this, from, to] {
         _from = from;
         _to = to;
-    });
+    };
+    co_await _change(std::move(apply));
 }
 
 void RatesPage::_quickRange(int days)

@@ -34,6 +34,8 @@ public:
     ~RatesPage() override;
 
     RatesGrid *grid() const { return _grid; }
+    // True while a load of the grid is on its way.
+    bool isLoading() const { return _loading; }
     const rates::PendingEdits &edits() const { return _edits; }
 
 private:
