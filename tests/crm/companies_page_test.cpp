@@ -158,6 +158,8 @@ void CompaniesPageTest::searchOfBlanksRestartsWithoutTerm()
     QCOMPARE(f.lists().last().query,
              (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}, {u"q"_s, u"Sao Việt"_s}}));
 
+    // The request is seen before its answer is shown: wait for the new pager.
+    QTRY_VERIFY(f.button(u"prevPageButton"_s) && f.button(u"prevPageButton"_s)->isEnabled());
     pressButton(f.button(u"prevPageButton"_s), u"prevPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 3);
     QCOMPARE(f.lists().last().queryValue(u"page"_s), u"1"_s);
