@@ -152,7 +152,7 @@ struct Fixture {
     {
         click(dateField);
         QDialog *dialog = nullptr;
-        [&] { QTRY_VERIFY((dialog = page->findChild<QDialog *>(u"bookingDatePicker"_s))); }();
+        [&] { QTRY_VERIFY((dialog = page->findChild<QDialog *>(u"datePicker"_s))); }();
         return dialog;
     }
     void pickDate(const QString &dateField, QDate date) const
@@ -162,7 +162,7 @@ struct Fixture {
         dialog->findChild<QCalendarWidget *>()->setSelectedDate(date);
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
-        QTRY_COMPARE(page->findChildren<QDialog *>(u"bookingDatePicker"_s).size(), 0);
+        QTRY_COMPARE(page->findChildren<QDialog *>(u"datePicker"_s).size(), 0);
     }
     QStringList entries(const QString &name) const
     {
@@ -609,7 +609,7 @@ void BookingFormPageTest::datePickerRanges()
     dialog->findChild<QCalendarWidget *>()->setSelectedDate(pick.addDays(-1));
     QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
                       Qt::LeftButton);
-    QTRY_COMPARE(f.page->findChildren<QDialog *>(u"bookingDatePicker"_s).size(), 0);
+    QTRY_COMPARE(f.page->findChildren<QDialog *>(u"datePicker"_s).size(), 0);
     QCOMPARE(f.field(field)->text(), isoDate(pick));
 }
 
@@ -640,7 +640,7 @@ void BookingFormPageTest::datePickerOpensFromKeyboard()
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key(key), modifiers);
     QDialog *dialog = nullptr;
-    QTRY_VERIFY((dialog = f.page->findChild<QDialog *>(u"bookingDatePicker"_s)));
+    QTRY_VERIFY((dialog = f.page->findChild<QDialog *>(u"datePicker"_s)));
     // A birth lies in the past; a stay after today, so the check-out stays where it is put.
     const QDate pick = field == u"dateOfBirth"_s ? QDate(2020, 2, 29) : QDate(2099, 2, 28);
     dialog->findChild<QCalendarWidget *>()->setSelectedDate(pick);

@@ -123,11 +123,11 @@ struct Fixture {
     {
         click(dateField);
         QDialog *picker = nullptr;
-        QTRY_VERIFY((picker = form->findChild<QDialog *>(u"bookingDatePicker"_s)));
+        QTRY_VERIFY((picker = form->findChild<QDialog *>(u"datePicker"_s)));
         picker->findChild<QCalendarWidget *>()->setSelectedDate(date);
         QTest::mouseClick(picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
-        QTRY_VERIFY(form->findChildren<QDialog *>(u"bookingDatePicker"_s).isEmpty());
+        QTRY_VERIFY(form->findChildren<QDialog *>(u"datePicker"_s).isEmpty());
     }
     AgencyPicker *openPicker() const
     {

@@ -412,11 +412,11 @@ void BookingGroupsPageTest::formReloadsOnlyWhenSaved()
         for (const QString &field : {u"arrivalDate"_s, u"departureDate"_s}) {
             QTest::mouseClick(form->findChild<QPushButton *>(field), Qt::LeftButton);
             QDialog *picker = nullptr;
-            QTRY_VERIFY((picker = form->findChild<QDialog *>(u"bookingDatePicker"_s)));
+            QTRY_VERIFY((picker = form->findChild<QDialog *>(u"datePicker"_s)));
             picker->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2027, 2, 1));
             QTest::mouseClick(picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
-            QTRY_VERIFY(form->findChildren<QDialog *>(u"bookingDatePicker"_s).isEmpty());
+            QTRY_VERIFY(form->findChildren<QDialog *>(u"datePicker"_s).isEmpty());
         }
         QTest::mouseClick(form->findChild<QPushButton *>(u"groupFormSave"_s), Qt::LeftButton);
         QTRY_COMPARE(f.lists().size(), 2);

@@ -257,7 +257,7 @@ private slots:
         QTRY_VERIFY(gridShown(page.get()));
         QTest::mouseClick(page->findChild<QPushButton *>(u"calendarTo"_s), Qt::LeftButton);
         QDialog *picker = nullptr;
-        QTRY_VERIFY((picker = page->findChild<QDialog *>(u"bookingDatePicker"_s)) &&
+        QTRY_VERIFY((picker = page->findChild<QDialog *>(u"datePicker"_s)) &&
                     picker->isVisible());
         picker->findChild<QCalendarWidget *>()->setSelectedDate(to);
         picker->accept();

@@ -349,7 +349,7 @@ void DataControlPageTest::pickerSetsOneEnd()
     QTRY_VERIFY(f.loaded());
     f.click(u"toButton_rates"_s);
     QDialog *picker = nullptr;
-    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"bookingDatePicker"_s)) &&
+    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"datePicker"_s)) &&
                 picker->isVisible());
     auto *calendar = picker->findChild<QCalendarWidget *>();
     QCOMPARE(calendar->selectedDate(), kToday);
@@ -361,15 +361,15 @@ void DataControlPageTest::pickerSetsOneEnd()
     QCOMPARE(f.button(u"fromButton_rates"_s)->label(), u"Từ ngày"_s);
 
     // Opened again on the stored date; cancelling changes nothing.
-    QTRY_VERIFY(!f.page->findChild<QDialog *>(u"bookingDatePicker"_s));
+    QTRY_VERIFY(!f.page->findChild<QDialog *>(u"datePicker"_s));
     f.click(u"toButton_rates"_s);
-    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"bookingDatePicker"_s)) &&
+    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"datePicker"_s)) &&
                 picker->isVisible());
     calendar = picker->findChild<QCalendarWidget *>();
     QCOMPARE(calendar->selectedDate(), QDate(2027, 2, 3));
     calendar->setSelectedDate(QDate(2027, 5, 5));
     picker->reject();
-    QTRY_VERIFY(!f.page->findChild<QDialog *>(u"bookingDatePicker"_s));
+    QTRY_VERIFY(!f.page->findChild<QDialog *>(u"datePicker"_s));
     QCOMPARE(f.button(u"toButton_rates"_s)->label(), u"Đến 2027-02-03"_s);
 }
 

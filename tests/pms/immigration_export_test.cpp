@@ -283,17 +283,17 @@ void ImmigrationExportTest::pickedDayIsExported()
 
     // Cancelling the picker changes nothing.
     QTest::mouseClick(d.button(u"immigrationDay"_s), Qt::LeftButton);
-    QTRY_VERIFY(d.dialog()->findChild<QDialog *>(u"bookingDatePicker"_s));
-    auto *picker = d.dialog()->findChild<QDialog *>(u"bookingDatePicker"_s);
+    QTRY_VERIFY(d.dialog()->findChild<QDialog *>(u"datePicker"_s));
+    auto *picker = d.dialog()->findChild<QDialog *>(u"datePicker"_s);
     QCOMPARE(picker->findChild<QCalendarWidget *>()->selectedDate(), QDate::currentDate());
     picker->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2026, 10, 2));
     QTest::keyClick(picker, Qt::Key_Escape);
-    QTRY_VERIFY(!d.dialog()->findChild<QDialog *>(u"bookingDatePicker"_s));
+    QTRY_VERIFY(!d.dialog()->findChild<QDialog *>(u"datePicker"_s));
     QCOMPARE(d.button(u"immigrationDay"_s)->label(), today);
 
     QTest::mouseClick(d.button(u"immigrationDay"_s), Qt::LeftButton);
-    QTRY_VERIFY(d.dialog()->findChild<QDialog *>(u"bookingDatePicker"_s));
-    picker = d.dialog()->findChild<QDialog *>(u"bookingDatePicker"_s);
+    QTRY_VERIFY(d.dialog()->findChild<QDialog *>(u"datePicker"_s));
+    picker = d.dialog()->findChild<QDialog *>(u"datePicker"_s);
     picker->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2026, 10, 2));
     picker->accept();
     QTRY_COMPARE(d.button(u"immigrationDay"_s)->label(), u"2026-10-02"_s);

@@ -62,7 +62,7 @@ void editCell(RatesPage *page, int line, int column, const QString &text)
 QDialog *datePicker(QWidget *page)
 {
     QDialog *dialog = nullptr;
-    [&] { QTRY_VERIFY((dialog = page->findChild<QDialog *>(u"bookingDatePicker"_s))); }();
+    [&] { QTRY_VERIFY((dialog = page->findChild<QDialog *>(u"datePicker"_s))); }();
     return dialog;
 }
 
@@ -228,28 +228,28 @@ private slots:
 
         press(page.get(), u"ratesFrom"_s);
         QDialog *picker = datePicker(page.get());
-        auto *calendar = picker->findChild<QCalendarWidget *>(u"bookingDateCalendar"_s);
+        auto *calendar = picker->findChild<QCalendarWidget *>(u"dateCalendar"_s);
         QCOMPARE(calendar->selectedDate(), today);
         QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
         QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
         picker->reject();
-        QTRY_VERIFY(!page->findChild<QDialog *>(u"bookingDatePicker"_s));
+        QTRY_VERIFY(!page->findChild<QDialog *>(u"datePicker"_s));
         QVERIFY(!question());
 
         press(page.get(), u"ratesFrom"_s);
         picker = datePicker(page.get());
-        picker->findChild<QCalendarWidget *>(u"bookingDateCalendar"_s)
+        picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)
             ->setSelectedDate(QDate(2027, 1, 5));
         picker->accept();
-        QTRY_VERIFY(!page->findChild<QDialog *>(u"bookingDatePicker"_s));
+        QTRY_VERIFY(!page->findChild<QDialog *>(u"datePicker"_s));
         QTRY_COMPARE(noticeText(), u"Ngày bắt đầu phải trước hoặc bằng ngày kết thúc."_s);
         QVERIFY(noticeIsError());
 
         press(page.get(), u"ratesTo"_s);
         picker = datePicker(page.get());
-        QCOMPARE(picker->findChild<QCalendarWidget *>(u"bookingDateCalendar"_s)->selectedDate(),
+        QCOMPARE(picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)->selectedDate(),
                  QDate(2026, 12, 31));
-        picker->findChild<QCalendarWidget *>(u"bookingDateCalendar"_s)
+        picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)
             ->setSelectedDate(QDate(2027, 2, 1));
         picker->accept();
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);

@@ -15,7 +15,7 @@
 #include "modules/pms/bookings/booking_form_assistant.h"
 #include "modules/pms/bookings/booking_form_choices.h"
 #include "modules/pms/bookings/booking_form_country_picker.h"
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QAction>
@@ -721,7 +721,7 @@ QCoro::Task<> BookingFormPage::_pickDate(DateField field)
         initial = QDate::currentDate();
     // A guest's birth lies in the past, far before the stays' range.
     const bool birth = field == DateField::birth;
-    const auto picked = co_await pickBookingDate(this, initial, birth ? birthFirst : stayFirst,
+    const auto picked = co_await pickDate(this, initial, birth ? birthFirst : stayFirst,
                                                  birth ? QDate::currentDate() : stayLast);
     if (alive.expired() || !picked)
         co_return;

@@ -15,7 +15,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/booking_actions.h"
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 #include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/calendar/calendar_bar_menu.h"
@@ -411,7 +411,7 @@ QWidget *CalendarPage::_buildNav()
 QCoro::Task<> CalendarPage::_pick(End end)
 {
     auto alive = _life.watch();
-    const std::optional<QDate> picked = co_await pickBookingDate(
+    const std::optional<QDate> picked = co_await pickDate(
         this, end == End::from ? _from : _to, QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (alive.expired() || !picked)
         co_return;

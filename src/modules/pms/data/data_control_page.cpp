@@ -11,7 +11,7 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 #include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
@@ -422,7 +422,7 @@ QCoro::Task<> DataControlPage::_pick(QString type, bool start)
         QDate::fromString(start ? _dateFrom.value(type) : _dateTo.value(type), Qt::ISODate);
     const QDate initial = stored.isValid() ? stored : _today();
     const std::optional<QDate> picked =
-        co_await pickBookingDate(this, initial, kFirstPickable, kLastPickable);
+        co_await pickDate(this, initial, kFirstPickable, kLastPickable);
     if (alive.expired() || !picked)
         co_return;
     (start ? _dateFrom : _dateTo).insert(type, isoDate(*picked));

@@ -7,7 +7,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 #include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/pms_repository.h"
 
@@ -118,7 +118,7 @@ void ImmigrationExport::_run(QCoro::Task<> task)
 QCoro::Task<> ImmigrationExport::_pick()
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<QDate> picked = co_await pickBookingDate(this, _day, kFirstDay, kLastDay);
+    const std::optional<QDate> picked = co_await pickDate(this, _day, kFirstDay, kLastDay);
     if (alive.expired() || !_open || !picked)
         co_return;
     _day = *picked;

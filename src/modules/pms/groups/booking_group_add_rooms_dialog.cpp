@@ -6,7 +6,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/web_button.h"
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -241,7 +241,7 @@ QCoro::Task<> BookingGroupAddRoomsDialog::_pickDate(qsizetype index, bool checki
     if (!start.isValid())
         start = QDate::currentDate();
     const std::optional<QDate> picked =
-        co_await pickBookingDate(this, start, QDate(2020, 1, 1), QDate(2100, 1, 1));
+        co_await pickDate(this, start, QDate(2020, 1, 1), QDate(2100, 1, 1));
     if (alive.expired() || !picked || index >= _rows.size())
         co_return;
     (checkin ? _rows[index].checkin : _rows[index].checkout) = isoDate(*picked);

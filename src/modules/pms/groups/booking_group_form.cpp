@@ -9,7 +9,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 #include "modules/pms/groups/booking_group_agency_picker.h"
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_repository.h"
@@ -290,7 +290,7 @@ QCoro::Task<> GroupForm::_pickDate(DateButton *field)
     if (!initial.isValid())
         initial = QDate::currentDate();
     const std::optional<QDate> picked =
-        co_await pickBookingDate(this, initial, QDate(2020, 1, 1), QDate(2100, 1, 1));
+        co_await pickDate(this, initial, QDate(2020, 1, 1), QDate(2100, 1, 1));
     if (alive.expired() || !picked)
         co_return;
     field->setValue(isoDate(*picked));

@@ -1,4 +1,4 @@
-#include "modules/pms/bookings/booking_form_date_picker.h"
+#include "core/date_picker.h"
 
 #include "core/async.h"
 #include "core/i18n.h"
@@ -13,13 +13,12 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<std::optional<QDate>> pickBookingDate(QWidget *parent, QDate initial, QDate first,
-                                                  QDate last)
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last)
 {
     auto *dialog = new QDialog(parent);
-    dialog->setObjectName(u"bookingDatePicker"_s);
+    dialog->setObjectName(u"datePicker"_s);
     auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(u"bookingDateCalendar"_s);
+    calendar->setObjectName(u"dateCalendar"_s);
     calendar->setAccessibleName(t(u"admin.app.common.chon_ngay"_s, u"Chọn ngày"_s));
     calendar->setDateRange(first, last);
     // A field date outside the range opens the calendar at the nearest end of it.
