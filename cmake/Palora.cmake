@@ -83,9 +83,26 @@ function(palora_library name)
   palora_apply_defaults(${name})
   palora_use_pch(${name})
   # A library compiles as a few larger units: the shared headers are read and their templates
-  # generated once per batch instead of once per file.
+  # generated once per batch instead of once per file. Batches never span folders, so a file
+  # added to one feature folder regroups only that folder's files.
   if(PALORA_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(cpp_sources ${sources})
+    list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+    list(SORT cpp_sources)
+    set(previous_dir "")
+    foreach(source ${cpp_sources})
+      get_filename_component(dir ${source} DIRECTORY)
+      if(NOT dir STREQUAL previous_dir)
+        set(previous_dir ${dir})
+        set(in_dir 0)
+      endif()
+      math(EXPR batch "${in_dir} / 6")
+      math(EXPR in_dir "${in_dir} + 1")
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${dir})
+      string(MAKE_C_IDENTIFIER "u_${rel}_${batch}" group)
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+    endforeach()
   endif()
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "auth/secure_store.h"
 
+#include "auth/store_file.h"
 #include "core/json_utils.h"
 
 #include <QDir>
@@ -106,10 +107,10 @@ json::object loadMap(const QString &path)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         fail(u"cannot open the file: "_s + file.errorString());
-    std::optional<json::value> parsed = parseJson(file.readAll());
+    std::optional<json::object> map = readStoreMap(file.readAll());
     file.close();
-    if (parsed && parsed->is_object())
-        return std::move(parsed->get_object());
+    if (map)
+        return std::move(*map);
     try {
         saveMap(path, {});
     } catch (const KeyValueStoreError &) {
@@ -263,14 +264,9 @@ QCoro::Task<SecureStore::KeyringOutcome> SecureStore::_keyring(Operation op,
 
 std::optional<QString> SecureStore::_fileOperation(const Operation &op)
 {
+    if (op.kind == OpKind::Read)
+        return storedText(loadMap(_filePath), op.key);
     const json::string key = toJsonString(op.key);
-    if (op.kind == OpKind::Read) {
-        const json::object map = loadMap(_filePath);
-        const json::value &v = member(map, key);
-        if (!v.is_string())
-            return std::nullopt;
-        return toQString(v.get_string());
-    }
     json::object map = loadMap(_filePath);
     if (op.kind == OpKind::Write) {
         map[key] = toJson(op.value);

@@ -11,7 +11,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,8 +28,7 @@ QString noConnectionText()
 
 QString unreadableAnswerText()
 {
-    return t(u"admin.app.error.unreadable_answer"_s,
-             u"Không đọc được câu trả lời của máy chủ."_s);
+    return t(u"admin.app.error.unreadable_answer"_s, u"Không đọc được câu trả lời của máy chủ."_s);
 }
 
 UnreadableAnswer::UnreadableAnswer() : ApiException(unreadableAnswerText()) {}
@@ -51,8 +52,8 @@ QString requestFailedText(int status)
              {{u"code"_s, status}});
 }
 
-// The body as text by the charset of its Content-Type.
-QString decodeBody(const QByteArray &body, const QByteArray &contentType)
+// The charset a Content-Type names, in lower case; JSON without one is UTF-8.
+QByteArray bodyCharset(const QByteArray &contentType)
 {
     const QList<QByteArray> parts = contentType.split(';');
     const QByteArray mime = parts.value(0).trimmed().toLower();
@@ -66,8 +67,15 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
         }
     }
     if (charset.isEmpty() && mime == "application/json")
-        return QString::fromUtf8(body);
-    if (charset == "utf-8" || charset == "utf8")
+        return "utf-8";
+    return charset == "utf8" ? QByteArray("utf-8") : charset;
+}
+
+// The body as text by the charset of its Content-Type.
+QString decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray charset = bodyCharset(contentType);
+    if (charset == "utf-8")
         return QString::fromUtf8(body);
     if (charset == "system" || charset == "locale") {
         QStringDecoder decoder(QStringConverter::System);
@@ -85,19 +93,19 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
 
 } // namespace
 
+namespace {
+
 // The envelope rules: `data` when `success` is exactly true, otherwise the failure.
-json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status)
+json::value envelopeData(std::optional<json::value> parsed, int status)
 {
-    std::optional<json::value> parsed;
-    if (body.isEmpty())
-        parsed = json::object{};
-    else
-        parsed = parseJson(decodeBody(body, contentType).toUtf8());
     if (parsed && parsed->is_object()) {
-        const json::object &o = parsed->get_object();
+        json::object &o = parsed->get_object();
         const json::value &success = member(o, "success");
-        if (success.is_bool() && success.get_bool())
-            return member(o, "data");
+        if (success.is_bool() && success.get_bool()) {
+            // Moved, not copied: a large answer's data is not built twice.
+            json::value *data = o.if_contains("data");
+            return data ? std::move(*data) : json::value();
+        }
         const json::value &message = member(o, "message");
         if (!message.is_null())
             throw ApiException(asStr(message));
@@ -106,6 +114,45 @@ json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType
         throw UnreadableAnswer();
     }
     throw ApiException(requestFailedText(status));
+}
+
+std::optional<json::value> parseBody(const QByteArray &body, const QByteArray &contentType)
+{
+    if (body.isEmpty())
+        return json::object{};
+    return parseJson(decodeBody(body, contentType).toUtf8());
+}
+
+// Bodies above this size are read a piece at a time, letting events in between, so that a
+// huge answer never holds up the window for long.
+constexpr qsizetype pieceBytes = 256 * 1024;
+constexpr std::chrono::milliseconds noDelay{0};
+
+QCoro::Task<std::optional<json::value>> parseBodyInPieces(const QByteArray &body,
+                                                          const QByteArray &contentType)
+{
+    // Other charsets are converted first, and text that is not valid UTF-8 is read as the
+    // converter repairs it, exactly as a small answer would be.
+    if (body.size() <= pieceBytes || bodyCharset(contentType) != "utf-8")
+        co_return parseBody(body, contentType);
+    JsonPieceReader reader;
+    bool readable = true;
+    for (qsizetype at = 0; readable && at < body.size(); at += pieceBytes) {
+        readable =
+            reader.write(QByteArrayView(body).sliced(at, std::min(pieceBytes, body.size() - at)));
+        co_await QCoro::sleepFor(noDelay);
+    }
+    std::optional<json::value> parsed = readable ? reader.finish() : std::nullopt;
+    if (!parsed)
+        parsed = parseBody(body, contentType);
+    co_return parsed;
+}
+
+} // namespace
+
+json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status)
+{
+    return envelopeData(parseBody(body, contentType), status);
 }
 
 QString downloadFailureText(const QByteArray &body, int status)
@@ -165,7 +212,8 @@ QByteArray quotedFormValue(const QString &text)
 QString apiBaseAddress()
 {
     const QByteArray fromEnv = qgetenv("PALORA_API_BASE").trimmed();
-    QString base = fromEnv.isEmpty() ? QStringLiteral(PALORA_DEFAULT_API_BASE) : QString::fromUtf8(fromEnv);
+    QString base =
+        fromEnv.isEmpty() ? QStringLiteral(PALORA_DEFAULT_API_BASE) : QString::fromUtf8(fromEnv);
     while (base.endsWith(u'/'))
         base.chop(1);
     return base;
@@ -304,7 +352,8 @@ QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
                 throw ApiException(noConnectionText());
         }
     }
-    co_return decodeEnvelope(answer.body, answer.contentType, answer.status);
+    std::optional<json::value> parsed = co_await parseBodyInPieces(answer.body, answer.contentType);
+    co_return envelopeData(std::move(parsed), answer.status);
 }
 
 QCoro::Task<json::value> ApiClient::get(QString path, std::optional<ApiQuery> query)

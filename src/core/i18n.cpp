@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/async.h"
+#include "core/i18n_bundle.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 
@@ -89,10 +90,7 @@ void AppI18n::_restoreDefaults()
 QString AppI18n::translate(const QString &key, const QString &fallback, const TParams &params) const
 {
     auto it = _strings.constFind(key);
-    QString text = it != _strings.constEnd() ? *it : fallback;
-    for (const auto &[name, value] : params)
-        text.replace(QLatin1Char('{') + name + QLatin1Char('}'), asStr(value));
-    return text;
+    return fillTextParams(it != _strings.constEnd() ? *it : fallback, params);
 }
 
 QCoro::Task<> AppI18n::init(ApiClient *api)
@@ -145,39 +143,14 @@ bool AppI18n::_apply(const QString &code, bool onlyIfChanged, const json::value 
     if (onlyIfChanged && !newVersion.isEmpty() && newVersion == _version)
         return true;
 
-    const json::value &locales = member(o, "locales");
-    if (!locales.is_null() && !locales.is_array())
+    std::optional<TranslationBundle> bundle = readTranslationBundle(data, code);
+    if (!bundle)
         return false;
-    QList<AppLanguage> offered;
-    if (locales.is_array()) {
-        for (const json::value &e : locales.get_array()) {
-            if (!e.is_object())
-                return false;
-            offered.append({asStr(member(e, "locale")), asStr(member(e, "name"))});
-        }
-    }
-    const bool listed = std::any_of(offered.cbegin(), offered.cend(),
-                                    [&code](const AppLanguage &l) { return l.code == code; });
-    QString newLocale = listed ? asStr(member(o, "locale")) : defaultLocale;
-    if (newLocale.isEmpty())
-        newLocale = defaultLocale;
-    if (!offered.isEmpty())
-        _languages = offered;
-
-    const json::value &strings = member(o, "strings");
-    if (!strings.is_null() && !strings.is_object())
-        return false;
-    QHash<QString, QString> table;
-    if (strings.is_object()) {
-        for (const auto &entry : strings.get_object()) {
-            const json::value &text = entry.value();
-            table.insert(toQString(entry.key()), text.is_null() ? u"null"_s : asStr(text));
-        }
-    }
-
-    _locale = newLocale;
+    if (!bundle->languages.isEmpty())
+        _languages = bundle->languages;
+    _locale = bundle->locale;
     _version = newVersion;
-    _strings = std::move(table);
+    _strings = std::move(bundle->strings);
     // The date and number formatters follow locale() by themselves; Qt's own widgets need this.
     QLocale::setDefault(toolkitLocale());
     Q_EMIT changed();

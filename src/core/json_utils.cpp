@@ -618,15 +618,51 @@ QByteArray jsonText(const json::value &v)
     return out;
 }
 
+QString fieldText(const json::object &o, std::string_view key)
+{
+    return asStr(member(o, key));
+}
+
 std::optional<json::value> parseJson(QByteArrayView text)
 {
+    JsonPieceReader reader;
+    reader.write(text);
+    return reader.finish();
+}
+
+struct JsonPieceReader::State {
     json::basic_parser<ExactNumberHandler> parser{json::parse_options{}};
-    parser.handler().st.reset();
+    bool failed = false;
+};
+
+JsonPieceReader::JsonPieceReader() : _state(std::make_unique<State>())
+{
+    _state->parser.handler().st.reset();
+}
+
+JsonPieceReader::~JsonPieceReader() = default;
+
+bool JsonPieceReader::write(QByteArrayView piece)
+{
+    if (_state->failed || piece.isEmpty())
+        return !_state->failed;
     json::error_code ec;
-    const std::size_t used = parser.write_some(false, text.data(), std::size_t(text.size()), ec);
-    if (ec || used < std::size_t(text.size()))
+    const std::size_t used =
+        _state->parser.write_some(true, piece.data(), std::size_t(piece.size()), ec);
+    // Text left over after a whole value is no JSON either.
+    _state->failed = ec || used < std::size_t(piece.size());
+    return !_state->failed;
+}
+
+std::optional<json::value> JsonPieceReader::finish()
+{
+    if (_state->failed)
         return std::nullopt;
-    return parser.handler().st.release();
+    json::error_code ec;
+    _state->parser.write_some(false, nullptr, 0, ec);
+    if (ec || !_state->parser.done())
+        return std::nullopt;
+    return _state->parser.handler().st.release();
 }
 
 std::optional<double> parseMoney(const QString &text)

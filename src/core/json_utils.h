@@ -15,6 +15,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/string.hpp>
 #include <boost/json/value.hpp>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -44,8 +45,30 @@ QString realText(double d);
 // The JSON text we send: members in insertion order, whole numbers as integers, reals as realText.
 QByteArray jsonText(const json::value &v);
 
+// A member of a record as text (asStr of member).
+QString fieldText(const json::object &o, std::string_view key);
+
 // Parses JSON text; nullopt when it is not JSON.
 std::optional<json::value> parseJson(QByteArrayView text);
+
+// Reads one JSON text handed over in pieces, so that a large answer can be read a little at a
+// time between events. Reads exactly as parseJson does.
+class JsonPieceReader {
+public:
+    JsonPieceReader();
+    ~JsonPieceReader();
+    JsonPieceReader(const JsonPieceReader &) = delete;
+    JsonPieceReader &operator=(const JsonPieceReader &) = delete;
+
+    // False once the text read so far cannot be JSON; later pieces are then ignored.
+    bool write(QByteArrayView piece);
+    // The value, or nullopt when the text was not JSON or ended early.
+    std::optional<json::value> finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
 
 // An amount of money typed by a person ("150.000", "1,500,000", "12,5"); nullopt when unreadable.
 std::optional<double> parseMoney(const QString &text);

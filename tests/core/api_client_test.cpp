@@ -4,7 +4,9 @@
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -74,6 +76,9 @@ private Q_SLOTS:
     void requestBodies();
     void envelope_data();
     void envelope();
+    void largeAnswers_data();
+    void largeAnswers();
+    void largeAnswerLetsEventsThrough();
     void charsets_data();
     void charsets();
     void connectionFailures_data();
@@ -254,6 +259,83 @@ void ApiClientTest::envelope()
     } else {
         QCOMPARE(failureOf(c.api.get(u"/api/v1/x"_s)), failure);
     }
+}
+
+namespace {
+
+// A list answer of some megabytes: `rows` bookings, the last guest's name as `lastName` bytes.
+QByteArray largeListBody(int rows, const QByteArray &lastName)
+{
+    QByteArray body = R"({"success":true,"data":[)";
+    for (int i = 0; i < rows; ++i) {
+        body += (i ? "," : "");
+        body += R"({"id":)" + QByteArray::number(i) + R"(,"guest_name":")" +
+                (i + 1 == rows ? lastName : QByteArray("Nguyễn Văn An")) +
+                R"(","total":1500000.0,"note":")" + QByteArray(200, 'x') + R"("})";
+    }
+    return body + "]}";
+}
+
+} // namespace
+
+void ApiClientTest::largeAnswers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("lastName"); // the last row's guest, when the answer reads
+    QTest::addColumn<QString>("failure");
+    const QByteArray big = largeListBody(20000, "Trần Thị Bình");
+    QTest::newRow("readable") << big << u"Trần Thị Bình"_s << QString();
+    // Broken UTF-8 reads as the converter repairs it, as in a small answer.
+    QTest::newRow("bad utf-8 repaired")
+        << largeListBody(20000, "B\xffnh") << u"B\uFFFDnh"_s << QString();
+    QTest::newRow("cut short") << big.first(big.size() - 1) << QString() << unreadable;
+    QTest::newRow("text after the value") << big + " x" << QString() << unreadable;
+}
+
+void ApiClientTest::largeAnswers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, lastName);
+    QFETCH(QString, failure);
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, Reply::raw(body, "application/json"));
+    Client c(server);
+    if (!failure.isEmpty()) {
+        QCOMPARE(failureOf(c.api.get(u"/api/v1/x"_s)), failure);
+        return;
+    }
+    const json::value data = awaitTask(c.api.get(u"/api/v1/x"_s));
+    const QList<json::object> rows = asList(data);
+    QCOMPARE(rows.size(), 20000);
+    QCOMPARE(asStr(member(rows.last(), "guest_name")), lastName);
+}
+
+// Reading a large answer never holds the window up as long as reading it in one go would.
+void ApiClientTest::largeAnswerLetsEventsThrough()
+{
+    const QByteArray body = largeListBody(60000, "Lan");
+    QElapsedTimer clock;
+    clock.start();
+    decodeEnvelope(body, "application/json", 200);
+    const qint64 wholeRead = clock.elapsed();
+
+    TestServer server;
+    server.on("GET", u"/api/v1/x"_s, Reply::raw(body, "application/json"));
+    Client c(server);
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start();
+    const json::value data = awaitTask(c.api.get(u"/api/v1/x"_s));
+    ticker.stop();
+    QCOMPARE(asList(data).size(), 60000);
+    qDebug() << "whole read" << wholeRead << "ms, longest gap" << longestGap << "ms";
+    QVERIFY2(longestGap * 2 < wholeRead, qPrintable(u"%1 ms"_s.arg(longestGap)));
 }
 
 void ApiClientTest::charsets_data()

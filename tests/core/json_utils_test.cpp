@@ -74,6 +74,8 @@ private Q_SLOTS:
     void parseJsonReadsRealsExactly();
     void parseJsonRejectsWhatIsNotJson_data();
     void parseJsonRejectsWhatIsNotJson();
+    void pieceReaderReadsAsWholeText_data();
+    void pieceReaderReadsAsWholeText();
 
     void parseMoneyReadsTypedAmounts_data();
     void parseMoneyReadsTypedAmounts();
@@ -347,6 +349,37 @@ void JsonUtilsTest::parseJsonRejectsWhatIsNotJson()
 {
     QFETCH(QByteArray, text);
     QVERIFY(!parseJson(text));
+}
+
+void JsonUtilsTest::pieceReaderReadsAsWholeText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("object") << R"({"name":"Phòng đôi","rates":[1,2.5,-0.0,1e3],"ok":true})"_ba;
+    QTest::newRow("number at the end") << "9036040.261939943"_ba;
+    QTest::newRow("blanks around") << "  {\"a\": null}  \n"_ba;
+    QTest::newRow("extra text") << "{} x"_ba;
+    QTest::newRow("two values") << "1 2"_ba;
+    QTest::newRow("cut short") << R"({"success": tr)"_ba;
+    QTest::newRow("bad utf-8") << "[\"a\xff\"]"_ba;
+    QTest::newRow("blank") << "   "_ba;
+}
+
+// Every place a text can be cut into pieces reads as the whole text does.
+void JsonUtilsTest::pieceReaderReadsAsWholeText()
+{
+    QFETCH(QByteArray, text);
+    const std::optional<json::value> whole = parseJson(text);
+    const QByteArray expected = whole ? jsonText(*whole) : "<not json>"_ba;
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        for (qsizetype second = cut; second <= text.size(); ++second) {
+            JsonPieceReader reader;
+            reader.write(QByteArrayView(text).first(cut));
+            reader.write(QByteArrayView(text).sliced(cut, second - cut));
+            reader.write(QByteArrayView(text).sliced(second));
+            const std::optional<json::value> read = reader.finish();
+            QCOMPARE(read ? jsonText(*read) : "<not json>"_ba, expected);
+        }
+    }
 }
 
 void JsonUtilsTest::parseMoneyReadsTypedAmounts_data()

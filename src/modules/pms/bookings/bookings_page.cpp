@@ -57,11 +57,6 @@ QWidget *twoLines(QLabel *top, QLabel *below)
     return w;
 }
 
-QString text(const json::object &b, std::string_view key)
-{
-    return asStr(member(b, key));
-}
-
 const QStringList &sourceValues()
 {
     static const QStringList values{
@@ -408,17 +403,17 @@ QWidget *BookingsPage::_buildTable()
     QList<std::optional<QColor>> tints;
     const QString today = isoDate(_today());
     for (const json::object &b : bookings) {
-        const QString id = text(b, "id");
-        const QString code = text(b, "ota_booking_code");
+        const QString id = fieldText(b, "id");
+        const QString code = fieldText(b, "ota_booking_code");
         const QString guest =
-            (text(b, "guest_first_name") + u' ' + text(b, "guest_last_name")).trimmed();
-        const QString phone = text(b, "guest_phone");
-        QString roomType = text(b, "room_type_name");
+            (fieldText(b, "guest_first_name") + u' ' + fieldText(b, "guest_last_name")).trimmed();
+        const QString phone = fieldText(b, "guest_phone");
+        QString roomType = fieldText(b, "room_type_name");
         if (roomType.isEmpty())
             roomType = u"-"_s;
-        const QString roomNumber = text(b, "room_number");
-        const QString status = text(b, "booking_status");
-        const QString source = text(b, "booking_source");
+        const QString roomNumber = fieldText(b, "room_number");
+        const QString status = fieldText(b, "booking_status");
+        const QString source = fieldText(b, "booking_source");
 
         WebRow row;
         row << WebCell::widget(twoLines(
@@ -435,8 +430,8 @@ QWidget *BookingsPage::_buildTable()
                          : wrappedLabel(t(u"admin.app.bookings.phong"_s, u"Phòng {room_number}"_s,
                                           {{u"room_number"_s, toJson(roomNumber)}}),
                                         {}, false, true)));
-        row << WebCell(text(b, "checkin_date"));
-        row << WebCell(text(b, "checkout_date"));
+        row << WebCell(fieldText(b, "checkin_date"));
+        row << WebCell(fieldText(b, "checkout_date"));
         const BadgeStyle chip = statusChipStyle(status);
         row << WebCell::badge(statusLabel(status), chip.color, chip.textColor, chip.bordered);
         if (source.isEmpty()) {
@@ -448,7 +443,7 @@ QWidget *BookingsPage::_buildTable()
         row << WebCell(formatMoney(member(b, "total_amount")) + u' ' + currency);
         row << WebCell::widget(_rowActions(b));
         rows << row;
-        tints << rowTint(status, text(b, "checkin_date"), today);
+        tints << rowTint(status, fieldText(b, "checkin_date"), today);
     }
 
     QList<qint64> ids;
@@ -479,7 +474,7 @@ QWidget *BookingsPage::_rowActions(const json::object &booking)
 {
     const qint64 id = asInt(member(booking, "id")).value_or(0);
     const std::optional<qint64> roomId = asInt(member(booking, "room_id"));
-    const QString status = text(booking, "booking_status");
+    const QString status = fieldText(booking, "booking_status");
     const bool manage = canChangeBookingStatus(_ctx);
     const bool canDelete = canDeleteBooking(_ctx);
     const bool pending = status == u"Confirmed" || status == u"Confirmation Pending";

@@ -1,5 +1,7 @@
 #include "modules/pms/data/pms_csv_import_dialog.h"
 
+#include "modules/pms/data/pms_csv_import_answer.h"
+
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -249,15 +251,9 @@ QCoro::Task<bool> showPmsCsvImportDialog(PmsCsvImportHost host, PmsRepository *r
     if (host.alive.expired())
         co_return false;
 
-    QStringList lines;
-    for (const json::object &error : asList(member(reply, "errors")))
-        lines << u"Dòng "_s + asStr(member(error, "row")) + u": "_s +
-                     asStr(member(error, "message"));
-    showSnack(host.widget, asStr(member(reply, "message")), {.error = !lines.isEmpty()});
-    if (!lines.isEmpty())
-        co_await showErrorLines(host.widget, lines);
-
-    const qint64 imported = asInt(member(reply, "imported")).value_or(0);
-    const qint64 updated = asInt(member(reply, "updated")).value_or(0);
-    co_return imported >= 1 || updated > 0;
+    const PmsCsvImportOutcome outcome = readPmsCsvImportAnswer(reply);
+    showSnack(host.widget, outcome.message, {.error = !outcome.errorLines.isEmpty()});
+    if (!outcome.errorLines.isEmpty())
+        co_await showErrorLines(host.widget, outcome.errorLines);
+    co_return outcome.changed;
 }

@@ -32,11 +32,6 @@ constexpr char32_t money = 0xF0D6;
 const QString kBookingsRoute = u"admin/pms/bookings"_s;
 const QString kViewBookings = u"pms.bookings.view"_s;
 
-QString text(const json::object &o, std::string_view key)
-{
-    return asStr(member(o, key));
-}
-
 QLabel *plainLabel(const QString &text, const QFont &font, QColor color)
 {
     auto *label = new QLabel(text);
@@ -206,7 +201,7 @@ QWidget *DashboardPage::_contentView()
 QWidget *DashboardPage::_tiles()
 {
     const json::object &d = *_data;
-    const QString currency = text(d, "currency");
+    const QString currency = fieldText(d, "currency");
     const bool viewBookings = _ctx.can(kViewBookings);
     std::function<void()> toBookings;
     if (viewBookings)
@@ -214,17 +209,17 @@ QWidget *DashboardPage::_tiles()
     const QString seeBookings = t(u"admin.app.dashboard.xem_dat_phong"_s, u"Xem đặt phòng"_s);
 
     auto *arrivals =
-        new SmallBox(argb(0xFF00A0FD), text(d, "today_checkin"),
+        new SmallBox(argb(0xFF00A0FD), fieldText(d, "today_checkin"),
                      t(u"admin.app.dashboard.nhan_phong_hom_nay"_s, u"Nhận phòng hôm nay"_s),
                      {.icon = G::logIn, .footer = seeBookings, .onTap = toBookings});
     arrivals->setObjectName(u"arrivalsTile"_s);
     auto *departures =
-        new SmallBox(argb(0xFFFF914D), text(d, "today_checkout"),
+        new SmallBox(argb(0xFFFF914D), fieldText(d, "today_checkout"),
                      t(u"admin.app.dashboard.tra_phong_hom_nay"_s, u"Trả phòng hôm nay"_s),
                      {.icon = G::logOut, .footer = seeBookings, .onTap = toBookings});
     departures->setObjectName(u"departuresTile"_s);
     auto *rooms = new SmallBox(
-        argb(0xFFFF0000), roomsValue(text(d, "occupied_rooms"), text(d, "total_rooms")),
+        argb(0xFFFF0000), roomsValue(fieldText(d, "occupied_rooms"), fieldText(d, "total_rooms")),
         t(u"admin.app.dashboard.phong_dang_su_dung"_s, u"Phòng đang sử dụng"_s),
         {.icon = G::bed,
          .footer = t(u"admin.app.common.quan_ly_phong"_s, u"Quản lý phòng"_s),
@@ -243,15 +238,15 @@ QWidget *DashboardPage::_tiles()
 QWidget *DashboardPage::_recentCard()
 {
     const json::object &d = *_data;
-    const QString currency = text(d, "currency");
+    const QString currency = fieldText(d, "currency");
     QList<WebRow> rows;
     for (const json::object &b : asList(member(d, "recent_bookings"))) {
-        const QString status = text(b, "booking_status");
+        const QString status = fieldText(b, "booking_status");
         const BadgeStyle chip = statusChipStyle(status);
         const QString guest =
-            (text(b, "guest_first_name") + u' ' + text(b, "guest_last_name")).trimmed();
-        rows.append({WebCell::plain(u'#' + text(b, "id"), AppColor::primary), guest,
-                     text(b, "room_type_name"), text(b, "checkin_date"), text(b, "checkout_date"),
+            (fieldText(b, "guest_first_name") + u' ' + fieldText(b, "guest_last_name")).trimmed();
+        rows.append({WebCell::plain(u'#' + fieldText(b, "id"), AppColor::primary), guest,
+                     fieldText(b, "room_type_name"), fieldText(b, "checkin_date"), fieldText(b, "checkout_date"),
                      WebCell::badge(statusLabel(status), chip.color, chip.textColor, chip.bordered),
                      formatCurrency(member(b, "total_amount"), currency)});
     }

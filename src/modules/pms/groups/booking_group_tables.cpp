@@ -10,11 +10,6 @@ QString groupText(const QString &key, const QString &fallback, const TParams &pa
     return t(u"admin.app.booking_groups."_s + key, fallback, params);
 }
 
-QString fieldText(const boost::json::object &o, std::string_view key)
-{
-    return asStr(member(o, key));
-}
-
 namespace {
 
 QString labelIn(const GroupChoices &table, const QString &key)

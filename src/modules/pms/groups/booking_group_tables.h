@@ -31,5 +31,3 @@ QRgb groupStatusColor(const QString &key);
 
 // A booking-group text: "admin.app.booking_groups." and `key`.
 QString groupText(const QString &key, const QString &fallback, const TParams &params = {});
-// A member of a group record as text.
-QString fieldText(const boost::json::object &o, std::string_view key);
