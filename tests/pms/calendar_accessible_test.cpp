@@ -129,10 +129,7 @@ private slots:
         CalendarGrid *grid = page->grid();
         QAccessibleInterface *iface = gridOf(page.get());
         QVERIFY(!iface->focusChild());
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(focusGrid(page.get()));
 
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(grid, Qt::Key_Left);   // to the first day, wherever the cursor began
@@ -150,7 +147,7 @@ private slots:
         QAccessibleInterface *bar = iface->focusChild();
         QCOMPARE(bar, iface->child(1));
         QVERIFY(bar->state().focused);
-        QCOMPARE(iface->childCount(), rooms); // no empty cell to stand for
+        QCOMPARE(iface->childCount(), rooms);       // no empty cell to stand for
 
         QTest::keyClick(grid, Qt::Key_Right);
         QTest::keyClick(grid, Qt::Key_Right);
@@ -193,12 +190,8 @@ private slots:
         QTRY_VERIFY(gridShown(page.get()));
         CalendarGrid *grid = page->grid();
         QAccessibleInterface *iface = gridOf(page.get());
-        if (focused) {
-            page->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(page.get()));
-            grid->setFocus();
-            QTRY_VERIFY(grid->hasFocus());
-        }
+        if (focused)
+            QVERIFY(focusGrid(page.get()));
         QAccessibleInterface *old = focused ? iface->focusChild() : iface->child(4);
         QVERIFY(old && old->isValid());
         const QAccessible::Id oldId = QAccessible::uniqueId(old);

@@ -279,10 +279,7 @@ private slots:
         QSignalSpy empty(grid, &CalendarGrid::emptyCellClicked);
         QSignalSpy menu(grid, &CalendarGrid::menuRequested);
         QCOMPARE(grid->focusPolicy(), Qt::StrongFocus);
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(focusGrid(page.get()));
         QVERIFY(grid->cursorCell());
         QCOMPARE(grid->cursorCell()->first, 11);
 
@@ -427,10 +424,7 @@ private slots:
         QVERIFY(page->rect().contains(
             QRect(sideways->mapTo(page.get(), QPoint(0, 0)), sideways->size())));
 
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(focusGrid(page.get()));
         for (int i = 0; i < 19; ++i)
             QTest::keyClick(grid, Qt::Key_Down);
         for (int i = 0; i < 29; ++i)

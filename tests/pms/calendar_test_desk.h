@@ -12,6 +12,7 @@
 #include "support/test_server.h"
 
 #include <QDate>
+#include <QTest>
 #include <memory>
 
 namespace calendartest {
@@ -79,6 +80,17 @@ inline bool gridShown(const CalendarPage *page)
 {
     auto *card = page->findChild<QWidget *>(u"calendarCard"_s);
     return card && card->isVisibleTo(page) && page->grid()->roomRowTop(11) >= 0;
+}
+
+// The keyboard's focus in the grid, as a click into the window gives it; false if it did not
+// come.
+inline bool focusGrid(CalendarPage *page)
+{
+    page->activateWindow();
+    if (!QTest::qWaitForWindowActive(page))
+        return false;
+    page->grid()->setFocus();
+    return QTest::qWaitFor([page] { return page->grid()->hasFocus(); });
 }
 
 } // namespace calendartest
