@@ -224,6 +224,8 @@ private Q_SLOTS:
     void addChargeSendsBodyAndReloads();
     void chosenServiceFillsOnlyEmptyFields();
     void addChargeWithoutCatalogue();
+    void chargeAsksBeforeDroppingWhatWasTyped_data();
+    void chargeAsksBeforeDroppingWhatWasTyped();
     void addChargeFailureKeepsBooking();
     void deleteChargeAsksFirst_data();
     void deleteChargeAsksFirst();
@@ -676,6 +678,56 @@ void BookingDetailPageTest::addChargeWithoutCatalogue()
     QVERIFY(desk.server.requestsTo("POST", kCharges).isEmpty());
     QCOMPARE(desk.loads(), 1);
     QVERIFY(desk.button(u"addChargeButton"_s)->isEnabled());
+}
+
+void BookingDetailPageTest::chargeAsksBeforeDroppingWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << u"escape"_s;
+    QTest::newRow("Hủy") << u"cancel"_s;
+    QTest::newRow("a click beside the card") << u"beside"_s;
+    QTest::newRow("the mouse's back button") << u"back"_s;
+}
+
+// Typed input is dropped only after a yes; an untouched dialog closes at once (above).
+void BookingDetailPageTest::chargeAsksBeforeDroppingWhatWasTyped()
+{
+    QFETCH(QString, way);
+    Desk desk;
+    desk.server.on("GET", kDetail, detailReply(sampleBooking()));
+    desk.server.on("GET", kCatalog, Reply::ok(parsed(R"({"categories": []})")));
+    desk.openLoaded();
+
+    clickButton(desk.page, u"addChargeButton"_s);
+    QTRY_VERIFY(modal<BookingDetailChargeDialog>());
+    auto *dialog = modal<BookingDetailChargeDialog>();
+    auto *description = dialog->findChild<QLineEdit *>(u"chargeDescription"_s);
+    type(description, u"Giặt ủi"_s);
+    const auto leave = [&] {
+        if (way == u"escape"_s)
+            QTest::keyClick(description, Qt::Key_Escape);
+        else if (way == u"cancel"_s)
+            clickButton(dialog, u"chargeCancel"_s);
+        else
+            QTest::mouseClick(dialog, way == u"back"_s ? Qt::BackButton : Qt::LeftButton, {},
+                              QPoint(4, 4));
+    };
+    for (const bool drop : {false, true}) {
+        leave();
+        QDialog *question = nullptr;
+        QTRY_VERIFY((question = qobject_cast<QDialog *>(QApplication::activeModalWidget())) &&
+                    question->objectName() == u"confirmDialog"_s);
+        // The answer is handed over from the event loop; the question is gone after it.
+        const QPointer<QDialog> asked = question;
+        clickButton(question, drop ? u"confirmYes"_s : u"confirmNo"_s);
+        QTRY_VERIFY(!asked);
+        if (!drop) {
+            QCOMPARE(modal<BookingDetailChargeDialog>(), dialog);
+            QCOMPARE(description->text(), u"Giặt ủi"_s);
+        }
+    }
+    QTRY_VERIFY(!modal<BookingDetailChargeDialog>());
+    QVERIFY(desk.server.requestsTo("POST", kCharges).isEmpty());
 }
 
 void BookingDetailPageTest::addChargeFailureKeepsBooking()

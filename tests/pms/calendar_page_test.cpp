@@ -1,6 +1,7 @@
 // The room calendar against the test server: stale range answers, dragging bars to other rooms
 // and days, and the question before a move to another room type.
 
+#include "calendar_test_desk.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/json_utils.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -31,74 +34,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString calendarPath = u"/api/v1/pms/calendar"_s;
+using namespace calendartest;
+
 const QString movePath = u"/api/v1/pms/bookings/501/room"_s;
-const QDate today(2026, 12, 14);
-
-json::object booking()
-{
-    return json::object{{"id", 501},
-                        {"col_start", 2},
-                        {"col_span", 2},
-                        {"checkin", "2026-12-16"},
-                        {"checkout", "2026-12-18"},
-                        {"room_type_id", 1},
-                        {"guest_name", "Trần Thị B"},
-                        {"booking_status", "Confirmed"},
-                        {"color", "#28a745"},
-                        {"source", "Agoda"}};
-}
-
-json::object calendar(double monthly, json::object bar = booking())
-{
-    json::array rooms{json::object{{"id", 11}, {"room_number", "101"}, {"room_type_id", 1}},
-                      json::object{{"id", 12}, {"room_number", "102"}, {"room_type_id", 1}},
-                      json::object{{"id", 13}, {"room_number", "103"}, {"room_type_id", 2}},
-                      json::object{{"id", 14}, {"room_number", "104"}}};
-    return json::object{
-        {"floors", json::array{json::object{{"floor", "1"}, {"rooms", rooms}}}},
-        {"bookings_by_room", json::object{{"11", json::array{bar}}}},
-        {"rt_lookup",
-         json::object{{"1", json::object{{"room_type_code", "DLX"}, {"name", "Deluxe"}}},
-                      {"2", json::object{{"room_type_code", "STD"}, {"name", "Standard"}}}}},
-        {"monthly_occupancy", monthly},
-        {"monthly_label", "12/2026"}};
-}
-
-struct Desk {
-    explicit Desk(TestServer &server)
-        : api(
-              server.baseUrl(), [] { return u"tok"_s; }, [] { return noRefresh(); }),
-          repo(api)
-    {
-    }
-    static QCoro::Task<bool> noRefresh() { co_return false; }
-
-    std::unique_ptr<CalendarPage> open(QSize size = {1400, 900}, QDate day = today)
-    {
-        auto page = std::make_unique<CalendarPage>(
-            ModuleContext({}, {u"pms.calendar.manage"_s, u"pms.bookings.manage"_s}), tick, repo,
-            [day] { return day; });
-        page->resize(size);
-        page->show();
-        return page;
-    }
-
-    ApiClient api;
-    PmsRepository repo;
-    PmsTick tick;
-};
 
 QString monthly(const QWidget *page)
 {
     auto *label = page->findChild<QLabel *>(u"calendarMonthly"_s);
     return label && label->isVisibleTo(page) ? label->text() : QString();
-}
-
-bool gridShown(const CalendarPage *page)
-{
-    auto *card = page->findChild<QWidget *>(u"calendarCard"_s);
-    return card && card->isVisibleTo(page) && page->grid()->roomRowTop(11) >= 0;
 }
 
 // A person pressing on the bar and moving the pointer by `days` day widths onto `toRoom`.
@@ -257,8 +200,7 @@ private slots:
         QTRY_VERIFY(gridShown(page.get()));
         QTest::mouseClick(page->findChild<QPushButton *>(u"calendarTo"_s), Qt::LeftButton);
         QDialog *picker = nullptr;
-        QTRY_VERIFY((picker = page->findChild<QDialog *>(u"datePicker"_s)) &&
-                    picker->isVisible());
+        QTRY_VERIFY((picker = page->findChild<QDialog *>(u"datePicker"_s)) && picker->isVisible());
         picker->findChild<QCalendarWidget *>()->setSelectedDate(to);
         picker->accept();
         QTRY_COMPARE(page->to(), to);
@@ -337,10 +279,7 @@ private slots:
         QSignalSpy empty(grid, &CalendarGrid::emptyCellClicked);
         QSignalSpy menu(grid, &CalendarGrid::menuRequested);
         QCOMPARE(grid->focusPolicy(), Qt::StrongFocus);
-        page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(focusGrid(page.get()));
         QVERIFY(grid->cursorCell());
         QCOMPARE(grid->cursorCell()->first, 11);
 
@@ -457,12 +396,73 @@ private slots:
         QCOMPARE(server.requestsTo("GET", calendarPath).size(), 1);
     }
 
+    // Scrolled to the last room and day, the date header and the room column stay at the top
+    // and left of the view, drawn and answering there; the sideways bar stays on the page.
+    void headerAndRoomsStayInView()
+    {
+        json::array rooms;
+        for (int i = 0; i < 20; ++i)
+            rooms.push_back(
+                json::object{{"id", 100 + i}, {"room_number", std::to_string(300 + i)}});
+        const json::object answer{
+            {"floors", json::array{json::object{{"floor", "3"}, {"rooms", rooms}}}},
+            {"occupancy_data",
+             json::object{
+                 {"2027-01-12", json::object{{"rate", 50}, {"occupied", 10}, {"total", 20}}}}}};
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(answer));
+        server.on("POST", u"/api/v1/pms/rooms/119/housekeeping"_s,
+                  Reply::ok(json::object{{"cleaning_status", "dirty"}}));
+        Desk desk(server);
+        auto page = desk.open({900, 600});
+        QTRY_VERIFY(page->grid()->roomRowTop(119) > 0);
+        CalendarGrid *grid = page->grid();
+        auto *scroll = page->findChild<QScrollArea *>(u"calendarScroll"_s);
+        QScrollBar *sideways = scroll->horizontalScrollBar();
+        QScrollBar *down = scroll->verticalScrollBar();
+        QTRY_VERIFY(sideways->isVisible() && down->isVisible());
+        QVERIFY(page->rect().contains(
+            QRect(sideways->mapTo(page.get(), QPoint(0, 0)), sideways->size())));
+
+        QVERIFY(focusGrid(page.get()));
+        for (int i = 0; i < 19; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(119, 29)));
+        QCOMPARE(sideways->value(), sideways->maximum());
+        QCOMPARE(down->value(), down->maximum());
+
+        QWidget *view = scroll->viewport();
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.pixelColor(5, 5).rgb(), QColor::fromRgba(0xFFF8F9FA).rgb()); // the corner
+        // The indicator of the room at the bottom of the view, and the day at its right.
+        QTest::mouseClick(grid, Qt::LeftButton, {},
+                          grid->mapFrom(view, QPoint(15, view->height() - 17)));
+        QTRY_COMPARE(server.requestsTo("POST", u"/api/v1/pms/rooms/119/housekeeping"_s).size(), 1);
+        const QPoint lastDay =
+            grid->mapFrom(view, QPoint(view->width() - int(grid->dayWidth() / 2),
+                                       CalendarGrid::kHeaderHeight + CalendarGrid::kRowHeight / 2));
+        QHelpEvent help(QEvent::ToolTip, lastDay, grid->mapToGlobal(lastDay));
+        QApplication::sendEvent(grid, &help);
+        QCOMPARE(QToolTip::text(), u"10/20 phòng"_s);
+        QToolTip::hideText();
+
+        // Back up to the first room: it shows below the date header, not under it.
+        for (int i = 0; i < 19; ++i)
+            QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->cursorCell()->first, 100);
+        const int top = grid->mapTo(view, QPoint(0, grid->roomRowTop(100))).y();
+        QVERIFY2(top >= CalendarGrid::kHeaderHeight + CalendarGrid::kRowHeight,
+                 qPrintable(QString::number(top)));
+        QVERIFY(top + CalendarGrid::kRowHeight <= view->height());
+    }
+
     // The demo's answer reads and draws: 40 rooms on 3 floors. With CALENDAR_SCREENSHOT set the
     // page is saved there as a picture.
     void demoFixtureDraws()
     {
-        const QString file =
-            FixtureStore::demoFixturesDir() + u"/GET/api/v1/pms/calendar.json"_s;
+        const QString file = FixtureStore::demoFixturesDir() + u"/GET/api/v1/pms/calendar.json"_s;
         QVERIFY(!file.isEmpty());
         TestServer server;
         server.on("GET", calendarPath, FixtureStore::replyFromFile(file));
@@ -471,9 +471,11 @@ private slots:
         QTRY_VERIFY(page->grid()->roomRowTop(101) > 0);
         QVERIFY(page->grid()->roomRowTop(140) > page->grid()->roomRowTop(127));
         QVERIFY(page->grid()->roomRowTop(141) < 0);
-        // The card grows to the whole grid: the page scrolls, not the card.
-        QTRY_VERIFY(page->findChild<QWidget *>(u"calendarCard"_s)->height() >=
-                    page->grid()->height());
+        // Taller than the page: the grid scrolls inside the card, which stays within the page.
+        auto *card = page->findChild<QWidget *>(u"calendarCard"_s);
+        QTRY_VERIFY(
+            page->findChild<QScrollArea *>(u"calendarScroll"_s)->verticalScrollBar()->isVisible());
+        QVERIFY(page->rect().contains(QRect(card->mapTo(page.get(), QPoint(0, 0)), card->size())));
         // Wide enough for 38-pixel days: the grid fits the card without scrolling.
         QTRY_VERIFY(page->grid()->width() <= page->grid()->parentWidget()->width() + 1);
         if (const QString path = qEnvironmentVariable("CALENDAR_SCREENSHOT"); !path.isEmpty())

@@ -37,7 +37,7 @@ BookingDetailChargeDialog::BookingDetailChargeDialog(QList<json::object> items,
                                                      const QString &currency, QWidget *parent)
     : ScrimDialog(u"chargePanel"_s, 420, parent), _items(std::move(items)),
       _description(field(u"chargeDescription"_s)), _quantity(field(u"chargeQuantity"_s, u"1"_s)),
-      _price(field(u"chargePrice"_s))
+      _price(field(u"chargePrice"_s)), _changes(new FormChanges(this))
 {
     const QString title = t(u"admin.app.booking_detail.them_phu_phi"_s, u"Thêm phụ phí"_s);
     setObjectName(u"chargeDialog"_s);
@@ -90,7 +90,35 @@ BookingDetailChargeDialog::BookingDetailChargeDialog(QList<json::object> items,
     buttons->addWidget(add);
     column->addLayout(buttons);
     setPrimaryButton(this, add);
+    _changes->watch(panel());
     _description->setFocus();
+}
+
+BookingDetailChargeDialog::~BookingDetailChargeDialog()
+{
+    _life.end();
+}
+
+void BookingDetailChargeDialog::reject()
+{
+    if (!_changes->dirty()) {
+        ScrimDialog::reject();
+        return;
+    }
+    if (!_asking)
+        runDetached(_askToLeave(), {}, &_life);
+}
+
+QCoro::Task<> BookingDetailChargeDialog::_askToLeave()
+{
+    auto alive = _life.watch();
+    _asking = true;
+    const bool drop = co_await confirmDiscard(this);
+    if (alive.expired())
+        co_return;
+    _asking = false;
+    if (drop)
+        ScrimDialog::reject();
 }
 
 void BookingDetailChargeDialog::_choose(std::optional<qint64> id)

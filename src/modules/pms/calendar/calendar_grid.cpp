@@ -6,6 +6,7 @@
 #include "core/json_utils.h"
 #include "modules/pms/calendar/calendar_booking_tip.h"
 #include "modules/pms/calendar/calendar_geometry.h"
+#include "modules/pms/calendar/calendar_grid_accessible.h"
 #include "modules/pms/pms_ui.h"
 
 #include <QAccessible>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
@@ -29,7 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHeaderHeight = 46;
 constexpr int kBandHeight = 30;
 const QColor kBorder = QColor::fromRgba(0xFFDEE2E6);
 const QColor kGrey = QColor::fromRgba(0xFF6C757D);
@@ -169,6 +170,8 @@ CalendarGrid::CalendarGrid(QWidget *parent) : QWidget(parent)
               .occupancy = sized(base, 11, QFont::Bold),
               .band = sized(base, 13, QFont::Bold),
               .unassigned = sized(base, 13)};
+    // Before the first name: naming the grid may already ask for its accessible interface.
+    installCalendarAccessibility();
     setObjectName(u"calendarGrid"_s);
     setAccessibleName(t(u"admin.app.calendar.lich_phong"_s, u"Lịch phòng"_s));
     setFocusPolicy(Qt::StrongFocus);
@@ -226,6 +229,7 @@ void CalendarGrid::setPermissions(bool canDrag, bool canToggleCleaning)
 
 void CalendarGrid::_buildRows()
 {
+    ++_generation;
     _rows.clear();
     int y = 0;
     const auto add = [&](Row row) {
@@ -385,65 +389,129 @@ QRectF CalendarGrid::_indicatorRect(const Row &row) const
 void CalendarGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(event->rect(), Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRect clip = event->rect();
-    _clip = clip;
+    p.fillRect(clip, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
     _paintedBars = 0;
-    int index = std::max(0, _rowAt(clip.top()));
-    for (; index < _rows.size() && _rows[index].top <= clip.bottom(); ++index) {
-        const Row &row = _rows[index];
-        switch (row.kind) {
-        case Kind::Header:
-            _paintHeader(p, row);
-            break;
-        case Kind::Occupancy:
-            _paintOccupancy(p, row);
-            break;
-        case Kind::Floor:
-            _paintBand(p, row, false);
-            break;
-        case Kind::UnassignedBand:
-            _paintBand(p, row, true);
-            break;
-        case Kind::Room:
-        case Kind::Unassigned:
-            if (row.kind == Kind::Room && _dragId && _hoverRoomId == row.roomId &&
-                row.roomId != _originRoomId)
-                p.fillRect(QRectF(0, row.top, width(), row.height), QColor::fromRgba(0xFFE8F5E9));
-            _paintDays(p, row);
-            _paintLabelCell(p, row, Qt::white);
-            _layoutLabel(row);
-            if (row.kind == Kind::Room) {
-                _paintRoomLabel(p, row);
-            } else {
-                p.setFont(_fonts.unassigned);
-                p.setPen(kGrey);
-                p.drawStaticText(placed(row.captionText,
-                                        QRectF(8, row.top, kCalendarLabelWidth - 16, row.height),
-                                        false),
-                                 row.captionText);
-            }
-            p.save();
-            p.setClipRect(QRectF(kCalendarLabelWidth, row.top, _days * _dayWidth, row.height));
-            p.setFont(_fonts.bar);
-            for (const Bar &bar : row.bars) {
-                const QRectF rect =
-                    calendarBarRect(bar.span, _dayWidth).translated(kCalendarLabelWidth, row.top);
-                if (rect.intersects(clip)) {
-                    _paintBar(p, rect, bar);
-                    ++_paintedBars;
-                }
-            }
-            p.restore();
-            break;
-        }
-    }
+    const QPoint pin = _pinOffset();
+
+    // The day area first, then the room column over it at the left of the view, then the
+    // date header over both at its top.
+    _clip = clip;
+    _paintRows(p, clip.top(), clip.bottom(),
+               [this](QPainter &rp, const Row &row) { _paintBody(rp, row); });
     if (hasFocus() && _isCursorRow(_cursorRow)) {
         p.setPen(QPen(AppColor::brand, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(_cursorRect().adjusted(1, 1, -1, -1));
     }
+    // Floor captions reach past the column, so the column is painted on every paint.
+    p.save();
+    p.translate(pin.x(), 0);
+    _clip = clip.translated(-pin.x(), 0);
+    _paintRows(p, clip.top(), clip.bottom(),
+               [this](QPainter &rp, const Row &row) { _paintLabel(rp, row); });
+    p.restore();
+    const int header = _pinnedHeight();
+    if (clip.top() < pin.y() + header) {
+        p.save();
+        p.translate(0, pin.y());
+        _clip = clip.translated(0, -pin.y());
+        // Days without an occupancy figure leave their cell unpainted: the rooms scrolled
+        // under the header must not show through.
+        p.fillRect(QRect(0, 0, width(), header), Qt::white);
+        for (int i = 0; i < std::min<qsizetype>(2, _rows.size()); ++i)
+            _paintHeaderDays(p, _rows[i]);
+        p.translate(pin.x(), 0);
+        _clip = clip.translated(-pin.x(), -pin.y());
+        for (int i = 0; i < std::min<qsizetype>(2, _rows.size()); ++i)
+            _paintHeaderLabel(p, _rows[i]);
+        p.restore();
+    }
+    _clip = clip;
+}
+
+void CalendarGrid::_paintRows(QPainter &p, int top, int bottom,
+                              const std::function<void(QPainter &, const Row &)> &paint) const
+{
+    for (int index = std::max(0, _rowAt(top)); index < _rows.size() && _rows[index].top <= bottom;
+         ++index) {
+        if (_rows[index].kind != Kind::Header && _rows[index].kind != Kind::Occupancy)
+            paint(p, _rows[index]);
+    }
+}
+
+void CalendarGrid::_paintBody(QPainter &p, const Row &row) const
+{
+    if (row.kind == Kind::Floor || row.kind == Kind::UnassignedBand) {
+        p.fillRect(QRectF(0, row.top, width(), row.height), kBandFill);
+        p.fillRect(QRectF(0, row.top + row.height - 1, width(), 1), kBorder);
+        return;
+    }
+    if (row.kind == Kind::Room && _dragId && _hoverRoomId == row.roomId &&
+        row.roomId != _originRoomId)
+        p.fillRect(QRectF(0, row.top, width(), row.height), QColor::fromRgba(0xFFE8F5E9));
+    _paintDays(p, row);
+    p.save();
+    p.setClipRect(QRectF(kCalendarLabelWidth, row.top, _days * _dayWidth, row.height));
+    p.setFont(_fonts.bar);
+    for (const Bar &bar : row.bars) {
+        const QRectF rect =
+            calendarBarRect(bar.span, _dayWidth).translated(kCalendarLabelWidth, row.top);
+        if (rect.intersects(_clip)) {
+            _paintBar(p, rect, bar);
+            ++_paintedBars;
+        }
+    }
+    p.restore();
+}
+
+void CalendarGrid::_paintLabel(QPainter &p, const Row &row) const
+{
+    if (row.kind == Kind::Floor || row.kind == Kind::UnassignedBand) {
+        _paintBand(p, row, row.kind == Kind::UnassignedBand);
+        return;
+    }
+    _paintLabelCell(p, row, Qt::white);
+    _layoutLabel(row);
+    if (row.kind == Kind::Room) {
+        _paintRoomLabel(p, row);
+        return;
+    }
+    p.setFont(_fonts.unassigned);
+    p.setPen(kGrey);
+    p.drawStaticText(
+        placed(row.captionText, QRectF(8, row.top, kCalendarLabelWidth - 16, row.height), false),
+        row.captionText);
+}
+
+QPoint CalendarGrid::_pinOffset() const
+{
+    // Inside a scrolling area the grid is moved up and left by what is scrolled away.
+    return QPoint(std::max(0, -x()), std::max(0, -y()));
+}
+
+int CalendarGrid::_pinnedHeight() const
+{
+    return _rows.size() >= 2 ? _rows[1].top + _rows[1].height : 0;
+}
+
+QPointF CalendarGrid::_unpinned(const QPointF &pos) const
+{
+    const QPoint pin = _pinOffset();
+    QPointF at = pos;
+    if (pos.y() >= pin.y() && pos.y() < pin.y() + _pinnedHeight())
+        at.setY(pos.y() - pin.y());
+    if (pos.x() >= pin.x() && pos.x() < pin.x() + kCalendarLabelWidth)
+        at.setX(pos.x() - pin.x());
+    return at;
+}
+
+void CalendarGrid::moveEvent(QMoveEvent *event)
+{
+    // A scroll copies what was painted; the pinned parts are painted anew where they stay.
+    update();
+    QWidget::moveEvent(event);
 }
 
 // ---- keyboard ----
@@ -506,29 +574,86 @@ void CalendarGrid::_cursorChanged()
 {
     update();
     const QRect cell = _cursorRect().toAlignedRect();
-    // Every scrolling area around the grid (the page's and the sideways one) keeps it in view.
+    // Every scrolling area around the grid (its own and the page's) keeps the cell in view, the
+    // grid's own clear of the room column and the date header that stay over it.
     for (QWidget *w = parentWidget(); w && !cell.isNull(); w = w->parentWidget()) {
-        auto *area = qobject_cast<QAbstractScrollArea *>(w);
         auto *scroll = qobject_cast<QScrollArea *>(w);
-        if (!area || !scroll || !scroll->widget())
+        if (!scroll || !scroll->widget())
             continue;
+        if (scroll->widget() == this) {
+            _reveal(scroll, cell);
+            continue;
+        }
         const QPoint c = mapTo(scroll->widget(), cell.center());
         scroll->ensureVisible(c.x(), c.y(), cell.width() / 2 + 8, cell.height() / 2 + 8);
     }
     // What a screen reader says for the cell: the room, the day and the booking on it.
     const Row &row = _rows[_cursorRow];
-    const QDate day = _from.addDays(_cursorCol);
-    QString said = row.kind == Kind::Room ? asStr(member(row.room, "room_number")) : row.caption;
-    said += u", "_s + fmtDate(day);
-    if (const boost::json::object *b = _cursorBooking()) {
-        const QString status = asStr(member(*b, "booking_status"));
-        said += u": "_s + asStr(member(*b, "guest_name")) + u", "_s +
-                fmtDate(member(*b, "checkin")) + u" → "_s + fmtDate(member(*b, "checkout")) +
-                u", "_s + statusLabel(status);
-    }
+    QString said = _cellSpeech(row, _cursorCol);
+    if (const boost::json::object *b = _cursorBooking())
+        said += u": "_s + asStr(member(*b, "guest_name")) + u", "_s + _staySpeech(*b);
     setAccessibleDescription(said);
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+    announceCalendarFocus(this);
+}
+
+void CalendarGrid::_reveal(QScrollArea *scroll, const QRect &cell)
+{
+    const QSize view = scroll->viewport()->size();
+    const auto keep = [](QScrollBar *bar, int low, int high) {
+        if (bar->value() > low)
+            bar->setValue(low);
+        else if (bar->value() < high)
+            bar->setValue(high);
+    };
+    keep(scroll->horizontalScrollBar(), cell.left() - int(kCalendarLabelWidth),
+         cell.right() + 1 - view.width());
+    keep(scroll->verticalScrollBar(), cell.top() - _pinnedHeight(),
+         cell.bottom() + 1 - view.height());
+}
+
+QString CalendarGrid::_cellSpeech(const Row &row, int column) const
+{
+    const QString room =
+        row.kind == Kind::Room ? asStr(member(row.room, "room_number")) : row.caption;
+    return room + u", "_s + fmtDate(_from.addDays(column));
+}
+
+QString CalendarGrid::_roomTitle(const Row &row) const
+{
+    const auto type = _data.rtLookup().value(asInt(member(row.room, "room_type_id")).value_or(-1));
+    QString title = asStr(member(row.room, "room_number"));
+    if (const QString name = asStr(member(type, "name")); !name.isEmpty())
+        title += u" – "_s + name;
+    return title;
+}
+
+QString CalendarGrid::_roomSpeech(const Row &row) const
+{
+    return _roomTitle(row) + u", "_s +
+           (isClean(row.room) ? t(u"admin.app.calendar.sach"_s, u"Sạch"_s)
+                              : t(u"admin.app.calendar.can_don"_s, u"Cần dọn"_s));
+}
+
+QString CalendarGrid::_barSpeech(const Row &row, const boost::json::object &b) const
+{
+    QString room;
+    if (row.kind == Kind::Room) {
+        room = t(u"admin.app.common.phong"_s, u"Phòng"_s) + u' ' +
+               asStr(member(row.room, "room_number"));
+    } else {
+        for (const Row &band : _rows)
+            if (band.kind == Kind::UnassignedBand)
+                room = band.caption;
+    }
+    return asStr(member(b, "guest_name")) + u", "_s + room + u", "_s + _staySpeech(b);
+}
+
+QString CalendarGrid::_staySpeech(const boost::json::object &b)
+{
+    return fmtDate(member(b, "checkin")) + u" → "_s + fmtDate(member(b, "checkout")) + u", "_s +
+           statusLabel(asStr(member(b, "booking_status")));
 }
 
 void CalendarGrid::focusInEvent(QFocusEvent *event)
@@ -591,8 +716,12 @@ void CalendarGrid::_paintLabelCell(QPainter &p, const Row &row, const QColor &ba
     p.fillRect(QRectF(0, row.top + row.height - bottom, kCalendarLabelWidth, bottom), kBorder);
 }
 
-void CalendarGrid::_paintHeader(QPainter &p, const Row &row) const
+void CalendarGrid::_paintHeaderDays(QPainter &p, const Row &row) const
 {
+    if (row.kind == Kind::Occupancy) {
+        _paintOccupancyDays(p, row);
+        return;
+    }
     const auto [first, last] = _visibleColumns();
     for (int i = first; i <= last; ++i) {
         const Day &day = _dayViews[i];
@@ -612,7 +741,14 @@ void CalendarGrid::_paintHeader(QPainter &p, const Row &row) const
         p.drawStaticText(placed(day.dayName, cell.adjusted(0, row.height / 2.0, 0, -5), true),
                          day.dayName);
     }
-    // The label cell last: the day cells scrolled under it stay hidden.
+}
+
+void CalendarGrid::_paintHeaderLabel(QPainter &p, const Row &row) const
+{
+    if (row.kind == Kind::Occupancy) {
+        _paintOccupancyLabel(p, row);
+        return;
+    }
     _paintLabelCell(p, row, QColor::fromRgba(0xFFF8F9FA));
     p.setPen(Qt::black);
     p.setFont(_fonts.band);
@@ -620,7 +756,7 @@ void CalendarGrid::_paintHeader(QPainter &p, const Row &row) const
                Qt::AlignLeft | Qt::AlignVCenter, t(u"admin.app.common.phong"_s, u"Phòng"_s));
 }
 
-void CalendarGrid::_paintOccupancy(QPainter &p, const Row &row) const
+void CalendarGrid::_paintOccupancyLabel(QPainter &p, const Row &row) const
 {
     _paintLabelCell(p, row, kBandFill);
     const QColor blue = QColor::fromRgba(0xFF007BFF);
@@ -630,6 +766,10 @@ void CalendarGrid::_paintOccupancy(QPainter &p, const Row &row) const
     p.drawText(QRectF(26, row.top, kCalendarLabelWidth - 34, row.height),
                Qt::AlignLeft | Qt::AlignVCenter,
                t(u"admin.app.common.cong_suat"_s, u"Công suất"_s));
+}
+
+void CalendarGrid::_paintOccupancyDays(QPainter &p, const Row &row) const
+{
     const auto [first, last] = _visibleColumns();
     for (int i = first; i <= last; ++i) {
         const Day &day = _dayViews[i];
@@ -647,9 +787,6 @@ void CalendarGrid::_paintOccupancy(QPainter &p, const Row &row) const
 void CalendarGrid::_paintBand(QPainter &p, const Row &row, bool unassigned) const
 {
     _layoutLabel(row);
-    const QRectF band(0, row.top, width(), row.height);
-    p.fillRect(band, kBandFill);
-    p.fillRect(QRectF(0, band.bottom() - 1, band.width(), 1), kBorder);
     if (unassigned)
         style()
             ->standardIcon(QStyle::SP_MessageBoxQuestion)
@@ -711,8 +848,7 @@ void CalendarGrid::_paintDays(QPainter &p, const Row &row) const
         sp.fillRect(QRectF(0, kRowHeight - 1, _days * w, 1), kBorder);
     }
     const int left = std::max(int(kCalendarLabelWidth), _clip.left());
-    const int right =
-        std::min(int(std::ceil(kCalendarLabelWidth + _days * w)), _clip.right() + 1);
+    const int right = std::min(int(std::ceil(kCalendarLabelWidth + _days * w)), _clip.right() + 1);
     if (right <= left)
         return;
     const int stripLeft = left - int(kCalendarLabelWidth);
@@ -776,24 +912,20 @@ bool CalendarGrid::event(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto *help = static_cast<QHelpEvent *>(event);
-    const Hit hit = _hit(help->pos());
+    const QPointF at = _unpinned(help->pos());
+    const Hit hit = _hit(at);
     QString tip;
     if (hit.booking) {
         return true; // shown by the grid's own delay
-    } else if (hit.row && hit.row->kind == Kind::Room && help->pos().x() < kCalendarLabelWidth) {
-        if (_indicatorRect(*hit.row).adjusted(-2, -2, 2, 2).contains(help->pos())) {
+    } else if (hit.row && hit.row->kind == Kind::Room && at.x() < kCalendarLabelWidth) {
+        if (_indicatorRect(*hit.row).adjusted(-2, -2, 2, 2).contains(at)) {
             tip = isClean(hit.row->room) ? t(u"admin.app.calendar.sach"_s, u"Sạch"_s)
                                          : t(u"admin.app.calendar.can_don"_s, u"Cần dọn"_s);
         } else {
-            const auto type =
-                _data.rtLookup().value(asInt(member(hit.row->room, "room_type_id")).value_or(-1));
-            tip = asStr(member(hit.row->room, "room_number")) + u" – "_s +
-                  asStr(member(type, "name"));
-            tip = tip.toHtmlEscaped();
+            tip = _roomTitle(*hit.row).toHtmlEscaped();
         }
-    } else if (hit.row && hit.row->kind == Kind::Occupancy &&
-               help->pos().x() >= kCalendarLabelWidth) {
-        const int col = int((help->pos().x() - kCalendarLabelWidth) / _dayWidth);
+    } else if (hit.row && hit.row->kind == Kind::Occupancy && at.x() >= kCalendarLabelWidth) {
+        const int col = int((at.x() - kCalendarLabelWidth) / _dayWidth);
         const auto it = _data.occupancy().find(isoDate(_from.addDays(col)));
         if (it != _data.occupancy().end())
             tip = t(u"admin.app.calendar.phong"_s, u"{occupied}/{total} phòng"_s,
@@ -810,7 +942,8 @@ bool CalendarGrid::event(QEvent *event)
 
 void CalendarGrid::mousePressEvent(QMouseEvent *event)
 {
-    const Hit hit = _hit(event->position());
+    const QPointF at = _unpinned(event->position());
+    const Hit hit = _hit(at);
     _pressed.reset();
     _pressCell.reset();
     _downPos.reset();
@@ -832,18 +965,17 @@ void CalendarGrid::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton || hit.row->kind != Kind::Room)
         return;
-    if (event->position().x() < kCalendarLabelWidth) {
-        if (_canToggle &&
-            _indicatorRect(*hit.row).adjusted(-2, -2, 2, 2).contains(event->position()))
+    if (at.x() < kCalendarLabelWidth) {
+        if (_canToggle && _indicatorRect(*hit.row).adjusted(-2, -2, 2, 2).contains(at))
             emit cleaningClicked(hit.row->room);
         return;
     }
-    _pressCell = event->position();
+    _pressCell = at;
 }
 
 void CalendarGrid::_showBarTip()
 {
-    const Hit hit = _hit(_tipAt);
+    const Hit hit = _hit(_unpinned(_tipAt));
     if (hit.booking && !_dragId)
         QToolTip::showText(mapToGlobal(_tipAt.toPoint()), bookingTipHtml(*hit.booking), this);
 }
@@ -858,7 +990,7 @@ void CalendarGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF global = event->globalPosition();
     if (event->buttons() == Qt::NoButton && !_dragId) {
-        const Hit hit = _hit(event->position());
+        const Hit hit = _hit(_unpinned(event->position()));
         if (hit.booking) {
             _tipAt = event->position();
             _tipDelay->start();
@@ -908,7 +1040,7 @@ void CalendarGrid::mouseReleaseEvent(QMouseEvent *event)
 
 std::optional<qint64> CalendarGrid::_roomUnder(const QPointF &globalPos) const
 {
-    const double y = mapFromGlobal(globalPos).y();
+    const double y = _unpinned(mapFromGlobal(globalPos)).y();
     for (const Row &row : _rows)
         if (row.kind == Kind::Room && y >= row.top && y <= row.top + row.height)
             return row.roomId;

@@ -14,9 +14,11 @@
 #include <QPointer>
 #include <QStaticText>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QTimer;
 
 class CalendarGrid : public QWidget {
@@ -33,6 +35,7 @@ public:
     // The row's top in this widget; -1 when the room has no row.
     int roomRowTop(qint64 roomId) const;
     static constexpr int kRowHeight = 34;
+    static constexpr int kHeaderHeight = 46;
 
     // Drag state, for the page's redraws and for tests.
     std::optional<qint64> dragId() const { return _dragId; }
@@ -63,8 +66,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    friend class CalendarGridAccessible;
+    friend class CalendarItemAccessible;
+
     enum class Kind { Header, Occupancy, Floor, Room, UnassignedBand, Unassigned };
     // What a bar shows, read from its booking once per answer; the name is elided again only
     // when the bar's width changes.
@@ -121,8 +128,20 @@ private:
     QRectF _indicatorRect(const Row &row) const;
     std::optional<qint64> _roomUnder(const QPointF &globalPos) const;
 
-    void _paintHeader(QPainter &p, const Row &row) const;
-    void _paintOccupancy(QPainter &p, const Row &row) const;
+    // Rows below the header touching `top` … `bottom`.
+    void _paintRows(QPainter &p, int top, int bottom,
+                    const std::function<void(QPainter &, const Row &)> &paint) const;
+    void _paintBody(QPainter &p, const Row &row) const;
+    void _paintLabel(QPainter &p, const Row &row) const;
+    void _paintHeaderDays(QPainter &p, const Row &row) const;
+    void _paintHeaderLabel(QPainter &p, const Row &row) const;
+    void _paintOccupancyDays(QPainter &p, const Row &row) const;
+    void _paintOccupancyLabel(QPainter &p, const Row &row) const;
+    // The date header and the room column stay at the top and left of the view: what is
+    // scrolled away, the height of the header rows, and a point under them as if unscrolled.
+    QPoint _pinOffset() const;
+    int _pinnedHeight() const;
+    QPointF _unpinned(const QPointF &pos) const;
     void _paintBand(QPainter &p, const Row &row, bool unassigned) const;
     void _paintRoomLabel(QPainter &p, const Row &row) const;
     // Columns touching the area being painted (one spare on each side).
@@ -149,7 +168,7 @@ private:
     } _fonts;
     QRect _clip; // the area of the paint event in progress
     mutable QPixmap _dayStrip;
-    int _paintedBars = 0;
+    mutable int _paintedBars = 0;
 
     std::optional<boost::json::object> _pressed;
     std::optional<QPointF> _pressCell;
@@ -175,5 +194,16 @@ private:
     const boost::json::object *_cursorBooking() const;
     void _moveCursor(int rowStep, int colStep);
     void _cursorChanged();
+    void _reveal(QScrollArea *scroll, const QRect &cell);
+    QString _cellSpeech(const Row &row, int column) const;
+    // "16/12/2026 → 18/12/2026, <status>".
+    static QString _staySpeech(const boost::json::object &booking);
+    // "101 – Deluxe" (the type left out when the room has none).
+    QString _roomTitle(const Row &row) const;
+    // Accessible names: a room's number, type and housekeeping state; a bar's guest, room,
+    // dates and status.
+    QString _roomSpeech(const Row &row) const;
+    QString _barSpeech(const Row &row, const boost::json::object &booking) const;
+    quint64 _generation = 0; // counts the rebuilds of _rows
     QPoint _pressGlobal;
 };

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
+#include "core/date_picker.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -15,7 +16,6 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/booking_actions.h"
-#include "core/date_picker.h"
 #include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/calendar/calendar_bar_menu.h"
@@ -109,6 +109,9 @@ qint64 intOf(const boost::json::object &o, std::string_view key)
     return asInt(member(o, key)).value_or(0);
 }
 
+// The date header, the occupancy row and four rooms.
+constexpr int kCalendarMinViewHeight = CalendarGrid::kHeaderHeight + CalendarGrid::kRowHeight * 5;
+
 } // namespace
 
 CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
@@ -168,15 +171,16 @@ CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
 
     _grid = new CalendarGrid;
     _grid->setPermissions(_ctx.can(u"pms.calendar.manage"_s), _ctx.can(u"pms.calendar.manage"_s));
-    _hscroll = new QScrollArea;
-    _hscroll->setObjectName(u"calendarScroll"_s);
-    _hscroll->setFrameShape(QFrame::NoFrame);
-    _hscroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _hscroll->setWidget(_grid);
-    _hscroll->installEventFilter(this);
-    _card = new WebCard(_hscroll, {.accent = QColor::fromRgba(0xFFDEE2E6), .padding = {}});
+    _gridScroll = new QScrollArea;
+    _gridScroll->setObjectName(u"calendarScroll"_s);
+    _gridScroll->setFrameShape(QFrame::NoFrame);
+    // The grid scrolls inside the card, which takes the rest of the page's height: its date
+    // header and room column stay in view, and the sideways bar sits at the bottom of it.
+    _gridScroll->setWidget(_grid);
+    _gridScroll->viewport()->installEventFilter(this);
+    _card = new WebCard(_gridScroll, {.accent = QColor::fromRgba(0xFFDEE2E6), .padding = {}});
     _card->setObjectName(u"calendarCard"_s);
-    col->addWidget(_card);
+    col->addWidget(_card, 1);
     col->addSpacing(10);
     col->addWidget(_buildSourceLegend());
     col->addSpacing(24);
@@ -295,7 +299,7 @@ void CalendarPage::_redraw()
 
 bool CalendarPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _hscroll && event->type() == QEvent::Resize)
+    if (watched == _gridScroll->viewport() && event->type() == QEvent::Resize)
         _fitGrid();
     return QWidget::eventFilter(watched, event);
 }
@@ -304,11 +308,14 @@ void CalendarPage::_fitGrid()
 {
     if (!_data)
         return;
-    _dayWidth = calendarDayWidth(_hscroll->width(), _dataDays);
+    _dayWidth = calendarDayWidth(_gridScroll->viewport()->width(), _dataDays);
     _grid->setDayWidth(_dayWidth);
-    const bool scrolls = _grid->width() > _hscroll->width();
-    _hscroll->setFixedHeight(_grid->height() +
-                             (scrolls ? _hscroll->horizontalScrollBar()->sizeHint().height() : 0));
+    const bool sideways = _grid->width() > _gridScroll->viewport()->width();
+    const int whole =
+        _grid->height() + (sideways ? _gridScroll->horizontalScrollBar()->sizeHint().height() : 0);
+    // No taller than the grid; at least the header and a few rooms on a short window.
+    _gridScroll->setMaximumHeight(whole);
+    _gridScroll->setMinimumHeight(std::min(whole, kCalendarMinViewHeight));
 }
 
 QWidget *CalendarPage::_buildStatusLegend()
@@ -411,8 +418,8 @@ QWidget *CalendarPage::_buildNav()
 QCoro::Task<> CalendarPage::_pick(End end)
 {
     auto alive = _life.watch();
-    const std::optional<QDate> picked = co_await pickDate(
-        this, end == End::from ? _from : _to, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    const std::optional<QDate> picked = co_await pickDate(this, end == End::from ? _from : _to,
+                                                          QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (alive.expired() || !picked)
         co_return;
     (end == End::from ? _from : _to) = *picked;

@@ -87,6 +87,6 @@ private:
     QLabel *_errorLabel;
     QProgressBar *_progress;
     QWidget *_card;
-    QScrollArea *_hscroll;
+    QScrollArea *_gridScroll;
     CalendarGrid *_grid;
 };
