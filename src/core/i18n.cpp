@@ -143,11 +143,15 @@ bool AppI18n::_apply(const QString &code, bool onlyIfChanged, const json::value 
     if (onlyIfChanged && !newVersion.isEmpty() && newVersion == _version)
         return true;
 
+    // The offered languages are taken even when the table itself turns out malformed.
+    const std::optional<QList<AppLanguage>> offered = readOfferedLanguages(o);
+    if (!offered)
+        return false;
+    if (!offered->isEmpty())
+        _languages = *offered;
     std::optional<TranslationBundle> bundle = readTranslationBundle(data, code);
     if (!bundle)
         return false;
-    if (!bundle->languages.isEmpty())
-        _languages = bundle->languages;
     _locale = bundle->locale;
     _version = newVersion;
     _strings = std::move(bundle->strings);

@@ -6,6 +6,22 @@
 
 using namespace Qt::StringLiterals;
 
+std::optional<QList<AppLanguage>> readOfferedLanguages(const json::object &answer)
+{
+    const json::value &locales = member(answer, "locales");
+    if (!locales.is_null() && !locales.is_array())
+        return std::nullopt;
+    QList<AppLanguage> languages;
+    if (locales.is_array()) {
+        for (const json::value &e : locales.get_array()) {
+            if (!e.is_object())
+                return std::nullopt;
+            languages.append({asStr(member(e, "locale")), asStr(member(e, "name"))});
+        }
+    }
+    return languages;
+}
+
 std::optional<TranslationBundle> readTranslationBundle(const json::value &data,
                                                        const QString &code)
 {
@@ -15,16 +31,10 @@ std::optional<TranslationBundle> readTranslationBundle(const json::value &data,
     TranslationBundle bundle;
     bundle.version = asStr(member(o, "version"));
 
-    const json::value &locales = member(o, "locales");
-    if (!locales.is_null() && !locales.is_array())
+    std::optional<QList<AppLanguage>> languages = readOfferedLanguages(o);
+    if (!languages)
         return std::nullopt;
-    if (locales.is_array()) {
-        for (const json::value &e : locales.get_array()) {
-            if (!e.is_object())
-                return std::nullopt;
-            bundle.languages.append({asStr(member(e, "locale")), asStr(member(e, "name"))});
-        }
-    }
+    bundle.languages = std::move(*languages);
     const bool listed = std::any_of(bundle.languages.cbegin(), bundle.languages.cend(),
                                     [&code](const AppLanguage &l) { return l.code == code; });
     bundle.locale = listed ? asStr(member(o, "locale")) : QString();

@@ -22,6 +22,10 @@ struct TranslationBundle {
     QHash<QString, QString> strings;
 };
 
+// The languages a table answer offers (empty when it lists none); nullopt when its list is
+// malformed.
+std::optional<QList<AppLanguage>> readOfferedLanguages(const boost::json::object &answer);
+
 // The table in `data` asked for as `code`; nullopt when the answer is no such table.
 std::optional<TranslationBundle> readTranslationBundle(const boost::json::value &data,
                                                        const QString &code);

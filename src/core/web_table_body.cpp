@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPadX = 12;
-constexpr int kPadY = 10;
+constexpr int kBodyPadX = 12;
+constexpr int kBodyPadY = 10;
 constexpr int kHeadLine = 2;
 constexpr int kRowLine = 1;
 constexpr int kFadeMs = 200;
@@ -115,7 +115,7 @@ const std::vector<int> &WebTableBody::columnMinimums() const
                 need = natural + 1; // the advance is rounded; never one pixel short
             }
             if (need > 0)
-                _minimums[size_t(c)] = qMax(_minimums[size_t(c)], need + 2 * kPadX);
+                _minimums[size_t(c)] = qMax(_minimums[size_t(c)], need + 2 * kBodyPadX);
         }
     }
     return _minimums;
@@ -315,7 +315,7 @@ const CellText &WebTableBody::textOf(QFont::Weight weight) const
 
 int WebTableBody::innerWidth(int col) const
 {
-    return qMax(0, _geo.colX[col + 1] - _geo.colX[col] - 2 * kPadX);
+    return qMax(0, _geo.colX[col + 1] - _geo.colX[col] - 2 * kBodyPadX);
 }
 
 int WebTableBody::cellHeight(int row, int col, int inner) const
@@ -415,7 +415,7 @@ const WebTableBody::Geometry &WebTableBody::geometryFor(int width) const
     int headText = 0;
     for (int c = 0; c < cols; ++c)
         headText = qMax(headText, _heads.at(c)->heightForWidth(qMax(1, innerWidth(c))));
-    _geo.headHeight = headText + 2 * kPadY;
+    _geo.headHeight = headText + 2 * kBodyPadY;
     int y = _geo.headHeight + kHeadLine;
     _geo.rowTop.assign(size_t(_rows.size()) + 1, y);
     const int lineHeight = textOf(QFont::Normal).metrics().height();
@@ -425,7 +425,7 @@ const WebTableBody::Geometry &WebTableBody::geometryFor(int width) const
         const int n = qMin(cols, int(_rows.at(r).size()));
         for (int c = 0; c < n; ++c)
             content = qMax(content, cellHeight(r, c, innerWidth(c)));
-        y += kRowLine + 2 * kPadY + content;
+        y += kRowLine + 2 * kBodyPadY + content;
         _geo.rowTop[r + 1] = y;
     }
     if (_rows.isEmpty())
@@ -437,16 +437,16 @@ const WebTableBody::Geometry &WebTableBody::geometryFor(int width) const
 
 QRect WebTableBody::cellRect(int row, int col) const
 {
-    return QRect(_geo.colX[col] + kPadX, _geo.rowTop[row] + kRowLine + kPadY, innerWidth(col),
-                 _geo.rowTop[row + 1] - _geo.rowTop[row] - kRowLine - 2 * kPadY);
+    return QRect(_geo.colX[col] + kBodyPadX, _geo.rowTop[row] + kRowLine + kBodyPadY, innerWidth(col),
+                 _geo.rowTop[row + 1] - _geo.rowTop[row] - kRowLine - 2 * kBodyPadY);
 }
 
 void WebTableBody::arrange()
 {
     geometryFor(width());
     for (int c = 0; c < _cols.size(); ++c)
-        _heads.at(c)->setGeometry(_geo.colX[c] + kPadX, kPadY, innerWidth(c),
-                                  _geo.headHeight - 2 * kPadY);
+        _heads.at(c)->setGeometry(_geo.colX[c] + kBodyPadX, kBodyPadY, innerWidth(c),
+                                  _geo.headHeight - 2 * kBodyPadY);
     const int top = _geo.headHeight + kHeadLine;
     _empty->setGeometry(0, top, width(), qMax(0, _geo.total - top));
     for (int r = 0; r < _rows.size(); ++r) {
