@@ -72,6 +72,7 @@ private Q_SLOTS:
     void pickingTours();
     void laterPickWins();
     void refusedSaveKeepsTheForm();
+    void failedFetchOpensNoForm();
     void closingDuringAWaitChangesNothing();
 };
 
@@ -246,6 +247,32 @@ void TourBookingFormTest::refusedSaveKeepsTheForm()
     QCOMPARE(f.formBox(u"bookingTour"_s)->currentText(), u"Hạ Long 2N1Đ du thuyền"_s);
     QCOMPARE(f.lists().size(), 1);
     QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
+}
+
+void TourBookingFormTest::failedFetchOpensNoForm()
+{
+    FormFixture f;
+    f.server.on("GET", kBookings + u"/12"_s, Reply::fail(u"Không tìm thấy đặt tour"_s, 404));
+    f.server.on("GET", kBookings + u"/12"_s,
+                Reply::ok(json::object{{"id", 12}, {"tour_id", 4}, {"departure_id", 40}}));
+    f.server.on("GET", kDeparturesOf4, Reply::ok(departuresOf(40, "2026-03-01")));
+    f.open();
+    f.loaded(1);
+    f.press(u"editBookingButton"_s);
+    QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy đặt tour"_s);
+    QVERIFY(!f.form());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"editBookingButton"_s)->isEnabled());
+    f.press(u"editBookingButton"_s);
+    QTRY_VERIFY(f.form());
+    QCOMPARE(f.formBox(u"bookingDeparture"_s)->count(), 3);
+    f.press(u"bookingFormCancel"_s, f.form());
+    QTRY_VERIFY(!f.form());
+    // "Thêm" after an edit offers no departures.
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addBookingButton"_s)->isEnabled());
+    f.press(u"addBookingButton"_s);
+    QTRY_VERIFY(f.form());
+    QCOMPARE(f.formBox(u"bookingDeparture"_s)->count(), 1);
+    QCOMPARE(f.formBox(u"bookingTour"_s)->currentIndex(), 0);
 }
 
 void TourBookingFormTest::closingDuringAWaitChangesNothing()
