@@ -1,7 +1,15 @@
 #include "modules/tour/tour_ui.h"
 
+#include "core/form_guards.h"
 #include "core/json_utils.h"
+#include "core/page_header.h"
 #include "core/web_button.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -47,4 +55,46 @@ qint64 tourWholeNumber(const QString &text, qint64 fallback)
 double tourMoney(const QString &text, double fallback)
 {
     return parseMoney(text).value_or(fallback);
+}
+
+QVBoxLayout *tourPageColumn(QWidget *page)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    return column;
+}
+
+void dropTourWidgets(std::initializer_list<QWidget **> widgets)
+{
+    for (QWidget **w : widgets) {
+        if (*w) {
+            (*w)->hide();
+            (*w)->deleteLater();
+            *w = nullptr;
+        }
+    }
+}
+
+void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+                    QAbstractButton *save)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(width + dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(save);
+    auto *outer = new QVBoxLayout(dialog);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    dialog->resize(width + 40, height);
+    setPrimaryButton(dialog, save);
 }

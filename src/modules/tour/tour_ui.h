@@ -9,8 +9,13 @@
 #include <QString>
 #include <boost/json/object.hpp>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+class QAbstractButton;
+class QDialog;
+class QVBoxLayout;
+class QWidget;
 class WebButton;
 
 // Font Awesome's "right-left": the swap of a status change.
@@ -34,3 +39,15 @@ FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options o
 qint64 tourWholeNumber(const QString &text, qint64 fallback);
 // A typed amount of money; `fallback` when unreadable.
 double tourMoney(const QString &text, double fallback);
+
+// The scrolling column of a tour page, with the page's margins; `page` gets it as its content.
+QVBoxLayout *tourPageColumn(QWidget *page);
+
+// Hides and deletes each widget later (it may hold the button whose click got here), and
+// clears its pointer.
+void dropTourWidgets(std::initializer_list<QWidget **> widgets);
+
+// A form dialog's frame: `content` in a scroll area `width` wide, then "Hủy" and the save
+// button at the end; Enter presses the save button.
+void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+                    QAbstractButton *save);

@@ -3,7 +3,6 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
-#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -13,14 +12,11 @@
 #include "modules/tour/bookings/tour_booking_codes.h"
 #include "modules/tour/tour_ui.h"
 
-#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -212,30 +208,14 @@ TourBookingFormDialog::TourBookingFormDialog(TourBookingFormInput input, QWidget
     column->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), notes));
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(kBookingFormWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                            4);
-
     _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(u"bookingFormCancel"_s);
     _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
                                 [this] { runDetached(_save(), {}, &_life); });
     _saveButton->setObjectName(u"bookingFormSave"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(_cancel);
-    actions->addWidget(_saveButton);
     order << _cancel << _saveButton;
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(actions);
-    resize(kBookingFormWidth + 40, 640);
-    setPrimaryButton(this, _saveButton);
+    layOutTourForm(this, content, kBookingFormWidth, 640, _cancel, _saveButton);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _tourPicker->setFocus();

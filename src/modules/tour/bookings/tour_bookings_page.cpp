@@ -11,6 +11,7 @@
 #include "core/malformed.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
+#include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -20,7 +21,6 @@
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/tour_ui.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -85,30 +85,19 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"tourBookingsPage"_s);
-    auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 12, 16, 16);
-    _column->setSpacing(12);
+    _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(bookingsText(u"title"_s, u"Đặt Tour"_s)));
 
     auto *tools = new QWidget;
     auto *flow = new FlowLayout(12, 8, tools);
     flow->setContentsMargins(0, 0, 0, 0);
-    auto *search = new QLineEdit;
-    search->setObjectName(u"bookingSearch"_s);
-    search->setFixedWidth(220);
-    search->setPlaceholderText(bookingsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s));
-    search->setAccessibleName(search->placeholderText());
-    QAction *searchIcon =
-        search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
-    searchIcon->setToolTip(search->placeholderText());
     const auto runSearch = [this] {
         _page = 1;
         _load();
     };
+    QLineEdit *search = searchField(bookingsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 220, runSearch);
+    search->setObjectName(u"bookingSearch"_s);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &s) { _term = s; });
-    connect(search, &QLineEdit::returnPressed, this, runSearch);
-    connect(searchIcon, &QAction::triggered, this, runSearch);
     flow->addWidget(search);
 
     FormDropdown<QString>::Options filters{{QString(), bookingsCommon(u"tat_ca"_s, u"Tất cả"_s)}};
@@ -138,10 +127,6 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
     _column->addWidget(
         new WebCard(listContent, {.title = bookingsText(u"danh_sach"_s, u"Danh sách đặt tour"_s)}));
     _column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
 
     _render();
     _load();
@@ -189,14 +174,7 @@ QCoro::Task<> TourBookingsPage::_loadTask()
 
 void TourBookingsPage::_render()
 {
-    // The old table may hold the button whose click got us here.
-    for (QWidget **w : {&_list, &_errorCard}) {
-        if (*w) {
-            (*w)->hide();
-            (*w)->deleteLater();
-            *w = nullptr;
-        }
-    }
+    dropTourWidgets({&_list, &_errorCard});
     if (_error) {
         _errorCard = errorCard(*_error);
         _column->insertWidget(2, _errorCard);
@@ -354,17 +332,7 @@ QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)
     const std::optional<qint64> id = tourRowId(row);
     if (!code || !id || alive.expired())
         co_return;
-    try {
-        co_await _repo->changeBookingStatus(*id, *code);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (!alive.expired())
-        co_await _loadTask();
+    co_await _afterWrite(_repo->changeBookingStatus(*id, *code));
 }
 
 QCoro::Task<> TourBookingsPage::_delete(json::object row)
@@ -376,8 +344,15 @@ QCoro::Task<> TourBookingsPage::_delete(json::object row)
     const std::optional<qint64> id = tourRowId(row);
     if (!yes || !id || alive.expired())
         co_return;
+    co_await _afterWrite(_repo->deleteBooking(*id));
+}
+
+// Loads again after a write that succeeded; a refusal goes to the red card.
+QCoro::Task<> TourBookingsPage::_afterWrite(QCoro::Task<json::object> write)
+{
+    auto alive = _life.watch();
     try {
-        co_await _repo->deleteBooking(*id);
+        co_await std::move(write);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;

@@ -3,7 +3,6 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
-#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -14,11 +13,8 @@
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -165,28 +161,13 @@ TourForm::TourForm(TourRepository &repo, std::optional<json::object> tour, QWidg
                  formField(tourFormCommon(u"trang_thai"_s, u"Trạng thái"_s), _active)}));
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(kTourFormWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-
     _cancel = new WebButton(tourFormCommon(u"huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(u"tourFormCancel"_s);
     _saveButton = new WebButton(tourFormCommon(u"luu"_s, u"Lưu"_s),
                                 [this] { runDetached(_save(), {}, &_life); });
     _saveButton->setObjectName(u"tourFormSave"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(_cancel);
-    actions->addWidget(_saveButton);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(actions);
-    resize(kTourFormWidth + 40, 560);
-    setPrimaryButton(this, _saveButton);
+    layOutTourForm(this, content, kTourFormWidth, 560, _cancel, _saveButton);
 
     const QList<QWidget *> order{_name,   type,       currency,    _days,        _nights,
                                  _maxPax, _basePrice, _childPrice, _infantPrice, _sortOrder,

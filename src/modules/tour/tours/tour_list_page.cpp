@@ -9,13 +9,13 @@
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
+#include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/tours/tour_form.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,26 +65,15 @@ TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo,
         actions << add;
     }
 
-    auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 12, 16, 16);
-    _column->setSpacing(12);
+    _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(tourListText(u"title"_s, u"Quản lý Tour"_s), actions));
 
     auto *cardContent = new QWidget;
     auto *cardColumn = new QVBoxLayout(cardContent);
     cardColumn->setContentsMargins(0, 0, 0, 0);
-    _searchField = new QLineEdit;
+    _searchField =
+        searchField(tourListText(u"tim_kiem"_s, u"Tìm tour..."_s), 320, [this] { _search(); });
     _searchField->setObjectName(u"tourSearch"_s);
-    _searchField->setFixedWidth(320);
-    _searchField->setPlaceholderText(tourListText(u"tim_kiem"_s, u"Tìm tour..."_s));
-    _searchField->setAccessibleName(_searchField->placeholderText());
-    QAction *searchIcon =
-        _searchField->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
-    searchIcon->setObjectName(u"tourSearchIcon"_s);
-    searchIcon->setToolTip(_searchField->placeholderText());
-    connect(searchIcon, &QAction::triggered, this, [this] { _search(); });
-    connect(_searchField, &QLineEdit::returnPressed, this, [this] { _search(); });
     cardColumn->addWidget(_searchField, 0, Qt::AlignLeft);
     auto *holder = new QWidget;
     _bodyLayout = new QVBoxLayout(holder);
@@ -93,10 +82,6 @@ TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo,
     _card = new WebCard(cardContent, {.accent = AppColor::border});
     _column->addWidget(_card);
     _column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
 
     _render();
     _load();
@@ -144,14 +129,7 @@ void TourListPage::_search()
 
 void TourListPage::_render()
 {
-    // The old table may hold the button whose click got us here.
-    for (QWidget **w : {&_body, &_errorLabel}) {
-        if (*w) {
-            (*w)->hide();
-            (*w)->deleteLater();
-            *w = nullptr;
-        }
-    }
+    dropTourWidgets({&_body, &_errorLabel});
     if (_error) {
         _card->hide();
         _errorLabel = errorText(*_error);
