@@ -188,6 +188,7 @@ void TourBookingsPageTest::olderListAnswerIsDropped()
     QTRY_VERIFY(f.table() && f.table()->rowCount() == 1 &&
                 f.table()->cellText(0, 0) == u"TB-NEW"_s);
     letTimePass(std::chrono::milliseconds(600));
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"TB-NEW"_s);
 }
 
@@ -229,6 +230,7 @@ void TourBookingsPageTest::failureStaysInTheRedCard()
     f.press(u"statusChoice_cancelled"_s, f.dialog(u"tourStatusDialog"_s));
     QTRY_VERIFY(f.shown<QWidget>(u"errorCard"_s));
     QCOMPARE(f.label(u"errorText"_s), u"Đã khởi hành"_s);
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 1); // the rows stay under it
     QCOMPARE(f.lists().size(), 1);
     // A later success does not remove it.

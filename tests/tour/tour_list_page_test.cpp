@@ -169,9 +169,12 @@ void TourListPageTest::olderAnswerIsDropped()
     f.press(u"reloadButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     f.press(u"reloadButton"_s);
-    QTRY_COMPARE(f.table()->cellText(0, 0), u"Sa Pa – Fansipan 3N2Đ"_s);
+    // A table just put on screen shows from the event loop: wait for it, then read it.
+    QTRY_VERIFY(f.table() && f.table()->cellText(0, 0) == u"Sa Pa – Fansipan 3N2Đ"_s);
     letTimePass(std::chrono::milliseconds(600)); // the slow answer arrives and is dropped
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"Sa Pa – Fansipan 3N2Đ"_s);
+    QCOMPARE(f.lists().size(), 3);
 }
 
 void TourListPageTest::rowCells()
