@@ -8,6 +8,8 @@
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/restaurant/pos/pos_page.h"
+#include "modules/tour/bookings/tour_bookings_page.h"
+#include "modules/tour/tours/tour_list_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -87,11 +89,13 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
         // Tours.
         {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s, {}},        // key, tour
-        {u"admin/tour/tours"_s, u"TourListPage"_s, {}},                 // ctx, key, tour
+        {u"admin/tour/tours"_s, u"TourListPage"_s,
+         [](const RouteContext &c) { return new TourListPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/schedules"_s, u"SchedulesPage"_s, {}},            // key, tour
         {u"admin/tour/routes"_s, u"RoutesPage"_s, {}},                  // ctx, key, tour
         {u"admin/tour/departures"_s, u"DeparturesPage"_s, {}},          // ctx, key, tour
-        {u"admin/tour/bookings"_s, u"TourBookingsPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/bookings"_s, u"TourBookingsPage"_s,
+         [](const RouteContext &c) { return new TourBookingsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/coupons"_s, u"CouponsPage"_s, {}},                // ctx, key, tour
         {u"admin/tour/vendors"_s, u"VendorsPage"_s, {}},                // ctx, key, tour
         {u"admin/tour/locations"_s, u"LocationsPage"_s, {}},            // ctx, key, tour

@@ -1,0 +1,365 @@
+#include "modules/tour/bookings/tour_bookings_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/malformed.h"
+#include "core/page_header.h"
+#include "core/question_dialog.h"
+#include "core/search_field.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/bookings/tour_booking_codes.h"
+#include "modules/tour/bookings/tour_booking_form.h"
+#include "modules/tour/bookings/tour_status_dialog.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString bookingsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_bookings."_s + key, fallback, params);
+}
+
+QString bookingsCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// The nested "data" object of an answer, when there is one.
+const json::value &bookingsNested(const json::object &answer)
+{
+    return member(answer, "data");
+}
+
+// The list under `key` of the nested data object when it holds one, else of the answer itself;
+// none when absent. Anything but a list of objects is an answer that cannot be read.
+QList<json::object> bookingsListUnder(const json::object &answer, const char *key)
+{
+    const json::value &nested = member(bookingsNested(answer), key);
+    const json::value &list = nested.is_null() ? member(answer, key) : nested;
+    QList<json::object> rows;
+    if (list.is_null())
+        return rows;
+    if (!list.is_array())
+        throw MalformedAnswer(std::string("tour bookings: \"") + key + "\" is not a list");
+    for (const json::value &row : list.get_array()) {
+        if (!row.is_object())
+            throw MalformedAnswer(std::string("tour bookings: a row of \"") + key +
+                                  "\" is not an object");
+        rows.append(row.get_object());
+    }
+    return rows;
+}
+
+QString bookingsDeleteQuestion(const json::object &row)
+{
+    return bookingsText(u"xoa_noi_dung"_s, u"Xóa đặt tour {code} của {client}?"_s,
+                        {{u"code"_s, toJson(asStr(member(row, "booking_code")))},
+                         {u"client"_s, toJson(asStr(member(row, "client_name")))}});
+}
+
+qint64 bookingsCount(const json::object &row, std::string_view key)
+{
+    return asInt(member(row, key)).value_or(0);
+}
+
+} // namespace
+
+TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepository &repo,
+                                   QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"tourBookingsPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(bookingsText(u"title"_s, u"Đặt Tour"_s)));
+
+    auto *tools = new QWidget;
+    auto *flow = new FlowLayout(12, 8, tools);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto runSearch = [this] {
+        _page = 1;
+        _load();
+    };
+    QLineEdit *search = searchField(bookingsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 220, runSearch);
+    search->setObjectName(u"bookingSearch"_s);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &s) { _term = s; });
+    flow->addWidget(search);
+
+    FormDropdown<QString>::Options filters{{QString(), bookingsCommon(u"tat_ca"_s, u"Tất cả"_s)}};
+    filters.append(tourBookingStatuses());
+    auto *filter = formDropdown<QString>(std::nullopt, filters, [this](std::optional<QString> v) {
+        _status = v.value_or(QString());
+        _page = 1;
+        _load();
+    });
+    filter->setObjectName(u"bookingStatusFilter"_s);
+    filter->setFixedWidth(160);
+    filter->setAccessibleName(bookingsCommon(u"trang_thai"_s, u"Trạng thái"_s));
+    filter->setPlaceholderText(filter->accessibleName());
+    flow->addWidget(filter);
+    if (_ctx.can(u"tour.bookings.edit"_s)) {
+        auto *add = new WebButton(bookingsCommon(u"them"_s, u"Thêm"_s),
+                                  [this] { _run([this] { return _openForm(std::nullopt); }); },
+                                  {.icon = Glyph::plus});
+        add->setObjectName(u"addBookingButton"_s);
+        flow->addWidget(add);
+    }
+    _column->addWidget(tools);
+
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _column->addWidget(
+        new WebCard(listContent, {.title = bookingsText(u"danh_sach"_s, u"Danh sách đặt tour"_s)}));
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+TourBookingsPage::~TourBookingsPage()
+{
+    _life.end();
+}
+
+void TourBookingsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> TourBookingsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        if (_tours.isEmpty()) {
+            Rows tours = bookingsListUnder(co_await _repo->bookingForm(), "tours");
+            if (alive.expired())
+                co_return;
+            if (_tours.isEmpty())
+                _tours = std::move(tours);
+        }
+        const json::object answer = co_await _repo->bookings(_page, _term, _status);
+        // An answer overtaken by a later load is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        Rows rows = bookingsListUnder(answer, "items");
+        const json::value &pager = member(bookingsNested(answer), "pager");
+        const json::value &total = member(pager, "total");
+        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
+        _perPage = asInt(member(pager, "perPage")).value_or(15);
+        _rows = std::move(rows);
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void TourBookingsPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(2, _errorCard);
+    }
+    _list = new QWidget;
+    auto *column = new QVBoxLayout(_list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_table());
+    if (_total > _perPage)
+        column->addWidget(
+            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
+                _page = page;
+                _load();
+            }));
+    _listLayout->addWidget(_list);
+    _showActing();
+}
+
+// While one action runs, the controls that would start another are disabled.
+void TourBookingsPage::_showActing()
+{
+    for (const QString &name : {u"addBookingButton"_s, u"editBookingButton"_s,
+                                u"statusBookingButton"_s, u"deleteBookingButton"_s})
+        for (QWidget *button : findChildren<QWidget *>(name))
+            button->setEnabled(!_acting);
+}
+
+QWidget *TourBookingsPage::_table()
+{
+    const bool canEdit = _ctx.can(u"tour.bookings.edit"_s);
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &b : _rows) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        const std::optional<qint64> id = tourRowId(b);
+        if (canEdit && id) {
+            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
+                                    const QString &name, std::function<void()> onPressed) {
+                WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
+                button->setFixedSize(26, 26);
+                button->setIconSize(QSize(18, 18));
+                line->addWidget(button);
+            };
+            add(Glyph::pen, AppColor::primary, bookingsCommon(u"sua"_s, u"Sửa"_s),
+                u"editBookingButton"_s, [this, id] { _run([this, id] { return _openForm(id); }); });
+            add(kTourSwapGlyph, AppColor::info,
+                bookingsText(u"doi_trang_thai"_s, u"Đổi trạng thái"_s), u"statusBookingButton"_s,
+                [this, b] { _run([this, b] { return _changeStatus(b); }); });
+            add(Glyph::trash, AppColor::danger, bookingsCommon(u"xoa"_s, u"Xóa"_s),
+                u"deleteBookingButton"_s, [this, b] { _run([this, b] { return _delete(b); }); });
+        }
+        line->addStretch(1);
+        const json::value &tourName = member(b, "tour_name");
+        const QString status = asStr(member(b, "booking_status"));
+        WebRow row;
+        row << WebCell(asStr(member(b, "booking_code")));
+        row << WebCell(asStr(member(b, "client_name")));
+        row << WebCell(asStr(tourName.is_null() ? member(b, "tour_id") : tourName));
+        row << WebCell(QString::number(bookingsCount(b, "adults") + bookingsCount(b, "children") +
+                                       bookingsCount(b, "infants")));
+        row << WebCell(formatMoney(member(b, "total_amount")));
+        row << WebCell::badge(tourBookingStatusLabel(status), tourBookingStatusColor(status));
+        row << WebCell(tourPaymentLabel(asStr(member(b, "payment_status"))));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {bookingsText(u"ma"_s, u"Mã"_s), 1},
+        {bookingsText(u"khach"_s, u"Khách"_s), 2},
+        {bookingsText(u"tour"_s, u"Tour"_s), 2},
+        {bookingsText(u"so_khach"_s, u"Số khách"_s), 1},
+        {bookingsText(u"tong"_s, u"Tổng"_s), 1},
+        {bookingsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+        {bookingsText(u"thanh_toan"_s, u"Thanh toán"_s), 1},
+        {{}, 1},
+    };
+    auto *table = new WebTable(cols, std::move(rows),
+                               {.emptyText = bookingsText(u"trong"_s, u"Chưa có đặt tour nào."_s)});
+    table->setObjectName(u"tourBookingsTable"_s);
+    return table;
+}
+
+// One row action at a time, so a double click never sends twice.
+void TourBookingsPage::_run(std::function<QCoro::Task<>()> action)
+{
+    if (_acting)
+        return;
+    runDetached(_guarded(std::move(action)), {}, &_life);
+}
+
+QCoro::Task<> TourBookingsPage::_guarded(std::function<QCoro::Task<>()> action)
+{
+    const BusyScope busy(_life.watch(), [this](bool on) {
+        _acting = on;
+        _showActing();
+    });
+    co_await action();
+}
+
+QCoro::Task<> TourBookingsPage::_openForm(std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    TourBookingFormInput input;
+    try {
+        if (id) {
+            json::object booking = co_await _repo->booking(*id);
+            if (alive.expired())
+                co_return;
+            input.departures =
+                co_await _loadDepartures(asInt(member(booking, "tour_id")).value_or(0));
+            if (alive.expired())
+                co_return;
+            input.booking = std::move(booking);
+        }
+        input.tours = _tours;
+        input.loadDepartures = [this](qint64 tourId) { return _loadDepartures(tourId); };
+        input.save = [this, id](json::object body) { return _saveBooking(std::move(body), id); };
+        co_await showTourBookingForm(this, std::move(input));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+    }
+}
+
+QCoro::Task<QList<json::object>> TourBookingsPage::_loadDepartures(qint64 tourId)
+{
+    if (tourId <= 0)
+        co_return Rows();
+    try {
+        co_return co_await _repo->bookingDeparturesForTour(tourId);
+    } catch (const ApiException &) {
+        co_return Rows(); // the form offers no departures
+    }
+}
+
+QCoro::Task<json::object> TourBookingsPage::_saveBooking(json::object body,
+                                                         std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveBooking(std::move(body), id);
+    if (!alive.expired())
+        co_await _loadTask();
+    co_return answer;
+}
+
+QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)
+{
+    auto alive = _life.watch();
+    const std::optional<QString> code = co_await chooseTourBookingStatus(this);
+    const std::optional<qint64> id = tourRowId(row);
+    if (!code || !id || alive.expired())
+        co_return;
+    co_await _afterWrite(_repo->changeBookingStatus(*id, *code));
+}
+
+QCoro::Task<> TourBookingsPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const bool yes = co_await askYesNo(
+        this, bookingsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s), bookingsDeleteQuestion(row),
+        bookingsCommon(u"xoa"_s, u"Xóa"_s), bookingsCommon(u"huy"_s, u"Hủy"_s));
+    const std::optional<qint64> id = tourRowId(row);
+    if (!yes || !id || alive.expired())
+        co_return;
+    co_await _afterWrite(_repo->deleteBooking(*id));
+}
+
+// Loads again after a write that succeeded; a refusal goes to the red card.
+QCoro::Task<> TourBookingsPage::_afterWrite(QCoro::Task<json::object> write)
+{
+    auto alive = _life.watch();
+    try {
+        co_await std::move(write);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    if (!alive.expired())
+        co_await _loadTask();
+}

@@ -1,0 +1,100 @@
+#include "modules/tour/tour_ui.h"
+
+#include "core/form_guards.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
+                         const QString &name, std::function<void()> onPressed, bool outlined)
+{
+    auto *b = new WebButton({}, std::move(onPressed),
+                            {.icon = icon, .color = color, .outlined = outlined});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(28, 28);
+    return b;
+}
+
+std::optional<qint64> tourRowId(const json::object &row)
+{
+    const std::optional<qint64> id = asInt(member(row, "id"));
+    if (!id || *id <= 0)
+        return std::nullopt;
+    return id;
+}
+
+FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,
+                                                const QString &stored)
+{
+    if (stored.isEmpty())
+        return options;
+    for (const auto &o : options)
+        if (o.first == stored)
+            return options;
+    options.append({stored, stored});
+    return options;
+}
+
+qint64 tourWholeNumber(const QString &text, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+double tourMoney(const QString &text, double fallback)
+{
+    return parseMoney(text).value_or(fallback);
+}
+
+QVBoxLayout *tourPageColumn(QWidget *page)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    return column;
+}
+
+void dropTourWidgets(std::initializer_list<QWidget **> widgets)
+{
+    for (QWidget **w : widgets) {
+        if (*w) {
+            (*w)->hide();
+            (*w)->deleteLater();
+            *w = nullptr;
+        }
+    }
+}
+
+void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+                    QAbstractButton *save)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(width + dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(save);
+    auto *outer = new QVBoxLayout(dialog);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    dialog->resize(width + 40, height);
+    setPrimaryButton(dialog, save);
+}

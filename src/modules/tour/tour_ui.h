@@ -1,0 +1,53 @@
+#pragma once
+
+// What the tour pages share on screen: the row buttons, the id a row action may use, and
+// drop-downs that keep a stored value they do not list.
+
+#include "core/form_kit.h"
+
+#include <QColor>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class QAbstractButton;
+class QDialog;
+class QVBoxLayout;
+class QWidget;
+class WebButton;
+
+// Font Awesome's "right-left": the swap of a status change.
+inline constexpr char32_t kTourSwapGlyph = 0xF362;
+
+// A small icon button of a table row, named for screen readers by its tooltip.
+WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
+                         const QString &name, std::function<void()> onPressed,
+                         bool outlined = false);
+
+// The row's record id; none when "id" is unreadable or not above 0, so that no action
+// addresses record 0 or creates a copy in place of an edit.
+std::optional<qint64> tourRowId(const boost::json::object &row);
+
+// `options` with `stored` appended (shown as itself) when it is not empty and not listed, so a
+// drop-down opened on a value the server added keeps it.
+FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,
+                                                const QString &stored);
+
+// A field's text read as a whole number (blanks around it ignored); `fallback` when it is not one.
+qint64 tourWholeNumber(const QString &text, qint64 fallback);
+// A typed amount of money; `fallback` when unreadable.
+double tourMoney(const QString &text, double fallback);
+
+// The scrolling column of a tour page, with the page's margins; `page` gets it as its content.
+QVBoxLayout *tourPageColumn(QWidget *page);
+
+// Hides and deletes each widget later (it may hold the button whose click got here), and
+// clears its pointer.
+void dropTourWidgets(std::initializer_list<QWidget **> widgets);
+
+// A form dialog's frame: `content` in a scroll area `width` wide, then "Hủy" and the save
+// button at the end; Enter presses the save button.
+void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+                    QAbstractButton *save);
