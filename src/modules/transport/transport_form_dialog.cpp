@@ -131,7 +131,8 @@ QCoro::Task<> FormDialog::_save()
     _setSaving(true);
     setErrorText(std::nullopt);
     try {
-        co_await send(body());
+        boost::json::object sent = body();
+        co_await send(std::move(sent));
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;

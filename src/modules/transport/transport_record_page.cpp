@@ -128,9 +128,10 @@ void RecordPage::_form(std::optional<json::object> record)
 QCoro::Task<> RecordPage::_delete(json::object record)
 {
     auto alive = _life.watch();
-    const bool yes =
-        co_await askYesNo(this, _d.deleteTitle, asStr(member(record, _d.deleteNameKey)),
-                          commonText(u"dong_y"_s, u"Đồng ý"_s), commonText(u"huy"_s, u"Hủy"_s));
+    const QString name = asStr(member(record, _d.deleteNameKey));
+    const QString yesText = commonText(u"dong_y"_s, u"Đồng ý"_s);
+    const QString noText = commonText(u"huy"_s, u"Hủy"_s);
+    const bool yes = co_await askYesNo(this, _d.deleteTitle, name, yesText, noText);
     if (!yes || alive.expired())
         co_return;
     try {

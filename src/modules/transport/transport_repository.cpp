@@ -51,7 +51,10 @@ QCoro::Task<boost::json::object> TransportRepository::_save(QString resource, Ob
 
 QCoro::Task<boost::json::object> TransportRepository::_delete(QString recordPath)
 {
-    co_return co_await _post(recordPath + u"/delete"_s);
+    // Temporaries stay out of the awaited expression (GCC 12 may destroy them twice).
+    QString path = recordPath + u"/delete"_s;
+    Object empty;
+    co_return co_await _post(std::move(path), std::move(empty));
 }
 
 // ---- Bookings ----

@@ -117,9 +117,9 @@ QCoro::Task<bool> TransportVehiclesPage::openForm(std::optional<boost::json::obj
     }
     if (alive.expired())
         co_return false;
-    co_return co_await openDialog(new VehicleFormDialog(*_repo, std::move(choices),
-                                                        vehicleStatusLabels(), std::move(record),
-                                                        this));
+    auto *form = new VehicleFormDialog(*_repo, std::move(choices), vehicleStatusLabels(),
+                                       std::move(record), this);
+    co_return co_await openDialog(form);
 }
 
 } // namespace transport
