@@ -132,3 +132,24 @@ struct TransportWindow {
 };
 
 } // namespace transporttest
+
+namespace transporttest {
+
+// The value a dialog task yielded, once it ended.
+struct DialogOutcome {
+    std::optional<bool> value;
+};
+
+inline QCoro::Task<> keepDialogOutcome(QCoro::Task<bool> task, std::shared_ptr<DialogOutcome> out)
+{
+    out->value = co_await std::move(task);
+}
+
+inline std::shared_ptr<DialogOutcome> startDialog(QCoro::Task<bool> task)
+{
+    auto out = std::make_shared<DialogOutcome>();
+    runDetached(keepDialogOutcome(std::move(task), out));
+    return out;
+}
+
+} // namespace transporttest
