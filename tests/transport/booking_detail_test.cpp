@@ -3,6 +3,7 @@
 
 #include "transport_test_fixture.h"
 
+#include "core/owned_dialog.h"
 #include "modules/transport/bookings/booking_detail_dialog.h"
 #include "modules/transport/transport_form_dialog.h"
 #include "support/json_text.h"
@@ -50,7 +51,7 @@ struct DetailFixture : TransportWindow {
     {
         auto *d = new transport::BookingDetailDialog(repo, 9, canEdit, &window);
         detail = d;
-        outcome = startDialog(transport::openDialog(d));
+        outcome = startDialog(openOwnedDialog(d));
     }
     QDialog *dlg() const { return dialog(u"bookingDetail"_s); }
     QStringList texts() const
@@ -161,9 +162,9 @@ void BookingDetailTest::actionWaitsForItsReload()
     QFETCH(QString, body);
     DetailFixture f;
     f.server.on("GET", kDetail, Reply::ok(testjson::parsed(kDetailAnswer)));
-    f.server.on("GET", kDetail,
-                Reply::ok(detailWith({{"crm_invoice_id", 77}, {"status", "completed"}}))
-                    .withDelay(400));
+    f.server.on(
+        "GET", kDetail,
+        Reply::ok(detailWith({{"crm_invoice_id", 77}, {"status", "completed"}})).withDelay(400));
     f.server.on("POST", path, Reply::ok());
     QTRY_VERIFY(f.one(control, f.dlg()));
     if (control == u"bookingStatus")
@@ -194,6 +195,14 @@ void BookingDetailTest::failedActionKeepsTheContent()
     QTRY_VERIFY(f.anyEnabled());
     QCOMPARE(f.sent("GET", kDetail).size(), 1);
     QVERIFY(f.texts().contains(u"Phí cầu đường"_s));
+
+    // A refused status shows the booking's own status again, not the refused choice.
+    f.server.on("POST", kDetail + u"/status"_s, Reply::fail(u"Chưa gán tài xế."_s));
+    chooseText(f.one<QComboBox>(u"bookingStatus"_s, f.dlg()), u"status"_s, u"completed"_s);
+    QTRY_COMPARE(noticeText(), u"Chưa gán tài xế."_s);
+    QTRY_COMPARE(f.one<QComboBox>(u"bookingStatus"_s, f.dlg())->currentText(), u"confirmed"_s);
+    QTRY_VERIFY(f.anyEnabled());
+    QCOMPARE(f.sent("GET", kDetail).size(), 1);
     QVERIFY(!f.detail->changed());
 }
 
@@ -206,8 +215,8 @@ void BookingDetailTest::addItem_data()
                               << uR"({"name":"Phí chờ","quantity":3,"unit_price":150000.0})"_s;
     QTest::newRow("unreadable") << u"ba"_s << u"x"_s
                                 << uR"({"name":"Phí chờ","quantity":1,"unit_price":0.0})"_s;
-    QTest::newRow("decimal comma") << u" 2 "_s << u"12,5"_s
-                                   << uR"({"name":"Phí chờ","quantity":2,"unit_price":12.5})"_s;
+    QTest::newRow("decimal comma")
+        << u" 2 "_s << u"12,5"_s << uR"({"name":"Phí chờ","quantity":2,"unit_price":12.5})"_s;
 }
 
 void BookingDetailTest::addItem()

@@ -3,6 +3,7 @@
 
 #include "transport_test_fixture.h"
 
+#include "core/owned_dialog.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
 #include "modules/transport/transport_form_dialog.h"
 #include "support/json_text.h"
@@ -30,7 +31,8 @@ json::object formData(bool withExtras = true)
         "drivers": [{"id": 8, "name": "Phạm Văn Tài"}],
         "extras": [{"id": 21, "name": "Ghế trẻ em", "price": 50000},
                    {"id": 22, "name": "Nước suối", "price": 10000}]
-    })").get_object();
+    })")
+                            .get_object();
     if (!withExtras)
         data.erase("extras");
     return data;
@@ -45,7 +47,7 @@ const char *kEditRow = R"({"id": 42, "customer_id": 3, "service_id": 1, "service
 struct FormFixture : TransportWindow {
     explicit FormFixture(std::optional<json::object> row = std::nullopt, bool withExtras = true)
     {
-        outcome = startDialog(transport::openDialog(
+        outcome = startDialog(openOwnedDialog(
             new transport::BookingFormDialog(repo, formData(withExtras), std::move(row), &window)));
     }
     QDialog *form() const { return dialog(u"bookingForm"_s); }
@@ -103,8 +105,9 @@ void BookingFormTest::newBookingForANewCustomer()
     chooseText(f.box(u"bookingServiceType"_s), u"type"_s, u"Tour"_s);
     f.set(u"bookingPickupTime"_s, u" 2026-12-20T08:30 "_s);
     f.set(u"bookingCoupon"_s, u" TET2026 "_s);
-    QCOMPARE(f.saved(kBookings),
-             uR"({"customer_id":0,"new_customer_name":"Nguyễn Văn An","new_customer_phone":"0905 111 222","new_customer_email":"","service_id":0,"service_type":"tour","pickup_location_id":10,"dropoff_location_id":11,"pickup_datetime":"2026-12-20 08:30","return_datetime":null,"passengers":1,"luggage":0,"vehicle_type_id":0,"vehicle_id":0,"driver_id":0,"subtotal":0.0,"discount":0.0,"tax":0.0,"notes":"","coupon_code":"TET2026","extra_ids":[]})"_s);
+    QCOMPARE(
+        f.saved(kBookings),
+        uR"({"customer_id":0,"new_customer_name":"Nguyễn Văn An","new_customer_phone":"0905 111 222","new_customer_email":"","service_id":0,"service_type":"tour","pickup_location_id":10,"dropoff_location_id":11,"pickup_datetime":"2026-12-20 08:30","return_datetime":null,"passengers":1,"luggage":0,"vehicle_type_id":0,"vehicle_id":0,"driver_id":0,"subtotal":0.0,"discount":0.0,"tax":0.0,"notes":"","coupon_code":"TET2026","extra_ids":[]})"_s);
     QTRY_COMPARE(f.outcome->value, std::optional<bool>(true));
 }
 
@@ -128,16 +131,17 @@ void BookingFormTest::editShowsAndSendsItsOwnMembers()
     f.server.on("POST", kBookings + u"/42"_s, Reply::ok());
     QTRY_VERIFY(f.form());
     QCOMPARE(f.form()->windowTitle(), u"Sửa đặt xe"_s);
-    for (const QString &absent : {u"bookingCustomer"_s, u"bookingNewName"_s, u"bookingCoupon"_s,
-                                  u"bookingExtra_21"_s})
+    for (const QString &absent :
+         {u"bookingCustomer"_s, u"bookingNewName"_s, u"bookingCoupon"_s, u"bookingExtra_21"_s})
         QVERIFY2(!f.one(absent, f.form()), qPrintable(absent));
     QCOMPARE(f.field(u"bookingPickupTime"_s), u"2025-03-01T08:30"_s);
     QCOMPARE(f.field(u"bookingReturnTime"_s), u"2025-03-02"_s);
     QCOMPARE(f.field(u"bookingDiscount"_s), u"50000"_s);
     QCOMPARE(f.box(u"bookingServiceType"_s)->currentText(), u"Đưa đón"_s);
     QCOMPARE(f.box(u"bookingDropoffPlace"_s)->currentIndex(), -1); // 77 is not a choice
-    QCOMPARE(f.saved(kBookings + u"/42"_s),
-             uR"({"service_id":1,"service_type":"transfer","pickup_location_id":10,"dropoff_location_id":77,"pickup_datetime":"2025-03-01 08:30","return_datetime":"2025-03-02","passengers":2,"luggage":3,"vehicle_type_id":2,"vehicle_id":5,"driver_id":8,"subtotal":850000.0,"discount":50000,"tax":"8000","notes":"Đón ở cửa số 2"})"_s);
+    QCOMPARE(
+        f.saved(kBookings + u"/42"_s),
+        uR"({"service_id":1,"service_type":"transfer","pickup_location_id":10,"dropoff_location_id":77,"pickup_datetime":"2025-03-01 08:30","return_datetime":"2025-03-02","passengers":2,"luggage":3,"vehicle_type_id":2,"vehicle_id":5,"driver_id":8,"subtotal":850000.0,"discount":50000,"tax":"8000","notes":"Đón ở cửa số 2"})"_s);
 }
 
 void BookingFormTest::typedValuesAndDefaults_data()
@@ -146,25 +150,23 @@ void BookingFormTest::typedValuesAndDefaults_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("member");
 
-    QTest::newRow("passengers empty") << u"bookingPassengers"_s << QString()
-                                      << uR"("passengers":1)"_s;
-    QTest::newRow("passengers 2.5") << u"bookingPassengers"_s << u"2.5"_s
-                                    << uR"("passengers":1)"_s;
-    QTest::newRow("passengers padded") << u"bookingPassengers"_s << u" 4 "_s
-                                       << uR"("passengers":4)"_s;
+    QTest::newRow("passengers empty")
+        << u"bookingPassengers"_s << QString() << uR"("passengers":1)"_s;
+    QTest::newRow("passengers 2.5") << u"bookingPassengers"_s << u"2.5"_s << uR"("passengers":1)"_s;
+    QTest::newRow("passengers padded")
+        << u"bookingPassengers"_s << u" 4 "_s << uR"("passengers":4)"_s;
     QTest::newRow("luggage letters") << u"bookingLuggage"_s << u"two"_s << uR"("luggage":0)"_s;
-    QTest::newRow("subtotal empty") << u"bookingSubtotal"_s << QString()
-                                    << uR"("subtotal":0.0)"_s;
-    QTest::newRow("subtotal grouped") << u"bookingSubtotal"_s << u"1.500.000"_s
-                                      << uR"("subtotal":1500000.0)"_s;
+    QTest::newRow("subtotal empty") << u"bookingSubtotal"_s << QString() << uR"("subtotal":0.0)"_s;
+    QTest::newRow("subtotal grouped")
+        << u"bookingSubtotal"_s << u"1.500.000"_s << uR"("subtotal":1500000.0)"_s;
     QTest::newRow("tax with comma") << u"bookingTax"_s << u"12,5"_s << uR"("tax":12.5)"_s;
     QTest::newRow("tax unreadable") << u"bookingTax"_s << u"abc"_s << uR"("tax":0.0)"_s;
-    QTest::newRow("edited discount") << u"bookingDiscount"_s << u"75.000"_s
-                                     << uR"("discount":75000.0)"_s;
+    QTest::newRow("edited discount")
+        << u"bookingDiscount"_s << u"75.000"_s << uR"("discount":75000.0)"_s;
     QTest::newRow("return time") << u"bookingReturnTime"_s << u"2025-03-05T18:00"_s
                                  << uR"("return_datetime":"2025-03-05 18:00")"_s;
-    QTest::newRow("return time blank") << u"bookingReturnTime"_s << u"  "_s
-                                       << uR"("return_datetime":null)"_s;
+    QTest::newRow("return time blank")
+        << u"bookingReturnTime"_s << u"  "_s << uR"("return_datetime":null)"_s;
 }
 
 void BookingFormTest::typedValuesAndDefaults()

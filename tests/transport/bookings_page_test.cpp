@@ -31,8 +31,8 @@ json::object bookingRow(qint64 id, const char *number, const char *status = "con
             {"status", status}};
 }
 
-json::object bookingsAnswer(json::array rows, json::value statuses = json::array{
-                                                  "pending", "confirmed", "cancelled"})
+json::object bookingsAnswer(json::array rows,
+                            json::value statuses = json::array{"pending", "confirmed", "cancelled"})
 {
     return {{"bookings", std::move(rows)},
             {"customers_by_id", json::object{{"3", "Trần Văn Minh"}}},
@@ -42,7 +42,8 @@ json::object bookingsAnswer(json::array rows, json::value statuses = json::array
 struct BookingsFixture : TransportWindow {
     explicit BookingsFixture(QStringList rights = kAllRights)
     {
-        page = put(new transport::TransportBookingsPage(ModuleContext({}, std::move(rights)), repo));
+        page =
+            put(new transport::TransportBookingsPage(ModuleContext({}, std::move(rights)), repo));
     }
     QComboBox *filter() const { return one<QComboBox>(u"transportStatusFilter"_s); }
     QList<RecordedRequest> lists() const { return sent("GET", kBookings); }
@@ -143,11 +144,11 @@ void BookingsPageTest::cells_data()
 
     const QString amount = formatMoney(1500000.0);
     QTest::newRow("known customer, vnd in small letters")
-        << QByteArray(R"({"id":1,"booking_no":"TB-1","customer_id":3,"total":1500000,"currency":"vnd"})")
+        << QByteArray(
+               R"({"id":1,"booking_no":"TB-1","customer_id":3,"total":1500000,"currency":"vnd"})")
         << u"Trần Văn Minh"_s << amount + u" ₫"_s;
     QTest::newRow("unknown customer, no currency")
-        << QByteArray(R"({"id":2,"customer_id":99,"total":1500000})") << u"-"_s
-        << amount + u" ₫"_s;
+        << QByteArray(R"({"id":2,"customer_id":99,"total":1500000})") << u"-"_s << amount + u" ₫"_s;
     QTest::newRow("no customer, usd")
         << QByteArray(R"({"id":3,"total":"1500000","currency":"usd"})") << u"-"_s
         << amount + u" USD"_s;
@@ -240,8 +241,8 @@ void BookingsPageTest::formOpensWithTheChoices()
     BookingsFixture f;
     f.server.on("GET", kBookings, Reply::ok(bookingsAnswer({bookingRow(42, "TB-0042")})));
     f.server.on("GET", kFormData,
-                Reply::ok(json::object{{"drivers", json::array{json::object{
-                                                       {"id", 4}, {"name", "Lê Văn Tài"}}}}}));
+                Reply::ok(json::object{
+                    {"drivers", json::array{json::object{{"id", 4}, {"name", "Lê Văn Tài"}}}}}));
     f.server.on("POST", kBookings + u"/42"_s, Reply::ok());
     QTRY_VERIFY(f.table());
     f.click(u"transportEditButton"_s);

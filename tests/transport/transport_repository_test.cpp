@@ -159,8 +159,8 @@ void TransportRepositoryTest::requests_data()
         "/api/v1/transport/price-lists/4/delete", empty);
     row("delete price list item", TRANSPORT_CALL(deletePriceListItem(40)), "POST",
         "/api/v1/transport/price-lists/items/40/delete", empty);
-    row("delete extra", TRANSPORT_CALL(deleteExtra(9)), "POST",
-        "/api/v1/transport/extras/9/delete", empty);
+    row("delete extra", TRANSPORT_CALL(deleteExtra(9)), "POST", "/api/v1/transport/extras/9/delete",
+        empty);
     row("delete coupon", TRANSPORT_CALL(deleteCoupon(8)), "POST",
         "/api/v1/transport/coupons/8/delete", empty);
     row("delete service", TRANSPORT_CALL(deleteTransportService(2)), "POST",
@@ -208,7 +208,8 @@ void TransportRepositoryTest::answerData_data()
     QTest::addColumn<QString>("result"); // empty: the operation fails as unreadable
 
     QTest::newRow("object, order kept")
-        << QByteArray(R"({"success":true,"data":{"vehicles":[{"id":1}],"types":{"2":"Xe 16 chỗ"}}})")
+        << QByteArray(
+               R"({"success":true,"data":{"vehicles":[{"id":1}],"types":{"2":"Xe 16 chỗ"}}})")
         << u"{\"vehicles\":[{\"id\":1}],\"types\":{\"2\":\"Xe 16 chỗ\"}}"_s;
     QTest::newRow("null data") << QByteArray(R"({"success":true,"data":null})") << u"{}"_s;
     QTest::newRow("no data") << QByteArray(R"({"success":true})") << u"{}"_s;

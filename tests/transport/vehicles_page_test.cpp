@@ -22,9 +22,9 @@ const QString kManage = u"transport.vehicles.manage"_s;
 
 json::object vehicleRow(qint64 id, const char *plate)
 {
-    return {{"id", id},          {"registration_no", plate}, {"brand", "Ford"},
-            {"model", "Transit"}, {"year", 2021},             {"vehicle_type_id", 2},
-            {"color", "Trắng"},  {"status", "available"}};
+    return {
+        {"id", id},     {"registration_no", plate}, {"brand", "Ford"},  {"model", "Transit"},
+        {"year", 2021}, {"vehicle_type_id", 2},     {"color", "Trắng"}, {"status", "available"}};
 }
 
 json::object vehiclesAnswer(json::array rows)
@@ -35,16 +35,17 @@ json::object vehiclesAnswer(json::array rows)
 
 Reply typeChoices()
 {
-    return Reply::ok(json::object{
-        {"types", json::array{json::object{{"id", 1}, {"name", "Xe 7 chỗ"}},
-                              json::object{{"id", 2}, {"name", "Xe 16 chỗ"}},
-                              json::object{{"id", 5.7}, {"name", "Limousine"}}}}});
+    return Reply::ok(
+        json::object{{"types", json::array{json::object{{"id", 1}, {"name", "Xe 7 chỗ"}},
+                                           json::object{{"id", 2}, {"name", "Xe 16 chỗ"}},
+                                           json::object{{"id", 5.7}, {"name", "Limousine"}}}}});
 }
 
 struct VehiclesFixture : TransportWindow {
     explicit VehiclesFixture(QStringList rights = {kManage})
     {
-        page = put(new transport::TransportVehiclesPage(ModuleContext({}, std::move(rights)), repo));
+        page =
+            put(new transport::TransportVehiclesPage(ModuleContext({}, std::move(rights)), repo));
     }
     QDialog *form() const { return dialog(u"vehicleForm"_s); }
     QComboBox *box(const QString &name) const { return one<QComboBox>(name, form()); }
@@ -116,17 +117,18 @@ void VehiclesPageTest::cells_data()
     QTest::addColumn<QColor>("color");
 
     QTest::newRow("make and year, no model")
-        << QByteArray(R"({"id":1,"brand":" Toyota ","year":2019,"vehicle_type_id":1,"status":"available"})")
+        << QByteArray(
+               R"({"id":1,"brand":" Toyota ","year":2019,"vehicle_type_id":1,"status":"available"})")
         << u"Toyota 2019"_s << u"Xe 7 chỗ"_s << u"Sẵn sàng"_s << QColor(0xFF28A745);
     QTest::newRow("maintenance, type as text")
-        << QByteArray(R"({"id":2,"brand":"Ford","model":"Transit","year":2021,"vehicle_type_id":"2","status":"maintenance"})")
+        << QByteArray(
+               R"({"id":2,"brand":"Ford","model":"Transit","year":2021,"vehicle_type_id":"2","status":"maintenance"})")
         << u"Ford Transit 2021"_s << u"Xe 16 chỗ"_s << u"Bảo trì"_s << QColor(0xFF6C757D);
     QTest::newRow("unknown type and status")
         << QByteArray(R"({"id":3,"model":"Solati","vehicle_type_id":9,"status":"sold"})")
         << u"Solati"_s << u"-"_s << u"sold"_s << QColor(0xFF6C757D);
-    QTest::newRow("no type, on trip")
-        << QByteArray(R"({"id":4,"status":"on_trip"})") << QString() << u"-"_s << u"Đang chạy"_s
-        << QColor(0xFF007BFF);
+    QTest::newRow("no type, on trip") << QByteArray(R"({"id":4,"status":"on_trip"})") << QString()
+                                      << u"-"_s << u"Đang chạy"_s << QColor(0xFF007BFF);
 }
 
 void VehiclesPageTest::cells()
@@ -227,8 +229,9 @@ void VehiclesPageTest::newVehicleBody()
     chooseText(f.box(u"vehicleStatus"_s), u"vehicleStatus"_s, u"Bảo trì"_s);
     f.save();
     QTRY_COMPARE(f.sent("POST", kVehicles).size(), 1);
-    QCOMPARE(f.sent("POST", kVehicles).at(0).bodyText(),
-             uR"({"vehicle_type_id":2,"registration_no":"43A-125.67","brand":"Ford","model":"","year":null,"vin":"","color":"","mileage":0,"status":"maintenance"})"_s);
+    QCOMPARE(
+        f.sent("POST", kVehicles).at(0).bodyText(),
+        uR"({"vehicle_type_id":2,"registration_no":"43A-125.67","brand":"Ford","model":"","year":null,"vin":"","color":"","mileage":0,"status":"maintenance"})"_s);
     QTRY_VERIFY(!f.form());
     QTRY_COMPARE(f.sent("GET", kVehicles).size(), 2);
 }
@@ -237,9 +240,10 @@ void VehiclesPageTest::newVehicleBody()
 void VehiclesPageTest::editSendsStoredValues()
 {
     VehiclesFixture f;
-    f.server.on("GET", kVehicles,
-                Reply::ok(vehiclesAnswer({testjson::parsed(
-                    R"({"id":12,"registration_no":"51B-678.90","brand":"Hyundai","model":"Solati","year":2019.0,"vehicle_type_id":8,"color":"Bạc","status":"sold","vin":"KMJ123","mileage":120500.0})")})));
+    f.server.on(
+        "GET", kVehicles,
+        Reply::ok(vehiclesAnswer({testjson::parsed(
+            R"({"id":12,"registration_no":"51B-678.90","brand":"Hyundai","model":"Solati","year":2019.0,"vehicle_type_id":8,"color":"Bạc","status":"sold","vin":"KMJ123","mileage":120500.0})")})));
     f.server.on("GET", kTypes, typeChoices());
     f.server.on("POST", kVehicles + u"/12"_s, Reply::ok());
     QTRY_VERIFY(f.table());
@@ -249,8 +253,9 @@ void VehiclesPageTest::editSendsStoredValues()
     QCOMPARE(f.box(u"vehicleStatus"_s)->currentIndex(), -1);
     f.save();
     QTRY_COMPARE(f.sent("POST", kVehicles + u"/12"_s).size(), 1);
-    QCOMPARE(f.sent("POST", kVehicles + u"/12"_s).at(0).bodyText(),
-             uR"({"vehicle_type_id":8,"registration_no":"51B-678.90","brand":"Hyundai","model":"Solati","year":2019,"vin":"KMJ123","color":"Bạc","mileage":120500,"status":"sold"})"_s);
+    QCOMPARE(
+        f.sent("POST", kVehicles + u"/12"_s).at(0).bodyText(),
+        uR"({"vehicle_type_id":8,"registration_no":"51B-678.90","brand":"Hyundai","model":"Solati","year":2019,"vin":"KMJ123","color":"Bạc","mileage":120500,"status":"sold"})"_s);
 }
 
 void VehiclesPageTest::failedSaveKeepsTheForm()
@@ -308,8 +313,7 @@ void VehiclesPageTest::deletes()
     f.click(u"transportDeleteButton"_s, 1);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.one<QLabel>(u"confirmTitle"_s, f.dialog(u"confirmDialog"_s))->text(), u"Xoá xe?"_s);
-    QCOMPARE(f.one<QLabel>(u"confirmMessage"_s, f.dialog(u"confirmDialog"_s))->text(),
-             u"43B-2"_s);
+    QCOMPARE(f.one<QLabel>(u"confirmMessage"_s, f.dialog(u"confirmDialog"_s))->text(), u"43B-2"_s);
     QCOMPARE(f.one<QAbstractButton>(u"confirmNo"_s, f.dialog(u"confirmDialog"_s))->text(),
              u"Hủy"_s);
     f.confirm(false);

@@ -50,9 +50,9 @@ FormDialog::FormDialog(const QString &name, const QString &title, int width, QWi
 
     _cancel = dialogTextButton(commonText(u"huy"_s, u"Hủy"_s), name + u"Cancel"_s);
     connect(_cancel, &QPushButton::clicked, this, &FormDialog::reject);
-    _saveButton = new WebButton(commonText(u"luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); },
-                                {.color = AppColor::success});
+    _saveButton =
+        new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { runDetached(_save(), {}, &_life); },
+                      {.color = AppColor::success});
     _saveButton->setObjectName(name + u"Save"_s);
     _saveButton->setAccessibleName(_saveButton->label());
     auto *buttons = new QHBoxLayout;
@@ -150,17 +150,6 @@ QCoro::Task<> FormDialog::_save()
         co_return;
     _setSaving(false);
     accept();
-}
-
-QCoro::Task<bool> openDialog(QDialog *dialog)
-{
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<QDialog> guard(dialog);
-    const int code = co_await openAndWait(dialog);
-    if (!guard)
-        co_return false;
-    guard->deleteLater();
-    co_return code == QDialog::Accepted;
 }
 
 QPushButton *dialogTextButton(const QString &label, const QString &objectName)

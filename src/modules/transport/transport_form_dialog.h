@@ -12,7 +12,7 @@
 //       boost::json::object body() const override;
 //       QCoro::Task<boost::json::object> send(boost::json::object body) override;
 //   };
-//   if (co_await transport::openDialog(new VehicleFormDialog(...))) reload();
+//   if (co_await openOwnedDialog(new VehicleFormDialog(...))) reload();
 
 #include "core/async.h"
 
@@ -70,10 +70,6 @@ private:
     QList<Required> _required;
     bool _saving = false;
 };
-
-// Opens `dialog` window-modally and yields true exactly when it closed accepted; the dialog is
-// deleted afterwards. A dialog whose parent went first yields false.
-QCoro::Task<bool> openDialog(QDialog *dialog);
 
 // The flat text button of a dialog's button row.
 QPushButton *dialogTextButton(const QString &label, const QString &objectName);

@@ -4,8 +4,8 @@
 #include "core/app_theme.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
+#include "modules/transport/transport_delete.h"
 #include "modules/transport/transport_list_frame.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
@@ -80,6 +80,7 @@ QCoro::Task<> RecordPage::_load()
         co_return;
     }
     _answer = std::move(answer);
+    answerLoaded(*_answer);
     _showTable();
 }
 
@@ -100,14 +101,13 @@ void RecordPage::_showTable()
             line->setSpacing(2);
             // A record without a usable id would be saved as a new one: no edit for it.
             if (asInt(member(record, "id")).value_or(0) > 0)
-                line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
-                                              commonText(u"sua"_s, u"Sửa"_s),
-                                              u"transportEditButton"_s,
-                                              [this, record] { _form(record); }));
-            line->addWidget(rowIconButton(
-                Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                u"transportDeleteButton"_s,
-                [this, record] { runDetached(_delete(record), {}, &_life); }));
+                line->addWidget(
+                    rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
+                                  u"transportEditButton"_s, [this, record] { _form(record); }));
+            line->addWidget(
+                rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                              u"transportDeleteButton"_s,
+                              [this, record] { runDetached(_delete(record), {}, &_life); }));
             line->addStretch(1);
             row << WebCell::widget(actions);
         } else {
@@ -122,26 +122,16 @@ void RecordPage::_showTable()
 
 void RecordPage::_form(std::optional<json::object> record)
 {
-    runThenIfChanged(openForm(std::move(record)), [this] { reload(); }, _life);
+    runThenIfChanged(
+        openForm(std::move(record)), [this] { reload(); }, _life);
 }
 
 QCoro::Task<> RecordPage::_delete(json::object record)
 {
-    auto alive = _life.watch();
     const QString name = asStr(member(record, _d.deleteNameKey));
-    const QString yesText = commonText(u"dong_y"_s, u"Đồng ý"_s);
-    const QString noText = commonText(u"huy"_s, u"Hủy"_s);
-    const bool yes = co_await askYesNo(this, _d.deleteTitle, name, yesText, noText);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await deleteRecord(asInt(member(record, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            toast(this, e.message());
-        co_return;
-    }
-    if (!alive.expired())
+    const qint64 id = asInt(member(record, "id")).value_or(0);
+    DeleteRequest request = [this, id] { return deleteRecord(id); };
+    if (co_await confirmAndDelete(this, _life.watch(), _d.deleteTitle, name, std::move(request)))
         reload();
 }
 

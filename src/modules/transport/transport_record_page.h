@@ -60,6 +60,8 @@ protected:
 
     virtual QCoro::Task<boost::json::object> loadAnswer() = 0;
     virtual QCoro::Task<boost::json::object> deleteRecord(qint64 id) = 0;
+    // Called once per loaded answer, before its rows are built.
+    virtual void answerLoaded(const boost::json::object &) {}
     virtual WebRow cells(const boost::json::object &record) const = 0;
     // Opens the member's form on `record` (none for a new one); true when it saved.
     virtual QCoro::Task<bool> openForm(std::optional<boost::json::object> record) = 0;

@@ -43,7 +43,8 @@ QCoro::Task<boost::json::object> TransportRepository::_post(QString path, Object
     co_return _m(co_await _api->post(std::move(path), std::move(body)));
 }
 
-QCoro::Task<boost::json::object> TransportRepository::_save(QString resource, Object body, qint64 id)
+QCoro::Task<boost::json::object> TransportRepository::_save(QString resource, Object body,
+                                                            qint64 id)
 {
     QString path = id < 1 ? transportPath(resource) : transportRecord(resource, id);
     co_return co_await _post(std::move(path), std::move(body));

@@ -22,6 +22,16 @@ QString commonText(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
+QString bookingsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.transport_bookings."_s + key, fallback);
+}
+
+QString vehiclesText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.transport_vehicles."_s + key, fallback);
+}
+
 void toast(QWidget *context, const QString &text)
 {
     showSnack(context, text);

@@ -21,8 +21,11 @@ class QWidget;
 
 namespace transport {
 
-// t() of "admin.app.common.<key>".
+// t() of "admin.app.common.<key>", "admin.app.transport_bookings.<key>" and
+// "admin.app.transport_vehicles.<key>".
 QString commonText(const QString &key, const QString &fallback);
+QString bookingsText(const QString &key, const QString &fallback);
+QString vehiclesText(const QString &key, const QString &fallback);
 
 // The page notice: the text alone, in the standard look, on the window of `context`.
 void toast(QWidget *context, const QString &text);

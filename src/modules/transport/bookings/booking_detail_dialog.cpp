@@ -1,4 +1,5 @@
 #include "modules/transport/bookings/booking_detail_dialog.h"
+#include "core/owned_dialog.h"
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
@@ -27,11 +28,6 @@ using namespace Qt::StringLiterals;
 namespace transport {
 
 namespace {
-
-QString detailText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.transport_bookings."_s + key, fallback);
-}
 
 QString detailName(const json::object &answer, std::string_view part)
 {
@@ -63,8 +59,8 @@ QFrame *detailDivider()
 
 } // namespace
 
-BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 bookingId,
-                                         bool canEdit, QWidget *parent)
+BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit,
+                                         QWidget *parent)
     : QDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit)
 {
     setObjectName(u"bookingDetail"_s);
@@ -82,7 +78,8 @@ BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 booki
     _body = new QVBoxLayout;
     _body->setContentsMargins(0, 0, 0, 0);
 
-    QPushButton *close = dialogTextButton(commonText(u"dong"_s, u"Đóng"_s), u"bookingDetailClose"_s);
+    QPushButton *close =
+        dialogTextButton(commonText(u"dong"_s, u"Đóng"_s), u"bookingDetailClose"_s);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -145,6 +142,8 @@ QCoro::Task<> BookingDetailDialog::_run(Action action)
         co_await _load();
         if (alive.expired())
             co_return;
+    } else {
+        _render(); // the old content again, not a refused choice
     }
     _setBusy(false);
 }
@@ -228,17 +227,20 @@ QWidget *BookingDetailDialog::_content()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(6);
-    column->addWidget(_row(detailText(u"col_customer"_s, u"Khách hàng"_s), detailName(a, "customer")));
-    column->addWidget(_row(detailText(u"col_pickup"_s, u"Thời gian đón"_s), text("pickup_datetime")));
-    column->addWidget(_row(detailText(u"tuyen"_s, u"Lộ trình"_s),
+    column->addWidget(
+        _row(bookingsText(u"col_customer"_s, u"Khách hàng"_s), detailName(a, "customer")));
+    column->addWidget(
+        _row(bookingsText(u"col_pickup"_s, u"Thời gian đón"_s), text("pickup_datetime")));
+    column->addWidget(_row(bookingsText(u"tuyen"_s, u"Lộ trình"_s),
                            detailName(a, "pickup") + u" → "_s + detailName(a, "dropoff")));
-    column->addWidget(_row(detailText(u"xe"_s, u"Xe"_s),
-                           (asStr(member(vehicle, "name")) + u' ' + asStr(member(vehicle, "plate")))
-                               .trimmed()));
-    column->addWidget(_row(detailText(u"tai_xe"_s, u"Tài xế"_s), detailName(a, "driver")));
-    column->addWidget(_row(detailText(u"col_total"_s, u"Tổng tiền"_s),
+    column->addWidget(
+        _row(bookingsText(u"xe"_s, u"Xe"_s),
+             (asStr(member(vehicle, "name")) + u' ' + asStr(member(vehicle, "plate"))).trimmed()));
+    column->addWidget(_row(bookingsText(u"tai_xe"_s, u"Tài xế"_s), detailName(a, "driver")));
+    column->addWidget(_row(bookingsText(u"col_total"_s, u"Tổng tiền"_s),
                            formatCurrency(member(b, "total"), text("currency"))));
-    column->addWidget(_row(detailText(u"col_payment"_s, u"Thanh toán"_s), text("payment_status")));
+    column->addWidget(
+        _row(bookingsText(u"col_payment"_s, u"Thanh toán"_s), text("payment_status")));
     if (!text("notes").isEmpty())
         column->addWidget(_row(commonText(u"ghi_chu"_s, u"Ghi chú"_s), text("notes")));
 
@@ -254,10 +256,9 @@ QWidget *BookingDetailDialog::_content()
         FormDropdown<QString>::Options options;
         for (const QString &s : std::as_const(statuses))
             options.append({s, s});
-        auto *status = formDropdown<QString>(text("status"), std::move(options),
-                                             [this](std::optional<QString> v) {
-                                                 _setStatus(v.value_or(QString()));
-                                             });
+        auto *status = formDropdown<QString>(
+            text("status"), std::move(options),
+            [this](std::optional<QString> v) { _setStatus(v.value_or(QString())); });
         status->setObjectName(u"bookingStatus"_s);
         _changeControl(status);
         column->addWidget(formField(commonText(u"trang_thai"_s, u"Trạng thái"_s), status));
@@ -265,14 +266,13 @@ QWidget *BookingDetailDialog::_content()
     column->addSpacing(8);
     const json::value &invoice = member(b, "crm_invoice_id");
     if (!invoice.is_null() && asInt(invoice).value_or(0) != 0) {
-        QLabel *done = detailLabel(detailText(u"da_co_hoa_don"_s, u"Đã có hoá đơn CRM."_s));
+        QLabel *done = detailLabel(bookingsText(u"da_co_hoa_don"_s, u"Đã có hoá đơn CRM."_s));
         done->setObjectName(u"bookingInvoiceDone"_s);
         column->addWidget(done);
     } else if (_canEdit) {
-        auto *make = new WebButton(detailText(u"tao_hoa_don"_s, u"Tạo hoá đơn"_s),
-                                   [this] { _createInvoice(); },
-                                   {.icon = glyphForName(u"receipt").value_or(Glyph::plus),
-                                    .outlined = true});
+        auto *make = new WebButton(
+            bookingsText(u"tao_hoa_don"_s, u"Tạo hoá đơn"_s), [this] { _createInvoice(); },
+            {.icon = glyphForName(u"receipt").value_or(Glyph::plus), .outlined = true});
         make->setObjectName(u"bookingInvoice"_s);
         make->setAccessibleName(make->label());
         _changeControl(make);
@@ -282,86 +282,75 @@ QWidget *BookingDetailDialog::_content()
     return content;
 }
 
-namespace {
-
-// A header with its add button, when the dialog may change the booking.
-QHBoxLayout *detailHeader(const QString &title)
-{
-    auto *head = new QHBoxLayout;
-    head->addWidget(detailLabel(title, {}, true));
-    head->addStretch(1);
-    return head;
-}
-
-} // namespace
-
-QWidget *BookingDetailDialog::_itemsPart(QVBoxLayout *column)
+void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
 {
     column->addWidget(detailDivider());
-    QHBoxLayout *head = detailHeader(detailText(u"muc_phi"_s, u"Mục phí"_s));
+    auto *head = new QHBoxLayout;
+    head->addWidget(detailLabel(part.title, {}, true));
+    head->addStretch(1);
     if (_canEdit) {
-        auto *add = dialogTextButton(commonText(u"them"_s, u"Thêm"_s), u"bookingAddItem"_s);
+        auto *add = dialogTextButton(commonText(u"them"_s, u"Thêm"_s), part.addName);
         add->setIcon(faIcon(Glyph::plus));
-        connect(add, &QPushButton::clicked, this, [this] { runDetached(_addItem(), {}, &_life); });
+        connect(add, &QPushButton::clicked, this, part.onAdd);
         head->addWidget(_changeControl(add));
     }
     column->addLayout(head);
-    for (const json::object &item : asList(member(*_answer, "items"))) {
+    for (const DetailLine &l : part.lines) {
         auto *line = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(detailLabel(asStr(member(item, "name"))));
-        texts->addWidget(detailLabel(asStr(member(item, "quantity")) + u" × "_s +
-                                         formatMoney(member(item, "unit_price")),
-                                     AppColor::secondary));
+        texts->addWidget(detailLabel(l.name));
+        if (!l.under.isEmpty())
+            texts->addWidget(detailLabel(l.under, AppColor::secondary));
         line->addLayout(texts, 1);
-        line->addWidget(detailLabel(formatMoney(member(item, "total"))));
+        if (!l.right.isEmpty())
+            line->addWidget(detailLabel(l.right));
         if (_canEdit) {
-            const qint64 id = asInt(member(item, "id")).value_or(0);
-            line->addWidget(_changeControl(rowIconButton(Glyph::xmark, AppColor::danger,
-                                                         commonText(u"xoa"_s, u"Xóa"_s),
-                                                         u"bookingDeleteItem"_s,
-                                                         [this, id] { _deleteItem(id); })));
+            const qint64 id = l.id;
+            const auto onDelete = part.onDelete;
+            line->addWidget(_changeControl(
+                rowIconButton(Glyph::xmark, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                              part.deleteName, [onDelete, id] { onDelete(id); })));
         }
         column->addLayout(line);
     }
-    return nullptr;
 }
 
-QWidget *BookingDetailDialog::_passengersPart(QVBoxLayout *column)
+void BookingDetailDialog::_itemsPart(QVBoxLayout *column)
 {
-    column->addWidget(detailDivider());
-    QHBoxLayout *head = detailHeader(detailText(u"hanh_khach"_s, u"Hành khách"_s));
-    if (_canEdit) {
-        auto *add = dialogTextButton(commonText(u"them"_s, u"Thêm"_s), u"bookingAddPassenger"_s);
-        add->setIcon(faIcon(Glyph::plus));
-        connect(add, &QPushButton::clicked, this,
-                [this] { runDetached(_addPassenger(), {}, &_life); });
-        head->addWidget(_changeControl(add));
-    }
-    column->addLayout(head);
+    LinesPart part{.title = bookingsText(u"muc_phi"_s, u"Mục phí"_s),
+                   .addName = u"bookingAddItem"_s,
+                   .onAdd = [this] { runDetached(_addItem(), {}, &_life); },
+                   .deleteName = u"bookingDeleteItem"_s,
+                   .onDelete = [this](qint64 id) { _deleteItem(id); },
+                   .lines = {}};
+    for (const json::object &item : asList(member(*_answer, "items")))
+        part.lines.append(
+            {asStr(member(item, "name")),
+             asStr(member(item, "quantity")) + u" × "_s + formatMoney(member(item, "unit_price")),
+             formatMoney(member(item, "total")), asInt(member(item, "id")).value_or(0)});
+    _linesPart(column, part);
+}
+
+void BookingDetailDialog::_passengersPart(QVBoxLayout *column)
+{
+    LinesPart part{.title = bookingsText(u"hanh_khach"_s, u"Hành khách"_s),
+                   .addName = u"bookingAddPassenger"_s,
+                   .onAdd = [this] { runDetached(_addPassenger(), {}, &_life); },
+                   .deleteName = u"bookingDeletePassenger"_s,
+                   .onDelete = [this](qint64 id) { _deletePassenger(id); },
+                   .lines = {}};
     for (const json::object &p : asList(member(*_answer, "passengers"))) {
         QStringList facts;
         for (std::string_view key : {"phone", "email", "passport_no"})
             if (const QString s = asStr(member(p, key)); !s.isEmpty())
                 facts << s;
-        auto *line = new QHBoxLayout;
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(detailLabel(asStr(member(p, "name"))));
-        if (!facts.isEmpty())
-            texts->addWidget(detailLabel(facts.join(u" · "_s), AppColor::secondary));
-        line->addLayout(texts, 1);
-        if (_canEdit) {
-            const qint64 id = asInt(member(p, "id")).value_or(0);
-            line->addWidget(_changeControl(rowIconButton(Glyph::xmark, AppColor::danger,
-                                                         commonText(u"xoa"_s, u"Xóa"_s),
-                                                         u"bookingDeletePassenger"_s,
-                                                         [this, id] { _deletePassenger(id); })));
-        }
-        column->addLayout(line);
+        part.lines.append({asStr(member(p, "name")),
+                           facts.join(u" · "_s),
+                           {},
+                           asInt(member(p, "id")).value_or(0)});
     }
-    return nullptr;
+    _linesPart(column, part);
 }
 
 void BookingDetailDialog::_setStatus(const QString &status)
@@ -388,11 +377,11 @@ QCoro::Task<> BookingDetailDialog::_addItem()
 {
     auto alive = _life.watch();
     QPointer<LineDialog> d = new LineDialog(u"bookingItemDialog"_s,
-                                            detailText(u"them_muc"_s, u"Thêm mục phí"_s), this);
+                                            bookingsText(u"them_muc"_s, u"Thêm mục phí"_s), this);
     d->addRow({{u"itemName"_s, commonText(u"ten"_s, u"Tên"_s), {}}});
     d->addRow({{u"itemQuantity"_s, commonText(u"so_luong"_s, u"Số lượng"_s), u"1"_s, true},
                {u"itemUnitPrice"_s, commonText(u"don_gia"_s, u"Đơn giá"_s), u"0"_s, true}});
-    const bool saved = co_await openDialog(d);
+    const bool saved = co_await openOwnedDialog(d);
     if (alive.expired() || !saved || !d)
         co_return;
     const QString name = d->text(u"itemName"_s).trimmed();
@@ -408,14 +397,14 @@ QCoro::Task<> BookingDetailDialog::_addItem()
 QCoro::Task<> BookingDetailDialog::_addPassenger()
 {
     auto alive = _life.watch();
-    QPointer<LineDialog> d = new LineDialog(
-        u"bookingPassengerDialog"_s,
-        detailText(u"them_hanh_khach"_s, u"Thêm hành khách"_s), this);
+    QPointer<LineDialog> d =
+        new LineDialog(u"bookingPassengerDialog"_s,
+                       bookingsText(u"them_hanh_khach"_s, u"Thêm hành khách"_s), this);
     d->addRow({{u"passengerName"_s, commonText(u"ten"_s, u"Tên"_s), {}}});
     d->addRow({{u"passengerPhone"_s, commonText(u"dien_thoai"_s, u"Điện thoại"_s), {}}});
     d->addRow({{u"passengerEmail"_s, u"Email"_s, {}}});
-    d->addRow({{u"passengerPassport"_s, detailText(u"ho_chieu"_s, u"Hộ chiếu"_s), {}}});
-    const bool saved = co_await openDialog(d);
+    d->addRow({{u"passengerPassport"_s, bookingsText(u"ho_chieu"_s, u"Hộ chiếu"_s), {}}});
+    const bool saved = co_await openOwnedDialog(d);
     if (alive.expired() || !saved || !d)
         co_return;
     const QString name = d->text(u"passengerName"_s).trimmed();

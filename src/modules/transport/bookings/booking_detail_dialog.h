@@ -29,8 +29,7 @@ namespace transport {
 class BookingDetailDialog : public QDialog {
     Q_OBJECT
 public:
-    BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit,
-                        QWidget *parent);
+    BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit, QWidget *parent);
     ~BookingDetailDialog() override;
 
     bool changed() const { return _changed; }
@@ -46,8 +45,24 @@ private:
     void _setBusy(bool busy);
     QWidget *_content();
     QWidget *_row(const QString &label, const QString &value);
-    QWidget *_itemsPart(QVBoxLayout *column);
-    QWidget *_passengersPart(QVBoxLayout *column);
+    // One line of the charges or passengers: its name, the text under it, the text at its right.
+    struct DetailLine {
+        QString name;
+        QString under;
+        QString right;
+        qint64 id = 0;
+    };
+    struct LinesPart {
+        QString title;
+        QString addName;
+        std::function<void()> onAdd;
+        QString deleteName;
+        std::function<void(qint64)> onDelete;
+        QList<DetailLine> lines;
+    };
+    void _linesPart(QVBoxLayout *column, const LinesPart &part);
+    void _itemsPart(QVBoxLayout *column);
+    void _passengersPart(QVBoxLayout *column);
     QWidget *_changeControl(QWidget *control);
     void _setStatus(const QString &status);
     void _createInvoice();

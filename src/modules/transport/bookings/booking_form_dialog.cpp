@@ -19,11 +19,6 @@ namespace transport {
 
 namespace {
 
-QString bookingFormText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.transport_bookings."_s + key, fallback);
-}
-
 // A member as text, or `absent` when the row does not hold it.
 QString bookingMemberText(const json::object &row, std::string_view key, const QString &absent)
 {
@@ -40,8 +35,8 @@ qint64 bookingId(const json::object &row, std::string_view key)
 BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::object formData,
                                      std::optional<boost::json::object> row, QWidget *parent)
     : FormDialog(u"bookingForm"_s,
-                 row ? bookingFormText(u"sua_title"_s, u"Sửa đặt xe"_s)
-                     : bookingFormText(u"them_title"_s, u"Thêm đặt xe"_s),
+                 row ? bookingsText(u"sua_title"_s, u"Sửa đặt xe"_s)
+                     : bookingsText(u"them_title"_s, u"Thêm đặt xe"_s),
                  640, parent),
       _repo(&repo), _data(std::move(formData)), _row(std::move(row)), _isEdit(_row.has_value())
 {
@@ -58,14 +53,16 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
     _vehicleId = bookingId(r, "vehicle_id");
     _driverId = bookingId(r, "driver_id");
 
-    _pickupTime = _line(u"bookingPickupTime"_s, typingDateTime(asStr(member(r, "pickup_datetime"))));
-    _returnTime = _line(u"bookingReturnTime"_s, typingDateTime(asStr(member(r, "return_datetime"))));
+    _pickupTime =
+        _line(u"bookingPickupTime"_s, typingDateTime(asStr(member(r, "pickup_datetime"))));
+    _returnTime =
+        _line(u"bookingReturnTime"_s, typingDateTime(asStr(member(r, "return_datetime"))));
     _pickupTime->setPlaceholderText(u"YYYY-MM-DDTHH:mm"_s);
     _returnTime->setPlaceholderText(u"YYYY-MM-DDTHH:mm"_s);
     _passengers = _line(u"bookingPassengers"_s, bookingMemberText(r, "passengers", u"1"_s), true);
     _luggage = _line(u"bookingLuggage"_s, bookingMemberText(r, "luggage", u"0"_s), true);
     _subtotal = _line(u"bookingSubtotal"_s, bookingMemberText(r, "subtotal", u"0"_s), true);
-    _subtotal->setPlaceholderText(bookingFormText(u"tam_tinh_hint"_s, u"0 = tự tính theo bảng giá"_s));
+    _subtotal->setPlaceholderText(bookingsText(u"tam_tinh_hint"_s, u"0 = tự tính theo bảng giá"_s));
     _subtotal->setToolTip(_subtotal->placeholderText());
     _discount = _line(u"bookingDiscount"_s, bookingMemberText(r, "discount", u"0"_s), true);
     _tax = _line(u"bookingTax"_s, bookingMemberText(r, "tax", u"0"_s), true);
@@ -77,7 +74,7 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
     QVBoxLayout *form = formColumn();
     if (!_isEdit) {
         FormDropdown<qint64>::Options customers{
-            {0, bookingFormText(u"khach_moi"_s, u"— Khách mới —"_s)}};
+            {0, bookingsText(u"khach_moi"_s, u"— Khách mới —"_s)}};
         for (const json::object &c : asList(member(_data, "customers")))
             customers.append({bookingId(c, "id"), literalCaption(asStr(member(c, "name")))});
         auto *customer = formDropdown<qint64>(_customerId, std::move(customers),
@@ -86,64 +83,63 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
                                                   _newCustomer->setVisible(_customerId == 0);
                                               });
         customer->setObjectName(u"bookingCustomer"_s);
-        form->addWidget(formField(bookingFormText(u"col_customer"_s, u"Khách hàng"_s), customer));
+        form->addWidget(formField(bookingsText(u"col_customer"_s, u"Khách hàng"_s), customer));
         _newName = _line(u"bookingNewName"_s, {});
         _newPhone = _line(u"bookingNewPhone"_s, {});
         _newPhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         _newEmail = _line(u"bookingNewEmail"_s, {});
         _newEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-        _newCustomer = equalRow(
-            {formField(commonText(u"ten"_s, u"Tên"_s), _newName, {.required = true}),
-             formField(commonText(u"dien_thoai"_s, u"Điện thoại"_s), _newPhone),
-             formField(u"Email"_s, _newEmail)});
+        _newCustomer =
+            equalRow({formField(commonText(u"ten"_s, u"Tên"_s), _newName, {.required = true}),
+                      formField(commonText(u"dien_thoai"_s, u"Điện thoại"_s), _newPhone),
+                      formField(u"Email"_s, _newEmail)});
         _newCustomer->setVisible(_customerId == 0);
         form->addWidget(_newCustomer);
     }
 
     auto *serviceType = formDropdown<QString>(
         _serviceType,
-        {{u"transfer"_s, bookingFormText(u"type_transfer"_s, u"Đưa đón"_s)},
-         {u"charter"_s, bookingFormText(u"type_charter"_s, u"Thuê theo giờ/ngày"_s)},
-         {u"tour"_s, bookingFormText(u"type_tour"_s, u"Tour"_s)},
-         {u"rental"_s, bookingFormText(u"type_rental"_s, u"Cho thuê xe"_s)}},
+        {{u"transfer"_s, bookingsText(u"type_transfer"_s, u"Đưa đón"_s)},
+         {u"charter"_s, bookingsText(u"type_charter"_s, u"Thuê theo giờ/ngày"_s)},
+         {u"tour"_s, bookingsText(u"type_tour"_s, u"Tour"_s)},
+         {u"rental"_s, bookingsText(u"type_rental"_s, u"Cho thuê xe"_s)}},
         [this](std::optional<QString> v) { _serviceType = v.value_or(u"transfer"_s); });
     serviceType->setObjectName(u"bookingServiceType"_s);
-    form->addWidget(equalRow(
-        {_choice(u"bookingService"_s, bookingFormText(u"dich_vu"_s, u"Dịch vụ"_s), "services",
-                 &_serviceId),
-         formField(bookingFormText(u"loai_dich_vu"_s, u"Loại dịch vụ"_s), serviceType)}));
-    form->addWidget(equalRow(
-        {_choice(u"bookingPickupPlace"_s, bookingFormText(u"diem_don"_s, u"Điểm đón"_s),
-                 "locations", &_pickupId),
-         _choice(u"bookingDropoffPlace"_s, bookingFormText(u"diem_den"_s, u"Điểm đến"_s),
-                 "locations", &_dropoffId)}));
-    form->addWidget(equalRow(
-        {formField(bookingFormText(u"col_pickup"_s, u"Thời gian đón"_s), _pickupTime,
-                   {.required = true}),
-         formField(bookingFormText(u"tra_xe"_s, u"Thời gian trả (nếu có)"_s), _returnTime)}));
     form->addWidget(
-        equalRow({formField(bookingFormText(u"so_khach"_s, u"Số khách"_s), _passengers),
-                  formField(bookingFormText(u"hanh_ly"_s, u"Số hành lý"_s), _luggage)}));
-    form->addWidget(equalRow(
-        {_choice(u"bookingVehicleType"_s, bookingFormText(u"loai_xe"_s, u"Loại xe"_s),
-                 "vehicle_types", &_vehicleTypeId),
-         _choice(u"bookingVehicle"_s, bookingFormText(u"xe"_s, u"Xe"_s), "vehicles", &_vehicleId,
-                 true),
-         _choice(u"bookingDriver"_s, bookingFormText(u"tai_xe"_s, u"Tài xế"_s), "drivers",
-                 &_driverId)}));
+        equalRow({_choice(u"bookingService"_s, bookingsText(u"dich_vu"_s, u"Dịch vụ"_s), "services",
+                          &_serviceId),
+                  formField(bookingsText(u"loai_dich_vu"_s, u"Loại dịch vụ"_s), serviceType)}));
+    form->addWidget(
+        equalRow({_choice(u"bookingPickupPlace"_s, bookingsText(u"diem_don"_s, u"Điểm đón"_s),
+                          "locations", &_pickupId),
+                  _choice(u"bookingDropoffPlace"_s, bookingsText(u"diem_den"_s, u"Điểm đến"_s),
+                          "locations", &_dropoffId)}));
+    form->addWidget(
+        equalRow({formField(bookingsText(u"col_pickup"_s, u"Thời gian đón"_s), _pickupTime,
+                            {.required = true}),
+                  formField(bookingsText(u"tra_xe"_s, u"Thời gian trả (nếu có)"_s), _returnTime)}));
+    form->addWidget(equalRow({formField(bookingsText(u"so_khach"_s, u"Số khách"_s), _passengers),
+                              formField(bookingsText(u"hanh_ly"_s, u"Số hành lý"_s), _luggage)}));
+    form->addWidget(
+        equalRow({_choice(u"bookingVehicleType"_s, bookingsText(u"loai_xe"_s, u"Loại xe"_s),
+                          "vehicle_types", &_vehicleTypeId),
+                  _choice(u"bookingVehicle"_s, bookingsText(u"xe"_s, u"Xe"_s), "vehicles",
+                          &_vehicleId, true),
+                  _choice(u"bookingDriver"_s, bookingsText(u"tai_xe"_s, u"Tài xế"_s), "drivers",
+                          &_driverId)}));
     if (!_isEdit) {
         const QList<json::object> extras = asList(member(_data, "extras"));
         if (!extras.isEmpty())
             form->addWidget(_extras(extras));
         _coupon = _line(u"bookingCoupon"_s, {});
-        form->addWidget(formField(bookingFormText(u"ma_giam_gia"_s, u"Mã giảm giá"_s), _coupon));
+        form->addWidget(formField(bookingsText(u"ma_giam_gia"_s, u"Mã giảm giá"_s), _coupon));
     }
-    QList<QWidget *> amounts{formField(bookingFormText(u"tam_tinh"_s, u"Tạm tính"_s), _subtotal)};
+    QList<QWidget *> amounts{formField(bookingsText(u"tam_tinh"_s, u"Tạm tính"_s), _subtotal)};
     if (_isEdit)
-        amounts << formField(bookingFormText(u"giam_gia"_s, u"Giảm giá"_s), _discount);
+        amounts << formField(bookingsText(u"giam_gia"_s, u"Giảm giá"_s), _discount);
     else
         _discount->hide();
-    amounts << formField(bookingFormText(u"thue_phi"_s, u"Thuế/Phí"_s), _tax);
+    amounts << formField(bookingsText(u"thue_phi"_s, u"Thuế/Phí"_s), _tax);
     form->addWidget(equalRow(amounts));
     form->addWidget(formField(commonText(u"ghi_chu"_s, u"Ghi chú"_s), _notes));
     form->addStretch(1);
@@ -188,7 +184,7 @@ QWidget *BookingFormDialog::_extras(const QList<boost::json::object> &extras)
         connect(tick, &QCheckBox::toggled, this, [this, id](bool on) { _toggleExtra(id, on); });
         column->addWidget(tick);
     }
-    return formField(bookingFormText(u"dich_vu_them"_s, u"Dịch vụ thêm"_s), box);
+    return formField(bookingsText(u"dich_vu_them"_s, u"Dịch vụ thêm"_s), box);
 }
 
 void BookingFormDialog::_toggleExtra(qint64 id, bool on)

@@ -17,8 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace transport {
 
-LineDialog::LineDialog(const QString &name, const QString &title, QWidget *parent)
-    : QDialog(parent)
+LineDialog::LineDialog(const QString &name, const QString &title, QWidget *parent) : QDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(title);

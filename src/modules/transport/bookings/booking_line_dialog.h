@@ -5,7 +5,7 @@
 //
 //   auto *d = new LineDialog(u"bookingItemDialog"_s, title);
 //   d->addRow({{u"itemQuantity"_s, quantityLabel, u"1"_s, true}, {...}});
-//   if (co_await openDialog(d)) ... d->text(u"itemQuantity"_s)   // read before it is deleted
+//   if (co_await openOwnedDialog(d)) ... d->text(u"itemQuantity"_s)   // read before it is deleted
 
 #include <QDialog>
 #include <QHash>

@@ -6,11 +6,12 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/question_dialog.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/transport/bookings/booking_detail_dialog.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
+#include "modules/transport/transport_delete.h"
 #include "modules/transport/transport_list_frame.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
@@ -25,28 +26,18 @@ using namespace Qt::StringLiterals;
 
 namespace transport {
 
-namespace {
-
-QString bookingsText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.transport_bookings."_s + key, fallback);
-}
-
-} // namespace
-
 TransportBookingsPage::TransportBookingsPage(ModuleContext ctx, TransportRepository &repo,
                                              QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo)
 {
     setObjectName(u"transportBookingsPage"_s);
-    _filterBox = formDropdown<QString>(
-        _filter, {},
-        [this](std::optional<QString> v) {
-            _filter = v.value_or(QString());
-            _refreshHeader();
-            _reload();
-        },
-        {.emptyLabel = commonText(u"tat_ca"_s, u"Tất cả"_s)});
+    _filterBox = formDropdown<QString>(_filter, {},
+                                       [this](std::optional<QString> v) {
+                                           _filter = v.value_or(QString());
+                                           _refreshHeader();
+                                           _reload();
+                                       },
+                                       {.emptyLabel = commonText(u"tat_ca"_s, u"Tất cả"_s)});
     _filterBox->setObjectName(u"transportStatusFilter"_s);
     _filterBox->setFixedWidth(180);
     nameInput(_filterBox, bookingsText(u"loc_trang_thai"_s, u"Lọc trạng thái"_s));
@@ -137,8 +128,7 @@ void TransportBookingsPage::_showTable()
     const QList<json::object> bookings = asList(member(*_answer, "bookings"));
     rows.reserve(bookings.size());
     for (const json::object &b : bookings) {
-        const auto *customer =
-            customers.if_contains(toJsonString(asStr(member(b, "customer_id"))));
+        const auto *customer = customers.if_contains(toJsonString(asStr(member(b, "customer_id"))));
         const QString payment = asStr(member(b, "payment_status"));
         const QString status = asStr(member(b, "status"));
         auto *number = new QLabel(asStr(member(b, "booking_no")));
@@ -148,8 +138,7 @@ void TransportBookingsPage::_showTable()
             {WebCell::widget(number), WebCell(customer ? asStr(*customer) : u"-"_s),
              WebCell(asStr(member(b, "pickup_datetime"))),
              WebCell(formatCurrency(member(b, "total"), asStr(member(b, "currency")))),
-             WebCell::badge(payment,
-                            payment == u"paid" ? AppColor::success : AppColor::secondary),
+             WebCell::badge(payment, payment == u"paid" ? AppColor::success : AppColor::secondary),
              WebCell::badge(status, _statusColor(status)), WebCell::widget(_rowActions(b))});
     }
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -210,7 +199,7 @@ QCoro::Task<> TransportBookingsPage::_form(std::optional<json::object> row)
     if (!choices || alive.expired())
         co_return;
     auto *form = new BookingFormDialog(*_repo, std::move(*choices), std::move(row), this);
-    const bool saved = co_await openDialog(form);
+    const bool saved = co_await openOwnedDialog(form);
     if (saved && !alive.expired())
         _reload();
 }
@@ -233,23 +222,12 @@ QCoro::Task<> TransportBookingsPage::_detail(qint64 id)
 
 QCoro::Task<> TransportBookingsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString content = asStr(member(row, "booking_no")) + u" — "_s +
                             commonText(u"khong_the_hoan_tac"_s, u"Không thể hoàn tác."_s);
     const QString title = bookingsText(u"xoa_title"_s, u"Xoá đặt xe?"_s);
-    const QString yesText = commonText(u"dong_y"_s, u"Đồng ý"_s);
-    const QString noText = commonText(u"huy"_s, u"Hủy"_s);
-    const bool yes = co_await askYesNo(this, title, content, yesText, noText);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await _repo->deleteBooking(asInt(member(row, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            toast(this, e.message());
-        co_return;
-    }
-    if (!alive.expired())
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    DeleteRequest request = [repo = _repo, id] { return repo->deleteBooking(id); };
+    if (co_await confirmAndDelete(this, _life.watch(), title, content, std::move(request)))
         _reload();
 }
 

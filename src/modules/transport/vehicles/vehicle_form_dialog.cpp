@@ -13,21 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace transport {
 
-namespace {
-
-QString vehicleFormText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.transport_vehicles."_s + key, fallback);
-}
-
-} // namespace
-
 VehicleFormDialog::VehicleFormDialog(TransportRepository &repo, TypeChoices types,
                                      StatusLabels statuses,
                                      std::optional<boost::json::object> record, QWidget *parent)
     : FormDialog(u"vehicleForm"_s,
-                 record ? vehicleFormText(u"sua_title"_s, u"Sửa xe"_s)
-                        : vehicleFormText(u"them_title"_s, u"Thêm xe"_s),
+                 record ? vehiclesText(u"sua_title"_s, u"Sửa xe"_s)
+                        : vehiclesText(u"them_title"_s, u"Thêm xe"_s),
                  520, parent),
       _repo(&repo)
 {
@@ -45,9 +36,10 @@ VehicleFormDialog::VehicleFormDialog(TransportRepository &repo, TypeChoices type
     auto *type = formDropdown<qint64>(_typeId, std::move(typeOptions),
                                       [this](std::optional<qint64> v) { _typeId = v.value_or(0); });
     type->setObjectName(u"vehicleType"_s);
-    auto *status = formDropdown<QString>(_status, std::move(statuses), [this](std::optional<QString> v) {
-        _status = v.value_or(u"available"_s);
-    });
+    auto *status =
+        formDropdown<QString>(_status, std::move(statuses), [this](std::optional<QString> v) {
+            _status = v.value_or(u"available"_s);
+        });
     status->setObjectName(u"vehicleStatus"_s);
 
     _registration = _line(u"vehicleRegistration"_s, text("registration_no"));
@@ -56,22 +48,21 @@ VehicleFormDialog::VehicleFormDialog(TransportRepository &repo, TypeChoices type
     _year = _line(u"vehicleYear"_s, text("year"), true);
     _vin = _line(u"vehicleVin"_s, text("vin"));
     _color = _line(u"vehicleColor"_s, text("color"));
-    _mileage = _line(u"vehicleMileage"_s,
-                     r.contains("mileage") ? text("mileage") : u"0"_s, true);
+    _mileage = _line(u"vehicleMileage"_s, r.contains("mileage") ? text("mileage") : u"0"_s, true);
 
     QVBoxLayout *form = formColumn();
-    form->addWidget(formField(vehicleFormText(u"loai_xe"_s, u"Loại xe"_s), type, {.required = true}));
-    form->addWidget(requiredField(vehicleFormText(u"bien_so"_s, u"Biển số"_s), _registration));
-    form->addWidget(equalRow({formField(vehicleFormText(u"hang"_s, u"Hãng"_s), _brand),
-                              formField(vehicleFormText(u"dong_xe"_s, u"Dòng xe"_s), _model),
-                              formField(vehicleFormText(u"nam"_s, u"Năm"_s), _year)}));
-    form->addWidget(equalRow({formField(u"VIN"_s, _vin),
-                              formField(vehicleFormText(u"mau"_s, u"Màu"_s), _color),
-                              formField(vehicleFormText(u"km"_s, u"Số km"_s), _mileage)}));
+    form->addWidget(formField(vehiclesText(u"loai_xe"_s, u"Loại xe"_s), type, {.required = true}));
+    form->addWidget(requiredField(vehiclesText(u"bien_so"_s, u"Biển số"_s), _registration));
+    form->addWidget(equalRow({formField(vehiclesText(u"hang"_s, u"Hãng"_s), _brand),
+                              formField(vehiclesText(u"dong_xe"_s, u"Dòng xe"_s), _model),
+                              formField(vehiclesText(u"nam"_s, u"Năm"_s), _year)}));
+    form->addWidget(
+        equalRow({formField(u"VIN"_s, _vin), formField(vehiclesText(u"mau"_s, u"Màu"_s), _color),
+                  formField(vehiclesText(u"km"_s, u"Số km"_s), _mileage)}));
     form->addWidget(formField(commonText(u"trang_thai"_s, u"Trạng thái"_s), status));
     form->addStretch(1);
 
-    const QList<QWidget *> order{type, _registration, _brand, _model, _year,
+    const QList<QWidget *> order{type, _registration, _brand,   _model, _year,
                                  _vin, _color,        _mileage, status};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
@@ -91,7 +82,7 @@ std::optional<QString> VehicleFormDialog::check() const
 {
     if (_typeId > 0)
         return std::nullopt;
-    return vehicleFormText(u"chon_loai"_s, u"Vui lòng chọn loại xe."_s);
+    return vehiclesText(u"chon_loai"_s, u"Vui lòng chọn loại xe."_s);
 }
 
 boost::json::object VehicleFormDialog::body() const

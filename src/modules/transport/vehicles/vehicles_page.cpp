@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
@@ -16,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace transport {
 
 namespace {
-
-QString vehiclesText(const QString &key, const QString &fallback)
-{
-    return t(u"admin.app.transport_vehicles."_s + key, fallback);
-}
 
 RecordPageDescription vehiclesDescription()
 {
@@ -67,8 +63,7 @@ void TransportVehiclesPage::refreshHeader()
 
 WebRow TransportVehiclesPage::cells(const boost::json::object &v) const
 {
-    const json::object types = asMap(member(*answer(), "types"));
-    const auto *type = types.if_contains(toJsonString(asStr(member(v, "vehicle_type_id"))));
+    const auto *type = _types.if_contains(toJsonString(asStr(member(v, "vehicle_type_id"))));
     const QString status = asStr(member(v, "status"));
     auto *plate = new QLabel(asStr(member(v, "registration_no")));
     plate->setTextFormat(Qt::PlainText);
@@ -81,12 +76,15 @@ WebRow TransportVehiclesPage::cells(const boost::json::object &v) const
             WebCell::badge(vehicleStatusLabel(status), vehicleStatusColor(status))};
 }
 
+void TransportVehiclesPage::answerLoaded(const boost::json::object &answer)
+{
+    _types = asMap(member(answer, "types"));
+}
+
 QList<std::pair<qint64, QString>> TransportVehiclesPage::_typesOfAnswer() const
 {
     QList<std::pair<qint64, QString>> choices;
-    if (!answer())
-        return choices;
-    for (const auto &entry : asMap(member(*answer(), "types"))) {
+    for (const auto &entry : _types) {
         const QString key = toQString(entry.key());
         choices.append({wholeNumber(key).value_or(0), asStr(entry.value())});
     }
@@ -119,7 +117,7 @@ QCoro::Task<bool> TransportVehiclesPage::openForm(std::optional<boost::json::obj
         co_return false;
     auto *form = new VehicleFormDialog(*_repo, std::move(choices), vehicleStatusLabels(),
                                        std::move(record), this);
-    co_return co_await openDialog(form);
+    co_return co_await openOwnedDialog(form);
 }
 
 } // namespace transport
