@@ -10,6 +10,8 @@
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/tours/tour_list_page.h"
+#include "modules/transport/bookings/bookings_page.h"
+#include "modules/transport/vehicles/vehicles_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -128,8 +130,14 @@ const RouteTable &RouteTable::standard()
         {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s, {}}, // key, rest
         {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s, {}},      // key, rest
         // Transport: every page with ctx, key, transport.
-        {u"admin/transport/bookings"_s, u"TransportBookingsPage"_s, {}},
-        {u"admin/transport/vehicles"_s, u"TransportVehiclesPage"_s, {}},
+        {u"admin/transport/bookings"_s, u"TransportBookingsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportBookingsPage(c.ctx, c.repos.transport);
+         }},
+        {u"admin/transport/vehicles"_s, u"TransportVehiclesPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportVehiclesPage(c.ctx, c.repos.transport);
+         }},
         {u"admin/transport/vehicle-types"_s, u"TransportVehicleTypesPage"_s, {}},
         {u"admin/transport/drivers"_s, u"TransportDriversPage"_s, {}},
         {u"admin/transport/customers"_s, u"TransportCustomersPage"_s, {}},

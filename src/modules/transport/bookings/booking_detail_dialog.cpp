@@ -1,0 +1,421 @@
+#include "modules/transport/bookings/booking_detail_dialog.h"
+#include "core/owned_dialog.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "modules/transport/bookings/booking_line_dialog.h"
+#include "modules/transport/transport_form_dialog.h"
+#include "modules/transport/transport_repository.h"
+#include "modules/transport/transport_ui.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace transport {
+
+namespace {
+
+QString detailName(const json::object &answer, std::string_view part)
+{
+    return asStr(member(asMap(member(answer, part)), "name"));
+}
+
+QLabel *detailLabel(const QString &text, const QColor &color = {}, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (color.isValid())
+        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+QFrame *detailDivider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(u"color: #DEE2E6;"_s);
+    return line;
+}
+
+} // namespace
+
+BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit,
+                                         QWidget *parent)
+    : QDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit)
+{
+    setObjectName(u"bookingDetail"_s);
+    auto *head = new QHBoxLayout;
+    _title = new QLabel;
+    _title->setObjectName(u"bookingDetailTitle"_s);
+    _title->setTextFormat(Qt::PlainText);
+    _title->setFont(kitFont(18, QFont::Medium));
+    head->addWidget(_title);
+    _titleRow = new QVBoxLayout;
+    _titleRow->setContentsMargins(0, 0, 0, 0);
+    head->addLayout(_titleRow);
+    head->addStretch(1);
+
+    _body = new QVBoxLayout;
+    _body->setContentsMargins(0, 0, 0, 0);
+
+    QPushButton *close =
+        dialogTextButton(commonText(u"dong"_s, u"Đóng"_s), u"bookingDetailClose"_s);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(head);
+    outer->addLayout(_body, 1);
+    outer->addLayout(buttons);
+    resize(600, 640);
+    _render();
+    runDetached(_load(), {}, &_life);
+}
+
+BookingDetailDialog::~BookingDetailDialog()
+{
+    _life.end();
+}
+
+QCoro::Task<> BookingDetailDialog::_load()
+{
+    auto alive = _life.watch();
+    try {
+        json::object answer = co_await _repo->bookingDetail(_id);
+        if (alive.expired())
+            co_return;
+        _answer = std::move(answer);
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void BookingDetailDialog::_start(Action action)
+{
+    runDetached(_run(std::move(action)), {}, &_life);
+}
+
+QCoro::Task<> BookingDetailDialog::_run(Action action)
+{
+    if (_busy)
+        co_return;
+    auto alive = _life.watch();
+    _setBusy(true);
+    bool done = false;
+    try {
+        co_await action();
+        done = true;
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            toast(this, e.message());
+    }
+    if (alive.expired())
+        co_return;
+    if (done) {
+        _changed = true;
+        co_await _load();
+        if (alive.expired())
+            co_return;
+    } else {
+        _render(); // the old content again, not a refused choice
+    }
+    _setBusy(false);
+}
+
+void BookingDetailDialog::_setBusy(bool busy)
+{
+    _busy = busy;
+    for (const QPointer<QWidget> &c : std::as_const(_controls))
+        if (c)
+            c->setEnabled(!busy);
+}
+
+QWidget *BookingDetailDialog::_changeControl(QWidget *control)
+{
+    control->setEnabled(!_busy);
+    _controls.append(control);
+    return control;
+}
+
+void BookingDetailDialog::_render()
+{
+    const json::object b = _answer ? asMap(member(*_answer, "booking")) : json::object();
+    const QString number = asStr(member(b, "booking_no"));
+    _title->setText(number);
+    setWindowTitle(number);
+    setAccessibleName(number);
+    if (_badge) {
+        _badge->hide();
+        _badge->deleteLater();
+        _badge = nullptr;
+    }
+    if (!b.empty()) {
+        _badge = new WebBadge(asStr(member(b, "status")), AppColor::info);
+        _badge->setObjectName(u"bookingDetailBadge"_s);
+        _titleRow->addWidget(_badge);
+    }
+    if (_shown) {
+        _shown->hide();
+        _shown->deleteLater();
+    }
+    _controls.clear();
+    if (_error) {
+        QLabel *error = redText(*_error);
+        error->setObjectName(u"bookingDetailError"_s);
+        error->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        _shown = error;
+    } else if (!_answer) {
+        _shown = loadingSpinnerRow(24);
+    } else {
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(_content());
+        scroll->setMinimumWidth(560);
+        _shown = scroll;
+    }
+    _body->addWidget(_shown);
+}
+
+QWidget *BookingDetailDialog::_row(const QString &label, const QString &value)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    QLabel *name = detailLabel(label, AppColor::secondary);
+    name->setFixedWidth(140);
+    line->addWidget(name, 0, Qt::AlignTop);
+    line->addWidget(detailLabel(value.isEmpty() ? u"—"_s : value), 1);
+    return row;
+}
+
+QWidget *BookingDetailDialog::_content()
+{
+    const json::object &a = *_answer;
+    const json::object b = asMap(member(a, "booking"));
+    const json::object vehicle = asMap(member(a, "vehicle"));
+    const auto text = [&b](std::string_view key) { return asStr(member(b, key)); };
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(6);
+    column->addWidget(
+        _row(bookingsText(u"col_customer"_s, u"Khách hàng"_s), detailName(a, "customer")));
+    column->addWidget(
+        _row(bookingsText(u"col_pickup"_s, u"Thời gian đón"_s), text("pickup_datetime")));
+    column->addWidget(_row(bookingsText(u"tuyen"_s, u"Lộ trình"_s),
+                           detailName(a, "pickup") + u" → "_s + detailName(a, "dropoff")));
+    column->addWidget(
+        _row(bookingsText(u"xe"_s, u"Xe"_s),
+             (asStr(member(vehicle, "name")) + u' ' + asStr(member(vehicle, "plate"))).trimmed()));
+    column->addWidget(_row(bookingsText(u"tai_xe"_s, u"Tài xế"_s), detailName(a, "driver")));
+    column->addWidget(_row(bookingsText(u"col_total"_s, u"Tổng tiền"_s),
+                           formatCurrency(member(b, "total"), text("currency"))));
+    column->addWidget(
+        _row(bookingsText(u"col_payment"_s, u"Thanh toán"_s), text("payment_status")));
+    if (!text("notes").isEmpty())
+        column->addWidget(_row(commonText(u"ghi_chu"_s, u"Ghi chú"_s), text("notes")));
+
+    _itemsPart(column);
+    _passengersPart(column);
+
+    column->addWidget(detailDivider());
+    QStringList statuses;
+    if (const json::value &list = member(a, "statuses"); list.is_array())
+        for (const json::value &s : list.get_array())
+            statuses << asStr(s);
+    if (_canEdit && !statuses.isEmpty()) {
+        FormDropdown<QString>::Options options;
+        for (const QString &s : std::as_const(statuses))
+            options.append({s, s});
+        auto *status = formDropdown<QString>(
+            text("status"), std::move(options),
+            [this](std::optional<QString> v) { _setStatus(v.value_or(QString())); });
+        status->setObjectName(u"bookingStatus"_s);
+        _changeControl(status);
+        column->addWidget(formField(commonText(u"trang_thai"_s, u"Trạng thái"_s), status));
+    }
+    column->addSpacing(8);
+    const json::value &invoice = member(b, "crm_invoice_id");
+    if (!invoice.is_null() && asInt(invoice).value_or(0) != 0) {
+        QLabel *done = detailLabel(bookingsText(u"da_co_hoa_don"_s, u"Đã có hoá đơn CRM."_s));
+        done->setObjectName(u"bookingInvoiceDone"_s);
+        column->addWidget(done);
+    } else if (_canEdit) {
+        auto *make = new WebButton(
+            bookingsText(u"tao_hoa_don"_s, u"Tạo hoá đơn"_s), [this] { _createInvoice(); },
+            {.icon = glyphForName(u"receipt").value_or(Glyph::plus), .outlined = true});
+        make->setObjectName(u"bookingInvoice"_s);
+        make->setAccessibleName(make->label());
+        _changeControl(make);
+        column->addWidget(make, 0, Qt::AlignLeft);
+    }
+    column->addStretch(1);
+    return content;
+}
+
+void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
+{
+    column->addWidget(detailDivider());
+    auto *head = new QHBoxLayout;
+    head->addWidget(detailLabel(part.title, {}, true));
+    head->addStretch(1);
+    if (_canEdit) {
+        auto *add = dialogTextButton(commonText(u"them"_s, u"Thêm"_s), part.addName);
+        add->setIcon(faIcon(Glyph::plus));
+        connect(add, &QPushButton::clicked, this, part.onAdd);
+        head->addWidget(_changeControl(add));
+    }
+    column->addLayout(head);
+    for (const DetailLine &l : part.lines) {
+        auto *line = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(detailLabel(l.name));
+        if (!l.under.isEmpty())
+            texts->addWidget(detailLabel(l.under, AppColor::secondary));
+        line->addLayout(texts, 1);
+        if (!l.right.isEmpty())
+            line->addWidget(detailLabel(l.right));
+        if (_canEdit) {
+            const qint64 id = l.id;
+            const auto onDelete = part.onDelete;
+            line->addWidget(_changeControl(
+                rowIconButton(Glyph::xmark, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                              part.deleteName, [onDelete, id] { onDelete(id); })));
+        }
+        column->addLayout(line);
+    }
+}
+
+void BookingDetailDialog::_itemsPart(QVBoxLayout *column)
+{
+    LinesPart part{.title = bookingsText(u"muc_phi"_s, u"Mục phí"_s),
+                   .addName = u"bookingAddItem"_s,
+                   .onAdd = [this] { runDetached(_addItem(), {}, &_life); },
+                   .deleteName = u"bookingDeleteItem"_s,
+                   .onDelete = [this](qint64 id) { _deleteItem(id); },
+                   .lines = {}};
+    for (const json::object &item : asList(member(*_answer, "items")))
+        part.lines.append(
+            {asStr(member(item, "name")),
+             asStr(member(item, "quantity")) + u" × "_s + formatMoney(member(item, "unit_price")),
+             formatMoney(member(item, "total")), asInt(member(item, "id")).value_or(0)});
+    _linesPart(column, part);
+}
+
+void BookingDetailDialog::_passengersPart(QVBoxLayout *column)
+{
+    LinesPart part{.title = bookingsText(u"hanh_khach"_s, u"Hành khách"_s),
+                   .addName = u"bookingAddPassenger"_s,
+                   .onAdd = [this] { runDetached(_addPassenger(), {}, &_life); },
+                   .deleteName = u"bookingDeletePassenger"_s,
+                   .onDelete = [this](qint64 id) { _deletePassenger(id); },
+                   .lines = {}};
+    for (const json::object &p : asList(member(*_answer, "passengers"))) {
+        QStringList facts;
+        for (std::string_view key : {"phone", "email", "passport_no"})
+            if (const QString s = asStr(member(p, key)); !s.isEmpty())
+                facts << s;
+        part.lines.append({asStr(member(p, "name")),
+                           facts.join(u" · "_s),
+                           {},
+                           asInt(member(p, "id")).value_or(0)});
+    }
+    _linesPart(column, part);
+}
+
+void BookingDetailDialog::_setStatus(const QString &status)
+{
+    _start([repo = _repo, id = _id, status] { return repo->setBookingStatus(id, status); });
+}
+
+void BookingDetailDialog::_createInvoice()
+{
+    _start([repo = _repo, id = _id] { return repo->createBookingInvoice(id); });
+}
+
+void BookingDetailDialog::_deleteItem(qint64 id)
+{
+    _start([repo = _repo, id] { return repo->deleteBookingItem(id); });
+}
+
+void BookingDetailDialog::_deletePassenger(qint64 id)
+{
+    _start([repo = _repo, id] { return repo->deletePassenger(id); });
+}
+
+QCoro::Task<> BookingDetailDialog::_addItem()
+{
+    auto alive = _life.watch();
+    QPointer<LineDialog> d = new LineDialog(u"bookingItemDialog"_s,
+                                            bookingsText(u"them_muc"_s, u"Thêm mục phí"_s), this);
+    d->addRow({{u"itemName"_s, commonText(u"ten"_s, u"Tên"_s), {}}});
+    d->addRow({{u"itemQuantity"_s, commonText(u"so_luong"_s, u"Số lượng"_s), u"1"_s, true},
+               {u"itemUnitPrice"_s, commonText(u"don_gia"_s, u"Đơn giá"_s), u"0"_s, true}});
+    const bool saved = co_await openOwnedDialog(d);
+    if (alive.expired() || !saved || !d)
+        co_return;
+    const QString name = d->text(u"itemName"_s).trimmed();
+    if (name.isEmpty())
+        co_return;
+    json::object body;
+    body["name"] = toJsonString(name);
+    body["quantity"] = wholeNumber(d->text(u"itemQuantity"_s)).value_or(1);
+    body["unit_price"] = typedMoney(d->text(u"itemUnitPrice"_s));
+    _start([repo = _repo, id = _id, body] { return repo->addBookingItem(id, body); });
+}
+
+QCoro::Task<> BookingDetailDialog::_addPassenger()
+{
+    auto alive = _life.watch();
+    QPointer<LineDialog> d =
+        new LineDialog(u"bookingPassengerDialog"_s,
+                       bookingsText(u"them_hanh_khach"_s, u"Thêm hành khách"_s), this);
+    d->addRow({{u"passengerName"_s, commonText(u"ten"_s, u"Tên"_s), {}}});
+    d->addRow({{u"passengerPhone"_s, commonText(u"dien_thoai"_s, u"Điện thoại"_s), {}}});
+    d->addRow({{u"passengerEmail"_s, u"Email"_s, {}}});
+    d->addRow({{u"passengerPassport"_s, bookingsText(u"ho_chieu"_s, u"Hộ chiếu"_s), {}}});
+    const bool saved = co_await openOwnedDialog(d);
+    if (alive.expired() || !saved || !d)
+        co_return;
+    const QString name = d->text(u"passengerName"_s).trimmed();
+    if (name.isEmpty())
+        co_return;
+    json::object body;
+    body["name"] = toJsonString(name);
+    body["phone"] = toJsonString(d->text(u"passengerPhone"_s).trimmed());
+    body["email"] = toJsonString(d->text(u"passengerEmail"_s).trimmed());
+    body["passport_no"] = toJsonString(d->text(u"passengerPassport"_s).trimmed());
+    _start([repo = _repo, id = _id, body] { return repo->addPassenger(id, body); });
+}
+
+} // namespace transport

@@ -1,0 +1,91 @@
+#pragma once
+
+// One transport booking in a modal dialog: its facts, charge items and passengers, where staff
+// with the edit right change its status, add and remove items and passengers and have the CRM
+// invoice made. After every change it loads the booking again; `changed()` tells the list that
+// something was changed, however the dialog is closed. "Đóng" closes it accepted.
+//
+// Named "bookingDetail": the buttons "bookingAddItem", "bookingDeleteItem",
+// "bookingAddPassenger", "bookingDeletePassenger", "bookingInvoice", "bookingDetailClose",
+// the drop-down "bookingStatus", the error text "bookingDetailError".
+
+#include "core/async.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QVBoxLayout;
+class TransportRepository;
+
+namespace transport {
+
+class BookingDetailDialog : public QDialog {
+    Q_OBJECT
+public:
+    BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit, QWidget *parent);
+    ~BookingDetailDialog() override;
+
+    bool changed() const { return _changed; }
+    bool busy() const { return _busy; }
+
+private:
+    using Action = std::function<QCoro::Task<boost::json::object>()>;
+
+    QCoro::Task<> _load();
+    QCoro::Task<> _run(Action action);
+    void _start(Action action);
+    void _render();
+    void _setBusy(bool busy);
+    QWidget *_content();
+    QWidget *_row(const QString &label, const QString &value);
+    // One line of the charges or passengers: its name, the text under it, the text at its right.
+    struct DetailLine {
+        QString name;
+        QString under;
+        QString right;
+        qint64 id = 0;
+    };
+    struct LinesPart {
+        QString title;
+        QString addName;
+        std::function<void()> onAdd;
+        QString deleteName;
+        std::function<void(qint64)> onDelete;
+        QList<DetailLine> lines;
+    };
+    void _linesPart(QVBoxLayout *column, const LinesPart &part);
+    void _itemsPart(QVBoxLayout *column);
+    void _passengersPart(QVBoxLayout *column);
+    QWidget *_changeControl(QWidget *control);
+    void _setStatus(const QString &status);
+    void _createInvoice();
+    QCoro::Task<> _addItem();
+    void _deleteItem(qint64 id);
+    QCoro::Task<> _addPassenger();
+    void _deletePassenger(qint64 id);
+
+    PageLifetime _life;
+    TransportRepository *_repo;
+    qint64 _id;
+    bool _canEdit;
+    std::optional<boost::json::object> _answer;
+    std::optional<QString> _error;
+    bool _busy = false;
+    bool _changed = false;
+
+    QLabel *_title;
+    QWidget *_badge = nullptr;
+    QVBoxLayout *_titleRow;
+    QVBoxLayout *_body;
+    QWidget *_shown = nullptr;
+    QList<QPointer<QWidget>> _controls;
+};
+
+} // namespace transport

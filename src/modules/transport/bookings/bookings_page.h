@@ -1,0 +1,66 @@
+#pragma once
+
+// The transport bookings, filtered on the server by the statuses it names. Staff open a
+// booking's detail, and with their rights create, edit and delete bookings. The form's choices
+// are fetched before it opens; loads are numbered, so a quick filter change never shows one
+// status's rows under another.
+//
+//   new transport::TransportBookingsPage(ctx, repos.transport);
+//
+// Named "transportBookingsPage": the filter "transportStatusFilter", the add button
+// "transportAddButton", the table "transportTable" with the row buttons "transportViewButton",
+// "transportEditButton" and "transportDeleteButton".
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class TransportRepository;
+class WebButton;
+template<typename T>
+class FormDropdown;
+
+namespace transport {
+
+class ListFrame;
+
+class TransportBookingsPage : public QWidget {
+    Q_OBJECT
+public:
+    TransportBookingsPage(ModuleContext ctx, TransportRepository &repo, QWidget *parent = nullptr);
+    ~TransportBookingsPage() override;
+
+    static QColor _statusColor(const QString &status);
+
+private:
+    void _reload();
+    QCoro::Task<> _load();
+    void _refreshHeader();
+    void _showTable();
+    QWidget *_rowActions(const boost::json::object &row);
+    QCoro::Task<> _form(std::optional<boost::json::object> row);
+    QCoro::Task<> _detail(qint64 id);
+    QCoro::Task<> _delete(boost::json::object row);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    TransportRepository *_repo;
+    std::optional<boost::json::object> _answer;
+    QStringList _statuses;
+    QString _filter;
+    bool _busy = false;
+    quint64 _loadSeq = 0;
+
+    FormDropdown<QString> *_filterBox;
+    WebButton *_add;
+    ListFrame *_frame;
+};
+
+} // namespace transport

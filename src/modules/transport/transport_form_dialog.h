@@ -1,0 +1,77 @@
+#pragma once
+
+// The frame of every transport form dialog: a title, the error line first in the form, the
+// form itself at a fixed width (scrolling vertically when taller than the window), and "Hủy" /
+// "Lưu". Save checks the required text fields ("Bắt buộc" under each empty one), then the
+// form's own checks (their message becomes the error line), then sends the body; success
+// closes the dialog accepted, a refusal stays in the error line with everything typed. While
+// the save runs both buttons are disabled and the dialog cannot be dismissed.
+//
+//   class VehicleFormDialog : public transport::FormDialog {
+//       std::optional<QString> check() const override;           // "Vui lòng chọn loại xe."
+//       boost::json::object body() const override;
+//       QCoro::Task<boost::json::object> send(boost::json::object body) override;
+//   };
+//   if (co_await openOwnedDialog(new VehicleFormDialog(...))) reload();
+
+#include "core/async.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class WebButton;
+
+namespace transport {
+
+class FormDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `name` is the dialog's object name; its buttons are "<name>Cancel" and "<name>Save".
+    FormDialog(const QString &name, const QString &title, int width, QWidget *parent);
+    ~FormDialog() override;
+
+    bool saving() const { return _saving; }
+    void reject() override;
+
+protected:
+    QVBoxLayout *formColumn() const { return _form; }
+    // The labelled field of a required text input; its check message goes under it.
+    QWidget *requiredField(const QString &label, QLineEdit *edit);
+    void setErrorText(const std::optional<QString> &text);
+
+    // Checks that stand outside the fields; a message stops the save.
+    virtual std::optional<QString> check() const { return std::nullopt; }
+    virtual boost::json::object body() const = 0;
+    virtual QCoro::Task<boost::json::object> send(boost::json::object body) = 0;
+
+    PageLifetime _life;
+
+private:
+    struct Required {
+        QLineEdit *edit;
+        QLabel *message;
+    };
+    QCoro::Task<> _save();
+    bool _fieldsPass();
+    void _setSaving(bool saving);
+
+    QVBoxLayout *_form;
+    QLabel *_error;
+    QPushButton *_cancel;
+    WebButton *_saveButton;
+    QList<Required> _required;
+    bool _saving = false;
+};
+
+// The flat text button of a dialog's button row.
+QPushButton *dialogTextButton(const QString &label, const QString &objectName);
+
+} // namespace transport

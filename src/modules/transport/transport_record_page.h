@@ -1,0 +1,92 @@
+#pragma once
+
+// The frame of the transport record pages: one answer loaded through the repository, its
+// records in a table with edit and delete buttons for those holding the page's right, a form
+// dialog to add or edit one, and a confirmation before a delete. A member page fills in a
+// description and the three steps that are its own.
+//
+//   class TransportVehiclesPage : public transport::RecordPage {
+//       QCoro::Task<boost::json::object> loadAnswer() override { return _repo->vehicles(); }
+//       QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
+//       WebRow cells(const boost::json::object &record) const override;
+//       QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+//   };
+//
+// The page is named "<objectName>"; its add button "transportAddButton", the row buttons
+// "transportEditButton" and "transportDeleteButton".
+
+#include "core/async.h"
+#include "core/web_table.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+class TransportRepository;
+class WebButton;
+
+namespace transport {
+
+class ListFrame;
+
+struct RecordPageDescription {
+    QString objectName;
+    QString title;
+    QString addText;
+    QString permission;
+    std::string listKey;
+    QList<WebCol> columns; // the actions column is added by the frame
+    QString deleteTitle;
+    std::string deleteNameKey; // the member shown in the delete confirmation
+};
+
+class RecordPage : public QWidget {
+    Q_OBJECT
+public:
+    ~RecordPage() override;
+
+protected:
+    RecordPage(ModuleContext ctx, TransportRepository &repo, RecordPageDescription description,
+               QWidget *parent);
+
+    // The first load; a member calls it at the end of its constructor.
+    void start();
+    void reload();
+
+    virtual QCoro::Task<boost::json::object> loadAnswer() = 0;
+    virtual QCoro::Task<boost::json::object> deleteRecord(qint64 id) = 0;
+    // Called once per loaded answer, before its rows are built.
+    virtual void answerLoaded(const boost::json::object &) {}
+    virtual WebRow cells(const boost::json::object &record) const = 0;
+    // Opens the member's form on `record` (none for a new one); true when it saved.
+    virtual QCoro::Task<bool> openForm(std::optional<boost::json::object> record) = 0;
+
+    bool canManage() const;
+    const std::optional<boost::json::object> &answer() const { return _answer; }
+    WebButton *addButton() const { return _add; }
+    // Refreshes what depends on the right and on the member's own flags; the table is kept.
+    virtual void refreshHeader();
+
+    PageLifetime _life;
+    TransportRepository *_repo;
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _delete(boost::json::object record);
+    void _form(std::optional<boost::json::object> record);
+    void _showTable();
+
+    ModuleContext _ctx;
+    RecordPageDescription _d;
+    ListFrame *_frame;
+    WebButton *_add;
+    std::optional<boost::json::object> _answer;
+    quint64 _loadSeq = 0;
+};
+
+} // namespace transport
