@@ -1,0 +1,68 @@
+#include "modules/ticket/ticket_ui.h"
+
+#include "core/app_theme.h"
+#include "core/color_utils.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QString ticketText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app."_s + key, fallback);
+}
+
+QColor ticketColor(const QString &text)
+{
+    return hexColorOr(text, AppColor::secondary);
+}
+
+WebButton *ticketRowButton(char32_t icon, const QColor &color, const QString &tip,
+                           const QString &name, std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(28, 28);
+    return b;
+}
+
+QWidget *ticketAddRow(const QString &label, const QString &name, std::function<void()> onPressed)
+{
+    auto *add = new WebButton(label, std::move(onPressed), {.icon = Glyph::plus});
+    add->setObjectName(name);
+    add->setAccessibleName(label);
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    line->addWidget(add);
+    return row;
+}
+
+QWidget *ticketTabColumn(QVBoxLayout *&column, int margin)
+{
+    auto *content = new QWidget;
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(12);
+    return pageScroll(content);
+}
+
+QString ticketActiveText(bool active)
+{
+    return active ? ticketText(u"reminder.status_on"_s, u"Đang bật"_s)
+                  : ticketText(u"reminder.status_off"_s, u"Tắt"_s);
+}
+
+QColor ticketActiveColor(bool active)
+{
+    return active ? AppColor::success : AppColor::secondary;
+}
