@@ -149,7 +149,6 @@ QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
 
     const std::optional<qint64> id = department ? asInt(member(row, "id")) : std::nullopt;
     const bool editing = department.has_value();
-    const std::weak_ptr<void> life = alive;
     dialog->setSave(
         [repo = _repo, editing, id, name, email, order, active] {
             json::object body;
@@ -161,15 +160,10 @@ QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
             body["is_active"] = active->isChecked() ? 1 : 0;
             return deptSave(repo, std::move(body));
         },
-        [this, life](const QString &m) {
-            if (!life.expired())
-                _apiErr(m);
-        });
+        _refusedNotice());
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
-    _departments.value.reset();
-    _redraw(2);
-    _loadDepartments();
+    _reload(2);
 }
 
 QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
@@ -215,66 +209,37 @@ QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
     dialog->body()->addWidget(scroll);
 
     const qint64 id = asInt(member(department, "id")).value_or(0);
-    const std::weak_ptr<void> life = alive;
     dialog->setSave([repo = _repo, id, selected] { return deptSaveStaff(repo, id, selected); },
-                    [this, life](const QString &m) {
-                        if (!life.expired())
-                            _apiErr(m);
-                    });
+                    _refusedNotice());
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
-    _departments.value.reset();
-    _redraw(2);
-    _loadDepartments();
+    _reload(2);
 }
 
 QCoro::Task<> TicketPage::_deleteLookup(Object row, TicketLookupKind kind)
 {
-    auto alive = _life.watch();
-    const QString del = ticketText(u"common.xoa"_s, u"Xóa"_s);
-    const QString message = del + u" \""_s + asStr(member(row, "name")) + u"\"?"_s;
-    if (!co_await askYesNo(this, del, message, del, ticketText(u"common.huy"_s, u"Hủy"_s)) ||
-        alive.expired())
+    const bool yes = co_await _askDelete(ticketDeleteQuestion(row));
+    if (!yes)
         co_return;
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    try {
+    int tab = 2;
+    QCoro::Task<> request = [&]() -> QCoro::Task<> {
         switch (kind) {
         case TicketLookupKind::Departments:
-            co_await _repo->deleteDepartment(id);
-            break;
+            return _repo->deleteDepartment(id);
         case TicketLookupKind::Priorities:
-            co_await _repo->deletePriority(id);
-            break;
+            tab = 3;
+            return _repo->deletePriority(id);
         case TicketLookupKind::Statuses:
-            co_await _repo->deleteStatus(id);
-            break;
+            tab = 4;
+            return _repo->deleteStatus(id);
         case TicketLookupKind::Services:
-            co_await _repo->deleteService(id);
             break;
         }
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _apiErr(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    switch (kind) {
-    case TicketLookupKind::Departments:
-        _departments.value.reset();
-        _redraw(2);
-        _loadDepartments();
-        break;
-    case TicketLookupKind::Priorities:
-    case TicketLookupKind::Statuses:
-    case TicketLookupKind::Services: {
-        const int tab = kind == TicketLookupKind::Priorities ? 3
-                        : kind == TicketLookupKind::Statuses ? 4
-                                                             : 5;
-        _rowsSlot(tab).value.reset();
-        _redraw(tab);
-        _start(_fetchRows(tab));
-        break;
-    }
-    }
+        tab = 5;
+        return _repo->deleteService(id);
+    }();
+    const bool done = co_await _write(std::move(request));
+    if (done)
+        _reload(tab);
 }

@@ -163,12 +163,8 @@ QCoro::Task<> TicketPage::_ticketDialog()
     scroll->setMinimumHeight(qMin(520, window()->height() - 200));
     dialog->body()->addWidget(scroll);
 
-    const std::weak_ptr<void> life = alive;
     dialog->setSave([repo = _repo, state] { return ticketCreate(repo, state->body()); },
-                    [this, life](const QString &m) {
-                        if (!life.expired())
-                            _apiErr(m);
-                    });
+                    _refusedNotice());
     const bool saved = co_await openSaveDialog(dialog);
     if (!saved || alive.expired())
         co_return;

@@ -7,7 +7,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -44,9 +43,7 @@ bool TicketPage::_canCreate() const
 // among the filtered tickets.
 void TicketPage::_changeList()
 {
-    _tickets.value.reset();
-    _redraw(1);
-    _loadTickets();
+    _reload(1);
 }
 
 QWidget *TicketPage::_ticketFilters()
@@ -197,22 +194,14 @@ QWidget *TicketPage::_ticketsTab()
 
 QCoro::Task<> TicketPage::_deleteTicket(Object row)
 {
-    auto alive = _life.watch();
-    const QString del = ticketText(u"common.xoa"_s, u"Xóa"_s);
-    const QString message = ticketText(u"ticket.confirm_delete"_s, u"Xóa ticket"_s) + u" #"_s +
-                            asStr(member(row, "id")) + u'?';
-    const bool yes =
-        co_await askYesNo(this, del, message, del, ticketText(u"common.huy"_s, u"Hủy"_s));
-    if (!yes || alive.expired())
+    const QString id = asStr(member(row, "id"));
+    QString question =
+        ticketText(u"ticket.confirm_delete"_s, u"Xóa ticket"_s) + u" #"_s + id + u'?';
+    const bool yes = co_await _askDelete(std::move(question));
+    if (!yes)
         co_return;
-    try {
-        co_await _repo->deleteTicket(asInt(member(row, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _apiErr(e.message());
-        co_return;
-    }
-    if (alive.expired())
+    const bool done = co_await _write(_repo->deleteTicket(asInt(member(row, "id")).value_or(0)));
+    if (!done)
         co_return;
     _dashboard.value.reset();
     _changeList();

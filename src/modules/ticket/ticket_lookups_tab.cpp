@@ -234,7 +234,6 @@ QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
 
     const bool editing = row.has_value();
     const qint64 id = asInt(member(r, "id")).value_or(0);
-    const std::weak_ptr<void> life = alive;
     dialog->setSave(
         [repo = _repo, kind, editing, id, name, color, order, isDefault, isClosed, active] {
             json::object b;
@@ -253,15 +252,10 @@ QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
             }
             return lookupSave(repo, kind, std::move(b));
         },
-        [this, life](const QString &m) {
-            if (!life.expired())
-                _apiErr(m);
-        });
+        _refusedNotice());
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
-    _rowsSlot(kind).value.reset();
-    _redraw(kind);
-    _start(_fetchRows(kind));
+    _reload(kind);
 }
 
 QCoro::Task<> TicketPage::_toggleClosed(Object status)
@@ -283,7 +277,5 @@ QCoro::Task<> TicketPage::_toggleClosed(Object status)
     if (alive.expired())
         co_return;
     _toggling = false;
-    _statuses.value.reset();
-    _redraw(kStatusKind);
-    _start(_fetchRows(kStatusKind));
+    _reload(kStatusKind);
 }

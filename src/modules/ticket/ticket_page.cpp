@@ -6,6 +6,7 @@
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
 #include "core/plain_notice.h"
+#include "core/question_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/ticket/ticket_repository.h"
@@ -18,19 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel *dashLabel(const QString &text, qreal px, const QColor &color = {}, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
 
 // A counter's value: its text form, 0 when missing.
 QString dashCounter(const json::object &stats, std::string_view key)
@@ -47,12 +35,13 @@ QWidget *dashRecentRow(const json::object &r)
     line->setContentsMargins(0, 4, 0, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title =
-        dashLabel(u'#' + asStr(member(r, "id")) + u' ' + asStr(member(r, "subject")), 14, {}, true);
+    auto *title = ticketLabel(u'#' + asStr(member(r, "id")) + u' ' + asStr(member(r, "subject")),
+                              14, {}, true);
     title->setWordWrap(true);
     texts->addWidget(title);
-    auto *sub = dashLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "department_name")),
-                          12, AppColor::secondary);
+    auto *sub =
+        ticketLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "department_name")), 12,
+                    AppColor::secondary);
     sub->setWordWrap(true);
     texts->addWidget(sub);
     line->addLayout(texts, 1);
@@ -138,6 +127,62 @@ void TicketPage::_toast(const QString &text)
 void TicketPage::_apiErr(const QString &message)
 {
     _toast(message);
+}
+
+std::function<void(const QString &)> TicketPage::_refusedNotice()
+{
+    return [this, life = _life.watch()](const QString &message) {
+        if (!life.expired())
+            _apiErr(message);
+    };
+}
+
+QCoro::Task<bool> TicketPage::_write(QCoro::Task<> write)
+{
+    auto alive = _life.watch();
+    try {
+        co_await std::move(write);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _apiErr(e.message());
+        co_return false;
+    }
+    co_return !alive.expired();
+}
+
+QCoro::Task<bool> TicketPage::_askDelete(QString message)
+{
+    auto alive = _life.watch();
+    const QString del = ticketText(u"common.xoa"_s, u"Xóa"_s);
+    const bool yes =
+        co_await askYesNo(this, del, message, del, ticketText(u"common.huy"_s, u"Hủy"_s));
+    co_return yes && !alive.expired();
+}
+
+void TicketPage::_reload(int tab)
+{
+    switch (tab) {
+    case 0:
+        _dashboard.value.reset();
+        _redraw(0);
+        _loadDashboard();
+        break;
+    case 1:
+        _tickets.value.reset();
+        _redraw(1);
+        _loadTickets();
+        break;
+    case 2:
+        _departments.value.reset();
+        _redraw(2);
+        _loadDepartments();
+        break;
+    default:
+        _rowsSlot(tab).value.reset();
+        _redraw(tab);
+        _start(_fetchRows(tab));
+        break;
+    }
 }
 
 void TicketPage::_loadDashboard()
@@ -247,8 +292,8 @@ QWidget *TicketPage::_stat(const QString &label, const QString &value)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(dashLabel(label, 12, AppColor::secondary));
-    auto *number = dashLabel(value, 22, {}, true);
+    column->addWidget(ticketLabel(label, 12, AppColor::secondary));
+    auto *number = ticketLabel(value, 22, {}, true);
     number->setObjectName(u"statValue"_s);
     column->addWidget(number);
     auto *card = new WebCard(box, {.accent = AppColor::primary});
@@ -280,7 +325,7 @@ QWidget *TicketPage::_dashTab()
 
     const QString url = asStr(member(d, "public_url"));
     if (!url.isEmpty()) {
-        auto *address = dashLabel(url, 14);
+        auto *address = ticketLabel(url, 14);
         address->setObjectName(u"publicUrl"_s);
         address->setWordWrap(true);
         address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

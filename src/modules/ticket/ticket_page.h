@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -52,6 +53,14 @@ private:
     void _start(QCoro::Task<> load);
     void _toast(const QString &text);
     void _apiErr(const QString &message);
+    // The refusal of a dialog's save, shown as _apiErr while the page stands.
+    std::function<void(const QString &)> _refusedNotice();
+    // Runs a write; false when it was refused (its notice is on screen) or the page closed.
+    QCoro::Task<bool> _write(QCoro::Task<> write);
+    // The "Xóa" question with "Hủy" and "Xóa"; true for yes while the page stands.
+    QCoro::Task<bool> _askDelete(QString message);
+    // Drops the data of `tab`, shows its loading text and loads it again.
+    void _reload(int tab);
     void _loadDashboard();
     void _loadTickets();
     void _loadDepartments();

@@ -6,7 +6,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
-#include "core/question_dialog.h"
 #include "core/save_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -154,7 +153,6 @@ QCoro::Task<> TicketPage::_predefinedDialog(std::optional<Object> reply)
         formField(ticketText(u"ticket.col_message"_s, u"Nội dung"_s), message, {.required = true}));
     const bool editing = reply.has_value();
     const qint64 id = asInt(member(r, "id")).value_or(0);
-    const std::weak_ptr<void> life = alive;
     dialog->setSave(
         [repo = _repo, editing, id, name, message] {
             json::object b;
@@ -164,35 +162,19 @@ QCoro::Task<> TicketPage::_predefinedDialog(std::optional<Object> reply)
             b["message"] = toJson(message->toPlainText().trimmed());
             return predefinedSave(repo, std::move(b));
         },
-        [this, life](const QString &m) {
-            if (!life.expired())
-                _apiErr(m);
-        });
+        _refusedNotice());
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
-    _predefined.value.reset();
-    _redraw(6);
-    _loadPredefined();
+    _reload(6);
 }
 
 QCoro::Task<> TicketPage::_deletePredefined(Object reply)
 {
-    auto alive = _life.watch();
-    const QString del = ticketText(u"common.xoa"_s, u"Xóa"_s);
-    const QString message = del + u" \""_s + asStr(member(reply, "name")) + u"\"?"_s;
-    if (!co_await askYesNo(this, del, message, del, ticketText(u"common.huy"_s, u"Hủy"_s)) ||
-        alive.expired())
+    const bool yes = co_await _askDelete(ticketDeleteQuestion(reply));
+    if (!yes)
         co_return;
-    try {
-        co_await _repo->deletePredefinedReply(asInt(member(reply, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _apiErr(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _predefined.value.reset();
-    _redraw(6);
-    _loadPredefined();
+    const bool done =
+        co_await _write(_repo->deletePredefinedReply(asInt(member(reply, "id")).value_or(0)));
+    if (done)
+        _reload(6);
 }

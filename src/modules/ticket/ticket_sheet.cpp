@@ -25,16 +25,9 @@ constexpr int kSheetMaxWidth = 900;
 
 QLabel *sheetLabel(const QString &text, qreal px = 14, const QColor &color = {}, bool bold = false)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = ticketLabel(text, px, color, bold);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
     return label;
 }
 

@@ -4,10 +4,12 @@
 #include "core/color_utils.h"
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/json_utils.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -65,4 +67,22 @@ QString ticketActiveText(bool active)
 QColor ticketActiveColor(bool active)
 {
     return active ? AppColor::success : AppColor::secondary;
+}
+
+QLabel *ticketLabel(const QString &text, qreal px, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
+    if (color.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+    }
+    return label;
+}
+
+QString ticketDeleteQuestion(const json::object &row)
+{
+    return ticketText(u"common.xoa"_s, u"Xóa"_s) + u" \""_s + asStr(member(row, "name")) + u"\"?"_s;
 }

@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QString>
+#include <boost/json/object.hpp>
 #include <functional>
 
+class QLabel;
 class QVBoxLayout;
 class QWidget;
 class WebButton;
@@ -30,6 +32,13 @@ QWidget *ticketAddRow(const QString &label, const QString &name, std::function<v
 
 // A tab's scrolling column with `margin` around; `column` receives its layout.
 QWidget *ticketTabColumn(QVBoxLayout *&column, int margin = 12);
+
+// Server text in a plain-text label of `px` pixels, in `color` when valid.
+QLabel *ticketLabel(const QString &text, qreal px = 14, const QColor &color = {},
+                    bool bold = false);
+
+// `Xóa "name"?` for the delete question of a row.
+QString ticketDeleteQuestion(const boost::json::object &row);
 
 // "Đang bật" on green when `active`, else "Tắt" on grey, for status badges.
 QString ticketActiveText(bool active);
