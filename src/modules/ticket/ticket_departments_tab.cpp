@@ -82,25 +82,17 @@ QWidget *TicketPage::_deptTab()
         const json::value &list = member(assigned, asStr(member(d, "id")).toStdString());
         const qsizetype count = list.is_array() ? qsizetype(list.get_array().size()) : 0;
         const bool active = asInt(member(d, "is_active")).value_or(1) == 1;
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        if (can) {
-            line->addWidget(ticketRowButton(
+        QList<QWidget *> first;
+        if (can)
+            first << ticketRowButton(
                 TicketGlyph::users, AppColor::info,
                 ticketText(u"ticket.col_staff"_s, u"Nhân viên"_s), u"deptStaff"_s,
-                [this, d, staff] { runDetached(_deptStaffDialog(d, staff), {}, &_life); }));
-            line->addWidget(ticketRowButton(
-                Glyph::pen, AppColor::secondary, ticketText(u"common.sua"_s, u"Sửa"_s),
-                u"editDept"_s, [this, d] { runDetached(_deptDialog(d), {}, &_life); }));
-            line->addWidget(ticketRowButton(
-                Glyph::trash, AppColor::danger, ticketText(u"common.xoa"_s, u"Xóa"_s),
-                u"deleteDept"_s, [this, d] {
-                    runDetached(_deleteLookup(d, TicketLookupKind::Departments), {}, &_life);
-                }));
-        }
-        line->addStretch(1);
+                [this, d, staff] { runDetached(_deptStaffDialog(d, staff), {}, &_life); });
+        QWidget *buttons = ticketRowActions(
+            can, u"editDept"_s, [this, d] { runDetached(_deptDialog(d), {}, &_life); },
+            u"deleteDept"_s,
+            [this, d] { runDetached(_deleteLookup(d, TicketLookupKind::Departments), {}, &_life); },
+            first);
         WebRow row;
         row << WebCell(asStr(member(d, "name")));
         row << WebCell(asStr(member(d, "email")));

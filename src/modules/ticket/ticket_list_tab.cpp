@@ -54,33 +54,25 @@ QWidget *TicketPage::_ticketFilters()
     auto *flow = new FlowLayout(8, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
 
-    const QString statusLabel = ticketText(u"ticket.col_status"_s, u"Trạng thái"_s);
-    auto *status =
-        formDropdown<qint64>(_statusFilter, ticketFilterOptions(asList(member(answer, "statuses"))),
-                             [this](std::optional<qint64> v) {
-                                 _statusFilter = v.value_or(0);
-                                 _page = 1;
-                                 _changeList();
-                             });
-    status->setObjectName(u"statusFilter"_s);
-    status->setAccessibleName(statusLabel);
-    status->setToolTip(statusLabel);
-    status->setFixedWidth(180);
-    flow->addWidget(status);
-
-    const QString deptLabel = ticketText(u"ticket.col_department"_s, u"Phòng ban"_s);
-    auto *dept = formDropdown<qint64>(_departmentFilter,
-                                      ticketFilterOptions(asList(member(answer, "departments"))),
-                                      [this](std::optional<qint64> v) {
-                                          _departmentFilter = v.value_or(0);
-                                          _page = 1;
-                                          _changeList();
-                                      });
-    dept->setObjectName(u"departmentFilter"_s);
-    dept->setAccessibleName(deptLabel);
-    dept->setToolTip(deptLabel);
-    dept->setFixedWidth(180);
-    flow->addWidget(dept);
+    const auto filter = [this](const QString &name, const QString &label, qint64 value,
+                               const json::value &rows, qint64 *target) {
+        auto *box = formDropdown<qint64>(value, ticketFilterOptions(asList(rows)),
+                                         [this, target](std::optional<qint64> v) {
+                                             *target = v.value_or(0);
+                                             _page = 1;
+                                             _changeList();
+                                         });
+        box->setObjectName(name);
+        box->setAccessibleName(label);
+        box->setToolTip(label);
+        box->setFixedWidth(180);
+        return box;
+    };
+    flow->addWidget(filter(u"statusFilter"_s, ticketText(u"ticket.col_status"_s, u"Trạng thái"_s),
+                           _statusFilter, member(answer, "statuses"), &_statusFilter));
+    flow->addWidget(filter(u"departmentFilter"_s,
+                           ticketText(u"ticket.col_department"_s, u"Phòng ban"_s),
+                           _departmentFilter, member(answer, "departments"), &_departmentFilter));
 
     auto *search = new QLineEdit(_search);
     search->setObjectName(u"ticketSearch"_s);

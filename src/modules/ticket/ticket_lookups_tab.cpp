@@ -160,21 +160,10 @@ QWidget *TicketPage::_lookupTab(int kind)
             const bool active = asInt(member(r, "is_active")).value_or(1) == 1;
             row << WebCell::badge(ticketActiveText(active), ticketActiveColor(active));
         }
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        if (can) {
-            line->addWidget(ticketRowButton(
-                Glyph::pen, AppColor::secondary, ticketText(u"common.sua"_s, u"Sửa"_s),
-                u"editLookup"_s,
-                [this, kind, r] { runDetached(_lookupDialog(kind, r), {}, &_life); }));
-            line->addWidget(ticketRowButton(
-                Glyph::trash, AppColor::danger, ticketText(u"common.xoa"_s, u"Xóa"_s),
-                u"deleteLookup"_s,
-                [this, r, deleteKind] { runDetached(_deleteLookup(r, deleteKind), {}, &_life); }));
-        }
-        line->addStretch(1);
+        QWidget *buttons = ticketRowActions(
+            can, u"editLookup"_s,
+            [this, kind, r] { runDetached(_lookupDialog(kind, r), {}, &_life); }, u"deleteLookup"_s,
+            [this, r, deleteKind] { runDetached(_deleteLookup(r, deleteKind), {}, &_life); });
         row << WebCell::widget(buttons);
         rows << row;
     }

@@ -100,20 +100,9 @@ QWidget *TicketPage::_predefinedTab()
             [this] { runDetached(_predefinedDialog(std::nullopt), {}, &_life); }));
     QList<WebRow> rows;
     for (const json::object &r : *_predefined.value) {
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        if (can) {
-            line->addWidget(ticketRowButton(
-                Glyph::pen, AppColor::secondary, ticketText(u"common.sua"_s, u"Sửa"_s),
-                u"editPredefined"_s, [this, r] { runDetached(_predefinedDialog(r), {}, &_life); }));
-            line->addWidget(
-                ticketRowButton(Glyph::trash, AppColor::danger,
-                                ticketText(u"common.xoa"_s, u"Xóa"_s), u"deletePredefined"_s,
-                                [this, r] { runDetached(_deletePredefined(r), {}, &_life); }));
-        }
-        line->addStretch(1);
+        QWidget *buttons = ticketRowActions(
+            can, u"editPredefined"_s, [this, r] { runDetached(_predefinedDialog(r), {}, &_life); },
+            u"deletePredefined"_s, [this, r] { runDetached(_deletePredefined(r), {}, &_life); });
         WebRow row;
         row << WebCell(asStr(member(r, "name")));
         row << WebCell::widget(new PredefinedPreview(asStr(member(r, "message"))));

@@ -36,6 +36,28 @@ WebButton *ticketRowButton(char32_t icon, const QColor &color, const QString &ti
     return b;
 }
 
+QWidget *ticketRowActions(bool can, const QString &editName, std::function<void()> onEdit,
+                          const QString &deleteName, std::function<void()> onDelete,
+                          QList<QWidget *> first)
+{
+    auto *cell = new QWidget;
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    for (QWidget *w : first)
+        line->addWidget(w);
+    if (can) {
+        line->addWidget(ticketRowButton(Glyph::pen, AppColor::secondary,
+                                        ticketText(u"common.sua"_s, u"Sửa"_s), editName,
+                                        std::move(onEdit)));
+        line->addWidget(ticketRowButton(Glyph::trash, AppColor::danger,
+                                        ticketText(u"common.xoa"_s, u"Xóa"_s), deleteName,
+                                        std::move(onDelete)));
+    }
+    line->addStretch(1);
+    return cell;
+}
+
 QWidget *ticketAddRow(const QString &label, const QString &name, std::function<void()> onPressed)
 {
     auto *add = new WebButton(label, std::move(onPressed), {.icon = Glyph::plus});

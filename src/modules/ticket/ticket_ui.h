@@ -4,6 +4,7 @@
 // icon buttons, the add button over a list and the scrolling column of a tab.
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <functional>
@@ -26,6 +27,12 @@ QColor ticketColor(const QString &text);
 // A small icon-only button of a table row, named `name`, its tooltip its accessible name.
 WebButton *ticketRowButton(char32_t icon, const QColor &color, const QString &tip,
                            const QString &name, std::function<void()> onPressed);
+
+// A row's action cell: the `first` buttons, then, with `can`, the edit and delete icons named
+// `editName` and `deleteName`.
+QWidget *ticketRowActions(bool can, const QString &editName, std::function<void()> onEdit,
+                          const QString &deleteName, std::function<void()> onDelete,
+                          QList<QWidget *> first = {});
 
 // The filled "+" button over a list, aligned right, named `name`.
 QWidget *ticketAddRow(const QString &label, const QString &name, std::function<void()> onPressed);
