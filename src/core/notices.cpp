@@ -1,4 +1,5 @@
 #include "core/notices.h"
+#include "core/plain_notice.h"
 
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -22,6 +23,17 @@ namespace {
 
 // The notice on screen: one for the whole program, so a new one always replaces it.
 QPointer<QWidget> current;
+
+// Plain notices waiting for the one on screen, with the window each is meant for.
+struct QueuedNotice {
+    QPointer<QWidget> context;
+    QString message;
+};
+QList<QueuedNotice> queuedNotices;
+// Set while showSnack takes down the notice it replaces, so the queue waits for the new one.
+bool replacingNotice = false;
+
+void showNextQueuedNotice();
 
 // Where a notice for `context` shows: its window, or the modal dialog open over it. A window
 // that is closing hands over to the window it was opened from.
@@ -97,8 +109,11 @@ public:
 
     void dismiss()
     {
-        if (current == this)
+        if (current == this) {
             current = nullptr;
+            if (!replacingNotice && !queuedNotices.isEmpty())
+                QTimer::singleShot(0, qApp, showNextQueuedNotice);
+        }
         setObjectName(QString());
         if (_host)
             _host->removeEventFilter(this);
@@ -216,11 +231,34 @@ private:
     std::function<void()> _onAction;
 };
 
+void showNextQueuedNotice()
+{
+    while (!current && !queuedNotices.isEmpty()) {
+        const QueuedNotice next = queuedNotices.takeFirst();
+        // A notice whose window has gone is dropped with it.
+        if (next.context)
+            showSnack(next.context, next.message);
+    }
+}
+
 } // namespace
+
+void showPlainNotice(QWidget *context, const QString &message)
+{
+    if (!context)
+        return;
+    if (current) {
+        queuedNotices.append({context->window(), message});
+        return;
+    }
+    showSnack(context, message);
+}
 
 void showSnack(QWidget *context, const QString &message, SnackOptions options)
 {
+    replacingNotice = true;
     hideSnack();
+    replacingNotice = false;
     QWidget *host = hostFor(context);
     if (!host)
         return;

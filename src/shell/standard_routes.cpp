@@ -12,6 +12,7 @@
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
+#include "modules/ticket/ticket_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -166,14 +167,22 @@ const RouteTable &RouteTable::standard()
         {u"admin/reminder/reminders"_s, u"ReminderPage"_s, {}},  // reminder, initialTab 1
         {u"admin/reminder/categories"_s, u"ReminderPage"_s, {}}, // reminder, initialTab 2
         {u"admin/reminder/settings"_s, u"ReminderPage"_s, {}},   // reminder, initialTab 3
-        {u"admin/ticket/dashboard"_s, u"TicketPage"_s, {}},      // ticket, initialTab 0
-        {u"admin/ticket/public-url"_s, u"TicketPage"_s, {}},     // ticket, initialTab 0
-        {u"admin/ticket/tickets"_s, u"TicketPage"_s, {}},        // ticket, initialTab 1
-        {u"admin/ticket/departments"_s, u"TicketPage"_s, {}},    // ticket, initialTab 2
-        {u"admin/ticket/priorities"_s, u"TicketPage"_s, {}},     // ticket, initialTab 3
-        {u"admin/ticket/statuses"_s, u"TicketPage"_s, {}},       // ticket, initialTab 4
-        {u"admin/ticket/services"_s, u"TicketPage"_s, {}},       // ticket, initialTab 5
-        {u"admin/ticket/predefined"_s, u"TicketPage"_s, {}},     // ticket, initialTab 6
+        {u"admin/ticket/dashboard"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 0); }},
+        {u"admin/ticket/public-url"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 0); }},
+        {u"admin/ticket/tickets"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 1); }},
+        {u"admin/ticket/departments"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 2); }},
+        {u"admin/ticket/priorities"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 3); }},
+        {u"admin/ticket/statuses"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 4); }},
+        {u"admin/ticket/services"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 5); }},
+        {u"admin/ticket/predefined"_s, u"TicketPage"_s,
+         [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 6); }},
         {u"admin/affiliate"_s, u"AffiliatePage"_s, {}},          // affiliate, initialTab 0
         {u"admin/affiliate/leads"_s, u"AffiliatePage"_s, {}},    // affiliate, initialTab 1
         {u"admin/api/dashboard"_s, u"ApiAdminPage"_s, {}},       // apiAdmin, initialTab 0

@@ -1,0 +1,135 @@
+#include "core/lazy_tabs.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+LazyTabFrame::LazyTabFrame(QList<LazyTab> tabs, int firstTab, LazyTabOptions options,
+                           QWidget *parent)
+    : QWidget(parent), _tabs(std::move(tabs)), _bar(new QTabBar), _error(new QLabel)
+{
+    _bar->setObjectName(u"lazyTabBar"_s);
+    _bar->setUsesScrollButtons(true);
+    _bar->setExpanding(false);
+    _bar->setDrawBase(true);
+    _bar->setElideMode(Qt::ElideNone);
+    QStringList names;
+    for (const LazyTab &tab : _tabs) {
+        _bar->addTab(tab.label);
+        names << tab.label;
+    }
+    _bar->setAccessibleName(names.join(u", "_s));
+
+    _error->setObjectName(u"tabErrorLine"_s);
+    _error->setTextFormat(Qt::PlainText);
+    _error->setWordWrap(true);
+    _error->setContentsMargins(8, 8, 8, 8);
+    QPalette red = _error->palette();
+    red.setColor(QPalette::WindowText, AppColor::danger);
+    _error->setPalette(red);
+    _error->hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_bar);
+    column->addWidget(_error);
+    _contentLayout = new QVBoxLayout;
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_contentLayout, 1);
+
+    const int count = int(_tabs.size());
+    int shown = firstTab;
+    if (options.clampFirst)
+        shown = qBound(0, firstTab, count - 1);
+    if (shown >= 0 && shown < count)
+        _bar->setCurrentIndex(shown);
+    connect(_bar, &QTabBar::currentChanged, this, [this](int index) {
+        // Once the change has settled: a quick run over the tabs loads only where it stops.
+        QTimer::singleShot(0, this, [this, index] {
+            if (_bar->currentIndex() == index)
+                _settled(index);
+        });
+    });
+    _first = shown;
+    redraw();
+}
+
+void LazyTabFrame::start()
+{
+    loadTab(_first);
+}
+
+int LazyTabFrame::current() const
+{
+    return _bar->currentIndex();
+}
+
+void LazyTabFrame::setCurrent(int index)
+{
+    _bar->setCurrentIndex(index);
+}
+
+void LazyTabFrame::loadTab(int index)
+{
+    if (index < 0 || index >= _tabs.size())
+        return;
+    const LazyTab &tab = _tabs.at(index);
+    if (!tab.present())
+        tab.load();
+}
+
+void LazyTabFrame::_settled(int index)
+{
+    redraw();
+    loadTab(index);
+}
+
+void LazyTabFrame::redraw()
+{
+    if (_content) {
+        // The old content may hold the control whose click got us here.
+        _content->hide();
+        _content->deleteLater();
+        _content = nullptr;
+    }
+    const int index = current();
+    if (index < 0 || index >= _tabs.size())
+        return;
+    const LazyTab &tab = _tabs.at(index);
+    _content = tab.present() ? tab.build() : lazyLoadingText();
+    _contentLayout->addWidget(_content);
+}
+
+void LazyTabFrame::setError(const QString &message)
+{
+    _error->setText(message);
+    _error->setAccessibleName(message);
+    _error->show();
+}
+
+QString LazyTabFrame::error() const
+{
+    return _error->isVisible() || !_error->text().isEmpty() ? _error->text() : QString();
+}
+
+QWidget *lazyLoadingText()
+{
+    auto *label = new QLabel(t(u"admin.app.common.dang_tai"_s, u"Đang tải…"_s));
+    label->setObjectName(u"loadingText"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(24, 24, 24, 24);
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
+    column->addStretch(1);
+    return box;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The frame of a tabbed page whose tabs load their data when first shown: a tab bar that
+// scrolls sideways when it does not fit, the red line of the last failed load under it, and the
+// shown tab's content, which is the centred loading text while its data is absent.
+//
+//   _frame = new LazyTabFrame({{t(u"admin.app.ticket.tab_dashboard"_s, u"Dashboard"_s),
+//                               [this] { return _dashboard.has_value(); },
+//                               [this] { _loadDashboard(); },
+//                               [this] { return _dashTab(); }}, ...},
+//                             initialTab, {.clampFirst = true});
+//   _frame->start();                // the first tab's load
+//   _frame->redraw();               // after a load stored its answer
+//   _frame->setError(e.message());  // stays until the page is built anew
+//
+// The frame owns no data: the page keeps it and says through `present` whether a tab has it.
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTabBar;
+class QVBoxLayout;
+
+struct LazyTab {
+    QString label;
+    std::function<bool()> present; // the tab's data is there
+    std::function<void()> load;    // starts its load (not awaited)
+    std::function<QWidget *()> build;
+};
+
+struct LazyTabOptions {
+    // Limits the first tab to the tabs there are; otherwise an index outside them shows the
+    // first tab and loads nothing.
+    bool clampFirst = true;
+};
+
+class LazyTabFrame : public QWidget {
+    Q_OBJECT
+public:
+    LazyTabFrame(QList<LazyTab> tabs, int firstTab, LazyTabOptions options = {},
+                 QWidget *parent = nullptr);
+
+    // Loads the first tab's data; once the page can take the answer.
+    void start();
+
+    QTabBar *tabBar() const { return _bar; }
+    int current() const;
+    // Shows tab `index` as a person's choice would (its data loads when absent).
+    void setCurrent(int index);
+    // Starts the load of tab `index` when its data is absent; nothing outside the tabs.
+    void loadTab(int index);
+    // Builds the shown tab's content afresh from the page's data.
+    void redraw();
+    // The red line under the tab bar; a later successful load leaves it.
+    void setError(const QString &message);
+    QString error() const;
+
+private:
+    void _settled(int index);
+
+    QList<LazyTab> _tabs;
+    QTabBar *_bar;
+    QLabel *_error;
+    QVBoxLayout *_contentLayout;
+    QWidget *_content = nullptr;
+    int _first = 0;
+};
+
+// "Đang tải…" centred with 24 around it, named "loadingText".
+QWidget *lazyLoadingText();

@@ -1,0 +1,237 @@
+#include "modules/ticket/ticket_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/lazy_tabs.h"
+#include "core/question_dialog.h"
+#include "core/save_dialog.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/ticket/ticket_repository.h"
+#include "modules/ticket/ticket_ui.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDeptRight = u"ticket.departments.manage"_s;
+
+// The staff ids a department has, in the server's order, each once; unreadable ids and 0 left
+// out.
+QList<qint64> deptAssignedIds(const json::object &assigned, const json::object &department)
+{
+    QList<qint64> ids;
+    const json::value &list = member(assigned, asStr(member(department, "id")).toStdString());
+    if (!list.is_array())
+        return ids;
+    for (const json::value &v : list.get_array()) {
+        const qint64 id = asInt(v).value_or(0);
+        if (id != 0 && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+// A whole number typed in an order field; 0 when it is not one.
+qint64 deptOrderNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QCoro::Task<> deptSaveStaff(TicketRepository *repo, qint64 id, std::shared_ptr<QList<qint64>> ids)
+{
+    co_await repo->updateDepartmentStaff(id, *ids);
+}
+
+QCoro::Task<> deptSave(TicketRepository *repo, json::object body)
+{
+    co_await repo->saveDepartment(std::move(body));
+}
+
+} // namespace
+
+QWidget *TicketPage::_deptTab()
+{
+    const bool can = _ctx.can(kDeptRight);
+    const json::object assigned =
+        asMap(member(_departmentsAnswer.value.value_or(Object{}), "assigned"));
+    const Rows staff = asList(member(_departmentsAnswer.value.value_or(Object{}), "staff_list"));
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = ticketTabColumn(column);
+    if (can)
+        column->addWidget(
+            ticketAddRow(ticketText(u"ticket.add_dept"_s, u"Thêm phòng ban"_s), u"addDepartment"_s,
+                         [this] { runDetached(_deptDialog(std::nullopt), {}, &_life); }));
+    QList<WebRow> rows;
+    for (const json::object &d : *_departments.value) {
+        const json::value &list = member(assigned, asStr(member(d, "id")).toStdString());
+        const qsizetype count = list.is_array() ? qsizetype(list.get_array().size()) : 0;
+        const bool active = asInt(member(d, "is_active")).value_or(1) == 1;
+        QList<QWidget *> first;
+        if (can)
+            first << ticketRowButton(
+                TicketGlyph::users, AppColor::info,
+                ticketText(u"ticket.col_staff"_s, u"Nhân viên"_s), u"deptStaff"_s,
+                [this, d, staff] { runDetached(_deptStaffDialog(d, staff), {}, &_life); });
+        QWidget *buttons = ticketRowActions(
+            can, u"editDept"_s, [this, d] { runDetached(_deptDialog(d), {}, &_life); },
+            u"deleteDept"_s,
+            [this, d] { runDetached(_deleteLookup(d, TicketLookupKind::Departments), {}, &_life); },
+            first);
+        WebRow row;
+        row << WebCell(asStr(member(d, "name")));
+        row << WebCell(asStr(member(d, "email")));
+        row << WebCell(QString::number(count));
+        row << WebCell::badge(ticketActiveText(active), ticketActiveColor(active));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    auto *table = new WebTable(
+        {{ticketText(u"common.ten"_s, u"Tên"_s), 2},
+         {u"Email"_s, 1},
+         {ticketText(u"ticket.col_staff"_s, u"Nhân viên"_s), 1},
+         {ticketText(u"ticket.col_status"_s, u"Trạng thái"_s), 1},
+         {ticketText(u"common.thao_tac"_s, u"Thao tác"_s), 1}},
+        std::move(rows), {.emptyText = ticketText(u"ticket.empty_dept"_s, u"Chưa có phòng ban"_s)});
+    table->setObjectName(u"departmentsTable"_s);
+    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
+    column->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
+{
+    auto alive = _life.watch();
+    const Object row = department.value_or(Object{});
+    const QString title = department ? ticketText(u"ticket.edit_dept"_s, u"Sửa phòng ban"_s)
+                                     : ticketText(u"ticket.add_dept"_s, u"Thêm phòng ban"_s);
+    auto *dialog = new SaveDialog(title, 400, window());
+    dialog->setObjectName(u"departmentDialog"_s);
+    auto *name = new QLineEdit(asStr(member(row, "name")));
+    name->setObjectName(u"deptName"_s);
+    auto *email = new QLineEdit(asStr(member(row, "email")));
+    email->setObjectName(u"deptEmail"_s);
+    email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    auto *order = new QLineEdit(asStr(member(row, "sort_order")));
+    order->setObjectName(u"deptOrder"_s);
+    order->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto *active = new QCheckBox(ticketText(u"reminder.status_on"_s, u"Đang bật"_s));
+    active->setObjectName(u"deptActive"_s);
+    active->setChecked(asInt(member(row, "is_active")).value_or(1) == 1);
+    dialog->body()->addWidget(
+        formField(ticketText(u"common.ten"_s, u"Tên"_s), name, {.required = true}));
+    dialog->body()->addWidget(formField(u"Email"_s, email));
+    dialog->body()->addWidget(formField(ticketText(u"common.thu_tu"_s, u"Thứ tự"_s), order));
+    dialog->body()->addWidget(active);
+
+    const std::optional<qint64> id = department ? asInt(member(row, "id")) : std::nullopt;
+    const bool editing = department.has_value();
+    dialog->setSave(
+        [repo = _repo, editing, id, name, email, order, active] {
+            json::object body;
+            if (editing)
+                body["id"] = id.value_or(0);
+            body["name"] = toJson(name->text().trimmed());
+            body["email"] = toJson(email->text().trimmed());
+            body["sort_order"] = deptOrderNumber(order->text());
+            body["is_active"] = active->isChecked() ? 1 : 0;
+            return deptSave(repo, std::move(body));
+        },
+        _refusedNotice());
+    if (!co_await openSaveDialog(dialog) || alive.expired())
+        co_return;
+    _reload(2);
+}
+
+QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
+{
+    auto alive = _life.watch();
+    auto selected = std::make_shared<QList<qint64>>(deptAssignedIds(
+        asMap(member(_departmentsAnswer.value.value_or(Object{}), "assigned")), department));
+    const QString title = ticketText(u"ticket.col_staff"_s, u"Nhân viên"_s) + u" — "_s +
+                          asStr(member(department, "name"));
+    auto *dialog = new SaveDialog(title, 428, window());
+    dialog->setObjectName(u"staffDialog"_s);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    for (const json::object &s : staff) {
+        const qint64 sid = asInt(member(s, "id")).value_or(0);
+        auto *box = new QCheckBox(asStr(member(s, "name")));
+        box->setObjectName(u"staffCheck"_s);
+        box->setChecked(selected->contains(sid));
+        box->setAccessibleDescription(asStr(member(s, "email")));
+        QObject::connect(box, &QCheckBox::toggled, box, [selected, sid](bool on) {
+            if (on && !selected->contains(sid))
+                selected->append(sid);
+            else if (!on)
+                selected->removeAll(sid);
+        });
+        auto *mail = new QLabel(asStr(member(s, "email")));
+        mail->setTextFormat(Qt::PlainText);
+        mail->setContentsMargins(24, 0, 0, 4);
+        QPalette grey = mail->palette();
+        grey.setColor(QPalette::WindowText, AppColor::secondary);
+        mail->setPalette(grey);
+        rows->addWidget(box, 0, Qt::AlignLeft);
+        rows->addWidget(mail);
+    }
+    rows->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    scroll->setFixedSize(380, 320);
+    dialog->body()->addWidget(scroll);
+
+    const qint64 id = asInt(member(department, "id")).value_or(0);
+    dialog->setSave([repo = _repo, id, selected] { return deptSaveStaff(repo, id, selected); },
+                    _refusedNotice());
+    if (!co_await openSaveDialog(dialog) || alive.expired())
+        co_return;
+    _reload(2);
+}
+
+QCoro::Task<> TicketPage::_deleteLookup(Object row, TicketLookupKind kind)
+{
+    const bool yes = co_await _askDelete(ticketDeleteQuestion(row));
+    if (!yes)
+        co_return;
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    int tab = 2;
+    QCoro::Task<> request = [&]() -> QCoro::Task<> {
+        switch (kind) {
+        case TicketLookupKind::Departments:
+            return _repo->deleteDepartment(id);
+        case TicketLookupKind::Priorities:
+            tab = 3;
+            return _repo->deletePriority(id);
+        case TicketLookupKind::Statuses:
+            tab = 4;
+            return _repo->deleteStatus(id);
+        case TicketLookupKind::Services:
+            break;
+        }
+        tab = 5;
+        return _repo->deleteService(id);
+    }();
+    const bool done = co_await _write(std::move(request));
+    if (done)
+        _reload(tab);
+}

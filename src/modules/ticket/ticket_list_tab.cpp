@@ -1,0 +1,200 @@
+#include "modules/ticket/ticket_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/lazy_tabs.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/ticket/ticket_repository.h"
+#include "modules/ticket/ticket_ui.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// More page buttons than this would be a server fault; the row stops there.
+constexpr qint64 kTicketMaxPageButtons = 500;
+
+FormDropdown<qint64>::Options ticketFilterOptions(const QList<json::object> &rows)
+{
+    FormDropdown<qint64>::Options options{{0, ticketText(u"common.tat_ca"_s, u"Tất cả"_s)}};
+    for (const json::object &r : rows)
+        options.append({asInt(member(r, "id")).value_or(0), asStr(member(r, "name"))});
+    return options;
+}
+
+} // namespace
+
+bool TicketPage::_canCreate() const
+{
+    return _ctx.can(u"ticket.tickets.create"_s);
+}
+
+// A filter change or a search starts again on page 1: the page asked before may not exist
+// among the filtered tickets.
+void TicketPage::_changeList()
+{
+    _reload(1);
+}
+
+QWidget *TicketPage::_ticketFilters()
+{
+    const json::object &answer = *_tickets.value;
+    auto *bar = new QWidget;
+    bar->setObjectName(u"ticketFilters"_s);
+    auto *flow = new FlowLayout(8, 8, bar);
+    flow->setContentsMargins(0, 0, 0, 0);
+
+    const auto filter = [this](const QString &name, const QString &label, qint64 value,
+                               const json::value &rows, qint64 *target) {
+        auto *box = formDropdown<qint64>(value, ticketFilterOptions(asList(rows)),
+                                         [this, target](std::optional<qint64> v) {
+                                             *target = v.value_or(0);
+                                             _page = 1;
+                                             _changeList();
+                                         });
+        box->setObjectName(name);
+        box->setAccessibleName(label);
+        box->setToolTip(label);
+        box->setFixedWidth(180);
+        return box;
+    };
+    flow->addWidget(filter(u"statusFilter"_s, ticketText(u"ticket.col_status"_s, u"Trạng thái"_s),
+                           _statusFilter, member(answer, "statuses"), &_statusFilter));
+    flow->addWidget(filter(u"departmentFilter"_s,
+                           ticketText(u"ticket.col_department"_s, u"Phòng ban"_s),
+                           _departmentFilter, member(answer, "departments"), &_departmentFilter));
+
+    auto *search = new QLineEdit(_search);
+    search->setObjectName(u"ticketSearch"_s);
+    const QString searchLabel = ticketText(u"common.tim_kiem"_s, u"Tìm kiếm"_s);
+    search->setPlaceholderText(searchLabel);
+    search->setAccessibleName(searchLabel);
+    search->setFixedWidth(220);
+    search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::LeadingPosition);
+    connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { _search = text; });
+    connect(search, &QLineEdit::returnPressed, this, [this] {
+        _page = 1;
+        _changeList();
+    });
+    flow->addWidget(search);
+
+    if (_canCreate()) {
+        const QString addLabel = ticketText(u"ticket.add"_s, u"Tạo ticket"_s);
+        auto *add = new WebButton(addLabel, [this] { runDetached(_ticketDialog(), {}, &_life); },
+                                  {.icon = Glyph::plus});
+        add->setObjectName(u"addTicketButton"_s);
+        add->setAccessibleName(addLabel);
+        flow->addWidget(add);
+    }
+    return bar;
+}
+
+QWidget *TicketPage::_ticketsTab()
+{
+    const json::object &answer = *_tickets.value;
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = ticketTabColumn(column);
+    column->setSpacing(8);
+    column->addWidget(_ticketFilters());
+
+    const bool canDelete = _ctx.can(u"ticket.tickets.delete"_s);
+    const QList<json::object> items = asList(member(answer, "data"));
+    QList<WebRow> rows;
+    rows.reserve(items.size());
+    for (const json::object &r : items) {
+        const qint64 id = asInt(member(r, "id")).value_or(0);
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        line->addWidget(ticketRowButton(Glyph::eye, AppColor::info,
+                                        ticketText(u"common.xem"_s, u"Xem"_s), u"viewTicket"_s,
+                                        [this, id] { runDetached(_openTicket(id), {}, &_life); }));
+        if (canDelete)
+            line->addWidget(ticketRowButton(
+                Glyph::trash, AppColor::danger, ticketText(u"common.xoa"_s, u"Xóa"_s),
+                u"deleteTicket"_s, [this, r] { runDetached(_deleteTicket(r), {}, &_life); }));
+        line->addStretch(1);
+        WebRow row;
+        row << WebCell(u'#' + asStr(member(r, "id")));
+        row << WebCell(asStr(member(r, "subject")));
+        row << WebCell(asStr(member(r, "name")) + u'\n' + asStr(member(r, "email")));
+        row << WebCell(asStr(member(r, "department_name")));
+        row << WebCell::badge(asStr(member(r, "priority_name")),
+                              ticketColor(asStr(member(r, "priority_color"))));
+        row << WebCell::badge(asStr(member(r, "status_name")),
+                              ticketColor(asStr(member(r, "status_color"))));
+        row << WebCell(asStr(member(r, "assigned_name")));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {u"#"_s, 1},
+        {ticketText(u"ticket.col_subject"_s, u"Chủ đề"_s), 2},
+        {ticketText(u"ticket.col_from"_s, u"Khách"_s), 1},
+        {ticketText(u"ticket.col_department"_s, u"Phòng ban"_s), 1},
+        {ticketText(u"ticket.col_priority"_s, u"Ưu tiên"_s), 1},
+        {ticketText(u"ticket.col_status"_s, u"Trạng thái"_s), 1},
+        {ticketText(u"ticket.col_assigned"_s, u"Phụ trách"_s), 1},
+        {ticketText(u"common.thao_tac"_s, u"Thao tác"_s), 1},
+    };
+    auto *table = new WebTable(
+        cols, std::move(rows),
+        {.onRowTap =
+             [this, items](int i) {
+                 if (i >= 0 && i < items.size())
+                     runDetached(_openTicket(asInt(member(items.at(i), "id")).value_or(0)), {},
+                                 &_life);
+             },
+         .emptyText = ticketText(u"ticket.empty"_s, u"Chưa có ticket nào"_s)});
+    table->setObjectName(u"ticketsTable"_s);
+    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
+
+    const qint64 lastPage =
+        qMin(asInt(member(answer, "lastPage")).value_or(1), kTicketMaxPageButtons);
+    if (lastPage > 1) {
+        auto *pages = new QWidget;
+        pages->setObjectName(u"ticketPages"_s);
+        auto *flow = new FlowLayout(6, 6, pages);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (qint64 n = 1; n <= lastPage; ++n) {
+            auto *b = new WebButton(QString::number(n),
+                                    [this, n] {
+                                        _page = n;
+                                        _changeList();
+                                    },
+                                    {.outlined = true});
+            b->setObjectName(u"ticketPageButton"_s);
+            b->setAccessibleName(QString::number(n));
+            flow->addWidget(b);
+        }
+        column->addWidget(pages);
+    }
+    column->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> TicketPage::_deleteTicket(Object row)
+{
+    const QString id = asStr(member(row, "id"));
+    QString question =
+        ticketText(u"ticket.confirm_delete"_s, u"Xóa ticket"_s) + u" #"_s + id + u'?';
+    const bool yes = co_await _askDelete(std::move(question));
+    if (!yes)
+        co_return;
+    const bool done = co_await _write(_repo->deleteTicket(asInt(member(row, "id")).value_or(0)));
+    if (!done)
+        co_return;
+    _dashboard.value.reset();
+    _changeList();
+}

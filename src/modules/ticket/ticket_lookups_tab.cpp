@@ -1,0 +1,270 @@
+#include "modules/ticket/ticket_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/lazy_tabs.h"
+#include "core/save_dialog.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/ticket/ticket_repository.h"
+#include "modules/ticket/ticket_ui.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPriorityKind = 3;
+constexpr int kStatusKind = 4;
+constexpr int kServiceKind = 5;
+
+QString lookupAddLabel(int kind)
+{
+    switch (kind) {
+    case kPriorityKind:
+        return ticketText(u"ticket.add_priority"_s, u"Thêm mức ưu tiên"_s);
+    case kStatusKind:
+        return ticketText(u"ticket.add_status"_s, u"Thêm trạng thái"_s);
+    default:
+        return ticketText(u"ticket.add_service"_s, u"Thêm dịch vụ"_s);
+    }
+}
+
+// The circle of a colour cell, 14 across, a gap of 6, then the stored text unchanged.
+QWidget *lookupColorCell(const QString &text)
+{
+    const QColor color = ticketColor(text);
+    QPixmap dot(14, 14);
+    dot.fill(Qt::transparent);
+    {
+        QPainter p(&dot);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(0, 0, 14, 14));
+    }
+    auto *cell = new QWidget;
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto *circle = new QLabel;
+    circle->setObjectName(u"colorDot"_s);
+    circle->setPixmap(dot);
+    circle->setProperty("dotColor", color);
+    line->addWidget(circle);
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    line->addWidget(label);
+    line->addStretch(1);
+    return cell;
+}
+
+qint64 lookupOrderNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QCoro::Task<> lookupSave(TicketRepository *repo, int kind, json::object body)
+{
+    if (kind == kPriorityKind)
+        co_await repo->savePriority(std::move(body));
+    else if (kind == kStatusKind)
+        co_await repo->saveStatus(std::move(body));
+    else
+        co_await repo->saveService(std::move(body));
+}
+
+} // namespace
+
+bool TicketPage::_canKind(int kind) const
+{
+    switch (kind) {
+    case kPriorityKind:
+        return _ctx.can(u"ticket.priorities.manage"_s);
+    case kStatusKind:
+        return _ctx.can(u"ticket.statuses.manage"_s);
+    default:
+        return _ctx.can(u"ticket.services.manage"_s);
+    }
+}
+
+QWidget *TicketPage::_lookupTab(int kind)
+{
+    const bool can = _canKind(kind);
+    const bool colored = kind != kServiceKind;
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = ticketTabColumn(column);
+    if (can)
+        column->addWidget(ticketAddRow(lookupAddLabel(kind), u"addLookup"_s, [this, kind] {
+            runDetached(_lookupDialog(kind, std::nullopt), {}, &_life);
+        }));
+    QList<WebCol> cols{{ticketText(u"common.ten"_s, u"Tên"_s), 2}};
+    if (colored)
+        cols.append({ticketText(u"reminder.col_color"_s, u"Màu"_s), 1});
+    if (kind == kStatusKind) {
+        cols.append({ticketText(u"ticket.col_default"_s, u"Mặc định"_s), 1});
+        cols.append({ticketText(u"ticket.col_closed"_s, u"Đã đóng"_s), 1});
+    } else {
+        cols.append({ticketText(u"ticket.col_status"_s, u"Trạng thái"_s), 1});
+    }
+    cols.append({ticketText(u"common.thao_tac"_s, u"Thao tác"_s), 1});
+
+    const TicketLookupKind deleteKind = kind == kPriorityKind ? TicketLookupKind::Priorities
+                                        : kind == kStatusKind ? TicketLookupKind::Statuses
+                                                              : TicketLookupKind::Services;
+    QList<WebRow> rows;
+    for (const json::object &r : *_rowsSlot(kind).value) {
+        WebRow row;
+        row << WebCell(asStr(member(r, "name")));
+        if (colored)
+            row << WebCell::widget(lookupColorCell(asStr(member(r, "color"))));
+        if (kind == kStatusKind) {
+            const bool isDefault = asInt(member(r, "is_default")) == 1;
+            if (isDefault) {
+                auto *mark = new QLabel(faGlyph(Glyph::check));
+                mark->setObjectName(u"defaultMark"_s);
+                mark->setFont(faFont(14));
+                mark->setAccessibleName(ticketText(u"ticket.col_default"_s, u"Mặc định"_s));
+                row << WebCell::widget(mark);
+            } else {
+                row << WebCell();
+            }
+            const bool closed = asInt(member(r, "is_closed")) == 1;
+            auto *toggle = new QCheckBox;
+            toggle->setObjectName(u"closedSwitch"_s);
+            toggle->setChecked(closed);
+            toggle->setAccessibleName(ticketText(u"ticket.col_closed"_s, u"Đã đóng"_s) + u": "_s +
+                                      asStr(member(r, "name")));
+            toggle->setEnabled(can && !_toggling);
+            // The switch shows the stored mark; the server flips it and the reload shows it.
+            connect(toggle, &QCheckBox::clicked, this, [this, toggle, closed, r](bool) {
+                toggle->setChecked(closed);
+                if (!_toggling)
+                    runDetached(_toggleClosed(r), {}, &_life);
+            });
+            row << WebCell::widget(toggle);
+        } else {
+            const bool active = asInt(member(r, "is_active")).value_or(1) == 1;
+            row << WebCell::badge(ticketActiveText(active), ticketActiveColor(active));
+        }
+        QWidget *buttons = ticketRowActions(
+            can, u"editLookup"_s,
+            [this, kind, r] { runDetached(_lookupDialog(kind, r), {}, &_life); }, u"deleteLookup"_s,
+            [this, r, deleteKind] { runDetached(_deleteLookup(r, deleteKind), {}, &_life); });
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    auto *table = new WebTable(cols, std::move(rows));
+    table->setObjectName(u"lookupTable"_s);
+    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
+    column->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
+{
+    auto alive = _life.watch();
+    const Object r = row.value_or(Object{});
+    const QString storedColor = asStr(member(r, "color"));
+    const QString startColor = !storedColor.isEmpty() ? storedColor
+                               : kind == kStatusKind  ? u"#22c55e"_s
+                                                      : u"#64748b"_s;
+    auto *dialog = new SaveDialog(
+        row ? ticketText(u"common.sua"_s, u"Sửa"_s) : lookupAddLabel(kind), 400, window());
+    dialog->setObjectName(u"lookupDialog"_s);
+    auto *name = new QLineEdit(asStr(member(r, "name")));
+    name->setObjectName(u"lookupName"_s);
+    auto *color = new QLineEdit(startColor);
+    color->setObjectName(u"lookupColor"_s);
+    auto *order = new QLineEdit(asStr(member(r, "sort_order")));
+    order->setObjectName(u"lookupOrder"_s);
+    order->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto *isDefault = new QCheckBox(ticketText(u"ticket.col_default"_s, u"Mặc định"_s));
+    isDefault->setObjectName(u"lookupDefault"_s);
+    isDefault->setChecked(asInt(member(r, "is_default")) == 1);
+    auto *isClosed = new QCheckBox(ticketText(u"ticket.col_closed"_s, u"Đã đóng"_s));
+    isClosed->setObjectName(u"lookupClosed"_s);
+    isClosed->setChecked(asInt(member(r, "is_closed")) == 1);
+    auto *active = new QCheckBox(ticketText(u"reminder.status_on"_s, u"Đang bật"_s));
+    active->setObjectName(u"lookupActive"_s);
+    active->setChecked(asInt(member(r, "is_active")).value_or(1) == 1);
+
+    QVBoxLayout *body = dialog->body();
+    body->addWidget(formField(ticketText(u"common.ten"_s, u"Tên"_s), name, {.required = true}));
+    if (kind != kServiceKind) {
+        body->addWidget(formField(ticketText(u"reminder.col_color"_s, u"Màu"_s), color));
+        body->addWidget(formField(ticketText(u"common.thu_tu"_s, u"Thứ tự"_s), order));
+    }
+    if (kind == kStatusKind) {
+        body->addWidget(isDefault);
+        body->addWidget(isClosed);
+    } else {
+        body->addWidget(active);
+    }
+    // Unused fields of the kind stay unparented widgets of the dialog's lifetime.
+    for (QWidget *w : QList<QWidget *>{color, order, isDefault, isClosed, active})
+        if (!w->parentWidget()) {
+            w->setParent(dialog);
+            w->hide();
+        }
+
+    const bool editing = row.has_value();
+    const qint64 id = asInt(member(r, "id")).value_or(0);
+    dialog->setSave(
+        [repo = _repo, kind, editing, id, name, color, order, isDefault, isClosed, active] {
+            json::object b;
+            if (editing)
+                b["id"] = id;
+            b["name"] = toJson(name->text().trimmed());
+            if (kind != kServiceKind) {
+                b["color"] = toJson(color->text().trimmed());
+                b["sort_order"] = lookupOrderNumber(order->text());
+            }
+            if (kind == kStatusKind) {
+                b["is_default"] = isDefault->isChecked() ? 1 : 0;
+                b["is_closed"] = isClosed->isChecked() ? 1 : 0;
+            } else {
+                b["is_active"] = active->isChecked() ? 1 : 0;
+            }
+            return lookupSave(repo, kind, std::move(b));
+        },
+        _refusedNotice());
+    if (!co_await openSaveDialog(dialog) || alive.expired())
+        co_return;
+    _reload(kind);
+}
+
+QCoro::Task<> TicketPage::_toggleClosed(Object status)
+{
+    auto alive = _life.watch();
+    _toggling = true;
+    for (QCheckBox *b : findChildren<QCheckBox *>(u"closedSwitch"_s))
+        b->setEnabled(false);
+    try {
+        co_await _repo->toggleStatusClosed(asInt(member(status, "id")).value_or(0));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _toggling = false;
+        _redraw(kStatusKind);
+        _apiErr(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _toggling = false;
+    _reload(kStatusKind);
+}

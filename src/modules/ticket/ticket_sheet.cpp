@@ -1,0 +1,261 @@
+#include "modules/ticket/ticket_sheet.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/async.h"
+#include "core/form_kit.h"
+#include "core/json_utils.h"
+#include "core/web_button.h"
+#include "modules/ticket/ticket_repository.h"
+#include "modules/ticket/ticket_ui.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kSheetMaxWidth = 900;
+
+QLabel *sheetLabel(const QString &text, qreal px = 14, const QColor &color = {}, bool bold = false)
+{
+    QLabel *label = ticketLabel(text, px, color, bold);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+// A message box with 10 inside, on light grey when `shaded`.
+QWidget *sheetBubble(QList<QWidget *> parts, bool shaded, const QString &name)
+{
+    auto *box = new QFrame;
+    box->setObjectName(name);
+    box->setProperty("shaded", shaded);
+    if (shaded)
+        box->setStyleSheet(
+            u"QFrame#%1 { background: rgba(108, 117, 125, 20); border-radius: 6px; }"_s.arg(name));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(4);
+    for (QWidget *p : parts)
+        column->addWidget(p);
+    return box;
+}
+
+QFrame *sheetDivider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(u"color: #DEE2E6; margin: 11px 0;"_s);
+    line->setFixedHeight(24);
+    return line;
+}
+
+} // namespace
+
+TicketSheet::TicketSheet(TicketRepository &repo, qint64 id, json::object answer,
+                         TicketSheetHooks hooks, QWidget *parent)
+    : ScrimDialog(u"ticketSheetPanel"_s, kSheetMaxWidth, parent), _repo(&repo), _id(id),
+      _answer(std::move(answer)), _hooks(std::move(hooks))
+{
+    setObjectName(u"ticketSheet"_s);
+    const json::object ticket = asMap(member(_answer, "ticket"));
+    _status = asInt(member(ticket, "status_id")).value_or(0);
+    const QString title =
+        u'#' + asStr(member(ticket, "id")) + u' ' + asStr(member(ticket, "subject"));
+    setWindowTitle(title);
+    setAccessibleName(title);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"ticketSheetScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(_content());
+    auto *column = new QVBoxLayout(panel());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+
+    // A sheet rises from the bottom edge.
+    if (auto *outer = qobject_cast<QBoxLayout *>(layout())) {
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setAlignment(panel(), Qt::AlignHCenter | Qt::AlignBottom);
+    }
+    if (parent)
+        parent->installEventFilter(this);
+    _fit();
+}
+
+TicketSheet::~TicketSheet()
+{
+    _alive.reset();
+}
+
+bool TicketSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        _fit();
+    return ScrimDialog::eventFilter(watched, event);
+}
+
+void TicketSheet::_fit()
+{
+    const QWidget *window = parentWidget();
+    if (!window)
+        return;
+    panel()->setFixedWidth(qMin(window->width(), kSheetMaxWidth));
+    panel()->setFixedHeight(window->height() * 85 / 100);
+}
+
+QWidget *TicketSheet::_content()
+{
+    const json::object ticket = asMap(member(_answer, "ticket"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+
+    auto *heading = sheetLabel(windowTitle(), 18, {}, true);
+    heading->setObjectName(u"sheetHeading"_s);
+    column->addWidget(heading);
+    column->addSpacing(4);
+    auto *from =
+        sheetLabel(asStr(member(ticket, "name")) + u" <"_s + asStr(member(ticket, "email")) +
+                       u"> · "_s + asStr(member(ticket, "date")),
+                   13, AppColor::secondary);
+    from->setObjectName(u"sheetFrom"_s);
+    column->addWidget(from);
+    column->addWidget(sheetDivider());
+
+    auto *first = sheetLabel(asStr(member(ticket, "message")));
+    column->addWidget(sheetBubble({first}, true, u"sheetMessage"_s));
+    for (const json::object &r : asList(member(_answer, "replies"))) {
+        column->addSpacing(8);
+        auto *who = sheetLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "date")), 12,
+                               AppColor::secondary);
+        const bool staff = asInt(member(r, "is_admin")) == 1;
+        column->addWidget(
+            sheetBubble({who, sheetLabel(asStr(member(r, "message")))}, staff, u"sheetReply"_s));
+    }
+    const QList<json::object> files = asList(member(_answer, "attachments"));
+    if (!files.isEmpty()) {
+        column->addSpacing(8);
+        for (const json::object &f : files) {
+            auto *line = sheetLabel(u"📎 "_s + asStr(member(f, "file_name")));
+            line->setObjectName(u"sheetAttachment"_s);
+            column->addWidget(line);
+        }
+    }
+    column->addWidget(sheetDivider());
+
+    if (_hooks.canEdit) {
+        FormDropdown<qint64>::Options options;
+        for (const json::object &s : asList(member(_answer, "statuses")))
+            options.append({asInt(member(s, "id")).value_or(0), asStr(member(s, "name"))});
+        const QString label = ticketText(u"ticket.col_status"_s, u"Trạng thái"_s);
+        auto *box =
+            formDropdown<qint64>(_status, std::move(options), [this](std::optional<qint64> v) {
+                if (v && !_busy)
+                    runDetached(_changeStatus(*v));
+            });
+        box->setObjectName(u"sheetStatus"_s);
+        _statusBox = box;
+        column->addWidget(formField(label, box));
+    }
+    if (_hooks.canReply) {
+        column->addSpacing(8);
+        _replyText = new QPlainTextEdit;
+        _replyText->setObjectName(u"sheetReplyText"_s);
+        _replyText->setTabChangesFocus(true);
+        const int line = _replyText->fontMetrics().lineSpacing();
+        _replyText->setFixedHeight(line * 3 + 16);
+        const QString label = ticketText(u"ticket.reply"_s, u"Trả lời"_s);
+        _replyText->setPlaceholderText(label);
+        column->addWidget(formField(label, _replyText));
+        column->addSpacing(8);
+        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s), [this] {
+            if (!_busy)
+                runDetached(_reply());
+        });
+        _send->setObjectName(u"sheetSend"_s);
+        _send->setAccessibleName(_send->label());
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(_send);
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    return content;
+}
+
+void TicketSheet::_setBusy(bool busy)
+{
+    _busy = busy;
+    if (_statusBox)
+        _statusBox->setEnabled(!busy);
+    if (_send)
+        _send->setEnabled(!busy);
+}
+
+QCoro::Task<> TicketSheet::_changeStatus(qint64 status)
+{
+    const std::weak_ptr<void> alive = _alive;
+    const qint64 before = _status;
+    const auto listChanged = _hooks.listChanged; // the sheet may be gone when the answer comes
+    _status = status;
+    _setBusy(true);
+    try {
+        co_await _repo->updateStatus(_id, status);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _setBusy(false);
+        _status = before;
+        // Back to the status the server still holds.
+        const QList<json::object> statuses = asList(member(_answer, "statuses"));
+        for (qsizetype i = 0; i < statuses.size(); ++i)
+            if (asInt(member(statuses.at(i), "id")).value_or(0) == before) {
+                _statusBox->setCurrentIndex(int(i));
+                break;
+            }
+        if (_hooks.refused)
+            _hooks.refused(e.message());
+        co_return;
+    }
+    // The list reloads even when the sheet was closed meanwhile.
+    if (listChanged)
+        listChanged();
+    if (!alive.expired())
+        _setBusy(false);
+}
+
+QCoro::Task<> TicketSheet::_reply()
+{
+    const std::weak_ptr<void> alive = _alive;
+    json::object body{{"message", toJson(_replyText->toPlainText().trimmed())},
+                      {"status_id", _status}};
+    const auto listChanged = _hooks.listChanged;
+    _setBusy(true);
+    try {
+        co_await _repo->reply(_id, std::move(body));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _setBusy(false);
+        if (_hooks.refused)
+            _hooks.refused(e.message());
+        co_return;
+    }
+    if (!alive.expired()) {
+        _setBusy(false);
+        accept();
+    }
+    if (listChanged)
+        listChanged();
+}

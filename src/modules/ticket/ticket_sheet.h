@@ -1,0 +1,58 @@
+#pragma once
+
+// One ticket's conversation in a modal sheet at the window's bottom, 85 % of its height: the
+// first message, the replies, the attachments' names, and for permitted staff the status choice
+// and the reply box. A status change or a reply is one write at a time; a refused status change
+// puts the choice back, so a later reply never carries a status the server refused.
+
+#include "core/scrim_dialog.h"
+
+#include <QString>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class FormDropdownBase;
+class QPlainTextEdit;
+class TicketRepository;
+class WebButton;
+
+struct TicketSheetHooks {
+    bool canEdit = false;
+    bool canReply = false;
+    std::function<void()> listChanged;                   // after a status change or a reply
+    std::function<void(const QString &message)> refused; // a failed write
+};
+
+class TicketSheet : public ScrimDialog {
+    Q_OBJECT
+public:
+    // Named "ticketSheet".
+    TicketSheet(TicketRepository &repo, qint64 id, boost::json::object answer,
+                TicketSheetHooks hooks, QWidget *parent);
+    ~TicketSheet() override;
+
+    qint64 selectedStatus() const { return _status; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *_content();
+    void _fit();
+    void _setBusy(bool busy);
+    QCoro::Task<> _changeStatus(qint64 status);
+    QCoro::Task<> _reply();
+
+    TicketRepository *_repo;
+    qint64 _id;
+    boost::json::object _answer;
+    TicketSheetHooks _hooks;
+    qint64 _status = 0;
+    bool _busy = false;
+    FormDropdownBase *_statusBox = nullptr;
+    QPlainTextEdit *_replyText = nullptr;
+    WebButton *_send = nullptr;
+    std::shared_ptr<void> _alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,44 @@
+#include "modules/ticket/ticket_page.h"
+
+#include "core/api_client.h"
+#include "core/async.h"
+#include "core/json_utils.h"
+#include "modules/ticket/ticket_repository.h"
+#include "modules/ticket/ticket_sheet.h"
+
+#include <QPointer>
+
+QCoro::Task<> TicketPage::_openTicket(qint64 id)
+{
+    auto alive = _life.watch();
+    json::object answer;
+    try {
+        answer = co_await _repo->ticket(id);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _apiErr(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    const std::weak_ptr<void> life = alive;
+    TicketSheetHooks hooks{
+        .canEdit = _ctx.can(QStringLiteral("ticket.tickets.edit")),
+        .canReply = _ctx.can(QStringLiteral("ticket.tickets.reply")),
+        .listChanged =
+            [this, life] {
+                if (!life.expired())
+                    _changeList();
+            },
+        .refused =
+            [this, life](const QString &message) {
+                if (!life.expired())
+                    _apiErr(message);
+            },
+    };
+    QPointer<TicketSheet> sheet =
+        new TicketSheet(*_repo, id, std::move(answer), std::move(hooks), window());
+    co_await openAndWait(sheet);
+    if (sheet)
+        sheet->deleteLater();
+}
