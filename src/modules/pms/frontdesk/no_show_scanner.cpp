@@ -25,12 +25,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int panelWidth = 760;
+constexpr int noShowPanelWidth = 760;
 constexpr int contentHeight = 420;
 constexpr char32_t banGlyph = 0xF05E;
 constexpr QColor markColor = argb(0xFFDC3545);
 
-QString text(const json::object &o, std::string_view key)
+QString noShowText(const json::object &o, std::string_view key)
 {
     return asStr(member(o, key));
 }
@@ -55,12 +55,12 @@ QLabel *label(const QString &text, const QFont &font, QColor color = AppColor::t
 // Room type, stay, then source and OTA code when present, joined by " · ".
 QString stayLine(const json::object &b)
 {
-    const QString roomType = text(b, "room_type_name");
+    const QString roomType = noShowText(b, "room_type_name");
     QStringList parts{roomType.isEmpty() ? u"-"_s : roomType,
-                      text(b, "checkin_date") + u" → "_s + text(b, "checkout_date")};
+                      noShowText(b, "checkin_date") + u" → "_s + noShowText(b, "checkout_date")};
     for (std::string_view key :
          {std::string_view("booking_source"), std::string_view("ota_booking_code")}) {
-        const QString value = text(b, key);
+        const QString value = noShowText(b, key);
         if (!value.isEmpty())
             parts << value;
     }
@@ -80,7 +80,7 @@ QWidget *centred(QWidget *child)
 } // namespace
 
 NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
-    : ScrimDialog(u"noShowPanel"_s, panelWidth, parent), _repo(&repo)
+    : ScrimDialog(u"noShowPanel"_s, noShowPanelWidth, parent), _repo(&repo)
 {
     setObjectName(u"noShowScanner"_s);
     const QString title = t(u"admin.app.booking_tools.quet_khong_den"_s, u"Quét Không đến"_s);
@@ -361,7 +361,7 @@ QWidget *NoShowScanner::_row(const json::object &b)
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(2);
-    const QString first = u'#' + text(b, "id") + u"  "_s + text(b, "guest_name");
+    const QString first = u'#' + noShowText(b, "id") + u"  "_s + noShowText(b, "guest_name");
     auto *box = new QCheckBox(literalCaption(first));
     box->setObjectName(u"noShowTick_%1"_s.arg(id));
     box->setProperty("bookingId", id);
