@@ -9,12 +9,23 @@
 #include "core/notices.h"
 
 #include <QLabel>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 QString restaurantMoney(const json::value &amount)
 {
     return formatMoney(amount) + u"₫"_s;
+}
+
+double restaurantAmount(const QString &text)
+{
+    return parseMoney(text).value_or(0);
+}
+
+QString wholeAmountText(double amount)
+{
+    return QString::number(std::llround(amount));
 }
 
 void plainNotice(QWidget *context, const QString &message)

@@ -34,6 +34,20 @@ inline constexpr char32_t bin = 0xF1F8;
 // formatMoney of the amount followed directly by "₫".
 QString restaurantMoney(const boost::json::value &amount);
 
+// A flag the server sets and the console never writes: only a JSON true counts.
+inline bool jsonTrue(const boost::json::value &v)
+{
+    return v.is_bool() && v.get_bool();
+}
+
+// An amount typed into a restaurant form: the shared money reading ("1.500.000" is 1500000),
+// 0 when the text cannot be read.
+double restaurantAmount(const QString &text);
+
+// An amount rounded to a whole number (halves away from zero), without grouping, as a form's
+// starting text: 120.4 gives "120", -5.5 gives "-6".
+QString wholeAmountText(double amount);
+
 // The short notice at the bottom of the window in its default style (never the error colour).
 void plainNotice(QWidget *context, const QString &message);
 
