@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -64,10 +65,17 @@ struct PageFixture {
         QVERIFY2(edit, qPrintable(name));
         edit->setFocus();
         edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        // Letters beyond ASCII come as an input method commits them.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(edit, c.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QCoreApplication::sendEvent(edit, &commit);
+            }
+        }
     }
     void choose(const QString &name, const QString &label)
     {
