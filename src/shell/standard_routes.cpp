@@ -9,6 +9,7 @@
 #include "modules/pms/rates/rates_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_page.h"
+#include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -106,7 +107,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
         // Restaurant.
         {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s, {}},   // key, rest
-        {u"admin/restaurant/shifts"_s, u"ShiftsPage"_s, {}},                   // ctx, key, rest
+        {u"admin/restaurant/shifts"_s, u"ShiftsPage"_s,
+         [](const RouteContext &c) { return new ShiftsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/orders"_s, u"PosPage"_s,
          [](const RouteContext &c) { return new PosPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/bills"_s, u"BillsPage"_s,
