@@ -74,11 +74,7 @@ BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidge
                                  [this] { closePage(this); });
     _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
     outer->addWidget(bar);
-    auto *inner = new QWidget;
-    _body = new QVBoxLayout(inner);
-    _body->setContentsMargins(16, 16, 16, 16);
-    _body->addStretch(1);
-    outer->addWidget(pageScroll(inner), 1);
+    _body.attach(outer);
     _render();
     _load();
 }
@@ -90,44 +86,23 @@ BillDetailPage::~BillDetailPage()
 
 void BillDetailPage::_load()
 {
-    runDetached(_loadTask(++_sequence), {}, &_life);
-}
-
-QCoro::Task<> BillDetailPage::_loadTask(quint64 sequence)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object detail = co_await _repo->billDetail(_billId);
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _detail = std::move(detail);
-        _error.clear();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _loads.start(_repo->billDetail(_billId), _life,
+                 [this](std::optional<json::object> detail, const QString &error) {
+                     // A failed load keeps the bill held, unshown while the message stands.
+                     _error = error;
+                     if (detail)
+                         _detail = std::move(detail);
+                     _render();
+                 });
 }
 
 void BillDetailPage::_render()
 {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
     _actionControls.clear();
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout *column = _body.renew(16);
     QString title = detailText(u"detail_title"_s, u"Hóa đơn"_s);
     if (!_error.isEmpty()) {
-        QLabel *error = restaurantLabel(_error, 14, AppColor::danger);
-        error->setObjectName(u"errorText"_s);
-        error->setAlignment(Qt::AlignCenter);
-        error->setWordWrap(true);
-        column->addWidget(error);
+        column->addWidget(restaurantErrorText(_error));
     } else if (!_detail) {
         column->addWidget(centredLoadingBar());
     } else {
@@ -140,7 +115,6 @@ void BillDetailPage::_render()
             title += u' ' + number;
     }
     _title->setText(title);
-    _body->insertWidget(0, _content);
     _applyBusy();
 }
 

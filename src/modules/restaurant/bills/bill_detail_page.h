@@ -18,7 +18,6 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QVBoxLayout;
 class RestaurantRepository;
 
 class BillDetailPage : public QWidget {
@@ -31,7 +30,6 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask(quint64 sequence);
     void _render();
     void _applyBusy();
     QWidget *_billCard();
@@ -50,9 +48,8 @@ private:
     std::optional<boost::json::object> _detail;
     QString _error;
     RestaurantActions _actions;
-    quint64 _sequence = 0;
+    LatestLoad _loads;
     QLabel *_title;
-    QVBoxLayout *_body;
-    QWidget *_content = nullptr;
+    RestaurantPageBody _body;
     QList<QPointer<QWidget>> _actionControls;
 };

@@ -44,11 +44,7 @@ BillsPage::BillsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
     setObjectName(u"billsPage"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->addStretch(1);
-    outer->addWidget(pageScroll(inner));
+    _body.attach(outer);
     _render();
     _load();
 }
@@ -60,26 +56,15 @@ BillsPage::~BillsPage()
 
 void BillsPage::_load()
 {
-    runDetached(_loadTask(++_sequence, _outletId), {}, &_life);
-}
-
-QCoro::Task<> BillsPage::_loadTask(quint64 sequence, qint64 outletId)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object history = co_await _repo->billHistory(outletId);
-        // Overtaken by a later load: its outlet is the one the person now wants.
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _outletId = asInt(member(history, "currentOutlet")).value_or(0);
-        _history = std::move(history);
-        _error.clear();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _loads.start(_repo->billHistory(_outletId), _life,
+                 [this](std::optional<json::object> history, const QString &error) {
+                     _error = error;
+                     if (history) {
+                         _outletId = asInt(member(*history, "currentOutlet")).value_or(0);
+                         _history = std::move(history);
+                     }
+                     _render();
+                 });
 }
 
 QCoro::Task<> BillsPage::_openBill(qint64 billId)
@@ -89,20 +74,9 @@ QCoro::Task<> BillsPage::_openBill(qint64 billId)
 
 void BillsPage::_render()
 {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout *column = _body.renew(16);
     if (!_error.isEmpty()) {
-        QLabel *error = restaurantLabel(_error, 14, AppColor::danger);
-        error->setObjectName(u"errorText"_s);
-        error->setAlignment(Qt::AlignCenter);
-        error->setWordWrap(true);
-        column->addWidget(error);
+        column->addWidget(restaurantErrorText(_error));
     } else if (!_history) {
         column->addWidget(centredLoadingBar());
     } else {
@@ -114,7 +88,6 @@ void BillsPage::_render()
         column->addWidget(new PageHeader(billsText(u"title"_s, u"Lịch sử hóa đơn"_s), {outlets}));
         column->addWidget(_billsCard());
     }
-    _column->insertWidget(0, _content);
 }
 
 QWidget *BillsPage::_billsCard()

@@ -6,6 +6,7 @@
 //   new BillsPage(ctx, key, repo);   // route "admin/restaurant/bills"
 
 #include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QVBoxLayout;
 class RestaurantRepository;
 
 // The label and badge colour of a bill status; any status but paid, void and refunded is open.
@@ -34,7 +34,6 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask(quint64 sequence, qint64 outletId);
     QCoro::Task<> _openBill(qint64 billId);
     void _render();
     QWidget *_billsCard();
@@ -46,7 +45,6 @@ private:
     std::optional<boost::json::object> _history;
     QString _error;
     qint64 _outletId = 0;
-    quint64 _sequence = 0;
-    QVBoxLayout *_column;
-    QWidget *_content = nullptr;
+    LatestLoad _loads;
+    RestaurantPageBody _body;
 };

@@ -34,14 +34,6 @@ QString dayText(const QString &key, const QString &fallback)
     return t(u"admin.app.dayclose."_s + key, fallback);
 }
 
-QLabel *dayCardText(const QString &text, const QColor &color, const QString &name)
-{
-    QLabel *label = restaurantLabel(text, 14, color);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget *dayChecklistLine(const json::object &item)
 {
     const qint64 count = asInt(member(item, "count")).value_or(0);
@@ -86,11 +78,7 @@ DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64
     outer->setSpacing(0);
     outer->addWidget(pushedPageBar(dayText(u"tieu_de"_s, u"Chốt ngày kinh doanh"_s),
                                    [this] { closePage(this); }));
-    auto *inner = new QWidget;
-    _body = new QVBoxLayout(inner);
-    _body->setContentsMargins(16, 16, 16, 16);
-    _body->addStretch(1);
-    outer->addWidget(pageScroll(inner), 1);
+    _body.attach(outer);
     _render();
     _load();
 }
@@ -114,43 +102,25 @@ bool DayClosePage::_blocked() const
 
 void DayClosePage::_load()
 {
-    runDetached(_loadTask(++_sequence, _date, _outletId), {}, &_life);
-}
-
-QCoro::Task<> DayClosePage::_loadTask(quint64 sequence, QString date, qint64 outletId)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object day = co_await _repo->dayClose(date, outletId);
-        // A later load asked for the date and outlet the person now wants.
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _outletId = asInt(member(day, "currentOutlet")).value_or(0);
-        _date = asStr(member(day, "date"));
-        _day = std::move(day);
-        _error.clear();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _loads.start(_repo->dayClose(_date, _outletId), _life,
+                 [this](std::optional<json::object> day, const QString &error) {
+                     _error = error;
+                     if (day) {
+                         _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
+                         _date = asStr(member(*day, "date"));
+                         _day = std::move(day);
+                     }
+                     _render();
+                 });
 }
 
 void DayClosePage::_render()
 {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
     _closeButton = nullptr;
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = _body.renew(12);
     column->addWidget(_controls());
     if (!_error.isEmpty()) {
-        column->addWidget(new WebCard(dayCardText(_error, AppColor::danger, u"errorText"_s)));
+        column->addWidget(new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
     } else if (!_day) {
         column->addWidget(centredLoadingBar());
     } else {
@@ -161,7 +131,6 @@ void DayClosePage::_render()
             column->addWidget(_checklistCard(checklist));
         column->addWidget(_summaryCard());
     }
-    _body->insertWidget(0, _content);
 }
 
 QWidget *DayClosePage::_controls()
@@ -191,7 +160,7 @@ QWidget *DayClosePage::_controls()
 QWidget *DayClosePage::_closedCard()
 {
     auto *card = new WebCard(
-        dayCardText(dayText(u"da_chot_hint"_s, u"Số liệu bên dưới là bản chốt đã lưu."_s),
+        restaurantCardText(dayText(u"da_chot_hint"_s, u"Số liệu bên dưới là bản chốt đã lưu."_s),
                     AppColor::secondary, u"closedHint"_s),
         {.title = dayText(u"da_chot"_s, u"Ngày này đã chốt"_s), .icon = Glyph::lock,
          .accent = AppColor::secondary});

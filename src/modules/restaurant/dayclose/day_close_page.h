@@ -7,6 +7,7 @@
 //   co_await pushPage(this, new DayClosePage(repo, ctx, outletId));
 
 #include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QVBoxLayout;
 class RestaurantRepository;
 class WebButton;
 
@@ -33,7 +33,6 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask(quint64 sequence, QString date, qint64 outletId);
     void _render();
     QWidget *_controls();
     QWidget *_closedCard();
@@ -52,8 +51,7 @@ private:
     qint64 _outletId;
     QString _date;
     bool _busy = false;
-    quint64 _sequence = 0;
-    QVBoxLayout *_body;
-    QWidget *_content = nullptr;
+    LatestLoad _loads;
+    RestaurantPageBody _body;
     QPointer<WebButton> _closeButton;
 };

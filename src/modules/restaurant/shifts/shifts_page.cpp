@@ -30,14 +30,6 @@ QString shiftsText(const QString &key, const QString &fallback)
     return t(u"admin.app.shifts."_s + key, fallback);
 }
 
-QLabel *shiftsCardText(const QString &text, const QColor &color, const QString &name)
-{
-    QLabel *label = restaurantLabel(text, 14, color);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent)
@@ -46,11 +38,7 @@ ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &rep
     setObjectName(u"shiftsPage"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    _column = new QVBoxLayout(inner);
-    _column->setContentsMargins(16, 16, 16, 16);
-    _column->addStretch(1);
-    outer->addWidget(pageScroll(inner));
+    _body.attach(outer);
     _render();
     _load();
 }
@@ -67,26 +55,15 @@ bool ShiftsPage::_canManage() const
 
 void ShiftsPage::_load()
 {
-    runDetached(_loadTask(++_sequence, _outletId), {}, &_life);
-}
-
-QCoro::Task<> ShiftsPage::_loadTask(quint64 sequence, qint64 outletId)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object board = co_await _repo->shiftBoard(outletId);
-        // Overtaken by a later load: its outlet is the one the person now wants.
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _outletId = asInt(member(board, "currentOutlet")).value_or(0);
-        _board = std::move(board);
-        _error.clear();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _loads.start(_repo->shiftBoard(_outletId), _life,
+                 [this](std::optional<json::object> board, const QString &error) {
+                     _error = error;
+                     if (board) {
+                         _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
+                         _board = std::move(board);
+                     }
+                     _render();
+                 });
 }
 
 void ShiftsPage::_setBusy(bool busy)
@@ -99,22 +76,15 @@ void ShiftsPage::_setBusy(bool busy)
 
 void ShiftsPage::_render()
 {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
     _writeButtons.clear();
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = _body.renew(12);
     column->addWidget(_header());
     if (!_error.isEmpty()) {
-        column->addWidget(new WebCard(shiftsCardText(_error, AppColor::danger, u"errorText"_s)));
+        column->addWidget(new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
     } else if (!_board) {
         column->addWidget(centredLoadingBar());
     } else if (asList(member(*_board, "outlets")).isEmpty()) {
-        column->addWidget(new WebCard(shiftsCardText(
+        column->addWidget(new WebCard(restaurantCardText(
             t(u"admin.app.pos.can_tao_co_so"_s,
               u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
             AppColor::secondary, u"noOutletText"_s)));
@@ -122,7 +92,6 @@ void ShiftsPage::_render()
         column->addWidget(_shiftCard());
         column->addWidget(_recentCard());
     }
-    _column->insertWidget(0, _content);
     _setBusy(_busy);
 }
 
@@ -161,7 +130,7 @@ QWidget *ShiftsPage::_shiftCard()
             actions.append(button);
         }
         auto *card = new WebCard(
-            shiftsCardText(shiftsText(u"chua_co_ca_hint"_s,
+            restaurantCardText(shiftsText(u"chua_co_ca_hint"_s,
                                       u"Mở ca để bắt đầu ghi nhận doanh thu trong ngày."_s),
                            AppColor::secondary, u"noShiftText"_s),
             {.title = shiftsText(u"chua_co_ca"_s, u"Chưa có ca mở"_s), .icon = Glyph::lock,

@@ -7,6 +7,7 @@
 //   new ShiftsPage(ctx, key, repo);   // route "admin/restaurant/shifts"
 
 #include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 
 #include <QList>
@@ -17,7 +18,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QVBoxLayout;
 class RestaurantRepository;
 
 class ShiftsPage : public QWidget {
@@ -32,7 +32,6 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask(quint64 sequence, qint64 outletId);
     void _render();
     QWidget *_header();
     QWidget *_shiftCard();
@@ -54,8 +53,7 @@ private:
     QString _error;
     qint64 _outletId = 0;
     bool _busy = false;
-    quint64 _sequence = 0;
-    QVBoxLayout *_column;
-    QWidget *_content = nullptr;
+    LatestLoad _loads;
+    RestaurantPageBody _body;
     QList<QPointer<QWidget>> _writeButtons;
 };
