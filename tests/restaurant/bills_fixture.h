@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
+#include "core/web_table.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -57,6 +59,12 @@ struct PageFixture {
                 return w;
         return nullptr;
     }
+    // The text of the visible button of that name; empty while none shows (mid-redraw).
+    QString buttonText(const QString &name) const
+    {
+        auto *button = shown<QAbstractButton>(name);
+        return button ? button->text() : QString();
+    }
     QDialog *dialog(const QString &name) const { return shown<QDialog>(name); }
     void tap(const QString &name) { pressButton(shown<QAbstractButton>(name), name); }
     void type(const QString &name, const QString &text)
@@ -80,6 +88,29 @@ struct PageFixture {
     void choose(const QString &name, const QString &label)
     {
         chooseText(shown<QComboBox>(name), name, label);
+    }
+    // The texts of the visible labels of that name, in the order they were made.
+    QStringList texts(const QString &name) const
+    {
+        QStringList out;
+        for (QLabel *l : stack.findChildren<QLabel *>(name))
+            if (l->isVisible())
+                out << l->text();
+        return out;
+    }
+    // The cells of a table's row as text.
+    static QStringList rowTexts(const WebTable *table, int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < table->columns().size(); ++c)
+            cells << table->cellText(row, c);
+        return cells;
+    }
+    // A click in the middle of a table's row.
+    static void tapRow(WebTable *table, int row)
+    {
+        QTest::mouseClick(table->body(), Qt::LeftButton, {},
+                          table->body()->mapFrom(table, table->rowRect(row).center()));
     }
     QWidget *pushed() const
     {

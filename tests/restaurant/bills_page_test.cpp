@@ -41,14 +41,6 @@ json::array billsDay()
                          {"status", "on_hold"}}};
 }
 
-QStringList billsRow(const WebTable *table, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < table->columns().size(); ++c)
-        cells << table->cellText(row, c);
-    return cells;
-}
-
 } // namespace
 
 class BillsPageTest : public QObject {
@@ -99,11 +91,11 @@ void BillsPageTest::listShowsBillsInServerOrder()
     QCOMPARE(f.server.last().rawTarget, QByteArray("/api/v1/restaurant/bills?"));
     const WebTable *table = f.shown<WebTable>(u"billsTable"_s);
     QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(billsRow(table, 0), (QStringList{u"HD-000125"_s, u"#12"_s, u"13₫"_s,
+    QCOMPARE(PageFixture::rowTexts(table, 0), (QStringList{u"HD-000125"_s, u"#12"_s, u"13₫"_s,
                                              u"Đã thanh toán"_s, u"2026-12-15 12:04"_s}));
-    QCOMPARE(billsRow(table, 1), (QStringList{u"HD-000126"_s, u"Mang về"_s, u"1.500.000₫"_s,
+    QCOMPARE(PageFixture::rowTexts(table, 1), (QStringList{u"HD-000126"_s, u"Mang về"_s, u"1.500.000₫"_s,
                                              u"Đang mở"_s, u"2026-12-15 12:30"_s}));
-    QCOMPARE(billsRow(table, 2),
+    QCOMPARE(PageFixture::rowTexts(table, 2),
              (QStringList{u"HD-000127"_s, u"Mang về"_s, u"98.000₫"_s, u"Đang mở"_s, QString()}));
 }
 
@@ -191,8 +183,7 @@ void BillsPageTest::rowOpensDetailWithoutReloadAfter()
     f.push(new BillsPage({}, u"admin/restaurant/bills"_s, f.repo));
     QTRY_VERIFY(f.shown<WebTable>(u"billsTable"_s));
     WebTable *table = f.shown<WebTable>(u"billsTable"_s);
-    QTest::mouseClick(table->body(), Qt::LeftButton, {},
-                      table->body()->mapFrom(table, table->rowRect(1).center()));
+    PageFixture::tapRow(table, 1);
     QTRY_VERIFY(qobject_cast<BillDetailPage *>(f.pushed()));
     QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/restaurant/bills/126"_s).size(), 1);
     QTRY_COMPARE(f.shown<QLabel>(u"appBarTitle"_s)->text(), u"Hóa đơn HD-000126"_s);

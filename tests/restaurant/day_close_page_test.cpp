@@ -45,14 +45,6 @@ struct DayFixture : PageFixture {
         page = push(new DayClosePage(repo, ModuleContext({}, std::move(permissions)), outlet));
         return page;
     }
-    QStringList texts(const QString &name) const
-    {
-        QStringList out;
-        for (QLabel *l : stack.findChildren<QLabel *>(name))
-            if (l->isVisible())
-                out << l->text();
-        return out;
-    }
     // Opens the picker from the date button, checks its bounds and picks `day`.
     void pick(const QDate &day, const QDate &opensOn)
     {
@@ -198,7 +190,7 @@ void DayClosePageTest::takesAnswersDateAndOutlet()
              (u"/api/v1/restaurant/shifts/day-close?outlet_id=1&date="_s + dayToday()).toUtf8());
     QCOMPARE(f.page->outletId(), 2);
     QCOMPARE(f.page->date(), u"2026-12-14"_s);
-    QCOMPARE(f.shown<QAbstractButton>(u"dayDateButton"_s)->text(), u"2026-12-14"_s);
+    QCOMPARE(f.buttonText(u"dayDateButton"_s), u"2026-12-14"_s);
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Quầy bar hồ bơi"_s);
 }
 
@@ -212,13 +204,12 @@ void DayClosePageTest::pickerSendsChosenDate()
     f.server.on("GET", kDay, Reply::ok(dayAnswer(tomorrow.toString(Qt::ISODate))));
     f.start();
     QTRY_VERIFY(f.shown(u"summaryCard"_s));
-    QCOMPARE(f.shown<QAbstractButton>(u"dayDateButton"_s)->text(), QString());
+    QCOMPARE(f.buttonText(u"dayDateButton"_s), QString());
     // An empty date opens the picker on today; tomorrow can still be chosen.
     f.pick(tomorrow, QDate::currentDate());
     QTRY_COMPARE(f.server.requestsTo("GET", kDay).size(), 2);
     QCOMPARE(f.server.last().queryValue(u"date"_s), tomorrow.toString(Qt::ISODate));
-    QTRY_COMPARE(f.shown<QAbstractButton>(u"dayDateButton"_s)->text(),
-                 tomorrow.toString(Qt::ISODate));
+    QTRY_COMPARE(f.buttonText(u"dayDateButton"_s), tomorrow.toString(Qt::ISODate));
 }
 
 void DayClosePageTest::closeSendsNoteAndReloads()
@@ -257,7 +248,7 @@ void DayClosePageTest::refusedCloseKeepsDay()
     f.tap(u"formYes"_s);
     QTRY_COMPARE(noticeText(), u"Còn 2 hóa đơn chưa thanh toán"_s);
     QVERIFY(!noticeIsError());
-    QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s)->isEnabled());
+    QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s) && f.shown(u"dayCloseSubmit"_s)->isEnabled());
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("GET", kDay).size(), 1);
     // Dismissed, the question sends nothing.
@@ -287,7 +278,7 @@ void DayClosePageTest::lateAnswerForLeftDateIsDropped()
     QTRY_COMPARE(f.page->date(), second.toString(Qt::ISODate));
     letTimePass(std::chrono::milliseconds(800));
     QCOMPARE(f.page->date(), second.toString(Qt::ISODate));
-    QCOMPARE(f.shown<QAbstractButton>(u"dayDateButton"_s)->text(), second.toString(Qt::ISODate));
+    QCOMPARE(f.buttonText(u"dayDateButton"_s), second.toString(Qt::ISODate));
 }
 
 void DayClosePageTest::loadFailureKeepsControls()

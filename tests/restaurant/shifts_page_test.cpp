@@ -54,31 +54,10 @@ struct ShiftsFixture : PageFixture {
                                    u"admin/restaurant/shifts"_s, repo));
         return page;
     }
-    QStringList texts(const QString &name) const
-    {
-        QStringList out;
-        for (QLabel *l : stack.findChildren<QLabel *>(name))
-            if (l->isVisible())
-                out << l->text();
-        return out;
-    }
-    void tapRow(int row)
-    {
-        WebTable *table = shown<WebTable>(u"recentShiftsTable"_s);
-        QTest::mouseClick(table->body(), Qt::LeftButton, {},
-                          table->body()->mapFrom(table, table->rowRect(row).center()));
-    }
+    void tapRow(int row) { PageFixture::tapRow(shown<WebTable>(u"recentShiftsTable"_s), row); }
 
     QPointer<ShiftsPage> page;
 };
-
-QStringList shiftsRow(const WebTable *table, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < table->columns().size(); ++c)
-        cells << table->cellText(row, c);
-    return cells;
-}
 
 } // namespace
 
@@ -114,11 +93,11 @@ void ShiftsPageTest::showsOpenShiftAndRecent()
                                                   u"Tiền đầu ca: 500.000₫"_s,
                                                   u"Tiền hệ thống: 1.250.001₫"_s}));
     const WebTable *table = f.shown<WebTable>(u"recentShiftsTable"_s);
-    QCOMPARE(shiftsRow(table, 0), (QStringList{u"#42"_s, u"2026-12-15"_s, u"Lê Minh"_s,
+    QCOMPARE(PageFixture::rowTexts(table, 0), (QStringList{u"#42"_s, u"2026-12-15"_s, u"Lê Minh"_s,
                                               u"500.000"_s, u"—"_s, u"Đang mở"_s}));
-    QCOMPARE(shiftsRow(table, 1), (QStringList{u"#41"_s, u"2026-12-14"_s, u"Nguyễn Thu Hà"_s,
+    QCOMPARE(PageFixture::rowTexts(table, 1), (QStringList{u"#41"_s, u"2026-12-14"_s, u"Nguyễn Thu Hà"_s,
                                               u"300.000"_s, u"-20.000"_s, u"Đã đóng"_s}));
-    QCOMPARE(shiftsRow(table, 2),
+    QCOMPARE(PageFixture::rowTexts(table, 2),
              (QStringList{u"#40"_s, QString(), QString(), u"0"_s, u"—"_s, u"Đã đóng"_s}));
 }
 
