@@ -246,6 +246,9 @@ QWidget *BillDetailPage::_paymentsCard()
                 [this, s] { runDetached(_refund(s), {}, &_life); },
                 {.color = AppColor::danger, .outlined = true});
             refund->setObjectName(u"refundButton_"_s + asStr(member(s, "id")));
+            // Every row has one: the name says which payment it refunds.
+            refund->setAccessibleName(refund->label() + u' ' + billMethodLabel(method) + u' ' +
+                                      restaurantMoney(member(s, "amount")));
             row.append(WebCell::widget(_guard(refund)));
         } else {
             row.append(WebCell());
