@@ -56,10 +56,13 @@ QCoro::Task<> billsBenchPush(PageStack *stack, QWidget *page)
     co_await stack->push(page);
 }
 
+// The table once its rows are in and laid out: the page scrolls over them.
 WebTable *billsTableOf(QWidget *page)
 {
     auto *table = page->findChild<WebTable *>(u"billsTable"_s);
-    return table && table->rowCount() > 0 ? table : nullptr;
+    auto *scroll = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    const bool laidOut = scroll && scroll->verticalScrollBar()->maximum() > 0;
+    return table && table->rowCount() > 0 && laidOut ? table : nullptr;
 }
 
 double billsMedian(std::vector<double> v)
