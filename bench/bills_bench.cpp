@@ -78,7 +78,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestServer server;
     server.on("GET", u"/api/v1/restaurant/bills"_s, Reply::ok(billsBenchAnswer(10000)));
-    ApiClient api(server.baseUrl(), [] { return QString(); }, [] { return billsBenchNoRefresh(); });
+    ApiClient api(
+        server.baseUrl(), [] { return QString(); }, [] { return billsBenchNoRefresh(); });
     RestaurantRepository repo(api);
     PageStack stack;
     stack.resize(1366, 768);
@@ -92,7 +93,8 @@ int main(int argc, char **argv)
         auto *page = new BillsPage({}, u"admin/restaurant/bills"_s, repo);
         runDetached(billsBenchPush(&stack, page));
         while (!billsTableOf(page))
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
         QCoreApplication::sendPostedEvents();
         stack.repaint();
         firstPaints.push_back(double(clock.nsecsElapsed()) / 1e6);

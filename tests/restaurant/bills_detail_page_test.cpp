@@ -16,42 +16,55 @@ const QString kBill = u"/api/v1/restaurant/bills/125"_s;
 json::object detailSettlement(qint64 id, const char *method, double amount, double refunded,
                               const char *status = "completed")
 {
-    return {{"id", id}, {"method", method}, {"amount", amount}, {"refunded_amount", refunded},
-            {"reference_no", id == 2 ? "QR-7781" : ""}, {"status", status}};
+    return {{"id", id},
+            {"method", method},
+            {"amount", amount},
+            {"refunded_amount", refunded},
+            {"reference_no", id == 2 ? "QR-7781" : ""},
+            {"status", status}};
 }
 
 // Bill HD-000125: an item with options and a note, discount, service charge and VAT as text,
 // five payments of which only the first two may be refunded.
 json::object detailAnswer(const char *status = "open", json::value flag = true)
 {
-    return {
-        {"bill",
-         {{"bill_number", "HD-000125"}, {"status", status}, {"subtotal", 250000},
-          {"discount_amount", 25000}, {"service_charge", 12500}, {"tax", "23750"},
-          {"tip_amount", 0}, {"total", 261250}}},
-        {"items",
-         json::array{json::object{{"name", "Phở bò tái"},
-                                  {"options", json::array{json::object{{"option_name", "Thêm bò"}},
-                                                          json::object{{"option_name", "Không hành"}}}},
-                                  {"note", "Ít hành"}, {"qty", 2}, {"unit_price", 80000},
-                                  {"line_total", 160000}},
-                     json::object{{"name", "Trà đá"}, {"qty", "1.5"}, {"unit_price", 60000},
-                                  {"line_total", 90000}}}},
-        {"settlements",
-         json::array{detailSettlement(1, "cash", 100000, 0), detailSettlement(2, "qr", 100000, 40000),
-                     detailSettlement(3, "folio_charge", 50000, 0),
-                     detailSettlement(4, "card", 30000, 0, "refunded"),
-                     detailSettlement(5, "momo", 20000, 20000)}},
-        {"paid", 211250},
-        {"remaining", 50000.4},
-        {"methods", json::array{"cash", "card", "qr", "bank_transfer", "folio_charge"}},
-        {"eligibleBookings",
-         json::array{json::object{{"id", 305}, {"label", "Phòng 305 — Nguyễn Văn An"}},
-                     json::object{{"id", "306"}, {"label", "Phòng 306 — Trần Thị Bình"}}}},
-        {"canSettle", flag},
-        {"canDiscount", flag},
-        {"canVoid", flag},
-        {"canRefund", flag}};
+    return {{"bill",
+             {{"bill_number", "HD-000125"},
+              {"status", status},
+              {"subtotal", 250000},
+              {"discount_amount", 25000},
+              {"service_charge", 12500},
+              {"tax", "23750"},
+              {"tip_amount", 0},
+              {"total", 261250}}},
+            {"items",
+             json::array{
+                 json::object{{"name", "Phở bò tái"},
+                              {"options", json::array{json::object{{"option_name", "Thêm bò"}},
+                                                      json::object{{"option_name", "Không hành"}}}},
+                              {"note", "Ít hành"},
+                              {"qty", 2},
+                              {"unit_price", 80000},
+                              {"line_total", 160000}},
+                 json::object{{"name", "Trà đá"},
+                              {"qty", "1.5"},
+                              {"unit_price", 60000},
+                              {"line_total", 90000}}}},
+            {"settlements", json::array{detailSettlement(1, "cash", 100000, 0),
+                                        detailSettlement(2, "qr", 100000, 40000),
+                                        detailSettlement(3, "folio_charge", 50000, 0),
+                                        detailSettlement(4, "card", 30000, 0, "refunded"),
+                                        detailSettlement(5, "momo", 20000, 20000)}},
+            {"paid", 211250},
+            {"remaining", 50000.4},
+            {"methods", json::array{"cash", "card", "qr", "bank_transfer", "folio_charge"}},
+            {"eligibleBookings",
+             json::array{json::object{{"id", 305}, {"label", "Phòng 305 — Nguyễn Văn An"}},
+                         json::object{{"id", "306"}, {"label", "Phòng 306 — Trần Thị Bình"}}}},
+            {"canSettle", flag},
+            {"canDiscount", flag},
+            {"canVoid", flag},
+            {"canRefund", flag}};
 }
 
 struct DetailFixture : PageFixture {
@@ -158,7 +171,8 @@ void BillsDetailPageTest::showsLinesSumsAndPayments()
     QStringList methods;
     for (int r = 0; r < 5; ++r)
         methods << payments->cellText(r, 0);
-    QCOMPARE(methods, (QStringList{u"Tiền mặt"_s, u"QR"_s, u"Ghi vào phòng"_s, u"Thẻ"_s, u"momo"_s}));
+    QCOMPARE(methods,
+             (QStringList{u"Tiền mặt"_s, u"QR"_s, u"Ghi vào phòng"_s, u"Thẻ"_s, u"momo"_s}));
     QCOMPARE(payments->cellText(1, 2), u"40.000₫"_s);
     QCOMPARE(payments->cellText(1, 3), u"QR-7781"_s);
     QCOMPARE(payments->cellText(1, 4), u"Hoàn tất"_s);
@@ -275,8 +289,8 @@ void BillsDetailPageTest::dialogsSendTheirBodies_data()
     QTest::newRow("discount percent, no reason")
         << QStringList{u"tap discountButton"_s, u"choose discountType Theo phần trăm"_s,
                        u"type discountValue 10"_s, u"tap formYes"_s}
-        << u"discount"_s << uR"({"discount_type":"percent","discount_value":10.0})"_s
-        << QString() << u"Đã lưu."_s;
+        << u"discount"_s << uR"({"discount_type":"percent","discount_value":10.0})"_s << QString()
+        << u"Đã lưu."_s;
     QTest::newRow("discount amount with reason")
         << QStringList{u"tap discountButton"_s, u"type discountValue 25.000"_s,
                        u"type discountReason  Khách quen "_s, u"tap formYes"_s}
@@ -290,7 +304,8 @@ void BillsDetailPageTest::dialogsSendTheirBodies_data()
     QTest::newRow("refund a typed part")
         << QStringList{u"tap refundButton_1"_s, u"type refundAmount 20.000"_s,
                        u"type refundReason Sai món"_s, u"tap formYes"_s}
-        << u"refund"_s << uR"({"settlement_id":1,"refund_amount":20000.0,"refund_reason":"Sai món"})"_s
+        << u"refund"_s
+        << uR"({"settlement_id":1,"refund_amount":20000.0,"refund_reason":"Sai món"})"_s
         << QString() << u"Đã lưu."_s;
     QTest::newRow("cancel, reason trimmed")
         << QStringList{u"tap cancelBillButton"_s, u"type cancelReason  Khách bỏ về "_s,
@@ -308,8 +323,9 @@ void BillsDetailPageTest::dialogsSendTheirBodies()
     DetailFixture f;
     const QString path = kBill + u'/' + action;
     f.server.on("POST", path,
-                Reply::ok(message.isEmpty() ? json::value(json::object{})
-                                            : json::value(json::object{{"message", toJson(message)}})));
+                Reply::ok(message.isEmpty()
+                              ? json::value(json::object{})
+                              : json::value(json::object{{"message", toJson(message)}})));
     f.open();
     QTRY_VERIFY(f.shown(u"billCard"_s));
     f.run(steps);
@@ -330,9 +346,10 @@ void BillsDetailPageTest::dismissedDialogSendsNothing_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("settle, Hủy") << u"settleButton"_s << u"settleDialog"_s << u"no"_s;
     QTest::newRow("discount, Escape") << u"discountButton"_s << u"discountDialog"_s << u"escape"_s;
-    QTest::newRow("refund, click beside") << u"refundButton_1"_s << u"refundDialog"_s << u"beside"_s;
-    QTest::newRow("cancel, click beside") << u"cancelBillButton"_s << u"cancelBillDialog"_s
-                                          << u"beside"_s;
+    QTest::newRow("refund, click beside")
+        << u"refundButton_1"_s << u"refundDialog"_s << u"beside"_s;
+    QTest::newRow("cancel, click beside")
+        << u"cancelBillButton"_s << u"cancelBillDialog"_s << u"beside"_s;
 }
 
 void BillsDetailPageTest::dismissedDialogSendsNothing()

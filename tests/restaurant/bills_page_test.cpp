@@ -33,12 +33,21 @@ json::object billsAnswer(json::value current, json::array outlets, json::array b
 
 json::array billsDay()
 {
-    return {json::object{{"id", 125}, {"bill_number", "HD-000125"}, {"table_id", 12},
-                         {"total", 12.5}, {"status", "paid"}, {"created_at", "2026-12-15 12:04"}},
-            json::object{{"id", 126}, {"bill_number", "HD-000126"}, {"table_id", 0},
-                         {"total", "1500000"}, {"status", "open"}, {"created_at", "2026-12-15 12:30"}},
-            json::object{{"id", 127}, {"bill_number", "HD-000127"}, {"total", 98000},
-                         {"status", "on_hold"}}};
+    return {
+        json::object{{"id", 125},
+                     {"bill_number", "HD-000125"},
+                     {"table_id", 12},
+                     {"total", 12.5},
+                     {"status", "paid"},
+                     {"created_at", "2026-12-15 12:04"}},
+        json::object{{"id", 126},
+                     {"bill_number", "HD-000126"},
+                     {"table_id", 0},
+                     {"total", "1500000"},
+                     {"status", "open"},
+                     {"created_at", "2026-12-15 12:30"}},
+        json::object{
+            {"id", 127}, {"bill_number", "HD-000127"}, {"total", 98000}, {"status", "on_hold"}}};
 }
 
 } // namespace
@@ -91,10 +100,12 @@ void BillsPageTest::listShowsBillsInServerOrder()
     QCOMPARE(f.server.last().rawTarget, QByteArray("/api/v1/restaurant/bills?"));
     const WebTable *table = f.shown<WebTable>(u"billsTable"_s);
     QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(PageFixture::rowTexts(table, 0), (QStringList{u"HD-000125"_s, u"#12"_s, u"13₫"_s,
-                                             u"Đã thanh toán"_s, u"2026-12-15 12:04"_s}));
-    QCOMPARE(PageFixture::rowTexts(table, 1), (QStringList{u"HD-000126"_s, u"Mang về"_s, u"1.500.000₫"_s,
-                                             u"Đang mở"_s, u"2026-12-15 12:30"_s}));
+    QCOMPARE(PageFixture::rowTexts(table, 0),
+             (QStringList{u"HD-000125"_s, u"#12"_s, u"13₫"_s, u"Đã thanh toán"_s,
+                          u"2026-12-15 12:04"_s}));
+    QCOMPARE(PageFixture::rowTexts(table, 1),
+             (QStringList{u"HD-000126"_s, u"Mang về"_s, u"1.500.000₫"_s, u"Đang mở"_s,
+                          u"2026-12-15 12:30"_s}));
     QCOMPARE(PageFixture::rowTexts(table, 2),
              (QStringList{u"HD-000127"_s, u"Mang về"_s, u"98.000₫"_s, u"Đang mở"_s, QString()}));
 }
@@ -178,8 +189,9 @@ void BillsPageTest::rowOpensDetailWithoutReloadAfter()
 {
     PageFixture f;
     f.server.on("GET", kHistory, Reply::ok(billsAnswer(1, billsOutlets(1), billsDay())));
-    f.server.on("GET", u"/api/v1/restaurant/bills/126"_s,
-                Reply::ok(json::object{{"bill", {{"bill_number", "HD-000126"}, {"status", "open"}}}}));
+    f.server.on(
+        "GET", u"/api/v1/restaurant/bills/126"_s,
+        Reply::ok(json::object{{"bill", {{"bill_number", "HD-000126"}, {"status", "open"}}}}));
     f.push(new BillsPage({}, u"admin/restaurant/bills"_s, f.repo));
     QTRY_VERIFY(f.shown<WebTable>(u"billsTable"_s));
     WebTable *table = f.shown<WebTable>(u"billsTable"_s);

@@ -94,22 +94,24 @@ void DayClosePageTest::cardsAndCloseByState_data()
 
     QTest::newRow("open day") << QByteArray() << "false"_ba << false << true << qint64(1) << false
                               << true;
-    QTest::newRow("closed: a record") << R"({"id":3})"_ba << "false"_ba << false << true
-                                      << qint64(1) << true << false;
-    QTest::newRow("closed: a time") << R"("2026-12-14 23:10")"_ba << "false"_ba << true << true
-                                    << qint64(1) << true << false;
-    QTest::newRow("closed false is open") << "false"_ba << "false"_ba << false << true
-                                          << qint64(1) << false << true;
-    QTest::newRow("closed null is open") << "null"_ba << "false"_ba << false << true << qint64(1)
-                                         << false << true;
+    QTest::newRow("closed: a record") << R"({"id":3})"_ba
+                                      << "false"_ba << false << true << qint64(1) << true << false;
+    QTest::newRow("closed: a time") << R"("2026-12-14 23:10")"_ba
+                                    << "false"_ba << true << true << qint64(1) << true << false;
+    QTest::newRow("closed false is open")
+        << "false"_ba
+        << "false"_ba << false << true << qint64(1) << false << true;
+    QTest::newRow("closed null is open")
+        << "null"_ba
+        << "false"_ba << false << true << qint64(1) << false << true;
     QTest::newRow("blocked") << QByteArray() << "true"_ba << true << true << qint64(1) << false
                              << false;
-    QTest::newRow("blocked, empty checklist") << QByteArray() << "true"_ba << false << true
-                                              << qint64(1) << false << false;
-    QTest::newRow("blocked as 1 does not block") << QByteArray() << "1"_ba << false << true
-                                                 << qint64(1) << false << true;
-    QTest::newRow("without the right") << QByteArray() << "false"_ba << true << false << qint64(1)
-                                       << false << false;
+    QTest::newRow("blocked, empty checklist")
+        << QByteArray() << "true"_ba << false << true << qint64(1) << false << false;
+    QTest::newRow("blocked as 1 does not block")
+        << QByteArray() << "1"_ba << false << true << qint64(1) << false << true;
+    QTest::newRow("without the right")
+        << QByteArray() << "false"_ba << true << false << qint64(1) << false << false;
     QTest::newRow("no outlet") << QByteArray() << "false"_ba << false << true << qint64(0) << false
                                << false;
 }
@@ -128,8 +130,8 @@ void DayClosePageTest::cardsAndCloseByState()
         answer["closed"] = *parseJson(closed);
     answer["blocked"] = *parseJson(blocked);
     if (checklist)
-        answer["checklist"] = json::array{json::object{{"label", "Hóa đơn chưa thanh toán"},
-                                                       {"count", 2}, {"blocking", true}}};
+        answer["checklist"] = json::array{
+            json::object{{"label", "Hóa đơn chưa thanh toán"}, {"count", 2}, {"blocking", true}}};
     DayFixture f;
     f.open(answer, manage ? QStringList{kManage} : QStringList{}, outlet);
     QTRY_VERIFY(f.shown(u"summaryCard"_s));
@@ -156,23 +158,23 @@ void DayClosePageTest::checklistIcons()
     QStringList lines;
     for (QWidget *line : f.page->findChildren<QWidget *>(u"checklistLine"_s)) {
         QLabel *icon = line->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-        lines << icon->objectName() + u' ' + line->findChild<QLabel *>(u"checklistLabel"_s)->text() +
-                     u' ' + line->findChild<QLabel *>(u"checklistCount"_s)->text();
+        lines << icon->objectName() + u' ' +
+                     line->findChild<QLabel *>(u"checklistLabel"_s)->text() + u' ' +
+                     line->findChild<QLabel *>(u"checklistCount"_s)->text();
     }
-    QCOMPARE(lines, (QStringList{u"checkOk Đơn đang mở 0"_s,
-                                 u"checkBlocking Hóa đơn chưa thanh toán 2"_s,
-                                 u"checkWarning Phiếu kho nháp 3"_s,
-                                 u"checkWarning Ca chưa đóng 1"_s,
-                                 u"checkOk Đặt bàn chưa xử lý 0"_s}));
+    QCOMPARE(lines,
+             (QStringList{u"checkOk Đơn đang mở 0"_s, u"checkBlocking Hóa đơn chưa thanh toán 2"_s,
+                          u"checkWarning Phiếu kho nháp 3"_s, u"checkWarning Ca chưa đóng 1"_s,
+                          u"checkOk Đặt bàn chưa xử lý 0"_s}));
 }
 
 void DayClosePageTest::summaryKeepsAnswerOrder()
 {
     json::object answer = dayAnswer();
-    answer["summary"] = *parseJson(
-        R"({"revenue":4500000,"note":"12","shifts":[{"id":7,"expected_cash":1250000},)"
-        R"({"id":8,"expected_cash":null,"total_cash":300000.5},{"id":9}],"bills":[],)"
-        R"("cash":2.5,"meta":{"a":1},"bill_count":18})");
+    answer["summary"] =
+        *parseJson(R"({"revenue":4500000,"note":"12","shifts":[{"id":7,"expected_cash":1250000},)"
+                   R"({"id":8,"expected_cash":null,"total_cash":300000.5},{"id":9}],"bills":[],)"
+                   R"("cash":2.5,"meta":{"a":1},"bill_count":18})");
     DayFixture f;
     f.open(answer);
     QTRY_VERIFY(f.shown(u"summaryCard"_s));

@@ -16,8 +16,7 @@ namespace {
 const QString kBoard = u"/api/v1/restaurant/shifts"_s;
 const QString kManage = u"restaurant.shifts.manage"_s;
 
-json::object shiftsBoard(int outlets = 1, qint64 current = 1, bool open = true,
-                         bool summary = true)
+json::object shiftsBoard(int outlets = 1, qint64 current = 1, bool open = true, bool summary = true)
 {
     json::array list{json::object{{"id", 1}, {"name", "Nhà hàng Sen"}}};
     if (outlets > 1)
@@ -27,22 +26,30 @@ json::object shiftsBoard(int outlets = 1, qint64 current = 1, bool open = true,
     json::object board{
         {"outlets", std::move(list)},
         {"currentOutlet", current},
-        {"openShift", open ? json::value(json::object{{"id", 42}, {"business_date", "2026-12-15"},
-                                                      {"opening_cash", 500000}})
-                           : json::value()},
-        {"openSummary", summary ? json::value(json::object{{"expected_cash", 1250000.6},
-                                                           {"card_total", 99}})
-                                : json::value()},
+        {"openShift",
+         open ? json::value(json::object{
+                    {"id", 42}, {"business_date", "2026-12-15"}, {"opening_cash", 500000}})
+              : json::value()},
+        {"openSummary",
+         summary ? json::value(json::object{{"expected_cash", 1250000.6}, {"card_total", 99}})
+                 : json::value()},
         {"userNames", {{"7", "Nguyễn Thu Hà"}, {"8", "Lê Minh"}}},
-        {"recent",
-         json::array{json::object{{"id", 42}, {"business_date", "2026-12-15"}, {"opened_by", 8},
-                                  {"opening_cash", 500000}, {"cash_difference", nullptr},
-                                  {"status", "open"}},
-                     json::object{{"id", 41}, {"business_date", "2026-12-14"}, {"opened_by", "7"},
-                                  {"opening_cash", 300000}, {"cash_difference", -20000},
-                                  {"status", "closed"}},
-                     json::object{{"id", 40}, {"opened_by", 99}, {"opening_cash", 0},
-                                  {"status", "audited"}}}}};
+        {"recent", json::array{json::object{{"id", 42},
+                                            {"business_date", "2026-12-15"},
+                                            {"opened_by", 8},
+                                            {"opening_cash", 500000},
+                                            {"cash_difference", nullptr},
+                                            {"status", "open"}},
+                               json::object{{"id", 41},
+                                            {"business_date", "2026-12-14"},
+                                            {"opened_by", "7"},
+                                            {"opening_cash", 300000},
+                                            {"cash_difference", -20000},
+                                            {"status", "closed"}},
+                               json::object{{"id", 40},
+                                            {"opened_by", 99},
+                                            {"opening_cash", 0},
+                                            {"status", "audited"}}}}};
     return board;
 }
 
@@ -89,14 +96,15 @@ void ShiftsPageTest::showsOpenShiftAndRecent()
     f.open();
     QTRY_VERIFY(f.shown(u"recentShiftsTable"_s));
     QCOMPARE(f.server.last().rawTarget, QByteArray("/api/v1/restaurant/shifts?"));
-    QCOMPARE(f.texts(u"shiftFact"_s), (QStringList{u"Ngày kinh doanh: 2026-12-15"_s,
-                                                  u"Tiền đầu ca: 500.000₫"_s,
-                                                  u"Tiền hệ thống: 1.250.001₫"_s}));
+    QCOMPARE(f.texts(u"shiftFact"_s),
+             (QStringList{u"Ngày kinh doanh: 2026-12-15"_s, u"Tiền đầu ca: 500.000₫"_s,
+                          u"Tiền hệ thống: 1.250.001₫"_s}));
     const WebTable *table = f.shown<WebTable>(u"recentShiftsTable"_s);
     QCOMPARE(PageFixture::rowTexts(table, 0), (QStringList{u"#42"_s, u"2026-12-15"_s, u"Lê Minh"_s,
-                                              u"500.000"_s, u"—"_s, u"Đang mở"_s}));
-    QCOMPARE(PageFixture::rowTexts(table, 1), (QStringList{u"#41"_s, u"2026-12-14"_s, u"Nguyễn Thu Hà"_s,
-                                              u"300.000"_s, u"-20.000"_s, u"Đã đóng"_s}));
+                                                           u"500.000"_s, u"—"_s, u"Đang mở"_s}));
+    QCOMPARE(PageFixture::rowTexts(table, 1),
+             (QStringList{u"#41"_s, u"2026-12-14"_s, u"Nguyễn Thu Hà"_s, u"300.000"_s, u"-20.000"_s,
+                          u"Đã đóng"_s}));
     QCOMPARE(PageFixture::rowTexts(table, 2),
              (QStringList{u"#40"_s, QString(), QString(), u"0"_s, u"—"_s, u"Đã đóng"_s}));
 }
@@ -110,14 +118,14 @@ void ShiftsPageTest::controlsByRightAndOutlets_data()
     QTest::addColumn<bool>("dropdown");
     QTest::addColumn<bool>("dayClose");
     QTest::addColumn<QString>("shiftButton");
-    QTest::newRow("one outlet, open shift") << true << 1 << qint64(1) << true << false << true
-                                            << u"closeShiftButton"_s;
-    QTest::newRow("two outlets, no shift") << true << 2 << qint64(2) << false << true << true
-                                           << u"openShiftButton"_s;
-    QTest::newRow("server named no outlet") << true << 1 << qint64(0) << false << false << false
-                                            << u"openShiftButton"_s;
-    QTest::newRow("without the right") << false << 2 << qint64(1) << true << true << false
-                                       << QString();
+    QTest::newRow("one outlet, open shift")
+        << true << 1 << qint64(1) << true << false << true << u"closeShiftButton"_s;
+    QTest::newRow("two outlets, no shift")
+        << true << 2 << qint64(2) << false << true << true << u"openShiftButton"_s;
+    QTest::newRow("server named no outlet")
+        << true << 1 << qint64(0) << false << false << false << u"openShiftButton"_s;
+    QTest::newRow("without the right")
+        << false << 2 << qint64(1) << true << true << false << QString();
 }
 
 void ShiftsPageTest::controlsByRightAndOutlets()
@@ -130,8 +138,7 @@ void ShiftsPageTest::controlsByRightAndOutlets()
     QFETCH(bool, dayClose);
     QFETCH(QString, shiftButton);
     ShiftsFixture f;
-    f.open(shiftsBoard(outlets, current, openShift),
-           manage ? QStringList{kManage} : QStringList{});
+    f.open(shiftsBoard(outlets, current, openShift), manage ? QStringList{kManage} : QStringList{});
     QTRY_VERIFY(f.shown(u"shiftCard"_s));
     QCOMPARE(f.shown(u"outletDropdown"_s) != nullptr, dropdown);
     QCOMPARE(f.shown(u"dayCloseButton"_s) != nullptr, dayClose);
@@ -142,8 +149,7 @@ void ShiftsPageTest::controlsByRightAndOutlets()
                  u"Mở ca để bắt đầu ghi nhận doanh thu trong ngày."_s);
     if (!manage) {
         // Rows still open the detail.
-        f.server.on("GET", kBoard + u"/41"_s,
-                    Reply::ok(json::object{{"shift", {{"id", 41}}}}));
+        f.server.on("GET", kBoard + u"/41"_s, Reply::ok(json::object{{"shift", {{"id", 41}}}}));
         f.tapRow(1);
         QTRY_VERIFY(f.dialog(u"shiftDetailDialog"_s));
     }
@@ -188,9 +194,8 @@ void ShiftsPageTest::openShiftSendsTypedCash()
     f.tap(u"formYes"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kBoard + u"/open"_s).size(), 1);
     QCOMPARE(f.server.requestsTo("POST", kBoard + u"/open"_s).at(0).bodyText(),
-             uR"({"outlet_id":1,"business_date":")"_s + today +
-                                             uR"(","opening_cash":)"_s + cash +
-                                             uR"(,"note":"đầu ca"})"_s);
+             uR"({"outlet_id":1,"business_date":")"_s + today + uR"(","opening_cash":)"_s + cash +
+                 uR"(,"note":"đầu ca"})"_s);
     QTRY_VERIFY(f.shown(u"closeShiftButton"_s));
     QCOMPARE(f.server.requestsTo("GET", kBoard).size(), 2);
     QVERIFY(!f.page->isBusy());
@@ -201,8 +206,8 @@ void ShiftsPageTest::closeShiftStartsOnExpectedCash_data()
     QTest::addColumn<bool>("summary");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("counted");
-    QTest::newRow("rounded expected cash") << true << u"Tiền hệ thống: 1.250.001₫"_s
-                                           << u"1250001"_s;
+    QTest::newRow("rounded expected cash")
+        << true << u"Tiền hệ thống: 1.250.001₫"_s << u"1250001"_s;
     QTest::newRow("no summary") << false << u"Tiền hệ thống: 0₫"_s << u"0"_s;
 }
 
@@ -255,12 +260,13 @@ void ShiftsPageTest::detailLinesFollowShift_data()
     QTest::addColumn<QByteArray>("detail");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("closed shift")
-        << QByteArray(R"({"shift":{"id":41,"business_date":"2026-12-14","opened_by":7,)"
-                      R"("opened_at":"2026-12-14 07:00","closed_by":"8","closed_at":"2026-12-14 22:10",)"
-                      R"("opening_cash":300000,"expected_cash":1,"counted_cash":1480000,)"
-                      R"("cash_difference":-20000,"note":"Thiếu tiền lẻ"},)"
-                      R"("summary":{"expected_cash":1500000},)"
-                      R"("userNames":{"7":"Nguyễn Thu Hà","8":"Lê Minh"}})")
+        << QByteArray(
+               R"({"shift":{"id":41,"business_date":"2026-12-14","opened_by":7,)"
+               R"("opened_at":"2026-12-14 07:00","closed_by":"8","closed_at":"2026-12-14 22:10",)"
+               R"("opening_cash":300000,"expected_cash":1,"counted_cash":1480000,)"
+               R"("cash_difference":-20000,"note":"Thiếu tiền lẻ"},)"
+               R"("summary":{"expected_cash":1500000},)"
+               R"("userNames":{"7":"Nguyễn Thu Hà","8":"Lê Minh"}})")
         << QStringList{u"Ngày kinh doanh: 2026-12-14"_s,
                        u"Mở bởi: Nguyễn Thu Hà — 2026-12-14 07:00"_s,
                        u"Đóng bởi: Lê Minh — 2026-12-14 22:10"_s,

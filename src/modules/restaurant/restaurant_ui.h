@@ -92,7 +92,8 @@ private:
 //                [this](std::optional<json::object> answer, const QString &error) { ... });
 class LatestLoad {
 public:
-    using Apply = std::function<void(std::optional<boost::json::object> answer, const QString &error)>;
+    using Apply =
+        std::function<void(std::optional<boost::json::object> answer, const QString &error)>;
 
     void start(QCoro::Task<boost::json::object> request, const PageLifetime &life, Apply apply);
 

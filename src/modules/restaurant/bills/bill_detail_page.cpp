@@ -70,8 +70,8 @@ BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidge
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QWidget *bar = pushedPageBar(detailText(u"detail_title"_s, u"Hóa đơn"_s),
-                                 [this] { closePage(this); });
+    QWidget *bar =
+        pushedPageBar(detailText(u"detail_title"_s, u"Hóa đơn"_s), [this] { closePage(this); });
     _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
     outer->addWidget(bar);
     _body.attach(outer);
@@ -182,8 +182,8 @@ QWidget *BillDetailPage::_billCard()
     const auto amount = [&bill](const char *key) { return asDouble(member(bill, key)); };
     column->addWidget(_sumRow(detailText(u"tam_tinh"_s, u"Tạm tính"_s), amount("subtotal"), false));
     if (amount("discount_amount") > 0)
-        column->addWidget(_sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s),
-                                  -amount("discount_amount"), false));
+        column->addWidget(
+            _sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s), -amount("discount_amount"), false));
     if (amount("service_charge") > 0)
         column->addWidget(_sumRow(detailText(u"phi_dich_vu"_s, u"Phí dịch vụ"_s),
                                   amount("service_charge"), false));
@@ -234,17 +234,17 @@ QWidget *BillDetailPage::_paymentsCard()
     for (const json::object &s : asList(member(d, "settlements"))) {
         const QString method = asStr(member(s, "method"));
         const bool refunded = asStr(member(s, "status")) == u"refunded";
-        WebRow row{billMethodLabel(method), restaurantMoney(member(s, "amount")),
-                   restaurantMoney(member(s, "refunded_amount")), asStr(member(s, "reference_no")),
-                   refunded ? WebCell::badge(detailText(u"st_refunded"_s, u"Đã hoàn"_s), kBillOrange)
-                            : WebCell::badge(detailText(u"st_completed"_s, u"Hoàn tất"_s),
-                                             AppColor::success)};
+        WebRow row{
+            billMethodLabel(method), restaurantMoney(member(s, "amount")),
+            restaurantMoney(member(s, "refunded_amount")), asStr(member(s, "reference_no")),
+            refunded
+                ? WebCell::badge(detailText(u"st_refunded"_s, u"Đã hoàn"_s), kBillOrange)
+                : WebCell::badge(detailText(u"st_completed"_s, u"Hoàn tất"_s), AppColor::success)};
         if (canRefund && method != u"folio_charge" && !refunded &&
             asDouble(member(s, "amount")) > asDouble(member(s, "refunded_amount"))) {
-            auto *refund = new WebButton(
-                detailText(u"hoan_tien"_s, u"Hoàn tiền"_s),
-                [this, s] { runDetached(_refund(s), {}, &_life); },
-                {.color = AppColor::danger, .outlined = true});
+            auto *refund = new WebButton(detailText(u"hoan_tien"_s, u"Hoàn tiền"_s),
+                                         [this, s] { runDetached(_refund(s), {}, &_life); },
+                                         {.color = AppColor::danger, .outlined = true});
             refund->setObjectName(u"refundButton_"_s + asStr(member(s, "id")));
             // Every row has one: the name says which payment it refunds.
             refund->setAccessibleName(refund->label() + u' ' + billMethodLabel(method) + u' ' +
@@ -265,8 +265,8 @@ QWidget *BillDetailPage::_paymentsCard()
         std::move(rows),
         {.emptyText = detailText(u"empty_settlements"_s, u"Chưa có khoản thanh toán."_s)});
     table->setObjectName(u"paymentsTable"_s);
-    auto *card = new WebCard(table, {.title = detailText(u"thanh_toan"_s, u"Thanh toán"_s),
-                                     .icon = kBillPaymentsGlyph});
+    auto *card = new WebCard(
+        table, {.title = detailText(u"thanh_toan"_s, u"Thanh toán"_s), .icon = kBillPaymentsGlyph});
     card->setObjectName(u"paymentsCard"_s);
     return card;
 }

@@ -61,8 +61,8 @@ QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::ob
     };
     auto choice = std::make_shared<SettleChoice>();
     const QString title = billDialogText(u"thu_tien"_s, u"Thu tiền"_s);
-    QPointer dialog = new RestaurantFormDialog(u"settleDialog"_s, title,
-                                               t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QPointer dialog = new RestaurantFormDialog(
+        u"settleDialog"_s, title, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
 
     FormDropdown<QString>::Options methods;
     for (const json::value &m : member(detail, "methods").is_array()
@@ -73,14 +73,14 @@ QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::ob
     for (const json::object &b : asList(member(detail, "eligibleBookings")))
         bookings.append({asInt(member(b, "id")).value_or(0), asStr(member(b, "label"))});
 
-    auto *booking = formDropdown<qint64>(std::nullopt, std::move(bookings),
-                                         [choice](std::optional<qint64> id) {
-                                             if (id)
-                                                 choice->booking = id;
-                                         });
+    auto *booking =
+        formDropdown<qint64>(std::nullopt, std::move(bookings), [choice](std::optional<qint64> id) {
+            if (id)
+                choice->booking = id;
+        });
     booking->setObjectName(u"settleBooking"_s);
-    QWidget *bookingField =
-        formField(billDialogText(u"chon_booking"_s, u"Chọn booking"_s), booking, {.required = true});
+    QWidget *bookingField = formField(billDialogText(u"chon_booking"_s, u"Chọn booking"_s), booking,
+                                      {.required = true});
     bookingField->setVisible(false);
     auto *method = formDropdown<QString>(choice->method, std::move(methods),
                                          [choice, bookingField](std::optional<QString> code) {
@@ -93,10 +93,11 @@ QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::ob
     QLineEdit *amount = billDialogEdit(
         u"settleAmount"_s, wholeAmountText(asDouble(member(detail, "remaining"))), true);
     QLineEdit *reference = billDialogEdit(u"settleReference"_s);
-    dialog->addField(formField(billDialogText(u"phuong_thuc"_s, u"Phương thức"_s), method,
-                               {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"phuong_thuc"_s, u"Phương thức"_s), method, {.required = true}));
     dialog->addField(bookingField);
-    dialog->addField(formField(billDialogText(u"so_tien"_s, u"Số tiền"_s), amount, {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"so_tien"_s, u"Số tiền"_s), amount, {.required = true}));
     dialog->addField(formField(billDialogText(u"ma_tham_chieu"_s, u"Mã tham chiếu"_s), reference));
 
     if (!co_await askForm(dialog))
@@ -114,9 +115,9 @@ QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::ob
 QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context)
 {
     auto type = std::make_shared<QString>(u"fixed"_s);
-    QPointer dialog = new RestaurantFormDialog(u"discountDialog"_s,
-                                               billDialogText(u"giam_gia"_s, u"Giảm giá"_s),
-                                               t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QPointer dialog =
+        new RestaurantFormDialog(u"discountDialog"_s, billDialogText(u"giam_gia"_s, u"Giảm giá"_s),
+                                 t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
     auto *kind = formDropdown<QString>(
         *type,
         {{u"fixed"_s, billDialogText(u"giam_tien"_s, u"Theo số tiền"_s)},
@@ -129,10 +130,10 @@ QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context)
     QLineEdit *value = billDialogEdit(u"discountValue"_s, {}, true);
     QLineEdit *reason = billDialogEdit(u"discountReason"_s);
     dialog->addField(formField(billDialogText(u"kieu_giam"_s, u"Kiểu giảm"_s), kind));
-    dialog->addField(formField(billDialogText(u"gia_tri_giam"_s, u"Giá trị"_s), value,
-                               {.required = true}));
-    dialog->addField(formField(billDialogText(u"ly_do_giam"_s, u"Lý do giảm"_s), reason,
-                               {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"gia_tri_giam"_s, u"Giá trị"_s), value, {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"ly_do_giam"_s, u"Lý do giảm"_s), reason, {.required = true}));
     if (!co_await askForm(dialog))
         co_return std::nullopt;
     co_return BillDiscountInput{*type, restaurantAmount(value->text()),
@@ -144,14 +145,14 @@ QCoro::Task<std::optional<BillRefundInput>> askRefund(QWidget *context, json::ob
     const double left =
         asDouble(member(settlement, "amount")) - asDouble(member(settlement, "refunded_amount"));
     const QString title = billDialogText(u"hoan_tien"_s, u"Hoàn tiền"_s);
-    QPointer dialog = new RestaurantFormDialog(u"refundDialog"_s, title,
-                                               t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QPointer dialog = new RestaurantFormDialog(
+        u"refundDialog"_s, title, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
     QLineEdit *amount = billDialogEdit(u"refundAmount"_s, wholeAmountText(left), true);
     QLineEdit *reason = billDialogEdit(u"refundReason"_s);
     dialog->addField(formField(billDialogText(u"so_tien_hoan"_s, u"Số tiền hoàn"_s), amount,
                                {.required = true}));
-    dialog->addField(formField(billDialogText(u"ly_do_hoan"_s, u"Lý do hoàn"_s), reason,
-                               {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"ly_do_hoan"_s, u"Lý do hoàn"_s), reason, {.required = true}));
     if (!co_await askForm(dialog))
         co_return std::nullopt;
     co_return BillRefundInput{asInt(member(settlement, "id")).value_or(0),
@@ -164,8 +165,8 @@ QCoro::Task<std::optional<QString>> askCancelReason(QWidget *context)
         u"cancelBillDialog"_s, billDialogText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s),
         t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
     QLineEdit *reason = billDialogEdit(u"cancelReason"_s);
-    dialog->addField(formField(billDialogText(u"ly_do_huy"_s, u"Lý do hủy"_s), reason,
-                               {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"ly_do_huy"_s, u"Lý do hủy"_s), reason, {.required = true}));
     if (!co_await askForm(dialog))
         co_return std::nullopt;
     co_return reason->text().trimmed();

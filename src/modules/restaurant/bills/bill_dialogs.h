@@ -20,14 +20,14 @@ QString billMethodLabel(const QString &code);
 struct BillSettleInput {
     QString method;
     double amount = 0;
-    std::optional<qint64> bookingId;   // only with "folio_charge"
-    std::optional<QString> reference;  // trimmed, none when blank
+    std::optional<qint64> bookingId;  // only with "folio_charge"
+    std::optional<QString> reference; // trimmed, none when blank
 };
 
 struct BillDiscountInput {
     QString type;
     double value = 0;
-    std::optional<QString> reason;     // trimmed, none when blank
+    std::optional<QString> reason; // trimmed, none when blank
 };
 
 struct BillRefundInput {

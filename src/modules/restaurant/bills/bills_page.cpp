@@ -80,11 +80,11 @@ void BillsPage::_render()
     } else if (!_history) {
         column->addWidget(centredLoadingBar());
     } else {
-        QComboBox *outlets = outletDropdown(asList(member(*_history, "outlets")), _outletId,
-                                            [this](qint64 id) {
-                                                _outletId = id;
-                                                _load();
-                                            });
+        QComboBox *outlets =
+            outletDropdown(asList(member(*_history, "outlets")), _outletId, [this](qint64 id) {
+                _outletId = id;
+                _load();
+            });
         column->addWidget(new PageHeader(billsText(u"title"_s, u"Lịch sử hóa đơn"_s), {outlets}));
         column->addWidget(_billsCard());
     }
@@ -115,10 +115,7 @@ QWidget *BillsPage::_billsCard()
          {billsText(u"col_status"_s, u"Trạng thái"_s), 1},
          {billsText(u"col_time"_s, u"Thời gian"_s), 1}},
         std::move(rows),
-        {.onRowTap =
-             [this, ids](int row) {
-                 runDetached(_openBill(ids.value(row)), {}, &_life);
-             },
+        {.onRowTap = [this, ids](int row) { runDetached(_openBill(ids.value(row)), {}, &_life); },
          .emptyText = billsText(u"empty"_s, u"Chưa có hóa đơn nào."_s)});
     table->setObjectName(u"billsTable"_s);
     auto *card = new WebCard(table);

@@ -27,7 +27,8 @@ BillStatusLook billStatusLook(const QString &status);
 class BillsPage : public QWidget {
     Q_OBJECT
 public:
-    BillsPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent = nullptr);
+    BillsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+              QWidget *parent = nullptr);
     ~BillsPage() override;
 
     qint64 outletId() const { return _outletId; }

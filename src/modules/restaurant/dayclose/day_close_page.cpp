@@ -120,7 +120,8 @@ void DayClosePage::_render()
     QVBoxLayout *column = _body.renew(12);
     column->addWidget(_controls());
     if (!_error.isEmpty()) {
-        column->addWidget(new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
+        column->addWidget(
+            new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
     } else if (!_day) {
         column->addWidget(centredLoadingBar());
     } else {
@@ -146,12 +147,12 @@ QWidget *DayClosePage::_controls()
             _outletId = id;
             _load();
         }));
-    auto *date = new WebButton(
-        _date, [this] { runDetached(_pickDate(), {}, &_life); },
-        {.icon = Glyph::calendar, .color = AppColor::primary, .outlined = true});
+    auto *date =
+        new WebButton(_date, [this] { runDetached(_pickDate(), {}, &_life); },
+                      {.icon = Glyph::calendar, .color = AppColor::primary, .outlined = true});
     date->setObjectName(u"dayDateButton"_s);
-    date->setAccessibleName(t(u"admin.app.shifts.ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s) +
-                            u' ' + _date);
+    date->setAccessibleName(t(u"admin.app.shifts.ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s) + u' ' +
+                            _date);
     row->addWidget(date);
     row->addStretch(1);
     return controls;
@@ -161,8 +162,9 @@ QWidget *DayClosePage::_closedCard()
 {
     auto *card = new WebCard(
         restaurantCardText(dayText(u"da_chot_hint"_s, u"Số liệu bên dưới là bản chốt đã lưu."_s),
-                    AppColor::secondary, u"closedHint"_s),
-        {.title = dayText(u"da_chot"_s, u"Ngày này đã chốt"_s), .icon = Glyph::lock,
+                           AppColor::secondary, u"closedHint"_s),
+        {.title = dayText(u"da_chot"_s, u"Ngày này đã chốt"_s),
+         .icon = Glyph::lock,
          .accent = AppColor::secondary});
     card->setObjectName(u"closedCard"_s);
     return card;
@@ -228,8 +230,8 @@ QCoro::Task<> DayClosePage::_pickDate()
     const QDate today = QDate::currentDate();
     const QDate shown = QDate::fromString(_date, Qt::ISODate);
     // The last day is tomorrow by the calendar, whatever the clock says.
-    const std::optional<QDate> picked =
-        co_await pickDate(this, shown.isValid() ? shown : today, QDate(2020, 1, 1), today.addDays(1));
+    const std::optional<QDate> picked = co_await pickDate(this, shown.isValid() ? shown : today,
+                                                          QDate(2020, 1, 1), today.addDays(1));
     if (alive.expired() || !picked)
         co_return;
     _date = isoDate(*picked);
@@ -241,9 +243,9 @@ QCoro::Task<> DayClosePage::_close()
     if (_busy)
         co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    QPointer dialog = new RestaurantFormDialog(
-        u"dayCloseDialog"_s, dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s),
-        dayText(u"chot"_s, u"Chốt ngày"_s), this);
+    QPointer dialog = new RestaurantFormDialog(u"dayCloseDialog"_s,
+                                               dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s),
+                                               dayText(u"chot"_s, u"Chốt ngày"_s), this);
     auto *note = new QLineEdit;
     note->setObjectName(u"dayCloseNote"_s);
     dialog->addField(formField(t(u"admin.app.shifts.ghi_chu"_s, u"Ghi chú"_s), note));

@@ -75,7 +75,8 @@ public:
         divider->setFrameShape(QFrame::HLine);
         divider->setForegroundRole(QPalette::Mid);
         column->addWidget(divider);
-        line(shiftDialogText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), money(member(shift, "opening_cash")));
+        line(shiftDialogText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s),
+             money(member(shift, "opening_cash")));
         const json::value &summaryCash = member(member(detail, "summary"), "expected_cash");
         line(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s),
              money(summaryCash.is_null() ? member(shift, "expected_cash") : summaryCash));
@@ -118,8 +119,8 @@ QCoro::Task<std::optional<ShiftOpenInput>> askOpenShift(QWidget *context)
     QLineEdit *note = shiftDialogEdit(u"shiftNote"_s, {});
     dialog->addField(formField(shiftDialogText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s), date,
                                {.required = true}));
-    dialog->addField(formField(shiftDialogText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), cash,
-                               {.required = true}));
+    dialog->addField(
+        formField(shiftDialogText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), cash, {.required = true}));
     dialog->addField(formField(shiftDialogText(u"ghi_chu"_s, u"Ghi chú"_s), note));
     if (!co_await askForm(dialog))
         co_return std::nullopt;
@@ -131,18 +132,18 @@ QCoro::Task<std::optional<ShiftCloseInput>> askCloseShift(QWidget *context, doub
 {
     const QString title = shiftDialogText(u"dong_ca"_s, u"Đóng ca"_s);
     QPointer dialog = new RestaurantFormDialog(u"closeShiftDialog"_s, title, title, context);
-    QLabel *expected =
-        restaurantLabel(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s) + u": "_s +
-                        restaurantMoney(expectedCash));
+    QLabel *expected = restaurantLabel(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s) +
+                                       u": "_s + restaurantMoney(expectedCash));
     expected->setObjectName(u"shiftExpected"_s);
     dialog->addField(expected);
-    QLineEdit *counted = shiftDialogEdit(u"shiftCountedCash"_s, wholeAmountText(expectedCash), true);
+    QLineEdit *counted =
+        shiftDialogEdit(u"shiftCountedCash"_s, wholeAmountText(expectedCash), true);
     QLineEdit *note = shiftDialogEdit(u"shiftNote"_s, {});
-    dialog->addField(formField(shiftDialogText(u"tien_dem"_s, u"Tiền đếm được"_s), counted,
-                               {.required = true}));
-    dialog->addField(formField(shiftDialogText(u"ghi_chu"_s, u"Ghi chú"_s), note,
-                               {.help = shiftDialogText(u"ghi_chu_lech"_s,
-                                                        u"Bắt buộc nếu tiền đếm lệch"_s)}));
+    dialog->addField(
+        formField(shiftDialogText(u"tien_dem"_s, u"Tiền đếm được"_s), counted, {.required = true}));
+    dialog->addField(
+        formField(shiftDialogText(u"ghi_chu"_s, u"Ghi chú"_s), note,
+                  {.help = shiftDialogText(u"ghi_chu_lech"_s, u"Bắt buộc nếu tiền đếm lệch"_s)}));
     if (!co_await askForm(dialog))
         co_return std::nullopt;
     co_return ShiftCloseInput{restaurantAmount(counted->text()), note->text().trimmed()};

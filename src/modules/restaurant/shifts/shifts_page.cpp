@@ -22,8 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char32_t kShiftOpenLock = 0xF3C1;   // lock-open
-constexpr char32_t kShiftDayGlyph = 0xF274;   // calendar-check
+constexpr char32_t kShiftOpenLock = 0xF3C1; // lock-open
+constexpr char32_t kShiftDayGlyph = 0xF274; // calendar-check
 
 QString shiftsText(const QString &key, const QString &fallback)
 {
@@ -80,14 +80,15 @@ void ShiftsPage::_render()
     QVBoxLayout *column = _body.renew(12);
     column->addWidget(_header());
     if (!_error.isEmpty()) {
-        column->addWidget(new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
+        column->addWidget(
+            new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
     } else if (!_board) {
         column->addWidget(centredLoadingBar());
     } else if (asList(member(*_board, "outlets")).isEmpty()) {
-        column->addWidget(new WebCard(restaurantCardText(
-            t(u"admin.app.pos.can_tao_co_so"_s,
-              u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
-            AppColor::secondary, u"noOutletText"_s)));
+        column->addWidget(new WebCard(
+            restaurantCardText(t(u"admin.app.pos.can_tao_co_so"_s,
+                                 u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
+                               AppColor::secondary, u"noOutletText"_s)));
     } else {
         column->addWidget(_shiftCard());
         column->addWidget(_recentCard());
@@ -106,10 +107,10 @@ QWidget *ShiftsPage::_header()
             _load();
         }));
     if (_canManage() && _outletId > 0) {
-        auto *dayClose = new WebButton(
-            shiftsText(u"chot_ngay"_s, u"Chốt ngày kinh doanh"_s),
-            [this] { runDetached(_openDayClose(), {}, &_life); },
-            {.icon = kShiftDayGlyph, .color = AppColor::secondary, .outlined = true});
+        auto *dayClose =
+            new WebButton(shiftsText(u"chot_ngay"_s, u"Chốt ngày kinh doanh"_s),
+                          [this] { runDetached(_openDayClose(), {}, &_life); },
+                          {.icon = kShiftDayGlyph, .color = AppColor::secondary, .outlined = true});
         dayClose->setObjectName(u"dayCloseButton"_s);
         actions.append(dayClose);
     }
@@ -122,27 +123,28 @@ QWidget *ShiftsPage::_shiftCard()
     if (!open.is_object()) {
         QList<QWidget *> actions;
         if (_canManage()) {
-            auto *button = new WebButton(
-                shiftsText(u"mo_ca"_s, u"Mở ca"_s), [this] { runDetached(_openShift(), {}, &_life); },
-                {.icon = kShiftOpenLock, .color = AppColor::success});
+            auto *button = new WebButton(shiftsText(u"mo_ca"_s, u"Mở ca"_s),
+                                         [this] { runDetached(_openShift(), {}, &_life); },
+                                         {.icon = kShiftOpenLock, .color = AppColor::success});
             button->setObjectName(u"openShiftButton"_s);
             _writeButtons.append(button);
             actions.append(button);
         }
         auto *card = new WebCard(
             restaurantCardText(shiftsText(u"chua_co_ca_hint"_s,
-                                      u"Mở ca để bắt đầu ghi nhận doanh thu trong ngày."_s),
-                           AppColor::secondary, u"noShiftText"_s),
-            {.title = shiftsText(u"chua_co_ca"_s, u"Chưa có ca mở"_s), .icon = Glyph::lock,
+                                          u"Mở ca để bắt đầu ghi nhận doanh thu trong ngày."_s),
+                               AppColor::secondary, u"noShiftText"_s),
+            {.title = shiftsText(u"chua_co_ca"_s, u"Chưa có ca mở"_s),
+             .icon = Glyph::lock,
              .actions = actions});
         card->setObjectName(u"shiftCard"_s);
         return card;
     }
     QList<QWidget *> actions;
     if (_canManage()) {
-        auto *button = new WebButton(
-            shiftsText(u"dong_ca"_s, u"Đóng ca"_s), [this] { runDetached(_closeShift(), {}, &_life); },
-            {.icon = Glyph::lock, .color = AppColor::danger});
+        auto *button = new WebButton(shiftsText(u"dong_ca"_s, u"Đóng ca"_s),
+                                     [this] { runDetached(_closeShift(), {}, &_life); },
+                                     {.icon = Glyph::lock, .color = AppColor::danger});
         button->setObjectName(u"closeShiftButton"_s);
         _writeButtons.append(button);
         actions.append(button);
@@ -180,13 +182,12 @@ QWidget *ShiftsPage::_recentCard()
     for (const json::object &s : recent) {
         const json::value &difference = member(s, "cash_difference");
         const bool open = asStr(member(s, "status")) == u"open";
-        rows.append({u'#' + asStr(member(s, "id")), asStr(member(s, "business_date")),
-                     shiftUserName(names, member(s, "opened_by")),
-                     formatMoney(member(s, "opening_cash")),
-                     difference.is_null() ? u"—"_s : formatMoney(difference),
-                     open ? WebCell::badge(shiftsText(u"dang_mo"_s, u"Đang mở"_s), AppColor::success)
-                          : WebCell::badge(shiftsText(u"da_dong"_s, u"Đã đóng"_s),
-                                           AppColor::secondary)});
+        rows.append(
+            {u'#' + asStr(member(s, "id")), asStr(member(s, "business_date")),
+             shiftUserName(names, member(s, "opened_by")), formatMoney(member(s, "opening_cash")),
+             difference.is_null() ? u"—"_s : formatMoney(difference),
+             open ? WebCell::badge(shiftsText(u"dang_mo"_s, u"Đang mở"_s), AppColor::success)
+                  : WebCell::badge(shiftsText(u"da_dong"_s, u"Đã đóng"_s), AppColor::secondary)});
         ids.append(asInt(member(s, "id")).value_or(0));
     }
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
@@ -228,8 +229,8 @@ QCoro::Task<> ShiftsPage::_closeShift()
     const std::optional<ShiftCloseInput> input = co_await askCloseShift(this, expected);
     if (alive.expired() || !input || _busy)
         co_return;
-    co_await _write(_repo->closeShift(asInt(member(open, "id")).value_or(0), input->countedCash,
-                                      input->note));
+    co_await _write(
+        _repo->closeShift(asInt(member(open, "id")).value_or(0), input->countedCash, input->note));
 }
 
 QCoro::Task<> ShiftsPage::_write(QCoro::Task<json::object> request)
