@@ -7,12 +7,14 @@
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/rates/rates_page.h"
+#include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -112,10 +114,12 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
         // Restaurant.
         {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s, {}},   // key, rest
-        {u"admin/restaurant/shifts"_s, u"ShiftsPage"_s, {}},                   // ctx, key, rest
+        {u"admin/restaurant/shifts"_s, u"ShiftsPage"_s,
+         [](const RouteContext &c) { return new ShiftsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/orders"_s, u"PosPage"_s,
          [](const RouteContext &c) { return new PosPage(c.ctx, c.key, c.repos.rest); }},
-        {u"admin/restaurant/bills"_s, u"BillsPage"_s, {}},                     // ctx, key, rest
+        {u"admin/restaurant/bills"_s, u"BillsPage"_s,
+         [](const RouteContext &c) { return new BillsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/reservations"_s, u"ReservationsPage"_s, {}},       // ctx, key, rest
         {u"admin/restaurant/promotions"_s, u"RestaurantPromotionsPage"_s, {}}, // ctx, key, rest
         {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s, {}},       // ctx, key, rest

@@ -7,14 +7,28 @@
 #include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "core/page_header.h"
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 QString restaurantMoney(const json::value &amount)
 {
     return formatMoney(amount) + u"₫"_s;
+}
+
+double restaurantAmount(const QString &text)
+{
+    return parseMoney(text).value_or(0);
+}
+
+QString wholeAmountText(double amount)
+{
+    return QString::number(std::llround(amount));
 }
 
 void plainNotice(QWidget *context, const QString &message)
@@ -51,6 +65,65 @@ QLabel *restaurantLabel(const QString &text, qreal px, const QColor &color, bool
         label->setPalette(palette);
     }
     return label;
+}
+
+QLabel *restaurantCardText(const QString &text, const QColor &color, const QString &name)
+{
+    QLabel *label = restaurantLabel(text, 14, color);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *restaurantErrorText(const QString &message)
+{
+    QLabel *error = restaurantCardText(message, AppColor::danger, u"errorText"_s);
+    error->setAlignment(Qt::AlignCenter);
+    return error;
+}
+
+void RestaurantPageBody::attach(QBoxLayout *outer)
+{
+    auto *inner = new QWidget;
+    _column = new QVBoxLayout(inner);
+    _column->setContentsMargins(16, 16, 16, 16);
+    _column->addStretch(1);
+    outer->addWidget(pageScroll(inner), 1);
+}
+
+QVBoxLayout *RestaurantPageBody::renew(int spacing)
+{
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = new QWidget;
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    _column->insertWidget(0, _content);
+    return column;
+}
+
+void LatestLoad::start(QCoro::Task<json::object> request, const PageLifetime &life, Apply apply)
+{
+    runDetached(_run(std::move(request), life.watch(), ++_sequence, std::move(apply)), {}, &life);
+}
+
+QCoro::Task<> LatestLoad::_run(QCoro::Task<json::object> request, std::weak_ptr<void> alive,
+                               quint64 sequence, Apply apply)
+{
+    std::optional<json::object> answer;
+    QString error;
+    try {
+        answer = co_await std::move(request);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    // The page went, or a later load was started for what the person now wants.
+    if (alive.expired() || sequence != _sequence)
+        co_return;
+    apply(std::move(answer), error);
 }
 
 RestaurantActions::RestaurantActions(QWidget *page, const PageLifetime &life,

@@ -14,10 +14,14 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 // The icon font's glyphs of the point of sale.
@@ -34,6 +38,20 @@ inline constexpr char32_t bin = 0xF1F8;
 // formatMoney of the amount followed directly by "₫".
 QString restaurantMoney(const boost::json::value &amount);
 
+// A flag the server sets and the console never writes: only a JSON true counts.
+inline bool jsonTrue(const boost::json::value &v)
+{
+    return v.is_bool() && v.get_bool();
+}
+
+// An amount typed into a restaurant form: the shared money reading ("1.500.000" is 1500000),
+// 0 when the text cannot be read.
+double restaurantAmount(const QString &text);
+
+// An amount rounded to a whole number (halves away from zero), without grouping, as a form's
+// starting text: 120.4 gives "120", -5.5 gives "-6".
+QString wholeAmountText(double amount);
+
 // The short notice at the bottom of the window in its default style (never the error colour).
 void plainNotice(QWidget *context, const QString &message);
 
@@ -45,6 +63,46 @@ QComboBox *outletDropdown(const QList<boost::json::object> &outlets, qint64 chos
 // Server text in a plain-text label, `px` pixels, in `color` when valid.
 QLabel *restaurantLabel(const QString &text, qreal px = 14, const QColor &color = {},
                         bool bold = false);
+
+// A wrapping plain-text label for a card's body, named `name`.
+QLabel *restaurantCardText(const QString &text, const QColor &color, const QString &name);
+
+// A load's message in place of a page's content: red, centred, named "errorText".
+QLabel *restaurantErrorText(const QString &message);
+
+// The scrolling body of a page that builds its content afresh on every redraw.
+//
+//   _body.attach(outer);                              // in the constructor
+//   QVBoxLayout *column = _body.renew(16);            // in _render: the old content goes
+class RestaurantPageBody {
+public:
+    void attach(QBoxLayout *outer);
+    // An empty column in place of the content shown so far.
+    QVBoxLayout *renew(int spacing);
+
+private:
+    QVBoxLayout *_column = nullptr;
+    QWidget *_content = nullptr;
+};
+
+// Loads that may overlap (a new outlet or date chosen while one runs): only the answer or
+// failure of the latest reaches `apply`, and only while the page stands.
+//
+//   _loads.start(_repo->billHistory(_outletId), _life,
+//                [this](std::optional<json::object> answer, const QString &error) { ... });
+class LatestLoad {
+public:
+    using Apply =
+        std::function<void(std::optional<boost::json::object> answer, const QString &error)>;
+
+    void start(QCoro::Task<boost::json::object> request, const PageLifetime &life, Apply apply);
+
+private:
+    QCoro::Task<> _run(QCoro::Task<boost::json::object> request, std::weak_ptr<void> alive,
+                       quint64 sequence, Apply apply);
+
+    quint64 _sequence = 0;
+};
 
 struct RestaurantActionOptions {
     // Close the page after success (the page's own reload is then skipped).

@@ -1,0 +1,319 @@
+#include "modules/restaurant/bills/bill_detail_page.h"
+
+#include "core/api_client.h"
+#include "core/app_bar.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/navigation.h"
+#include "core/page_header.h"
+#include "core/ui_kit.h"
+#include "modules/restaurant/bills/bill_dialogs.h"
+#include "modules/restaurant/restaurant_repository.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kBillOrange(0xFD, 0x7E, 0x14);
+constexpr char32_t kBillPaymentsGlyph = 0xF3D1; // money-bill
+
+QString detailText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.bills."_s + key, fallback);
+}
+
+QWidget *billItemCell(const json::object &item)
+{
+    auto *cell = new QWidget;
+    auto *column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(1);
+    QLabel *name = restaurantLabel(asStr(member(item, "name")), 14);
+    name->setObjectName(u"billItemName"_s);
+    name->setWordWrap(true);
+    column->addWidget(name);
+    for (const json::object &o : asList(member(item, "options"))) {
+        QLabel *option =
+            restaurantLabel(u"+ "_s + asStr(member(o, "option_name")), 12, AppColor::secondary);
+        option->setObjectName(u"billItemOption"_s);
+        option->setWordWrap(true);
+        column->addWidget(option);
+    }
+    const QString note = asStr(member(item, "note"));
+    if (!note.isEmpty()) {
+        QLabel *line = restaurantLabel(note, 12, AppColor::secondary);
+        QFont italic = line->font();
+        italic.setItalic(true);
+        line->setFont(italic);
+        line->setObjectName(u"billItemNote"_s);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    return cell;
+}
+
+} // namespace
+
+BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _billId(billId),
+      _actions(
+          this, _life, [this] { _applyBusy(); }, [this] { _load(); })
+{
+    setObjectName(u"billDetailPage"_s);
+    setAutoFillBackground(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    QWidget *bar =
+        pushedPageBar(detailText(u"detail_title"_s, u"Hóa đơn"_s), [this] { closePage(this); });
+    _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
+    outer->addWidget(bar);
+    _body.attach(outer);
+    _render();
+    _load();
+}
+
+BillDetailPage::~BillDetailPage()
+{
+    _life.end();
+}
+
+void BillDetailPage::_load()
+{
+    _loads.start(_repo->billDetail(_billId), _life,
+                 [this](std::optional<json::object> detail, const QString &error) {
+                     // A failed load keeps the bill held, unshown while the message stands.
+                     _error = error;
+                     if (detail)
+                         _detail = std::move(detail);
+                     _render();
+                 });
+}
+
+void BillDetailPage::_render()
+{
+    _actionControls.clear();
+    QVBoxLayout *column = _body.renew(16);
+    QString title = detailText(u"detail_title"_s, u"Hóa đơn"_s);
+    if (!_error.isEmpty()) {
+        column->addWidget(restaurantErrorText(_error));
+    } else if (!_detail) {
+        column->addWidget(centredLoadingBar());
+    } else {
+        column->addWidget(_billCard());
+        column->addWidget(_paymentsCard());
+    }
+    if (_detail) {
+        const QString number = asStr(member(member(*_detail, "bill"), "bill_number"));
+        if (!number.isEmpty())
+            title += u' ' + number;
+    }
+    _title->setText(title);
+    _applyBusy();
+}
+
+void BillDetailPage::_applyBusy()
+{
+    const bool busy = _actions.busy();
+    for (const QPointer<QWidget> &w : std::as_const(_actionControls))
+        if (w)
+            w->setEnabled(!busy);
+}
+
+QWidget *BillDetailPage::_guard(QWidget *button)
+{
+    _actionControls.append(button);
+    return button;
+}
+
+QWidget *BillDetailPage::_billCard()
+{
+    const json::object &d = *_detail;
+    const json::object bill = asMap(member(d, "bill"));
+    const bool open = asStr(member(bill, "status")) == u"open";
+
+    QList<QWidget *> actions;
+    auto addAction = [&](const char *flag, const QString &label, const QColor &color,
+                         const QString &name, std::function<void()> onPressed) {
+        if (!open || !jsonTrue(member(d, flag)))
+            return;
+        auto *button = new WebButton(label, std::move(onPressed), {.color = color});
+        button->setObjectName(name);
+        actions.append(_guard(button));
+    };
+    addAction("canDiscount", detailText(u"giam_gia"_s, u"Giảm giá"_s), kBillOrange,
+              u"discountButton"_s, [this] { runDetached(_discount(), {}, &_life); });
+    addAction("canSettle", detailText(u"thu_tien"_s, u"Thu tiền"_s), AppColor::primary,
+              u"settleButton"_s, [this] { runDetached(_settle(), {}, &_life); });
+    addAction("canVoid", detailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s), AppColor::danger,
+              u"cancelBillButton"_s, [this] { runDetached(_cancelBill(), {}, &_life); });
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<WebRow> rows;
+    for (const json::object &item : asList(member(d, "items"))) {
+        rows.append({WebCell::widget(billItemCell(item)), asStr(member(item, "qty")),
+                     restaurantMoney(member(item, "unit_price")),
+                     restaurantMoney(member(item, "line_total"))});
+    }
+    auto *lines = new WebTable({{detailText(u"col_mon"_s, u"Món"_s), 2},
+                                {detailText(u"col_sl"_s, u"SL"_s), 1, right},
+                                {detailText(u"col_don_gia"_s, u"Đơn giá"_s), 1, right},
+                                {detailText(u"col_thanh_tien"_s, u"Thành tiền"_s), 1, right}},
+                               std::move(rows),
+                               {.emptyText = detailText(u"empty_items"_s, u"Chưa có món."_s)});
+    lines->setObjectName(u"billLinesTable"_s);
+    column->addWidget(lines);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setForegroundRole(QPalette::Mid);
+    column->addWidget(divider);
+
+    const auto amount = [&bill](const char *key) { return asDouble(member(bill, key)); };
+    column->addWidget(_sumRow(detailText(u"tam_tinh"_s, u"Tạm tính"_s), amount("subtotal"), false));
+    if (amount("discount_amount") > 0)
+        column->addWidget(
+            _sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s), -amount("discount_amount"), false));
+    if (amount("service_charge") > 0)
+        column->addWidget(_sumRow(detailText(u"phi_dich_vu"_s, u"Phí dịch vụ"_s),
+                                  amount("service_charge"), false));
+    if (amount("tax") > 0)
+        column->addWidget(_sumRow(detailText(u"thue"_s, u"Thuế"_s), amount("tax"), false));
+    if (amount("tip_amount") > 0)
+        column->addWidget(
+            _sumRow(detailText(u"tien_tip"_s, u"Tiền tip"_s), amount("tip_amount"), false));
+    column->addWidget(_sumRow(detailText(u"tong_cong"_s, u"Tổng cộng"_s), amount("total"), true));
+    column->addWidget(
+        _sumRow(detailText(u"da_thu"_s, u"Đã thu"_s), asDouble(member(d, "paid")), false));
+    column->addWidget(
+        _sumRow(detailText(u"con_lai"_s, u"Còn lại"_s), asDouble(member(d, "remaining")), true));
+
+    auto *card = new WebCard(body, {.title = asStr(member(bill, "bill_number")),
+                                    .icon = PosGlyph::receipt,
+                                    .actions = actions});
+    card->setObjectName(u"billCard"_s);
+    return card;
+}
+
+QWidget *BillDetailPage::_sumRow(const QString &label, double value, bool bold)
+{
+    auto *row = new QWidget;
+    row->setObjectName(u"sumRow"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    QLabel *name = restaurantLabel(label, 14, {}, bold);
+    name->setObjectName(u"sumLabel"_s);
+    QLabel *money = restaurantLabel(restaurantMoney(value), 14, {}, bold);
+    money->setObjectName(u"sumValue"_s);
+    if (bold) {
+        name->setFont(kitFont(14, QFont::Bold));
+        money->setFont(kitFont(14, QFont::Bold));
+    }
+    line->addWidget(name);
+    line->addStretch(1);
+    line->addWidget(money);
+    return row;
+}
+
+QWidget *BillDetailPage::_paymentsCard()
+{
+    const json::object &d = *_detail;
+    const bool canRefund = jsonTrue(member(d, "canRefund"));
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<WebRow> rows;
+    for (const json::object &s : asList(member(d, "settlements"))) {
+        const QString method = asStr(member(s, "method"));
+        const bool refunded = asStr(member(s, "status")) == u"refunded";
+        WebRow row{
+            billMethodLabel(method), restaurantMoney(member(s, "amount")),
+            restaurantMoney(member(s, "refunded_amount")), asStr(member(s, "reference_no")),
+            refunded
+                ? WebCell::badge(detailText(u"st_refunded"_s, u"Đã hoàn"_s), kBillOrange)
+                : WebCell::badge(detailText(u"st_completed"_s, u"Hoàn tất"_s), AppColor::success)};
+        if (canRefund && method != u"folio_charge" && !refunded &&
+            asDouble(member(s, "amount")) > asDouble(member(s, "refunded_amount"))) {
+            auto *refund = new WebButton(detailText(u"hoan_tien"_s, u"Hoàn tiền"_s),
+                                         [this, s] { runDetached(_refund(s), {}, &_life); },
+                                         {.color = AppColor::danger, .outlined = true});
+            refund->setObjectName(u"refundButton_"_s + asStr(member(s, "id")));
+            // Every row has one: the name says which payment it refunds.
+            refund->setAccessibleName(refund->label() + u' ' + billMethodLabel(method) + u' ' +
+                                      restaurantMoney(member(s, "amount")));
+            row.append(WebCell::widget(_guard(refund)));
+        } else {
+            row.append(WebCell());
+        }
+        rows.append(std::move(row));
+    }
+    auto *table = new WebTable(
+        {{detailText(u"col_pt"_s, u"Phương thức"_s), 1},
+         {detailText(u"col_so_tien"_s, u"Số tiền"_s), 1, right},
+         {detailText(u"col_da_hoan"_s, u"Đã hoàn"_s), 1, right},
+         {detailText(u"col_tham_chieu"_s, u"Tham chiếu"_s), 1},
+         {detailText(u"col_status"_s, u"Trạng thái"_s), 1},
+         {QString(), 1}},
+        std::move(rows),
+        {.emptyText = detailText(u"empty_settlements"_s, u"Chưa có khoản thanh toán."_s)});
+    table->setObjectName(u"paymentsTable"_s);
+    auto *card = new WebCard(
+        table, {.title = detailText(u"thanh_toan"_s, u"Thanh toán"_s), .icon = kBillPaymentsGlyph});
+    card->setObjectName(u"paymentsCard"_s);
+    return card;
+}
+
+QCoro::Task<> BillDetailPage::_settle()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const std::optional<BillSettleInput> pay = co_await askSettle(this, *_detail);
+    if (alive.expired() || !pay)
+        co_return;
+    const BillSettleInput in = *pay;
+    _actions.run(
+        [this, in] {
+            return _repo->settleBill(_billId, in.method, in.amount, in.bookingId, in.reference);
+        },
+        {.showResult = true});
+}
+
+QCoro::Task<> BillDetailPage::_discount()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const std::optional<BillDiscountInput> discount = co_await askDiscount(this);
+    if (alive.expired() || !discount)
+        co_return;
+    const BillDiscountInput in = *discount;
+    _actions.run([this, in] { return _repo->discountBill(_billId, in.type, in.value, in.reason); },
+                 {.showResult = true});
+}
+
+QCoro::Task<> BillDetailPage::_refund(json::object settlement)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const std::optional<BillRefundInput> refund = co_await askRefund(this, std::move(settlement));
+    if (alive.expired() || !refund)
+        co_return;
+    const BillRefundInput in = *refund;
+    _actions.run(
+        [this, in] { return _repo->refundBill(_billId, in.settlementId, in.amount, in.reason); },
+        {.showResult = true});
+}
+
+QCoro::Task<> BillDetailPage::_cancelBill()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const std::optional<QString> reason = co_await askCancelReason(this);
+    if (alive.expired() || !reason)
+        co_return;
+    const QString why = *reason;
+    _actions.run([this, why] { return _repo->cancelBill(_billId, why); }, {.showResult = true});
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// One bill pushed over the history: its lines, the sum rows from subtotal to what remains, and
+// the payments made against it. The server's flags and the bill's status decide which actions
+// show; each runs through one runner, notices its answer and loads the bill again.
+//
+//   co_await pushPage(this, new BillDetailPage(repo, billId));
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class RestaurantRepository;
+
+class BillDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidget *parent = nullptr);
+    ~BillDetailPage() override;
+
+    bool isBusy() const { return _actions.busy(); }
+
+private:
+    void _load();
+    void _render();
+    void _applyBusy();
+    QWidget *_billCard();
+    QWidget *_paymentsCard();
+    QWidget *_sumRow(const QString &label, double value, bool bold);
+    QCoro::Task<> _settle();
+    QCoro::Task<> _discount();
+    QCoro::Task<> _refund(boost::json::object settlement);
+    QCoro::Task<> _cancelBill();
+    // A button that opens an action's dialog: disabled while an action runs.
+    QWidget *_guard(QWidget *button);
+
+    PageLifetime _life;
+    RestaurantRepository *_repo;
+    qint64 _billId;
+    std::optional<boost::json::object> _detail;
+    QString _error;
+    RestaurantActions _actions;
+    LatestLoad _loads;
+    QLabel *_title;
+    RestaurantPageBody _body;
+    QList<QPointer<QWidget>> _actionControls;
+};

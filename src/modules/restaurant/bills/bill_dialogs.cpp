@@ -1,0 +1,173 @@
+#include "modules/restaurant/bills/bill_dialogs.h"
+
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "modules/restaurant/restaurant_form_dialog.h"
+#include "modules/restaurant/restaurant_ui.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString billDialogText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.bills."_s + key, fallback);
+}
+
+QLineEdit *billDialogEdit(const QString &name, const QString &text = {}, bool amount = false)
+{
+    auto *edit = new QLineEdit(text);
+    edit->setObjectName(name);
+    if (amount)
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return edit;
+}
+
+std::optional<QString> billDialogOptional(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+const QString kFolioCharge = u"folio_charge"_s;
+
+} // namespace
+
+QString billMethodLabel(const QString &code)
+{
+    if (code == u"cash")
+        return billDialogText(u"m_cash"_s, u"Tiền mặt"_s);
+    if (code == u"card")
+        return billDialogText(u"m_card"_s, u"Thẻ"_s);
+    if (code == u"qr")
+        return billDialogText(u"m_qr"_s, u"QR"_s);
+    if (code == u"bank_transfer")
+        return billDialogText(u"m_bank"_s, u"Chuyển khoản"_s);
+    if (code == kFolioCharge)
+        return billDialogText(u"m_folio"_s, u"Ghi vào phòng"_s);
+    return code;
+}
+
+QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::object detail)
+{
+    struct SettleChoice {
+        QString method = u"cash"_s;
+        std::optional<qint64> booking;
+    };
+    auto choice = std::make_shared<SettleChoice>();
+    const QString title = billDialogText(u"thu_tien"_s, u"Thu tiền"_s);
+    QPointer dialog = new RestaurantFormDialog(
+        u"settleDialog"_s, title, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+
+    FormDropdown<QString>::Options methods;
+    for (const json::value &m : member(detail, "methods").is_array()
+                                    ? member(detail, "methods").get_array()
+                                    : json::array())
+        methods.append({asStr(m), billMethodLabel(asStr(m))});
+    FormDropdown<qint64>::Options bookings;
+    for (const json::object &b : asList(member(detail, "eligibleBookings")))
+        bookings.append({asInt(member(b, "id")).value_or(0), asStr(member(b, "label"))});
+
+    auto *booking =
+        formDropdown<qint64>(std::nullopt, std::move(bookings), [choice](std::optional<qint64> id) {
+            if (id)
+                choice->booking = id;
+        });
+    booking->setObjectName(u"settleBooking"_s);
+    QWidget *bookingField = formField(billDialogText(u"chon_booking"_s, u"Chọn booking"_s), booking,
+                                      {.required = true});
+    bookingField->setVisible(false);
+    auto *method = formDropdown<QString>(choice->method, std::move(methods),
+                                         [choice, bookingField](std::optional<QString> code) {
+                                             if (!code)
+                                                 return;
+                                             choice->method = *code;
+                                             bookingField->setVisible(*code == kFolioCharge);
+                                         });
+    method->setObjectName(u"settleMethod"_s);
+    QLineEdit *amount = billDialogEdit(
+        u"settleAmount"_s, wholeAmountText(asDouble(member(detail, "remaining"))), true);
+    QLineEdit *reference = billDialogEdit(u"settleReference"_s);
+    dialog->addField(
+        formField(billDialogText(u"phuong_thuc"_s, u"Phương thức"_s), method, {.required = true}));
+    dialog->addField(bookingField);
+    dialog->addField(
+        formField(billDialogText(u"so_tien"_s, u"Số tiền"_s), amount, {.required = true}));
+    dialog->addField(formField(billDialogText(u"ma_tham_chieu"_s, u"Mã tham chiếu"_s), reference));
+
+    if (!co_await askForm(dialog))
+        co_return std::nullopt;
+    BillSettleInput input;
+    input.method = choice->method;
+    input.amount = restaurantAmount(amount->text());
+    // A booking picked before switching to another method is not charged with it.
+    if (input.method == kFolioCharge)
+        input.bookingId = choice->booking;
+    input.reference = billDialogOptional(reference->text());
+    co_return input;
+}
+
+QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context)
+{
+    auto type = std::make_shared<QString>(u"fixed"_s);
+    QPointer dialog =
+        new RestaurantFormDialog(u"discountDialog"_s, billDialogText(u"giam_gia"_s, u"Giảm giá"_s),
+                                 t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    auto *kind = formDropdown<QString>(
+        *type,
+        {{u"fixed"_s, billDialogText(u"giam_tien"_s, u"Theo số tiền"_s)},
+         {u"percent"_s, billDialogText(u"giam_phan_tram"_s, u"Theo phần trăm"_s)}},
+        [type](std::optional<QString> v) {
+            if (v)
+                *type = *v;
+        });
+    kind->setObjectName(u"discountType"_s);
+    QLineEdit *value = billDialogEdit(u"discountValue"_s, {}, true);
+    QLineEdit *reason = billDialogEdit(u"discountReason"_s);
+    dialog->addField(formField(billDialogText(u"kieu_giam"_s, u"Kiểu giảm"_s), kind));
+    dialog->addField(
+        formField(billDialogText(u"gia_tri_giam"_s, u"Giá trị"_s), value, {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"ly_do_giam"_s, u"Lý do giảm"_s), reason, {.required = true}));
+    if (!co_await askForm(dialog))
+        co_return std::nullopt;
+    co_return BillDiscountInput{*type, restaurantAmount(value->text()),
+                                billDialogOptional(reason->text())};
+}
+
+QCoro::Task<std::optional<BillRefundInput>> askRefund(QWidget *context, json::object settlement)
+{
+    const double left =
+        asDouble(member(settlement, "amount")) - asDouble(member(settlement, "refunded_amount"));
+    const QString title = billDialogText(u"hoan_tien"_s, u"Hoàn tiền"_s);
+    QPointer dialog = new RestaurantFormDialog(
+        u"refundDialog"_s, title, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QLineEdit *amount = billDialogEdit(u"refundAmount"_s, wholeAmountText(left), true);
+    QLineEdit *reason = billDialogEdit(u"refundReason"_s);
+    dialog->addField(formField(billDialogText(u"so_tien_hoan"_s, u"Số tiền hoàn"_s), amount,
+                               {.required = true}));
+    dialog->addField(
+        formField(billDialogText(u"ly_do_hoan"_s, u"Lý do hoàn"_s), reason, {.required = true}));
+    if (!co_await askForm(dialog))
+        co_return std::nullopt;
+    co_return BillRefundInput{asInt(member(settlement, "id")).value_or(0),
+                              restaurantAmount(amount->text()), reason->text().trimmed()};
+}
+
+QCoro::Task<std::optional<QString>> askCancelReason(QWidget *context)
+{
+    QPointer dialog = new RestaurantFormDialog(
+        u"cancelBillDialog"_s, billDialogText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s),
+        t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QLineEdit *reason = billDialogEdit(u"cancelReason"_s);
+    dialog->addField(
+        formField(billDialogText(u"ly_do_huy"_s, u"Lý do hủy"_s), reason, {.required = true}));
+    if (!co_await askForm(dialog))
+        co_return std::nullopt;
+    co_return reason->text().trimmed();
+}

@@ -1,0 +1,272 @@
+#include "modules/restaurant/dayclose/day_close_page.h"
+
+#include "core/api_client.h"
+#include "core/app_bar.h"
+#include "core/date_picker.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/navigation.h"
+#include "core/page_header.h"
+#include "core/ui_kit.h"
+#include "modules/restaurant/restaurant_form_dialog.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/restaurant_ui.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kDayListGlyph = 0xF0AE;    // list-check
+constexpr char32_t kDaySummaryGlyph = 0xF46D; // clipboard-list
+
+QString dayText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.dayclose."_s + key, fallback);
+}
+
+QWidget *dayChecklistLine(const json::object &item)
+{
+    const qint64 count = asInt(member(item, "count")).value_or(0);
+    char32_t glyph = PosGlyph::checkCircle;
+    QColor color = AppColor::success;
+    QString state = u"checkOk"_s;
+    if (count > 0) {
+        glyph = Glyph::triangleExclamation;
+        const bool blocking = jsonTrue(member(item, "blocking"));
+        color = blocking ? AppColor::danger : AppColor::warning;
+        state = blocking ? u"checkBlocking"_s : u"checkWarning"_s;
+    }
+    auto *line = new QWidget;
+    line->setObjectName(u"checklistLine"_s);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 2, 0, 2);
+    auto *icon = new QLabel;
+    icon->setObjectName(state);
+    icon->setPixmap(faIcon(glyph, color).pixmap(18, 18));
+    row->addWidget(icon);
+    QLabel *title = restaurantLabel(asStr(member(item, "label")));
+    title->setObjectName(u"checklistLabel"_s);
+    title->setWordWrap(true);
+    row->addWidget(title, 1);
+    QLabel *number = restaurantLabel(QString::number(count), 14, {}, true);
+    number->setObjectName(u"checklistCount"_s);
+    row->addWidget(number);
+    return line;
+}
+
+} // namespace
+
+DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64 outletId,
+                           QWidget *parent)
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _outletId(outletId),
+      _date(isoDate(QDate::currentDate()))
+{
+    setObjectName(u"dayClosePage"_s);
+    setAutoFillBackground(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(pushedPageBar(dayText(u"tieu_de"_s, u"Chốt ngày kinh doanh"_s),
+                                   [this] { closePage(this); }));
+    _body.attach(outer);
+    _render();
+    _load();
+}
+
+DayClosePage::~DayClosePage()
+{
+    _life.end();
+}
+
+bool DayClosePage::_closed() const
+{
+    // Closed unless absent, null or false.
+    const json::value &closed = member(*_day, "closed");
+    return !(closed.is_null() || (closed.is_bool() && !closed.get_bool()));
+}
+
+bool DayClosePage::_blocked() const
+{
+    return jsonTrue(member(*_day, "blocked"));
+}
+
+void DayClosePage::_load()
+{
+    _loads.start(_repo->dayClose(_date, _outletId), _life,
+                 [this](std::optional<json::object> day, const QString &error) {
+                     _error = error;
+                     if (day) {
+                         _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
+                         _date = asStr(member(*day, "date"));
+                         _day = std::move(day);
+                     }
+                     _render();
+                 });
+}
+
+void DayClosePage::_render()
+{
+    _closeButton = nullptr;
+    QVBoxLayout *column = _body.renew(12);
+    column->addWidget(_controls());
+    if (!_error.isEmpty()) {
+        column->addWidget(
+            new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
+    } else if (!_day) {
+        column->addWidget(centredLoadingBar());
+    } else {
+        if (_closed())
+            column->addWidget(_closedCard());
+        const QList<json::object> checklist = asList(member(*_day, "checklist"));
+        if (!checklist.isEmpty())
+            column->addWidget(_checklistCard(checklist));
+        column->addWidget(_summaryCard());
+    }
+}
+
+QWidget *DayClosePage::_controls()
+{
+    auto *controls = new QWidget;
+    auto *row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const QList<json::object> outlets =
+        _day ? asList(member(*_day, "outlets")) : QList<json::object>();
+    if (outlets.size() > 1)
+        row->addWidget(outletDropdown(outlets, _outletId, [this](qint64 id) {
+            _outletId = id;
+            _load();
+        }));
+    auto *date =
+        new WebButton(_date, [this] { runDetached(_pickDate(), {}, &_life); },
+                      {.icon = Glyph::calendar, .color = AppColor::primary, .outlined = true});
+    date->setObjectName(u"dayDateButton"_s);
+    date->setAccessibleName(t(u"admin.app.shifts.ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s) + u' ' +
+                            _date);
+    row->addWidget(date);
+    row->addStretch(1);
+    return controls;
+}
+
+QWidget *DayClosePage::_closedCard()
+{
+    auto *card = new WebCard(
+        restaurantCardText(dayText(u"da_chot_hint"_s, u"Số liệu bên dưới là bản chốt đã lưu."_s),
+                           AppColor::secondary, u"closedHint"_s),
+        {.title = dayText(u"da_chot"_s, u"Ngày này đã chốt"_s),
+         .icon = Glyph::lock,
+         .accent = AppColor::secondary});
+    card->setObjectName(u"closedCard"_s);
+    return card;
+}
+
+QWidget *DayClosePage::_checklistCard(const QList<json::object> &checklist)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    for (const json::object &item : checklist)
+        column->addWidget(dayChecklistLine(item));
+    auto *card = new WebCard(body, {.title = dayText(u"checklist"_s, u"Kiểm tra trước khi chốt"_s),
+                                    .icon = kDayListGlyph,
+                                    .accent = _blocked() ? AppColor::danger : AppColor::warning});
+    card->setObjectName(u"checklistCard"_s);
+    return card;
+}
+
+QWidget *DayClosePage::_summaryCard()
+{
+    QList<QWidget *> actions;
+    if (_ctx.can(u"restaurant.shifts.manage"_s) && !_closed() && !_blocked() && _outletId > 0) {
+        _closeButton = new WebButton(dayText(u"chot"_s, u"Chốt ngày"_s),
+                                     [this] { runDetached(_close(), {}, &_life); },
+                                     {.icon = Glyph::lock, .color = AppColor::danger});
+        _closeButton->setObjectName(u"dayCloseSubmit"_s);
+        _closeButton->setEnabled(!_busy);
+        actions.append(_closeButton);
+    }
+    auto *body = new QWidget;
+    auto *flow = new FlowLayout(24, 8, body);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto figure = [flow](const QString &text) {
+        QLabel *label = restaurantLabel(text);
+        label->setObjectName(u"summaryLine"_s);
+        flow->addWidget(label);
+    };
+    const json::value &summary = member(*_day, "summary");
+    if (summary.is_object()) {
+        // In the answer's order; the names are the server's own.
+        for (const auto &m : summary.get_object())
+            if (m.key() != "shifts" && m.value().is_number())
+                figure(toQString(m.key()) + u": "_s + restaurantMoney(m.value()));
+    }
+    const QString shiftWord = t(u"admin.app.shifts.ca_so"_s, u"Ca"_s);
+    for (const json::object &s : asList(member(summary, "shifts"))) {
+        const json::value &expected = member(s, "expected_cash");
+        figure(shiftWord + u" #"_s + asStr(member(s, "id")) + u": "_s +
+               restaurantMoney(expected.is_null() ? member(s, "total_cash") : expected));
+    }
+    auto *card = new WebCard(body, {.title = dayText(u"tong_ket"_s, u"Tổng kết ngày"_s),
+                                    .icon = kDaySummaryGlyph,
+                                    .actions = actions});
+    card->setObjectName(u"summaryCard"_s);
+    return card;
+}
+
+QCoro::Task<> DayClosePage::_pickDate()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QDate today = QDate::currentDate();
+    const QDate shown = QDate::fromString(_date, Qt::ISODate);
+    // The last day is tomorrow by the calendar, whatever the clock says.
+    const std::optional<QDate> picked = co_await pickDate(this, shown.isValid() ? shown : today,
+                                                          QDate(2020, 1, 1), today.addDays(1));
+    if (alive.expired() || !picked)
+        co_return;
+    _date = isoDate(*picked);
+    _load();
+}
+
+QCoro::Task<> DayClosePage::_close()
+{
+    if (_busy)
+        co_return;
+    const std::weak_ptr<void> alive = _life.watch();
+    QPointer dialog = new RestaurantFormDialog(u"dayCloseDialog"_s,
+                                               dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s),
+                                               dayText(u"chot"_s, u"Chốt ngày"_s), this);
+    auto *note = new QLineEdit;
+    note->setObjectName(u"dayCloseNote"_s);
+    dialog->addField(formField(t(u"admin.app.shifts.ghi_chu"_s, u"Ghi chú"_s), note));
+    if (!co_await askForm(dialog) || alive.expired() || _busy)
+        co_return;
+    const QString text = note->text().trimmed();
+    const BusyScope busy(alive, [this](bool on) {
+        _busy = on;
+        if (_closeButton)
+            _closeButton->setEnabled(!on);
+    });
+    // The day on screen, even if another date or outlet is being loaded meanwhile.
+    const qint64 outlet = asInt(member(*_day, "currentOutlet")).value_or(0);
+    const QString date = asStr(member(*_day, "date"));
+    try {
+        co_await _repo->saveDayClose(outlet, date, text);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            plainNotice(this, e.message());
+        co_return;
+    }
+    if (!alive.expired())
+        _load();
+}

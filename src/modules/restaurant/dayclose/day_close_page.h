@@ -1,0 +1,57 @@
+#pragma once
+
+// The business day close of one outlet, pushed over the shift page: for a chosen outlet and
+// date the server's checklist, the day's figures and shifts, and, when the day may be closed,
+// the close with a note. An answer for an outlet or date since left is dropped.
+//
+//   co_await pushPage(this, new DayClosePage(repo, ctx, outletId));
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "tenant/module_context.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class RestaurantRepository;
+class WebButton;
+
+class DayClosePage : public QWidget {
+    Q_OBJECT
+public:
+    DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64 outletId,
+                 QWidget *parent = nullptr);
+    ~DayClosePage() override;
+
+    qint64 outletId() const { return _outletId; }
+    const QString &date() const { return _date; }
+    bool isBusy() const { return _busy; }
+
+private:
+    void _load();
+    void _render();
+    QWidget *_controls();
+    QWidget *_closedCard();
+    QWidget *_checklistCard(const QList<boost::json::object> &checklist);
+    QWidget *_summaryCard();
+    QCoro::Task<> _pickDate();
+    QCoro::Task<> _close();
+    bool _closed() const;
+    bool _blocked() const;
+
+    PageLifetime _life;
+    RestaurantRepository *_repo;
+    ModuleContext _ctx;
+    std::optional<boost::json::object> _day;
+    QString _error;
+    qint64 _outletId;
+    QString _date;
+    bool _busy = false;
+    LatestLoad _loads;
+    RestaurantPageBody _body;
+    QPointer<WebButton> _closeButton;
+};

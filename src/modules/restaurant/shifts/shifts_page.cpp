@@ -1,0 +1,273 @@
+#include "modules/restaurant/shifts/shifts_page.h"
+
+#include "core/api_client.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/navigation.h"
+#include "core/page_header.h"
+#include "core/ui_kit.h"
+#include "modules/restaurant/dayclose/day_close_page.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/shifts/shift_dialogs.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kShiftOpenLock = 0xF3C1; // lock-open
+constexpr char32_t kShiftDayGlyph = 0xF274; // calendar-check
+
+QString shiftsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.shifts."_s + key, fallback);
+}
+
+} // namespace
+
+ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"shiftsPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _body.attach(outer);
+    _render();
+    _load();
+}
+
+ShiftsPage::~ShiftsPage()
+{
+    _life.end();
+}
+
+bool ShiftsPage::_canManage() const
+{
+    return _ctx.can(u"restaurant.shifts.manage"_s);
+}
+
+void ShiftsPage::_load()
+{
+    _loads.start(_repo->shiftBoard(_outletId), _life,
+                 [this](std::optional<json::object> board, const QString &error) {
+                     _error = error;
+                     if (board) {
+                         _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
+                         _board = std::move(board);
+                     }
+                     _render();
+                 });
+}
+
+void ShiftsPage::_setBusy(bool busy)
+{
+    _busy = busy;
+    for (const QPointer<QWidget> &w : std::as_const(_writeButtons))
+        if (w)
+            w->setEnabled(!busy);
+}
+
+void ShiftsPage::_render()
+{
+    _writeButtons.clear();
+    QVBoxLayout *column = _body.renew(12);
+    column->addWidget(_header());
+    if (!_error.isEmpty()) {
+        column->addWidget(
+            new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
+    } else if (!_board) {
+        column->addWidget(centredLoadingBar());
+    } else if (asList(member(*_board, "outlets")).isEmpty()) {
+        column->addWidget(new WebCard(
+            restaurantCardText(t(u"admin.app.pos.can_tao_co_so"_s,
+                                 u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
+                               AppColor::secondary, u"noOutletText"_s)));
+    } else {
+        column->addWidget(_shiftCard());
+        column->addWidget(_recentCard());
+    }
+    _setBusy(_busy);
+}
+
+QWidget *ShiftsPage::_header()
+{
+    QList<QWidget *> actions;
+    const QList<json::object> outlets =
+        _board ? asList(member(*_board, "outlets")) : QList<json::object>();
+    if (outlets.size() > 1)
+        actions.append(outletDropdown(outlets, _outletId, [this](qint64 id) {
+            _outletId = id;
+            _load();
+        }));
+    if (_canManage() && _outletId > 0) {
+        auto *dayClose =
+            new WebButton(shiftsText(u"chot_ngay"_s, u"Chốt ngày kinh doanh"_s),
+                          [this] { runDetached(_openDayClose(), {}, &_life); },
+                          {.icon = kShiftDayGlyph, .color = AppColor::secondary, .outlined = true});
+        dayClose->setObjectName(u"dayCloseButton"_s);
+        actions.append(dayClose);
+    }
+    return new PageHeader(shiftsText(u"tieu_de"_s, u"Ca thu ngân & chốt ngày"_s), actions);
+}
+
+QWidget *ShiftsPage::_shiftCard()
+{
+    const json::value &open = member(*_board, "openShift");
+    if (!open.is_object()) {
+        QList<QWidget *> actions;
+        if (_canManage()) {
+            auto *button = new WebButton(shiftsText(u"mo_ca"_s, u"Mở ca"_s),
+                                         [this] { runDetached(_openShift(), {}, &_life); },
+                                         {.icon = kShiftOpenLock, .color = AppColor::success});
+            button->setObjectName(u"openShiftButton"_s);
+            _writeButtons.append(button);
+            actions.append(button);
+        }
+        auto *card = new WebCard(
+            restaurantCardText(shiftsText(u"chua_co_ca_hint"_s,
+                                          u"Mở ca để bắt đầu ghi nhận doanh thu trong ngày."_s),
+                               AppColor::secondary, u"noShiftText"_s),
+            {.title = shiftsText(u"chua_co_ca"_s, u"Chưa có ca mở"_s),
+             .icon = Glyph::lock,
+             .actions = actions});
+        card->setObjectName(u"shiftCard"_s);
+        return card;
+    }
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        auto *button = new WebButton(shiftsText(u"dong_ca"_s, u"Đóng ca"_s),
+                                     [this] { runDetached(_closeShift(), {}, &_life); },
+                                     {.icon = Glyph::lock, .color = AppColor::danger});
+        button->setObjectName(u"closeShiftButton"_s);
+        _writeButtons.append(button);
+        actions.append(button);
+    }
+    auto *body = new QWidget;
+    auto *flow = new FlowLayout(24, 8, body);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto fact = [flow](const QString &label, const QString &value) {
+        QLabel *text = restaurantLabel(label + u": "_s + value);
+        text->setObjectName(u"shiftFact"_s);
+        flow->addWidget(text);
+    };
+    fact(shiftsText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s),
+         asStr(member(open, "business_date")));
+    fact(shiftsText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s),
+         restaurantMoney(member(open, "opening_cash")));
+    const json::value &summary = member(*_board, "openSummary");
+    if (summary.is_object())
+        fact(shiftsText(u"tien_he_thong"_s, u"Tiền hệ thống"_s),
+             restaurantMoney(member(summary, "expected_cash")));
+    auto *card = new WebCard(body, {.title = shiftsText(u"ca_dang_mo"_s, u"Ca đang mở"_s),
+                                    .icon = kShiftOpenLock,
+                                    .accent = AppColor::success,
+                                    .actions = actions});
+    card->setObjectName(u"shiftCard"_s);
+    return card;
+}
+
+QWidget *ShiftsPage::_recentCard()
+{
+    const json::object names = asMap(member(*_board, "userNames"));
+    const QList<json::object> recent = asList(member(*_board, "recent"));
+    QList<WebRow> rows;
+    QList<qint64> ids;
+    for (const json::object &s : recent) {
+        const json::value &difference = member(s, "cash_difference");
+        const bool open = asStr(member(s, "status")) == u"open";
+        rows.append(
+            {u'#' + asStr(member(s, "id")), asStr(member(s, "business_date")),
+             shiftUserName(names, member(s, "opened_by")), formatMoney(member(s, "opening_cash")),
+             difference.is_null() ? u"—"_s : formatMoney(difference),
+             open ? WebCell::badge(shiftsText(u"dang_mo"_s, u"Đang mở"_s), AppColor::success)
+                  : WebCell::badge(shiftsText(u"da_dong"_s, u"Đã đóng"_s), AppColor::secondary)});
+        ids.append(asInt(member(s, "id")).value_or(0));
+    }
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    auto *table = new WebTable(
+        {{shiftsText(u"ca_so"_s, u"Ca"_s), 1},
+         {shiftsText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s), 2},
+         {shiftsText(u"mo_bo"_s, u"Mở bởi"_s), 2},
+         {shiftsText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), 2, right},
+         {shiftsText(u"chenh_lech"_s, u"Chênh lệch"_s), 2, right},
+         {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1}},
+        std::move(rows),
+        {.onRowTap = [this, ids](int row) { runDetached(_showDetail(ids.value(row)), {}, &_life); },
+         .emptyText = shiftsText(u"chua_co_ca_nao"_s, u"Chưa có ca nào."_s)});
+    table->setObjectName(u"recentShiftsTable"_s);
+    auto *card = new WebCard(table, {.title = shiftsText(u"lich_su"_s, u"Ca gần đây"_s)});
+    card->setObjectName(u"recentShiftsCard"_s);
+    return card;
+}
+
+QCoro::Task<> ShiftsPage::_openShift()
+{
+    if (_busy)
+        co_return;
+    const std::weak_ptr<void> alive = _life.watch();
+    const std::optional<ShiftOpenInput> input = co_await askOpenShift(this);
+    if (alive.expired() || !input || _busy)
+        co_return;
+    co_await _write(
+        _repo->openShift(_outletId, input->businessDate, input->openingCash, input->note));
+}
+
+QCoro::Task<> ShiftsPage::_closeShift()
+{
+    if (_busy || !_board)
+        co_return;
+    const std::weak_ptr<void> alive = _life.watch();
+    const json::object open = asMap(member(*_board, "openShift"));
+    const double expected = asDouble(member(member(*_board, "openSummary"), "expected_cash"));
+    const std::optional<ShiftCloseInput> input = co_await askCloseShift(this, expected);
+    if (alive.expired() || !input || _busy)
+        co_return;
+    co_await _write(
+        _repo->closeShift(asInt(member(open, "id")).value_or(0), input->countedCash, input->note));
+}
+
+QCoro::Task<> ShiftsPage::_write(QCoro::Task<json::object> request)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    try {
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            plainNotice(this, e.message());
+        co_return;
+    }
+    if (!alive.expired())
+        _load();
+}
+
+QCoro::Task<> ShiftsPage::_showDetail(qint64 shiftId)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object detail;
+    try {
+        detail = co_await _repo->shiftDetail(shiftId);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            plainNotice(this, e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    co_await showShiftDetail(this, std::move(detail));
+}
+
+QCoro::Task<> ShiftsPage::_openDayClose()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    co_await pushPage(this, new DayClosePage(*_repo, _ctx, _outletId));
+    if (!alive.expired())
+        _load();
+}
