@@ -12,7 +12,9 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "modules/crm/companies/company_detail_page.h"
 #include "modules/crm/companies/company_form.h"
+#include "modules/crm/crm_detail_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -35,19 +37,6 @@ QString companiesCommon(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
-// A small square action button of a row: a white icon on `color`.
-WebButton *companyRowButton(char32_t icon, const QColor &color, const QString &tip,
-                            const QString &name, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    b->setStyleSheet(u"border-radius: 3px;"_s);
-    return b;
-}
-
 QString countText(const json::object &row, std::string_view key)
 {
     return QString::number(asInt(member(row, key)).value_or(0));
@@ -58,7 +47,7 @@ QString countText(const json::object &row, std::string_view key)
 CompaniesPage::CompaniesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                              DetailOpener openDetail, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _openDetail(std::move(openDetail))
+      _openDetail(openDetail ? std::move(openDetail) : DetailOpener(openCompanyDetail))
 {
     setObjectName(u"companiesPage"_s);
 
@@ -205,11 +194,11 @@ QWidget *CompaniesPage::_buildTable()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         if (canEdit)
-            line->addWidget(companyRowButton(Glyph::pen, AppColor::secondary,
+            line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                              companiesCommon(u"sua"_s, u"Sửa"_s),
                                              u"editCompanyButton"_s, [this, c] { _edit(c); }));
         if (canDelete)
-            line->addWidget(companyRowButton(
+            line->addWidget(crmRowButton(
                 Glyph::trash, AppColor::danger, companiesCommon(u"xoa"_s, u"Xóa"_s),
                 u"deleteCompanyButton"_s, [this, c] { runDetached(_delete(c), {}, &_life); }));
         line->addStretch(1);

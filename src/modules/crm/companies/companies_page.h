@@ -2,7 +2,8 @@
 
 // The CRM's client companies, one server page at a time, with a search on submit and a pager.
 // Permitted staff create, edit and delete companies; a row click opens the company through
-// `openDetail` (the detail page yields true when it changed or deleted the company).
+// `openDetail`, by default the pushed company page (it yields true when it changed or deleted
+// the company).
 
 #include "core/async.h"
 #include "modules/crm/crm_repository.h"

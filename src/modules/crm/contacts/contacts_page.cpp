@@ -1,0 +1,330 @@
+#include "modules/crm/contacts/contacts_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/crm/contacts/contact_detail_page.h"
+#include "modules/crm/contacts/contact_form.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/crm_pickers.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString contactsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.crm_contacts."_s + key, fallback, params);
+}
+
+QString contactsCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+} // namespace
+
+ContactsPage::ContactsPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"contactsPage"_s);
+
+    QList<QWidget *> actions;
+    WebButton *refresh = reloadButton([this] { _load(); });
+    refresh->setObjectName(u"reloadButton"_s);
+    actions << refresh;
+    if (_can(u"crm.contacts.create"_s)) {
+        auto *add = new WebButton(contactsText(u"them_lien_he"_s, u"Thêm liên hệ"_s),
+                                  [this] { _add(); }, {.icon = Glyph::plus});
+        add->setObjectName(u"addContactButton"_s);
+        actions << add;
+    }
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(new PageHeader(contactsText(u"lien_he"_s, u"Liên hệ"_s), actions));
+
+    auto *cardContent = new QWidget;
+    auto *cardColumn = new QVBoxLayout(cardContent);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    _search = new QLineEdit;
+    _search->setObjectName(u"contactSearch"_s);
+    _search->setFixedWidth(320);
+    _search->setPlaceholderText(
+        contactsText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại, công ty..."_s));
+    _search->setAccessibleName(_search->placeholderText());
+    QAction *searchIcon =
+        _search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
+    searchIcon->setObjectName(u"contactSearchIcon"_s);
+    searchIcon->setToolTip(_search->placeholderText());
+    connect(searchIcon, &QAction::triggered, this, [this] { _doSearch(); });
+    connect(_search, &QLineEdit::returnPressed, this, [this] { _doSearch(); });
+    auto *filterLine = new QWidget;
+    auto *wrap = new FlowLayout(12, 8, filterLine);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(_search);
+    auto *filterSlot = new QWidget;
+    _filterHolder = new QHBoxLayout(filterSlot);
+    _filterHolder->setContentsMargins(0, 0, 0, 0);
+    wrap->addWidget(filterSlot);
+    cardColumn->addWidget(filterLine);
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    cardColumn->addWidget(holder);
+    _card = new WebCard(cardContent, {.accent = AppColor::border});
+    column->addWidget(_card);
+    column->addStretch(1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    _contentColumn = column;
+
+    _renderFilter();
+    _render();
+    _load();
+}
+
+ContactsPage::~ContactsPage()
+{
+    _life.end();
+}
+
+void ContactsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> ContactsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    const qint64 companyId = _filter ? asInt(member(*_filter, "id")).value_or(0) : 0;
+    std::optional<CrmPage> answer;
+    QString error;
+    try {
+        answer = co_await _repo->contacts(_page, _term, companyId);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    // An answer overtaken by a later load is dropped.
+    if (alive.expired() || seq != _seq)
+        co_return;
+    if (answer) {
+        _data = std::move(answer);
+        _error.reset();
+    } else {
+        _error = error;
+    }
+    _render();
+}
+
+void ContactsPage::_doSearch()
+{
+    _term = _search->text().trimmed();
+    _page = 1;
+    _load();
+}
+
+void ContactsPage::_goToPage(qint64 page)
+{
+    _page = page;
+    _load();
+}
+
+QCoro::Task<> ContactsPage::_filterCompany()
+{
+    if (_picking)
+        co_return;
+    auto alive = _life.watch();
+    _picking = true;
+    const std::optional<json::object> company = co_await showCompanyPicker(this, *_repo);
+    if (alive.expired())
+        co_return;
+    _picking = false;
+    if (!company)
+        co_return;
+    _filter = company;
+    _page = 1;
+    _renderFilter();
+    _load();
+}
+
+void ContactsPage::_clearFilter()
+{
+    _filter.reset();
+    _page = 1;
+    _renderFilter();
+    _load();
+}
+
+void ContactsPage::_renderFilter()
+{
+    if (_filterControl) {
+        // The chip's own remove button may have got us here.
+        _filterControl->hide();
+        _filterControl->deleteLater();
+    }
+    if (_filter) {
+        _filterControl = crmChip(CrmGlyph::building, asStr(member(*_filter, "name")),
+                                 [this] { _clearFilter(); });
+        _filterControl->setObjectName(u"companyFilterChip"_s);
+    } else {
+        auto *button = new WebButton(
+            contactsText(u"loc_theo_cong_ty"_s, u"Lọc theo công ty"_s),
+            [this] { runDetached(_filterCompany(), {}, &_life); },
+            {.icon = CrmGlyph::building, .color = AppColor::secondary, .outlined = true});
+        button->setObjectName(u"filterCompanyButton"_s);
+        _filterControl = button;
+    }
+    _filterHolder->addWidget(_filterControl);
+}
+
+void ContactsPage::_render()
+{
+    if (_body) {
+        // The old table may hold the button whose click got us here.
+        _body->hide();
+        _body->deleteLater();
+        _body = nullptr;
+    }
+    if (_errorLabel) {
+        _errorLabel->hide();
+        _errorLabel->deleteLater();
+        _errorLabel = nullptr;
+    }
+    if (_error) {
+        _card->hide();
+        _errorLabel = errorText(*_error);
+        _contentColumn->insertWidget(1, _errorLabel);
+        return;
+    }
+    _card->show();
+    if (!_data) {
+        _body = loadingSpinnerRow(12);
+    } else {
+        _body = new QWidget;
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins(0, 8, 0, 0);
+        column->addWidget(_buildTable());
+        column->addWidget(listPager(_data->total, _data->page, _data->perPage,
+                                    [this](qint64 page) { _goToPage(page); }));
+    }
+    _bodyLayout->addWidget(_body);
+}
+
+QWidget *ContactsPage::_buildTable()
+{
+    const bool canEdit = _can(u"crm.contacts.edit"_s);
+    const bool canDelete = _can(u"crm.contacts.delete"_s);
+    QList<WebRow> rows;
+    rows.reserve(_data->items.size());
+    for (const json::object &c : _data->items) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        if (canEdit)
+            line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
+                                         contactsCommon(u"sua"_s, u"Sửa"_s),
+                                         u"editContactButton"_s, [this, c] { _edit(c); }));
+        if (canDelete)
+            line->addWidget(crmRowButton(
+                Glyph::trash, AppColor::danger, contactsCommon(u"xoa"_s, u"Xóa"_s),
+                u"deleteContactButton"_s, [this, c] { runDetached(_delete(c), {}, &_life); }));
+        line->addStretch(1);
+        const QString company = asStr(member(c, "company_name"));
+        WebRow row;
+        row << WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold);
+        row << WebCell(company.isEmpty() ? u"-"_s : company);
+        row << WebCell(asStr(member(c, "email")));
+        row << WebCell(asStr(member(c, "phone")));
+        row << (asFlag(member(c, "is_primary")) ? WebCell::widget(crmPrimaryMark()) : WebCell());
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {contactsCommon(u"ten"_s, u"Tên"_s), 4},
+        {contactsText(u"cong_ty"_s, u"Công ty"_s), 4},
+        {u"Email"_s, 4},
+        {contactsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 3},
+        {contactsText(u"chinh"_s, u"Chính"_s), 1},
+        {{}, 3},
+    };
+    const QList<json::object> items = _data->items;
+    auto *table = new WebTable(
+        cols, std::move(rows),
+        {.onRowTap =
+             [this, items](int i) {
+                 if (i >= 0 && i < items.size())
+                     _open(items.at(i));
+             },
+         .emptyText = contactsText(u"khong_tim_thay_lien_he"_s, u"Không tìm thấy liên hệ nào"_s)});
+    table->setObjectName(u"contactsTable"_s);
+    return table;
+}
+
+// Loads again when `task` yields yes and the page still stands.
+void ContactsPage::_reloadWhen(QCoro::Task<bool> task)
+{
+    runThenIfChanged(
+        std::move(task), [this] { _load(); }, _life);
+}
+
+void ContactsPage::_open(const json::object &row)
+{
+    _reloadWhen(openContactDetail(this, *_repo, _ctx, asInt(member(row, "id")).value_or(0)));
+}
+
+void ContactsPage::_add()
+{
+    _reloadWhen(showContactForm(this, *_repo, _can(u"crm.companies.create"_s), std::nullopt,
+                                _filter));
+}
+
+void ContactsPage::_edit(const json::object &row)
+{
+    _reloadWhen(showContactForm(this, *_repo, _can(u"crm.companies.create"_s), row));
+}
+
+QCoro::Task<> ContactsPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString name = asStr(member(row, "name"));
+    const QString title = contactsText(u"xoa_lien_he"_s, u"Xóa liên hệ"_s);
+    const QString message =
+        contactsText(u"xoa_lien_he_hoi"_s, u"Xóa liên hệ \"{name}\"?"_s, {{u"name"_s, toJson(name)}});
+    const bool yes = co_await confirmDialog(this, title, message);
+    if (!yes || alive.expired())
+        co_return;
+    try {
+        co_await _repo->deleteContact(asInt(member(row, "id")).value_or(0));
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    showSnack(this, contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
+    _load();
+}
