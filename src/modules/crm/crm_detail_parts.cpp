@@ -62,6 +62,37 @@ private:
 
 } // namespace
 
+QWidget *crmDetailHeader(const QString &name, const QString &nameObject, QList<QWidget *> badges,
+                         std::function<void()> onEdit, std::function<void()> onDelete)
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *title = new QLabel(name);
+    title->setObjectName(nameObject);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFont(kitFont(22, QFont::Bold));
+    row->addWidget(title, 1);
+    for (QWidget *badge : badges)
+        row->addWidget(badge);
+    if (onEdit) {
+        auto *edit = new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s), std::move(onEdit),
+                                   {.icon = Glyph::pen});
+        edit->setObjectName(u"editButton"_s);
+        row->addWidget(edit);
+    }
+    if (onDelete) {
+        auto *remove = new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), std::move(onDelete),
+                                     {.icon = Glyph::trash, .color = AppColor::danger,
+                                      .outlined = true});
+        remove->setObjectName(u"deleteButton"_s);
+        row->addWidget(remove);
+    }
+    return header;
+}
+
 QWidget *crmKvLine(const QString &label, const QString &value)
 {
     auto *line = new QWidget;

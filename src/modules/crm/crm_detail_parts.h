@@ -35,6 +35,12 @@ inline constexpr char32_t ellipsis = 0xF141;
 inline constexpr char32_t link = 0xF0C1;
 } // namespace CrmGlyph
 
+// The header row of a detail page: the name in large bold type (named `nameObject`), the
+// badges, then "Sửa" ("editButton") when `onEdit` is set and "Xóa" ("deleteButton") when
+// `onDelete` is set.
+QWidget *crmDetailHeader(const QString &name, const QString &nameObject, QList<QWidget *> badges,
+                         std::function<void()> onEdit, std::function<void()> onDelete);
+
 // A line of a detail card: the bold label 130 wide, then the value, or "-" when it is empty.
 QWidget *crmKvLine(const QString &label, const QString &value);
 

@@ -1,8 +1,17 @@
 #include "modules/crm/crm_form_dialog.h"
 
+#include "core/app_theme.h"
 #include "core/async.h"
+#include "core/i18n.h"
+#include "core/web_button.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 void CrmFormDialog::reject()
 {
@@ -10,10 +19,43 @@ void CrmFormDialog::reject()
         QDialog::reject();
 }
 
+void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefix,
+                               std::function<void()> onSave)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(width + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+
+    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
+                            {.color = AppColor::secondary, .outlined = true});
+    _cancel->setObjectName(prefix + u"Cancel"_s);
+    _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(onSave));
+    _save->setObjectName(prefix + u"Save"_s);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(_cancel);
+    actions->addWidget(_save);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    resize(width + 60, 520);
+}
+
 void CrmFormDialog::setSaving(bool saving)
 {
     _saving = saving;
     savingChanged(saving);
+}
+
+void CrmFormDialog::savingChanged(bool saving)
+{
+    if (_cancel)
+        _cancel->setEnabled(!saving);
+    if (_save)
+        _save->setEnabled(!saving);
 }
 
 QCoro::Task<bool> openCrmForm(CrmFormDialog *form)

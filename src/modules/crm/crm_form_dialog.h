@@ -7,7 +7,10 @@
 //   const bool saved = co_await openCrmForm(new CompanyForm(repo, company, context));
 
 #include <QDialog>
+#include <functional>
 #include <qcoro/qcorotask.h>
+
+class WebButton;
 
 class CrmFormDialog : public QDialog {
     Q_OBJECT
@@ -18,12 +21,21 @@ public:
     void reject() override;
 
 protected:
-    // Marks the save as running; the subclass disables its buttons in savingChanged.
+    // Lays the dialog out: `content` scrolling, `width` wide, above "Hủy" and "Lưu" (named
+    // `prefix` + "Cancel" / "Save"); "Lưu" runs `onSave`.
+    void setUpFrame(QWidget *content, int width, const QString &prefix,
+                    std::function<void()> onSave);
+    WebButton *cancelButton() const { return _cancel; }
+    WebButton *saveButton() const { return _save; }
+
+    // Marks the save as running; savingChanged disables "Hủy" and "Lưu" meanwhile.
     void setSaving(bool saving);
-    virtual void savingChanged(bool) {}
+    virtual void savingChanged(bool saving);
 
 private:
     bool _saving = false;
+    WebButton *_cancel = nullptr;
+    WebButton *_save = nullptr;
 };
 
 // Opens `form` window-modally and yields true exactly when it closed accepted (saved). The

@@ -9,9 +9,7 @@
 #include "core/json_utils.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
-#include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/crm/activities/activity_form.h"
 #include "modules/crm/crm_detail_parts.h"
@@ -22,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,53 +102,30 @@ bool activityCompleted(const json::object &row)
 
 ActivitiesPage::ActivitiesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : CrmListPage(std::move(ctx), std::move(key), repo, parent)
 {
     setObjectName(u"activitiesPage"_s);
-
     QList<QWidget *> actions;
-    WebButton *refresh = reloadButton([this] { _load(); });
-    refresh->setObjectName(u"reloadButton"_s);
-    actions << refresh;
-    if (_can(u"crm.activities.manage"_s)) {
+    if (can(u"crm.activities.manage"_s)) {
         auto *add = new WebButton(activitiesText(u"ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
                                   [this] { runDetached(_add(), {}, &_life); },
                                   {.icon = Glyph::plus});
         add->setObjectName(u"addActivityButton"_s);
         actions << add;
     }
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new PageHeader(activitiesText(u"hoat_dong"_s, u"Hoạt động"_s), actions));
-
-    auto *cardContent = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardContent);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
-    cardColumn->addWidget(_filters());
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(12, 0, 12, 12);
-    cardColumn->addWidget(holder);
-    _card = new WebCard(cardContent, {.accent = AppColor::border, .padding = {}});
-    column->addWidget(_card);
-    column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _contentColumn = column;
-
-    _render();
-    _load();
+    setUp(activitiesText(u"hoat_dong"_s, u"Hoạt động"_s), actions, _filters(),
+          {.cardPadding = {}, .bodyMargins = {12, 0, 12, 12}});
+    reload();
 }
 
 ActivitiesPage::~ActivitiesPage()
 {
     _life.end();
+}
+
+QCoro::Task<CrmPage> ActivitiesPage::fetch(qint64 page)
+{
+    return repo().activities(page, _term, _relType, _status, _type);
 }
 
 QWidget *ActivitiesPage::_filters()
@@ -206,85 +180,16 @@ QWidget *ActivitiesPage::_dd(const QString &label, QString *filter,
     return field;
 }
 
-void ActivitiesPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> ActivitiesPage::_loadTask()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<CrmPage> answer;
-    QString error;
-    try {
-        answer = co_await _repo->activities(_page, _term, _relType, _status, _type);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
 void ActivitiesPage::_doSearch()
 {
     _term = _search->text().trimmed();
-    _page = 1;
-    _load();
+    goToPage(1);
 }
 
 void ActivitiesPage::_refilter(QString *filter, const QString &value)
 {
     *filter = value;
-    _page = 1;
-    _load();
-}
-
-void ActivitiesPage::_goToPage(qint64 page)
-{
-    _page = page;
-    _load();
-}
-
-void ActivitiesPage::_render()
-{
-    if (_body) {
-        // The old table may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_errorLabel) {
-        _errorLabel->hide();
-        _errorLabel->deleteLater();
-        _errorLabel = nullptr;
-    }
-    if (_error) {
-        _card->hide();
-        _errorLabel = errorText(*_error);
-        _contentColumn->insertWidget(1, _errorLabel);
-        return;
-    }
-    _card->show();
-    if (!_data) {
-        _body = loadingSpinnerRow(12);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(_buildTable());
-        column->addWidget(listPager(_data->total, _data->page, _data->perPage,
-                                    [this](qint64 page) { _goToPage(page); }));
-    }
-    _bodyLayout->addWidget(_body);
+    goToPage(1);
 }
 
 QWidget *ActivitiesPage::_toggleButton(const json::object &row)
@@ -305,12 +210,12 @@ QWidget *ActivitiesPage::_toggleButton(const json::object &row)
     return button;
 }
 
-QWidget *ActivitiesPage::_buildTable()
+QWidget *ActivitiesPage::buildTable(const CrmPage &page)
 {
-    const bool canManage = _can(u"crm.activities.manage"_s);
+    const bool canManage = can(u"crm.activities.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_data->items.size());
-    for (const json::object &a : _data->items) {
+    rows.reserve(page.items.size());
+    for (const json::object &a : page.items) {
         const QString relName = asStr(member(a, "rel_name"));
         const QString related = relTypeLabel(asStr(member(a, "rel_type"))) + u": "_s +
                                 (relName.isEmpty() ? u'#' + asStr(member(a, "rel_id")) : relName);
@@ -354,9 +259,9 @@ QCoro::Task<> ActivitiesPage::_toggle(json::object row, QWidget *button)
     button->setEnabled(false);
     try {
         if (activityCompleted(row))
-            co_await _repo->reopenActivity(*id);
+            co_await repo().reopenActivity(*id);
         else
-            co_await _repo->completeActivity(*id);
+            co_await repo().completeActivity(*id);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
@@ -367,15 +272,15 @@ QCoro::Task<> ActivitiesPage::_toggle(json::object row, QWidget *button)
     }
     if (alive.expired())
         co_return;
-    _load();
+    reload();
 }
 
 QCoro::Task<> ActivitiesPage::_add()
 {
     auto alive = _life.watch();
-    const std::optional<json::object> saved = co_await showActivityForm(this, *_repo);
+    const std::optional<json::object> saved = co_await showActivityForm(this, repo());
     if (!saved || alive.expired())
         co_return;
     showSnack(this, activitiesText(u"da_ghi"_s, u"Đã ghi hoạt động."_s));
-    _load();
+    reload();
 }

@@ -10,6 +10,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/request_notice.h"
 #include "core/time_picker.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
@@ -57,8 +58,7 @@ public:
 protected:
     void savingChanged(bool saving) override
     {
-        _cancel->setEnabled(!saving);
-        _saveButton->setEnabled(!saving);
+        CrmFormDialog::savingChanged(saving);
         _renderRelation();
     }
 
@@ -87,8 +87,6 @@ private:
     QPlainTextEdit *_description = nullptr;
     QVBoxLayout *_relHolder = nullptr;
     QWidget *_relation = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 ActivityForm::ActivityForm(CrmRepository &repo, std::optional<json::object> presetRel,
@@ -151,27 +149,7 @@ ActivityForm::ActivityForm(CrmRepository &repo, std::optional<json::object> pres
     column->addWidget(completed);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(620 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"activityFormCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"activityFormSave"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(_cancel);
-    actions->addWidget(_saveButton);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(actions);
-    resize(680, 520);
+    setUpFrame(content, 620, u"activityForm"_s, [this] { runDetached(_save(), {}, &_life); });
 
     _renderRelation();
     setTabOrder(typeBox, _date);
@@ -299,18 +277,14 @@ QCoro::Task<> ActivityForm::_save()
         co_return;
     }
     setSaving(true);
-    json::object answer;
-    try {
-        answer = co_await _repo->createActivity(_body());
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        showSnack(this, e.message(), {.error = true});
+    std::optional<json::object> answer =
+        co_await answerOrNotice(this, alive, _repo->createActivity(_body()));
+    if (alive.expired())
+        co_return;
+    if (!answer) {
         setSaving(false);
         co_return;
     }
-    if (alive.expired())
-        co_return;
     *_saved = std::move(answer);
     accept();
 }

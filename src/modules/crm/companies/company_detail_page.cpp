@@ -2,12 +2,10 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/notices.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -62,11 +60,11 @@ QWidget *companyDocCard(const QString &title, char32_t icon, QList<WebCol> cols,
 
 CompanyDetailPage::CompanyDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 companyId,
                                      QWidget *parent)
-    : CrmDetailPage(companyDetailText(u"cong_ty"_s, u"Công ty"_s), parent), _repo(&repo),
-      _ctx(std::move(ctx)), _companyId(companyId)
+    : CrmDetailPage(companyDetailText(u"cong_ty"_s, u"Công ty"_s), repo, std::move(ctx), parent),
+      _companyId(companyId)
 {
     setObjectName(u"companyDetailPage"_s);
-    _start(_load());
+    start(load());
 }
 
 CompanyDetailPage::~CompanyDetailPage()
@@ -85,86 +83,42 @@ QString CompanyDetailPage::addressLine(const json::object &company)
     return parts.join(u", "_s);
 }
 
-void CompanyDetailPage::_start(QCoro::Task<> task)
+QCoro::Task<json::object> CompanyDetailPage::fetch()
 {
-    runDetached(std::move(task), {}, &_life);
+    return repo().company(_companyId);
 }
 
-json::object CompanyDetailPage::_company() const
+void CompanyDetailPage::render()
 {
-    return _answer ? asMap(member(*_answer, "company")) : json::object();
-}
-
-QCoro::Task<> CompanyDetailPage::_load()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        answer = co_await _repo->company(_companyId);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (!answer) {
-        showError(error);
-        co_return;
-    }
-    _answer = std::move(answer);
-    _render();
-}
-
-void CompanyDetailPage::_render()
-{
-    const json::object company = _company();
+    const json::object company = part("company");
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(_headerRow(company));
     column->addWidget(_infoCard(company));
-    column->addWidget(_stats(asMap(member(*_answer, "summary"))));
-    column->addWidget(crmCountChips(asMap(member(*_answer, "counts")), crmDocumentCountLabels()));
+    column->addWidget(_stats(part("summary")));
+    column->addWidget(crmCountChips(part("counts"), crmDocumentCountLabels()));
     column->addWidget(_docTables());
     showBody(content);
 }
 
 QWidget *CompanyDetailPage::_headerRow(const json::object &company)
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto *name = new QLabel(asStr(member(company, "name")));
-    name->setObjectName(u"companyName"_s);
-    name->setTextFormat(Qt::PlainText);
-    name->setWordWrap(true);
-    name->setFont(kitFont(22, QFont::Bold));
-    row->addWidget(name, 1);
     auto *status = asFlag(member(company, "status"))
                        ? new WebBadge(companyDetailText(u"hoat_dong"_s, u"Đang hoạt động"_s),
                                       AppColor::success)
                        : new WebBadge(companyDetailText(u"ngung"_s, u"Ngừng hoạt động"_s),
                                       AppColor::secondary);
     status->setObjectName(u"statusBadge"_s);
-    row->addWidget(status);
-    if (_ctx.can(u"crm.companies.edit"_s)) {
-        auto *edit = new WebButton(companyDetailCommon(u"sua"_s, u"Sửa"_s),
-                                   [this] { _start(_edit()); }, {.icon = Glyph::pen});
-        edit->setObjectName(u"editButton"_s);
-        row->addWidget(edit);
-    }
-    if (_ctx.can(u"crm.companies.delete"_s)) {
-        auto *remove = new WebButton(companyDetailCommon(u"xoa"_s, u"Xóa"_s),
-                                     [this] { _start(_delete()); },
-                                     {.icon = Glyph::trash, .color = AppColor::danger,
-                                      .outlined = true});
-        remove->setObjectName(u"deleteButton"_s);
-        row->addWidget(remove);
-    }
-    return header;
+    std::function<void()> edit;
+    if (ctx().can(u"crm.companies.edit"_s))
+        edit = [this] { start(_edit()); };
+    std::function<void()> remove;
+    if (ctx().can(u"crm.companies.delete"_s))
+        remove = [this] { start(_delete()); };
+    return crmDetailHeader(asStr(member(company, "name")), u"companyName"_s, {status},
+                           std::move(edit), std::move(remove));
 }
 
 QWidget *CompanyDetailPage::_infoCard(const json::object &company)
@@ -262,7 +216,7 @@ QWidget *CompanyDetailPage::_docTables()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    const QList<json::object> contacts = asList(member(*_answer, "contacts"));
+    const QList<json::object> contacts = asList(member(answer(), "contacts"));
     QList<WebRow> contactRows;
     for (const json::object &c : contacts) {
         WebRow row{WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold),
@@ -274,9 +228,9 @@ QWidget *CompanyDetailPage::_docTables()
         contactRows << row;
     }
     QList<QWidget *> contactActions;
-    if (_ctx.can(u"crm.contacts.create"_s)) {
+    if (ctx().can(u"crm.contacts.create"_s)) {
         auto *add = new WebButton(t(u"admin.app.crm_contacts.them_lien_he"_s, u"Thêm liên hệ"_s),
-                                  [this] { _start(_addContact()); },
+                                  [this] { start(_addContact()); },
                                   {.icon = Glyph::plus, .outlined = true});
         add->setObjectName(u"addContactButton"_s);
         contactActions << add;
@@ -290,11 +244,11 @@ QWidget *CompanyDetailPage::_docTables()
          {companyDetailText(u"chinh"_s, u"Chính"_s), 1}},
         std::move(contactRows), u"contactsTable"_s, contactActions, [this, contacts](int i) {
             if (i >= 0 && i < contacts.size())
-                _start(_openContact(contacts.at(i)));
+                start(_openContact(contacts.at(i)));
         }));
 
     QList<WebRow> invoiceRows;
-    for (const json::object &r : asList(member(*_answer, "invoices")))
+    for (const json::object &r : asList(member(answer(), "invoices")))
         invoiceRows << WebRow{WebCell(documentNumber(r)), WebCell(fmtDate(member(r, "date"))),
                               WebCell(fmtDate(member(r, "duedate"))),
                               WebCell(formatMoney(member(r, "total"))),
@@ -309,7 +263,7 @@ QWidget *CompanyDetailPage::_docTables()
         std::move(invoiceRows), u"invoicesTable"_s));
 
     QList<WebRow> estimateRows;
-    for (const json::object &r : asList(member(*_answer, "estimates")))
+    for (const json::object &r : asList(member(answer(), "estimates")))
         estimateRows << WebRow{WebCell(documentNumber(r)), WebCell(fmtDate(member(r, "date"))),
                                WebCell(fmtDate(member(r, "expirydate"))),
                                WebCell(formatMoney(member(r, "total"))),
@@ -324,7 +278,7 @@ QWidget *CompanyDetailPage::_docTables()
         std::move(estimateRows), u"estimatesTable"_s));
 
     QList<WebRow> projectRows;
-    for (const json::object &r : asList(member(*_answer, "projects")))
+    for (const json::object &r : asList(member(answer(), "projects")))
         projectRows << WebRow{
             WebCell(asStr(member(r, "name"))), WebCell(fmtDate(member(r, "start_date"))),
             WebCell(fmtDate(member(r, "deadline"))),
@@ -338,15 +292,15 @@ QWidget *CompanyDetailPage::_docTables()
         std::move(projectRows), u"projectsTable"_s));
 
     QList<QWidget *> activityActions;
-    if (_ctx.can(u"crm.activities.manage"_s)) {
+    if (ctx().can(u"crm.activities.manage"_s)) {
         auto *log = new WebButton(
             t(u"admin.app.crm_activities.ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
-            [this] { _start(_logActivity()); }, {.icon = Glyph::plus, .outlined = true});
+            [this] { start(logActivity(u"company"_s)); }, {.icon = Glyph::plus, .outlined = true});
         log->setObjectName(u"logActivityButton"_s);
         activityActions << log;
     }
     column->addWidget(
-        new WebCard(crmActivitiesTable(asList(member(*_answer, "activities"))),
+        new WebCard(crmActivitiesTable(asList(member(answer(), "activities"))),
                     {.title = companyDetailText(u"hoat_dong_gan_day"_s, u"Hoạt động"_s),
                      .icon = CrmGlyph::stream,
                      .accent = AppColor::info,
@@ -354,73 +308,34 @@ QWidget *CompanyDetailPage::_docTables()
     return cards;
 }
 
-QCoro::Task<> CompanyDetailPage::_reloadAfter(QCoro::Task<bool> change)
-{
-    auto alive = _life.watch();
-    const bool changed = co_await std::move(change);
-    if (!changed || alive.expired())
-        co_return;
-    markChanged();
-    co_await _load();
-}
-
 QCoro::Task<> CompanyDetailPage::_edit()
 {
-    co_await _reloadAfter(showCompanyForm(this, *_repo, _company()));
+    co_await reloadAfter(showCompanyForm(this, repo(), part("company")));
 }
 
 QCoro::Task<> CompanyDetailPage::_addContact()
 {
-    const json::object company = _company();
+    const json::object company = part("company");
     json::object preset{{"id", member(company, "id")}, {"name", member(company, "name")}};
-    co_await _reloadAfter(showContactForm(this, *_repo, false, std::nullopt, std::move(preset)));
+    co_await reloadAfter(showContactForm(this, repo(), false, std::nullopt, std::move(preset)));
 }
 
 QCoro::Task<> CompanyDetailPage::_openContact(json::object row)
 {
-    co_await _reloadAfter(
-        openContactDetail(this, *_repo, _ctx, asInt(member(row, "id")).value_or(0)));
+    co_await reloadAfter(
+        openContactDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
 }
 
 QCoro::Task<> CompanyDetailPage::_delete()
 {
-    if (_deleting)
-        co_return;
-    auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _deleting = on; });
-    const QString name = asStr(member(_company(), "name"));
     const QString title = companyDetailText(u"xoa_cong_ty"_s, u"Xóa công ty"_s);
     const QString message =
-        companyDetailText(u"xoa_cong_ty_hoi"_s, u"Xóa công ty \"{name}\"?"_s, {{u"name"_s, toJson(name)}});
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await _repo->deleteCompany(_companyId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, companyDetailText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
-    closeChanged();
-}
-
-QCoro::Task<> CompanyDetailPage::_logActivity()
-{
-    auto alive = _life.watch();
-    const json::object company = _company();
-    json::object preset{{"type", "company"},
-                        {"id", member(company, "id")},
-                        {"name", member(company, "name")}};
-    const std::optional<json::object> saved =
-        co_await showActivityForm(this, *_repo, std::move(preset));
-    if (!saved || alive.expired())
-        co_return;
-    showSnack(this, t(u"admin.app.crm_activities.da_ghi"_s, u"Đã ghi hoạt động."_s));
-    co_await _load();
+        companyDetailText(u"xoa_cong_ty_hoi"_s, u"Xóa công ty \"{name}\"?"_s,
+                          {{u"name"_s, toJson(asStr(member(part("company"), "name")))}});
+    CrmRepository *r = &repo();
+    const qint64 id = _companyId;
+    co_await confirmDelete(title, message, [r, id] { return r->deleteCompany(id); },
+                           companyDetailText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
 }
 
 QCoro::Task<bool> openCompanyDetail(QWidget *from, CrmRepository &repo, ModuleContext ctx,

@@ -6,14 +6,8 @@
 // list; it closes with true when anything about the company changed (or it was deleted).
 
 #include "modules/crm/crm_detail_page.h"
-#include "tenant/module_context.h"
 
 #include <QColor>
-#include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
-
-class CrmRepository;
 
 class CompanyDetailPage : public CrmDetailPage {
     Q_OBJECT
@@ -26,9 +20,8 @@ public:
     static QString addressLine(const boost::json::object &company);
 
 private:
-    void _start(QCoro::Task<> task);
-    QCoro::Task<> _load();
-    void _render();
+    QCoro::Task<boost::json::object> fetch() override;
+    void render() override;
     QWidget *_headerRow(const boost::json::object &company);
     QWidget *_infoCard(const boost::json::object &company);
     QWidget *_stats(const boost::json::object &summary);
@@ -38,17 +31,8 @@ private:
     QCoro::Task<> _delete();
     QCoro::Task<> _addContact();
     QCoro::Task<> _openContact(boost::json::object row);
-    QCoro::Task<> _logActivity();
-    boost::json::object _company() const;
-    // Marks the change and loads again when `change` yields true.
-    QCoro::Task<> _reloadAfter(QCoro::Task<bool> change);
 
-    CrmRepository *_repo;
-    const ModuleContext _ctx;
     const qint64 _companyId;
-    std::optional<boost::json::object> _answer;
-    quint64 _seq = 0;
-    bool _deleting = false;
 };
 
 // Pushes the company's page over `from`; yields true when it changed or deleted the company.

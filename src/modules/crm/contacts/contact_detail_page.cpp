@@ -1,23 +1,17 @@
 #include "modules/crm/contacts/contact_detail_page.h"
 
-#include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/confirm_dialog.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/notices.h"
 #include "core/url_open.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
-#include "modules/crm/activities/activity_form.h"
 #include "modules/crm/contacts/contact_form.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_repository.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,11 +27,11 @@ QString contactDetailText(const QString &key, const QString &fallback, const TPa
 
 ContactDetailPage::ContactDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 contactId,
                                      QWidget *parent)
-    : CrmDetailPage(contactDetailText(u"lien_he"_s, u"Liên hệ"_s), parent), _repo(&repo),
-      _ctx(std::move(ctx)), _contactId(contactId)
+    : CrmDetailPage(contactDetailText(u"lien_he"_s, u"Liên hệ"_s), repo, std::move(ctx), parent),
+      _contactId(contactId)
 {
     setObjectName(u"contactDetailPage"_s);
-    _start(_load());
+    start(load());
 }
 
 ContactDetailPage::~ContactDetailPage()
@@ -45,35 +39,14 @@ ContactDetailPage::~ContactDetailPage()
     _life.end();
 }
 
-void ContactDetailPage::_start(QCoro::Task<> task)
+QCoro::Task<json::object> ContactDetailPage::fetch()
 {
-    runDetached(std::move(task), {}, &_life);
+    return repo().contact(_contactId);
 }
 
-QCoro::Task<> ContactDetailPage::_load()
+void ContactDetailPage::render()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        answer = co_await _repo->contact(_contactId);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (!answer) {
-        showError(error);
-        co_return;
-    }
-    _answer = std::move(answer);
-    _render();
-}
-
-void ContactDetailPage::_render()
-{
-    const json::object contact = asMap(member(*_answer, "contact"));
+    const json::object contact = part("contact");
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -83,17 +56,17 @@ void ContactDetailPage::_render()
 
     CrmCountLabels labels = crmDocumentCountLabels();
     labels.append({"deals", t(u"admin.app.crm_companies.thuong_vu"_s, u"Thương vụ"_s)});
-    column->addWidget(crmCountChips(asMap(member(*_answer, "counts")), labels));
+    column->addWidget(crmCountChips(part("counts"), labels));
 
     QList<QWidget *> actions;
-    if (_ctx.can(u"crm.activities.manage"_s)) {
+    if (ctx().can(u"crm.activities.manage"_s)) {
         auto *log = new WebButton(t(u"admin.app.crm_activities.ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
-                                  [this] { _start(_logActivity()); },
+                                  [this] { start(logActivity(u"contact"_s)); },
                                   {.icon = Glyph::plus, .outlined = true});
         log->setObjectName(u"logActivityButton"_s);
         actions << log;
     }
-    column->addWidget(new WebCard(crmActivitiesTable(asList(member(*_answer, "activities"))),
+    column->addWidget(new WebCard(crmActivitiesTable(asList(member(answer(), "activities"))),
                                   {.title = t(u"admin.app.crm_companies.hoat_dong_gan_day"_s,
                                               u"Hoạt động"_s),
                                    .icon = CrmGlyph::stream,
@@ -104,45 +77,28 @@ void ContactDetailPage::_render()
 
 QWidget *ContactDetailPage::_headerRow(const json::object &contact)
 {
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto *name = new QLabel(asStr(member(contact, "name")));
-    name->setObjectName(u"contactName"_s);
-    name->setTextFormat(Qt::PlainText);
-    name->setWordWrap(true);
-    name->setFont(kitFont(22, QFont::Bold));
-    row->addWidget(name, 1);
+    QList<QWidget *> badges;
     if (asFlag(member(contact, "is_primary"))) {
         auto *primary = new WebBadge(
             contactDetailText(u"lien_he_chinh_ngan"_s, u"Liên hệ chính"_s), AppColor::info);
         primary->setObjectName(u"primaryBadge"_s);
-        row->addWidget(primary);
+        badges << primary;
     }
-    const bool active = asFlag(member(contact, "is_active"));
-    auto *status = active ? new WebBadge(contactDetailText(u"dang_hoat_dong"_s,
-                                                           u"Đang hoạt động"_s),
-                                         AppColor::success)
-                          : new WebBadge(contactDetailText(u"ngung"_s, u"Ngừng hoạt động"_s),
-                                         AppColor::secondary);
+    auto *status = asFlag(member(contact, "is_active"))
+                       ? new WebBadge(contactDetailText(u"dang_hoat_dong"_s, u"Đang hoạt động"_s),
+                                      AppColor::success)
+                       : new WebBadge(contactDetailText(u"ngung"_s, u"Ngừng hoạt động"_s),
+                                      AppColor::secondary);
     status->setObjectName(u"statusBadge"_s);
-    row->addWidget(status);
-    if (_ctx.can(u"crm.contacts.edit"_s)) {
-        auto *edit = new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                   [this] { _start(_edit()); }, {.icon = Glyph::pen});
-        edit->setObjectName(u"editButton"_s);
-        row->addWidget(edit);
-    }
-    if (_ctx.can(u"crm.contacts.delete"_s)) {
-        auto *remove = new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                     [this] { _start(_delete()); },
-                                     {.icon = Glyph::trash, .color = AppColor::danger,
-                                      .outlined = true});
-        remove->setObjectName(u"deleteButton"_s);
-        row->addWidget(remove);
-    }
-    return header;
+    badges << status;
+    std::function<void()> edit;
+    if (ctx().can(u"crm.contacts.edit"_s))
+        edit = [this] { start(_edit()); };
+    std::function<void()> remove;
+    if (ctx().can(u"crm.contacts.delete"_s))
+        remove = [this] { start(_delete()); };
+    return crmDetailHeader(asStr(member(contact, "name")), u"contactName"_s, badges,
+                           std::move(edit), std::move(remove));
 }
 
 QWidget *ContactDetailPage::_infoCard(const json::object &contact)
@@ -176,8 +132,8 @@ QWidget *ContactDetailPage::_infoCard(const json::object &contact)
                                 asStr(member(contact, "title"))));
     column->addWidget(crmKvLine(u"Email"_s, email));
     column->addWidget(crmKvLine(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), phone));
-    const json::value &lead = member(*_answer, "source_lead");
-    if (lead.is_object() && !lead.get_object().empty()) {
+    const json::object lead = part("source_lead");
+    if (!lead.empty()) {
         QWidget *source = crmKvLine(
             contactDetailText(u"nguon"_s, u"Nguồn"_s),
             contactDetailText(u"chuyen_tu_lead"_s, u"Chuyển đổi từ lead: {name}"_s,
@@ -198,54 +154,20 @@ void ContactDetailPage::_launch(const QString &scheme, const QString &value)
 
 QCoro::Task<> ContactDetailPage::_edit()
 {
-    auto alive = _life.watch();
-    const bool saved = co_await showContactForm(this, *_repo, _ctx.can(u"crm.companies.create"_s),
-                                                asMap(member(*_answer, "contact")));
-    if (!saved || alive.expired())
-        co_return;
-    markChanged();
-    co_await _load();
+    co_await reloadAfter(
+        showContactForm(this, repo(), ctx().can(u"crm.companies.create"_s), part("contact")));
 }
 
 QCoro::Task<> ContactDetailPage::_delete()
 {
-    if (_deleting)
-        co_return;
-    auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _deleting = on; });
-    const QString name = asStr(member(member(*_answer, "contact"), "name"));
     const QString title = contactDetailText(u"xoa_lien_he"_s, u"Xóa liên hệ"_s);
     const QString message =
-        contactDetailText(u"xoa_lien_he_hoi"_s, u"Xóa liên hệ \"{name}\"?"_s, {{u"name"_s, toJson(name)}});
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await _repo->deleteContact(_contactId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, contactDetailText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
-    closeChanged();
-}
-
-QCoro::Task<> ContactDetailPage::_logActivity()
-{
-    auto alive = _life.watch();
-    const json::object contact = asMap(member(*_answer, "contact"));
-    json::object preset{{"type", "contact"},
-                        {"id", member(contact, "id")},
-                        {"name", member(contact, "name")}};
-    const std::optional<json::object> saved =
-        co_await showActivityForm(this, *_repo, std::move(preset));
-    if (!saved || alive.expired())
-        co_return;
-    showSnack(this, t(u"admin.app.crm_activities.da_ghi"_s, u"Đã ghi hoạt động."_s));
-    co_await _load();
+        contactDetailText(u"xoa_lien_he_hoi"_s, u"Xóa liên hệ \"{name}\"?"_s,
+                          {{u"name"_s, toJson(asStr(member(part("contact"), "name")))}});
+    CrmRepository *r = &repo();
+    const qint64 id = _contactId;
+    co_await confirmDelete(title, message, [r, id] { return r->deleteContact(id); },
+                           contactDetailText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
 }
 
 QCoro::Task<bool> openContactDetail(QWidget *from, CrmRepository &repo, ModuleContext ctx,

@@ -6,13 +6,6 @@
 // or a delete, else false.
 
 #include "modules/crm/crm_detail_page.h"
-#include "tenant/module_context.h"
-
-#include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
-
-class CrmRepository;
 
 class ContactDetailPage : public CrmDetailPage {
     Q_OBJECT
@@ -22,22 +15,15 @@ public:
     ~ContactDetailPage() override;
 
 private:
-    void _start(QCoro::Task<> task);
-    QCoro::Task<> _load();
-    void _render();
+    QCoro::Task<boost::json::object> fetch() override;
+    void render() override;
     QWidget *_headerRow(const boost::json::object &contact);
     QWidget *_infoCard(const boost::json::object &contact);
     void _launch(const QString &scheme, const QString &value);
     QCoro::Task<> _edit();
     QCoro::Task<> _delete();
-    QCoro::Task<> _logActivity();
 
-    CrmRepository *_repo;
-    const ModuleContext _ctx;
     const qint64 _contactId;
-    std::optional<boost::json::object> _answer;
-    quint64 _seq = 0;
-    bool _deleting = false;
 };
 
 // Pushes the contact's page over `from`; yields true when it changed or deleted the contact.

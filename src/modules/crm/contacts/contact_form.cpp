@@ -8,6 +8,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_form_dialog.h"
@@ -44,8 +45,7 @@ public:
 protected:
     void savingChanged(bool saving) override
     {
-        _cancel->setEnabled(!saving);
-        _saveButton->setEnabled(!saving);
+        CrmFormDialog::savingChanged(saving);
         _company->setEnabled(!saving);
     }
 
@@ -66,8 +66,6 @@ private:
     bool _picking = false;
 
     QLineEdit *_company = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
@@ -134,31 +132,11 @@ ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
     column->addWidget(active);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(600 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"contactFormCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"contactFormSave"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(_cancel);
-    actions->addWidget(_saveButton);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(actions);
-    resize(660, 460);
+    setUpFrame(content, 600, u"contactForm"_s, [this] { runDetached(_save(), {}, &_life); });
 
     QList<QWidget *> order{_company};
     order.append(QList<QWidget *>(_fields.begin(), _fields.end()));
-    order << primary << active << _cancel << _saveButton;
+    order << primary << active << cancelButton() << saveButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _fields[0]->setFocus();
@@ -210,20 +188,16 @@ QCoro::Task<> ContactForm::_save()
     const std::optional<qint64> id =
         _contact ? asInt(member(*_contact, "id")) : std::optional<qint64>();
     setSaving(true);
-    try {
-        if (id)
-            co_await _repo->updateContact(*id, _body());
-        else
-            co_await _repo->createContact(_body());
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        showSnack(this, e.message(), {.error = true});
+    QCoro::Task<json::object> write =
+        id ? _repo->updateContact(*id, _body()) : _repo->createContact(_body());
+    const std::optional<json::object> saved =
+        co_await answerOrNotice(this, alive, std::move(write));
+    if (alive.expired())
+        co_return;
+    if (!saved) {
         setSaving(false);
         co_return;
     }
-    if (alive.expired())
-        co_return;
     accept();
 }
 

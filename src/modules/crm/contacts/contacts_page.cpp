@@ -7,11 +7,8 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
 #include "core/notices.h"
-#include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/contacts/contact_form.h"
@@ -21,8 +18,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -41,30 +36,18 @@ QString contactsCommon(const QString &key, const QString &fallback)
 } // namespace
 
 ContactsPage::ContactsPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : CrmListPage(std::move(ctx), std::move(key), repo, parent)
 {
     setObjectName(u"contactsPage"_s);
 
     QList<QWidget *> actions;
-    WebButton *refresh = reloadButton([this] { _load(); });
-    refresh->setObjectName(u"reloadButton"_s);
-    actions << refresh;
-    if (_can(u"crm.contacts.create"_s)) {
+    if (can(u"crm.contacts.create"_s)) {
         auto *add = new WebButton(contactsText(u"them_lien_he"_s, u"Thêm liên hệ"_s),
                                   [this] { _add(); }, {.icon = Glyph::plus});
         add->setObjectName(u"addContactButton"_s);
         actions << add;
     }
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new PageHeader(contactsText(u"lien_he"_s, u"Liên hệ"_s), actions));
-
-    auto *cardContent = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardContent);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
     _search = new QLineEdit;
     _search->setObjectName(u"contactSearch"_s);
     _search->setFixedWidth(320);
@@ -85,23 +68,10 @@ ContactsPage::ContactsPage(ModuleContext ctx, QString key, CrmRepository &repo, 
     _filterHolder = new QHBoxLayout(filterSlot);
     _filterHolder->setContentsMargins(0, 0, 0, 0);
     wrap->addWidget(filterSlot);
-    cardColumn->addWidget(filterLine);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    cardColumn->addWidget(holder);
-    _card = new WebCard(cardContent, {.accent = AppColor::border});
-    column->addWidget(_card);
-    column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _contentColumn = column;
-
     _renderFilter();
-    _render();
-    _load();
+
+    setUp(contactsText(u"lien_he"_s, u"Liên hệ"_s), actions, filterLine);
+    reload();
 }
 
 ContactsPage::~ContactsPage()
@@ -109,46 +79,16 @@ ContactsPage::~ContactsPage()
     _life.end();
 }
 
-void ContactsPage::_load()
+QCoro::Task<CrmPage> ContactsPage::fetch(qint64 page)
 {
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> ContactsPage::_loadTask()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
     const qint64 companyId = _filter ? asInt(member(*_filter, "id")).value_or(0) : 0;
-    std::optional<CrmPage> answer;
-    QString error;
-    try {
-        answer = co_await _repo->contacts(_page, _term, companyId);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    return repo().contacts(page, _term, companyId);
 }
 
 void ContactsPage::_doSearch()
 {
     _term = _search->text().trimmed();
-    _page = 1;
-    _load();
-}
-
-void ContactsPage::_goToPage(qint64 page)
-{
-    _page = page;
-    _load();
+    goToPage(1);
 }
 
 QCoro::Task<> ContactsPage::_filterCompany()
@@ -157,24 +97,22 @@ QCoro::Task<> ContactsPage::_filterCompany()
         co_return;
     auto alive = _life.watch();
     _picking = true;
-    const std::optional<json::object> company = co_await showCompanyPicker(this, *_repo);
+    const std::optional<json::object> company = co_await showCompanyPicker(this, repo());
     if (alive.expired())
         co_return;
     _picking = false;
     if (!company)
         co_return;
     _filter = company;
-    _page = 1;
     _renderFilter();
-    _load();
+    goToPage(1);
 }
 
 void ContactsPage::_clearFilter()
 {
     _filter.reset();
-    _page = 1;
     _renderFilter();
-    _load();
+    goToPage(1);
 }
 
 void ContactsPage::_renderFilter()
@@ -199,46 +137,13 @@ void ContactsPage::_renderFilter()
     _filterHolder->addWidget(_filterControl);
 }
 
-void ContactsPage::_render()
+QWidget *ContactsPage::buildTable(const CrmPage &page)
 {
-    if (_body) {
-        // The old table may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_errorLabel) {
-        _errorLabel->hide();
-        _errorLabel->deleteLater();
-        _errorLabel = nullptr;
-    }
-    if (_error) {
-        _card->hide();
-        _errorLabel = errorText(*_error);
-        _contentColumn->insertWidget(1, _errorLabel);
-        return;
-    }
-    _card->show();
-    if (!_data) {
-        _body = loadingSpinnerRow(12);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 8, 0, 0);
-        column->addWidget(_buildTable());
-        column->addWidget(listPager(_data->total, _data->page, _data->perPage,
-                                    [this](qint64 page) { _goToPage(page); }));
-    }
-    _bodyLayout->addWidget(_body);
-}
-
-QWidget *ContactsPage::_buildTable()
-{
-    const bool canEdit = _can(u"crm.contacts.edit"_s);
-    const bool canDelete = _can(u"crm.contacts.delete"_s);
+    const bool canEdit = can(u"crm.contacts.edit"_s);
+    const bool canDelete = can(u"crm.contacts.delete"_s);
     QList<WebRow> rows;
-    rows.reserve(_data->items.size());
-    for (const json::object &c : _data->items) {
+    rows.reserve(page.items.size());
+    for (const json::object &c : page.items) {
         auto *buttons = new QWidget;
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
@@ -270,7 +175,7 @@ QWidget *ContactsPage::_buildTable()
         {contactsText(u"chinh"_s, u"Chính"_s), 1},
         {{}, 3},
     };
-    const QList<json::object> items = _data->items;
+    const QList<json::object> items = page.items;
     auto *table = new WebTable(
         cols, std::move(rows),
         {.onRowTap =
@@ -283,27 +188,20 @@ QWidget *ContactsPage::_buildTable()
     return table;
 }
 
-// Loads again when `task` yields yes and the page still stands.
-void ContactsPage::_reloadWhen(QCoro::Task<bool> task)
-{
-    runThenIfChanged(
-        std::move(task), [this] { _load(); }, _life);
-}
-
 void ContactsPage::_open(const json::object &row)
 {
-    _reloadWhen(openContactDetail(this, *_repo, _ctx, asInt(member(row, "id")).value_or(0)));
+    reloadWhen(openContactDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
 }
 
 void ContactsPage::_add()
 {
-    _reloadWhen(showContactForm(this, *_repo, _can(u"crm.companies.create"_s), std::nullopt,
+    reloadWhen(showContactForm(this, repo(), can(u"crm.companies.create"_s), std::nullopt,
                                 _filter));
 }
 
 void ContactsPage::_edit(const json::object &row)
 {
-    _reloadWhen(showContactForm(this, *_repo, _can(u"crm.companies.create"_s), row));
+    reloadWhen(showContactForm(this, repo(), can(u"crm.companies.create"_s), row));
 }
 
 QCoro::Task<> ContactsPage::_delete(json::object row)
@@ -317,7 +215,7 @@ QCoro::Task<> ContactsPage::_delete(json::object row)
     if (!yes || alive.expired())
         co_return;
     try {
-        co_await _repo->deleteContact(asInt(member(row, "id")).value_or(0));
+        co_await repo().deleteContact(asInt(member(row, "id")).value_or(0));
     } catch (const ApiException &e) {
         if (!alive.expired())
             showSnack(this, e.message(), {.error = true});
@@ -326,5 +224,5 @@ QCoro::Task<> ContactsPage::_delete(json::object row)
     if (alive.expired())
         co_return;
     showSnack(this, contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
-    _load();
+    reload();
 }
