@@ -44,20 +44,8 @@ struct ActivitiesFixture : CrmWindow {
                                   u"admin/crm/activities"_s, repo);
         layout->addWidget(page);
     }
-    WebTable *table() const
-    {
-        for (auto *t : page->findChildren<WebTable *>(u"activitiesTable"_s))
-            if (t->isVisible())
-                return t;
-        return nullptr;
-    }
-    QString label(const QString &name) const
-    {
-        for (auto *l : page->findChildren<QLabel *>(name))
-            if (l->isVisible())
-                return l->text();
-        return {};
-    }
+    WebTable *table() const { return visibleTable(page, u"activitiesTable"_s); }
+    QString label(const QString &name) const { return visibleTexts(page, name).value(0); }
     QAbstractButton *button(const QString &name, int index = 0) const
     {
         return shown(page, name).value(index);

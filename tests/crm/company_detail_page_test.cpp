@@ -84,24 +84,11 @@ struct CompanyDetailFixture : CrmWindow {
                 return l;
         return nullptr;
     }
-    QStringList texts(const QString &name) const
-    {
-        QStringList out;
-        for (QLabel *l : page()->findChildren<QLabel *>(name))
-            if (l->isVisible())
-                out << l->text();
-        return out;
-    }
+    QStringList texts(const QString &name) const { return visibleTexts(page(), name); }
     WebTable *table(const QString &name) const { return page()->findChild<WebTable *>(name); }
     QAbstractButton *button(const QString &name) const { return shown(page(), name).value(0); }
     void press(const QString &name) const { pressButton(button(name), name); }
-    void tapContact(int row) const
-    {
-        WebTable *t = table(u"contactsTable"_s);
-        const QPoint at(t->body()->width() / 8,
-                        t->body()->mapFrom(t, t->rowRect(row).center()).y());
-        QTest::mouseClick(t->body(), Qt::LeftButton, {}, at);
-    }
+    void tapContact(int row) const { tapTableRow(table(u"contactsTable"_s), row); }
     qsizetype loads() const { return server.requestsTo("GET", kCompany).size(); }
     QDialog *awaitDialog(const QString &name) const
     {
@@ -334,9 +321,7 @@ void CompanyDetailPageTest::deleteFromTheListClosesAndReloads()
     stack.setFirstPage(companies);
     WebTable *table = nullptr;
     QTRY_VERIFY((table = companies->findChild<WebTable *>(u"companiesTable"_s)));
-    QTest::mouseClick(table->body(), Qt::LeftButton, {},
-                      QPoint(table->body()->width() / 8,
-                             table->body()->mapFrom(table, table->rowRect(0).center()).y()));
+    tapTableRow(table, 0);
     CompanyDetailPage *detail = nullptr;
     QTRY_VERIFY((detail = stack.findChild<CompanyDetailPage *>()));
     QTRY_VERIFY(!CrmWindow::shown(detail, u"deleteButton"_s).isEmpty());

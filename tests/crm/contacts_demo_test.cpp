@@ -27,21 +27,8 @@ struct DemoFixture : CrmWindow {
         stack->resize(1366, 768);
         stack->show();
     }
-    WebTable *table(const QString &name) const
-    {
-        for (auto *t : stack->findChildren<WebTable *>(name))
-            if (t->isVisible())
-                return t;
-        return nullptr;
-    }
-    QStringList labels(const QString &name) const
-    {
-        QStringList out;
-        for (QLabel *l : stack->findChildren<QLabel *>(name))
-            if (l->isVisible())
-                out << l->text();
-        return out;
-    }
+    WebTable *table(const QString &name) const { return visibleTable(stack, name); }
+    QStringList labels(const QString &name) const { return visibleTexts(stack, name); }
     // Every read the pages made has a data file.
     bool allServed() const
     {

@@ -100,14 +100,7 @@ struct DetailFixture : CrmWindow {
                 return l;
         return nullptr;
     }
-    QStringList texts(const QString &name) const
-    {
-        QStringList out;
-        for (QLabel *l : page()->findChildren<QLabel *>(name))
-            if (l->isVisible())
-                out << l->text();
-        return out;
-    }
+    QStringList texts(const QString &name) const { return visibleTexts(page(), name); }
     QAbstractButton *button(const QString &name) const { return shown(page(), name).value(0); }
     void press(const QString &name) const { pressButton(button(name), name); }
     qsizetype loads() const { return server.requestsTo("GET", kContact).size(); }

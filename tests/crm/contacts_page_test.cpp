@@ -60,20 +60,8 @@ struct ContactsFixture : CrmWindow {
                                 repo);
         stack->setFirstPage(page);
     }
-    WebTable *table() const
-    {
-        for (auto *t : page->findChildren<WebTable *>(u"contactsTable"_s))
-            if (t->isVisible())
-                return t;
-        return nullptr;
-    }
-    QString label(const QString &name) const
-    {
-        for (auto *l : page->findChildren<QLabel *>(name))
-            if (l->isVisible())
-                return l->text();
-        return {};
-    }
+    WebTable *table() const { return visibleTable(page, u"contactsTable"_s); }
+    QString label(const QString &name) const { return visibleTexts(page, name).value(0); }
     QAbstractButton *button(const QString &name, int index = 0) const
     {
         return shown(page, name).value(index);
@@ -82,14 +70,7 @@ struct ContactsFixture : CrmWindow {
     {
         pressButton(button(name, index), name);
     }
-    void tapRow(int row) const
-    {
-        WebTable *t = table();
-        QVERIFY(t);
-        const QPoint at(t->body()->width() / 8,
-                        t->body()->mapFrom(t, t->rowRect(row).center()).y());
-        QTest::mouseClick(t->body(), Qt::LeftButton, {}, at);
-    }
+    void tapRow(int row) const { tapTableRow(table(), row); }
     void search(const QString &text) const
     {
         auto *box = page->findChild<QLineEdit *>(u"contactSearch"_s);

@@ -2,12 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/app_bar.h"
-#include "core/confirm_dialog.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "modules/crm/activities/activity_form.h"
+#include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_repository.h"
 
 #include <QKeyEvent>
@@ -106,19 +106,11 @@ QCoro::Task<> CrmDetailPage::confirmDelete(QString title, QString message,
         co_return;
     auto alive = _life.watch();
     const BusyScope busy(alive, [this](bool on) { _deleting = on; });
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
+    const bool deleted = co_await crmConfirmedDelete(this, alive, std::move(title),
+                                                     std::move(message), std::move(remove),
+                                                     std::move(done));
+    if (!deleted)
         co_return;
-    try {
-        co_await remove();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, done);
     _changed = true;
     closePage(this, true);
 }

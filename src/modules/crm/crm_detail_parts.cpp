@@ -1,10 +1,13 @@
 #include "modules/crm/crm_detail_parts.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/crm/activities/activity_form.h"
@@ -216,6 +219,61 @@ WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip,
     b->setFixedSize(28, 28);
     b->setStyleSheet(u"border-radius: 3px;"_s);
     return b;
+}
+
+QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
+                       std::function<void()> onDelete, const QString &deleteName)
+{
+    auto *buttons = new QWidget;
+    auto *line = new QHBoxLayout(buttons);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    if (onEdit)
+        line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
+                                     t(u"admin.app.common.sua"_s, u"Sửa"_s), editName,
+                                     std::move(onEdit)));
+    if (onDelete)
+        line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
+                                     t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName,
+                                     std::move(onDelete)));
+    line->addStretch(1);
+    return buttons;
+}
+
+WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::object> items,
+                          std::function<void(const json::object &)> open,
+                          const QString &emptyText, const QString &name)
+{
+    auto *table = new WebTable(std::move(cols), std::move(rows),
+                               {.onRowTap =
+                                    [items = std::move(items), open = std::move(open)](int i) {
+                                        if (i >= 0 && i < items.size())
+                                            open(items.at(i));
+                                    },
+                                .emptyText = emptyText});
+    table->setObjectName(name);
+    return table;
+}
+
+QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, QString title,
+                                     QString message,
+                                     std::function<QCoro::Task<json::value>()> remove,
+                                     QString done)
+{
+    const bool yes = co_await confirmDialog(page, title, message);
+    if (!yes || alive.expired())
+        co_return false;
+    try {
+        co_await remove();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(page, e.message(), {.error = true});
+        co_return false;
+    }
+    if (alive.expired())
+        co_return false;
+    showSnack(page, done);
+    co_return true;
 }
 
 QWidget *crmPrimaryMark()

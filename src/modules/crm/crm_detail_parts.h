@@ -11,13 +11,19 @@
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 #include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
 #include <utility>
 
 class QColor;
 class QLineEdit;
 class QWidget;
 class WebButton;
+class WebTable;
+struct WebCell;
+struct WebCol;
 
 // Icon font glyphs of the CRM pages beyond the kit's own.
 namespace CrmGlyph {
@@ -66,6 +72,24 @@ QWidget *crmActivitiesTable(const QList<boost::json::object> &rows);
 // A small square action button of a list row: a white icon on `color`, named `name`.
 WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip,
                         const QString &name, std::function<void()> onPressed);
+
+// The "Sửa" and "Xóa" buttons of a list row (named `editName`, `deleteName`), each only with
+// its action.
+QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
+                       std::function<void()> onDelete, const QString &deleteName);
+
+// A list's table named `name` whose row clicks run `open` with the row's record.
+WebTable *crmOpeningTable(QList<WebCol> cols, QList<QList<WebCell>> rows,
+                          QList<boost::json::object> items,
+                          std::function<void(const boost::json::object &)> open,
+                          const QString &emptyText, const QString &name);
+
+// Asks `title`/`message` over `page`, then runs `remove`: yields true once it succeeded and
+// `done` is on screen; a refusal shows the server's message as an error notice.
+QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, QString title,
+                                     QString message,
+                                     std::function<QCoro::Task<boost::json::value>()> remove,
+                                     QString done);
 
 // The green check mark of a main contact in a table cell ("primaryMark").
 QWidget *crmPrimaryMark();

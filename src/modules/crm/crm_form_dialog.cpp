@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/i18n.h"
+#include "core/request_notice.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
@@ -42,6 +43,19 @@ void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefi
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     resize(width + 60, 520);
+}
+
+QCoro::Task<std::optional<boost::json::object>>
+CrmFormDialog::saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write)
+{
+    setSaving(true);
+    std::optional<boost::json::object> saved =
+        co_await answerOrNotice(this, alive, std::move(write));
+    if (alive.expired())
+        co_return std::nullopt;
+    if (!saved)
+        setSaving(false);
+    co_return saved;
 }
 
 void CrmFormDialog::setSaving(bool saving)

@@ -7,7 +7,10 @@
 //   const bool saved = co_await openCrmForm(new CompanyForm(repo, company, context));
 
 #include <QDialog>
+#include <boost/json/object.hpp>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class WebButton;
@@ -27,6 +30,11 @@ protected:
                     std::function<void()> onSave);
     WebButton *cancelButton() const { return _cancel; }
     WebButton *saveButton() const { return _save; }
+
+    // Awaits the save request `write` with saving set; a refusal shows the server's message
+    // and clears saving. None when refused or when the form behind `alive` went meanwhile.
+    QCoro::Task<std::optional<boost::json::object>> saveWith(std::weak_ptr<void> alive,
+                                                             QCoro::Task<boost::json::object> write);
 
     // Marks the save as running; savingChanged disables "Hủy" and "Lưu" meanwhile.
     void setSaving(bool saving);

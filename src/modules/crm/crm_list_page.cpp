@@ -6,6 +6,7 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
+#include "modules/crm/crm_detail_parts.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -66,6 +67,18 @@ void CrmListPage::reloadWhen(QCoro::Task<bool> task)
 {
     runThenIfChanged(
         std::move(task), [this] { reload(); }, _life);
+}
+
+QCoro::Task<> CrmListPage::deleteAndReload(QString title, QString message,
+                                           std::function<QCoro::Task<boost::json::value>()> remove,
+                                           QString done)
+{
+    auto alive = _life.watch();
+    const bool deleted = co_await crmConfirmedDelete(this, alive, std::move(title),
+                                                     std::move(message), std::move(remove),
+                                                     std::move(done));
+    if (deleted && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> CrmListPage::_loadTask()

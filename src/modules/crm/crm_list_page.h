@@ -18,6 +18,8 @@
 #include <QMargins>
 #include <QString>
 #include <QWidget>
+#include <boost/json/value.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -45,6 +47,10 @@ protected:
     void goToPage(qint64 page);
     // Loads again when `task` yields yes and the page still stands.
     void reloadWhen(QCoro::Task<bool> task);
+    // Asks, runs `remove`, and on success shows `done` and loads again.
+    QCoro::Task<> deleteAndReload(QString title, QString message,
+                                  std::function<QCoro::Task<boost::json::value>()> remove,
+                                  QString done);
 
     bool can(const QString &key) const { return _ctx.can(key); }
     const ModuleContext &ctx() const { return _ctx; }

@@ -10,7 +10,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "core/request_notice.h"
 #include "core/time_picker.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
@@ -276,15 +275,9 @@ QCoro::Task<> ActivityForm::_save()
                   {.error = true});
         co_return;
     }
-    setSaving(true);
-    std::optional<json::object> answer =
-        co_await answerOrNotice(this, alive, _repo->createActivity(_body()));
-    if (alive.expired())
+    std::optional<json::object> answer = co_await saveWith(alive, _repo->createActivity(_body()));
+    if (!answer)
         co_return;
-    if (!answer) {
-        setSaving(false);
-        co_return;
-    }
     *_saved = std::move(answer);
     accept();
 }

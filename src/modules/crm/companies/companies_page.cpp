@@ -100,19 +100,12 @@ QWidget *CompaniesPage::buildTable(const CrmPage &page)
     rows.reserve(page.items.size());
     for (const json::object &c : page.items) {
         const bool active = asFlag(member(c, "status"));
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
+        std::function<void()> edit;
         if (canEdit)
-            line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                             companiesCommon(u"sua"_s, u"Sửa"_s),
-                                             u"editCompanyButton"_s, [this, c] { _edit(c); }));
+            edit = [this, c] { _edit(c); };
+        std::function<void()> remove;
         if (canDelete)
-            line->addWidget(crmRowButton(
-                Glyph::trash, AppColor::danger, companiesCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteCompanyButton"_s, [this, c] { runDetached(_delete(c), {}, &_life); }));
-        line->addStretch(1);
+            remove = [this, c] { runDetached(_delete(c), {}, &_life); };
         WebRow row;
         row << WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold);
         row << WebCell(asStr(member(c, "phone")));
@@ -123,7 +116,8 @@ QWidget *CompaniesPage::buildTable(const CrmPage &page)
                                         AppColor::success)
                        : WebCell::badge(companiesText(u"ngung"_s, u"Ngừng hoạt động"_s),
                                         AppColor::secondary));
-        row << WebCell::widget(buttons);
+        row << WebCell::widget(crmRowActions(std::move(edit), u"editCompanyButton"_s,
+                                             std::move(remove), u"deleteCompanyButton"_s));
         rows << row;
     }
     const QList<WebCol> cols{
@@ -135,17 +129,10 @@ QWidget *CompaniesPage::buildTable(const CrmPage &page)
         {companiesCommon(u"trang_thai"_s, u"Trạng thái"_s), 3},
         {{}, 3},
     };
-    const QList<json::object> items = page.items;
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.onRowTap =
-             [this, items](int i) {
-                 if (i >= 0 && i < items.size())
-                     _open(items.at(i));
-             },
-         .emptyText = companiesText(u"khong_tim_thay_cong_ty"_s, u"Không tìm thấy công ty nào"_s)});
-    table->setObjectName(u"companiesTable"_s);
-    return table;
+    return crmOpeningTable(
+        cols, std::move(rows), page.items, [this](const json::object &row) { _open(row); },
+        companiesText(u"khong_tim_thay_cong_ty"_s, u"Không tìm thấy công ty nào"_s),
+        u"companiesTable"_s);
 }
 
 void CompaniesPage::_open(const json::object &row)
@@ -167,23 +154,11 @@ void CompaniesPage::_edit(const json::object &row)
 
 QCoro::Task<> CompaniesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const QString name = asStr(member(row, "name"));
     const QString title = companiesText(u"xoa_cong_ty"_s, u"Xóa công ty"_s);
     const QString message = companiesText(u"xoa_cong_ty_hoi"_s, u"Xóa công ty \"{name}\"?"_s,
-                                          {{u"name"_s, toJson(name)}});
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await repo().deleteCompany(asInt(member(row, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
-    reload();
+                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    CrmRepository *r = &repo();
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    co_await deleteAndReload(title, message, [r, id] { return r->deleteCompany(id); },
+                             companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
 }

@@ -41,6 +41,17 @@ QString documentNumber(const json::object &row)
     return asStr(member(row, "prefix")) + asStr(member(row, "number"));
 }
 
+// Invoice and estimate rows: number, date, `endKey` (due or expiry date), total and status.
+QList<WebRow> companyDocRows(const QList<json::object> &docs, const char *endKey)
+{
+    QList<WebRow> rows;
+    for (const json::object &r : docs)
+        rows << WebRow{WebCell(documentNumber(r)), WebCell(fmtDate(member(r, "date"))),
+                       WebCell(fmtDate(member(r, endKey))), WebCell(formatMoney(member(r, "total"))),
+                       WebCell(asStr(member(r, "status")))};
+    return rows;
+}
+
 constexpr Qt::Alignment kDetailRight = Qt::AlignRight | Qt::AlignVCenter;
 
 QWidget *companyDocCard(const QString &title, char32_t icon, QList<WebCol> cols,
@@ -247,12 +258,6 @@ QWidget *CompanyDetailPage::_docTables()
                 start(_openContact(contacts.at(i)));
         }));
 
-    QList<WebRow> invoiceRows;
-    for (const json::object &r : asList(member(answer(), "invoices")))
-        invoiceRows << WebRow{WebCell(documentNumber(r)), WebCell(fmtDate(member(r, "date"))),
-                              WebCell(fmtDate(member(r, "duedate"))),
-                              WebCell(formatMoney(member(r, "total"))),
-                              WebCell(asStr(member(r, "status")))};
     column->addWidget(companyDocCard(
         companyDetailText(u"hoa_don_gan_day"_s, u"Hóa đơn gần đây"_s), CrmGlyph::receipt,
         {{noCol, 3},
@@ -260,14 +265,8 @@ QWidget *CompanyDetailPage::_docTables()
          {companyDetailText(u"han"_s, u"Hạn"_s), 3},
          {totalCol, 3, kDetailRight},
          {statusCol, 2}},
-        std::move(invoiceRows), u"invoicesTable"_s));
+        companyDocRows(asList(member(answer(), "invoices")), "duedate"), u"invoicesTable"_s));
 
-    QList<WebRow> estimateRows;
-    for (const json::object &r : asList(member(answer(), "estimates")))
-        estimateRows << WebRow{WebCell(documentNumber(r)), WebCell(fmtDate(member(r, "date"))),
-                               WebCell(fmtDate(member(r, "expirydate"))),
-                               WebCell(formatMoney(member(r, "total"))),
-                               WebCell(asStr(member(r, "status")))};
     column->addWidget(companyDocCard(
         companyDetailText(u"bao_gia_gan_day"_s, u"Báo giá gần đây"_s), CrmGlyph::quotation,
         {{noCol, 3},
@@ -275,7 +274,7 @@ QWidget *CompanyDetailPage::_docTables()
          {companyDetailText(u"het_han"_s, u"Hết hạn"_s), 3},
          {totalCol, 3, kDetailRight},
          {statusCol, 2}},
-        std::move(estimateRows), u"estimatesTable"_s));
+        companyDocRows(asList(member(answer(), "estimates")), "expirydate"), u"estimatesTable"_s));
 
     QList<WebRow> projectRows;
     for (const json::object &r : asList(member(answer(), "projects")))

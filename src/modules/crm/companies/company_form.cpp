@@ -7,7 +7,6 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_form_dialog.h"
 #include "modules/crm/crm_repository.h"
@@ -173,18 +172,10 @@ QCoro::Task<> CompanyForm::_save()
     }
     const std::optional<qint64> id =
         _company ? asInt(member(*_company, "id")) : std::optional<qint64>();
-    setSaving(true);
     QCoro::Task<json::object> write =
         id ? _repo->updateCompany(*id, _body()) : _repo->createCompany(_body());
-    const std::optional<json::object> saved =
-        co_await answerOrNotice(this, alive, std::move(write));
-    if (alive.expired())
-        co_return;
-    if (!saved) {
-        setSaving(false);
-        co_return;
-    }
-    accept();
+    if (co_await saveWith(alive, std::move(write)))
+        accept();
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_form_dialog.h"
@@ -187,18 +186,10 @@ QCoro::Task<> ContactForm::_save()
     }
     const std::optional<qint64> id =
         _contact ? asInt(member(*_contact, "id")) : std::optional<qint64>();
-    setSaving(true);
     QCoro::Task<json::object> write =
         id ? _repo->updateContact(*id, _body()) : _repo->createContact(_body());
-    const std::optional<json::object> saved =
-        co_await answerOrNotice(this, alive, std::move(write));
-    if (alive.expired())
-        co_return;
-    if (!saved) {
-        setSaving(false);
-        co_return;
-    }
-    accept();
+    if (co_await saveWith(alive, std::move(write)))
+        accept();
 }
 
 } // namespace

@@ -144,19 +144,12 @@ QWidget *ContactsPage::buildTable(const CrmPage &page)
     QList<WebRow> rows;
     rows.reserve(page.items.size());
     for (const json::object &c : page.items) {
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
+        std::function<void()> edit;
         if (canEdit)
-            line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                         contactsCommon(u"sua"_s, u"Sửa"_s),
-                                         u"editContactButton"_s, [this, c] { _edit(c); }));
+            edit = [this, c] { _edit(c); };
+        std::function<void()> remove;
         if (canDelete)
-            line->addWidget(crmRowButton(
-                Glyph::trash, AppColor::danger, contactsCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteContactButton"_s, [this, c] { runDetached(_delete(c), {}, &_life); }));
-        line->addStretch(1);
+            remove = [this, c] { runDetached(_delete(c), {}, &_life); };
         const QString company = asStr(member(c, "company_name"));
         WebRow row;
         row << WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold);
@@ -164,7 +157,8 @@ QWidget *ContactsPage::buildTable(const CrmPage &page)
         row << WebCell(asStr(member(c, "email")));
         row << WebCell(asStr(member(c, "phone")));
         row << (asFlag(member(c, "is_primary")) ? WebCell::widget(crmPrimaryMark()) : WebCell());
-        row << WebCell::widget(buttons);
+        row << WebCell::widget(crmRowActions(std::move(edit), u"editContactButton"_s,
+                                             std::move(remove), u"deleteContactButton"_s));
         rows << row;
     }
     const QList<WebCol> cols{
@@ -175,17 +169,10 @@ QWidget *ContactsPage::buildTable(const CrmPage &page)
         {contactsText(u"chinh"_s, u"Chính"_s), 1},
         {{}, 3},
     };
-    const QList<json::object> items = page.items;
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.onRowTap =
-             [this, items](int i) {
-                 if (i >= 0 && i < items.size())
-                     _open(items.at(i));
-             },
-         .emptyText = contactsText(u"khong_tim_thay_lien_he"_s, u"Không tìm thấy liên hệ nào"_s)});
-    table->setObjectName(u"contactsTable"_s);
-    return table;
+    return crmOpeningTable(
+        cols, std::move(rows), page.items, [this](const json::object &row) { _open(row); },
+        contactsText(u"khong_tim_thay_lien_he"_s, u"Không tìm thấy liên hệ nào"_s),
+        u"contactsTable"_s);
 }
 
 void ContactsPage::_open(const json::object &row)
@@ -206,23 +193,11 @@ void ContactsPage::_edit(const json::object &row)
 
 QCoro::Task<> ContactsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const QString name = asStr(member(row, "name"));
     const QString title = contactsText(u"xoa_lien_he"_s, u"Xóa liên hệ"_s);
-    const QString message =
-        contactsText(u"xoa_lien_he_hoi"_s, u"Xóa liên hệ \"{name}\"?"_s, {{u"name"_s, toJson(name)}});
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await repo().deleteContact(asInt(member(row, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
-    reload();
+    const QString message = contactsText(u"xoa_lien_he_hoi"_s, u"Xóa liên hệ \"{name}\"?"_s,
+                                         {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    CrmRepository *r = &repo();
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    co_await deleteAndReload(title, message, [r, id] { return r->deleteContact(id); },
+                             contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
 }
