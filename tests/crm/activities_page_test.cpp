@@ -40,8 +40,8 @@ struct ActivitiesFixture : CrmWindow {
     explicit ActivitiesFixture(QStringList rights = kManage)
     {
         auto *layout = new QVBoxLayout(&window);
-        page = new ActivitiesPage(ModuleContext({}, std::move(rights)),
-                                  u"admin/crm/activities"_s, repo);
+        page = new ActivitiesPage(ModuleContext({}, std::move(rights)), u"admin/crm/activities"_s,
+                                  repo);
         layout->addWidget(page);
     }
     WebTable *table() const { return visibleTable(page, u"activitiesTable"_s); }
@@ -50,10 +50,7 @@ struct ActivitiesFixture : CrmWindow {
     {
         return shown(page, name).value(index);
     }
-    void press(const QString &name, int index = 0) const
-    {
-        pressButton(button(name, index), name);
-    }
+    void press(const QString &name, int index = 0) const { pressButton(button(name, index), name); }
     void choose(const QString &box, const QString &entry) const
     {
         chooseText(page->findChild<QComboBox *>(box), box, entry);
@@ -116,14 +113,17 @@ void ActivitiesPageTest::filtersRestartFromPageOneKeepingTheTerm()
     f.choose(u"typeFilter"_s, u"Cuộc họp"_s);
     f.choose(u"relationFilter"_s, u"Lead"_s);
     QTRY_COMPARE(f.lists().size(), 6);
-    QCOMPARE(f.lists().last().query,
-             (Query{{u"page"_s, u"1"_s}, {u"type"_s, u"meeting"_s}, {u"status"_s, u"done"_s},
-                    {u"rel_type"_s, u"lead"_s}, {u"q"_s, u"báo giá"_s}}));
+    QCOMPARE(f.lists().last().query, (Query{{u"page"_s, u"1"_s},
+                                            {u"type"_s, u"meeting"_s},
+                                            {u"status"_s, u"done"_s},
+                                            {u"rel_type"_s, u"lead"_s},
+                                            {u"q"_s, u"báo giá"_s}}));
     f.choose(u"typeFilter"_s, u"Mọi loại"_s);
     QTRY_COMPARE(f.lists().size(), 7);
-    QCOMPARE(f.lists().last().query,
-             (Query{{u"page"_s, u"1"_s}, {u"status"_s, u"done"_s}, {u"rel_type"_s, u"lead"_s},
-                    {u"q"_s, u"báo giá"_s}}));
+    QCOMPARE(f.lists().last().query, (Query{{u"page"_s, u"1"_s},
+                                            {u"status"_s, u"done"_s},
+                                            {u"rel_type"_s, u"lead"_s},
+                                            {u"q"_s, u"báo giá"_s}}));
 }
 
 void ActivitiesPageTest::completedState_data()
@@ -146,7 +146,8 @@ void ActivitiesPageTest::completedState()
     QFETCH(QByteArray, completed);
     QFETCH(bool, done);
     ActivitiesFixture f;
-    f.server.on("GET", kActivities, pageReply(json::array{activityRow(8, *parseJson(completed))}, 1));
+    f.server.on("GET", kActivities,
+                pageReply(json::array{activityRow(8, *parseJson(completed))}, 1));
     const QString action = kActivities + (done ? u"/8/reopen"_s : u"/8/complete"_s);
     f.server.on("POST", action, Reply::ok(json::object{{"id", 8}}));
     QTRY_VERIFY(f.table());

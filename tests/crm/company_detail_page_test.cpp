@@ -25,25 +25,40 @@ const QStringList kAllRights{u"crm.companies.edit"_s, u"crm.companies.delete"_s,
 
 json::object companyRecord()
 {
-    return {{"id", 12},      {"name", "ACME"},           {"status", 1},
-            {"vat_number", "0401234567"}, {"phone", "0236 3822 111"}, {"email", "info@acme.vn"},
-            {"website", ""}, {"address", "12 Bạch Đằng"}, {"city", "Đà Nẵng"},
-            {"state", ""},   {"zip", ""},                {"country", "Việt Nam"}};
+    return {{"id", 12},
+            {"name", "ACME"},
+            {"status", 1},
+            {"vat_number", "0401234567"},
+            {"phone", "0236 3822 111"},
+            {"email", "info@acme.vn"},
+            {"website", ""},
+            {"address", "12 Bạch Đằng"},
+            {"city", "Đà Nẵng"},
+            {"state", ""},
+            {"zip", ""},
+            {"country", "Việt Nam"}};
 }
 
 json::object companyAnswer(json::object company = companyRecord())
 {
     return {{"company", std::move(company)},
-            {"summary", json::object{{"invoiced", 15000000}, {"paid", 12000000},
-                                     {"outstanding", 3000000}, {"expenses", 500000}}},
+            {"summary", json::object{{"invoiced", 15000000},
+                                     {"paid", 12000000},
+                                     {"outstanding", 3000000},
+                                     {"expenses", 500000}}},
             {"counts", json::object{{"invoices", 3}, {"estimates", "2"}, {"projects", 1}}},
-            {"contacts", json::array{json::object{{"id", 31}, {"name", "Phạm Thu Hà"},
-                                                  {"email", "ha@acme.vn"}, {"phone", ""},
-                                                  {"title", "Trưởng phòng"}, {"is_primary", "1"}},
-                                     json::object{{"id", 32}, {"name", "Lê Văn Nam"},
-                                                  {"is_primary", 0}}}},
-            {"invoices", json::array{json::object{{"prefix", "INV-"}, {"number", "0042"},
-                                                  {"date", "2025-03-07"}, {"total", 1500000},
+            {"contacts",
+             json::array{json::object{{"id", 31},
+                                      {"name", "Phạm Thu Hà"},
+                                      {"email", "ha@acme.vn"},
+                                      {"phone", ""},
+                                      {"title", "Trưởng phòng"},
+                                      {"is_primary", "1"}},
+                         json::object{{"id", 32}, {"name", "Lê Văn Nam"}, {"is_primary", 0}}}},
+            {"invoices", json::array{json::object{{"prefix", "INV-"},
+                                                  {"number", "0042"},
+                                                  {"date", "2025-03-07"},
+                                                  {"total", 1500000},
                                                   {"status", "paid"}}}},
             {"projects", json::array{json::object{{"name", "Hội nghị"}, {"progress", 40}},
                                      json::object{{"name", "Gala"}}}},
@@ -151,8 +166,8 @@ void CompanyDetailPageTest::addressLine_data()
     QTest::addColumn<QStringList>("parts"); // address, city, state, zip, country
     QTest::addColumn<QString>("line");
     QTest::newRow("none") << QStringList{{}, {}, {}, {}, {}} << u"-"_s;
-    QTest::newRow("address and country") << QStringList{u"12 Bạch Đằng"_s, {}, {}, {}, u"VN"_s}
-                                         << u"12 Bạch Đằng, VN"_s;
+    QTest::newRow("address and country")
+        << QStringList{u"12 Bạch Đằng"_s, {}, {}, {}, u"VN"_s} << u"12 Bạch Đằng, VN"_s;
     QTest::newRow("all five") << QStringList{u"1 Lê Lợi"_s, u"Huế"_s, u"TT-Huế"_s, u"530000"_s,
                                              u"VN"_s}
                               << u"1 Lê Lợi, Huế, TT-Huế, 530000, VN"_s;
@@ -205,8 +220,8 @@ void CompanyDetailPageTest::outstandingTile()
 
 void CompanyDetailPageTest::missingPartsReadAsEmpty()
 {
-    CompanyDetailFixture f(json::object{{"company", companyRecord()}, {"counts", "x"},
-                                        {"contacts", 5}});
+    CompanyDetailFixture f(
+        json::object{{"company", companyRecord()}, {"counts", "x"}, {"contacts", 5}});
     QCOMPARE(f.texts(u"countChip"_s).join(u'|'),
              u"Hóa đơn: 0|Báo giá: 0|Đề xuất: 0|Hợp đồng: 0|Dự án: 0|Chi phí: 0|Ghi có: 0"_s);
     QCOMPARE(f.table(u"contactsTable"_s)->rowCount(), 0);
@@ -268,9 +283,9 @@ void CompanyDetailPageTest::closingResult()
         const bool change = action == u"contactChanged";
         f.server.on("GET", u"/api/v1/crm/contacts/32"_s,
                     Reply::ok(json::object{{"contact", json::object{{"id", 32},
-                                                                     {"name", "Lê Văn Nam"},
-                                                                     {"firstname", "Lê"},
-                                                                     {"company_id", 12}}}}));
+                                                                    {"name", "Lê Văn Nam"},
+                                                                    {"firstname", "Lê"},
+                                                                    {"company_id", 12}}}}));
         f.server.on("PATCH", u"/api/v1/crm/contacts/32"_s, Reply::ok(json::object{{"id", 32}}));
         f.tapContact(1);
         ContactDetailPage *contact = nullptr;
@@ -295,8 +310,8 @@ void CompanyDetailPageTest::closingResult()
 void CompanyDetailPageTest::withoutRightsContactsStillOpen()
 {
     CompanyDetailFixture f(companyAnswer(), {});
-    for (const QString &name : {u"editButton"_s, u"deleteButton"_s, u"addContactButton"_s,
-                                u"logActivityButton"_s})
+    for (const QString &name :
+         {u"editButton"_s, u"deleteButton"_s, u"addContactButton"_s, u"logActivityButton"_s})
         QVERIFY2(!f.button(name), qPrintable(name));
     f.server.on("GET", u"/api/v1/crm/contacts/31"_s,
                 Reply::ok(json::object{{"contact", json::object{{"id", 31}, {"name", "Hà"}}}}));
@@ -316,8 +331,8 @@ void CompanyDetailPageTest::deleteFromTheListClosesAndReloads()
     PageStack stack(&w.window);
     stack.resize(1200, 800);
     stack.show();
-    auto *companies = new CompaniesPage(ModuleContext({}, kAllRights), u"admin/crm/companies"_s,
-                                        w.repo);
+    auto *companies =
+        new CompaniesPage(ModuleContext({}, kAllRights), u"admin/crm/companies"_s, w.repo);
     stack.setFirstPage(companies);
     WebTable *table = nullptr;
     QTRY_VERIFY((table = companies->findChild<WebTable *>(u"companiesTable"_s)));

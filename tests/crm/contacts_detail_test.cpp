@@ -43,10 +43,17 @@ const QStringList kAllRights{u"crm.contacts.edit"_s, u"crm.contacts.delete"_s,
 
 json::object contactRecord(const char *phone = "0905 123 456", const char *email = "ha@bienxanh.vn")
 {
-    return {{"id", 31},           {"name", "Phạm Thu Hà"},     {"firstname", "Phạm"},
-            {"lastname", "Thu Hà"}, {"email", email},           {"phone", phone},
-            {"title", "Trưởng phòng kinh doanh"}, {"company_id", 5},
-            {"company_name", "Biển Xanh"},     {"is_primary", 1}, {"is_active", 1}};
+    return {{"id", 31},
+            {"name", "Phạm Thu Hà"},
+            {"firstname", "Phạm"},
+            {"lastname", "Thu Hà"},
+            {"email", email},
+            {"phone", phone},
+            {"title", "Trưởng phòng kinh doanh"},
+            {"company_id", 5},
+            {"company_name", "Biển Xanh"},
+            {"is_primary", 1},
+            {"is_active", 1}};
 }
 
 Reply contactAnswer(json::object contact = contactRecord(), json::value counts = nullptr,
@@ -162,8 +169,8 @@ void ContactsDetailTest::countsAndSourceLead_data()
         << u"Hóa đơn: 3|Báo giá: 2|Đề xuất: 1|Hợp đồng: 0|Dự án: 0|Chi phí: 0|Ghi có: 0|"
            u"Thương vụ: 4"_s
         << u"Chuyển đổi từ lead: Đoàn hội nghị Biển Xanh"_s;
-    QTest::newRow("lead of another kind") << QByteArray("[]") << QByteArray("\"x\"") << zeros
-                                          << QString();
+    QTest::newRow("lead of another kind")
+        << QByteArray("[]") << QByteArray("\"x\"") << zeros << QString();
     QTest::newRow("empty lead object") << QByteArray() << QByteArray("{}") << zeros << QString();
 }
 
@@ -190,8 +197,8 @@ void ContactsDetailTest::launchButtons_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("press");
     QTest::addColumn<QByteArray>("opened");
-    QTest::newRow("phone with blanks") << u"0905 123 456"_s << u""_s << u"callButton"_s
-                                       << QByteArray("tel:0905%20123%20456");
+    QTest::newRow("phone with blanks")
+        << u"0905 123 456"_s << u""_s << u"callButton"_s << QByteArray("tel:0905%20123%20456");
     QTest::newRow("plain e-mail") << u""_s << u"ha@bienxanh.vn"_s << u"emailButton"_s
                                   << QByteArray("mailto:ha@bienxanh.vn");
     QTest::newRow("e-mail cannot add headers")
@@ -206,8 +213,8 @@ void ContactsDetailTest::launchButtons()
     QFETCH(QString, press);
     QFETCH(QByteArray, opened);
     LaunchSink sink;
-    DetailFixture f(contactAnswer(contactRecord(phone.toUtf8().constData(),
-                                                email.toUtf8().constData())));
+    DetailFixture f(
+        contactAnswer(contactRecord(phone.toUtf8().constData(), email.toUtf8().constData())));
     QCOMPARE(bool(f.button(u"callButton"_s)), !phone.isEmpty());
     QCOMPARE(bool(f.button(u"emailButton"_s)), !email.isEmpty());
     f.press(press);

@@ -82,10 +82,9 @@ void ContactsFormTest::presetCompanyNeedsNoPickAndBodyIsOrdered()
     f.save();
     QTRY_VERIFY(out->value);
     QVERIFY(*out->value);
-    const QString expected =
-        u"{\"firstname\":\"Phạm\",\"lastname\":\"Thu Hà\",\"email\":\"\","
-        u"\"phone\":\"0905 123 456\",\"title\":\"Trưởng phòng kinh doanh\","
-        u"\"company_id\":5,\"is_primary\":true,\"is_active\":true}"_s;
+    const QString expected = u"{\"firstname\":\"Phạm\",\"lastname\":\"Thu Hà\",\"email\":\"\","
+                             u"\"phone\":\"0905 123 456\",\"title\":\"Trưởng phòng kinh doanh\","
+                             u"\"company_id\":5,\"is_primary\":true,\"is_active\":true}"_s;
     QCOMPARE(f.server.requestsTo("POST", kContacts).at(0).bodyText(), expected);
 }
 

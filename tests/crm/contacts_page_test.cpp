@@ -46,8 +46,8 @@ json::array contactRows(qint64 count, qint64 firstId = 1)
 
 Reply companyPick()
 {
-    return Reply::ok(json::object{
-        {"items", json::array{json::object{{"id", 5}, {"name", "Biển Xanh"}}}}});
+    return Reply::ok(
+        json::object{{"items", json::array{json::object{{"id", 5}, {"name", "Biển Xanh"}}}}});
 }
 
 struct ContactsFixture : CrmWindow {
@@ -56,8 +56,8 @@ struct ContactsFixture : CrmWindow {
         stack = new PageStack(&window);
         stack->resize(1200, 800);
         stack->show();
-        page = new ContactsPage(ModuleContext({}, std::move(rights)), u"admin/crm/contacts"_s,
-                                repo);
+        page =
+            new ContactsPage(ModuleContext({}, std::move(rights)), u"admin/crm/contacts"_s, repo);
         stack->setFirstPage(page);
     }
     WebTable *table() const { return visibleTable(page, u"contactsTable"_s); }
@@ -66,10 +66,7 @@ struct ContactsFixture : CrmWindow {
     {
         return shown(page, name).value(index);
     }
-    void press(const QString &name, int index = 0) const
-    {
-        pressButton(button(name, index), name);
-    }
+    void press(const QString &name, int index = 0) const { pressButton(button(name, index), name); }
     void tapRow(int row) const { tapTableRow(table(), row); }
     void search(const QString &text) const
     {
@@ -241,9 +238,9 @@ void ContactsPageTest::deleteAfterConfirmation()
 {
     QFETCH(bool, fails);
     ContactsFixture f;
-    f.server.on("GET", kContacts,
-                pageReply(json::array{contactRow(8, "Lê Văn Nam"), contactRow(9, "Phạm Thu Hà")},
-                          2));
+    f.server.on(
+        "GET", kContacts,
+        pageReply(json::array{contactRow(8, "Lê Văn Nam"), contactRow(9, "Phạm Thu Hà")}, 2));
     f.server.on("DELETE", kContacts + u"/9"_s,
                 fails ? Reply::fail(u"Liên hệ còn hóa đơn"_s) : Reply::ok(nullptr));
     QTRY_VERIFY(f.table());
@@ -264,8 +261,7 @@ void ContactsPageTest::deleteAfterConfirmation()
 void ContactsPageTest::olderAnswerIsDropped()
 {
     ContactsFixture f;
-    f.server.on("GET", kContacts,
-                pageReply(json::array{contactRow(1, "Cũ")}, 1).withDelay(500));
+    f.server.on("GET", kContacts, pageReply(json::array{contactRow(1, "Cũ")}, 1).withDelay(500));
     f.server.on("GET", kContacts, pageReply(json::array{contactRow(2, "Mới")}, 1));
     QTRY_COMPARE(f.lists().size(), 1);
     f.search(u"Mới"_s);

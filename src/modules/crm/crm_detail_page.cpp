@@ -106,9 +106,8 @@ QCoro::Task<> CrmDetailPage::confirmDelete(QString title, QString message,
         co_return;
     auto alive = _life.watch();
     const BusyScope busy(alive, [this](bool on) { _deleting = on; });
-    const bool deleted = co_await crmConfirmedDelete(this, alive, std::move(title),
-                                                     std::move(message), std::move(remove),
-                                                     std::move(done));
+    const bool deleted = co_await crmConfirmedDelete(
+        this, alive, std::move(title), std::move(message), std::move(remove), std::move(done));
     if (!deleted)
         co_return;
     _changed = true;
@@ -119,9 +118,8 @@ QCoro::Task<> CrmDetailPage::logActivity(QString relType)
 {
     auto alive = _life.watch();
     const json::object record = part(relType.toUtf8().constData());
-    json::object preset{{"type", toJson(relType)},
-                        {"id", member(record, "id")},
-                        {"name", member(record, "name")}};
+    json::object preset{
+        {"type", toJson(relType)}, {"id", member(record, "id")}, {"name", member(record, "name")}};
     const std::optional<json::object> saved =
         co_await showActivityForm(this, *_repo, std::move(preset));
     if (!saved || alive.expired())

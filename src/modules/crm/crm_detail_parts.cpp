@@ -87,9 +87,9 @@ QWidget *crmDetailHeader(const QString &name, const QString &nameObject, QList<Q
         row->addWidget(edit);
     }
     if (onDelete) {
-        auto *remove = new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), std::move(onDelete),
-                                     {.icon = Glyph::trash, .color = AppColor::danger,
-                                      .outlined = true});
+        auto *remove =
+            new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), std::move(onDelete),
+                          {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
         remove->setObjectName(u"deleteButton"_s);
         row->addWidget(remove);
     }
@@ -183,8 +183,8 @@ void crmTapField(QLineEdit *field, char32_t icon, std::function<void()> onTap)
 {
     field->setReadOnly(true);
     field->setCursor(Qt::PointingHandCursor);
-    QAction *action = field->addAction(faIcon(icon, AppColor::secondary),
-                                       QLineEdit::TrailingPosition);
+    QAction *action =
+        field->addAction(faIcon(icon, AppColor::secondary), QLineEdit::TrailingPosition);
     action->setToolTip(field->accessibleName());
     QObject::connect(action, &QAction::triggered, field, onTap);
     field->installEventFilter(new CrmTapFilter(field, std::move(onTap)));
@@ -199,18 +199,17 @@ QWidget *crmActivitiesTable(const QList<json::object> &rows)
                         WebCell(activityTypeLabel(asStr(member(a, "type")))),
                         WebCell(asStr(member(a, "subject"))),
                         WebCell(asStr(member(a, "staff_name")))};
-    auto *table =
-        new WebTable({{detailPartsText(u"ngay"_s, u"Ngày"_s), 3},
-                      {detailPartsText(u"loai"_s, u"Loại"_s), 2},
-                      {detailPartsText(u"noi_dung"_s, u"Nội dung"_s), 6},
-                      {detailPartsText(u"nhan_vien"_s, u"Nhân viên"_s), 3}},
-                     std::move(cells), {.emptyText = crmNoDataText()});
+    auto *table = new WebTable({{detailPartsText(u"ngay"_s, u"Ngày"_s), 3},
+                                {detailPartsText(u"loai"_s, u"Loại"_s), 2},
+                                {detailPartsText(u"noi_dung"_s, u"Nội dung"_s), 6},
+                                {detailPartsText(u"nhan_vien"_s, u"Nhân viên"_s), 3}},
+                               std::move(cells), {.emptyText = crmNoDataText()});
     table->setObjectName(u"activitiesTable"_s);
     return table;
 }
 
-WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip,
-                        const QString &name, std::function<void()> onPressed)
+WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
+                        std::function<void()> onPressed)
 {
     auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
     b->setObjectName(name);
@@ -241,8 +240,8 @@ QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
 }
 
 WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::object> items,
-                          std::function<void(const json::object &)> open,
-                          const QString &emptyText, const QString &name)
+                          std::function<void(const json::object &)> open, const QString &emptyText,
+                          const QString &name)
 {
     auto *table = new WebTable(std::move(cols), std::move(rows),
                                {.onRowTap =
@@ -257,8 +256,7 @@ WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::ob
 
 QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, QString title,
                                      QString message,
-                                     std::function<QCoro::Task<json::value>()> remove,
-                                     QString done)
+                                     std::function<QCoro::Task<json::value>()> remove, QString done)
 {
     const bool yes = co_await confirmDialog(page, title, message);
     if (!yes || alive.expired())

@@ -70,8 +70,8 @@ void crmTapField(QLineEdit *field, char32_t icon, std::function<void()> onTap);
 QWidget *crmActivitiesTable(const QList<boost::json::object> &rows);
 
 // A small square action button of a list row: a white icon on `color`, named `name`.
-WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip,
-                        const QString &name, std::function<void()> onPressed);
+WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
+                        std::function<void()> onPressed);
 
 // The "Sửa" and "Xóa" buttons of a list row (named `editName`, `deleteName`), each only with
 // its action.

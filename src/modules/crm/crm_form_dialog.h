@@ -33,8 +33,8 @@ protected:
 
     // Awaits the save request `write` with saving set; a refusal shows the server's message
     // and clears saving. None when refused or when the form behind `alive` went meanwhile.
-    QCoro::Task<std::optional<boost::json::object>> saveWith(std::weak_ptr<void> alive,
-                                                             QCoro::Task<boost::json::object> write);
+    QCoro::Task<std::optional<boost::json::object>>
+    saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write);
 
     // Marks the save as running; savingChanged disables "Hủy" and "Lưu" meanwhile.
     void setSaving(bool saving);

@@ -2,12 +2,15 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/icons.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/crm/crm_detail_parts.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -52,6 +55,25 @@ void CrmListPage::setUp(const QString &title, QList<QWidget *> actions, QWidget 
     _render();
 }
 
+QLineEdit *CrmListPage::searchBox(const QString &name, int width, const QString &hint)
+{
+    auto *box = new QLineEdit;
+    box->setObjectName(name);
+    box->setFixedWidth(width);
+    box->setPlaceholderText(hint);
+    box->setAccessibleName(hint);
+    QAction *icon = box->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
+    icon->setObjectName(name + u"Icon"_s);
+    icon->setToolTip(hint);
+    const auto search = [this, box] {
+        _term = box->text().trimmed();
+        goToPage(1);
+    };
+    connect(icon, &QAction::triggered, this, search);
+    connect(box, &QLineEdit::returnPressed, this, search);
+    return box;
+}
+
 void CrmListPage::reload()
 {
     runDetached(_loadTask(), {}, &_life);
@@ -74,9 +96,8 @@ QCoro::Task<> CrmListPage::deleteAndReload(QString title, QString message,
                                            QString done)
 {
     auto alive = _life.watch();
-    const bool deleted = co_await crmConfirmedDelete(this, alive, std::move(title),
-                                                     std::move(message), std::move(remove),
-                                                     std::move(done));
+    const bool deleted = co_await crmConfirmedDelete(
+        this, alive, std::move(title), std::move(message), std::move(remove), std::move(done));
     if (deleted && !alive.expired())
         reload();
 }

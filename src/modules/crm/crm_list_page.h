@@ -23,6 +23,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QLineEdit;
 class QVBoxLayout;
 
 struct CrmListLayout {
@@ -42,6 +43,11 @@ protected:
     // Builds the page; `actions` follow the reload button ("reloadButton") in the header.
     void setUp(const QString &title, QList<QWidget *> actions, QWidget *filters,
                CrmListLayout layout = {});
+    // The search box named `name` (its icon `name` + "Icon"), `width` wide with `hint`: Enter
+    // or the icon take its trimmed text as the term and load page 1.
+    QLineEdit *searchBox(const QString &name, int width, const QString &hint);
+    const QString &term() const { return _term; }
+
     // Loads the current page number again, or `page` from now on.
     void reload();
     void goToPage(qint64 page);
@@ -61,6 +67,7 @@ protected:
 
 private:
     QCoro::Task<> _loadTask();
+    QString _term;
     void _render();
 
     ModuleContext _ctx;

@@ -100,16 +100,15 @@ bool activityCompleted(const json::object &row)
     return asFlag(member(row, "completed"));
 }
 
-ActivitiesPage::ActivitiesPage(ModuleContext ctx, QString key, CrmRepository &repo,
-                               QWidget *parent)
+ActivitiesPage::ActivitiesPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
     : CrmListPage(std::move(ctx), std::move(key), repo, parent)
 {
     setObjectName(u"activitiesPage"_s);
     QList<QWidget *> actions;
     if (can(u"crm.activities.manage"_s)) {
-        auto *add = new WebButton(activitiesText(u"ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
-                                  [this] { runDetached(_add(), {}, &_life); },
-                                  {.icon = Glyph::plus});
+        auto *add =
+            new WebButton(activitiesText(u"ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
+                          [this] { runDetached(_add(), {}, &_life); }, {.icon = Glyph::plus});
         add->setObjectName(u"addActivityButton"_s);
         actions << add;
     }
@@ -125,7 +124,7 @@ ActivitiesPage::~ActivitiesPage()
 
 QCoro::Task<CrmPage> ActivitiesPage::fetch(qint64 page)
 {
-    return repo().activities(page, _term, _relType, _status, _type);
+    return repo().activities(page, term(), _relType, _status, _type);
 }
 
 QWidget *ActivitiesPage::_filters()
@@ -134,17 +133,8 @@ QWidget *ActivitiesPage::_filters()
     auto *wrap = new FlowLayout(10, 8, bar);
     wrap->setContentsMargins(12, 12, 12, 12);
 
-    _search = new QLineEdit;
-    _search->setObjectName(u"activitySearch"_s);
-    _search->setFixedWidth(260);
-    _search->setPlaceholderText(activitiesText(u"tim_kiem"_s, u"Tìm theo chủ đề..."_s));
-    _search->setAccessibleName(_search->placeholderText());
-    QAction *searchIcon =
-        _search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
-    searchIcon->setObjectName(u"activitySearchIcon"_s);
-    searchIcon->setToolTip(_search->placeholderText());
-    connect(searchIcon, &QAction::triggered, this, [this] { _doSearch(); });
-    connect(_search, &QLineEdit::returnPressed, this, [this] { _doSearch(); });
+    _search =
+        searchBox(u"activitySearch"_s, 260, activitiesText(u"tim_kiem"_s, u"Tìm theo chủ đề..."_s));
     wrap->addWidget(_search);
 
     QList<std::pair<QString, QString>> types;
@@ -178,12 +168,6 @@ QWidget *ActivitiesPage::_dd(const QString &label, QString *filter,
     QWidget *field = formField(label, box);
     field->setFixedWidth(180);
     return field;
-}
-
-void ActivitiesPage::_doSearch()
-{
-    _term = _search->text().trimmed();
-    goToPage(1);
 }
 
 void ActivitiesPage::_refilter(QString *filter, const QString &value)
@@ -226,10 +210,10 @@ QWidget *ActivitiesPage::buildTable(const CrmPage &page)
         row << WebCell(related);
         row << WebCell(asStr(member(a, "date")).left(16));
         row << WebCell(staff.isEmpty() ? u"-"_s : staff);
-        row << (activityCompleted(a)
-                    ? WebCell::badge(activitiesText(u"hoan_tat"_s, u"Hoàn tất"_s), AppColor::success)
-                    : WebCell::badge(activitiesText(u"dang_cho"_s, u"Đang chờ"_s),
-                                     AppColor::warning));
+        row << (activityCompleted(a) ? WebCell::badge(activitiesText(u"hoan_tat"_s, u"Hoàn tất"_s),
+                                                      AppColor::success)
+                                     : WebCell::badge(activitiesText(u"dang_cho"_s, u"Đang chờ"_s),
+                                                      AppColor::warning));
         row << (canManage ? WebCell::widget(_toggleButton(a)) : WebCell());
         rows << row;
     }
@@ -242,9 +226,9 @@ QWidget *ActivitiesPage::buildTable(const CrmPage &page)
         {activitiesText(u"trang_thai"_s, u"Trạng thái"_s), 2},
         {{}, 1},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.emptyText = activitiesText(u"chua_co"_s, u"Chưa có hoạt động nào"_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = activitiesText(u"chua_co"_s, u"Chưa có hoạt động nào"_s)});
     table->setObjectName(u"activitiesTable"_s);
     return table;
 }

@@ -21,7 +21,6 @@ public:
 private:
     QCoro::Task<CrmPage> fetch(qint64 page) override;
     QWidget *buildTable(const CrmPage &page) override;
-    void _doSearch();
     void _refilter(QString *filter, const QString &value);
     QWidget *_filters();
     QWidget *_dd(const QString &label, QString *filter,
@@ -31,7 +30,6 @@ private:
     QCoro::Task<> _toggle(boost::json::object row, QWidget *button);
     QCoro::Task<> _add();
 
-    QString _term;
     QString _type;
     QString _status;
     QString _relType;

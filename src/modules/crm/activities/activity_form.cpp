@@ -136,10 +136,10 @@ ActivityForm::ActivityForm(CrmRepository &repo, std::optional<json::object> pres
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->addWidget(formRow({formField(activityFormText(u"loai"_s, u"Loại"_s), typeBox),
-                               formField(timeLabel, _date)}));
-    column->addWidget(formField(activityFormText(u"chu_de"_s, u"Chủ đề"_s), _subject,
-                                {.required = true}));
+    column->addWidget(formRow(
+        {formField(activityFormText(u"loai"_s, u"Loại"_s), typeBox), formField(timeLabel, _date)}));
+    column->addWidget(
+        formField(activityFormText(u"chu_de"_s, u"Chủ đề"_s), _subject, {.required = true}));
     column->addSpacing(12);
     column->addWidget(formField(activityFormText(u"lien_quan"_s, u"Liên quan đến"_s), relHolder,
                                 {.required = true}));
@@ -174,21 +174,20 @@ void ActivityForm::_renderRelation()
                 _relId = 0;
                 _renderRelation();
             };
-        _relation = crmChip(CrmGlyph::link, relTypeLabel(_relType) + u": "_s + _relName,
-                            std::move(remove));
+        _relation =
+            crmChip(CrmGlyph::link, relTypeLabel(_relType) + u": "_s + _relName, std::move(remove));
     } else {
         _relation = new QWidget;
         auto *wrap = new FlowLayout(8, 8, _relation);
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const char *type : kActivityRelTypes) {
             const QString relType = QString::fromLatin1(type);
-            auto *b = new WebButton(
-                relTypeLabel(relType),
-                [this, relType] {
-                    if (!_picking)
-                        runDetached(_pickRel(relType), {}, &_life);
-                },
-                {.color = AppColor::primary, .outlined = true});
+            auto *b = new WebButton(relTypeLabel(relType),
+                                    [this, relType] {
+                                        if (!_picking)
+                                            runDetached(_pickRel(relType), {}, &_life);
+                                    },
+                                    {.color = AppColor::primary, .outlined = true});
             b->setObjectName(relButtonName(type));
             b->setEnabled(!saving());
             wrap->addWidget(b);
@@ -299,10 +298,11 @@ QString activityTypeLabel(const QString &type)
     return activityFormText(u"khac"_s, u"Khác"_s);
 }
 
-QCoro::Task<std::optional<json::object>>
-showActivityForm(QWidget *context, CrmRepository &repo, std::optional<json::object> presetRel)
+QCoro::Task<std::optional<json::object>> showActivityForm(QWidget *context, CrmRepository &repo,
+                                                          std::optional<json::object> presetRel)
 {
     auto saved = std::make_shared<std::optional<json::object>>();
-    const bool ok = co_await openCrmForm(new ActivityForm(repo, std::move(presetRel), saved, context));
+    const bool ok =
+        co_await openCrmForm(new ActivityForm(repo, std::move(presetRel), saved, context));
     co_return ok ? *saved : std::nullopt;
 }

@@ -54,18 +54,8 @@ CompaniesPage::CompaniesPage(ModuleContext ctx, QString key, CrmRepository &repo
         actions << add;
     }
 
-    _search = new QLineEdit;
-    _search->setObjectName(u"companySearch"_s);
-    _search->setFixedWidth(320);
-    _search->setPlaceholderText(
-        companiesText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại..."_s));
-    _search->setAccessibleName(_search->placeholderText());
-    QAction *searchIcon =
-        _search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
-    searchIcon->setObjectName(u"companySearchIcon"_s);
-    searchIcon->setToolTip(_search->placeholderText());
-    connect(searchIcon, &QAction::triggered, this, [this] { _doSearch(); });
-    connect(_search, &QLineEdit::returnPressed, this, [this] { _doSearch(); });
+    _search = searchBox(u"companySearch"_s, 320,
+                        companiesText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại..."_s));
     auto *searchLine = new QWidget;
     auto *line = new QHBoxLayout(searchLine);
     line->setContentsMargins(0, 0, 0, 0);
@@ -83,13 +73,7 @@ CompaniesPage::~CompaniesPage()
 
 QCoro::Task<CrmPage> CompaniesPage::fetch(qint64 page)
 {
-    return repo().companies(page, _term);
-}
-
-void CompaniesPage::_doSearch()
-{
-    _term = _search->text().trimmed();
-    goToPage(1);
+    return repo().companies(page, term());
 }
 
 QWidget *CompaniesPage::buildTable(const CrmPage &page)
@@ -159,6 +143,7 @@ QCoro::Task<> CompaniesPage::_delete(json::object row)
                                           {{u"name"_s, toJson(asStr(member(row, "name")))}});
     CrmRepository *r = &repo();
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    co_await deleteAndReload(title, message, [r, id] { return r->deleteCompany(id); },
-                             companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
+    co_await deleteAndReload(
+        title, message, [r, id] { return r->deleteCompany(id); },
+        companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
 }

@@ -26,13 +26,11 @@ public:
 private:
     QCoro::Task<CrmPage> fetch(qint64 page) override;
     QWidget *buildTable(const CrmPage &page) override;
-    void _doSearch();
     void _open(const boost::json::object &row);
     void _add();
     void _edit(const boost::json::object &row);
     QCoro::Task<> _delete(boost::json::object row);
 
     DetailOpener _openDetail;
-    QString _term;
     QLineEdit *_search = nullptr;
 };

@@ -47,24 +47,24 @@ QList<WebRow> companyDocRows(const QList<json::object> &docs, const char *endKey
     QList<WebRow> rows;
     for (const json::object &r : docs)
         rows << WebRow{WebCell(documentNumber(r)), WebCell(fmtDate(member(r, "date"))),
-                       WebCell(fmtDate(member(r, endKey))), WebCell(formatMoney(member(r, "total"))),
+                       WebCell(fmtDate(member(r, endKey))),
+                       WebCell(formatMoney(member(r, "total"))),
                        WebCell(asStr(member(r, "status")))};
     return rows;
 }
 
 constexpr Qt::Alignment kDetailRight = Qt::AlignRight | Qt::AlignVCenter;
 
-QWidget *companyDocCard(const QString &title, char32_t icon, QList<WebCol> cols,
-                        QList<WebRow> rows, const QString &name, QList<QWidget *> actions = {},
+QWidget *companyDocCard(const QString &title, char32_t icon, QList<WebCol> cols, QList<WebRow> rows,
+                        const QString &name, QList<QWidget *> actions = {},
                         std::function<void(int)> onRowTap = {})
 {
     auto *table = new WebTable(std::move(cols), std::move(rows),
                                {.onRowTap = std::move(onRowTap), .emptyText = crmNoDataText()});
     table->setObjectName(name);
-    return new WebCard(table, {.title = title,
-                               .icon = icon,
-                               .accent = AppColor::info,
-                               .actions = std::move(actions)});
+    return new WebCard(
+        table,
+        {.title = title, .icon = icon, .accent = AppColor::info, .actions = std::move(actions)});
 }
 
 } // namespace
@@ -233,9 +233,7 @@ QWidget *CompanyDetailPage::_docTables()
         WebRow row{WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold),
                    WebCell(asStr(member(c, "email"))), WebCell(asStr(member(c, "phone"))),
                    WebCell(asStr(member(c, "title")))};
-        row << (asFlag(member(c, "is_primary"))
-                    ? WebCell::widget(crmPrimaryMark())
-                    : WebCell());
+        row << (asFlag(member(c, "is_primary")) ? WebCell::widget(crmPrimaryMark()) : WebCell());
         contactRows << row;
     }
     QList<QWidget *> contactActions;
@@ -282,13 +280,13 @@ QWidget *CompanyDetailPage::_docTables()
             WebCell(asStr(member(r, "name"))), WebCell(fmtDate(member(r, "start_date"))),
             WebCell(fmtDate(member(r, "deadline"))),
             WebCell(QString::number(asInt(member(r, "progress")).value_or(0)) + u'%')};
-    column->addWidget(companyDocCard(
-        companyDetailText(u"du_an"_s, u"Dự án"_s), CrmGlyph::briefcase,
-        {{nameCol, 5},
-         {companyDetailText(u"bat_dau"_s, u"Bắt đầu"_s), 3},
-         {companyDetailText(u"han_chot"_s, u"Hạn chót"_s), 3},
-         {companyDetailText(u"tien_do"_s, u"Tiến độ"_s), 2, kDetailRight}},
-        std::move(projectRows), u"projectsTable"_s));
+    column->addWidget(
+        companyDocCard(companyDetailText(u"du_an"_s, u"Dự án"_s), CrmGlyph::briefcase,
+                       {{nameCol, 5},
+                        {companyDetailText(u"bat_dau"_s, u"Bắt đầu"_s), 3},
+                        {companyDetailText(u"han_chot"_s, u"Hạn chót"_s), 3},
+                        {companyDetailText(u"tien_do"_s, u"Tiến độ"_s), 2, kDetailRight}},
+                       std::move(projectRows), u"projectsTable"_s));
 
     QList<QWidget *> activityActions;
     if (ctx().can(u"crm.activities.manage"_s)) {
@@ -333,8 +331,9 @@ QCoro::Task<> CompanyDetailPage::_delete()
                           {{u"name"_s, toJson(asStr(member(part("company"), "name")))}});
     CrmRepository *r = &repo();
     const qint64 id = _companyId;
-    co_await confirmDelete(title, message, [r, id] { return r->deleteCompany(id); },
-                           companyDetailText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
+    co_await confirmDelete(
+        title, message, [r, id] { return r->deleteCompany(id); },
+        companyDetailText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
 }
 
 QCoro::Task<bool> openCompanyDetail(QWidget *from, CrmRepository &repo, ModuleContext ctx,

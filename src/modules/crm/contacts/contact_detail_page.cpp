@@ -60,18 +60,18 @@ void ContactDetailPage::render()
 
     QList<QWidget *> actions;
     if (ctx().can(u"crm.activities.manage"_s)) {
-        auto *log = new WebButton(t(u"admin.app.crm_activities.ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
-                                  [this] { start(logActivity(u"contact"_s)); },
-                                  {.icon = Glyph::plus, .outlined = true});
+        auto *log = new WebButton(
+            t(u"admin.app.crm_activities.ghi_hoat_dong"_s, u"Ghi hoạt động"_s),
+            [this] { start(logActivity(u"contact"_s)); }, {.icon = Glyph::plus, .outlined = true});
         log->setObjectName(u"logActivityButton"_s);
         actions << log;
     }
-    column->addWidget(new WebCard(crmActivitiesTable(asList(member(answer(), "activities"))),
-                                  {.title = t(u"admin.app.crm_companies.hoat_dong_gan_day"_s,
-                                              u"Hoạt động"_s),
-                                   .icon = CrmGlyph::stream,
-                                   .accent = AppColor::info,
-                                   .actions = actions}));
+    column->addWidget(
+        new WebCard(crmActivitiesTable(asList(member(answer(), "activities"))),
+                    {.title = t(u"admin.app.crm_companies.hoat_dong_gan_day"_s, u"Hoạt động"_s),
+                     .icon = CrmGlyph::stream,
+                     .accent = AppColor::info,
+                     .actions = actions}));
     showBody(content);
 }
 
@@ -79,8 +79,8 @@ QWidget *ContactDetailPage::_headerRow(const json::object &contact)
 {
     QList<QWidget *> badges;
     if (asFlag(member(contact, "is_primary"))) {
-        auto *primary = new WebBadge(
-            contactDetailText(u"lien_he_chinh_ngan"_s, u"Liên hệ chính"_s), AppColor::info);
+        auto *primary = new WebBadge(contactDetailText(u"lien_he_chinh_ngan"_s, u"Liên hệ chính"_s),
+                                     AppColor::info);
         primary->setObjectName(u"primaryBadge"_s);
         badges << primary;
     }
@@ -107,18 +107,17 @@ QWidget *ContactDetailPage::_infoCard(const json::object &contact)
     const QString email = asStr(member(contact, "email"));
     QList<QWidget *> actions;
     if (!phone.isEmpty()) {
-        auto *call = new WebButton(contactDetailText(u"goi"_s, u"Gọi"_s),
-                                   [this, phone] { _launch(u"tel"_s, phone); },
-                                   {.icon = CrmGlyph::phone, .color = AppColor::success,
-                                    .outlined = true});
+        auto *call = new WebButton(
+            contactDetailText(u"goi"_s, u"Gọi"_s), [this, phone] { _launch(u"tel"_s, phone); },
+            {.icon = CrmGlyph::phone, .color = AppColor::success, .outlined = true});
         call->setObjectName(u"callButton"_s);
         actions << call;
     }
     if (!email.isEmpty()) {
-        auto *mail = new WebButton(contactDetailText(u"gui_email"_s, u"Gửi email"_s),
-                                   [this, email] { _launch(u"mailto"_s, email); },
-                                   {.icon = Glyph::envelope, .color = AppColor::info,
-                                    .outlined = true});
+        auto *mail =
+            new WebButton(contactDetailText(u"gui_email"_s, u"Gửi email"_s),
+                          [this, email] { _launch(u"mailto"_s, email); },
+                          {.icon = Glyph::envelope, .color = AppColor::info, .outlined = true});
         mail->setObjectName(u"emailButton"_s);
         actions << mail;
     }
@@ -134,10 +133,10 @@ QWidget *ContactDetailPage::_infoCard(const json::object &contact)
     column->addWidget(crmKvLine(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), phone));
     const json::object lead = part("source_lead");
     if (!lead.empty()) {
-        QWidget *source = crmKvLine(
-            contactDetailText(u"nguon"_s, u"Nguồn"_s),
-            contactDetailText(u"chuyen_tu_lead"_s, u"Chuyển đổi từ lead: {name}"_s,
-                              {{u"name"_s, toJson(asStr(member(lead, "name")))}}));
+        QWidget *source =
+            crmKvLine(contactDetailText(u"nguon"_s, u"Nguồn"_s),
+                      contactDetailText(u"chuyen_tu_lead"_s, u"Chuyển đổi từ lead: {name}"_s,
+                                        {{u"name"_s, toJson(asStr(member(lead, "name")))}}));
         source->setObjectName(u"sourceLeadLine"_s);
         column->addWidget(source);
     }
@@ -166,8 +165,9 @@ QCoro::Task<> ContactDetailPage::_delete()
                           {{u"name"_s, toJson(asStr(member(part("contact"), "name")))}});
     CrmRepository *r = &repo();
     const qint64 id = _contactId;
-    co_await confirmDelete(title, message, [r, id] { return r->deleteContact(id); },
-                           contactDetailText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
+    co_await confirmDelete(
+        title, message, [r, id] { return r->deleteContact(id); },
+        contactDetailText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
 }
 
 QCoro::Task<bool> openContactDetail(QWidget *from, CrmRepository &repo, ModuleContext ctx,

@@ -123,8 +123,8 @@ ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
     column->addWidget(formField(companyLabel, _company, {.required = true}));
     column->addWidget(formRow({field(contactFormText(u"ho"_s, u"Họ"_s), 0, true),
                                field(contactFormText(u"ten"_s, u"Tên"_s), 1)}));
-    column->addWidget(formRow({field(u"Email"_s, 2),
-                               field(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), 3)}));
+    column->addWidget(formRow(
+        {field(u"Email"_s, 2), field(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), 3)}));
     column->addWidget(
         formRow({field(contactFormText(u"chuc_danh"_s, u"Chức danh"_s), 4), new QWidget}));
     column->addWidget(primary);

@@ -48,18 +48,9 @@ ContactsPage::ContactsPage(ModuleContext ctx, QString key, CrmRepository &repo, 
         actions << add;
     }
 
-    _search = new QLineEdit;
-    _search->setObjectName(u"contactSearch"_s);
-    _search->setFixedWidth(320);
-    _search->setPlaceholderText(
-        contactsText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại, công ty..."_s));
-    _search->setAccessibleName(_search->placeholderText());
-    QAction *searchIcon =
-        _search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
-    searchIcon->setObjectName(u"contactSearchIcon"_s);
-    searchIcon->setToolTip(_search->placeholderText());
-    connect(searchIcon, &QAction::triggered, this, [this] { _doSearch(); });
-    connect(_search, &QLineEdit::returnPressed, this, [this] { _doSearch(); });
+    _search =
+        searchBox(u"contactSearch"_s, 320,
+                  contactsText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại, công ty..."_s));
     auto *filterLine = new QWidget;
     auto *wrap = new FlowLayout(12, 8, filterLine);
     wrap->setContentsMargins(0, 0, 0, 0);
@@ -82,13 +73,7 @@ ContactsPage::~ContactsPage()
 QCoro::Task<CrmPage> ContactsPage::fetch(qint64 page)
 {
     const qint64 companyId = _filter ? asInt(member(*_filter, "id")).value_or(0) : 0;
-    return repo().contacts(page, _term, companyId);
-}
-
-void ContactsPage::_doSearch()
-{
-    _term = _search->text().trimmed();
-    goToPage(1);
+    return repo().contacts(page, term(), companyId);
 }
 
 QCoro::Task<> ContactsPage::_filterCompany()
@@ -182,8 +167,8 @@ void ContactsPage::_open(const json::object &row)
 
 void ContactsPage::_add()
 {
-    reloadWhen(showContactForm(this, repo(), can(u"crm.companies.create"_s), std::nullopt,
-                                _filter));
+    reloadWhen(
+        showContactForm(this, repo(), can(u"crm.companies.create"_s), std::nullopt, _filter));
 }
 
 void ContactsPage::_edit(const json::object &row)
@@ -198,6 +183,7 @@ QCoro::Task<> ContactsPage::_delete(json::object row)
                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
     CrmRepository *r = &repo();
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    co_await deleteAndReload(title, message, [r, id] { return r->deleteContact(id); },
-                             contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
+    co_await deleteAndReload(
+        title, message, [r, id] { return r->deleteContact(id); },
+        contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
 }

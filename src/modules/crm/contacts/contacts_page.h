@@ -20,7 +20,6 @@ public:
 private:
     QCoro::Task<CrmPage> fetch(qint64 page) override;
     QWidget *buildTable(const CrmPage &page) override;
-    void _doSearch();
     QCoro::Task<> _filterCompany();
     void _clearFilter();
     void _renderFilter();
@@ -29,7 +28,6 @@ private:
     void _edit(const boost::json::object &row);
     QCoro::Task<> _delete(boost::json::object row);
 
-    QString _term;
     std::optional<boost::json::object> _filter;
     bool _picking = false;
 
