@@ -86,7 +86,9 @@ QWidget *activitySubjectCell(const json::object &row)
         QLabel *text = wrappedLabel(description, AppColor::secondary, false, false);
         text->setObjectName(u"activityDescription"_s);
         text->setFont(kitFont(12));
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        // Two lines at most: a longer text is cut at the end of the second line.
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2);
         text->setToolTip(description);
         column->addWidget(text);
     }
