@@ -32,3 +32,20 @@ bool openWebAddress(QWidget *context, const QString &address, const QString &can
               {.error = asError});
     return false;
 }
+
+QUrl schemeAddress(const QString &scheme, const QString &path)
+{
+    QUrl url;
+    url.setScheme(scheme);
+    url.setPath(path, QUrl::DecodedMode);
+    return url;
+}
+
+bool openSchemeAddress(QWidget *context, const QString &scheme, const QString &path,
+                       const QString &cannotOpen)
+{
+    if (QDesktopServices::openUrl(schemeAddress(scheme, path)))
+        return true;
+    showSnack(context, cannotOpen, {.error = true});
+    return false;
+}

@@ -23,3 +23,13 @@ std::optional<QUrl> webAddress(const QString &text);
 // style when `asError`. True when the system took the address.
 bool openWebAddress(QWidget *context, const QString &address, const QString &cannotOpen = {},
                     bool asError = false);
+
+// The address of a fixed `scheme` ("tel", "mailto") with `path` as its path, percent-encoded
+// where the path syntax requires it: a "?" or "#" in the stored value stays part of the path
+// and cannot add a query (mail headers) or a fragment.
+QUrl schemeAddress(const QString &scheme, const QString &path);
+
+// Hands the address of `scheme` and `path` to the system's handler; when nothing opens it,
+// `cannotOpen` as an error notice near `context`. True when the system took the address.
+bool openSchemeAddress(QWidget *context, const QString &scheme, const QString &path,
+                       const QString &cannotOpen);

@@ -1,6 +1,8 @@
 #include "shell/route_table.h"
 
+#include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/companies_page.h"
+#include "modules/crm/contacts/contacts_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
@@ -59,7 +61,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/rooms"_s, u"RoomTypesPage"_s, {}},                // ctx, key, pms
         // CRM.
         {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s, {}},                 // key, crm
-        {u"admin/crm/contacts"_s, u"ContactsPage"_s, {}},                      // ctx, key, crm
+        {u"admin/crm/contacts"_s, u"ContactsPage"_s,
+         [](const RouteContext &c) { return new ContactsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/companies"_s, u"CompaniesPage"_s,
          [](const RouteContext &c) { return new CompaniesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-dashboard"_s, u"PipelineDashboardPage"_s, {}},   // key, crm
@@ -74,7 +77,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/pipeline-nurture"_s, u"PipelineNurturePage"_s, {}}, // ctx, key, crm
         {u"admin/crm/pipeline-reports"_s, u"PipelineReportsPage"_s, {}}, // key, crm
         {u"admin/crm/tasks"_s, u"TasksPage"_s, {}},                      // ctx, key, crm
-        {u"admin/crm/activities"_s, u"ActivitiesPage"_s, {}},            // ctx, key, crm
+        {u"admin/crm/activities"_s, u"ActivitiesPage"_s,
+         [](const RouteContext &c) { return new ActivitiesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/invoices"_s, u"InvoicesPage"_s, {}},                // ctx, key, crm
         {u"admin/crm/payments"_s, u"PaymentsPage"_s, {}},                // ctx, key, crm
         {u"admin/crm/estimates"_s, u"EstimatesPage"_s, {}},              // ctx, key, crm

@@ -6,11 +6,13 @@
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
+#include "core/web_table.h"
 #include "modules/crm/crm_repository.h"
 #include "support/test_server.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -33,6 +35,33 @@ template<typename T>
 QCoro::Task<> keepOutcome(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
 {
     out->value = co_await std::move(task);
+}
+
+// The texts of the visible labels named `name` inside `in`, in order.
+inline QStringList visibleTexts(QWidget *in, const QString &name)
+{
+    QStringList out;
+    for (QLabel *l : in->findChildren<QLabel *>(name))
+        if (l->isVisible())
+            out << l->text();
+    return out;
+}
+
+// The visible table named `name` inside `in`; null when none.
+inline WebTable *visibleTable(QWidget *in, const QString &name)
+{
+    for (WebTable *t : in->findChildren<WebTable *>(name))
+        if (t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// A click on row `row` of `table`, clear of its buttons at the right.
+inline void tapTableRow(WebTable *table, int row)
+{
+    const QPoint at(table->body()->width() / 8,
+                    table->body()->mapFrom(table, table->rowRect(row).center()).y());
+    QTest::mouseClick(table->body(), Qt::LeftButton, {}, at);
 }
 
 inline Reply pageReply(json::array items, qint64 total, qint64 page = 1, qint64 perPage = 20)

@@ -87,7 +87,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("route");
         QTest::newRow("not in the table") << std::optional(u"admin/crm/leads"_s);
-        QTest::newRow("in the table, page not built") << std::optional(u"admin/crm/contacts"_s);
+        // Any entry whose page is not built yet, so building pages never breaks this row.
+        for (const RouteEntry &e : RouteTable::standard().entries()) {
+            if (!e.build) {
+                QTest::newRow("in the table, page not built") << std::optional(e.key);
+                break;
+            }
+        }
         QTest::newRow("near a key") << std::optional(u"admin/dashboard/"_s);
         QTest::newRow("other letter case") << std::optional(u"Admin/Dashboard"_s);
         QTest::newRow("no route") << std::optional<QString>();

@@ -1,8 +1,18 @@
 #include "modules/crm/crm_form_dialog.h"
 
+#include "core/app_theme.h"
 #include "core/async.h"
+#include "core/i18n.h"
+#include "core/request_notice.h"
+#include "core/web_button.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 void CrmFormDialog::reject()
 {
@@ -10,10 +20,56 @@ void CrmFormDialog::reject()
         QDialog::reject();
 }
 
+void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefix,
+                               std::function<void()> onSave)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(width + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+
+    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
+                            {.color = AppColor::secondary, .outlined = true});
+    _cancel->setObjectName(prefix + u"Cancel"_s);
+    _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(onSave));
+    _save->setObjectName(prefix + u"Save"_s);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(_cancel);
+    actions->addWidget(_save);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    resize(width + 60, 520);
+}
+
+QCoro::Task<std::optional<boost::json::object>>
+CrmFormDialog::saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write)
+{
+    setSaving(true);
+    std::optional<boost::json::object> saved =
+        co_await answerOrNotice(this, alive, std::move(write));
+    if (alive.expired())
+        co_return std::nullopt;
+    if (!saved)
+        setSaving(false);
+    co_return saved;
+}
+
 void CrmFormDialog::setSaving(bool saving)
 {
     _saving = saving;
     savingChanged(saving);
+}
+
+void CrmFormDialog::savingChanged(bool saving)
+{
+    if (_cancel)
+        _cancel->setEnabled(!saving);
+    if (_save)
+        _save->setEnabled(!saving);
 }
 
 QCoro::Task<bool> openCrmForm(CrmFormDialog *form)

@@ -7,7 +7,13 @@
 //   const bool saved = co_await openCrmForm(new CompanyForm(repo, company, context));
 
 #include <QDialog>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
+
+class WebButton;
 
 class CrmFormDialog : public QDialog {
     Q_OBJECT
@@ -18,12 +24,26 @@ public:
     void reject() override;
 
 protected:
-    // Marks the save as running; the subclass disables its buttons in savingChanged.
+    // Lays the dialog out: `content` scrolling, `width` wide, above "Hủy" and "Lưu" (named
+    // `prefix` + "Cancel" / "Save"); "Lưu" runs `onSave`.
+    void setUpFrame(QWidget *content, int width, const QString &prefix,
+                    std::function<void()> onSave);
+    WebButton *cancelButton() const { return _cancel; }
+    WebButton *saveButton() const { return _save; }
+
+    // Awaits the save request `write` with saving set; a refusal shows the server's message
+    // and clears saving. None when refused or when the form behind `alive` went meanwhile.
+    QCoro::Task<std::optional<boost::json::object>>
+    saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write);
+
+    // Marks the save as running; savingChanged disables "Hủy" and "Lưu" meanwhile.
     void setSaving(bool saving);
-    virtual void savingChanged(bool) {}
+    virtual void savingChanged(bool saving);
 
 private:
     bool _saving = false;
+    WebButton *_cancel = nullptr;
+    WebButton *_save = nullptr;
 };
 
 // Opens `form` window-modally and yields true exactly when it closed accepted (saved). The

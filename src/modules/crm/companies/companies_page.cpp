@@ -6,20 +6,17 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
 #include "core/notices.h"
-#include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
+#include "modules/crm/companies/company_detail_page.h"
 #include "modules/crm/companies/company_form.h"
+#include "modules/crm/crm_detail_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -35,19 +32,6 @@ QString companiesCommon(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
-// A small square action button of a row: a white icon on `color`.
-WebButton *companyRowButton(char32_t icon, const QColor &color, const QString &tip,
-                            const QString &name, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    b->setStyleSheet(u"border-radius: 3px;"_s);
-    return b;
-}
-
 QString countText(const json::object &row, std::string_view key)
 {
     return QString::number(asInt(member(row, key)).value_or(0));
@@ -57,59 +41,29 @@ QString countText(const json::object &row, std::string_view key)
 
 CompaniesPage::CompaniesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                              DetailOpener openDetail, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _openDetail(std::move(openDetail))
+    : CrmListPage(std::move(ctx), std::move(key), repo, parent),
+      _openDetail(openDetail ? std::move(openDetail) : DetailOpener(openCompanyDetail))
 {
     setObjectName(u"companiesPage"_s);
 
     QList<QWidget *> actions;
-    WebButton *refresh = reloadButton([this] { _load(); });
-    refresh->setObjectName(u"reloadButton"_s);
-    actions << refresh;
-    if (_can(u"crm.companies.create"_s)) {
+    if (can(u"crm.companies.create"_s)) {
         auto *add = new WebButton(companiesText(u"them_cong_ty"_s, u"Thêm công ty"_s),
                                   [this] { _add(); }, {.icon = Glyph::plus});
         add->setObjectName(u"addCompanyButton"_s);
         actions << add;
     }
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new PageHeader(companiesText(u"cong_ty"_s, u"Công ty"_s), actions));
+    _search = searchBox(u"companySearch"_s, 320,
+                        companiesText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại..."_s));
+    auto *searchLine = new QWidget;
+    auto *line = new QHBoxLayout(searchLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(_search);
+    line->addStretch(1);
 
-    auto *cardContent = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardContent);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    _search = new QLineEdit;
-    _search->setObjectName(u"companySearch"_s);
-    _search->setFixedWidth(320);
-    _search->setPlaceholderText(
-        companiesText(u"tim_kiem"_s, u"Tìm theo tên, email, điện thoại..."_s));
-    _search->setAccessibleName(_search->placeholderText());
-    QAction *searchIcon =
-        _search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::TrailingPosition);
-    searchIcon->setObjectName(u"companySearchIcon"_s);
-    searchIcon->setToolTip(_search->placeholderText());
-    connect(searchIcon, &QAction::triggered, this, [this] { _doSearch(); });
-    connect(_search, &QLineEdit::returnPressed, this, [this] { _doSearch(); });
-    cardColumn->addWidget(_search, 0, Qt::AlignLeft);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    cardColumn->addWidget(holder);
-    _card = new WebCard(cardContent, {.accent = AppColor::border});
-    column->addWidget(_card);
-    column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _contentColumn = column;
-
-    _render();
-    _load();
+    setUp(companiesText(u"cong_ty"_s, u"Công ty"_s), actions, searchLine);
+    reload();
 }
 
 CompaniesPage::~CompaniesPage()
@@ -117,102 +71,25 @@ CompaniesPage::~CompaniesPage()
     _life.end();
 }
 
-void CompaniesPage::_load()
+QCoro::Task<CrmPage> CompaniesPage::fetch(qint64 page)
 {
-    runDetached(_loadTask(), {}, &_life);
+    return repo().companies(page, term());
 }
 
-QCoro::Task<> CompaniesPage::_loadTask()
+QWidget *CompaniesPage::buildTable(const CrmPage &page)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<CrmPage> answer;
-    QString error;
-    try {
-        answer = co_await _repo->companies(_page, _term);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void CompaniesPage::_doSearch()
-{
-    _term = _search->text().trimmed();
-    _page = 1;
-    _load();
-}
-
-void CompaniesPage::_goToPage(qint64 page)
-{
-    _page = page;
-    _load();
-}
-
-void CompaniesPage::_render()
-{
-    if (_body) {
-        // The old table may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_errorLabel) {
-        _errorLabel->hide();
-        _errorLabel->deleteLater();
-        _errorLabel = nullptr;
-    }
-    if (_error) {
-        _card->hide();
-        _errorLabel = errorText(*_error);
-        _contentColumn->insertWidget(1, _errorLabel);
-        return;
-    }
-    _card->show();
-    if (!_data) {
-        _body = loadingSpinnerRow(12);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 8, 0, 0);
-        column->addWidget(_buildTable());
-        QWidget *pager = listPager(_data->total, _data->page, _data->perPage,
-                                   [this](qint64 page) { _goToPage(page); });
-        column->addWidget(pager);
-    }
-    _bodyLayout->addWidget(_body);
-}
-
-QWidget *CompaniesPage::_buildTable()
-{
-    const bool canEdit = _can(u"crm.companies.edit"_s);
-    const bool canDelete = _can(u"crm.companies.delete"_s);
+    const bool canEdit = can(u"crm.companies.edit"_s);
+    const bool canDelete = can(u"crm.companies.delete"_s);
     QList<WebRow> rows;
-    rows.reserve(_data->items.size());
-    for (const json::object &c : _data->items) {
+    rows.reserve(page.items.size());
+    for (const json::object &c : page.items) {
         const bool active = asFlag(member(c, "status"));
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
+        std::function<void()> edit;
         if (canEdit)
-            line->addWidget(companyRowButton(Glyph::pen, AppColor::secondary,
-                                             companiesCommon(u"sua"_s, u"Sửa"_s),
-                                             u"editCompanyButton"_s, [this, c] { _edit(c); }));
+            edit = [this, c] { _edit(c); };
+        std::function<void()> remove;
         if (canDelete)
-            line->addWidget(companyRowButton(
-                Glyph::trash, AppColor::danger, companiesCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteCompanyButton"_s, [this, c] { runDetached(_delete(c), {}, &_life); }));
-        line->addStretch(1);
+            remove = [this, c] { runDetached(_delete(c), {}, &_life); };
         WebRow row;
         row << WebCell::plain(asStr(member(c, "name")), AppColor::primary, QFont::Bold);
         row << WebCell(asStr(member(c, "phone")));
@@ -223,7 +100,8 @@ QWidget *CompaniesPage::_buildTable()
                                         AppColor::success)
                        : WebCell::badge(companiesText(u"ngung"_s, u"Ngừng hoạt động"_s),
                                         AppColor::secondary));
-        row << WebCell::widget(buttons);
+        row << WebCell::widget(crmRowActions(std::move(edit), u"editCompanyButton"_s,
+                                             std::move(remove), u"deleteCompanyButton"_s));
         rows << row;
     }
     const QList<WebCol> cols{
@@ -235,62 +113,37 @@ QWidget *CompaniesPage::_buildTable()
         {companiesCommon(u"trang_thai"_s, u"Trạng thái"_s), 3},
         {{}, 3},
     };
-    const QList<json::object> items = _data->items;
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.onRowTap =
-             [this, items](int i) {
-                 if (i >= 0 && i < items.size())
-                     _open(items.at(i));
-             },
-         .emptyText = companiesText(u"khong_tim_thay_cong_ty"_s, u"Không tìm thấy công ty nào"_s)});
-    table->setObjectName(u"companiesTable"_s);
-    return table;
-}
-
-// Loads again when `task` yields yes and the page still stands.
-void CompaniesPage::_reloadWhen(QCoro::Task<bool> task)
-{
-    runThenIfChanged(
-        std::move(task), [this] { _load(); }, _life);
+    return crmOpeningTable(
+        cols, std::move(rows), page.items, [this](const json::object &row) { _open(row); },
+        companiesText(u"khong_tim_thay_cong_ty"_s, u"Không tìm thấy công ty nào"_s),
+        u"companiesTable"_s);
 }
 
 void CompaniesPage::_open(const json::object &row)
 {
     if (!_openDetail)
         return;
-    _reloadWhen(_openDetail(this, *_repo, _ctx, asInt(member(row, "id")).value_or(0)));
+    reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
 }
 
 void CompaniesPage::_add()
 {
-    _reloadWhen(showCompanyForm(this, *_repo));
+    reloadWhen(showCompanyForm(this, repo()));
 }
 
 void CompaniesPage::_edit(const json::object &row)
 {
-    _reloadWhen(showCompanyForm(this, *_repo, row));
+    reloadWhen(showCompanyForm(this, repo(), row));
 }
 
 QCoro::Task<> CompaniesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const QString name = asStr(member(row, "name"));
     const QString title = companiesText(u"xoa_cong_ty"_s, u"Xóa công ty"_s);
     const QString message = companiesText(u"xoa_cong_ty_hoi"_s, u"Xóa công ty \"{name}\"?"_s,
-                                          {{u"name"_s, toJson(name)}});
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
-    try {
-        co_await _repo->deleteCompany(asInt(member(row, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
-    _load();
+                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    CrmRepository *r = &repo();
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    co_await deleteAndReload(
+        title, message, [r, id] { return r->deleteCompany(id); },
+        companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
 }

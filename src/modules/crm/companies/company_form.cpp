@@ -42,13 +42,6 @@ public:
     CompanyForm(CrmRepository &repo, std::optional<json::object> company, QWidget *parent);
     ~CompanyForm() override { _life.end(); }
 
-protected:
-    void savingChanged(bool saving) override
-    {
-        _cancel->setEnabled(!saving);
-        _saveButton->setEnabled(!saving);
-    }
-
 private:
     QCoro::Task<> _loadStaff();
     QCoro::Task<> _save();
@@ -65,8 +58,6 @@ private:
     QList<json::object> _staff;
 
     FormDropdown<qint64> *_assignee = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> company, QWidget *parent)
@@ -118,30 +109,10 @@ CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> compan
                  formField(companyFormCommon(u"trang_thai"_s, u"Trạng thái"_s), statusBox)}));
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(640 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-
-    _cancel = new WebButton(companyFormCommon(u"huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"companyFormCancel"_s);
-    _saveButton = new WebButton(companyFormCommon(u"luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"companyFormSave"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(_cancel);
-    actions->addWidget(_saveButton);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(actions);
-    resize(700, 520);
+    setUpFrame(content, 640, u"companyForm"_s, [this] { runDetached(_save(), {}, &_life); });
 
     QList<QWidget *> order(_fields.begin(), _fields.end());
-    order << _assignee << statusBox << _cancel << _saveButton;
+    order << _assignee << statusBox << cancelButton() << saveButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _fields[0]->setFocus();
@@ -201,22 +172,10 @@ QCoro::Task<> CompanyForm::_save()
     }
     const std::optional<qint64> id =
         _company ? asInt(member(*_company, "id")) : std::optional<qint64>();
-    setSaving(true);
-    try {
-        if (id)
-            co_await _repo->updateCompany(*id, _body());
-        else
-            co_await _repo->createCompany(_body());
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        showSnack(this, e.message(), {.error = true});
-        setSaving(false);
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    accept();
+    QCoro::Task<json::object> write =
+        id ? _repo->updateCompany(*id, _body()) : _repo->createCompany(_body());
+    if (co_await saveWith(alive, std::move(write)))
+        accept();
 }
 
 } // namespace

@@ -1,0 +1,153 @@
+#include "modules/crm/crm_detail_page.h"
+
+#include "core/api_client.h"
+#include "core/app_bar.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "modules/crm/activities/activity_form.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/crm_repository.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+CrmDetailPage::CrmDetailPage(const QString &title, CrmRepository &repo, ModuleContext ctx,
+                             QWidget *parent)
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx))
+{
+    setFocusPolicy(Qt::ClickFocus);
+    _errorLabel = errorText({});
+    _errorLabel->setAlignment(Qt::AlignCenter);
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(u"detailScroll"_s);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+
+    _stack = new QStackedWidget;
+    _stack->addWidget(loadingSpinnerRow(24));
+    _stack->addWidget(_errorLabel);
+    _stack->addWidget(_scroll);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(pushedPageBar(title, [this] { requestClose(); }));
+    column->addWidget(_stack, 1);
+}
+
+void CrmDetailPage::requestClose()
+{
+    closePage(this, _changed);
+}
+
+void CrmDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        requestClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CrmDetailPage::start(QCoro::Task<> task)
+{
+    runDetached(std::move(task), {}, &_life);
+}
+
+QCoro::Task<> CrmDetailPage::load()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    std::optional<json::object> answer;
+    QString error;
+    try {
+        answer = co_await fetch();
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    if (alive.expired() || seq != _seq)
+        co_return;
+    if (!answer) {
+        _showError(error);
+        co_return;
+    }
+    _answer = std::move(answer);
+    render();
+}
+
+json::object CrmDetailPage::part(const char *key) const
+{
+    return _answer ? asMap(member(*_answer, key)) : json::object();
+}
+
+QCoro::Task<> CrmDetailPage::reloadAfter(QCoro::Task<bool> change)
+{
+    auto alive = _life.watch();
+    const bool changed = co_await std::move(change);
+    if (!changed || alive.expired())
+        co_return;
+    markChanged();
+    co_await load();
+}
+
+QCoro::Task<> CrmDetailPage::confirmDelete(QString title, QString message,
+                                           std::function<QCoro::Task<json::value>()> remove,
+                                           QString done)
+{
+    if (_deleting)
+        co_return;
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) { _deleting = on; });
+    const bool deleted = co_await crmConfirmedDelete(
+        this, alive, std::move(title), std::move(message), std::move(remove), std::move(done));
+    if (!deleted)
+        co_return;
+    _changed = true;
+    closePage(this, true);
+}
+
+QCoro::Task<> CrmDetailPage::logActivity(QString relType)
+{
+    auto alive = _life.watch();
+    const json::object record = part(relType.toUtf8().constData());
+    json::object preset{
+        {"type", toJson(relType)}, {"id", member(record, "id")}, {"name", member(record, "name")}};
+    const std::optional<json::object> saved =
+        co_await showActivityForm(this, *_repo, std::move(preset));
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, t(u"admin.app.crm_activities.da_ghi"_s, u"Đã ghi hoạt động."_s));
+    co_await load();
+}
+
+void CrmDetailPage::showBody(QWidget *content)
+{
+    const int at = _scroll->verticalScrollBar()->value();
+    auto *padded = new QWidget;
+    auto *column = new QVBoxLayout(padded);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(content);
+    column->addStretch(1);
+    // The old body may hold the button whose click got us here.
+    if (QWidget *old = _scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    _scroll->setWidget(padded);
+    _stack->setCurrentWidget(_scroll);
+    _scroll->verticalScrollBar()->setValue(at);
+}
+
+void CrmDetailPage::_showError(const QString &message)
+{
+    _errorLabel->setText(message);
+    _stack->setCurrentWidget(_errorLabel);
+}

@@ -1,0 +1,289 @@
+#include "modules/crm/crm_detail_parts.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "core/web_table.h"
+#include "modules/crm/activities/activity_form.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString detailPartsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.crm_companies."_s + key, fallback);
+}
+
+// Runs the tap of a read-only field on a click, Enter or Space.
+class CrmTapFilter : public QObject {
+public:
+    CrmTapFilter(QObject *parent, std::function<void()> onTap)
+        : QObject(parent), _onTap(std::move(onTap))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (!field || !field->isEnabled())
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            _onTap();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                _onTap();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+} // namespace
+
+QWidget *crmDetailHeader(const QString &name, const QString &nameObject, QList<QWidget *> badges,
+                         std::function<void()> onEdit, std::function<void()> onDelete)
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *title = new QLabel(name);
+    title->setObjectName(nameObject);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFont(kitFont(22, QFont::Bold));
+    row->addWidget(title, 1);
+    for (QWidget *badge : badges)
+        row->addWidget(badge);
+    if (onEdit) {
+        auto *edit = new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s), std::move(onEdit),
+                                   {.icon = Glyph::pen});
+        edit->setObjectName(u"editButton"_s);
+        row->addWidget(edit);
+    }
+    if (onDelete) {
+        auto *remove =
+            new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), std::move(onDelete),
+                          {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
+        remove->setObjectName(u"deleteButton"_s);
+        row->addWidget(remove);
+    }
+    return header;
+}
+
+QWidget *crmKvLine(const QString &label, const QString &value)
+{
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(8);
+    auto *caption = new QLabel(label);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFixedWidth(130);
+    caption->setFont(kitFont(14, QFont::Bold));
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *text = new QLabel(value.isEmpty() ? u"-"_s : value);
+    text->setObjectName(u"kvValue"_s);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setAccessibleName(label);
+    row->addWidget(caption);
+    row->addWidget(text, 1);
+    return line;
+}
+
+QWidget *crmCountChips(const json::object &counts, const CrmCountLabels &labels)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(u"countChips"_s);
+    auto *wrap = new FlowLayout(8, 8, holder);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[key, label] : labels) {
+        const qint64 n = asInt(member(counts, key)).value_or(0);
+        auto *chip = new QLabel(label + u": "_s + QString::number(n));
+        chip->setObjectName(u"countChip"_s);
+        chip->setTextFormat(Qt::PlainText);
+        chip->setStyleSheet(u"QLabel { background: #f1f3f5; border: 1px solid #dee2e6;"
+                            " border-radius: 12px; padding: 4px 10px; }"_s);
+        wrap->addWidget(chip);
+    }
+    return holder;
+}
+
+CrmCountLabels crmDocumentCountLabels()
+{
+    return {
+        {"invoices", detailPartsText(u"hoa_don"_s, u"Hóa đơn"_s)},
+        {"estimates", detailPartsText(u"bao_gia"_s, u"Báo giá"_s)},
+        {"proposals", detailPartsText(u"de_xuat"_s, u"Đề xuất"_s)},
+        {"contracts", detailPartsText(u"hop_dong"_s, u"Hợp đồng"_s)},
+        {"projects", detailPartsText(u"du_an"_s, u"Dự án"_s)},
+        {"expenses", detailPartsText(u"chi_phi"_s, u"Chi phí"_s)},
+        {"credit_notes", detailPartsText(u"ghi_co"_s, u"Ghi có"_s)},
+    };
+}
+
+QWidget *crmChip(char32_t icon, const QString &text, std::function<void()> onRemove)
+{
+    auto *chip = new QWidget;
+    chip->setObjectName(u"crmChip"_s);
+    chip->setAttribute(Qt::WA_StyledBackground);
+    chip->setStyleSheet(u"#crmChip { background: #e9ecef; border-radius: 14px; }"_s);
+    auto *row = new QHBoxLayout(chip);
+    row->setContentsMargins(10, 4, onRemove ? 4 : 10, 4);
+    row->setSpacing(6);
+    auto *glyph = new QLabel;
+    glyph->setPixmap(faIcon(icon, AppColor::secondary).pixmap(16, 16));
+    row->addWidget(glyph);
+    auto *label = new QLabel(text);
+    label->setObjectName(u"crmChipText"_s);
+    label->setTextFormat(Qt::PlainText);
+    row->addWidget(label);
+    if (onRemove) {
+        auto *remove = new QToolButton;
+        remove->setObjectName(u"crmChipRemove"_s);
+        remove->setAutoRaise(true);
+        remove->setIcon(faIcon(Glyph::xmark, AppColor::secondary));
+        remove->setIconSize(QSize(12, 12));
+        remove->setToolTip(t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s + text);
+        remove->setAccessibleName(remove->toolTip());
+        QObject::connect(remove, &QToolButton::clicked, chip, std::move(onRemove));
+        row->addWidget(remove);
+    }
+    return chip;
+}
+
+void crmTapField(QLineEdit *field, char32_t icon, std::function<void()> onTap)
+{
+    field->setReadOnly(true);
+    field->setCursor(Qt::PointingHandCursor);
+    QAction *action =
+        field->addAction(faIcon(icon, AppColor::secondary), QLineEdit::TrailingPosition);
+    action->setToolTip(field->accessibleName());
+    QObject::connect(action, &QAction::triggered, field, onTap);
+    field->installEventFilter(new CrmTapFilter(field, std::move(onTap)));
+}
+
+QWidget *crmActivitiesTable(const QList<json::object> &rows)
+{
+    QList<WebRow> cells;
+    cells.reserve(rows.size());
+    for (const json::object &a : rows)
+        cells << WebRow{WebCell(fmtDate(member(a, "date"))),
+                        WebCell(activityTypeLabel(asStr(member(a, "type")))),
+                        WebCell(asStr(member(a, "subject"))),
+                        WebCell(asStr(member(a, "staff_name")))};
+    auto *table = new WebTable({{detailPartsText(u"ngay"_s, u"Ngày"_s), 3},
+                                {detailPartsText(u"loai"_s, u"Loại"_s), 2},
+                                {detailPartsText(u"noi_dung"_s, u"Nội dung"_s), 6},
+                                {detailPartsText(u"nhan_vien"_s, u"Nhân viên"_s), 3}},
+                               std::move(cells), {.emptyText = crmNoDataText()});
+    table->setObjectName(u"activitiesTable"_s);
+    return table;
+}
+
+WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
+                        std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(28, 28);
+    b->setStyleSheet(u"border-radius: 3px;"_s);
+    return b;
+}
+
+QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
+                       std::function<void()> onDelete, const QString &deleteName)
+{
+    auto *buttons = new QWidget;
+    auto *line = new QHBoxLayout(buttons);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    if (onEdit)
+        line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
+                                     t(u"admin.app.common.sua"_s, u"Sửa"_s), editName,
+                                     std::move(onEdit)));
+    if (onDelete)
+        line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
+                                     t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName,
+                                     std::move(onDelete)));
+    line->addStretch(1);
+    return buttons;
+}
+
+WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::object> items,
+                          std::function<void(const json::object &)> open, const QString &emptyText,
+                          const QString &name)
+{
+    auto *table = new WebTable(std::move(cols), std::move(rows),
+                               {.onRowTap =
+                                    [items = std::move(items), open = std::move(open)](int i) {
+                                        if (i >= 0 && i < items.size())
+                                            open(items.at(i));
+                                    },
+                                .emptyText = emptyText});
+    table->setObjectName(name);
+    return table;
+}
+
+QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, QString title,
+                                     QString message,
+                                     std::function<QCoro::Task<json::value>()> remove, QString done)
+{
+    const bool yes = co_await confirmDialog(page, title, message);
+    if (!yes || alive.expired())
+        co_return false;
+    try {
+        co_await remove();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(page, e.message(), {.error = true});
+        co_return false;
+    }
+    if (alive.expired())
+        co_return false;
+    showSnack(page, done);
+    co_return true;
+}
+
+QWidget *crmPrimaryMark()
+{
+    auto *mark = new QLabel;
+    mark->setObjectName(u"primaryMark"_s);
+    mark->setPixmap(faIcon(Glyph::check, AppColor::success).pixmap(16, 16));
+    mark->setAccessibleName(t(u"admin.app.crm_contacts.lien_he_chinh_ngan"_s, u"Liên hệ chính"_s));
+    return mark;
+}
+
+QString crmNoDataText()
+{
+    return detailPartsText(u"chua_co_du_lieu"_s, u"Chưa có dữ liệu"_s);
+}
