@@ -30,11 +30,6 @@ constexpr int contentHeight = 420;
 constexpr char32_t banGlyph = 0xF05E;
 constexpr QColor markColor = argb(0xFFDC3545);
 
-QString noShowText(const json::object &o, std::string_view key)
-{
-    return asStr(member(o, key));
-}
-
 qint64 bookingId(const json::object &o)
 {
     return asInt(member(o, "id")).value_or(0);
@@ -61,12 +56,6 @@ QString stayLine(const json::object &b)
     for (std::string_view key :
          {std::string_view("booking_source"), std::string_view("ota_booking_code")}) {
         const QString value = fieldText(b, key);
-    const QString roomType = noShowText(b, "room_type_name");
-    QStringList parts{roomType.isEmpty() ? u"-"_s : roomType,
-                      noShowText(b, "checkin_date") + u" → "_s + noShowText(b, "checkout_date")};
-    for (std::string_view key :
-         {std::string_view("booking_source"), std::string_view("ota_booking_code")}) {
-        const QString value = noShowText(b, key);
         if (!value.isEmpty())
             parts << value;
     }
@@ -368,7 +357,6 @@ QWidget *NoShowScanner::_row(const json::object &b)
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(2);
     const QString first = u'#' + fieldText(b, "id") + u"  "_s + fieldText(b, "guest_name");
-    const QString first = u'#' + noShowText(b, "id") + u"  "_s + noShowText(b, "guest_name");
     auto *box = new QCheckBox(literalCaption(first));
     box->setObjectName(u"noShowTick_%1"_s.arg(id));
     box->setProperty("bookingId", id);
