@@ -234,10 +234,12 @@ void TicketAdminTest::closedSwitchShowsTheStoredValue()
     d.open(4);
     QTRY_VERIFY(d.shown(u"closedSwitch"_s));
     d.click(u"closedSwitch"_s);
-    QVERIFY(!d.shown<QCheckBox>(u"closedSwitch"_s)->isChecked());
+    const auto closedSwitch = [&d] { return d.shown<QCheckBox>(u"closedSwitch"_s); };
+    QVERIFY(closedSwitch() && !closedSwitch()->isChecked());
     QTRY_COMPARE(noticeText(), u"Không đổi được"_s);
-    QTRY_VERIFY(d.shown<QCheckBox>(u"closedSwitch"_s)->isEnabled());
-    QVERIFY(!d.shown<QCheckBox>(u"closedSwitch"_s)->isChecked());
+    // The cell's switch may be made anew while the answer is taken in: look it up each time.
+    QTRY_VERIFY(closedSwitch() && closedSwitch()->isEnabled());
+    QVERIFY(!closedSwitch()->isChecked());
     QCOMPARE(d.sent("GET", kStatuses).size(), 1);
     d.click(u"closedSwitch"_s);
     QTRY_COMPARE(d.sent("GET", kStatuses).size(), 2);

@@ -129,9 +129,11 @@ void BookingsPageTest::olderAnswerIsDropped()
     chooseText(f.filter(), u"filter"_s, u"pending"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     chooseText(f.filter(), u"filter"_s, u"cancelled"_s);
-    QTRY_COMPARE(f.table()->cellText(0, 0), u"TB-CANCEL"_s);
+    // The table is rebuilt by each load: it is absent while one runs.
+    QTRY_COMPARE(f.table() ? f.table()->cellText(0, 0) : QString(), u"TB-CANCEL"_s);
     QTRY_COMPARE(f.lists().size(), 3);
     letTimePass(std::chrono::milliseconds(600));
+    QVERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 0), u"TB-CANCEL"_s);
     QCOMPARE(f.filter()->currentText(), u"cancelled"_s);
 }

@@ -1,5 +1,6 @@
 #include "modules/restaurant/shifts/shift_dialogs.h"
 
+#include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
