@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -94,7 +95,10 @@ void measure(const char *name, int rows, int days, bool rangeMode)
                        .rangeMode = rangeMode,
                        .canEdit = true});
         view.setWidget(grid);
-        view.viewport()->repaint();
+        // Added to a shown view, the grid must be shown itself; grab() lays out and paints the
+        // whole view, children included, as a frame on screen would.
+        grid->show();
+        (void)view.grab();
         firstPaint.append(clock.nsecsElapsed() / 1e6);
     }
 
@@ -111,15 +115,18 @@ void measure(const char *name, int rows, int days, bool rangeMode)
                    .rangeMode = rangeMode,
                    .canEdit = true});
     view.setWidget(grid);
+    grid->show();
     QApplication::processEvents();
     QScrollBar *bar = grid->dayScroll()->horizontalScrollBar();
     QList<double> times;
+    // One frame buffer for every step, as the window's own backing store is reused.
+    QPixmap frame(view.size());
     for (int v = bar->minimum(); v <= bar->maximum() && times.size() < 200; v += 24) {
         bar->setValue(v);
         QApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        view.viewport()->repaint();
+        view.render(&frame);
         times.append(clock.nsecsElapsed() / 1e6);
     }
     std::printf("%-30s answer %.2f MB: first paint %6.1f ms (median of 5), repaint sideways "
