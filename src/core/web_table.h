@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -56,7 +57,8 @@ struct WebCell {
     QColor textColor;
     QFont::Weight weight = QFont::Normal;
     bool bordered = false;
-    QWidget *content = nullptr;
+    // Guarded: the accessibility layer may ask for a cell after its widget has gone.
+    QPointer<QWidget> content;
 };
 
 using WebRow = QList<WebCell>;
