@@ -262,7 +262,8 @@ void ActivitiesFormTest::refusedSaveKeepsValuesAndIgnoresEscapeMeanwhile()
     QVERIFY(f.form->isVisible());
     QTRY_COMPARE(noticeText(), u"Không lưu được hoạt động"_s);
     QVERIFY(f.form->isVisible());
-    QTRY_VERIFY(f.find<QAbstractButton>(u"activityFormSave"_s)->isEnabled());
+    QTRY_VERIFY(f.find<QAbstractButton>(u"activityFormSave"_s) &&
+                f.find<QAbstractButton>(u"activityFormSave"_s)->isEnabled());
     QCOMPARE(f.subject()->text(), u"Gửi báo giá"_s);
     QCOMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QVERIFY(!out->value);

@@ -177,7 +177,8 @@ void CrmPickersTest::failedCreateStaysOpen()
     pressButton(CrmWindow::shown(d, u"pickerCreate"_s).at(0), u"pickerCreate"_s);
     QTRY_COMPARE(noticeText(), u"Tên đã tồn tại"_s);
     QVERIFY(noticeIsError());
-    QTRY_VERIFY(CrmWindow::shown(d, u"pickerCreate"_s).value(0)->isEnabled());
+    QTRY_VERIFY(CrmWindow::shown(d, u"pickerCreate"_s).value(0) &&
+                CrmWindow::shown(d, u"pickerCreate"_s).value(0)->isEnabled());
     QVERIFY(d->isVisible());
     QVERIFY(!out->value);
     QCOMPARE(d->findChild<QLineEdit *>(u"pickerSearch"_s)->text(), u"Hải Vân"_s);

@@ -510,7 +510,8 @@ void BookingDetailPageTest::loadFailureReplacesBody()
     Desk desk;
     desk.server.on("GET", kDetail, Reply::fail(u"Không tìm thấy booking"_s, 404));
     desk.open();
-    QTRY_VERIFY(desk.find<QLabel>(u"loadError"_s)->isVisible());
+    QTRY_VERIFY(desk.find<QLabel>(u"loadError"_s) &&
+                desk.find<QLabel>(u"loadError"_s)->isVisible());
     QCOMPARE(desk.find<QLabel>(u"loadError"_s)->text(), u"Không tìm thấy booking"_s);
     QVERIFY(!desk.find(u"detailBody"_s));
     QVERIFY(!desk.find<QProgressBar>(u"loading"_s)->isVisible());

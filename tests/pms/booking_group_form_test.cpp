@@ -468,7 +468,8 @@ void BookingGroupFormTest::failedSaveKeepsEntries()
     QTRY_COMPARE(noticeText(), u"Mã nhóm đã tồn tại"_s);
     QVERIFY(noticeIsError());
     QVERIFY(f.form->isVisible());
-    QTRY_VERIFY(f.find<QPushButton>(u"groupFormSave"_s)->isEnabled());
+    QTRY_VERIFY(f.find<QPushButton>(u"groupFormSave"_s) &&
+                f.find<QPushButton>(u"groupFormSave"_s)->isEnabled());
     QVERIFY(f.find<QPushButton>(u"groupFormCancel"_s)->isEnabled());
     QCOMPARE(f.field(u"groupName"_s)->text(), u"Đoàn mới"_s);
 

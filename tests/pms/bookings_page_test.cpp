@@ -332,14 +332,14 @@ void BookingsPageTest::counterReloadKeepsFiltersAndPage()
     // Chosen but not yet filtered: the stored values are what a reload sends.
     f.choose(u"presetFilter"_s, u"Tháng này"_s);
     f.choose(u"sourceFilter"_s, u"Agoda"_s);
-    QTRY_VERIFY(f.find(u"loadingBar"_s)->isHidden());
+    QTRY_VERIFY(f.find(u"loadingBar"_s) && f.find(u"loadingBar"_s)->isHidden());
     const QPointer<WebTable> shown = f.table();
     f.tick.advance();
     QTRY_COMPARE(f.listCount(), 3);
     // The table stays on screen, under the progress bar, until the answer.
     QVERIFY(f.find(u"loadingBar"_s)->isVisible());
     QVERIFY(shown && shown == f.table());
-    QTRY_VERIFY(f.find(u"loadingBar"_s)->isHidden());
+    QTRY_VERIFY(f.find(u"loadingBar"_s) && f.find(u"loadingBar"_s)->isHidden());
     const RecordedRequest r = f.lastList();
     QCOMPARE(r.queryValue(u"page"_s), u"2"_s);
     QCOMPARE(r.queryValue(u"source"_s), u"Agoda"_s);
@@ -359,7 +359,8 @@ void BookingsPageTest::errorShownWithRetry()
     QCOMPARE(error->text(), u"<b>Máy chủ</b> bận"_s);
     QCOMPARE(error->textFormat(), Qt::PlainText);
     QVERIFY(f.find(u"filterButton"_s)->isEnabled());
-    QTRY_VERIFY(f.find<QAbstractButton>(u"retryButton"_s)->isEnabled());
+    QTRY_VERIFY(f.find<QAbstractButton>(u"retryButton"_s) &&
+                f.find<QAbstractButton>(u"retryButton"_s)->isEnabled());
     f.click(u"retryButton"_s);
     QTRY_VERIFY(f.table());
     QVERIFY(!f.find<QLabel>(u"errorText"_s));

@@ -198,7 +198,9 @@ void BillsPageTest::rowOpensDetailWithoutReloadAfter()
     PageFixture::tapRow(table, 1);
     QTRY_VERIFY(qobject_cast<BillDetailPage *>(f.pushed()));
     QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/restaurant/bills/126"_s).size(), 1);
-    QTRY_COMPARE(f.shown<QLabel>(u"appBarTitle"_s)->text(), u"Hóa đơn HD-000126"_s);
+    QTRY_COMPARE(f.shown<QLabel>(u"appBarTitle"_s) ? f.shown<QLabel>(u"appBarTitle"_s)->text()
+                                                   : QString(),
+                 u"Hóa đơn HD-000126"_s);
     f.tap(u"appBarBack"_s);
     QTRY_VERIFY(qobject_cast<BillsPage *>(f.pushed()));
     letTimePass(std::chrono::milliseconds(200));

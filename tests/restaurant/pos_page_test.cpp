@@ -34,25 +34,30 @@ QCoro::Task<bool> posNoRefresh()
 
 json::object posTable(qint64 id, const char *status, json::object info = {})
 {
-    return {{"id", id}, {"name", "Bàn " + std::to_string(id)}, {"capacity", 4},
-            {"status", status}, {"info", std::move(info)}};
+    return {{"id", id},
+            {"name", "Bàn " + std::to_string(id)},
+            {"capacity", 4},
+            {"status", status},
+            {"info", std::move(info)}};
 }
 
 json::object posBoardAnswer(qint64 current, json::array outlets)
 {
-    return {{"outlets", std::move(outlets)},
-            {"currentOutlet", current},
-            {"areas",
-             json::array{json::object{
-                 {"name", "Tầng trệt"},
-                 {"tables",
-                  json::array{posTable(1, "available"),
-                              posTable(2, "occupied",
-                                       {{"order", {{"id", 41}, {"guest_name", "Anh Minh"}}},
-                                        {"reservation", {{"time", "19:00"}, {"guest_name", "Lan"}}}}),
-                              posTable(3, "waiting")}}}}},
-            {"openTakeaway", json::array{json::object{{"id", 52}, {"walkin_name", ""},
-                                                      {"created_at", "2026-12-15 11:02"}}}}};
+    return {
+        {"outlets", std::move(outlets)},
+        {"currentOutlet", current},
+        {"areas",
+         json::array{json::object{
+             {"name", "Tầng trệt"},
+             {"tables",
+              json::array{posTable(1, "available"),
+                          posTable(2, "occupied",
+                                   {{"order", {{"id", 41}, {"guest_name", "Anh Minh"}}},
+                                    {"reservation", {{"time", "19:00"}, {"guest_name", "Lan"}}}}),
+                          posTable(3, "waiting")}}}}},
+        {"openTakeaway",
+         json::array{
+             json::object{{"id", 52}, {"walkin_name", ""}, {"created_at", "2026-12-15 11:02"}}}}};
 }
 
 json::array oneOutlet()
@@ -330,7 +335,10 @@ void PosPageTest::answerForLeftOutletIsDropped()
     QCOMPARE(f.server.requestsTo("GET", kBoard).at(1).queryValue(u"outlet_id"_s), u"4"_s);
     chooseText(f.shown<QComboBox>(u"outletDropdown"_s), u"outletDropdown"_s, u"Nhà hàng Sen"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 3);
-    QTRY_COMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Nhà hàng Sen"_s);
+    QTRY_COMPARE(f.shown<QComboBox>(u"outletDropdown"_s)
+                     ? f.shown<QComboBox>(u"outletDropdown"_s)->currentText()
+                     : QString(),
+                 u"Nhà hàng Sen"_s);
     letTimePass(std::chrono::milliseconds(600));
     QCOMPARE(f.page->outletId(), 3);
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Nhà hàng Sen"_s);

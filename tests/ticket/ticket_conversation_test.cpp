@@ -162,7 +162,7 @@ void TicketConversationTest::statusChangeReloadsTheList()
     QCOMPARE(d.sent("POST", kStatus).last().bodyText(), uR"({"status_id":3})"_s);
     QTRY_COMPARE(d.sent("GET", kTickets).size(), 2);
     QVERIFY(d.dialog(u"ticketSheet"_s)); // it stays open
-    QTRY_VERIFY(d.shown(u"sheetSend"_s)->isEnabled());
+    QTRY_VERIFY(d.shown(u"sheetSend"_s) && d.shown(u"sheetSend"_s)->isEnabled());
     d.click(u"sheetSend"_s);
     QTRY_COMPARE(d.sent("POST", kReply).size(), 1);
     QCOMPARE(d.sent("POST", kReply).last().bodyText(), uR"({"message":"","status_id":3})"_s);

@@ -261,14 +261,16 @@ void TourBookingFormTest::failedFetchOpensNoForm()
     f.press(u"editBookingButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy đặt tour"_s);
     QVERIFY(!f.form());
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"editBookingButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"editBookingButton"_s) &&
+                f.shown<QAbstractButton>(u"editBookingButton"_s)->isEnabled());
     f.press(u"editBookingButton"_s);
     QTRY_VERIFY(f.form());
     QCOMPARE(f.formBox(u"bookingDeparture"_s)->count(), 3);
     f.press(u"bookingFormCancel"_s, f.form());
     QTRY_VERIFY(!f.form());
     // "Thêm" after an edit offers no departures.
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addBookingButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addBookingButton"_s) &&
+                f.shown<QAbstractButton>(u"addBookingButton"_s)->isEnabled());
     f.press(u"addBookingButton"_s);
     QTRY_VERIFY(f.form());
     QCOMPARE(f.formBox(u"bookingDeparture"_s)->count(), 1);

@@ -207,7 +207,8 @@ void TourBookingsPageTest::statusChange()
     QTRY_VERIFY(!f.dialog(u"tourStatusDialog"_s));
     QCOMPARE(f.server.requestsTo("POST", kBookings + u"/7/change-status"_s).size(), 0);
     // The status the booking already has is still sent.
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"statusBookingButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"statusBookingButton"_s) &&
+                f.shown<QAbstractButton>(u"statusBookingButton"_s)->isEnabled());
     f.press(u"statusBookingButton"_s);
     QTRY_VERIFY(f.dialog(u"tourStatusDialog"_s));
     f.press(u"statusChoice_pending"_s, f.dialog(u"tourStatusDialog"_s));
@@ -258,7 +259,8 @@ void TourBookingsPageTest::deleteAsksFirst()
     QTest::keyClick(ask, Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.server.requestsTo("DELETE", kBookings + u"/7"_s).size(), 0);
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteBookingButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteBookingButton"_s) &&
+                f.shown<QAbstractButton>(u"deleteBookingButton"_s)->isEnabled());
     f.press(u"deleteBookingButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));

@@ -71,6 +71,12 @@ struct DetailFixture : TransportWindow {
             out += shown(dlg(), name);
         return out;
     }
+    // The status drop-down's text; empty while a re-render has not shown the new one yet.
+    QString statusText() const
+    {
+        auto *c = one<QComboBox>(u"bookingStatus"_s, dlg());
+        return c ? c->currentText() : QString();
+    }
     bool anyEnabled() const
     {
         for (QWidget *w : changeControls())
@@ -128,7 +134,7 @@ void BookingDetailTest::showsTheBooking()
     for (const QString &e : expected)
         QVERIFY2(texts.contains(e), qPrintable(e));
     QVERIFY(!texts.contains(u"Ghi chú"_s)); // empty notes leave their line out
-    QCOMPARE(f.one<QComboBox>(u"bookingStatus"_s, f.dlg())->currentText(), u"confirmed"_s);
+    QCOMPARE(f.statusText(), u"confirmed"_s);
 }
 
 void BookingDetailTest::failedLoadShowsTheMessage()
@@ -200,7 +206,7 @@ void BookingDetailTest::failedActionKeepsTheContent()
     f.server.on("POST", kDetail + u"/status"_s, Reply::fail(u"Chưa gán tài xế."_s));
     chooseText(f.one<QComboBox>(u"bookingStatus"_s, f.dlg()), u"status"_s, u"completed"_s);
     QTRY_COMPARE(noticeText(), u"Chưa gán tài xế."_s);
-    QTRY_COMPARE(f.one<QComboBox>(u"bookingStatus"_s, f.dlg())->currentText(), u"confirmed"_s);
+    QTRY_COMPARE(f.statusText(), u"confirmed"_s);
     QTRY_VERIFY(f.anyEnabled());
     QCOMPARE(f.sent("GET", kDetail).size(), 1);
     QVERIFY(!f.detail->changed());

@@ -231,7 +231,7 @@ void BookingsPageTest::failedChoicesOpenNoForm()
     f.server.on("GET", kFormData, Reply::fail(u"Chưa cấu hình bảng giá."_s).withDelay(200));
     QTRY_VERIFY(f.table());
     f.click(u"transportAddButton"_s);
-    QTRY_VERIFY(!f.one(u"transportAddButton"_s)->isEnabled());
+    QTRY_VERIFY(f.one(u"transportAddButton"_s) && !f.one(u"transportAddButton"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Chưa cấu hình bảng giá."_s);
     QVERIFY(f.one(u"transportAddButton"_s)->isEnabled());
     QVERIFY(!f.dialog(u"bookingForm"_s));

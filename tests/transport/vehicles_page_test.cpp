@@ -270,7 +270,8 @@ void VehiclesPageTest::failedSaveKeepsTheForm()
     f.type(u"vehicleRegistration"_s, u"43A-125.67"_s, f.form());
     f.type(u"vehicleColor"_s, u"Đen"_s, f.form());
     f.save();
-    QTRY_VERIFY(!f.one(u"vehicleFormSave"_s, f.form())->isEnabled());
+    QTRY_VERIFY(f.one(u"vehicleFormSave"_s, f.form()) &&
+                !f.one(u"vehicleFormSave"_s, f.form())->isEnabled());
     QVERIFY(!f.one(u"vehicleFormCancel"_s, f.form())->isEnabled());
     f.form()->reject(); // Escape while saving changes nothing
     QVERIFY(f.form());
@@ -293,7 +294,7 @@ void VehiclesPageTest::typeChoicesFallBackSilently()
     f.server.on("GET", kTypes, Reply::fail(u"Không có quyền"_s, 403).withDelay(300));
     QTRY_VERIFY(f.table());
     f.click(u"transportAddButton"_s);
-    QTRY_VERIFY(!f.one(u"transportAddButton"_s)->isEnabled());
+    QTRY_VERIFY(f.one(u"transportAddButton"_s) && !f.one(u"transportAddButton"_s)->isEnabled());
     QTRY_VERIFY(f.form());
     QVERIFY(f.one(u"transportAddButton"_s)->isEnabled());
     QComboBox *type = f.box(u"vehicleType"_s);
