@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """Reads the whole accessibility tree of one process over and over, as a screen reader does.
 
-    accessibility_walker.py PID
+    accessibility_walker.py PID [MAX_NODES]
 
 Prints "ready" once the process shows on the bus (or "absent" when it never does), then
-"walk N NODES" after each complete walk. Objects that vanish in the middle of a walk are
+"walk N NODES MS" after each walk. A walk goes breadth first, so the window's upper levels,
+where pages are put in and taken out, are read on every walk; it stops after MAX_NODES nodes
+(800 unless told), as a screen reader reads what is near the focus rather than every cell of
+a long table. Objects that vanish in the middle of a walk are
 expected while pages build; the walk just goes on. Runs until it is killed or stdin closes.
 """
+import collections
 import os
 import sys
 import threading
@@ -57,11 +61,11 @@ def read_node(node):
     return children
 
 
-def walk(app):
+def walk(app, max_nodes):
     nodes = 0
-    pending = [app]
-    while pending:
-        node = pending.pop()
+    pending = collections.deque([app])
+    while pending and nodes < max_nodes:
+        node = pending.popleft()
         nodes += 1
         node.clear_cache()
         try:
@@ -73,6 +77,7 @@ def walk(app):
 
 def main():
     pid = int(sys.argv[1])
+    max_nodes = int(sys.argv[2]) if len(sys.argv) > 2 else 800
     threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)),
                      daemon=True).start()
     app = None
@@ -89,7 +94,9 @@ def main():
     n = 0
     while True:
         n += 1
-        print("walk", n, walk(app), flush=True)
+        started = time.monotonic()
+        nodes = walk(app, max_nodes)
+        print("walk", n, nodes, int((time.monotonic() - started) * 1000), flush=True)
 
 
 if __name__ == "__main__":

@@ -23,15 +23,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -140,10 +142,10 @@ void a11yStartBuses()
 }
 
 const QStringList a11yPermissions = {
-    u"pms.bookings.view"_s,     u"pms.bookings.create"_s, u"pms.bookings.manage"_s,
-    u"pms.bookings.delete"_s,   u"pms.calendar.manage"_s, u"pms.groups.view"_s,
-    u"pms.groups.create"_s,     u"pms.groups.manage"_s,   u"pms.groups.delete"_s,
-    u"pms.rates.manage"_s,      u"pms.settings.manage"_s,
+    u"pms.bookings.view"_s,   u"pms.bookings.create"_s, u"pms.bookings.manage"_s,
+    u"pms.bookings.delete"_s, u"pms.calendar.manage"_s, u"pms.groups.view"_s,
+    u"pms.groups.create"_s,   u"pms.groups.manage"_s,   u"pms.groups.delete"_s,
+    u"pms.rates.manage"_s,    u"pms.settings.manage"_s,
 };
 
 // The main window's content area over the demo's canned answers.
@@ -224,6 +226,7 @@ private:
     QProcess _walker;
     int _walks = 0;
     QByteArray _walkerOut;
+    QString _lastWalk; // "walk N NODES MS", for a failure's message
 };
 
 void AccessibilityWalkTest::initTestCase()
@@ -237,9 +240,12 @@ void AccessibilityWalkTest::initTestCase()
         while ((end = _walkerOut.indexOf('\n')) >= 0) {
             const QByteArray line = _walkerOut.left(end);
             _walkerOut.remove(0, end + 1);
-            if (line.startsWith("walk "))
+            if (line.startsWith("walk ")) {
                 ++_walks;
-            else if (line == "ready")
+                _lastWalk = QString::fromLatin1(line);
+                if (qEnvironmentVariableIsSet("PALORA_A11Y_VERBOSE"))
+                    qInfo("%s", line.constData());
+            } else if (line == "ready")
                 _walks = 0;
         }
     });
@@ -276,12 +282,31 @@ void AccessibilityWalkTest::cleanup()
 
 void AccessibilityWalkTest::walkTimes(int count)
 {
+    // A real event loop, not QTRY's: QTest::qWait sleeps between its turns, and every one of
+    // the walker's many small calls would wait out such a sleep.
     const int target = _walks + count;
-    QTRY_VERIFY2_WITH_TIMEOUT(_walks >= target || _walker.state() == QProcess::NotRunning,
-                              "the accessibility walk stopped answering", 60000);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto check = [&] {
+        if (_walks >= target || _walker.state() == QProcess::NotRunning)
+            loop.quit();
+    };
+    const auto read =
+        connect(&_walker, &QProcess::readyReadStandardOutput, &loop, check, Qt::QueuedConnection);
+    const auto ended = connect(&_walker, &QProcess::finished, &loop, check);
+    limit.start(60000);
+    check();
+    if (_walks < target && _walker.state() != QProcess::NotRunning)
+        loop.exec();
+    disconnect(read);
+    disconnect(ended);
     QVERIFY2(_walker.state() != QProcess::NotRunning,
              qPrintable(u"the walker ended: "_s +
                         QString::fromUtf8(_walker.readAllStandardError().right(2000))));
+    QVERIFY2(_walks >= target,
+             qPrintable(u"the accessibility walk stopped answering; last: "_s + _lastWalk));
 }
 
 void AccessibilityWalkTest::openRoute(const QString &key)
@@ -371,10 +396,8 @@ void AccessibilityWalkTest::dialogs_data()
     QTest::newRow("cancel confirmation") << bookings << QStringList{u"cancelAction"_s};
     QTest::newRow("no-show scan") << bookings << QStringList{u"noShowScanButton"_s};
     QTest::newRow("immigration export") << bookings << QStringList{u"immigrationExportButton"_s};
-    QTest::newRow("extra charge")
-        << bookings << QStringList{u"viewAction"_s, u"addChargeButton"_s};
-    QTest::newRow("new group")
-        << bookings << QStringList{u"groupsButton"_s, u"addGroupButton"_s};
+    QTest::newRow("extra charge") << bookings << QStringList{u"viewAction"_s, u"addChargeButton"_s};
+    QTest::newRow("new group") << bookings << QStringList{u"groupsButton"_s, u"addGroupButton"_s};
 }
 
 // Each dialog read while it opens and once it stands, then the page under it again.
@@ -386,9 +409,10 @@ void AccessibilityWalkTest::dialogs()
     for (const QString &name : presses)
         press(name);
     QPointer<QDialog> dialog;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) ||
-                                 (dialog = _console->window.findChild<QDialog *>()),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) ||
+            (dialog = _console->window.findChild<QDialog *>()),
+        20000);
     walkTimes(2);
     if (dialog)
         dialog->reject();
