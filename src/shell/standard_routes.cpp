@@ -9,6 +9,7 @@
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/rates/rates_page.h"
+#include "modules/pms/roomtypes/room_types_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
@@ -58,7 +59,8 @@ const RouteTable &RouteTable::standard()
         // ctx, key, pms, url
         {u"admin/pms/booking-engine/translations"_s, u"TranslationsPage"_s, {}},
         {u"admin/pms/channel-manager"_s, u"ChannelManagerPage"_s, {}}, // ctx, key, pms, url
-        {u"admin/pms/rooms"_s, u"RoomTypesPage"_s, {}},                // ctx, key, pms
+        {u"admin/pms/rooms"_s, u"RoomTypesPage"_s,
+         [](const RouteContext &c) { return new RoomTypesPage(c.ctx, c.key, c.repos.pms); }},
         // CRM.
         {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s, {}},                 // key, crm
         {u"admin/crm/contacts"_s, u"ContactsPage"_s,
