@@ -8,6 +8,7 @@
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
+#include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/pms/roomtypes/room_types_page.h"
 #include "modules/restaurant/bills/bills_page.h"
@@ -47,7 +48,10 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/data"_s, u"DataControlPage"_s,
          [](const RouteContext &c) { return new DataControlPage(c.ctx, c.key, c.repos.pms); }},
         // Hotel rates, content and property.
-        {u"admin/pms/hotels"_s, u"HotelsPage"_s, {}},                      // ctx, key, pms, hotel
+        {u"admin/pms/hotels"_s, u"HotelsPage"_s,
+         [](const RouteContext &c) {
+             return new HotelsPage(c.ctx, c.key, c.repos.pms, c.hotel);
+         }},
         {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s, {}},     // ctx, key, pms
         {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
         {u"admin/pms/reviews"_s, u"ReviewsPage"_s, {}},                    // ctx, key, pms
