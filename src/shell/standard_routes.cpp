@@ -11,6 +11,7 @@
 #include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/pms/roomtypes/room_types_page.h"
+#include "modules/pms/services/service_catalog_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
@@ -52,7 +53,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new HotelsPage(c.ctx, c.key, c.repos.pms, c.hotel);
          }},
-        {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s, {}},     // ctx, key, pms
+        {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s,
+         [](const RouteContext &c) { return new ServiceCatalogPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
         {u"admin/pms/reviews"_s, u"ReviewsPage"_s, {}},                    // ctx, key, pms
         {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s, {}}, // ctx, key, pms
