@@ -82,7 +82,12 @@ struct PropertyWindow {
             if (T *w = dialog->findChild<T *>(name))
                 return w;
         QWidget *page = stack.currentPage();
-        return page ? page->findChild<T *>(name) : nullptr;
+        if (!page)
+            return nullptr;
+        if (page->objectName() == name)
+            if (T *self = qobject_cast<T *>(page))
+                return self;
+        return page->findChild<T *>(name);
     }
     WebButton *button(const QString &name) const { return find<WebButton>(name); }
     void click(const QString &name) { pressButton(find<QAbstractButton>(name), name); }
