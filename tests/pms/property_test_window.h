@@ -78,9 +78,13 @@ struct PropertyWindow {
     template<typename T = QWidget>
     T *find(const QString &name) const
     {
-        if (QDialog *dialog = stack.topDialog())
+        if (QDialog *dialog = stack.topDialog()) {
+            if (dialog->objectName() == name)
+                if (T *self = qobject_cast<T *>(dialog))
+                    return self;
             if (T *w = dialog->findChild<T *>(name))
                 return w;
+        }
         QWidget *page = stack.currentPage();
         if (!page)
             return nullptr;
