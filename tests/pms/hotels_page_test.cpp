@@ -177,13 +177,17 @@ void HotelsPageTest::everyLoadReloadsSelection()
 void HotelsPageTest::makeDefaultAsksNothing()
 {
     HotelsWindow w;
-    w.server.on("POST", kHotels + u"/1/default"_s, Reply::ok());
+    w.server.on("POST", kHotels + u"/1/default"_s, Reply::ok().withDelay(150));
     w.open();
     QTRY_VERIFY(w.table());
     QTRY_COMPARE(w.listLoads(), 2);
     w.click(u"setDefaultButton_1"_s);
+    // A double click sends once.
+    QVERIFY(!w.button(u"setDefaultButton_1"_s)->isEnabled());
+    QTest::mouseClick(w.button(u"setDefaultButton_1"_s), Qt::LeftButton);
     QTRY_COMPARE(noticeText(), u"Đã đặt làm khách sạn mặc định."_s);
     QVERIFY(!w.stack.topDialog());
+    QCOMPARE(w.server.requestsTo("POST", kHotels + u"/1/default"_s).size(), 1);
     const RecordedRequest sent = w.server.requestsTo("POST", kHotels + u"/1/default"_s).first();
     // Hotel requests are never scoped, even with a hotel chosen.
     QCOMPARE(sent.bodyText(), u"{}"_s);

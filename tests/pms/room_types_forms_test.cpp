@@ -4,6 +4,7 @@
 #include "modules/pms/roomtypes/room_type_form_page.h"
 #include "property_test_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void editingRoomKeepsUnknownStates_data();
     void editingRoomKeepsUnknownStates();
     void roomFormOffersGivenTypesOnly();
+    void tabOrderFollowsReading();
 };
 
 void RoomTypesFormsTest::labelTables()
@@ -374,6 +376,41 @@ void RoomTypesFormsTest::roomFormOffersGivenTypesOnly()
     w.click(u"saveButton"_s);
     QTRY_VERIFY(w.closing->closed);
     QCOMPARE(w.server.last().json->as_object().at("room_type_id"), json::value(7));
+}
+
+// Tab from the first field visits the named controls in the order they are read.
+static QStringList tabOrder(QWidget *first, int steps)
+{
+    QStringList names;
+    first->setFocus();
+    QTest::qWait(0);
+    names << first->objectName();
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now && !now->objectName().isEmpty() && !names.contains(now->objectName()))
+            names << now->objectName();
+    }
+    return names;
+}
+
+void RoomTypesFormsTest::tabOrderFollowsReading()
+{
+    PropertyWindow w;
+    w.push(new RoomTypeFormPage(w.pms));
+    QTRY_VERIFY(w.find(u"typeName"_s));
+    QCOMPARE(tabOrder(w.find(u"typeName"_s), 12),
+             QStringList({u"typeName"_s, u"typeCode"_s, u"typeBedType"_s, u"typeView"_s,
+                          u"typeArea"_s, u"typeDescription"_s, u"typeCapacity"_s,
+                          u"typeTotalRooms"_s, u"typeBasePrice"_s, u"typeSortOrder"_s,
+                          u"typeActive"_s, u"saveButton"_s, u"cancelButton"_s}));
+    PropertyWindow rooms;
+    rooms.push(new RoomFormPage(rooms.pms, twoTypes(), 1));
+    QTRY_VERIFY(rooms.find(u"roomType"_s));
+    QCOMPARE(tabOrder(rooms.find(u"roomType"_s), 7),
+             QStringList({u"roomType"_s, u"roomNumbers"_s, u"roomFloor"_s, u"roomStatus"_s,
+                          u"roomCleaning"_s, u"roomNotes"_s, u"saveButton"_s,
+                          u"cancelButton"_s}));
 }
 
 QTEST_MAIN(RoomTypesFormsTest)

@@ -250,14 +250,18 @@ void RoomTypesPageTest::cleaningClickPatchesTheBadge()
 {
     RoomsWindow w;
     w.server.on("POST", kRooms + u"/101/housekeeping"_s,
-                Reply::ok(json::object{{"cleaning_status", "in_progress"}}));
+                Reply::ok(json::object{{"cleaning_status", "in_progress"}}).withDelay(150));
     QTRY_VERIFY(w.loaded());
     w.fold(1);
     QTRY_VERIFY(w.find(u"cleaningBadge_101"_s));
     QAbstractButton *badge = w.find<QAbstractButton>(u"cleaningBadge_101"_s);
     QCOMPARE(badge->text(), u"Bẩn"_s);
     w.click(u"cleaningBadge_101"_s);
+    // A second click while it runs would switch the room back: the badge waits.
+    QVERIFY(!badge->isEnabled());
+    QTest::mouseClick(badge, Qt::LeftButton);
     QTRY_COMPARE(badge->text(), u"Đang dọn"_s);
+    QVERIFY(badge->isEnabled());
     // The same badge redrawn, nothing reloaded.
     QCOMPARE(w.find<QAbstractButton>(u"cleaningBadge_101"_s), badge);
     QCOMPARE(w.requestsTo("POST", kRooms + u"/101/housekeeping"_s), 1);

@@ -248,14 +248,11 @@ QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
     if (shared || !_ctx.can(u"pms.hotels.manage"_s))
         return nullptr;
     const qint64 id = asInt(member(hotel, "id")).value_or(0);
-    auto *button = new WebButton(
-        hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s),
-        [this, id] {
-            _start(_run([this, id] { return _repo.setDefaultHotel(id); },
-                        hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s,
-                                   u"Đã đặt làm khách sạn mặc định."_s)));
-        },
-        {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
+    auto *button = new WebButton(hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s), {},
+                                 {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
+    button->setOnPressed([this, id, guard = QPointer<WebButton>(button)] {
+        _start(_makeDefault(id, guard));
+    });
     button->setObjectName(u"setDefaultButton_"_s + QString::number(id));
     return button;
 }
@@ -320,6 +317,19 @@ QCoro::Task<> HotelsPage::_run(Action action, QString done)
         co_return;
     showSnack(this, done);
     reload();
+}
+
+QCoro::Task<> HotelsPage::_makeDefault(qint64 id, QPointer<WebButton> button)
+{
+    auto alive = _life.watch();
+    if (button)
+        button->setBusy(true, button->label());
+    Action action = [this, id] { return _repo.setDefaultHotel(id); };
+    const QString done =
+        hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s, u"Đã đặt làm khách sạn mặc định."_s);
+    co_await _run(std::move(action), done);
+    if (!alive.expired() && button)
+        button->setBusy(false);
 }
 
 QCoro::Task<> HotelsPage::_delete(qint64 id)

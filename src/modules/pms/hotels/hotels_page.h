@@ -9,6 +9,7 @@
 #include "tenant/module_context.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -20,6 +21,7 @@
 class HotelSelection;
 class PmsRepository;
 class QVBoxLayout;
+class WebButton;
 
 class HotelsPage : public QWidget {
     Q_OBJECT
@@ -41,6 +43,8 @@ private:
     QWidget *_actions(const boost::json::object &hotel, bool shared);
     QCoro::Task<> _run(Action action, QString done);
     QCoro::Task<> _delete(qint64 id);
+    // The button waits while its request runs, so a double click sends once.
+    QCoro::Task<> _makeDefault(qint64 id, QPointer<WebButton> button);
     QCoro::Task<> _push(QWidget *page);
     void _start(QCoro::Task<> task);
 

@@ -357,21 +357,24 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
     row->addWidget(texts, 1);
 
     const QString idText = QString::number(id);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    row->addLayout(buttons);
     if (_ctx.can(u"pms.room_types.manage"_s)) {
-        row->addWidget(_iconBtn(kRoomTypesPhotos, AppColor::info,
+        buttons->addWidget(_iconBtn(kRoomTypesPhotos, AppColor::info,
                                 roomTypesText(u"anh_tien_nghi"_s, u"Ảnh & tiện nghi"_s),
                                 u"typeContentButton_"_s + idText, [this, id, name] {
                                     _start(_push(new RoomTypeContentPage(_repo, _ctx, id, name,
                                                                          _pick)));
                                 }));
-        row->addWidget(_iconBtn(Glyph::pen, AppColor::warning,
+        buttons->addWidget(_iconBtn(Glyph::pen, AppColor::warning,
                                 roomTypesCommon(u"sua_loai_phong"_s, u"Sửa loại phòng"_s),
                                 u"typeEditButton_"_s + idText, [this, type] {
                                     _start(_push(new RoomTypeFormPage(_repo, type)));
                                 }));
     }
     if (_ctx.can(u"pms.room_types.delete"_s)) {
-        row->addWidget(_iconBtn(
+        buttons->addWidget(_iconBtn(
             Glyph::trash, AppColor::danger,
             roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s),
             u"typeDeleteButton_"_s + idText, [this, id, name] {
@@ -538,14 +541,26 @@ void RoomTypesPage::_fold(qint64 id)
 QCoro::Task<> RoomTypesPage::_toggleCleaning(qint64 roomId)
 {
     auto alive = _life.watch();
+    // A second click while the switch runs would switch the room back.
+    const QPointer<RoomCleaningBadge> clicked = _cleaningBadges.value(roomId);
+    if (clicked)
+        clicked->setEnabled(false);
+    const auto release = [&clicked] {
+        if (clicked)
+            clicked->setEnabled(true);
+    };
     QString state;
     try {
         state = co_await _repo.toggleHousekeeping(roomId);
     } catch (const ApiException &e) {
-        if (!alive.expired())
+        if (!alive.expired()) {
+            release();
             showSnack(this, e.message(), {.error = true});
+        }
         co_return;
     }
+    if (!alive.expired())
+        release();
     if (alive.expired() || !_types)
         co_return;
     for (json::object &type : *_types) {
