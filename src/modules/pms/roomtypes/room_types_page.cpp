@@ -528,7 +528,7 @@ void RoomTypesPage::_fold(qint64 id)
         const bool hadFocus = old->findChild<QWidget *>(u"typeHeader_"_s + QString::number(id)) ==
                               QApplication::focusWidget();
         QWidget *card = _typeCard(type);
-        _cardsLayout->replaceWidget(old, card);
+        delete _cardsLayout->replaceWidget(old, card);
         old->hide();
         old->deleteLater();
         if (hadFocus)
