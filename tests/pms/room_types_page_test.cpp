@@ -96,6 +96,7 @@ private Q_SLOTS:
     void cancelledFormReloadsNothing();
     void deleteAsksThenReloads_data();
     void deleteAsksThenReloads();
+    void deleteFailureReloadsNothing();
     void importOffersTypes_data();
     void importOffersTypes();
     void contentPageOpens();
@@ -361,6 +362,25 @@ void RoomTypesPageTest::deleteAsksThenReloads()
     QCOMPARE(w.requestsTo("DELETE", path), 1);
     QCOMPARE(w.server.requestsTo("DELETE", path).first().queryValue(u"hotel_id"_s), u"3"_s);
     QTRY_COMPARE(w.requestsTo("GET", kRooms), 2);
+}
+
+void RoomTypesPageTest::deleteFailureReloadsNothing()
+{
+    RoomsWindow w;
+    w.server.on("DELETE", u"/api/v1/pms/room-types/2"_s, Reply::fail(u"Loại phòng còn phòng"_s));
+    w.server.on("GET", kData, Reply::fail(u"Không tải được dữ liệu nhập"_s));
+    QTRY_VERIFY(w.loaded());
+    w.click(u"typeDeleteButton_2"_s);
+    w.answer(true);
+    QTRY_COMPARE(noticeText(), u"Loại phòng còn phòng"_s);
+    QVERIFY(noticeIsError());
+    // A failed import lookup opens no dialog.
+    w.click(u"importRoomsButton"_s);
+    QTRY_COMPARE(noticeText(), u"Không tải được dữ liệu nhập"_s);
+    QVERIFY(!w.stack.topDialog());
+    letTimePass(std::chrono::milliseconds(100));
+    QCOMPARE(w.requestsTo("GET", kRooms), 1);
+    QVERIFY(w.find(u"typeCard_2"_s));
 }
 
 void RoomTypesPageTest::importOffersTypes_data()

@@ -326,7 +326,7 @@ QWidget *ServiceCatalogPage::_addCategoryCard()
                                            u"addCategoryButton"_s,
                                            [this] { _start(_addCategory()); });
     flow->addWidget(_addCategoryButton);
-    auto *card = new WebCard(row, {.title = title, .icon = Glyph::plus});
+    auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addCategoryCard"_s);
     return card;
 }
@@ -432,7 +432,7 @@ QWidget *ServiceCatalogPage::_addItemCard()
     _addItemButton = serviceIconButton(Glyph::plus, AppColor::primary, title, u"addItemButton"_s,
                                        [this] { _start(_addItem()); });
     flow->addWidget(_addItemButton);
-    auto *card = new WebCard(row, {.title = title, .icon = Glyph::plus});
+    auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addItemCard"_s);
     return card;
 }
