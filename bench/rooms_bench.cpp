@@ -93,7 +93,8 @@ int main(int argc, char **argv)
               Reply::ok(json::object{{"cleaning_status", "dirty"}}));
     server.on("POST", u"/api/v1/pms/rooms/7/housekeeping"_s,
               Reply::ok(json::object{{"cleaning_status", "clean"}}));
-    ApiClient api(server.baseUrl(), [] { return u"tok"_s; }, [] { return benchNoRefresh(); });
+    ApiClient api(
+        server.baseUrl(), [] { return u"tok"_s; }, [] { return benchNoRefresh(); });
     PmsRepository pms(api);
     pms.setHotelId(3);
     const QStringList every{u"pms.room_types.create"_s, u"pms.room_types.manage"_s,

@@ -50,9 +50,7 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new DataControlPage(c.ctx, c.key, c.repos.pms); }},
         // Hotel rates, content and property.
         {u"admin/pms/hotels"_s, u"HotelsPage"_s,
-         [](const RouteContext &c) {
-             return new HotelsPage(c.ctx, c.key, c.repos.pms, c.hotel);
-         }},
+         [](const RouteContext &c) { return new HotelsPage(c.ctx, c.key, c.repos.pms, c.hotel); }},
         {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s,
          [](const RouteContext &c) { return new ServiceCatalogPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms

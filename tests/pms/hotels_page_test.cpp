@@ -118,8 +118,9 @@ void HotelsPageTest::sharedHotelsOfferOnlyStaff()
     QWidget *actions = w.table()->cellWidget(2, 8);
     QCOMPARE(namedButtons(actions), QStringList{u"staffButton_7"_s});
     QVERIFY(actions->findChild<QLabel *>(u"sharedLock_7"_s));
-    QVERIFY(actions->findChild<QLabel *>(u"sharedLock_7"_s)->toolTip().startsWith(
-        u"Khách sạn dùng chung của nền tảng"_s));
+    QVERIFY(actions->findChild<QLabel *>(u"sharedLock_7"_s)
+                ->toolTip()
+                .startsWith(u"Khách sạn dùng chung của nền tảng"_s));
     // The shared default shows its badge, never a button.
     QCOMPARE(qobject_cast<WebBadge *>(
                  w.table()->cellWidget(2, 6)->findChild<WebBadge *>(u"defaultBadge"_s))

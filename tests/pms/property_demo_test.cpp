@@ -50,8 +50,8 @@ void PropertyDemoTest::hotelsChooseTheSharedDefault()
     DemoWindow w;
     MemoryKeyValueStore keys;
     HotelSelection selection(w.pms, TokenStorage(&keys));
-    auto *page = new HotelsPage(ModuleContext({}, kDemoKeys), u"admin/pms/hotels"_s, w.pms,
-                                selection);
+    auto *page =
+        new HotelsPage(ModuleContext({}, kDemoKeys), u"admin/pms/hotels"_s, w.pms, selection);
     w.showFirst(page);
     QTRY_VERIFY(w.find<WebTable>(u"hotelsTable"_s));
     WebTable *table = w.find<WebTable>(u"hotelsTable"_s);
@@ -97,8 +97,8 @@ void PropertyDemoTest::huongGiangServices()
 {
     DemoWindow w;
     w.pms.setHotelId(3);
-    auto *page = new ServiceCatalogPage(ModuleContext({}, kDemoKeys),
-                                        u"admin/pms/service-catalog"_s, w.pms);
+    auto *page =
+        new ServiceCatalogPage(ModuleContext({}, kDemoKeys), u"admin/pms/service-catalog"_s, w.pms);
     w.showFirst(page);
     QTRY_VERIFY(w.find(u"categoriesTable"_s));
     WebTable *categories = w.find<WebTable>(u"categoriesTable"_s);

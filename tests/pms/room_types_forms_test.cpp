@@ -111,16 +111,18 @@ void RoomTypesFormsTest::unreadableNumbersFallBack_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("capacity letters") << u"typeCapacity"_s << u"ba"_s << u"max_occupancy"_s << u"2"_s;
-    QTest::newRow("capacity empty") << u"typeCapacity"_s << QString() << u"max_occupancy"_s << u"2"_s;
+    QTest::newRow("capacity letters")
+        << u"typeCapacity"_s << u"ba"_s << u"max_occupancy"_s << u"2"_s;
+    QTest::newRow("capacity empty")
+        << u"typeCapacity"_s << QString() << u"max_occupancy"_s << u"2"_s;
     QTest::newRow("capacity typed") << u"typeCapacity"_s << u"4"_s << u"max_occupancy"_s << u"4"_s;
     QTest::newRow("rooms letters") << u"typeTotalRooms"_s << u"x"_s << u"total_rooms"_s << u"0"_s;
     QTest::newRow("order real") << u"typeSortOrder"_s << u"1.5"_s << u"sort_order"_s << u"0"_s;
     QTest::newRow("price letters") << u"typeBasePrice"_s << u"abc"_s << u"base_price"_s << u"0.0"_s;
-    QTest::newRow("price grouped") << u"typeBasePrice"_s << u"1.500.000"_s << u"base_price"_s
-                                   << u"1500000.0"_s;
-    QTest::newRow("price decimal comma") << u"typeBasePrice"_s << u"12,5"_s << u"base_price"_s
-                                         << u"12.5"_s;
+    QTest::newRow("price grouped")
+        << u"typeBasePrice"_s << u"1.500.000"_s << u"base_price"_s << u"1500000.0"_s;
+    QTest::newRow("price decimal comma")
+        << u"typeBasePrice"_s << u"12,5"_s << u"base_price"_s << u"12.5"_s;
     QTest::newRow("area letters") << u"typeArea"_s << u"rộng"_s << u"room_area"_s << u"null"_s;
     QTest::newRow("area decimal") << u"typeArea"_s << u"22.5"_s << u"room_area"_s << u"22.5"_s;
     QTest::newRow("area not finite") << u"typeArea"_s << u"inf"_s << u"room_area"_s << u"null"_s;
@@ -255,8 +257,8 @@ void RoomTypesFormsTest::roomChecksInOrder_data()
     QTest::addColumn<QString>("numbers");
     QTest::addColumn<QString>("notice");
     QTest::newRow("new, no type") << false << false << u"101"_s << u"Vui lòng chọn loại phòng."_s;
-    QTest::newRow("new, no numbers") << false << true << u"  \n "_s
-                                     << u"Vui lòng nhập ít nhất một số phòng."_s;
+    QTest::newRow("new, no numbers")
+        << false << true << u"  \n "_s << u"Vui lòng nhập ít nhất một số phòng."_s;
     QTest::newRow("edit, no number") << true << true << u"  "_s << u"Vui lòng nhập số phòng."_s;
     QTest::newRow("edit, neither") << true << false << QString() << u"Vui lòng chọn loại phòng."_s;
 }
@@ -275,8 +277,8 @@ void RoomTypesFormsTest::roomChecksInOrder()
         w.push(new RoomFormPage(w.pms, twoTypes(), std::nullopt, room));
         w.type(u"roomNumber"_s, numbers);
     } else {
-        w.push(new RoomFormPage(w.pms, twoTypes(), withType ? std::optional<qint64>(2)
-                                                           : std::nullopt));
+        w.push(new RoomFormPage(w.pms, twoTypes(),
+                                withType ? std::optional<qint64>(2) : std::nullopt));
         w.type(u"roomNumbers"_s, numbers);
     }
     w.click(u"saveButton"_s);
@@ -342,8 +344,12 @@ void RoomTypesFormsTest::editingRoomKeepsUnknownStates()
     QFETCH(QString, cleaningShown);
     PropertyWindow w;
     w.server.on("PATCH", kRoomsPath + u"/40"_s, Reply::ok());
-    json::object room{{"id", 40},          {"room_number", "305"},       {"floor", "3"},
-                      {"room_type_id", 2}, {"status", toJson(status)},   {"notes", " góc "},
+    json::object room{{"id", 40},
+                      {"room_number", "305"},
+                      {"floor", "3"},
+                      {"room_type_id", 2},
+                      {"status", toJson(status)},
+                      {"notes", " góc "},
                       {"cleaning_status", toJson(cleaning)}};
     w.push(new RoomFormPage(w.pms, twoTypes(), std::nullopt, room));
     QCOMPARE(w.find<QLabel>(u"appBarTitle"_s)->text(), u"Sửa phòng"_s);
@@ -409,8 +415,7 @@ void RoomTypesFormsTest::tabOrderFollowsReading()
     QTRY_VERIFY(rooms.find(u"roomType"_s));
     QCOMPARE(tabOrder(rooms.find(u"roomType"_s), 7),
              QStringList({u"roomType"_s, u"roomNumbers"_s, u"roomFloor"_s, u"roomStatus"_s,
-                          u"roomCleaning"_s, u"roomNotes"_s, u"saveButton"_s,
-                          u"cancelButton"_s}));
+                          u"roomCleaning"_s, u"roomNotes"_s, u"saveButton"_s, u"cancelButton"_s}));
 }
 
 QTEST_MAIN(RoomTypesFormsTest)

@@ -116,8 +116,7 @@ void RoomTypesPageTest::cardsShowTheTypes()
         codeShown = codeShown || badge->text() == u"STD";
     QVERIFY(codeShown);
     // A type without "status" is active; status 0 is stopped.
-    QCOMPARE(w.find(u"typeCard_2"_s)->findChild<QLabel *>(u"typeStatus"_s)->text(),
-             u"Hoạt động"_s);
+    QCOMPARE(w.find(u"typeCard_2"_s)->findChild<QLabel *>(u"typeStatus"_s)->text(), u"Hoạt động"_s);
     QCOMPARE(w.find(u"typeCard_3"_s)->findChild<QLabel *>(u"typeStatus"_s)->text(), u"Ngừng"_s);
     // Every card starts folded.
     QVERIFY(!w.rooms(1) && !w.rooms(2) && !w.rooms(3));
@@ -148,7 +147,7 @@ void RoomTypesPageTest::foldingKeepsAcrossReloads()
     QTRY_VERIFY(w.loaded());
     w.fold(1);
     QTRY_VERIFY(w.rooms(1));
-    
+
     w.fold(2);
     QTRY_VERIFY(w.rooms(2));
     w.fold(2);
@@ -225,8 +224,8 @@ void RoomTypesPageTest::permissionsGateButtons_data()
     QTest::newRow("rooms manage") << u"pms.rooms.manage"_s << QStringList{u"roomEditButton_101"_s};
     QTest::newRow("rooms delete") << u"pms.rooms.delete"_s
                                   << QStringList{u"roomDeleteButton_101"_s};
-    QTest::newRow("calendar manage") << u"pms.calendar.manage"_s
-                                     << QStringList{u"cleaningBadge_101"_s};
+    QTest::newRow("calendar manage")
+        << u"pms.calendar.manage"_s << QStringList{u"cleaningBadge_101"_s};
 }
 
 void RoomTypesPageTest::permissionsGateButtons()
@@ -393,8 +392,8 @@ void RoomTypesPageTest::importOffersTypes_data()
              {"key": "rooms", "label": "Phòng"}])"_s;
     QTest::newRow("both") << kEveryKey << both << QStringList{u"Loại phòng"_s, u"Phòng"_s};
     // Importing rooms creates rooms: only for those who may.
-    QTest::newRow("no room create") << QStringList{u"pms.room_types.create"_s} << both
-                                    << QStringList{u"Loại phòng"_s};
+    QTest::newRow("no room create")
+        << QStringList{u"pms.room_types.create"_s} << both << QStringList{u"Loại phòng"_s};
     QTest::newRow("neither offered")
         << kEveryKey << uR"([{"key": "bookings", "label": "Đặt phòng"}])"_s
         << QStringList{u"Loại phòng"_s};
@@ -427,7 +426,8 @@ void RoomTypesPageTest::contentPageOpens()
     RoomsWindow w;
     QTRY_VERIFY(w.loaded());
     w.click(u"typeContentButton_1"_s);
-    QTRY_VERIFY(w.find(u"roomTypeContentPage"_s) || w.top()->objectName() == u"roomTypeContentPage");
+    QTRY_VERIFY(w.find(u"roomTypeContentPage"_s) ||
+                w.top()->objectName() == u"roomTypeContentPage");
     QCOMPARE(w.top()->findChild<QLabel *>(u"appBarTitle"_s)->text(), u"Nội dung: Standard"_s);
     auto *tabs = w.top()->findChild<QTabWidget *>(u"roomContentTabs"_s);
     QCOMPARE(tabs->tabText(0), u"Ảnh"_s);

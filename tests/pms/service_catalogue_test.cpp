@@ -44,7 +44,8 @@ struct CatalogWindow : PropertyWindow {
     bool loaded() const { return find(u"serviceColumns"_s) || find(u"errorText"_s); }
     WebTable *items(int categoryId) const
     {
-        for (auto *t : page->findChildren<WebTable *>(u"itemsTable_"_s + QString::number(categoryId)))
+        for (auto *t :
+             page->findChildren<WebTable *>(u"itemsTable_"_s + QString::number(categoryId)))
             if (t->isVisible())
                 return t;
         return nullptr;
@@ -268,7 +269,7 @@ void ServiceCatalogueTest::addItemKeepsInputUntilSuccess()
     QTRY_COMPARE(noticeText(), u"Đã lưu dịch vụ."_s);
     // 100.000 is a grouped whole amount; the empty free unit goes as empty text.
     QCOMPARE(w.sent(kItems), uR"({"hotel_id":3,"category_id":2,"name":"Bia","price":100000.0,)"
-                       uR"("unit":"__other__","unit_other":""})"_s);
+                             uR"("unit":"__other__","unit_other":""})"_s);
     QTRY_COMPARE(w.loads(), 2);
     QTRY_COMPARE(w.text(u"newItemName"_s), QString());
     QCOMPARE(w.text(u"newItemPrice"_s), QString());

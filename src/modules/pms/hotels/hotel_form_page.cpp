@@ -80,14 +80,14 @@ HotelFormPage::~HotelFormPage()
 
 QWidget *HotelFormPage::_card()
 {
-    auto *status = formDropdown<bool>(
-        _active,
-        {{true, hotelFormCommon(u"hoat_dong"_s, u"Hoạt động"_s)},
-         {false, hotelFormText(u"ngung_hoat_dong"_s, u"Ngừng hoạt động"_s)}},
-        [this](std::optional<bool> v) {
-            if (v)
-                _active = *v;
-        });
+    auto *status =
+        formDropdown<bool>(_active,
+                           {{true, hotelFormCommon(u"hoat_dong"_s, u"Hoạt động"_s)},
+                            {false, hotelFormText(u"ngung_hoat_dong"_s, u"Ngừng hoạt động"_s)}},
+                           [this](std::optional<bool> v) {
+                               if (v)
+                                   _active = *v;
+                           });
     status->setObjectName(u"hotelStatus"_s);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -97,15 +97,14 @@ QWidget *HotelFormPage::_card()
         {formField(hotelFormText(u"ma_khach_san"_s, u"Mã khách sạn"_s), _code, {.required = true}),
          formField(hotelFormCommon(u"ten_khach_san"_s, u"Tên khách sạn"_s), _name,
                    {.required = true})}));
+    column->addWidget(formRow({formField(hotelFormCommon(u"dien_thoai"_s, u"Điện thoại"_s), _phone),
+                               formField(u"Email"_s, _email),
+                               formField(hotelFormText(u"so_sao"_s, u"Số sao"_s), _stars)}));
+    column->addWidget(formRow({formField(hotelFormCommon(u"dia_chi"_s, u"Địa chỉ"_s), _address),
+                               formField(hotelFormCommon(u"mo_ta"_s, u"Mô tả"_s), _description)}));
     column->addWidget(
-        formRow({formField(hotelFormCommon(u"dien_thoai"_s, u"Điện thoại"_s), _phone),
-                 formField(u"Email"_s, _email),
-                 formField(hotelFormText(u"so_sao"_s, u"Số sao"_s), _stars)}));
-    column->addWidget(
-        formRow({formField(hotelFormCommon(u"dia_chi"_s, u"Địa chỉ"_s), _address),
-                 formField(hotelFormCommon(u"mo_ta"_s, u"Mô tả"_s), _description)}));
-    column->addWidget(formRow({formField(hotelFormCommon(u"thu_tu"_s, u"Thứ tự"_s), _sortOrder),
-                               formField(hotelFormCommon(u"trang_thai"_s, u"Trạng thái"_s), status)}));
+        formRow({formField(hotelFormCommon(u"thu_tu"_s, u"Thứ tự"_s), _sortOrder),
+                 formField(hotelFormCommon(u"trang_thai"_s, u"Trạng thái"_s), status)}));
     column->addWidget(formField(hotelFormText(u"settings_json"_s, u"Settings JSON"_s), _settings));
     if (_editing()) {
         QLabel *note = wrappedLabel(
@@ -115,9 +114,9 @@ QWidget *HotelFormPage::_card()
         note->setObjectName(u"slugNote"_s);
         column->addWidget(note);
     }
-    return new WebCard(body, {.title = hotelFormCommon(u"thong_tin_khach_san"_s,
-                                                       u"Thông tin khách sạn"_s),
-                              .icon = kHotelFormBuilding});
+    return new WebCard(
+        body, {.title = hotelFormCommon(u"thong_tin_khach_san"_s, u"Thông tin khách sạn"_s),
+               .icon = kHotelFormBuilding});
 }
 
 json::object HotelFormPage::body() const
@@ -140,8 +139,8 @@ void HotelFormPage::_startSave()
 {
     if (_saving)
         return;
-    runDetached(_save(), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QCoro::Task<> HotelFormPage::_save()

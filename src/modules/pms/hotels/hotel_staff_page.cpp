@@ -89,8 +89,8 @@ void HotelStaffPage::_render()
             const QString name = fieldText(member_, "name");
             auto *box = new QCheckBox;
             box->setObjectName(u"staffAllowed_"_s + QString::number(id));
-            box->setAccessibleName(
-                name + u" — "_s + t(u"admin.app.hotels.duoc_phep"_s, u"Được phép"_s));
+            box->setAccessibleName(name + u" — "_s +
+                                   t(u"admin.app.hotels.duoc_phep"_s, u"Được phép"_s));
             box->setChecked(_assigned.contains(id));
             connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
                 if (on)
@@ -100,13 +100,12 @@ void HotelStaffPage::_render()
             });
             rows.append({name, fieldText(member_, "email"), WebCell::widget(box)});
         }
-        auto *table =
-            new WebTable({{t(u"admin.app.hotels.nhan_vien"_s, u"Nhân viên"_s), 4},
-                          {u"Email"_s, 4},
-                          {t(u"admin.app.hotels.duoc_phep"_s, u"Được phép"_s), 2}},
-                         std::move(rows),
-                         {.emptyText = t(u"admin.app.hotels.chua_co_nhan_vien"_s,
-                                         u"Chưa có nhân viên"_s)});
+        auto *table = new WebTable(
+            {{t(u"admin.app.hotels.nhan_vien"_s, u"Nhân viên"_s), 4},
+             {u"Email"_s, 4},
+             {t(u"admin.app.hotels.duoc_phep"_s, u"Được phép"_s), 2}},
+            std::move(rows),
+            {.emptyText = t(u"admin.app.hotels.chua_co_nhan_vien"_s, u"Chưa có nhân viên"_s)});
         table->setObjectName(u"staffTable"_s);
         _buttons = std::make_unique<PropertyFormButtons>(
             propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false); }));
@@ -125,8 +124,8 @@ void HotelStaffPage::_startSave()
 {
     if (_saving)
         return;
-    runDetached(_save(), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QCoro::Task<> HotelStaffPage::_save()

@@ -62,7 +62,10 @@ protected:
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                    fontMetrics().elidedText(_full, Qt::ElideRight, width()));
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_full), fontMetrics().height()}; }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(_full), fontMetrics().height()};
+    }
 
 private:
     QString _full;
@@ -118,8 +121,8 @@ HotelsPage::~HotelsPage()
 
 void HotelsPage::_start(QCoro::Task<> task)
 {
-    runDetached(std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 void HotelsPage::reload()
@@ -210,24 +213,24 @@ QWidget *HotelsPage::_table()
         };
         QWidget *defaultCell = _defaultCell(hotel, shared);
         row.append(defaultCell ? WebCell::widget(defaultCell) : WebCell());
-        row.append(shared ? WebCell::badge(hotelsText(u"nen_tang"_s, u"Nền tảng"_s), AppColor::info)
-                          : WebCell::plain(hotelsText(u"cua_ban"_s, u"Của bạn"_s),
-                                           AppColor::secondary));
+        row.append(
+            shared ? WebCell::badge(hotelsText(u"nen_tang"_s, u"Nền tảng"_s), AppColor::info)
+                   : WebCell::plain(hotelsText(u"cua_ban"_s, u"Của bạn"_s), AppColor::secondary));
         row.append(WebCell::widget(_actions(hotel, shared)));
         rows.append(std::move(row));
     }
-    auto *table = new WebTable({{hotelsCommon(u"ma"_s, u"Mã"_s), 3},
-                                {hotelsCommon(u"ten"_s, u"Tên"_s), 4},
-                                {hotelsText(u"sao"_s, u"Sao"_s), 1},
-                                {hotelsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 2},
-                                {u"Email"_s, 3},
-                                {hotelsCommon(u"trang_thai"_s, u"Trạng thái"_s), 3},
-                                {hotelsText(u"mac_dinh_2"_s, u"Mặc định"_s), 4},
-                                {hotelsText(u"tenant"_s, u"Tenant"_s), 2},
-                                {QString(), 4}},
-                               std::move(rows),
-                               {.emptyText = hotelsText(u"chua_co_khach_san_nao"_s,
-                                                        u"Chưa có khách sạn nào"_s)});
+    auto *table = new WebTable(
+        {{hotelsCommon(u"ma"_s, u"Mã"_s), 3},
+         {hotelsCommon(u"ten"_s, u"Tên"_s), 4},
+         {hotelsText(u"sao"_s, u"Sao"_s), 1},
+         {hotelsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 2},
+         {u"Email"_s, 3},
+         {hotelsCommon(u"trang_thai"_s, u"Trạng thái"_s), 3},
+         {hotelsText(u"mac_dinh_2"_s, u"Mặc định"_s), 4},
+         {hotelsText(u"tenant"_s, u"Tenant"_s), 2},
+         {QString(), 4}},
+        std::move(rows),
+        {.emptyText = hotelsText(u"chua_co_khach_san_nao"_s, u"Chưa có khách sạn nào"_s)});
     table->setObjectName(u"hotelsTable"_s);
     return table;
 }
@@ -248,11 +251,11 @@ QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
     if (shared || !_ctx.can(u"pms.hotels.manage"_s))
         return nullptr;
     const qint64 id = asInt(member(hotel, "id")).value_or(0);
-    auto *button = new WebButton(hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s), {},
-                                 {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
-    button->setOnPressed([this, id, guard = QPointer<WebButton>(button)] {
-        _start(_makeDefault(id, guard));
-    });
+    auto *button =
+        new WebButton(hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s), {},
+                      {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
+    button->setOnPressed(
+        [this, id, guard = QPointer<WebButton>(button)] { _start(_makeDefault(id, guard)); });
     button->setObjectName(u"setDefaultButton_"_s + QString::number(id));
     return button;
 }
@@ -267,11 +270,10 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
     row->setContentsMargins({});
     row->setSpacing(4);
     if (!shared && manage) {
-        row->addWidget(hotelsIconButton(Glyph::pen, AppColor::secondary,
-                                        hotelsCommon(u"sua"_s, u"Sửa"_s),
-                                        u"editHotelButton_"_s + idText, [this, hotel] {
-                                            _start(_push(new HotelFormPage(_repo, hotel)));
-                                        }));
+        row->addWidget(
+            hotelsIconButton(Glyph::pen, AppColor::secondary, hotelsCommon(u"sua"_s, u"Sửa"_s),
+                             u"editHotelButton_"_s + idText,
+                             [this, hotel] { _start(_push(new HotelFormPage(_repo, hotel))); }));
     }
     if (shared) {
         auto *lock = new QLabel(faGlyph(Glyph::lock));
@@ -287,17 +289,15 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
     }
     if (manage) {
         const QString name = fieldText(hotel, "name");
-        row->addWidget(hotelsIconButton(kHotelsUsers, AppColor::secondary,
-                                        hotelsText(u"gan_nhan_vien"_s, u"Gán nhân viên"_s),
-                                        u"staffButton_"_s + idText, [this, id, name] {
-                                            _start(_push(new HotelStaffPage(_repo, id, name)));
-                                        }));
+        row->addWidget(hotelsIconButton(
+            kHotelsUsers, AppColor::secondary, hotelsText(u"gan_nhan_vien"_s, u"Gán nhân viên"_s),
+            u"staffButton_"_s + idText,
+            [this, id, name] { _start(_push(new HotelStaffPage(_repo, id, name))); }));
     }
     if (!shared && _ctx.can(u"pms.hotels.delete"_s)) {
-        row->addWidget(hotelsIconButton(Glyph::trash, AppColor::danger,
-                                        hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
-                                        u"deleteHotelButton_"_s + idText,
-                                        [this, id] { _start(_delete(id)); }));
+        row->addWidget(hotelsIconButton(
+            Glyph::trash, AppColor::danger, hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
+            u"deleteHotelButton_"_s + idText, [this, id] { _start(_delete(id)); }));
     }
     row->addStretch(1);
     return box;

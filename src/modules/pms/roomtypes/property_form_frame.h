@@ -3,9 +3,8 @@
 // The frame the hotel module's property forms share: the pushed page's bar with its back
 // arrow, the form's cards in a scrolling column, and "Lưu" / "Hủy" under them.
 //
-//   auto buttons = propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false); });
-//   setUpPropertyForm(this, title, {card, buttons.row});
-//   buttons.setSaving(true);
+//   auto buttons = propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false);
+//   }); setUpPropertyForm(this, title, {card, buttons.row}); buttons.setSaving(true);
 
 #include <QList>
 #include <QString>

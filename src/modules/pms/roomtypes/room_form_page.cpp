@@ -144,8 +144,8 @@ void RoomFormPage::_startSave()
 {
     if (_saving)
         return;
-    runDetached(_save(), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 void RoomFormPage::_setSaving(bool saving)
@@ -158,9 +158,9 @@ QCoro::Task<> RoomFormPage::_save()
 {
     auto alive = _life.watch();
     if (!_roomTypeId) {
-        showFieldError(findChild<QWidget *>(u"roomType"_s),
-                       t(u"admin.app.room.vui_long_chon_loai_phong"_s,
-                         u"Vui lòng chọn loại phòng."_s));
+        showFieldError(
+            findChild<QWidget *>(u"roomType"_s),
+            t(u"admin.app.room.vui_long_chon_loai_phong"_s, u"Vui lòng chọn loại phòng."_s));
         co_return;
     }
     if (_editing() && _number->text().trimmed().isEmpty()) {

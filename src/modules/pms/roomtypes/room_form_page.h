@@ -26,8 +26,7 @@ public:
     // is edited; without it new rooms are made, of `roomTypeId` unless another is chosen.
     RoomFormPage(PmsRepository &repo, QList<boost::json::object> roomTypes,
                  std::optional<qint64> roomTypeId,
-                 std::optional<boost::json::object> room = std::nullopt,
-                 QWidget *parent = nullptr);
+                 std::optional<boost::json::object> room = std::nullopt, QWidget *parent = nullptr);
     ~RoomFormPage() override;
 
     boost::json::object record() const;

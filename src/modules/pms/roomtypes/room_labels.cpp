@@ -28,7 +28,7 @@ RoomLabelTable cleaningLabels()
 
 const QStringList &roomBedTypes()
 {
-    static const QStringList list{u"Single"_s, u"Double"_s, u"Twin"_s,  u"Queen"_s,
+    static const QStringList list{u"Single"_s, u"Double"_s, u"Twin"_s, u"Queen"_s,
                                   u"King"_s,   u"Triple"_s, u"Suite"_s};
     return list;
 }

@@ -10,9 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx,
-                                         qint64 roomTypeId, QString name, PickFileFunction pick,
-                                         QWidget *parent)
+RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx, qint64 roomTypeId,
+                                         QString name, PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _repo(repo), _ctx(std::move(ctx)), _roomTypeId(roomTypeId),
       _pick(std::move(pick))
 {

@@ -115,12 +115,12 @@ QWidget *RoomTypeFormPage::_card()
                    {.help = label(u"viet_tat_hien_thi_tren_lich_phong",
                                   u"Viết tắt hiển thị trên lịch phòng (tối đa 10 ký tự)."_s)})},
         {3, 2}));
-    column->addWidget(formRow(
-        {formField(label(u"loai_giuong", u"Loại giường"_s),
-                   roomTypeListDropdown(u"typeBedType"_s, roomBedTypes(), _bedType)),
-         formField(label(u"huong_nhin", u"Hướng nhìn"_s),
-                   roomTypeListDropdown(u"typeView"_s, roomViews(), _view)),
-         formField(label(u"dien_tich_m", u"Diện tích (m²)"_s), _area)}));
+    column->addWidget(
+        formRow({formField(label(u"loai_giuong", u"Loại giường"_s),
+                           roomTypeListDropdown(u"typeBedType"_s, roomBedTypes(), _bedType)),
+                 formField(label(u"huong_nhin", u"Hướng nhìn"_s),
+                           roomTypeListDropdown(u"typeView"_s, roomViews(), _view)),
+                 formField(label(u"dien_tich_m", u"Diện tích (m²)"_s), _area)}));
     column->addWidget(formField(t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), _description));
     column->addWidget(
         formRow({formField(label(u"so_khach_toi_da", u"Số khách tối đa"_s), _capacity),
@@ -143,8 +143,8 @@ json::object RoomTypeFormPage::record() const
     const QString area = _area->text().trimmed();
     bool areaOk = false;
     const double areaValue = area.toDouble(&areaOk);
-    out["room_area"] = areaOk && std::isfinite(areaValue) ? json::value(areaValue)
-                                                          : json::value(nullptr);
+    out["room_area"] =
+        areaOk && std::isfinite(areaValue) ? json::value(areaValue) : json::value(nullptr);
     out["room_view"] = roomTypeTextOrNull(_view);
     out["total_rooms"] = typedWholeNumber(_totalRooms->text()).value_or(0);
     if (_loadedPrice && _basePrice->text() == _loadedPriceText)
@@ -160,8 +160,8 @@ void RoomTypeFormPage::_startSave()
 {
     if (_saving)
         return;
-    runDetached(_save(), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 void RoomTypeFormPage::_setSaving(bool saving)

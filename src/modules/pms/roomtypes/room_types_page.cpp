@@ -169,15 +169,13 @@ RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo
     setObjectName(u"roomTypesPage"_s);
     QList<QWidget *> actions;
     if (_ctx.can(u"pms.room_types.create"_s)) {
-        auto *add = new WebButton(
-            roomTypesCommon(u"them_loai_phong"_s, u"Thêm loại phòng"_s),
-            [this] { _start(_push(new RoomTypeFormPage(_repo))); }, {.icon = Glyph::plus});
+        auto *add = new WebButton(roomTypesCommon(u"them_loai_phong"_s, u"Thêm loại phòng"_s),
+                                  [this] { _start(_push(new RoomTypeFormPage(_repo))); },
+                                  {.icon = Glyph::plus});
         add->setObjectName(u"addRoomTypeButton"_s);
-        auto *import = new WebButton(roomTypesText(u"nhap_csv"_s, u"Nhập CSV"_s),
-                                     [this] { _start(_openImport()); },
-                                     {.icon = Glyph::upload,
-                                      .color = AppColor::success,
-                                      .outlined = true});
+        auto *import = new WebButton(
+            roomTypesText(u"nhap_csv"_s, u"Nhập CSV"_s), [this] { _start(_openImport()); },
+            {.icon = Glyph::upload, .color = AppColor::success, .outlined = true});
         import->setObjectName(u"importRoomsButton"_s);
         actions << add << import;
     }
@@ -208,8 +206,8 @@ RoomTypesPage::~RoomTypesPage()
 
 void RoomTypesPage::_start(QCoro::Task<> task)
 {
-    runDetached(std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 void RoomTypesPage::reload()
@@ -333,17 +331,15 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
     if (!bedType.isEmpty())
         flow->addWidget(roomTypesLabel(bedType, u"color: #6C757D;"_s));
     const qint64 occupancy = asInt(member(type, "max_occupancy")).value_or(0);
-    flow->addWidget(roomTypesLabel(
-        roomTypesText(u"toi_da"_s, u"Tối đa: {max_occupancy}"_s,
-                      {{u"max_occupancy"_s, json::value(occupancy)}}),
-        u"color: #6C757D;"_s));
+    flow->addWidget(roomTypesLabel(roomTypesText(u"toi_da"_s, u"Tối đa: {max_occupancy}"_s,
+                                                 {{u"max_occupancy"_s, json::value(occupancy)}}),
+                                   u"color: #6C757D;"_s));
     auto *price = new QWidget;
     auto *priceRow = new QHBoxLayout(price);
     priceRow->setContentsMargins({});
     priceRow->setSpacing(0);
-    auto *amount =
-        roomTypesLabel(formatCurrency(member(type, "base_price"), _currency),
-                       u"color: #28A745; font-weight: bold;"_s);
+    auto *amount = roomTypesLabel(formatCurrency(member(type, "base_price"), _currency),
+                                  u"color: #28A745; font-weight: bold;"_s);
     amount->setObjectName(u"typePrice"_s);
     priceRow->addWidget(amount);
     priceRow->addWidget(roomTypesLabel(roomTypesText(u"dem"_s, u" /đêm"_s), u"color: #6C757D;"_s));
@@ -361,30 +357,31 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
     buttons->setSpacing(6);
     row->addLayout(buttons);
     if (_ctx.can(u"pms.room_types.manage"_s)) {
-        buttons->addWidget(_iconBtn(kRoomTypesPhotos, AppColor::info,
-                                roomTypesText(u"anh_tien_nghi"_s, u"Ảnh & tiện nghi"_s),
-                                u"typeContentButton_"_s + idText, [this, id, name] {
-                                    _start(_push(new RoomTypeContentPage(_repo, _ctx, id, name,
-                                                                         _pick)));
-                                }));
+        buttons->addWidget(
+            _iconBtn(kRoomTypesPhotos, AppColor::info,
+                     roomTypesText(u"anh_tien_nghi"_s, u"Ảnh & tiện nghi"_s),
+                     u"typeContentButton_"_s + idText, [this, id, name] {
+                         _start(_push(new RoomTypeContentPage(_repo, _ctx, id, name, _pick)));
+                     }));
         buttons->addWidget(_iconBtn(Glyph::pen, AppColor::warning,
-                                roomTypesCommon(u"sua_loai_phong"_s, u"Sửa loại phòng"_s),
-                                u"typeEditButton_"_s + idText, [this, type] {
-                                    _start(_push(new RoomTypeFormPage(_repo, type)));
-                                }));
+                                    roomTypesCommon(u"sua_loai_phong"_s, u"Sửa loại phòng"_s),
+                                    u"typeEditButton_"_s + idText, [this, type] {
+                                        _start(_push(new RoomTypeFormPage(_repo, type)));
+                                    }));
     }
     if (_ctx.can(u"pms.room_types.delete"_s)) {
-        buttons->addWidget(_iconBtn(
-            Glyph::trash, AppColor::danger,
-            roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s),
-            u"typeDeleteButton_"_s + idText, [this, id, name] {
-                const QString message =
-                    roomTypesText(u"xoa_loai_phong"_s, u"Xoá loại phòng \"{name}\"?"_s,
-                                  {{u"name"_s, toJson(name)}});
-                _start(_delete(roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s),
-                               message, [this, id] { return _repo.deleteRoomType(id); },
-                               roomTypesText(u"da_xoa_loai_phong"_s, u"Đã xoá loại phòng."_s)));
-            }));
+        buttons->addWidget(
+            _iconBtn(Glyph::trash, AppColor::danger,
+                     roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s),
+                     u"typeDeleteButton_"_s + idText, [this, id, name] {
+                         const QString message =
+                             roomTypesText(u"xoa_loai_phong"_s, u"Xoá loại phòng \"{name}\"?"_s,
+                                           {{u"name"_s, toJson(name)}});
+                         _start(_delete(
+                             roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s), message,
+                             [this, id] { return _repo.deleteRoomType(id); },
+                             roomTypesText(u"da_xoa_loai_phong"_s, u"Đã xoá loại phòng."_s)));
+                     }));
     }
     auto *chevron = new QLabel(faGlyph(open ? Glyph::chevronUp : Glyph::chevronDown));
     chevron->setObjectName(u"typeChevron"_s);
@@ -407,17 +404,16 @@ QWidget *RoomTypesPage::_roomsBody(const json::object &type, qint64 id)
     heading->addWidget(title);
     heading->addStretch(1);
     if (_ctx.can(u"pms.rooms.create"_s)) {
-        auto *add = new WebButton(
-            roomTypesCommon(u"them_phong"_s, u"Thêm phòng"_s),
-            [this, id] { _start(_push(new RoomFormPage(_repo, activeTypes(), id))); },
-            {.icon = Glyph::plus, .color = AppColor::primary, .outlined = true});
+        auto *add =
+            new WebButton(roomTypesCommon(u"them_phong"_s, u"Thêm phòng"_s),
+                          [this, id] { _start(_push(new RoomFormPage(_repo, activeTypes(), id))); },
+                          {.icon = Glyph::plus, .color = AppColor::primary, .outlined = true});
         add->setObjectName(u"addRoomButton_"_s + QString::number(id));
         heading->addWidget(add);
     }
     column->addLayout(heading);
 
-    const bool hasActions =
-        _ctx.can(u"pms.rooms.manage"_s) || _ctx.can(u"pms.rooms.delete"_s);
+    const bool hasActions = _ctx.can(u"pms.rooms.manage"_s) || _ctx.can(u"pms.rooms.delete"_s);
     QList<WebRow> rows;
     const QList<json::object> rooms = asList(member(type, "rooms"));
     rows.reserve(rooms.size());
@@ -428,14 +424,14 @@ QWidget *RoomTypesPage::_roomsBody(const json::object &type, qint64 id)
                      _statusBadge(fieldText(room, "status")), _cleaningBadge(room),
                      hasActions ? WebCell::widget(_roomActions(room)) : WebCell()});
     }
-    auto *table = new WebTable({{roomTypesCommon(u"so_phong"_s, u"Số phòng"_s), 2},
-                                {roomTypesCommon(u"tang"_s, u"Tầng"_s), 1},
-                                {roomTypesCommon(u"trang_thai"_s, u"Trạng thái"_s), 2},
-                                {roomTypesCommon(u"ve_sinh"_s, u"Vệ sinh"_s), 2},
-                                {roomTypesCommon(u"thao_tac"_s, u"Thao tác"_s), 2}},
-                               std::move(rows),
-                               {.emptyText = roomTypesText(u"chua_co_phong_nao"_s,
-                                                           u"Chưa có phòng nào."_s)});
+    auto *table =
+        new WebTable({{roomTypesCommon(u"so_phong"_s, u"Số phòng"_s), 2},
+                      {roomTypesCommon(u"tang"_s, u"Tầng"_s), 1},
+                      {roomTypesCommon(u"trang_thai"_s, u"Trạng thái"_s), 2},
+                      {roomTypesCommon(u"ve_sinh"_s, u"Vệ sinh"_s), 2},
+                      {roomTypesCommon(u"thao_tac"_s, u"Thao tác"_s), 2}},
+                     std::move(rows),
+                     {.emptyText = roomTypesText(u"chua_co_phong_nao"_s, u"Chưa có phòng nào."_s)});
     table->setObjectName(u"roomsTable_"_s + QString::number(id));
     column->addWidget(table);
     return body;
@@ -450,12 +446,11 @@ QWidget *RoomTypesPage::_roomActions(const json::object &room)
     row->setContentsMargins({});
     row->setSpacing(6);
     if (_ctx.can(u"pms.rooms.manage"_s)) {
-        row->addWidget(_iconBtn(Glyph::pen, AppColor::warning,
-                                roomTypesCommon(u"sua_phong"_s, u"Sửa phòng"_s),
-                                u"roomEditButton_"_s + idText, [this, room] {
-                                    _start(_push(new RoomFormPage(_repo, activeTypes(),
-                                                                  std::nullopt, room)));
-                                }));
+        row->addWidget(
+            _iconBtn(Glyph::pen, AppColor::warning, roomTypesCommon(u"sua_phong"_s, u"Sửa phòng"_s),
+                     u"roomEditButton_"_s + idText, [this, room] {
+                         _start(_push(new RoomFormPage(_repo, activeTypes(), std::nullopt, room)));
+                     }));
     }
     if (_ctx.can(u"pms.rooms.delete"_s)) {
         const QString number = fieldText(room, "room_number");
@@ -463,12 +458,12 @@ QWidget *RoomTypesPage::_roomActions(const json::object &room)
         row->addWidget(_iconBtn(
             Glyph::trash, AppColor::danger, roomTypesText(u"xoa_phong_2"_s, u"Xoá phòng"_s),
             u"roomDeleteButton_"_s + idText, [this, id, number] {
-                const QString message =
-                    roomTypesText(u"xoa_phong"_s, u"Xoá phòng {room_number}?"_s,
-                                  {{u"room_number"_s, toJson(number)}});
-                _start(_delete(roomTypesText(u"xoa_phong_2"_s, u"Xoá phòng"_s), message,
-                               [this, id] { return _repo.deleteRoom(id); },
-                               roomTypesText(u"da_xoa_phong"_s, u"Đã xoá phòng."_s)));
+                const QString message = roomTypesText(u"xoa_phong"_s, u"Xoá phòng {room_number}?"_s,
+                                                      {{u"room_number"_s, toJson(number)}});
+                _start(_delete(
+                    roomTypesText(u"xoa_phong_2"_s, u"Xoá phòng"_s), message,
+                    [this, id] { return _repo.deleteRoom(id); },
+                    roomTypesText(u"da_xoa_phong"_s, u"Đã xoá phòng."_s)));
             }));
     }
     row->addStretch(1);
@@ -630,8 +625,8 @@ QCoro::Task<> RoomTypesPage::_openImport()
     if (types.isEmpty())
         types.append({u"room_types"_s, u"Loại phòng"_s});
     const PmsCsvImportHost host{.widget = this, .alive = alive};
-    const bool imported =
-        co_await showPmsCsvImportDialog(host, &_repo, std::move(hotels), std::move(types), 0, _pick);
+    const bool imported = co_await showPmsCsvImportDialog(host, &_repo, std::move(hotels),
+                                                          std::move(types), 0, _pick);
     if (alive.expired())
         co_return;
     if (imported)

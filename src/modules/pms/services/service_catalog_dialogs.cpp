@@ -25,15 +25,14 @@ QLineEdit *serviceDialogLine(const QString &name, const QString &text, QWidget *
 ServiceCategoryDialog::ServiceCategoryDialog(const json::object &category, QWidget *parent)
     : SaveDialog(t(u"admin.app.service_catalog.sua_danh_muc"_s, u"Sửa danh mục"_s), 380, parent),
       _name(serviceDialogLine(u"categoryName"_s, fieldText(category, "name"), this)),
-      _sort(serviceDialogLine(
-          u"categorySort"_s,
-          QString::number(asInt(member(category, "sort_order")).value_or(0)), this))
+      _sort(serviceDialogLine(u"categorySort"_s,
+                              QString::number(asInt(member(category, "sort_order")).value_or(0)),
+                              this))
 {
     setObjectName(u"serviceCategoryDialog"_s);
     _sort->setInputMethodHints(Qt::ImhDigitsOnly);
-    body()->addWidget(formField(
-        t(u"admin.app.service_catalog.ten_danh_muc"_s, u"Tên danh mục"_s), _name,
-        {.required = true}));
+    body()->addWidget(formField(t(u"admin.app.service_catalog.ten_danh_muc"_s, u"Tên danh mục"_s),
+                                _name, {.required = true}));
     body()->addWidget(formField(t(u"admin.app.common.thu_tu"_s, u"Thứ tự"_s), _sort));
 }
 
@@ -72,25 +71,25 @@ ServiceItemDialog::ServiceItemDialog(const json::object &item, QList<json::objec
     for (const json::object &category : _categories)
         if (const auto id = asInt(member(category, "id")))
             categoryOptions.append({*id, fieldText(category, "name")});
-    auto *categoryBox = formDropdown<qint64>(_categoryId, categoryOptions,
-                                             [this](std::optional<qint64> v) {
-                                                 if (v)
-                                                     _categoryId = v;
-                                                 _redraw();
-                                             });
+    auto *categoryBox =
+        formDropdown<qint64>(_categoryId, categoryOptions, [this](std::optional<qint64> v) {
+            if (v)
+                _categoryId = v;
+            _redraw();
+        });
     categoryBox->setObjectName(u"itemCategory"_s);
     FormDropdown<QString>::Options unitOptions;
     for (const auto &entry : ServiceCatalogPage::_unitLabels())
         unitOptions.append(entry);
-    unitOptions.append({ServiceCatalogPage::kOtherUnit,
-                        t(u"admin.app.service_catalog.khac"_s, u"Khác..."_s)});
-    auto *unitBox = formDropdown<QString>(
-        _unit, unitOptions,
-        [this](std::optional<QString> v) {
-            _unit = v.value_or(QString());
-            _redraw();
-        },
-        {.emptyLabel = t(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
+    unitOptions.append(
+        {ServiceCatalogPage::kOtherUnit, t(u"admin.app.service_catalog.khac"_s, u"Khác..."_s)});
+    auto *unitBox =
+        formDropdown<QString>(_unit, unitOptions,
+                              [this](std::optional<QString> v) {
+                                  _unit = v.value_or(QString());
+                                  _redraw();
+                              },
+                              {.emptyLabel = t(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
     unitBox->setObjectName(u"itemUnit"_s);
 
     body()->addWidget(formField(t(u"admin.app.service_catalog.danh_muc"_s, u"Danh mục"_s),

@@ -107,8 +107,8 @@ QCoro::Task<> saveCheckedServiceItem(PmsRepository *repo, std::optional<qint64> 
                                      std::optional<json::object> body)
 {
     if (!body)
-        throw ApiException(t(u"admin.app.service_catalog.gia_phai_la_so_0"_s,
-                             u"Giá phải là số ≥ 0."_s));
+        throw ApiException(
+            t(u"admin.app.service_catalog.gia_phai_la_so_0"_s, u"Giá phải là số ≥ 0."_s));
     co_await repo->saveServiceItem(id, std::move(*body));
 }
 
@@ -143,8 +143,7 @@ ServiceCatalogPage::ServiceCatalogPage(ModuleContext ctx, QString key, PmsReposi
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 20);
     column->setSpacing(16);
-    column->addWidget(
-        new PageHeader(serviceText(u"bang_gia_dich_vu"_s, u"Bảng giá dịch vụ"_s)));
+    column->addWidget(new PageHeader(serviceText(u"bang_gia_dich_vu"_s, u"Bảng giá dịch vụ"_s)));
     auto *holder = new QWidget;
     _bodyLayout = new QVBoxLayout(holder);
     _bodyLayout->setContentsMargins({});
@@ -168,12 +167,12 @@ QList<std::pair<QString, QString>> ServiceCatalogPage::_unitLabels()
         return serviceText(u"unit_"_s + key, fallback);
     };
     return {
-        {u"lần"_s, unit(u"lan"_s, u"Lần"_s)},     {u"phần"_s, unit(u"phan"_s, u"Phần"_s)},
-        {u"ly"_s, unit(u"ly"_s, u"Ly"_s)},        {u"chai"_s, unit(u"chai"_s, u"Chai"_s)},
+        {u"lần"_s, unit(u"lan"_s, u"Lần"_s)},       {u"phần"_s, unit(u"phan"_s, u"Phần"_s)},
+        {u"ly"_s, unit(u"ly"_s, u"Ly"_s)},          {u"chai"_s, unit(u"chai"_s, u"Chai"_s)},
         {u"phòng"_s, unit(u"phong"_s, u"Phòng"_s)}, {u"đêm"_s, unit(u"dem"_s, u"Đêm"_s)},
-        {u"ngày"_s, unit(u"ngay"_s, u"Ngày"_s)},   {u"giờ"_s, unit(u"gio"_s, u"Giờ"_s)},
-        {u"lượt"_s, unit(u"luot"_s, u"Lượt"_s)},   {u"cái"_s, unit(u"cai"_s, u"Cái"_s)},
-        {u"bộ"_s, unit(u"bo"_s, u"Bộ"_s)},        {u"kg"_s, unit(u"kg"_s, u"Kg"_s)},
+        {u"ngày"_s, unit(u"ngay"_s, u"Ngày"_s)},    {u"giờ"_s, unit(u"gio"_s, u"Giờ"_s)},
+        {u"lượt"_s, unit(u"luot"_s, u"Lượt"_s)},    {u"cái"_s, unit(u"cai"_s, u"Cái"_s)},
+        {u"bộ"_s, unit(u"bo"_s, u"Bộ"_s)},          {u"kg"_s, unit(u"kg"_s, u"Kg"_s)},
     };
 }
 
@@ -222,8 +221,8 @@ bool ServiceCatalogPage::_canManage() const
 
 void ServiceCatalogPage::_start(QCoro::Task<> task)
 {
-    runDetached(std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 void ServiceCatalogPage::reload()
@@ -319,12 +318,12 @@ QWidget *ServiceCatalogPage::_addCategoryCard()
     flow->addWidget(fixedWidth(formField(serviceText(u"ten_danh_muc"_s, u"Tên danh mục"_s),
                                          _newCategoryName, {.required = true}),
                                240));
-    flow->addWidget(fixedWidth(
-        formField(serviceCommon(u"thu_tu"_s, u"Thứ tự"_s), _newCategorySort), 90));
+    flow->addWidget(
+        fixedWidth(formField(serviceCommon(u"thu_tu"_s, u"Thứ tự"_s), _newCategorySort), 90));
     const QString title = serviceText(u"them_danh_muc"_s, u"Thêm danh mục"_s);
-    _addCategoryButton = serviceIconButton(Glyph::plus, AppColor::primary, title,
-                                           u"addCategoryButton"_s,
-                                           [this] { _start(_addCategory()); });
+    _addCategoryButton =
+        serviceIconButton(Glyph::plus, AppColor::primary, title, u"addCategoryButton"_s,
+                          [this] { _start(_addCategory()); });
     flow->addWidget(_addCategoryButton);
     auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addCategoryCard"_s);
@@ -360,23 +359,24 @@ QWidget *ServiceCatalogPage::_categoriesCard()
                 u"category_"_s + QString::number(id),
                 [this, category] { _start(_editCategory(category)); },
                 [this, id] {
-                    _start(_delete(serviceText(u"xoa_danh_muc"_s, u"Xoá danh mục"_s),
-                                   serviceText(u"xoa_danh_muc_nay_va_toan_bo_dich"_s,
-                                               u"Xóa danh mục này và toàn bộ dịch vụ bên trong?"_s),
-                                   [this, id] { return _repo.deleteServiceCategory(id); },
-                                   serviceText(u"da_xoa_danh_muc"_s, u"Đã xóa danh mục."_s)));
+                    _start(_delete(
+                        serviceText(u"xoa_danh_muc"_s, u"Xoá danh mục"_s),
+                        serviceText(u"xoa_danh_muc_nay_va_toan_bo_dich"_s,
+                                    u"Xóa danh mục này và toàn bộ dịch vụ bên trong?"_s),
+                        [this, id] { return _repo.deleteServiceCategory(id); },
+                        serviceText(u"da_xoa_danh_muc"_s, u"Đã xóa danh mục."_s)));
                 })));
         } else {
             row.append(WebCell());
         }
         rows.append(std::move(row));
     }
-    auto *table = new WebTable({{serviceCommon(u"ten"_s, u"Tên"_s), 4},
-                                {serviceCommon(u"thu_tu"_s, u"Thứ tự"_s), 1},
-                                {QString(), 2}},
-                               std::move(rows),
-                               {.emptyText = serviceText(u"chua_co_danh_muc_nao"_s,
-                                                         u"Chưa có danh mục nào."_s)});
+    auto *table = new WebTable(
+        {{serviceCommon(u"ten"_s, u"Tên"_s), 4},
+         {serviceCommon(u"thu_tu"_s, u"Thứ tự"_s), 1},
+         {QString(), 2}},
+        std::move(rows),
+        {.emptyText = serviceText(u"chua_co_danh_muc_nao"_s, u"Chưa có danh mục nào."_s)});
     table->setObjectName(u"categoriesTable"_s);
     auto *card = new WebCard(table, {.title = serviceText(u"danh_muc"_s, u"Danh mục"_s)});
     card->setObjectName(u"categoriesCard"_s);
@@ -398,13 +398,13 @@ QWidget *ServiceCatalogPage::_addItemCard()
     for (const auto &entry : _unitLabels())
         units.append(entry);
     units.append({kOtherUnit, serviceText(u"khac"_s, u"Khác..."_s)});
-    auto *unitBox = formDropdown<QString>(
-        _chosenUnit, units,
-        [this](std::optional<QString> v) {
-            _chosenUnit = v.value_or(QString());
-            _freeUnit->setVisible(_chosenUnit == kOtherUnit);
-        },
-        {.emptyLabel = serviceCommon(u"chon"_s, u"-- Chọn --"_s)});
+    auto *unitBox =
+        formDropdown<QString>(_chosenUnit, units,
+                              [this](std::optional<QString> v) {
+                                  _chosenUnit = v.value_or(QString());
+                                  _freeUnit->setVisible(_chosenUnit == kOtherUnit);
+                              },
+                              {.emptyLabel = serviceCommon(u"chon"_s, u"-- Chọn --"_s)});
     unitBox->setObjectName(u"newItemUnit"_s);
     auto *unitField = new QWidget;
     auto *unitColumn = new QVBoxLayout(unitField);
@@ -419,9 +419,9 @@ QWidget *ServiceCatalogPage::_addItemCard()
     flow->setContentsMargins({});
     _newItemName->show();
     _newItemPrice->show();
-    flow->addWidget(fixedWidth(formField(serviceText(u"danh_muc"_s, u"Danh mục"_s), categoryBox,
-                                         {.required = true}),
-                               170));
+    flow->addWidget(fixedWidth(
+        formField(serviceText(u"danh_muc"_s, u"Danh mục"_s), categoryBox, {.required = true}),
+        170));
     flow->addWidget(fixedWidth(formField(serviceCommon(u"ten_dich_vu"_s, u"Tên dịch vụ"_s),
                                          _newItemName, {.required = true}),
                                190));
@@ -450,10 +450,11 @@ QWidget *ServiceCatalogPage::_itemsCard(const json::object &category)
             row.append(WebCell::widget(_rowButtons(
                 u"item_"_s + QString::number(id), [this, item] { _start(_editItem(item)); },
                 [this, id] {
-                    _start(_delete(serviceText(u"xoa_dich_vu"_s, u"Xoá dịch vụ"_s),
-                                   serviceText(u"xoa_dich_vu_nay"_s, u"Xóa dịch vụ này?"_s),
-                                   [this, id] { return _repo.deleteServiceItem(id); },
-                                   serviceText(u"da_xoa_dich_vu"_s, u"Đã xóa dịch vụ."_s)));
+                    _start(_delete(
+                        serviceText(u"xoa_dich_vu"_s, u"Xoá dịch vụ"_s),
+                        serviceText(u"xoa_dich_vu_nay"_s, u"Xóa dịch vụ này?"_s),
+                        [this, id] { return _repo.deleteServiceItem(id); },
+                        serviceText(u"da_xoa_dich_vu"_s, u"Đã xóa dịch vụ."_s)));
                 })));
         } else {
             row.append(WebCell());
@@ -461,16 +462,16 @@ QWidget *ServiceCatalogPage::_itemsCard(const json::object &category)
         rows.append(std::move(row));
     }
     const QString idText = QString::number(asInt(member(category, "id")).value_or(0));
-    auto *table = new WebTable({{serviceCommon(u"ten"_s, u"Tên"_s), 4},
-                                {serviceCommon(u"gia"_s, u"Giá"_s), 3},
-                                {serviceCommon(u"don_vi"_s, u"Đơn vị"_s), 2},
-                                {QString(), 2}},
-                               std::move(rows),
-                               {.emptyText = serviceText(u"chua_co_dich_vu_nao"_s,
-                                                         u"Chưa có dịch vụ nào."_s)});
+    auto *table = new WebTable(
+        {{serviceCommon(u"ten"_s, u"Tên"_s), 4},
+         {serviceCommon(u"gia"_s, u"Giá"_s), 3},
+         {serviceCommon(u"don_vi"_s, u"Đơn vị"_s), 2},
+         {QString(), 2}},
+        std::move(rows),
+        {.emptyText = serviceText(u"chua_co_dich_vu_nao"_s, u"Chưa có dịch vụ nào."_s)});
     table->setObjectName(u"itemsTable_"_s + idText);
-    auto *card = new WebCard(table, {.title = fieldText(category, "name"),
-                                     .accent = AppColor::primary});
+    auto *card =
+        new WebCard(table, {.title = fieldText(category, "name"), .accent = AppColor::primary});
     card->setObjectName(u"itemsCard_"_s + idText);
     return card;
 }
@@ -564,10 +565,9 @@ QCoro::Task<> ServiceCatalogPage::_editCategory(json::object category)
     auto alive = _life.watch();
     const std::optional<qint64> id = asInt(member(category, "id"));
     auto *dialog = new ServiceCategoryDialog(category, window());
-    dialog->setSave([this, dialog, id] {
-        return saveEditedServiceCategory(&_repo, id, dialog->requestBody());
-    },
-                    [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
+    dialog->setSave(
+        [this, dialog, id] { return saveEditedServiceCategory(&_repo, id, dialog->requestBody()); },
+        [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
     const bool saved = co_await openSaveDialog(dialog);
     if (alive.expired() || !saved)
         co_return;
@@ -579,11 +579,11 @@ QCoro::Task<> ServiceCatalogPage::_editItem(json::object item)
 {
     auto alive = _life.watch();
     const std::optional<qint64> id = asInt(member(item, "id"));
-    auto *dialog = new ServiceItemDialog(item, _categories.value_or(QList<json::object>()), window());
-    dialog->setSave([this, dialog, id] {
-        return saveCheckedServiceItem(&_repo, id, dialog->requestBody());
-    },
-                    [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
+    auto *dialog =
+        new ServiceItemDialog(item, _categories.value_or(QList<json::object>()), window());
+    dialog->setSave(
+        [this, dialog, id] { return saveCheckedServiceItem(&_repo, id, dialog->requestBody()); },
+        [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
     const bool saved = co_await openSaveDialog(dialog);
     if (alive.expired() || !saved)
         co_return;
