@@ -8,7 +8,10 @@
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
+#include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/rates/rates_page.h"
+#include "modules/pms/roomtypes/room_types_page.h"
+#include "modules/pms/services/service_catalog_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
@@ -46,8 +49,10 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/data"_s, u"DataControlPage"_s,
          [](const RouteContext &c) { return new DataControlPage(c.ctx, c.key, c.repos.pms); }},
         // Hotel rates, content and property.
-        {u"admin/pms/hotels"_s, u"HotelsPage"_s, {}},                      // ctx, key, pms, hotel
-        {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s, {}},     // ctx, key, pms
+        {u"admin/pms/hotels"_s, u"HotelsPage"_s,
+         [](const RouteContext &c) { return new HotelsPage(c.ctx, c.key, c.repos.pms, c.hotel); }},
+        {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s,
+         [](const RouteContext &c) { return new ServiceCatalogPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
         {u"admin/pms/reviews"_s, u"ReviewsPage"_s, {}},                    // ctx, key, pms
         {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s, {}}, // ctx, key, pms
@@ -58,7 +63,8 @@ const RouteTable &RouteTable::standard()
         // ctx, key, pms, url
         {u"admin/pms/booking-engine/translations"_s, u"TranslationsPage"_s, {}},
         {u"admin/pms/channel-manager"_s, u"ChannelManagerPage"_s, {}}, // ctx, key, pms, url
-        {u"admin/pms/rooms"_s, u"RoomTypesPage"_s, {}},                // ctx, key, pms
+        {u"admin/pms/rooms"_s, u"RoomTypesPage"_s,
+         [](const RouteContext &c) { return new RoomTypesPage(c.ctx, c.key, c.repos.pms); }},
         // CRM.
         {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s, {}},                 // key, crm
         {u"admin/crm/contacts"_s, u"ContactsPage"_s,

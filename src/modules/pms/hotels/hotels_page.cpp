@@ -1,0 +1,356 @@
+#include "modules/pms/hotels/hotels_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/navigation.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/hotel_selection.h"
+#include "modules/pms/hotels/hotel_form_page.h"
+#include "modules/pms/hotels/hotel_staff_page.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kHotelsStar = 0xF005;
+constexpr char32_t kHotelsUsers = 0xF0C0;
+constexpr QColor kHotelsCodePink = argb(0xFFE83E8C);
+
+QString hotelsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.hotels."_s + key, fallback);
+}
+
+QString hotelsCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// Text on one line, cut with an ellipsis to the width it gets.
+class HotelsElidedLabel : public QLabel {
+public:
+    explicit HotelsElidedLabel(const QString &text) : _full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setToolTip(text);
+        setAccessibleName(text);
+        setMinimumWidth(20);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(_full), fontMetrics().height()};
+    }
+
+private:
+    QString _full;
+};
+
+QWidget *hotelsIconButton(char32_t glyph, const QColor &fill, const QString &tip,
+                          const QString &name, std::function<void()> onPressed)
+{
+    auto *button = new WebButton({}, std::move(onPressed), {.icon = glyph, .color = fill});
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    return button;
+}
+
+} // namespace
+
+HotelsPage::HotelsPage(ModuleContext ctx, QString key, PmsRepository &repo,
+                       HotelSelection &selection, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
+      _selection(selection)
+{
+    setObjectName(u"hotelsPage"_s);
+    QList<QWidget *> actions;
+    if (_ctx.can(u"pms.hotels.create"_s)) {
+        auto *add = new WebButton(hotelsText(u"them_khach_san"_s, u"Thêm khách sạn"_s),
+                                  [this] { _start(_push(new HotelFormPage(_repo))); },
+                                  {.icon = Glyph::plus});
+        add->setObjectName(u"addHotelButton"_s);
+        actions << add;
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 20);
+    column->setSpacing(16);
+    column->addWidget(new PageHeader(hotelsCommon(u"khach_san"_s, u"Khách sạn"_s), actions));
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins({});
+    column->addWidget(holder);
+    column->addStretch(1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins({});
+    outer->addWidget(pageScroll(content));
+    _render();
+    reload();
+}
+
+HotelsPage::~HotelsPage()
+{
+    _life.end();
+}
+
+void HotelsPage::_start(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+}
+
+void HotelsPage::reload()
+{
+    _start(_load());
+}
+
+QCoro::Task<> HotelsPage::_load()
+{
+    auto alive = _life.watch();
+    try {
+        QList<json::object> hotels = co_await _repo.hotels();
+        if (alive.expired())
+            co_return;
+        _hotels = std::move(hotels);
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _render();
+    // Not awaited: the header's picker follows a moment later, and may rebuild this page.
+    runDetached(_selection.load());
+}
+
+void HotelsPage::_render()
+{
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    if (_error) {
+        _body = errorText(*_error);
+    } else if (!_hotels) {
+        _body = loadingSpinnerRow(40);
+    } else {
+        _body = new QWidget;
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins({});
+        column->setSpacing(12);
+        auto *strip = new QWidget;
+        strip->setObjectName(u"defaultHotelNote"_s);
+        strip->setAutoFillBackground(true);
+        QPalette palette = strip->palette();
+        palette.setColor(QPalette::Window, argb(0xFFE7F1FF));
+        strip->setPalette(palette);
+        auto *stripRow = new QHBoxLayout(strip);
+        stripRow->setContentsMargins(12, 8, 12, 8);
+        auto *icon = new QLabel(faGlyph(Glyph::circleInfo));
+        icon->setFont(faFont(14));
+        icon->setStyleSheet(u"color: #007BFF;"_s);
+        stripRow->addWidget(icon, 0, Qt::AlignTop);
+        QLabel *note = wrappedLabel(
+            hotelsText(u"khach_san_mac_dinh_se_duoc_chon"_s,
+                       u"Khách sạn mặc định sẽ được chọn sẵn khi vào Lịch phòng, Báo cáo, Bảng "
+                       u"giá... mà chưa chọn khách sạn nào."_s));
+        note->setFont(kitFont(13));
+        stripRow->addWidget(note, 1);
+        column->addWidget(strip);
+        column->addWidget(new WebCard(_table(), {.padding = {}}));
+    }
+    _bodyLayout->addWidget(_body);
+}
+
+QWidget *HotelsPage::_table()
+{
+    QList<WebRow> rows;
+    for (const json::object &hotel : *_hotels) {
+        const bool shared = asFlag(member(hotel, "shared"));
+        auto *code = new QLabel(fieldText(hotel, "code"));
+        code->setTextFormat(Qt::PlainText);
+        QFont mono(u"Consolas"_s);
+        mono.setStyleHint(QFont::Monospace);
+        code->setFont(mono);
+        code->setStyleSheet(u"color: #E83E8C;"_s);
+        const bool active = asInt(member(hotel, "status")) == 1;
+        WebRow row{
+            WebCell::widget(code),
+            WebCell(fieldText(hotel, "name")),
+            WebCell(QString::number(asInt(member(hotel, "star_rating")).value_or(0)) + u"★"_s),
+            WebCell(fieldText(hotel, "phone")),
+            WebCell::widget(new HotelsElidedLabel(fieldText(hotel, "email"))),
+            active ? WebCell::badge(hotelsCommon(u"dang_hoat_dong"_s, u"Đang hoạt động"_s),
+                                    AppColor::success)
+                   : WebCell::badge(hotelsText(u"ngung_hoat_dong"_s, u"Ngừng hoạt động"_s),
+                                    AppColor::secondary),
+        };
+        QWidget *defaultCell = _defaultCell(hotel, shared);
+        row.append(defaultCell ? WebCell::widget(defaultCell) : WebCell());
+        row.append(
+            shared ? WebCell::badge(hotelsText(u"nen_tang"_s, u"Nền tảng"_s), AppColor::info)
+                   : WebCell::plain(hotelsText(u"cua_ban"_s, u"Của bạn"_s), AppColor::secondary));
+        row.append(WebCell::widget(_actions(hotel, shared)));
+        rows.append(std::move(row));
+    }
+    auto *table = new WebTable(
+        {{hotelsCommon(u"ma"_s, u"Mã"_s), 3},
+         {hotelsCommon(u"ten"_s, u"Tên"_s), 4},
+         {hotelsText(u"sao"_s, u"Sao"_s), 1},
+         {hotelsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 2},
+         {u"Email"_s, 3},
+         {hotelsCommon(u"trang_thai"_s, u"Trạng thái"_s), 3},
+         {hotelsText(u"mac_dinh_2"_s, u"Mặc định"_s), 4},
+         {hotelsText(u"tenant"_s, u"Tenant"_s), 2},
+         {QString(), 4}},
+        std::move(rows),
+        {.emptyText = hotelsText(u"chua_co_khach_san_nao"_s, u"Chưa có khách sạn nào"_s)});
+    table->setObjectName(u"hotelsTable"_s);
+    return table;
+}
+
+QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
+{
+    if (asInt(member(hotel, "is_default")) == 1) {
+        auto *badge = new WebBadge(hotelsText(u"mac_dinh"_s, u"★ Mặc định"_s), AppColor::warning,
+                                   AppColor::text);
+        badge->setObjectName(u"defaultBadge"_s);
+        auto *box = new QWidget;
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins({});
+        row->addWidget(badge);
+        row->addStretch(1);
+        return box;
+    }
+    if (shared || !_ctx.can(u"pms.hotels.manage"_s))
+        return nullptr;
+    const qint64 id = asInt(member(hotel, "id")).value_or(0);
+    auto *button =
+        new WebButton(hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s), {},
+                      {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
+    button->setOnPressed(
+        [this, id, guard = QPointer<WebButton>(button)] { _start(_makeDefault(id, guard)); });
+    button->setObjectName(u"setDefaultButton_"_s + QString::number(id));
+    return button;
+}
+
+QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
+{
+    const qint64 id = asInt(member(hotel, "id")).value_or(0);
+    const QString idText = QString::number(id);
+    const bool manage = _ctx.can(u"pms.hotels.manage"_s);
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins({});
+    row->setSpacing(4);
+    if (!shared && manage) {
+        row->addWidget(
+            hotelsIconButton(Glyph::pen, AppColor::secondary, hotelsCommon(u"sua"_s, u"Sửa"_s),
+                             u"editHotelButton_"_s + idText,
+                             [this, hotel] { _start(_push(new HotelFormPage(_repo, hotel))); }));
+    }
+    if (shared) {
+        auto *lock = new QLabel(faGlyph(Glyph::lock));
+        lock->setObjectName(u"sharedLock_"_s + idText);
+        lock->setFont(faFont(14));
+        lock->setStyleSheet(u"color: #6C757D;"_s);
+        const QString tip = hotelsText(u"khach_san_dung_chung_cua_nen_tang"_s,
+                                       u"Khách sạn dùng chung của nền tảng — không thể sửa. Hãy "
+                                       u"tạo khách sạn riêng để quản lý."_s);
+        lock->setToolTip(tip);
+        lock->setAccessibleName(tip);
+        row->addWidget(lock);
+    }
+    if (manage) {
+        const QString name = fieldText(hotel, "name");
+        row->addWidget(hotelsIconButton(
+            kHotelsUsers, AppColor::secondary, hotelsText(u"gan_nhan_vien"_s, u"Gán nhân viên"_s),
+            u"staffButton_"_s + idText,
+            [this, id, name] { _start(_push(new HotelStaffPage(_repo, id, name))); }));
+    }
+    if (!shared && _ctx.can(u"pms.hotels.delete"_s)) {
+        row->addWidget(hotelsIconButton(
+            Glyph::trash, AppColor::danger, hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
+            u"deleteHotelButton_"_s + idText, [this, id] { _start(_delete(id)); }));
+    }
+    row->addStretch(1);
+    return box;
+}
+
+QCoro::Task<> HotelsPage::_run(Action action, QString done)
+{
+    auto alive = _life.watch();
+    try {
+        co_await action();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    showSnack(this, done);
+    reload();
+}
+
+QCoro::Task<> HotelsPage::_makeDefault(qint64 id, QPointer<WebButton> button)
+{
+    auto alive = _life.watch();
+    if (button)
+        button->setBusy(true, button->label());
+    Action action = [this, id] { return _repo.setDefaultHotel(id); };
+    const QString done =
+        hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s, u"Đã đặt làm khách sạn mặc định."_s);
+    co_await _run(std::move(action), done);
+    if (!alive.expired() && button)
+        button->setBusy(false);
+}
+
+QCoro::Task<> HotelsPage::_delete(qint64 id)
+{
+    auto alive = _life.watch();
+    const QString title = hotelsText(u"xoa_khach_san"_s, u"Xoá khách sạn"_s);
+    const QString message = hotelsText(u"xoa_khach_san_nay"_s, u"Xóa khách sạn này?"_s);
+    const bool yes = co_await confirmDialog(this, title, message);
+    if (alive.expired() || !yes)
+        co_return;
+    Action action = [this, id] { return _repo.deleteHotel(id); };
+    const QString done = hotelsText(u"da_xoa_khach_san"_s, u"Đã xóa khách sạn."_s);
+    co_await _run(std::move(action), done);
+}
+
+QCoro::Task<> HotelsPage::_push(QWidget *page)
+{
+    auto alive = _life.watch();
+    const QVariant result = co_await pushPage(this, page);
+    if (alive.expired())
+        co_return;
+    if (result.toBool())
+        reload();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The tenant's hotels beside the ones the platform shares with every tenant. Permitted staff
+// create, edit and delete their own hotels, choose the default one and assign staff to any
+// hotel; shared hotels are read-only but for their staff. Every load of the list also reloads
+// the session's hotel selection, so the header's picker follows what changed here.
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class HotelSelection;
+class PmsRepository;
+class QVBoxLayout;
+class WebButton;
+
+class HotelsPage : public QWidget {
+    Q_OBJECT
+public:
+    HotelsPage(ModuleContext ctx, QString key, PmsRepository &repo, HotelSelection &selection,
+               QWidget *parent = nullptr);
+    ~HotelsPage() override;
+
+    const QString &key() const { return _key; }
+    void reload();
+
+private:
+    using Action = std::function<QCoro::Task<boost::json::value>()>;
+
+    QCoro::Task<> _load();
+    void _render();
+    QWidget *_table();
+    QWidget *_defaultCell(const boost::json::object &hotel, bool shared);
+    QWidget *_actions(const boost::json::object &hotel, bool shared);
+    QCoro::Task<> _run(Action action, QString done);
+    QCoro::Task<> _delete(qint64 id);
+    // The button waits while its request runs, so a double click sends once.
+    QCoro::Task<> _makeDefault(qint64 id, QPointer<WebButton> button);
+    QCoro::Task<> _push(QWidget *page);
+    void _start(QCoro::Task<> task);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    PmsRepository &_repo;
+    HotelSelection &_selection;
+    std::optional<QList<boost::json::object>> _hotels;
+    std::optional<QString> _error;
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+};

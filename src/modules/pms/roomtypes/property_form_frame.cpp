@@ -1,0 +1,81 @@
+#include "modules/pms/roomtypes/property_form_frame.h"
+
+#include "core/app_bar.h"
+#include "core/app_theme.h"
+#include "core/form_guards.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/navigation.h"
+#include "core/web_button.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+void PropertyFormButtons::setSaving(bool saving) const
+{
+    save->setBusy(saving, t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s));
+    cancel->setBusy(saving, cancel->label());
+}
+
+PropertyFormButtons propertyFormButtons(std::function<void()> onSave,
+                                        std::function<void()> onCancel)
+{
+    PropertyFormButtons out;
+    out.save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(onSave),
+                             {.icon = Glyph::floppyDisk});
+    out.save->setObjectName(u"saveButton"_s);
+    out.cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), std::move(onCancel),
+                               {.color = AppColor::secondary, .outlined = true});
+    out.cancel->setObjectName(u"cancelButton"_s);
+    out.row = new QWidget;
+    auto *line = new QHBoxLayout(out.row);
+    line->setContentsMargins({});
+    line->addWidget(out.save);
+    line->addWidget(out.cancel);
+    line->addStretch(1);
+    return out;
+}
+
+void setUpPropertyForm(QWidget *page, const QString &title, QList<QWidget *> parts)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins({});
+    outer->setSpacing(0);
+    outer->addWidget(pushedPageBar(title, [page] { closePage(page); }));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 20);
+    column->setSpacing(16);
+    for (QWidget *part : parts)
+        column->addWidget(part);
+    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"formScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+}
+
+QLineEdit *propertyLine(const QString &name, const QString &text, bool numeric)
+{
+    auto *edit = new QLineEdit(text);
+    edit->setObjectName(name);
+    if (numeric)
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return edit;
+}
+
+QPlainTextEdit *propertyLines(const QString &name, int lines, const QString &text)
+{
+    auto *edit = new QPlainTextEdit(text);
+    edit->setObjectName(name);
+    edit->setTabChangesFocus(true);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 16);
+    return edit;
+}
