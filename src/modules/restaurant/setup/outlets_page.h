@@ -46,7 +46,7 @@ private:
     QList<boost::json::object> _outlets;
     QList<boost::json::object> _hotels;
     QString _error;
-    QPointer<OutletForm> _form;
+    OutletForm *_form = nullptr; // a child of the page, alive as long as it
     QVBoxLayout *_errorSlot = nullptr;
     QVBoxLayout *_listSlot = nullptr;
 };
