@@ -1,8 +1,8 @@
 #include "bills_fixture.h"
-#include "support/notice_probe.h"
 #include "core/web_button.h"
 #include "modules/restaurant/setup/outlet_form.h"
 #include "modules/restaurant/setup/outlets_page.h"
+#include "support/notice_probe.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,21 +18,22 @@ const QString kOutletsManage = u"restaurant.outlets.manage"_s;
 json::object outletsAnswer()
 {
     return json::object{
-        {"outlets",
-         json::array{json::object{{"id", 3},
-                                  {"name", "Nhà hàng Sen"},
-                                  {"hotel_id", 1},
-                                  {"code", "RES01"},
-                                  {"tax_rate", "8.00"},
-                                  {"service_charge_rate", 5},
-                                  {"is_active", 1}},
-                     json::object{{"id", 4},
-                                  {"name", "Quầy bar hồ bơi"},
-                                  {"hotel_id", 9},
-                                  {"tax_rate", 10},
-                                  {"is_active", 0}},
-                     json::object{{"id", 5}, {"name", "Sân thượng"}, {"hotel_id", "2"},
-                                  {"is_active", "x"}}}},
+        {"outlets", json::array{json::object{{"id", 3},
+                                             {"name", "Nhà hàng Sen"},
+                                             {"hotel_id", 1},
+                                             {"code", "RES01"},
+                                             {"tax_rate", "8.00"},
+                                             {"service_charge_rate", 5},
+                                             {"is_active", 1}},
+                                json::object{{"id", 4},
+                                             {"name", "Quầy bar hồ bơi"},
+                                             {"hotel_id", 9},
+                                             {"tax_rate", 10},
+                                             {"is_active", 0}},
+                                json::object{{"id", 5},
+                                             {"name", "Sân thượng"},
+                                             {"hotel_id", "2"},
+                                             {"is_active", "x"}}}},
         {"hotels", json::array{json::object{{"id", 1}, {"name", "Palora Hội An"}},
                                json::object{{"id", 2}, {"name", "Palora Đà Lạt"}}}}};
 }

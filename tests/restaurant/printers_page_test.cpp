@@ -25,39 +25,45 @@ json::object printersBoard(qint64 current = 1, bool stations = true)
         {"outlets", json::array{json::object{{"id", 1}, {"name", "Nhà hàng Sen"}}}},
         {"gateways",
          json::array{
-             json::object{{"id", 1},
-                          {"name", "Máy quầy thu ngân"},
-                          {"status", "paired"},
-                          {"is_online", true},
-                          {"printers",
-                           json::array{json::object{{"id", 11}, {"name", "Bếp nóng"},
-                                                    {"station", "kitchen"}, {"is_active", 1}},
-                                       json::object{{"id", 12}, {"name", "Quầy bar"},
-                                                    {"station", "bar"}, {"is_active", 0}},
-                                       json::object{{"id", 13}, {"name", "Hóa đơn"},
-                                                    {"station", "cashier"}},
-                                       json::object{{"id", 14}, {"name", "Phòng riêng"},
-                                                    {"station", "vip"}}}}},
-             json::object{{"id", 2}, {"name", "Máy bếp"}, {"status", "paired"},
-                          {"is_online", 1}},
-             json::object{{"id", 3}, {"name", "Máy kho"}, {"status", "paired"},
-                          {"is_online", "1"}},
-             json::object{{"id", 4}, {"name", "Máy sảnh"}, {"status", "pending"},
-                          {"pair_code", "K7Q2PX"}},
-             json::object{{"id", 5}, {"name", "Máy tầng 2"}, {"status", "pending"},
-                          {"pair_code", ""}},
+             json::object{
+                 {"id", 1},
+                 {"name", "Máy quầy thu ngân"},
+                 {"status", "paired"},
+                 {"is_online", true},
+                 {"printers",
+                  json::array{
+                      json::object{{"id", 11},
+                                   {"name", "Bếp nóng"},
+                                   {"station", "kitchen"},
+                                   {"is_active", 1}},
+                      json::object{{"id", 12},
+                                   {"name", "Quầy bar"},
+                                   {"station", "bar"},
+                                   {"is_active", 0}},
+                      json::object{{"id", 13}, {"name", "Hóa đơn"}, {"station", "cashier"}},
+                      json::object{{"id", 14}, {"name", "Phòng riêng"}, {"station", "vip"}}}}},
+             json::object{{"id", 2}, {"name", "Máy bếp"}, {"status", "paired"}, {"is_online", 1}},
+             json::object{{"id", 3}, {"name", "Máy kho"}, {"status", "paired"}, {"is_online", "1"}},
+             json::object{
+                 {"id", 4}, {"name", "Máy sảnh"}, {"status", "pending"}, {"pair_code", "K7Q2PX"}},
+             json::object{
+                 {"id", 5}, {"name", "Máy tầng 2"}, {"status", "pending"}, {"pair_code", ""}},
              json::object{
                  {"id", 6},
                  {"name", "Máy cũ"},
                  {"status", "revoked"},
-                 {"printers", json::array{json::object{{"id", 61}, {"name", "Máy in cũ"},
-                                                       {"station", "bar"}, {"is_active", 1}}}}}}},
-        {"recent_jobs",
-         json::array{json::object{{"job_type", "kitchen_ticket"}, {"printer_name", "Bếp nóng"},
-                                  {"status", "printed"}, {"created_at", "2026-12-15 18:02"}},
-                     json::object{{"job_type", "bill"}, {"printer_name", "Hóa đơn"},
-                                  {"status", "failed"}, {"created_at", "2026-12-15 18:05"}},
-                     json::object{{"job_type", "bill"}, {"status", "queued"}}}},
+                 {"printers",
+                  json::array{json::object{
+                      {"id", 61}, {"name", "Máy in cũ"}, {"station", "bar"}, {"is_active", 1}}}}}}},
+        {"recent_jobs", json::array{json::object{{"job_type", "kitchen_ticket"},
+                                                 {"printer_name", "Bếp nóng"},
+                                                 {"status", "printed"},
+                                                 {"created_at", "2026-12-15 18:02"}},
+                                    json::object{{"job_type", "bill"},
+                                                 {"printer_name", "Hóa đơn"},
+                                                 {"status", "failed"},
+                                                 {"created_at", "2026-12-15 18:05"}},
+                                    json::object{{"job_type", "bill"}, {"status", "queued"}}}},
         {"stations", stations ? json::value(json::array{"kitchen", "bar", "cashier"})
                               : json::value(json::array{})}};
     if (current > 0)
@@ -184,14 +190,15 @@ void PrintersPageTest::printersAndJobs()
              (QStringList{u"Phòng riêng"_s, u"Khác"_s, u"Hoạt động"_s}));
     QCOMPARE(f.inCard<QLabel>(1, u"noPrinterText"_s)->text(), u"Chưa có máy in."_s);
     // A revoked gateway's printers keep their buttons.
-    QVERIFY(f.inCard<WebTable>(5, u"printersTable"_s)->cellWidget(0, 3)->findChild<QWidget *>(
-        u"printerEdit"_s));
-    QVERIFY(f.inCard<WebTable>(5, u"printersTable"_s)->cellWidget(0, 3)->findChild<QWidget *>(
-        u"printerDelete"_s));
+    QVERIFY(f.inCard<WebTable>(5, u"printersTable"_s)
+                ->cellWidget(0, 3)
+                ->findChild<QWidget *>(u"printerEdit"_s));
+    QVERIFY(f.inCard<WebTable>(5, u"printersTable"_s)
+                ->cellWidget(0, 3)
+                ->findChild<QWidget *>(u"printerDelete"_s));
     const WebTable *jobs = f.shown<WebTable>(u"jobsTable"_s);
-    QCOMPARE(PageFixture::rowTexts(jobs, 0),
-             (QStringList{u"kitchen_ticket"_s, u"Bếp nóng"_s, u"printed"_s,
-                          u"2026-12-15 18:02"_s}));
+    QCOMPARE(PageFixture::rowTexts(jobs, 0), (QStringList{u"kitchen_ticket"_s, u"Bếp nóng"_s,
+                                                          u"printed"_s, u"2026-12-15 18:02"_s}));
     QCOMPARE(PageFixture::rowTexts(jobs, 2),
              (QStringList{u"bill"_s, QString(), u"queued"_s, QString()}));
     QCOMPARE(printJobColor(u"done"_s), QColor(0x28, 0xA7, 0x45));
@@ -208,9 +215,9 @@ void PrintersPageTest::withoutRightNoCodeAndNoControls()
     PrintersFixture f;
     f.open(Reply::ok(printersBoard()), {});
     QTRY_COMPARE(f.cards().size(), 6);
-    for (const QString &name : {u"addGatewayButton"_s, u"addPrinterButton"_s,
-                                u"revokeGateway"_s, u"printerEdit"_s, u"printerDelete"_s,
-                                u"pairRow"_s, u"pairCode"_s, u"copyPairCode"_s})
+    for (const QString &name :
+         {u"addGatewayButton"_s, u"addPrinterButton"_s, u"revokeGateway"_s, u"printerEdit"_s,
+          u"printerDelete"_s, u"pairRow"_s, u"pairCode"_s, u"copyPairCode"_s})
         QVERIFY2(!f.shown(name), qPrintable(name));
     // The pending card shows its badge alone, and the code appears nowhere.
     QCOMPARE(f.inCard<WebBadge>(3, u"gatewayBadge"_s)->text(), u"Chờ ghép nối"_s);
@@ -239,8 +246,8 @@ void PrintersPageTest::newGatewayShowsCode_data()
     QTest::addColumn<QString>("code");
     QTest::newRow("code in data") << QByteArray(R"({"data":{"id":7,"pair_code":"M3X9QA"}})")
                                   << u"M3X9QA"_s;
-    QTest::newRow("code at the top") << QByteArray(R"({"id":7,"pair_code":"Z8Z8Z8"})")
-                                     << u"Z8Z8Z8"_s;
+    QTest::newRow("code at the top")
+        << QByteArray(R"({"id":7,"pair_code":"Z8Z8Z8"})") << u"Z8Z8Z8"_s;
     QTest::newRow("no code") << QByteArray(R"({"id":7})") << QString();
 }
 
@@ -397,8 +404,7 @@ void PrintersPageTest::revokeAndDelete()
     QFETCH(bool, yes);
     QFETCH(bool, refused);
     PrintersFixture f;
-    const QString path =
-        revoke ? kGatewaysPath + u"/4/revoke"_s : kItemsPath + u"/61/delete"_s;
+    const QString path = revoke ? kGatewaysPath + u"/4/revoke"_s : kItemsPath + u"/61/delete"_s;
     f.server.on("POST", path, refused ? Reply::fail(u"Không thể thực hiện"_s) : Reply::ok());
     f.open();
     QTRY_COMPARE(f.cards().size(), 6);

@@ -40,20 +40,25 @@ json::object resvRow(qint64 id, const QString &status, const QString &date, cons
 json::object resvBoard(json::array rows = {}, bool withRows = true)
 {
     if (withRows && rows.empty()) {
-        rows = json::array{
-            resvRow(1, u"requested"_s, resvToday(), u"19:30:00"_s,
-                    {{"party_size", 6}, {"guest_name", "Anh Minh"}, {"guest_phone", "0905 111 222"},
-                     {"special_request", "Sinh nhật"}, {"customer_type", "walk_in"}}),
-            resvRow(2, u"confirmed"_s, resvTomorrow(), u"9:30"_s,
-                    {{"party_size", "4"}, {"guest_name", "Chị Lan"}, {"table_id", 99},
-                     {"customer_type", "vip"}}),
-            resvRow(3, u"seated"_s, resvToday(), u"12:00"_s,
-                    {{"party_size", 2}, {"guest_name", "Ông Hải"}, {"order_id", 201}}),
-            resvRow(4, u"confirmed"_s, resvToday() + u" 10:00:00"_s, u"10:00"_s,
-                    {{"party_size", 2}, {"table_id", 5}}),
-            resvRow(5, u"completed"_s, resvToday(), u"11:00"_s),
-            resvRow(6, u"waitlist"_s, resvToday(), u"11:30"_s),
-            resvRow(7, u"confirmed"_s, resvToday(), u"20:00"_s, {{"table_id", 5}})};
+        rows =
+            json::array{resvRow(1, u"requested"_s, resvToday(), u"19:30:00"_s,
+                                {{"party_size", 6},
+                                 {"guest_name", "Anh Minh"},
+                                 {"guest_phone", "0905 111 222"},
+                                 {"special_request", "Sinh nhật"},
+                                 {"customer_type", "walk_in"}}),
+                        resvRow(2, u"confirmed"_s, resvTomorrow(), u"9:30"_s,
+                                {{"party_size", "4"},
+                                 {"guest_name", "Chị Lan"},
+                                 {"table_id", 99},
+                                 {"customer_type", "vip"}}),
+                        resvRow(3, u"seated"_s, resvToday(), u"12:00"_s,
+                                {{"party_size", 2}, {"guest_name", "Ông Hải"}, {"order_id", 201}}),
+                        resvRow(4, u"confirmed"_s, resvToday() + u" 10:00:00"_s, u"10:00"_s,
+                                {{"party_size", 2}, {"table_id", 5}}),
+                        resvRow(5, u"completed"_s, resvToday(), u"11:00"_s),
+                        resvRow(6, u"waitlist"_s, resvToday(), u"11:30"_s),
+                        resvRow(7, u"confirmed"_s, resvToday(), u"20:00"_s, {{"table_id", 5}})};
     }
     return json::object{
         {"outlets", json::array{json::object{{"id", 1}, {"name", "Nhà hàng Sen"}},
@@ -172,8 +177,7 @@ void ReservationsPageTest::buttonsFollowStatusAndDay()
     QCOMPARE(f.rowButtons(3), kResvOpenButtons);
     QCOMPARE(f.rowButtons(6), (QStringList{u"resvSeat"_s} + kResvOpenButtons));
     QCOMPARE(f.rowButtons(2), QStringList());
-    QCOMPARE(f.table()->cellWidget(2, 4)->findChild<QLabel *>(u"orderNumber"_s)->text(),
-             u"#201"_s);
+    QCOMPARE(f.table()->cellWidget(2, 4)->findChild<QLabel *>(u"orderNumber"_s)->text(), u"#201"_s);
     QCOMPARE(f.rowButtons(4), QStringList());
     QCOMPARE(f.rowButtons(5), QStringList());
     QVERIFY(f.shown(u"addReservationButton"_s));
@@ -375,10 +379,10 @@ void ReservationsPageTest::statusActions_data()
                                  << u"/1/status"_s << QString();
     QTest::newRow("no-show, yes") << u"resvNoShow"_s << u"Đánh dấu khách không đến?"_s << true
                                   << u"/1/status"_s << uR"({"status":"no_show"})"_s;
-    QTest::newRow("cancel") << u"resvCancel"_s << u"Hủy đặt bàn này?"_s << true
-                            << u"/1/status"_s << uR"({"status":"cancelled"})"_s;
-    QTest::newRow("delete") << u"resvDelete"_s << u"Xóa đặt bàn này?"_s << true
-                            << u"/1/delete"_s << u"{}"_s;
+    QTest::newRow("cancel") << u"resvCancel"_s << u"Hủy đặt bàn này?"_s << true << u"/1/status"_s
+                            << uR"({"status":"cancelled"})"_s;
+    QTest::newRow("delete") << u"resvDelete"_s << u"Xóa đặt bàn này?"_s << true << u"/1/delete"_s
+                            << u"{}"_s;
 }
 
 void ReservationsPageTest::statusActions()

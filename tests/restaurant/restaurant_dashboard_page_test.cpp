@@ -1,6 +1,6 @@
 #include "bills_fixture.h"
-#include "support/notice_probe.h"
 #include "modules/restaurant/dashboard/dashboard_page.h"
+#include "support/notice_probe.h"
 
 #include <QLabel>
 #include <QProgressBar>

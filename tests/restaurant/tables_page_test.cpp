@@ -25,13 +25,17 @@ json::object tablesAnswer(qint64 current = 1, bool areas = true)
             {"name", "Tầng 1"},
             {"sort_order", 1},
             {"tables",
-             json::array{json::object{{"id", 101}, {"name", "T01"}, {"capacity", 4},
-                                      {"status", "available"}, {"sort_order", 1}},
-                         json::object{{"id", 102}, {"name", "T02"}, {"status", "occupied"}},
-                         json::object{{"id", 103}, {"name", "T03"}, {"capacity", "6"},
-                                      {"status", "reserved"}},
-                         json::object{{"id", 104}, {"name", "T04"}, {"capacity", 2},
-                                      {"status", "broken"}}}}});
+             json::array{
+                 json::object{{"id", 101},
+                              {"name", "T01"},
+                              {"capacity", 4},
+                              {"status", "available"},
+                              {"sort_order", 1}},
+                 json::object{{"id", 102}, {"name", "T02"}, {"status", "occupied"}},
+                 json::object{
+                     {"id", 103}, {"name", "T03"}, {"capacity", "6"}, {"status", "reserved"}},
+                 json::object{
+                     {"id", 104}, {"name", "T04"}, {"capacity", 2}, {"status", "broken"}}}}});
         list.push_back(json::object{{"id", 11}, {"name", "Sân thượng"}, {"tables", json::array{}}});
     }
     json::object answer{
@@ -123,15 +127,13 @@ void TablesPageTest::areasShowCountsAndTiles()
     TablesFixture f;
     f.open();
     QTRY_COMPARE(f.areaTitles(), (QStringList{u"Tầng 1 (4 bàn)"_s, u"Sân thượng (0 bàn)"_s}));
-    QCOMPARE(f.texts(u"tableName"_s),
-             (QStringList{u"T01"_s, u"T02"_s, u"T03"_s, u"T04"_s}));
-    QCOMPARE(f.texts(u"tableCapacity"_s), (QStringList{u"Sức chứa: 4"_s, u"Sức chứa: 0"_s,
-                                                       u"Sức chứa: 6"_s, u"Sức chứa: 2"_s}));
+    QCOMPARE(f.texts(u"tableName"_s), (QStringList{u"T01"_s, u"T02"_s, u"T03"_s, u"T04"_s}));
+    QCOMPARE(f.texts(u"tableCapacity"_s),
+             (QStringList{u"Sức chứa: 4"_s, u"Sức chứa: 0"_s, u"Sức chứa: 6"_s, u"Sức chứa: 2"_s}));
     QStringList badges;
     for (WebBadge *b : f.stack.findChildren<WebBadge *>(u"tableStatus"_s))
         badges << b->text();
-    QCOMPARE(badges, (QStringList{u"Trống"_s, u"Đang có khách"_s, u"Đã đặt trước"_s,
-                                  u"broken"_s}));
+    QCOMPARE(badges, (QStringList{u"Trống"_s, u"Đang có khách"_s, u"Đã đặt trước"_s, u"broken"_s}));
     const QList<WebBadge *> all = f.stack.findChildren<WebBadge *>(u"tableStatus"_s);
     QCOMPARE(all.at(0)->badgeStyle().color, QColor(0x28, 0xA7, 0x45));
     QCOMPARE(all.at(2)->badgeStyle().color, QColor(0xFF, 0xC1, 0x07));
@@ -200,9 +202,8 @@ void TablesPageTest::areaFormReadsWholeNumbers_data()
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("body");
-    QTest::newRow("new, as started")
-        << false << QString() << kTablesPath + u"/areas"_s
-        << uR"({"outlet_id":1,"name":"Sân vườn","sort_order":0})"_s;
+    QTest::newRow("new, as started") << false << QString() << kTablesPath + u"/areas"_s
+                                     << uR"({"outlet_id":1,"name":"Sân vườn","sort_order":0})"_s;
     QTest::newRow("new, signed") << false << u"-3"_s << kTablesPath + u"/areas"_s
                                  << uR"({"outlet_id":1,"name":"Sân vườn","sort_order":-3})"_s;
     QTest::newRow("existing, decimal falls back")
@@ -360,8 +361,10 @@ void TablesPageTest::deleteAsksAndReportsFailure()
     QFETCH(bool, yes);
     QFETCH(bool, refused);
     TablesFixture f;
-    const QString path = area ? kTablesPath + u"/areas/10/delete"_s : kTablesPath + u"/103/delete"_s;
-    f.server.on("POST", path, refused ? Reply::fail(u"Khu vực còn bàn đang phục vụ"_s) : Reply::ok());
+    const QString path =
+        area ? kTablesPath + u"/areas/10/delete"_s : kTablesPath + u"/103/delete"_s;
+    f.server.on("POST", path,
+                refused ? Reply::fail(u"Khu vực còn bàn đang phục vụ"_s) : Reply::ok());
     f.open();
     QTRY_COMPARE(f.areaCards().size(), 2);
     if (area)

@@ -16,10 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char32_t kDashStore = 0xF54E;      // store
-constexpr char32_t kDashChair = 0xF6C0;      // chair
-constexpr char32_t kDashMenuBook = 0xF518;   // book-open
-constexpr char32_t kDashPayments = 0xF53A;   // money-bill-wave
+constexpr char32_t kDashStore = 0xF54E;       // store
+constexpr char32_t kDashChair = 0xF6C0;       // chair
+constexpr char32_t kDashMenuBook = 0xF518;    // book-open
+constexpr char32_t kDashPayments = 0xF53A;    // money-bill-wave
 constexpr char32_t kDashCheckCircle = 0xF058; // circle-check
 constexpr QColor kDashBlue = argb(0xFF00A0FD);
 constexpr QColor kDashOrange = argb(0xFFFF914D);
@@ -43,8 +43,7 @@ RestaurantDashboardPage::RestaurantDashboardPage(QString key, RestaurantReposito
     _column = new QVBoxLayout(inner);
     _column->setContentsMargins(16, 16, 16, 16);
     _column->setSpacing(12);
-    _column->addWidget(new PageHeader(
-        dashText(u"bang_dieu_khien"_s, u"Dashboard Nhà hàng"_s)));
+    _column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Dashboard Nhà hàng"_s)));
     _column->addStretch(1);
     outer->addWidget(pageScroll(inner), 1);
     _render();
@@ -109,11 +108,11 @@ QWidget *RestaurantDashboardPage::_body()
                            QString::number(asInt(member(d, "tableCount")).value_or(0)),
                            AppColor::success, kDashChair),
                      1);
-    first->addWidget(
-        _stat(u"statItems"_s, dashText(u"mon_trong_thuc_don"_s, u"Món trong thực đơn"_s),
-              QString::number(asInt(member(d, "itemCount")).value_or(0)), kDashOrange,
-              kDashMenuBook),
-        1);
+    first->addWidget(_stat(u"statItems"_s,
+                           dashText(u"mon_trong_thuc_don"_s, u"Món trong thực đơn"_s),
+                           QString::number(asInt(member(d, "itemCount")).value_or(0)), kDashOrange,
+                           kDashMenuBook),
+                     1);
     column->addLayout(first);
     auto *second = new QHBoxLayout;
     second->setSpacing(0);

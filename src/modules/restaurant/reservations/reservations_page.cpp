@@ -170,12 +170,12 @@ void ReservationsPage::_render()
         return;
     }
     QList<QWidget *> actions;
-    QComboBox *outlets = outletDropdown(asList(member(*_board, "outlets")), _outletId,
-                                        [this](qint64 id) {
-                                            _outletId = id;
-                                            _render();
-                                            _load();
-                                        });
+    QComboBox *outlets =
+        outletDropdown(asList(member(*_board, "outlets")), _outletId, [this](qint64 id) {
+            _outletId = id;
+            _render();
+            _load();
+        });
     outlets->setFixedWidth(200);
     actions.append(outlets);
     if (_canManage()) {
@@ -256,8 +256,8 @@ QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &to
         if (order && *order > 0) {
             auto *row = new QHBoxLayout(cell);
             row->setContentsMargins(0, 0, 0, 0);
-            QLabel *text = restaurantLabel(u'#' + asStr(member(r, "order_id")), 14,
-                                           AppColor::secondary);
+            QLabel *text =
+                restaurantLabel(u'#' + asStr(member(r, "order_id")), 14, AppColor::secondary);
             text->setObjectName(u"orderNumber"_s);
             row->addWidget(text);
             row->addStretch(1);
@@ -295,24 +295,22 @@ QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &to
                       [this, r] { runDetached(_form(r), {}, &_life); },
                       {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true}),
         u"resvEdit"_s);
-    add(new WebButton(resvText(u"khong_den"_s, u"Không đến"_s),
-                      [this, repo, id] {
-                          runDetached(_ask(resvText(u"cf_no_show"_s,
-                                                    u"Đánh dấu khách không đến?"_s),
-                                           [repo, id] {
-                                               return repo->setReservationStatus(id,
-                                                                                 u"no_show"_s);
-                                           }),
-                                      {}, &_life);
-                      },
-                      {.color = AppColor::danger, .outlined = true}),
+    add(new WebButton(
+            resvText(u"khong_den"_s, u"Không đến"_s),
+            [this, repo, id] {
+                runDetached(
+                    _ask(resvText(u"cf_no_show"_s, u"Đánh dấu khách không đến?"_s),
+                         [repo, id] { return repo->setReservationStatus(id, u"no_show"_s); }),
+                    {}, &_life);
+            },
+            {.color = AppColor::danger, .outlined = true}),
         u"resvNoShow"_s);
     add(new WebButton(resvText(u"huy_dat"_s, u"Hủy đặt"_s),
                       [this, repo, id] {
                           runDetached(_ask(resvText(u"cf_huy"_s, u"Hủy đặt bàn này?"_s),
                                            [repo, id] {
-                                               return repo->setReservationStatus(
-                                                   id, u"cancelled"_s);
+                                               return repo->setReservationStatus(id,
+                                                                                 u"cancelled"_s);
                                            }),
                                       {}, &_life);
                       },
@@ -393,8 +391,7 @@ QCoro::Task<> ReservationsPage::_form(std::optional<json::object> reservation)
         type = u"walk_in"_s;
     auto customerType = std::make_shared<QString>(type);
     auto table = std::make_shared<std::optional<qint64>>(resvTableId(r));
-    const std::optional<qint64> id =
-        editing ? asInt(member(r, "id")) : std::optional<qint64>();
+    const std::optional<qint64> id = editing ? asInt(member(r, "id")) : std::optional<qint64>();
 
     const QString title =
         editing ? resvText(u"sua"_s, u"Sửa đặt bàn"_s) : resvText(u"them"_s, u"Thêm đặt bàn"_s);
@@ -417,8 +414,8 @@ QCoro::Task<> ReservationsPage::_form(std::optional<json::object> reservation)
                                           });
     typeBox->setObjectName(u"resvType"_s);
     typeBox->setAccessibleName(typeLabel);
-    dialog->addField(formRow({formField(partyLabel, partyEdit, {.required = true}),
-                              formField(typeLabel, typeBox)}));
+    dialog->addField(formRow(
+        {formField(partyLabel, partyEdit, {.required = true}), formField(typeLabel, typeBox)}));
     const QString tableLabel = resvText(u"ban"_s, u"Bàn"_s);
     auto *tableBox = formDropdown<qint64>(
         *table, resvTables(*_board), [table](std::optional<qint64> v) { *table = v; },

@@ -72,8 +72,7 @@ OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, QWidget *p
     _hotel = formDropdown<qint64>(_hotelId, outletHotelOptions(_hotels),
                                   [this](std::optional<qint64> id) { _hotelId = id.value_or(0); });
     _hotel->setObjectName(u"outletHotel"_s);
-    column->addWidget(
-        outletStarredField(outletFormText(u"khach_san"_s, u"Khách sạn"_s), _hotel));
+    column->addWidget(outletStarredField(outletFormText(u"khach_san"_s, u"Khách sạn"_s), _hotel));
 
     const QString codeLabel = outletFormText(u"ma_co_so"_s, u"Mã cơ sở (tùy chọn)"_s);
     _code = outletLine(u"outletCode"_s, u"RES01"_s, codeLabel);
@@ -193,8 +192,8 @@ QCoro::Task<> OutletForm::_submit()
         co_return;
     const QString name = _name->text().trimmed();
     if (name.isEmpty() || _hotelId <= 0) {
-        _message = outletFormText(u"co_so_bat_buoc"_s,
-                                  u"Tên cơ sở và khách sạn không được để trống."_s);
+        _message =
+            outletFormText(u"co_so_bat_buoc"_s, u"Tên cơ sở và khách sạn không được để trống."_s);
         _redraw();
         co_return;
     }

@@ -58,8 +58,7 @@ OutletsPage::OutletsPage(ModuleContext ctx, QString key, RestaurantRepository &r
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(
-        new PageHeader(outletsText(u"co_so"_s, u"Cơ sở nhà hàng (Outlet)"_s)));
+    column->addWidget(new PageHeader(outletsText(u"co_so"_s, u"Cơ sở nhà hàng (Outlet)"_s)));
     _errorSlot = new QVBoxLayout;
     _errorSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(_errorSlot);
@@ -158,8 +157,7 @@ QWidget *OutletsPage::_listCard()
             }
         }
         const bool active = setupActiveFlag(member(o, "is_active"));
-        WebRow row{WebCell::widget(outletNameCell(o)),
-                   hotelName,
+        WebRow row{WebCell::widget(outletNameCell(o)), hotelName,
                    asStr(member(o, "tax_rate")) + u'%',
                    asStr(member(o, "service_charge_rate")) + u'%',
                    active ? WebCell::badge(outletsText(u"dang_hd"_s, u"Đang hoạt động"_s),
@@ -171,14 +169,14 @@ QWidget *OutletsPage::_listCard()
             auto *h = new QHBoxLayout(actions);
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(2);
-            QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
-                                                t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                                u"outletEdit"_s);
+            QToolButton *edit =
+                setupIconButton(Glyph::pen, AppColor::secondary,
+                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"outletEdit"_s);
             connect(edit, &QToolButton::clicked, this, [this, o] { _edit(o); });
             h->addWidget(edit);
-            QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
-                                                  t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                                  u"outletDelete"_s);
+            QToolButton *remove =
+                setupIconButton(Glyph::trash, AppColor::danger,
+                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"outletDelete"_s);
             connect(remove, &QToolButton::clicked, this,
                     [this, o] { runDetached(_delete(o), {}, &_life); });
             h->addWidget(remove);
@@ -189,14 +187,14 @@ QWidget *OutletsPage::_listCard()
         }
         rows.append(std::move(row));
     }
-    auto *table = new WebTable({{outletsText(u"ten_co_so"_s, u"Tên cơ sở"_s), 3},
-                                {outletsText(u"khach_san"_s, u"Khách sạn"_s), 2},
-                                {outletsText(u"thue"_s, u"Thuế (%)"_s), 1},
-                                {outletsText(u"phi_pv"_s, u"Phí phục vụ (%)"_s), 1},
-                                {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
-                                {QString(), 1}},
-                               std::move(rows),
-                               {.emptyText = outletsText(u"co_so_trong"_s, u"Chưa có cơ sở nào."_s)});
+    auto *table = new WebTable(
+        {{outletsText(u"ten_co_so"_s, u"Tên cơ sở"_s), 3},
+         {outletsText(u"khach_san"_s, u"Khách sạn"_s), 2},
+         {outletsText(u"thue"_s, u"Thuế (%)"_s), 1},
+         {outletsText(u"phi_pv"_s, u"Phí phục vụ (%)"_s), 1},
+         {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
+         {QString(), 1}},
+        std::move(rows), {.emptyText = outletsText(u"co_so_trong"_s, u"Chưa có cơ sở nào."_s)});
     table->setObjectName(u"outletsTable"_s);
     auto *card = new WebCard(table, {.title = outletsText(u"ds_co_so"_s, u"Danh sách cơ sở"_s)});
     card->setObjectName(u"outletsCard"_s);

@@ -63,10 +63,10 @@ public:
         column->setSpacing(12);
         column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), panel()));
         column->addWidget(pairCodeLabel(code, 32, 3, u"pairCodeBig"_s), 0, Qt::AlignHCenter);
-        QLabel *note = plainLabel(
-            printerText(u"ma_ghep_note"_s,
-                        u"Nhập mã này vào ứng dụng Gateway trong vòng 15 phút."_s),
-            kitFont(13), panel());
+        QLabel *note =
+            plainLabel(printerText(u"ma_ghep_note"_s,
+                                   u"Nhập mã này vào ứng dụng Gateway trong vòng 15 phút."_s),
+                       kitFont(13), panel());
         note->setObjectName(u"pairCodeNote"_s);
         QPalette palette = note->palette();
         palette.setColor(QPalette::WindowText, AppColor::secondary);
@@ -165,9 +165,9 @@ void PrintersPage::_render()
     column->addWidget(_outletCard());
     const QList<json::object> gateways = asList(member(_board, "gateways"));
     if (gateways.isEmpty()) {
-        auto *none = new WebCard(restaurantCardText(
-            printerText(u"chua_co_gateway"_s, u"Chưa có Gateway nào."_s), AppColor::secondary,
-            u"noGatewayText"_s));
+        auto *none = new WebCard(
+            restaurantCardText(printerText(u"chua_co_gateway"_s, u"Chưa có Gateway nào."_s),
+                               AppColor::secondary, u"noGatewayText"_s));
         none->setObjectName(u"noGatewayCard"_s);
         column->addWidget(none);
     }
@@ -183,11 +183,11 @@ QWidget *PrintersPage::_outletCard()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
-    QComboBox *outlets = outletDropdown(asList(member(_board, "outlets")), _outletId,
-                                        [this](qint64 id) {
-                                            _outletId = id;
-                                            _load();
-                                        });
+    QComboBox *outlets =
+        outletDropdown(asList(member(_board, "outlets")), _outletId, [this](qint64 id) {
+            _outletId = id;
+            _load();
+        });
     outlets->setAccessibleName(outletLabel);
     row->addWidget(formField(outletLabel, outlets));
     row->addStretch(1);
@@ -234,9 +234,9 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
         addPrinter->setObjectName(u"addPrinterButton"_s);
         addPrinter->setAccessibleName(addPrinter->label());
         actions.append(addPrinter);
-        QToolButton *revoke = setupIconButton(kPrinterUnlink, AppColor::danger,
-                                              printerText(u"thu_hoi"_s, u"Thu hồi"_s),
-                                              u"revokeGateway"_s);
+        QToolButton *revoke =
+            setupIconButton(kPrinterUnlink, AppColor::danger,
+                            printerText(u"thu_hoi"_s, u"Thu hồi"_s), u"revokeGateway"_s);
         connect(revoke, &QToolButton::clicked, this,
                 [this, gateway] { runDetached(_revokeGateway(gateway), {}, &_life); });
         actions.append(revoke);
@@ -258,9 +258,9 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
         h->addWidget(restaurantLabel(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s) + u": "_s, 14,
                                      AppColor::secondary));
         h->addWidget(pairCodeLabel(code, 22, 2, u"pairCode"_s));
-        QToolButton *copy = setupIconButton(Glyph::copy, AppColor::secondary,
-                                            t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s),
-                                            u"copyPairCode"_s);
+        QToolButton *copy =
+            setupIconButton(Glyph::copy, AppColor::secondary,
+                            t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s), u"copyPairCode"_s);
         connect(copy, &QToolButton::clicked, this,
                 [code] { QGuiApplication::clipboard()->setText(code); });
         h->addWidget(copy);
@@ -269,34 +269,32 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
     }
     const QList<json::object> printers = asList(member(gateway, "printers"));
     if (printers.isEmpty()) {
-        column->addWidget(restaurantCardText(
-            printerText(u"chua_co_may_in"_s, u"Chưa có máy in."_s), AppColor::secondary,
-            u"noPrinterText"_s));
+        column->addWidget(restaurantCardText(printerText(u"chua_co_may_in"_s, u"Chưa có máy in."_s),
+                                             AppColor::secondary, u"noPrinterText"_s));
     } else {
         QList<WebRow> rows;
         for (const json::object &p : printers) {
-            WebRow row{WebCell::plain(asStr(member(p, "name")), {}, QFont::DemiBold),
-                       _stationLabel(asStr(member(p, "station"))),
-                       setupActiveFlag(member(p, "is_active"))
-                           ? WebCell::badge(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s),
-                                            AppColor::success)
-                           : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s),
-                                            AppColor::secondary)};
+            WebRow row{
+                WebCell::plain(asStr(member(p, "name")), {}, QFont::DemiBold),
+                _stationLabel(asStr(member(p, "station"))),
+                setupActiveFlag(member(p, "is_active"))
+                    ? WebCell::badge(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s), AppColor::secondary)};
             if (manage) {
                 auto *cell = new QWidget;
                 auto *h = new QHBoxLayout(cell);
                 h->setContentsMargins(0, 0, 0, 0);
                 h->setSpacing(2);
-                QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
-                                                    t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                                    u"printerEdit"_s);
-                connect(edit, &QToolButton::clicked, this, [this, gateway, p] {
-                    runDetached(_printerForm(gateway, p), {}, &_life);
-                });
+                QToolButton *edit =
+                    setupIconButton(Glyph::pen, AppColor::secondary,
+                                    t(u"admin.app.common.sua"_s, u"Sửa"_s), u"printerEdit"_s);
+                connect(edit, &QToolButton::clicked, this,
+                        [this, gateway, p] { runDetached(_printerForm(gateway, p), {}, &_life); });
                 h->addWidget(edit);
-                QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
-                                                      t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                                      u"printerDelete"_s);
+                QToolButton *remove =
+                    setupIconButton(Glyph::trash, AppColor::danger,
+                                    t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"printerDelete"_s);
                 connect(remove, &QToolButton::clicked, this,
                         [this, p] { runDetached(_deletePrinter(p), {}, &_life); });
                 h->addWidget(remove);
@@ -336,8 +334,7 @@ QWidget *PrintersPage::_jobsCard()
                                std::move(rows),
                                {.emptyText = printerText(u"chua_co_job"_s, u"Chưa có lệnh in."_s)});
     table->setObjectName(u"jobsTable"_s);
-    auto *card =
-        new WebCard(table, {.title = printerText(u"job_gan_day"_s, u"Lệnh in gần đây"_s)});
+    auto *card = new WebCard(table, {.title = printerText(u"job_gan_day"_s, u"Lệnh in gần đây"_s)});
     card->setObjectName(u"jobsCard"_s);
     return card;
 }
@@ -350,8 +347,7 @@ QCoro::Task<> PrintersPage::_gatewayForm()
     const QString nameLabel = printerText(u"ten_gateway"_s, u"Tên thiết bị"_s);
     auto *name = new QLineEdit;
     name->setObjectName(u"gatewayName"_s);
-    name->setPlaceholderText(
-        printerText(u"ten_gateway_hint"_s, u"VD: Máy tính quầy thu ngân"_s));
+    name->setPlaceholderText(printerText(u"ten_gateway_hint"_s, u"VD: Máy tính quầy thu ngân"_s));
     name->setAccessibleName(nameLabel);
     dialog->addField(formField(nameLabel + u" *"_s, name));
     RestaurantRepository *repo = _repo;
@@ -402,11 +398,11 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
     FormDropdown<QString>::Options stations;
     for (const QString &code : setupTexts(member(_board, "stations")))
         stations.append({code, _stationLabel(code)});
-    auto *stationBox = formDropdown<QString>(*station, stations,
-                                             [station](std::optional<QString> v) {
-                                                 if (v)
-                                                     *station = *v;
-                                             });
+    auto *stationBox =
+        formDropdown<QString>(*station, stations, [station](std::optional<QString> v) {
+            if (v)
+                *station = *v;
+        });
     stationBox->setObjectName(u"printerStation"_s);
     const QString stationLabel = printerText(u"tram"_s, u"Trạm"_s);
     stationBox->setAccessibleName(stationLabel);
@@ -433,9 +429,9 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
 QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const QString question = printerText(
-        u"thu_hoi_noi_dung"_s,
-        u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s);
+    const QString question =
+        printerText(u"thu_hoi_noi_dung"_s,
+                    u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s);
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;

@@ -63,13 +63,12 @@ SetupFormDialog::SetupFormDialog(const QString &name, const QString &title, QWid
     connect(_no, &QPushButton::clicked, this, &SetupFormDialog::reject);
     row->addWidget(_no);
     const QString saveLabel = t(u"admin.app.common.luu"_s, u"Lưu"_s);
-    _yes = new WebButton(
-        saveLabel,
-        [this] {
-            if (!_saving)
-                runDetached(_run());
-        },
-        {.color = AppColor::success});
+    _yes = new WebButton(saveLabel,
+                         [this] {
+                             if (!_saving)
+                                 runDetached(_run());
+                         },
+                         {.color = AppColor::success});
     _yes->setObjectName(u"formYes"_s);
     _yes->setAccessibleName(saveLabel);
     row->addWidget(_yes);

@@ -141,18 +141,18 @@ QWidget *RestaurantTablesPage::_outletCard()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
-    QComboBox *outlets = outletDropdown(asList(member(_data, "outlets")), _outletId,
-                                        [this](qint64 id) {
-                                            _outletId = id;
-                                            _load();
-                                        });
+    QComboBox *outlets =
+        outletDropdown(asList(member(_data, "outlets")), _outletId, [this](qint64 id) {
+            _outletId = id;
+            _load();
+        });
     outlets->setAccessibleName(outletLabel);
     row->addWidget(formField(outletLabel, outlets));
     row->addStretch(1);
     if (_canManage()) {
-        auto *add = new WebButton(
-            tablesText(u"them_khu_vuc"_s, u"Thêm khu vực"_s),
-            [this] { runDetached(_areaForm(std::nullopt), {}, &_life); }, {.icon = Glyph::plus});
+        auto *add = new WebButton(tablesText(u"them_khu_vuc"_s, u"Thêm khu vực"_s),
+                                  [this] { runDetached(_areaForm(std::nullopt), {}, &_life); },
+                                  {.icon = Glyph::plus});
         add->setObjectName(u"addAreaButton"_s);
         add->setAccessibleName(add->label());
         add->setEnabled(_outletId >= 1);
@@ -171,21 +171,20 @@ QWidget *RestaurantTablesPage::_areaCard(const json::object &area)
     QList<QWidget *> actions;
     if (_canManage()) {
         QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
-                                            t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                            u"areaEdit"_s);
+                                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"areaEdit"_s);
         connect(edit, &QToolButton::clicked, this,
                 [this, area] { runDetached(_areaForm(area), {}, &_life); });
         actions.append(edit);
-        auto *addTable = new WebButton(
-            tablesText(u"them_ban"_s, u"Thêm bàn"_s),
-            [this, area] { runDetached(_tableForm(area, std::nullopt), {}, &_life); },
-            {.icon = Glyph::plus});
+        auto *addTable =
+            new WebButton(tablesText(u"them_ban"_s, u"Thêm bàn"_s),
+                          [this, area] { runDetached(_tableForm(area, std::nullopt), {}, &_life); },
+                          {.icon = Glyph::plus});
         addTable->setObjectName(u"addTableButton"_s);
         addTable->setAccessibleName(addTable->label());
         actions.append(addTable);
-        QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
-                                              t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                              u"areaDelete"_s);
+        QToolButton *remove =
+            setupIconButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                            u"areaDelete"_s);
         connect(remove, &QToolButton::clicked, this,
                 [this, area] { runDetached(_deleteArea(area), {}, &_life); });
         actions.append(remove);
@@ -224,28 +223,26 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     nameLabel->setObjectName(u"tableName"_s);
     nameLabel->setWordWrap(true);
     column->addWidget(nameLabel);
-    QLabel *capacity = restaurantLabel(
-        tablesText(u"suc_chua"_s, u"Sức chứa"_s) + u": "_s +
-            QString::number(asInt(member(table, "capacity")).value_or(0)),
-        12, AppColor::secondary);
+    QLabel *capacity =
+        restaurantLabel(tablesText(u"suc_chua"_s, u"Sức chứa"_s) + u": "_s +
+                            QString::number(asInt(member(table, "capacity")).value_or(0)),
+                        12, AppColor::secondary);
     capacity->setObjectName(u"tableCapacity"_s);
     column->addWidget(capacity);
-    auto *badge = new WebBadge(_statusLabel(status), color, Qt::white,
-                               !tableStatusKnown(status));
+    auto *badge = new WebBadge(_statusLabel(status), color, Qt::white, !tableStatusKnown(status));
     badge->setObjectName(u"tableStatus"_s);
     column->addWidget(badge, 0, Qt::AlignLeft);
     if (_canManage()) {
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(2);
         QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
-                                            t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                            u"tableEdit"_s);
+                                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"tableEdit"_s);
         connect(edit, &QToolButton::clicked, this,
                 [this, area, table] { runDetached(_tableForm(area, table), {}, &_life); });
         buttons->addWidget(edit);
-        QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
-                                              t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                              u"tableDelete"_s);
+        QToolButton *remove =
+            setupIconButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                            u"tableDelete"_s);
         connect(remove, &QToolButton::clicked, this,
                 [this, table] { runDetached(_deleteTable(table), {}, &_life); });
         buttons->addWidget(remove);
@@ -267,9 +264,8 @@ QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
         QString::number(area ? asInt(member(*area, "sort_order")).value_or(0) : 0);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"areaForm"_s, title, this);
     const QString nameLabel = tablesText(u"ten_khu_vuc"_s, u"Tên khu vực"_s);
-    QLineEdit *name = tablesLine(
-        u"areaName"_s, nameText,
-        tablesText(u"goi_y_ten_khu_vuc"_s, u"Tầng trệt, Sân thượng..."_s));
+    QLineEdit *name = tablesLine(u"areaName"_s, nameText,
+                                 tablesText(u"goi_y_ten_khu_vuc"_s, u"Tầng trệt, Sân thượng..."_s));
     name->setAccessibleName(nameLabel);
     dialog->addField(formField(tablesStarred(nameLabel), name));
     const QString sortLabel = t(u"admin.app.inv.thu_tu"_s, u"Thứ tự"_s);
@@ -291,12 +287,11 @@ QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
     _load();
 }
 
-QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area,
-                                               std::optional<json::object> table)
+QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area, std::optional<json::object> table)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const QString title = table ? tablesText(u"sua_ban"_s, u"Sửa bàn"_s)
-                                : tablesText(u"them_ban"_s, u"Thêm bàn"_s);
+    const QString title =
+        table ? tablesText(u"sua_ban"_s, u"Sửa bàn"_s) : tablesText(u"them_ban"_s, u"Thêm bàn"_s);
     const qint64 id = table ? asInt(member(*table, "id")).value_or(0) : 0;
     const std::optional<qint64> areaId = asInt(member(area, "id"));
     const QString nameText = table ? asStr(member(*table, "name")) : QString();
@@ -311,8 +306,8 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area,
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"tableForm"_s, title, this);
     const QString nameLabel = tablesText(u"ten_ban"_s, u"Tên/số bàn"_s);
-    QLineEdit *name = tablesLine(u"tableName"_s, nameText,
-                                 tablesText(u"goi_y_ten_ban"_s, u"T01, Bàn 12..."_s));
+    QLineEdit *name =
+        tablesLine(u"tableName"_s, nameText, tablesText(u"goi_y_ten_ban"_s, u"T01, Bàn 12..."_s));
     name->setAccessibleName(nameLabel);
     dialog->addField(formField(tablesStarred(nameLabel), name));
     const QString capacityLabel = tablesText(u"suc_chua"_s, u"Sức chứa"_s);
@@ -321,11 +316,10 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area,
     FormDropdown<QString>::Options choices;
     for (const QString &code : setupTexts(member(_data, "table_statuses")))
         choices.append({code, _statusLabel(code)});
-    auto *statusBox = formDropdown<QString>(
-        *status, choices, [status](std::optional<QString> v) {
-            if (v)
-                *status = *v;
-        });
+    auto *statusBox = formDropdown<QString>(*status, choices, [status](std::optional<QString> v) {
+        if (v)
+            *status = *v;
+    });
     statusBox->setObjectName(u"tableStatusChoice"_s);
     const QString statusLabel = t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s);
     statusBox->setAccessibleName(statusLabel);
@@ -359,8 +353,8 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area,
 QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const QString question = tablesText(u"xoa_kv_noi_dung"_s,
-                                        u"Xóa khu vực này và toàn bộ bàn bên trong?"_s);
+    const QString question =
+        tablesText(u"xoa_kv_noi_dung"_s, u"Xóa khu vực này và toàn bộ bàn bên trong?"_s);
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;
