@@ -7,6 +7,7 @@
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -151,11 +152,8 @@ QWidget *RestaurantDashboardPage::_stat(const QString &name, const QString &labe
     row->addWidget(glyph);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *figure = restaurantLabel(value, 22, color, true);
+    QLabel *figure = setupElidedLabel(value, 22, color, true);
     figure->setObjectName(u"statValue"_s);
-    figure->setMinimumWidth(40);
-    figure->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    figure->setToolTip(value);
     texts->addWidget(figure);
     QLabel *caption = restaurantLabel(label, 12, AppColor::secondary);
     caption->setObjectName(u"statLabel"_s);

@@ -31,10 +31,8 @@ QWidget *outletNameCell(const json::object &outlet)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     const QString name = asStr(member(outlet, "name"));
-    QLabel *nameLabel = restaurantLabel(name, 14, {}, true);
+    QLabel *nameLabel = setupElidedLabel(name, 14, {}, true);
     nameLabel->setObjectName(u"outletNameText"_s);
-    nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    nameLabel->setToolTip(name);
     row->addWidget(nameLabel, 1);
     const QString code = asStr(member(outlet, "code"));
     if (!code.isEmpty()) {

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 SetupFormDialog::SetupFormDialog(const QString &name, const QString &title, QWidget *context,
                                  int width, bool holdWhileSaving)
     : ScrimDialog(name + u"Panel"_s, width, context ? context->window() : nullptr),
-      _holdWhileSaving(holdWhileSaving)
+      _panelWidth(width), _holdWhileSaving(holdWhileSaving)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -49,7 +49,12 @@ SetupFormDialog::SetupFormDialog(const QString &name, const QString &title, QWid
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(fieldsHost);
-    scroll->setMaximumHeight(480);
+    scroll->viewport()->setAutoFillBackground(false);
+    fieldsHost->setAutoFillBackground(false);
+    // The card keeps clear of the window's edges; what does not fit scrolls.
+    QWidget *window = context ? context->window() : nullptr;
+    _fieldsMaxHeight = window ? qMax(240, window->height() - 220) : 560;
+    scroll->setMaximumHeight(_fieldsMaxHeight);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     column->addWidget(scroll);
     _scroll = scroll;
@@ -84,8 +89,26 @@ SetupFormDialog::~SetupFormDialog()
 void SetupFormDialog::addField(QWidget *field)
 {
     _fields->addWidget(field);
+    _fitFields();
+}
+
+void SetupFormDialog::showEvent(QShowEvent *event)
+{
+    _fitFields();
+    ScrimDialog::showEvent(event);
+    // Rows that stack below a width know their height only once laid out.
+    QTimer::singleShot(0, this, [this] { _fitFields(); });
+}
+
+void SetupFormDialog::_fitFields()
+{
     // The card shows the fields whole until they pass the scroll's height.
-    _scroll->setMinimumHeight(qMin(_fields->parentWidget()->sizeHint().height(), 480));
+    QWidget *host = _fields->parentWidget();
+    const int width = _panelWidth - 48;
+    const int wanted =
+        host->hasHeightForWidth() ? host->heightForWidth(width) : host->sizeHint().height();
+    // A little slack: the laid-out fields come out a few points taller than their hint.
+    _scroll->setMinimumHeight(qMin(wanted + 24, _fieldsMaxHeight));
 }
 
 void SetupFormDialog::reject()

@@ -27,6 +27,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QShowEvent;
 class QPushButton;
 class QVBoxLayout;
 class WebButton;
@@ -51,12 +52,18 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QCoro::Task<> _run();
     void _setSaving(bool saving);
+    void _fitFields();
 
     QVBoxLayout *_fields;
     QWidget *_scroll;
+    int _fieldsMaxHeight = 560;
+    int _panelWidth;
     QLabel *_error;
     QPushButton *_no;
     WebButton *_yes;

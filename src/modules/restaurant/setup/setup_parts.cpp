@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -93,4 +94,44 @@ bool setupActiveFlag(const json::value &flag)
         return flag.get_bool();
     const std::optional<qint64> n = asInt(flag);
     return !n || *n == 1;
+}
+
+namespace {
+
+class SetupElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(u"…"_s) + 8, QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+} // namespace
+
+QLabel *setupElidedLabel(const QString &text, qreal px, const QColor &color, bool bold)
+{
+    auto *label = new SetupElidedLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    label->setToolTip(text);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return label;
 }

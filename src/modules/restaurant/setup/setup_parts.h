@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class QBoxLayout;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -39,3 +40,8 @@ QStringList setupTexts(const boost::json::value &list);
 // An `is_active` read back: 1 or true is active, any other number or false is not; absent or
 // unreadable counts as active.
 bool setupActiveFlag(const boost::json::value &flag);
+
+// Plain text on one line that is cut with an ellipsis when its space runs short; it asks for
+// its whole width and its tooltip holds the whole text.
+QLabel *setupElidedLabel(const QString &text, qreal px, const QColor &color = {},
+                         bool bold = false);
