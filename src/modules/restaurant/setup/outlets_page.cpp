@@ -212,8 +212,9 @@ QCoro::Task<> OutletsPage::_delete(json::object outlet)
     const bool confirmed = co_await setupConfirmDelete(this, question);
     if (!confirmed || alive.expired())
         co_return;
+    const qint64 id = asInt(member(outlet, "id")).value_or(0);
     try {
-        co_await _repo->deleteOutlet(asInt(member(outlet, "id")).value_or(0));
+        co_await _repo->deleteOutlet(id);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;

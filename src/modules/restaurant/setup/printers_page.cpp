@@ -372,7 +372,8 @@ QCoro::Task<> PrintersPage::_showPairCode(json::object answer)
     if (code.isEmpty() || !_life.alive())
         co_return;
     QPointer<PairCodeDialog> dialog = new PairCodeDialog(code, window());
-    co_await openAndWait(dialog);
+    const int closed = co_await openAndWait(dialog);
+    Q_UNUSED(closed);
     if (dialog)
         dialog->deleteLater();
 }
@@ -435,7 +436,8 @@ QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;
-    co_await _change(_repo->revokePrintGateway(asInt(member(gateway, "id")).value_or(0)));
+    const qint64 id = asInt(member(gateway, "id")).value_or(0);
+    co_await _change(_repo->revokePrintGateway(id));
 }
 
 QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
@@ -445,7 +447,8 @@ QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;
-    co_await _change(_repo->deletePrinter(asInt(member(printer, "id")).value_or(0)));
+    const qint64 id = asInt(member(printer, "id")).value_or(0);
+    co_await _change(_repo->deletePrinter(id));
 }
 
 QCoro::Task<> PrintersPage::_change(QCoro::Task<json::object> request)

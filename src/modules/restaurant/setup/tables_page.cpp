@@ -358,7 +358,8 @@ QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;
-    co_await _delete(_repo->deleteTableArea(asInt(member(area, "id")).value_or(0)));
+    const qint64 id = asInt(member(area, "id")).value_or(0);
+    co_await _delete(_repo->deleteTableArea(id));
 }
 
 QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
@@ -368,7 +369,8 @@ QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;
-    co_await _delete(_repo->deleteRestaurantTable(asInt(member(table, "id")).value_or(0)));
+    const qint64 id = asInt(member(table, "id")).value_or(0);
+    co_await _delete(_repo->deleteRestaurantTable(id));
 }
 
 QCoro::Task<> RestaurantTablesPage::_delete(QCoro::Task<json::object> request)
