@@ -378,6 +378,14 @@ QCoro::Task<> PrintersPage::_showPairCode(json::object answer)
         dialog->deleteLater();
 }
 
+FormDropdown<QString>::Options PrintersPage::_stationOptions() const
+{
+    FormDropdown<QString>::Options stations;
+    for (const QString &code : setupTexts(member(_board, "stations")))
+        stations.append({code, _stationLabel(code)});
+    return stations;
+}
+
 QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<json::object> printer)
 {
     const std::weak_ptr<void> alive = _life.watch();
@@ -396,9 +404,7 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
     name->setObjectName(u"printerName"_s);
     name->setAccessibleName(nameLabel);
     dialog->addField(formField(nameLabel + u" *"_s, name));
-    FormDropdown<QString>::Options stations;
-    for (const QString &code : setupTexts(member(_board, "stations")))
-        stations.append({code, _stationLabel(code)});
+    const FormDropdown<QString>::Options stations = _stationOptions();
     auto *stationBox =
         formDropdown<QString>(*station, stations, [station](std::optional<QString> v) {
             if (v)

@@ -10,11 +10,13 @@
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class RestaurantRepository;
 
@@ -41,6 +43,8 @@ private:
     QCoro::Task<> _deletePrinter(boost::json::object printer);
     QCoro::Task<> _change(QCoro::Task<boost::json::object> request);
     QString _stationLabel(const QString &code) const;
+    // The printer form's stations: the board's `stations` by their labels.
+    QList<std::pair<QString, QString>> _stationOptions() const;
     bool _canManage() const;
 
     PageLifetime _life;

@@ -253,6 +253,14 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     return tile;
 }
 
+FormDropdown<QString>::Options RestaurantTablesPage::_statusOptions() const
+{
+    FormDropdown<QString>::Options choices;
+    for (const QString &code : setupTexts(member(_data, "table_statuses")))
+        choices.append({code, _statusLabel(code)});
+    return choices;
+}
+
 QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
 {
     const std::weak_ptr<void> alive = _life.watch();
@@ -313,9 +321,7 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area, std::optional<
     const QString capacityLabel = tablesText(u"suc_chua"_s, u"Sức chứa"_s);
     QLineEdit *capacity = tablesLine(u"tableCapacity"_s, capacityText, {}, true);
     capacity->setAccessibleName(capacityLabel);
-    FormDropdown<QString>::Options choices;
-    for (const QString &code : setupTexts(member(_data, "table_statuses")))
-        choices.append({code, _statusLabel(code)});
+    const FormDropdown<QString>::Options choices = _statusOptions();
     auto *statusBox = formDropdown<QString>(*status, choices, [status](std::optional<QString> v) {
         if (v)
             *status = *v;

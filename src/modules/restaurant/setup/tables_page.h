@@ -9,10 +9,12 @@
 #include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class RestaurantRepository;
 
@@ -32,6 +34,8 @@ private:
     QWidget *_areaCard(const boost::json::object &area);
     QWidget *_tableTile(const boost::json::object &area, const boost::json::object &table);
     QString _statusLabel(const QString &code) const;
+    // The table form's status choices: the answer's `table_statuses` by their labels.
+    QList<std::pair<QString, QString>> _statusOptions() const;
     QCoro::Task<> _areaForm(std::optional<boost::json::object> area);
     QCoro::Task<> _tableForm(boost::json::object area, std::optional<boost::json::object> table);
     QCoro::Task<> _deleteArea(boost::json::object area);
