@@ -158,7 +158,7 @@ void OutletsPageTest::ownCheckSendsNothing()
 void OutletsPageTest::newOutletBodyKeepsOrderAndResets()
 {
     OutletsFixture f;
-    f.server.on("POST", kOutletsPath, Reply::ok().withDelay(300));
+    f.server.on("POST", kOutletsPath, Reply::ok().withDelay(500));
     f.open();
     QTRY_COMPARE(f.table() ? f.table()->rowCount() : 0, 3);
     QCOMPARE(f.buttonText(u"outletSave"_s), u"Thêm cơ sở"_s);

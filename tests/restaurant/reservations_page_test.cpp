@@ -274,7 +274,7 @@ void ReservationsPageTest::newReservationBody()
     QFETCH(QString, type);
     QFETCH(QString, tail);
     ResvFixture f;
-    f.server.on("POST", kResvPath, Reply::ok().withDelay(200));
+    f.server.on("POST", kResvPath, Reply::ok().withDelay(500));
     f.open();
     QTRY_COMPARE(f.rows(), 7);
     f.tap(u"addReservationButton"_s);
@@ -422,7 +422,7 @@ void ReservationsPageTest::actionRunsAloneAndRefusalIsNotice()
 {
     ResvFixture f;
     f.server.on("POST", kResvPath + u"/1/status"_s,
-                Reply::fail(u"Đặt bàn đã bị hủy"_s).withDelay(300));
+                Reply::fail(u"Đặt bàn đã bị hủy"_s).withDelay(500));
     f.open();
     QTRY_COMPARE(f.rows(), 7);
     f.tapRowButton(0, u"resvConfirm"_s);
@@ -448,7 +448,7 @@ void ReservationsPageTest::outletChoiceDropsAnswerLeftBehind()
     json::object second = resvBoard({}, false);
     second["currentOutlet"] = 2;
     f.server.on("GET", kResvPath, Reply::ok(resvBoard()));
-    f.server.on("GET", kResvPath, Reply::ok(resvBoard()).withDelay(400));
+    f.server.on("GET", kResvPath, Reply::ok(resvBoard()).withDelay(600));
     f.server.on("GET", kResvPath, Reply::ok(second).withDelay(50));
     f.start();
     QTRY_COMPARE(f.rows(), 7);
@@ -458,7 +458,7 @@ void ReservationsPageTest::outletChoiceDropsAnswerLeftBehind()
     f.choose(u"outletDropdown"_s, u"Nhà hàng Sen"_s);
     QTRY_COMPARE(f.loads(), 3);
     QTRY_COMPARE(f.rows(), 0);
-    letTimePass(std::chrono::milliseconds(500));
+    letTimePass(std::chrono::milliseconds(800));
     QCOMPARE(f.rows(), 0);
     QCOMPARE(f.page->outletId(), 2);
 }

@@ -223,7 +223,7 @@ void TablesPageTest::areaFormReadsWholeNumbers()
     QFETCH(QString, path);
     QFETCH(QString, body);
     TablesFixture f;
-    f.server.on("POST", path, Reply::ok().withDelay(200));
+    f.server.on("POST", path, Reply::ok().withDelay(500));
     f.open();
     QTRY_COMPARE(f.areaCards().size(), 2);
     if (existing)
@@ -419,7 +419,7 @@ void TablesPageTest::outletChoiceLoadsForIt()
     TablesFixture f;
     // The answer for the outlet left behind comes last and is dropped.
     f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer()));
-    f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(2)).withDelay(400));
+    f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(2)).withDelay(600));
     f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(1, false)).withDelay(50));
     f.page = f.push(new RestaurantTablesPage(f.repo, ModuleContext({}, {kTablesManage}),
                                              u"admin/restaurant/tables"_s));
@@ -431,7 +431,7 @@ void TablesPageTest::outletChoiceLoadsForIt()
     QTRY_COMPARE(f.server.requestsTo("GET", kTablesPath).size(), 3);
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"1"_s);
     QTRY_VERIFY(f.shown(u"noAreaCard"_s));
-    letTimePass(std::chrono::milliseconds(500));
+    letTimePass(std::chrono::milliseconds(800));
     QVERIFY(f.shown(u"noAreaCard"_s));
     QCOMPARE(f.page->outletId(), 1);
 }
