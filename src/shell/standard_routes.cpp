@@ -13,6 +13,11 @@
 #include "modules/pms/roomtypes/room_types_page.h"
 #include "modules/pms/services/service_catalog_page.h"
 #include "modules/restaurant/bills/bills_page.h"
+#include "modules/restaurant/dashboard/dashboard_page.h"
+#include "modules/restaurant/reservations/reservations_page.h"
+#include "modules/restaurant/setup/outlets_page.h"
+#include "modules/restaurant/setup/printers_page.h"
+#include "modules/restaurant/setup/tables_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/tours/tour_list_page.h"
@@ -123,20 +128,27 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s, {}}, // ctx, key, tour
         {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
         // Restaurant.
-        {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s, {}},   // key, rest
+        {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s,
+         [](const RouteContext &c) { return new RestaurantDashboardPage(c.key, c.repos.rest); }},
         {u"admin/restaurant/shifts"_s, u"ShiftsPage"_s,
          [](const RouteContext &c) { return new ShiftsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/orders"_s, u"PosPage"_s,
          [](const RouteContext &c) { return new PosPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/bills"_s, u"BillsPage"_s,
          [](const RouteContext &c) { return new BillsPage(c.ctx, c.key, c.repos.rest); }},
-        {u"admin/restaurant/reservations"_s, u"ReservationsPage"_s, {}},       // ctx, key, rest
+        {u"admin/restaurant/reservations"_s, u"ReservationsPage"_s,
+         [](const RouteContext &c) { return new ReservationsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/promotions"_s, u"RestaurantPromotionsPage"_s, {}}, // ctx, key, rest
         {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s, {}},       // ctx, key, rest
-        {u"admin/restaurant/outlets"_s, u"OutletsPage"_s, {}},                 // ctx, key, rest
+        {u"admin/restaurant/outlets"_s, u"OutletsPage"_s,
+         [](const RouteContext &c) { return new OutletsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/menu"_s, u"RestaurantMenuPage"_s, {}},             // ctx, key, rest
-        {u"admin/restaurant/printers"_s, u"PrintersPage"_s, {}},               // ctx, key, rest
-        {u"admin/restaurant/tables"_s, u"RestaurantTablesPage"_s, {}},         // ctx, key, rest
+        {u"admin/restaurant/printers"_s, u"PrintersPage"_s,
+         [](const RouteContext &c) { return new PrintersPage(c.ctx, c.key, c.repos.rest); }},
+        {u"admin/restaurant/tables"_s, u"RestaurantTablesPage"_s,
+         [](const RouteContext &c) {
+             return new RestaurantTablesPage(c.repos.rest, c.ctx, c.key);
+         }},
         {u"admin/restaurant/inventory/items"_s, u"InventoryItemsPage"_s, {}},  // ctx, key, rest
         // ctx, key, rest
         {u"admin/restaurant/inventory/suppliers"_s, u"InventorySuppliersPage"_s, {}},

@@ -1,0 +1,62 @@
+#pragma once
+
+// The table reservation book of one outlet: the reservations with day, time, guest, party and
+// status, and for those who manage reservations adding, editing, confirming, seating, marking a
+// no-show, cancelling and deleting, each followed by a notice and a fresh load.
+//
+//   new ReservationsPage(ctx, key, repo);   // route "admin/restaurant/reservations"
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "tenant/module_context.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class RestaurantRepository;
+
+class ReservationsPage : public QWidget {
+    Q_OBJECT
+public:
+    ReservationsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+                     QWidget *parent = nullptr);
+    ~ReservationsPage() override;
+
+    qint64 outletId() const { return _outletId; }
+    bool isBusy() const { return _actions.busy() || _saving; }
+
+    static QString _statusLabel(const QString &status);
+    static QColor _statusColor(const QString &status);
+
+private:
+    void _load();
+    void _render();
+    void _run(RestaurantActions::Action action);
+    QCoro::Task<bool> _confirm(QString message);
+    QCoro::Task<> _ask(QString message, RestaurantActions::Action action);
+    QCoro::Task<> _seat(boost::json::object reservation);
+    QCoro::Task<> _form(std::optional<boost::json::object> reservation);
+    QWidget *_guestCell(const boost::json::object &reservation) const;
+    QWidget *_actionsCell(const boost::json::object &reservation, const QString &today);
+    bool _canManage() const;
+    void _setBusy(bool busy);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    RestaurantRepository *_repo;
+    std::optional<boost::json::object> _board;
+    QString _error;
+    qint64 _outletId = 0;
+    bool _saving = false;
+    LatestLoad _loads;
+    RestaurantActions _actions;
+    RestaurantPageBody _body;
+    QList<QPointer<QWidget>> _writeButtons;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// The tenant's restaurant outlets: the list with each outlet's hotel, rates and state, and for
+// those who manage outlets the inline form beside it and a delete with a question.
+//
+//   new OutletsPage(ctx, key, repo);   // route "admin/restaurant/outlets"
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <qcoro/qcorotask.h>
+
+class OutletForm;
+class QVBoxLayout;
+class QHBoxLayout;
+class RestaurantRepository;
+
+class OutletsPage : public QWidget {
+    Q_OBJECT
+public:
+    OutletsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+                QWidget *parent = nullptr);
+    ~OutletsPage() override;
+
+    // The inline form; null without the right to manage outlets.
+    OutletForm *form() const { return _form; }
+
+private:
+    QCoro::Task<> _load();
+    void _render();
+    QWidget *_listCard();
+    void _edit(const boost::json::object &outlet);
+    QCoro::Task<> _delete(boost::json::object outlet);
+    QCoro::Task<bool> _saveOutlet(qint64 id, boost::json::object body);
+    bool _canManage() const;
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    RestaurantRepository *_repo;
+    QList<boost::json::object> _outlets;
+    QList<boost::json::object> _hotels;
+    QString _error;
+    OutletForm *_form = nullptr; // a child of the page, alive as long as it
+    QVBoxLayout *_errorSlot = nullptr;
+    QVBoxLayout *_listSlot = nullptr;
+};

@@ -1,0 +1,474 @@
+#include "modules/restaurant/setup/printers_page.h"
+
+#include "core/api_client.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/scrim_dialog.h"
+#include "core/ui_kit.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
+#include "modules/restaurant/setup/setup_parts.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kPrinterUnlink = 0xF127; // link-slash
+const QString kPrintersManage = u"restaurant.printers.manage"_s;
+
+QString printerText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.printer."_s + key, fallback);
+}
+
+// The pairing code as text a person can select and copy by hand.
+QLabel *pairCodeLabel(const QString &code, int px, qreal spacing, const QString &name)
+{
+    auto *label = new QLabel(code);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+    QFont font = kitFont(px, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    label->setFont(font);
+    label->setAccessibleName(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s));
+    return label;
+}
+
+// Shows a new gateway's pairing code large, with the note on its validity and "Đóng".
+class PairCodeDialog : public ScrimDialog {
+public:
+    PairCodeDialog(const QString &code, QWidget *parent)
+        : ScrimDialog(u"pairCodeDialogPanel"_s, 360, parent)
+    {
+        setObjectName(u"pairCodeDialog"_s);
+        const QString title = printerText(u"ma_ghep"_s, u"Mã ghép nối"_s);
+        setWindowTitle(title);
+        setAccessibleName(title);
+        auto *column = new QVBoxLayout(panel());
+        column->setContentsMargins(24, 22, 24, 18);
+        column->setSpacing(12);
+        column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), panel()));
+        column->addWidget(pairCodeLabel(code, 32, 3, u"pairCodeBig"_s), 0, Qt::AlignHCenter);
+        QLabel *note =
+            plainLabel(printerText(u"ma_ghep_note"_s,
+                                   u"Nhập mã này vào ứng dụng Gateway trong vòng 15 phút."_s),
+                       kitFont(13), panel());
+        note->setObjectName(u"pairCodeNote"_s);
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, AppColor::secondary);
+        note->setPalette(palette);
+        column->addWidget(note);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        QPushButton *close = textButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), panel());
+        close->setObjectName(u"pairCodeClose"_s);
+        connect(close, &QPushButton::clicked, this, &QDialog::accept);
+        row->addWidget(close);
+        column->addLayout(row);
+    }
+};
+
+} // namespace
+
+QColor printJobColor(const QString &status)
+{
+    if (status == u"done" || status == u"printed")
+        return AppColor::success;
+    if (status == u"failed")
+        return AppColor::danger;
+    if (status == u"pending" || status == u"processing")
+        return AppColor::warning;
+    return AppColor::secondary;
+}
+
+bool gatewayOnline(const json::value &flag)
+{
+    if (flag.is_bool())
+        return flag.get_bool();
+    if (flag.is_int64())
+        return flag.get_int64() == 1;
+    if (flag.is_uint64())
+        return flag.get_uint64() == 1;
+    if (flag.is_double())
+        return flag.get_double() == 1.0;
+    return false;
+}
+
+PrintersPage::PrintersPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+                           QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"printersPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _body.attach(outer);
+    _render();
+    _load();
+}
+
+PrintersPage::~PrintersPage()
+{
+    _life.end();
+}
+
+bool PrintersPage::_canManage() const
+{
+    return _ctx.can(kPrintersManage);
+}
+
+QString PrintersPage::_stationLabel(const QString &code) const
+{
+    if (code == u"kitchen")
+        return printerText(u"bep"_s, u"Bếp"_s);
+    if (code == u"bar")
+        return printerText(u"bar"_s, u"Bar"_s);
+    if (code == u"cashier")
+        return printerText(u"thu_ngan"_s, u"Thu ngân"_s);
+    return printerText(u"khac"_s, u"Khác"_s);
+}
+
+void PrintersPage::_load()
+{
+    _loads.start(_repo->restaurantPrinters(_outletId), _life,
+                 [this](std::optional<json::object> answer, const QString &error) {
+                     if (answer) {
+                         _board = setupBoard(*answer);
+                         _outletId = asInt(member(_board, "current_outlet")).value_or(0);
+                         _error.clear();
+                     } else {
+                         _error = error;
+                     }
+                     _render();
+                 });
+}
+
+void PrintersPage::_render()
+{
+    QVBoxLayout *column = _body.renew(12);
+    column->addWidget(new PageHeader(printerText(u"may_in"_s, u"Máy in"_s)));
+    if (!_error.isEmpty())
+        column->addWidget(setupErrorCard(_error));
+    column->addWidget(_outletCard());
+    const QList<json::object> gateways = asList(member(_board, "gateways"));
+    if (gateways.isEmpty()) {
+        auto *none = new WebCard(
+            restaurantCardText(printerText(u"chua_co_gateway"_s, u"Chưa có Gateway nào."_s),
+                               AppColor::secondary, u"noGatewayText"_s));
+        none->setObjectName(u"noGatewayCard"_s);
+        column->addWidget(none);
+    }
+    for (const json::object &g : gateways)
+        column->addWidget(_gatewayCard(g));
+    column->addWidget(_jobsCard());
+}
+
+QWidget *PrintersPage::_outletCard()
+{
+    auto *inner = new QWidget;
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
+    QComboBox *outlets =
+        outletDropdown(asList(member(_board, "outlets")), _outletId, [this](qint64 id) {
+            _outletId = id;
+            _load();
+        });
+    outlets->setAccessibleName(outletLabel);
+    row->addWidget(formField(outletLabel, outlets));
+    row->addStretch(1);
+    if (_canManage()) {
+        auto *add = new WebButton(printerText(u"them_gateway"_s, u"Thêm Gateway"_s),
+                                  [this] { runDetached(_gatewayForm(), {}, &_life); },
+                                  {.icon = Glyph::plus});
+        add->setObjectName(u"addGatewayButton"_s);
+        add->setAccessibleName(add->label());
+        add->setEnabled(_outletId >= 1);
+        row->addWidget(add, 0, Qt::AlignBottom);
+    }
+    auto *card = new WebCard(inner);
+    card->setObjectName(u"outletCard"_s);
+    return card;
+}
+
+QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
+{
+    const QString status = asStr(member(gateway, "status"));
+    const bool revoked = status == u"revoked";
+    const bool manage = _canManage();
+    QString title = asStr(member(gateway, "name"));
+    if (revoked)
+        title += u" ("_s + printerText(u"da_thu_hoi"_s, u"đã thu hồi"_s) + u')';
+    QList<QWidget *> actions;
+    WebBadge *badge = nullptr;
+    if (status == u"paired") {
+        badge = gatewayOnline(member(gateway, "is_online"))
+                    ? new WebBadge(printerText(u"online"_s, u"Online"_s), AppColor::success)
+                    : new WebBadge(printerText(u"offline"_s, u"Offline"_s), AppColor::secondary);
+    } else if (status == u"pending") {
+        badge = new WebBadge(printerText(u"cho_ghep"_s, u"Chờ ghép nối"_s), AppColor::warning);
+    }
+    if (badge) {
+        badge->setObjectName(u"gatewayBadge"_s);
+        actions.append(badge);
+    }
+    if (manage && !revoked) {
+        auto *addPrinter = new WebButton(
+            printerText(u"them_may_in"_s, u"Thêm máy in"_s),
+            [this, gateway] { runDetached(_printerForm(gateway, std::nullopt), {}, &_life); },
+            {.icon = Glyph::plus});
+        addPrinter->setObjectName(u"addPrinterButton"_s);
+        addPrinter->setAccessibleName(addPrinter->label());
+        actions.append(addPrinter);
+        QToolButton *revoke =
+            setupIconButton(kPrinterUnlink, AppColor::danger,
+                            printerText(u"thu_hoi"_s, u"Thu hồi"_s), u"revokeGateway"_s);
+        connect(revoke, &QToolButton::clicked, this,
+                [this, gateway] { runDetached(_revokeGateway(gateway), {}, &_life); });
+        actions.append(revoke);
+    }
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    // The pairing code lets a machine receive the outlet's print jobs: only those who manage
+    // printers see or copy it.
+    const QString code = asStr(member(gateway, "pair_code"));
+    if (manage && status == u"pending" && !code.isEmpty()) {
+        auto *pairRow = new QWidget;
+        pairRow->setObjectName(u"pairRow"_s);
+        auto *h = new QHBoxLayout(pairRow);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        h->addWidget(restaurantLabel(printerText(u"ma_ghep"_s, u"Mã ghép nối"_s) + u": "_s, 14,
+                                     AppColor::secondary));
+        h->addWidget(pairCodeLabel(code, 22, 2, u"pairCode"_s));
+        QToolButton *copy =
+            setupIconButton(Glyph::copy, AppColor::secondary,
+                            t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s), u"copyPairCode"_s);
+        connect(copy, &QToolButton::clicked, this,
+                [code] { QGuiApplication::clipboard()->setText(code); });
+        h->addWidget(copy);
+        h->addStretch(1);
+        column->addWidget(pairRow);
+    }
+    const QList<json::object> printers = asList(member(gateway, "printers"));
+    if (printers.isEmpty()) {
+        column->addWidget(restaurantCardText(printerText(u"chua_co_may_in"_s, u"Chưa có máy in."_s),
+                                             AppColor::secondary, u"noPrinterText"_s));
+    } else {
+        QList<WebRow> rows;
+        for (const json::object &p : printers) {
+            WebRow row{
+                WebCell::plain(asStr(member(p, "name")), {}, QFont::DemiBold),
+                _stationLabel(asStr(member(p, "station"))),
+                setupActiveFlag(member(p, "is_active"))
+                    ? WebCell::badge(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s), AppColor::secondary)};
+            if (manage) {
+                auto *cell = new QWidget;
+                auto *h = new QHBoxLayout(cell);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(2);
+                QToolButton *edit =
+                    setupIconButton(Glyph::pen, AppColor::secondary,
+                                    t(u"admin.app.common.sua"_s, u"Sửa"_s), u"printerEdit"_s);
+                connect(edit, &QToolButton::clicked, this,
+                        [this, gateway, p] { runDetached(_printerForm(gateway, p), {}, &_life); });
+                h->addWidget(edit);
+                QToolButton *remove =
+                    setupIconButton(Glyph::trash, AppColor::danger,
+                                    t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"printerDelete"_s);
+                connect(remove, &QToolButton::clicked, this,
+                        [this, p] { runDetached(_deletePrinter(p), {}, &_life); });
+                h->addWidget(remove);
+                h->addStretch(1);
+                row.append(WebCell::widget(cell));
+            } else {
+                row.append(WebCell());
+            }
+            rows.append(std::move(row));
+        }
+        auto *table = new WebTable({{printerText(u"ten_may_in"_s, u"Tên máy in"_s), 3},
+                                    {printerText(u"tram"_s, u"Trạm"_s), 2},
+                                    {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
+                                    {QString(), 2}},
+                                   std::move(rows));
+        table->setObjectName(u"printersTable"_s);
+        column->addWidget(table);
+    }
+    auto *card = new WebCard(body, {.title = title, .actions = actions});
+    card->setObjectName(u"gatewayCard"_s);
+    return card;
+}
+
+QWidget *PrintersPage::_jobsCard()
+{
+    QList<WebRow> rows;
+    for (const json::object &j : asList(member(_board, "recent_jobs"))) {
+        const QString status = asStr(member(j, "status"));
+        rows.append({asStr(member(j, "job_type")), asStr(member(j, "printer_name")),
+                     WebCell::badge(status, printJobColor(status)),
+                     asStr(member(j, "created_at"))});
+    }
+    auto *table = new WebTable({{printerText(u"loai_job"_s, u"Loại"_s), 1},
+                                {printerText(u"may_in_col"_s, u"Máy in"_s), 1},
+                                {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
+                                {t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), 1}},
+                               std::move(rows),
+                               {.emptyText = printerText(u"chua_co_job"_s, u"Chưa có lệnh in."_s)});
+    table->setObjectName(u"jobsTable"_s);
+    auto *card = new WebCard(table, {.title = printerText(u"job_gan_day"_s, u"Lệnh in gần đây"_s)});
+    card->setObjectName(u"jobsCard"_s);
+    return card;
+}
+
+QCoro::Task<> PrintersPage::_gatewayForm()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString title = printerText(u"them_gateway"_s, u"Thêm Gateway"_s);
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"gatewayForm"_s, title, this);
+    const QString nameLabel = printerText(u"ten_gateway"_s, u"Tên thiết bị"_s);
+    auto *name = new QLineEdit;
+    name->setObjectName(u"gatewayName"_s);
+    name->setPlaceholderText(printerText(u"ten_gateway_hint"_s, u"VD: Máy tính quầy thu ngân"_s));
+    name->setAccessibleName(nameLabel);
+    dialog->addField(formField(nameLabel + u" *"_s, name));
+    RestaurantRepository *repo = _repo;
+    const qint64 outletId = _outletId;
+    dialog->setSave([repo, outletId, name] {
+        json::object body;
+        body["outlet_id"] = outletId;
+        body["name"] = toJson(name->text().trimmed());
+        return repo->createPrintGateway(std::move(body));
+    });
+    std::optional<json::object> created = co_await askSetupForm(dialog);
+    if (!created || alive.expired())
+        co_return;
+    _load();
+    co_await _showPairCode(std::move(*created));
+}
+
+QCoro::Task<> PrintersPage::_showPairCode(json::object answer)
+{
+    const json::object data = setupBoard(answer);
+    const QString code = asStr(member(data, "pair_code"));
+    if (code.isEmpty() || !_life.alive())
+        co_return;
+    QPointer<PairCodeDialog> dialog = new PairCodeDialog(code, window());
+    const int closed = co_await openAndWait(dialog);
+    Q_UNUSED(closed);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+FormDropdown<QString>::Options PrintersPage::_stationOptions() const
+{
+    FormDropdown<QString>::Options stations;
+    for (const QString &code : setupTexts(member(_board, "stations")))
+        stations.append({code, _stationLabel(code)});
+    return stations;
+}
+
+QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<json::object> printer)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString title = printer ? printerText(u"sua_may_in"_s, u"Sửa máy in"_s)
+                                  : printerText(u"them_may_in"_s, u"Thêm máy in"_s);
+    const qint64 id = printer ? asInt(member(*printer, "id")).value_or(0) : 0;
+    const std::optional<qint64> gatewayId = asInt(member(gateway, "id"));
+    QString startStation = printer ? asStr(member(*printer, "station")) : QString();
+    if (startStation.isEmpty())
+        startStation = u"kitchen"_s;
+    auto station = std::make_shared<QString>(startStation);
+
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"printerForm"_s, title, this);
+    const QString nameLabel = printerText(u"ten_may_in"_s, u"Tên máy in"_s);
+    auto *name = new QLineEdit(printer ? asStr(member(*printer, "name")) : QString());
+    name->setObjectName(u"printerName"_s);
+    name->setAccessibleName(nameLabel);
+    dialog->addField(formField(nameLabel + u" *"_s, name));
+    const FormDropdown<QString>::Options stations = _stationOptions();
+    auto *stationBox =
+        formDropdown<QString>(*station, stations, [station](std::optional<QString> v) {
+            if (v)
+                *station = *v;
+        });
+    stationBox->setObjectName(u"printerStation"_s);
+    const QString stationLabel = printerText(u"tram"_s, u"Trạm"_s);
+    stationBox->setAccessibleName(stationLabel);
+    dialog->addField(formField(stationLabel, stationBox));
+    auto *active = new QCheckBox(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s));
+    active->setObjectName(u"printerActive"_s);
+    active->setChecked(!printer || setupActiveFlag(member(*printer, "is_active")));
+    dialog->addField(active);
+    RestaurantRepository *repo = _repo;
+    dialog->setSave([repo, id, gatewayId, name, station, active] {
+        json::object body;
+        body["gateway_id"] = gatewayId ? json::value(*gatewayId) : json::value(nullptr);
+        body["name"] = toJson(name->text().trimmed());
+        body["station"] = toJson(*station);
+        body["is_active"] = active->isChecked() ? 1 : 0;
+        return repo->savePrinter(id, std::move(body));
+    });
+    const std::optional<json::object> saved = co_await askSetupForm(dialog);
+    if (!saved || alive.expired())
+        co_return;
+    _load();
+}
+
+QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString question =
+        printerText(u"thu_hoi_noi_dung"_s,
+                    u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s);
+    const bool yes = co_await setupConfirmDelete(this, question);
+    if (!yes || alive.expired())
+        co_return;
+    const qint64 id = asInt(member(gateway, "id")).value_or(0);
+    co_await _change(_repo->revokePrintGateway(id));
+}
+
+QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString question = printerText(u"xoa_may_in"_s, u"Xóa máy in này?"_s);
+    const bool yes = co_await setupConfirmDelete(this, question);
+    if (!yes || alive.expired())
+        co_return;
+    const qint64 id = asInt(member(printer, "id")).value_or(0);
+    co_await _change(_repo->deletePrinter(id));
+}
+
+QCoro::Task<> PrintersPage::_change(QCoro::Task<json::object> request)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    try {
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    if (!alive.expired())
+        _load();
+}

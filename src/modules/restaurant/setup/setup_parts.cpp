@@ -1,0 +1,137 @@
+#include "modules/restaurant/setup/setup_parts.h"
+
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/question_dialog.h"
+#include "core/web_card.h"
+#include "modules/restaurant/restaurant_ui.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+json::object setupBoard(const json::object &answer)
+{
+    const json::value &data = member(answer, "data");
+    if (const json::object *o = data.if_object())
+        return *o;
+    return answer;
+}
+
+qint64 setupWholeNumber(const QString &text, qint64 fallback)
+{
+    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return fallback;
+    bool ok = false;
+    const qint64 n = trimmed.toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+QWidget *setupErrorCard(const QString &message)
+{
+    auto *card = new WebCard(restaurantCardText(message, AppColor::danger, u"errorText"_s));
+    card->setObjectName(u"errorCard"_s);
+    return card;
+}
+
+QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString &tip,
+                             const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIcon(faIcon(glyph, color));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void setupReplaceIn(QBoxLayout *slot, QWidget *widget)
+{
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (widget)
+        slot->addWidget(widget);
+}
+
+QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question)
+{
+    const QString title = t(u"admin.app.common.xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
+    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
+    const bool answer = co_await askYesNo(context, title, question, yes, no);
+    co_return answer;
+}
+
+QStringList setupTexts(const json::value &list)
+{
+    QStringList out;
+    if (const json::array *a = list.if_array())
+        for (const json::value &v : *a)
+            if (v.is_string())
+                out << asStr(v);
+    return out;
+}
+
+bool setupActiveFlag(const json::value &flag)
+{
+    if (flag.is_bool())
+        return flag.get_bool();
+    const std::optional<qint64> n = asInt(flag);
+    return !n || *n == 1;
+}
+
+namespace {
+
+class SetupElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(u"…"_s) + 8, QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+} // namespace
+
+QLabel *setupElidedLabel(const QString &text, qreal px, const QColor &color, bool bold)
+{
+    auto *label = new SetupElidedLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    label->setToolTip(text);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return label;
+}

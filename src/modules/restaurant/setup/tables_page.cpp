@@ -1,0 +1,396 @@
+#include "modules/restaurant/setup/tables_page.h"
+
+#include "core/api_client.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/ui_kit.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
+#include "modules/restaurant/setup/setup_parts.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kTableTileWidth = 140;
+
+QString tablesText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.rest."_s + key, fallback);
+}
+
+QColor tableStatusColor(const QString &code)
+{
+    if (code == u"available")
+        return AppColor::success;
+    if (code == u"occupied")
+        return AppColor::danger;
+    if (code == u"reserved")
+        return AppColor::warning;
+    return AppColor::secondary;
+}
+
+bool tableStatusKnown(const QString &code)
+{
+    return code == u"available" || code == u"occupied" || code == u"reserved" ||
+           code == u"cleaning";
+}
+
+QLineEdit *tablesLine(const QString &name, const QString &text, const QString &hint = {},
+                      bool numeric = false)
+{
+    auto *edit = new QLineEdit(text);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(hint);
+    if (numeric)
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return edit;
+}
+
+QString tablesStarred(const QString &label)
+{
+    return label + u" *"_s;
+}
+
+} // namespace
+
+RestaurantTablesPage::RestaurantTablesPage(RestaurantRepository &repo, ModuleContext ctx,
+                                           QString key, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key))
+{
+    setObjectName(u"restaurantTablesPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _body.attach(outer);
+    _render();
+    _load();
+}
+
+RestaurantTablesPage::~RestaurantTablesPage()
+{
+    _life.end();
+}
+
+bool RestaurantTablesPage::_canManage() const
+{
+    return _ctx.can(u"restaurant.tables.manage"_s);
+}
+
+QString RestaurantTablesPage::_statusLabel(const QString &code) const
+{
+    if (code == u"available")
+        return tablesText(u"tt_trong"_s, u"Trống"_s);
+    if (code == u"occupied")
+        return tablesText(u"tt_co_khach"_s, u"Đang có khách"_s);
+    if (code == u"reserved")
+        return tablesText(u"tt_dat_truoc"_s, u"Đã đặt trước"_s);
+    if (code == u"cleaning")
+        return tablesText(u"tt_don_dep"_s, u"Đang dọn dẹp"_s);
+    return code;
+}
+
+void RestaurantTablesPage::_load()
+{
+    // Only the answer for the outlet chosen last is shown.
+    _loads.start(_repo->restaurantTables(_outletId), _life,
+                 [this](std::optional<json::object> answer, const QString &error) {
+                     if (answer) {
+                         _data = setupBoard(*answer);
+                         _outletId = asInt(member(_data, "current_outlet")).value_or(0);
+                         _error.clear();
+                     } else {
+                         _error = error;
+                     }
+                     _render();
+                 });
+}
+
+void RestaurantTablesPage::_render()
+{
+    QVBoxLayout *column = _body.renew(12);
+    column->addWidget(new PageHeader(tablesText(u"khu_vuc_ban"_s, u"Khu vực & Bàn"_s)));
+    if (!_error.isEmpty())
+        column->addWidget(setupErrorCard(_error));
+    column->addWidget(_outletCard());
+    const QList<json::object> areas = asList(member(_data, "areas"));
+    if (areas.isEmpty() && _outletId >= 1) {
+        auto *hint = new WebCard(restaurantCardText(
+            tablesText(u"chua_co_kv"_s,
+                       u"Chưa có khu vực nào — bấm \"Thêm khu vực\" để bắt đầu."_s),
+            AppColor::secondary, u"noAreaText"_s));
+        hint->setObjectName(u"noAreaCard"_s);
+        column->addWidget(hint);
+    }
+    for (const json::object &area : areas)
+        column->addWidget(_areaCard(area));
+}
+
+QWidget *RestaurantTablesPage::_outletCard()
+{
+    auto *inner = new QWidget;
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
+    QComboBox *outlets =
+        outletDropdown(asList(member(_data, "outlets")), _outletId, [this](qint64 id) {
+            _outletId = id;
+            _load();
+        });
+    outlets->setAccessibleName(outletLabel);
+    row->addWidget(formField(outletLabel, outlets));
+    row->addStretch(1);
+    if (_canManage()) {
+        auto *add = new WebButton(tablesText(u"them_khu_vuc"_s, u"Thêm khu vực"_s),
+                                  [this] { runDetached(_areaForm(std::nullopt), {}, &_life); },
+                                  {.icon = Glyph::plus});
+        add->setObjectName(u"addAreaButton"_s);
+        add->setAccessibleName(add->label());
+        add->setEnabled(_outletId >= 1);
+        row->addWidget(add, 0, Qt::AlignBottom);
+    }
+    auto *card = new WebCard(inner);
+    card->setObjectName(u"outletCard"_s);
+    return card;
+}
+
+QWidget *RestaurantTablesPage::_areaCard(const json::object &area)
+{
+    const QList<json::object> tables = asList(member(area, "tables"));
+    const QString title = asStr(member(area, "name")) + u" ("_s + QString::number(tables.size()) +
+                          u' ' + tablesText(u"ban"_s, u"bàn"_s) + u')';
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
+                                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"areaEdit"_s);
+        connect(edit, &QToolButton::clicked, this,
+                [this, area] { runDetached(_areaForm(area), {}, &_life); });
+        actions.append(edit);
+        auto *addTable =
+            new WebButton(tablesText(u"them_ban"_s, u"Thêm bàn"_s),
+                          [this, area] { runDetached(_tableForm(area, std::nullopt), {}, &_life); },
+                          {.icon = Glyph::plus});
+        addTable->setObjectName(u"addTableButton"_s);
+        addTable->setAccessibleName(addTable->label());
+        actions.append(addTable);
+        QToolButton *remove =
+            setupIconButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                            u"areaDelete"_s);
+        connect(remove, &QToolButton::clicked, this,
+                [this, area] { runDetached(_deleteArea(area), {}, &_life); });
+        actions.append(remove);
+    }
+    QWidget *body = nullptr;
+    if (tables.isEmpty()) {
+        body = restaurantCardText(
+            tablesText(u"chua_co_ban"_s, u"Chưa có bàn nào trong khu vực này."_s),
+            AppColor::secondary, u"noTableText"_s);
+    } else {
+        body = new QWidget;
+        auto *flow = new FlowLayout(10, 10, body);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const json::object &table : tables)
+            flow->addWidget(_tableTile(area, table));
+    }
+    auto *card = new WebCard(body, {.title = title, .actions = actions});
+    card->setObjectName(u"areaCard"_s);
+    return card;
+}
+
+QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::object &table)
+{
+    const QString status = asStr(member(table, "status"));
+    const QColor color = tableStatusColor(status);
+    auto *tile = new QFrame;
+    tile->setObjectName(u"tableTile"_s);
+    tile->setFixedWidth(kTableTileWidth);
+    tile->setStyleSheet(u"QFrame#tableTile { background: white; border: 1px solid %1;"
+                        u" border-radius: 8px; }"_s.arg(color.name()));
+    auto *column = new QVBoxLayout(tile);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(4);
+    const QString name = asStr(member(table, "name"));
+    QLabel *nameLabel = restaurantLabel(name, 14, {}, true);
+    nameLabel->setObjectName(u"tableName"_s);
+    nameLabel->setWordWrap(true);
+    column->addWidget(nameLabel);
+    QLabel *capacity =
+        restaurantLabel(tablesText(u"suc_chua"_s, u"Sức chứa"_s) + u": "_s +
+                            QString::number(asInt(member(table, "capacity")).value_or(0)),
+                        12, AppColor::secondary);
+    capacity->setObjectName(u"tableCapacity"_s);
+    column->addWidget(capacity);
+    auto *badge = new WebBadge(_statusLabel(status), color, Qt::white, !tableStatusKnown(status));
+    badge->setObjectName(u"tableStatus"_s);
+    column->addWidget(badge, 0, Qt::AlignLeft);
+    if (_canManage()) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(2);
+        QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
+                                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"tableEdit"_s);
+        connect(edit, &QToolButton::clicked, this,
+                [this, area, table] { runDetached(_tableForm(area, table), {}, &_life); });
+        buttons->addWidget(edit);
+        QToolButton *remove =
+            setupIconButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                            u"tableDelete"_s);
+        connect(remove, &QToolButton::clicked, this,
+                [this, table] { runDetached(_deleteTable(table), {}, &_life); });
+        buttons->addWidget(remove);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+    }
+    tile->setAccessibleName(name);
+    return tile;
+}
+
+FormDropdown<QString>::Options RestaurantTablesPage::_statusOptions() const
+{
+    FormDropdown<QString>::Options choices;
+    for (const QString &code : setupTexts(member(_data, "table_statuses")))
+        choices.append({code, _statusLabel(code)});
+    return choices;
+}
+
+QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString title = area ? tablesText(u"sua_khu_vuc"_s, u"Sửa khu vực"_s)
+                               : tablesText(u"them_khu_vuc"_s, u"Thêm khu vực"_s);
+    const qint64 id = area ? asInt(member(*area, "id")).value_or(0) : 0;
+    const QString nameText = area ? asStr(member(*area, "name")) : QString();
+    const QString sortText =
+        QString::number(area ? asInt(member(*area, "sort_order")).value_or(0) : 0);
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"areaForm"_s, title, this);
+    const QString nameLabel = tablesText(u"ten_khu_vuc"_s, u"Tên khu vực"_s);
+    QLineEdit *name = tablesLine(u"areaName"_s, nameText,
+                                 tablesText(u"goi_y_ten_khu_vuc"_s, u"Tầng trệt, Sân thượng..."_s));
+    name->setAccessibleName(nameLabel);
+    dialog->addField(formField(tablesStarred(nameLabel), name));
+    const QString sortLabel = t(u"admin.app.inv.thu_tu"_s, u"Thứ tự"_s);
+    QLineEdit *sort = tablesLine(u"areaSort"_s, sortText, {}, true);
+    sort->setAccessibleName(sortLabel);
+    dialog->addField(formField(sortLabel, sort));
+    RestaurantRepository *repo = _repo;
+    const qint64 outletId = _outletId;
+    dialog->setSave([repo, id, outletId, name, sort] {
+        json::object body;
+        body["outlet_id"] = outletId;
+        body["name"] = toJson(name->text().trimmed());
+        body["sort_order"] = setupWholeNumber(sort->text(), 0);
+        return repo->saveTableArea(id, std::move(body));
+    });
+    const std::optional<json::object> saved = co_await askSetupForm(dialog);
+    if (!saved || alive.expired())
+        co_return;
+    _load();
+}
+
+QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area, std::optional<json::object> table)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString title =
+        table ? tablesText(u"sua_ban"_s, u"Sửa bàn"_s) : tablesText(u"them_ban"_s, u"Thêm bàn"_s);
+    const qint64 id = table ? asInt(member(*table, "id")).value_or(0) : 0;
+    const std::optional<qint64> areaId = asInt(member(area, "id"));
+    const QString nameText = table ? asStr(member(*table, "name")) : QString();
+    const QString capacityText =
+        QString::number(table ? asInt(member(*table, "capacity")).value_or(2) : 2);
+    const QString sortText =
+        QString::number(table ? asInt(member(*table, "sort_order")).value_or(0) : 0);
+    QString startStatus = table ? asStr(member(*table, "status")) : QString();
+    if (startStatus.isEmpty())
+        startStatus = u"available"_s;
+    auto status = std::make_shared<QString>(startStatus);
+
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"tableForm"_s, title, this);
+    const QString nameLabel = tablesText(u"ten_ban"_s, u"Tên/số bàn"_s);
+    QLineEdit *name =
+        tablesLine(u"tableName"_s, nameText, tablesText(u"goi_y_ten_ban"_s, u"T01, Bàn 12..."_s));
+    name->setAccessibleName(nameLabel);
+    dialog->addField(formField(tablesStarred(nameLabel), name));
+    const QString capacityLabel = tablesText(u"suc_chua"_s, u"Sức chứa"_s);
+    QLineEdit *capacity = tablesLine(u"tableCapacity"_s, capacityText, {}, true);
+    capacity->setAccessibleName(capacityLabel);
+    const FormDropdown<QString>::Options choices = _statusOptions();
+    auto *statusBox = formDropdown<QString>(*status, choices, [status](std::optional<QString> v) {
+        if (v)
+            *status = *v;
+    });
+    statusBox->setObjectName(u"tableStatusChoice"_s);
+    const QString statusLabel = t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s);
+    statusBox->setAccessibleName(statusLabel);
+    auto *pair = new QWidget;
+    auto *pairRow = new QHBoxLayout(pair);
+    pairRow->setContentsMargins(0, 0, 0, 0);
+    pairRow->setSpacing(8);
+    pairRow->addWidget(formField(capacityLabel, capacity), 1);
+    pairRow->addWidget(formField(statusLabel, statusBox), 1);
+    dialog->addField(pair);
+    const QString sortLabel = t(u"admin.app.inv.thu_tu"_s, u"Thứ tự"_s);
+    QLineEdit *sort = tablesLine(u"tableSort"_s, sortText, {}, true);
+    sort->setAccessibleName(sortLabel);
+    dialog->addField(formField(sortLabel, sort));
+    RestaurantRepository *repo = _repo;
+    dialog->setSave([repo, id, areaId, name, capacity, status, sort] {
+        json::object body;
+        body["area_id"] = areaId ? json::value(*areaId) : json::value(nullptr);
+        body["name"] = toJson(name->text().trimmed());
+        body["capacity"] = setupWholeNumber(capacity->text(), 2);
+        body["status"] = toJson(*status);
+        body["sort_order"] = setupWholeNumber(sort->text(), 0);
+        return repo->saveRestaurantTable(id, std::move(body));
+    });
+    const std::optional<json::object> saved = co_await askSetupForm(dialog);
+    if (!saved || alive.expired())
+        co_return;
+    _load();
+}
+
+QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString question =
+        tablesText(u"xoa_kv_noi_dung"_s, u"Xóa khu vực này và toàn bộ bàn bên trong?"_s);
+    const bool yes = co_await setupConfirmDelete(this, question);
+    if (!yes || alive.expired())
+        co_return;
+    const qint64 id = asInt(member(area, "id")).value_or(0);
+    co_await _delete(_repo->deleteTableArea(id));
+}
+
+QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString question = tablesText(u"xoa_ban_noi_dung"_s, u"Xóa bàn này?"_s);
+    const bool yes = co_await setupConfirmDelete(this, question);
+    if (!yes || alive.expired())
+        co_return;
+    const qint64 id = asInt(member(table, "id")).value_or(0);
+    co_await _delete(_repo->deleteRestaurantTable(id));
+}
+
+QCoro::Task<> RestaurantTablesPage::_delete(QCoro::Task<json::object> request)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    try {
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    if (!alive.expired())
+        _load();
+}
