@@ -1,0 +1,60 @@
+#include "modules/settings/settings_ui.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/page_header.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QString settingsText(const QString &key, const QString &fallback)
+{
+    return t(key, fallback);
+}
+
+QWidget *settingsColumn(QVBoxLayout *&column)
+{
+    auto *content = new QWidget;
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+    return pageScroll(content);
+}
+
+QWidget *settingsPlaceholder()
+{
+    auto *label = new QLabel(u"…"_s);
+    label->setObjectName(u"settingsPlaceholder"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAccessibleName(u"…"_s);
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->addWidget(label, 1, Qt::AlignCenter);
+    return box;
+}
+
+QLabel *settingsLabel(const QString &text, qreal px, bool semiBold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, semiBold ? QFont::DemiBold : QFont::Normal));
+    return label;
+}
+
+QWidget *settingsCardBody(QVBoxLayout *&column)
+{
+    auto *body = new QWidget;
+    column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    return body;
+}
+
+QCoro::Task<> settingsDone(QCoro::Task<boost::json::value> request)
+{
+    co_await std::move(request);
+}
