@@ -86,6 +86,29 @@ struct SettingsDesk : SettingsServer {
             n += w->isVisible() ? 1 : 0;
         return n;
     }
+    // Whether the shown control of that name is enabled / disabled; false while it is missing
+    // (a redraw replaces it).
+    bool enabled(const QString &name, int index = 0) const
+    {
+        QWidget *w = shown(name, index);
+        return w && w->isEnabled();
+    }
+    bool disabled(const QString &name, int index = 0) const
+    {
+        QWidget *w = shown(name, index);
+        return w && !w->isEnabled();
+    }
+    // Whether the shown check box of that name is ticked; false while it is missing.
+    bool ticked(const QString &name, int index = 0) const
+    {
+        auto *b = shown<QAbstractButton>(name, index);
+        return b && b->isChecked();
+    }
+    bool unticked(const QString &name, int index = 0) const
+    {
+        auto *b = shown<QAbstractButton>(name, index);
+        return b && !b->isChecked();
+    }
     bool placeholder() const { return shown(QStringLiteral("settingsPlaceholder")) != nullptr; }
     QLineEdit *field(const QString &key) const { return shown<QLineEdit>(key); }
     void click(const QString &name, int index = 0) const
