@@ -203,27 +203,49 @@ const RouteTable &RouteTable::standard()
         {u"admin/term-pages"_s, u"TermPagesPage"_s, {}},       // ctx, key, termPages
         {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
         {u"admin/settings/general"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"general"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"general"_s, c.repos.settings);
+         }},
         {u"admin/settings/currency"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"currency"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"currency"_s, c.repos.settings);
+         }},
         {u"admin/settings/email"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"email"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"email"_s, c.repos.settings);
+         }},
         {u"admin/settings/payment"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"payment"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"payment"_s, c.repos.settings);
+         }},
         {u"admin/settings/staff"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"staff"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"staff"_s, c.repos.settings);
+         }},
         {u"admin/settings/system-logs"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"logs"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"logs"_s, c.repos.settings);
+         }},
         {u"admin/settings/ai"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"ai"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"ai"_s, c.repos.settings);
+         }},
         {u"admin/settings/reminders"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"reminders"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"reminders"_s, c.repos.settings);
+         }},
         {u"admin/settings/modules"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"modules"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"modules"_s, c.repos.settings);
+         }},
         {u"admin/languages"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"languages"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"languages"_s, c.repos.settings);
+         }},
         {u"admin/settings/themestyle"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"themestyle"_s, c.repos.settings); }},
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"themestyle"_s, c.repos.settings);
+         }},
     });
     return table;
 }

@@ -64,11 +64,16 @@ json::object aiAnswer(bool usePlatform, bool offered, bool hasKey = false)
 
 json::object languagesAnswer(json::object available)
 {
-    return {{"languages",
-             json::array{json::object{{"id", 1}, {"name", "Tiếng Việt"}, {"locale", "vi"},
-                                      {"is_default", "1"}, {"is_active", 1}},
-                         json::object{{"id", 2}, {"name", "English"}, {"locale", "en"},
-                                      {"is_default", 0}, {"is_active", 0}}}},
+    return {{"languages", json::array{json::object{{"id", 1},
+                                                   {"name", "Tiếng Việt"},
+                                                   {"locale", "vi"},
+                                                   {"is_default", "1"},
+                                                   {"is_active", 1}},
+                                      json::object{{"id", 2},
+                                                   {"name", "English"},
+                                                   {"locale", "en"},
+                                                   {"is_default", 0},
+                                                   {"is_active", 0}}}},
             {"available", std::move(available)}};
 }
 
@@ -144,8 +149,9 @@ void SettingsAdminTabsTest::staffAddNeedsARoleAndKeepsTheDialog()
     QTRY_COMPARE(noticeText(), u"Email đã tồn tại"_s);
     QVERIFY(d.dialog(u"staffDialog"_s));
     QCOMPARE(d.shown<QLineEdit>(u"staffName"_s)->text(), u" Trần Văn Minh "_s);
-    QCOMPARE(d.sent("POST", kStaff).at(0).bodyText(),
-             uR"({"name":" Trần Văn Minh ","email":"minh@senvang.vn","role_id":2,"password":"  "})"_s);
+    QCOMPARE(
+        d.sent("POST", kStaff).at(0).bodyText(),
+        uR"({"name":" Trần Văn Minh ","email":"minh@senvang.vn","role_id":2,"password":"  "})"_s);
 
     QTRY_VERIFY(d.enabled(u"dialogSave"_s));
     d.click(u"dialogSave"_s);
@@ -257,7 +263,8 @@ void SettingsAdminTabsTest::logsQueryFooterAndArrows()
     d.type(u"logAction"_s, u"   "_s);
     d.click(u"logNext"_s); // the new filter goes with the arrow
     QTRY_COMPARE(d.sent("GET", kLogs).size(), 2);
-    QCOMPARE(d.server.last().rawTarget, QByteArray("/api/v1/settings/system-logs?page=2&module=pms"));
+    QCOMPARE(d.server.last().rawTarget,
+             QByteArray("/api/v1/settings/system-logs?page=2&module=pms"));
     QTRY_VERIFY(d.shown(u"logTotal"_s));
     QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"45 bản ghi — trang 2/2"_s);
     QVERIFY(d.enabled(u"logPrevious"_s));
@@ -265,7 +272,8 @@ void SettingsAdminTabsTest::logsQueryFooterAndArrows()
 
     d.click(u"logFilter"_s);
     QTRY_COMPARE(d.sent("GET", kLogs).size(), 3);
-    QCOMPARE(d.server.last().rawTarget, QByteArray("/api/v1/settings/system-logs?page=1&module=pms"));
+    QCOMPARE(d.server.last().rawTarget,
+             QByteArray("/api/v1/settings/system-logs?page=1&module=pms"));
     QTRY_VERIFY(d.shown(u"logTotal"_s));
     QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"0 bản ghi — trang 1/1"_s);
     QVERIFY(d.disabled(u"logPrevious"_s));
@@ -362,7 +370,8 @@ void SettingsAdminTabsTest::aiTestResultStaysInItsLine()
     QTRY_VERIFY(d.shown(u"aiResult"_s));
     QCOMPARE(d.shown<QLabel>(u"aiResult"_s)->text(), u"OK"_s);
     d.click(u"aiTest"_s);
-    QTRY_COMPARE(d.shown<QLabel>(u"aiResult"_s) ? d.shown<QLabel>(u"aiResult"_s)->text() : QString(),
+    QTRY_COMPARE(d.shown<QLabel>(u"aiResult"_s) ? d.shown<QLabel>(u"aiResult"_s)->text()
+                                                : QString(),
                  u"Sai API key"_s);
     QCOMPARE(noticeText(), QString());
     QTRY_VERIFY(d.enabled(u"aiSave"_s));
@@ -407,8 +416,9 @@ void SettingsAdminTabsTest::remindersFlagsAndDays()
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt nhắc nhở hết hạn."_s);
 
     SettingsDesk viewer;
-    viewer.server.on("GET", kReminders,
-                     Reply::ok(json::object{{"settings", json::object{}}, {"recent", json::array{}}}));
+    viewer.server.on(
+        "GET", kReminders,
+        Reply::ok(json::object{{"settings", json::object{}}, {"recent", json::array{}}}));
     viewer.open(u"reminders"_s, {});
     QTRY_VERIFY(viewer.field(u"reminder_days"_s));
     QVERIFY(!viewer.field(u"reminder_days"_s)->isEnabled());
@@ -420,15 +430,15 @@ void SettingsAdminTabsTest::remindersFlagsAndDays()
 void SettingsAdminTabsTest::modulesSwitchMovesOnlyWhenAgreed()
 {
     SettingsDesk d;
-    d.server.on("GET", kModules,
-                Reply::ok(json::object{
-                    {"modules", json::array{json::object{{"slug", "pms"},
-                                                         {"name", "Khách sạn"},
-                                                         {"description", "Đặt phòng"},
-                                                         {"is_active", 1}},
-                                            json::object{{"slug", "tour"},
-                                                         {"name", "Tour"},
-                                                         {"is_active", true}}}}}));
+    d.server.on(
+        "GET", kModules,
+        Reply::ok(json::object{
+            {"modules",
+             json::array{json::object{{"slug", "pms"},
+                                      {"name", "Khách sạn"},
+                                      {"description", "Đặt phòng"},
+                                      {"is_active", 1}},
+                         json::object{{"slug", "tour"}, {"name", "Tour"}, {"is_active", true}}}}}));
     d.server.on("POST", kModules + u"/toggle"_s, Reply::ok().withDelay(60));
     d.server.on("POST", kModules + u"/toggle"_s, Reply::fail(u"Không thể tắt"_s));
     d.open(u"modules"_s);
@@ -510,9 +520,10 @@ void SettingsAdminTabsTest::languagesWithoutRightOrAvailable()
 void SettingsAdminTabsTest::themestyleDefaultsAndRights()
 {
     SettingsDesk d;
-    d.server.on("GET", kTheme,
-                Reply::ok(json::object{{"style", json::object{{"primary_color", ""},
-                                                              {"font_family", "Be Vietnam Pro"}}}}));
+    d.server.on(
+        "GET", kTheme,
+        Reply::ok(json::object{
+            {"style", json::object{{"primary_color", ""}, {"font_family", "Be Vietnam Pro"}}}}));
     d.server.on("POST", kTheme, Reply::ok());
     d.open(u"themestyle"_s);
     QTRY_VERIFY(d.field(u"theme_name"_s));

@@ -2,7 +2,6 @@
 
 #include "support/fixture_store.h"
 
-
 using namespace Qt::StringLiterals;
 using namespace settingstest;
 

@@ -86,23 +86,22 @@ void SettingsPageTest::tabsFollowRoleAndRights_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QStringList>("rights");
     QTest::addColumn<QStringList>("tabs");
-    const QStringList base{u"general"_s, u"currency"_s, u"email"_s,   u"payment"_s,
+    const QStringList base{u"general"_s, u"currency"_s,  u"email"_s,   u"payment"_s,
                            u"staff"_s,   u"reminders"_s, u"modules"_s, u"languages"_s};
     const auto with = [&base](QStringList extra) {
-        QStringList all{u"general"_s, u"currency"_s, u"email"_s,     u"payment"_s,
-                        u"staff"_s,   u"logs"_s,     u"ai"_s,        u"reminders"_s,
+        QStringList all{u"general"_s, u"currency"_s,  u"email"_s,     u"payment"_s,
+                        u"staff"_s,   u"logs"_s,      u"ai"_s,        u"reminders"_s,
                         u"modules"_s, u"languages"_s, u"themestyle"_s};
         all.removeIf([&](const QString &id) { return !base.contains(id) && !extra.contains(id); });
         return all;
     };
     QTest::newRow("staff member without rights") << u"receptionist"_s << QStringList() << base;
     QTest::newRow("super admin with both rights")
-        << u"super_admin"_s << kAllSettingsRights
-        << with({u"logs"_s, u"ai"_s, u"themestyle"_s});
+        << u"super_admin"_s << kAllSettingsRights << with({u"logs"_s, u"ai"_s, u"themestyle"_s});
     QTest::newRow("admin alone") << u"admin"_s << QStringList() << with({u"logs"_s});
     QTest::newRow("role compared exactly") << u"Admin"_s << QStringList() << base;
-    QTest::newRow("settings right") << u"x"_s << QStringList{u"core.settings.manage"_s}
-                                    << with({u"ai"_s});
+    QTest::newRow("settings right")
+        << u"x"_s << QStringList{u"core.settings.manage"_s} << with({u"ai"_s});
     QTest::newRow("theme right") << u"x"_s << QStringList{u"themestyle.view"_s}
                                  << with({u"themestyle"_s});
 }
@@ -321,7 +320,8 @@ void SettingsPageTest::currencyLockedRequest()
     d.server.on("GET", kCurrency, Reply::ok(currencyAnswer("VND", "USD", "2026-12-01 10:00")));
     d.server.on("POST", kCurrency, Reply::ok());
     d.open(u"currency"_s);
-    QTRY_COMPARE(kvTexts(d), (QStringList{u"Tiền tệ hiện tại=VND"_s, u"Đã yêu cầu đổi sang=EUR ()"_s}));
+    QTRY_COMPARE(kvTexts(d),
+                 (QStringList{u"Tiền tệ hiện tại=VND"_s, u"Đã yêu cầu đổi sang=EUR ()"_s}));
     chooseText(d.shown<QComboBox>(u"currencyPick"_s), u"currencyPick"_s, u"USD — US Dollar"_s);
     d.click(u"settingsSave"_s);
     QTRY_COMPARE(noticeText(), u"Đã gửi yêu cầu đổi tiền tệ."_s);
@@ -364,13 +364,14 @@ void SettingsPageTest::currencyReloadFailureStillReportsTheSave()
 void SettingsPageTest::emailDefaultsToSmtpAndSavesEveryKey()
 {
     SettingsDesk d;
-    d.server.on("GET", kEmail,
-                Reply::ok(json::object{{"settings", json::object{{"protocol", "mail"},
-                                                                 {"smtp_host", "smtp.senvang.vn"},
-                                                                 {"smtp_port", 587},
-                                                                 {"smtp_pass", "leaked"},
-                                                                 {"has_smtp_pass", true},
-                                                                 {"brevo_from_name", "Sen Vàng"}}}}));
+    d.server.on(
+        "GET", kEmail,
+        Reply::ok(json::object{{"settings", json::object{{"protocol", "mail"},
+                                                         {"smtp_host", "smtp.senvang.vn"},
+                                                         {"smtp_port", 587},
+                                                         {"smtp_pass", "leaked"},
+                                                         {"has_smtp_pass", true},
+                                                         {"brevo_from_name", "Sen Vàng"}}}}));
     d.server.on("POST", kEmail, Reply::ok());
     d.open(u"email"_s);
     QTRY_VERIFY(d.shown(u"emailProviderCard"_s));
@@ -466,13 +467,12 @@ void SettingsPageTest::paymentSavesEveryKey()
 {
     SettingsDesk d;
     d.server.on("GET", kPayment,
-                Reply::ok(json::object{
-                    {"settings", json::object{{"tax_enabled", "1"},
-                                              {"tax_vat_percent", 8},
-                                              {"paypal_client_id", "stored-id"},
-                                              {"has_paypal_client_id", true},
-                                              {"has_zalopay_key1", "1"},
-                                              {"paypal_webhook_id", "WH-1"}}}}));
+                Reply::ok(json::object{{"settings", json::object{{"tax_enabled", "1"},
+                                                                 {"tax_vat_percent", 8},
+                                                                 {"paypal_client_id", "stored-id"},
+                                                                 {"has_paypal_client_id", true},
+                                                                 {"has_zalopay_key1", "1"},
+                                                                 {"paypal_webhook_id", "WH-1"}}}}));
     d.server.on("POST", kPayment, Reply::ok());
     d.open(u"payment"_s);
     QTRY_VERIFY(d.field(u"paypal_client_id"_s));

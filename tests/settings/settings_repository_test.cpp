@@ -57,8 +57,8 @@ void SettingsRepositoryTest::requests_data()
     QTest::addColumn<QString>("body"); // empty: none checked
 
     using R = SettingsRepository;
-    const auto row = [](const char *name, SettingsCall call, const char *method,
-                        const char *target, const QString &body = {}) {
+    const auto row = [](const char *name, SettingsCall call, const char *method, const char *target,
+                        const QString &body = {}) {
         QTest::newRow(name) << call << QByteArray(method) << QByteArray(target) << body;
     };
     const json::object b{{"a", "1"}, {"z", "0"}};
@@ -131,8 +131,8 @@ void SettingsRepositoryTest::requests_data()
         "/api/v1/settings/languages/3/toggle", u"{}"_s);
     row("default language", valCall([](R &r) { return r.languageSetDefault(3); }), "POST",
         "/api/v1/settings/languages/3/default", u"{}"_s);
-    row("a language is deleted by POST", valCall([](R &r) { return r.languageDelete(3); }),
-        "POST", "/api/v1/settings/languages/3/delete", u"{}"_s);
+    row("a language is deleted by POST", valCall([](R &r) { return r.languageDelete(3); }), "POST",
+        "/api/v1/settings/languages/3/delete", u"{}"_s);
     row("themestyle", objCall([](R &r) { return r.themestyle(); }), "GET",
         "/api/v1/settings/themestyle");
     row("save themestyle", valCall([b](R &r) { return r.saveThemestyle(b); }), "POST",
@@ -172,20 +172,20 @@ void SettingsRepositoryTest::answers_data()
     const SettingsCall create = objCall([](R &r) { return r.staffCreate({}); });
     const SettingsCall save = valCall([](R &r) { return r.saveGeneral({}); });
     const QString g = settingsPath("general");
-    QTest::newRow("object as sent") << general << QByteArray("GET") << g
-                                    << QByteArray(R"({"settings":{"b":2,"a":1}})")
-                                    << uR"({"settings":{"b":2,"a":1}})"_s;
+    QTest::newRow("object as sent")
+        << general << QByteArray("GET") << g << QByteArray(R"({"settings":{"b":2,"a":1}})")
+        << uR"({"settings":{"b":2,"a":1}})"_s;
     QTest::newRow("a list reads as empty")
         << general << QByteArray("GET") << g << QByteArray("[1]") << u"{}"_s;
     QTest::newRow("nothing reads as empty")
         << general << QByteArray("GET") << g << QByteArray("null") << u"{}"_s;
-    QTest::newRow("toggle without data") << toggle << QByteArray("POST")
-                                         << settingsPath("staff/4/toggle") << QByteArray("null")
-                                         << u"{}"_s;
+    QTest::newRow("toggle without data")
+        << toggle << QByteArray("POST") << settingsPath("staff/4/toggle") << QByteArray("null")
+        << u"{}"_s;
     QTest::newRow("test with a text") << test << QByteArray("POST") << settingsPath("ai/test")
                                       << QByteArray(R"("ok")") << u"{}"_s;
-    QTest::newRow("create with a number") << create << QByteArray("POST") << settingsPath("staff")
-                                          << QByteArray("5") << u"{}"_s;
+    QTest::newRow("create with a number")
+        << create << QByteArray("POST") << settingsPath("staff") << QByteArray("5") << u"{}"_s;
     QTest::newRow("a save passes data unchanged")
         << save << QByteArray("POST") << g << QByteArray("[1,2]") << u"[1,2]"_s;
 }

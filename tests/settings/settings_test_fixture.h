@@ -130,7 +130,10 @@ struct SettingsDesk : SettingsServer {
         return server.requestsTo(method, path);
     }
     QTabBar *bar() const { return page->frame()->tabBar(); }
-    void choose(const QString &id) const { bar()->setCurrentIndex(int(page->tabIds().indexOf(id))); }
+    void choose(const QString &id) const
+    {
+        bar()->setCurrentIndex(int(page->tabIds().indexOf(id)));
+    }
 
     QWidget window;
     SettingsPage *page = nullptr;

@@ -39,11 +39,9 @@ constexpr SettingsTabEntry kSettingsTabs[] = {
     {u"staff", u"admin.app.settings.staff", u"Nhân viên", SettingsTabShown::Always},
     {u"logs", u"admin.app.settings.system_logs", u"Log hệ thống", SettingsTabShown::Admin},
     {u"ai", u"admin.app.settings.ai", u"Tích hợp AI", SettingsTabShown::CanSettings},
-    {u"reminders", u"admin.app.settings.reminders", u"Nhắc nhở hết hạn",
-     SettingsTabShown::Always},
+    {u"reminders", u"admin.app.settings.reminders", u"Nhắc nhở hết hạn", SettingsTabShown::Always},
     {u"modules", u"admin.app.settings.modules", u"Modules", SettingsTabShown::Always},
-    {u"languages", u"admin.app.settings.languages", u"Ngôn ngữ website",
-     SettingsTabShown::Always},
+    {u"languages", u"admin.app.settings.languages", u"Ngôn ngữ website", SettingsTabShown::Always},
     {u"themestyle", u"admin.app.settings.themestyle", u"Giao diện",
      SettingsTabShown::CanThemestyle},
 };
@@ -102,9 +100,8 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     outer->addWidget(new PageHeader(settingsText(u"admin.app.settings.title"_s, u"Cài đặt"_s)));
     _frame = new LazyTabFrame(std::move(tabs), first, {.clampFirst = true});
     outer->addWidget(_frame, 1);
-    connect(_frame->tabBar(), &QTabBar::currentChanged, this, [this](int index) {
-        _loadTab(index);
-    });
+    connect(_frame->tabBar(), &QTabBar::currentChanged, this,
+            [this](int index) { _loadTab(index); });
     connect(_frame->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         if (index == _frame->current())
             _loadTab(index);
@@ -132,11 +129,11 @@ QStringList SettingsPage::_tabIds() const
 {
     QStringList ids;
     for (const SettingsTabEntry &e : kSettingsTabs) {
-        const bool shown = e.shown == SettingsTabShown::Always ||
-                           (e.shown == SettingsTabShown::Admin && _isAdmin()) ||
-                           (e.shown == SettingsTabShown::CanSettings && _canSettings()) ||
-                           (e.shown == SettingsTabShown::CanThemestyle &&
-                            _ctx.can(u"themestyle.view"_s));
+        const bool shown =
+            e.shown == SettingsTabShown::Always ||
+            (e.shown == SettingsTabShown::Admin && _isAdmin()) ||
+            (e.shown == SettingsTabShown::CanSettings && _canSettings()) ||
+            (e.shown == SettingsTabShown::CanThemestyle && _ctx.can(u"themestyle.view"_s));
         if (shown)
             ids << QString::fromUtf16(e.id);
     }
@@ -408,8 +405,7 @@ QWidget *SettingsPage::_settingsField(const QString &key, const QString &label, 
         const json::value &stored = member(holder, (u"has_"_s + key).toStdString());
         if (stored.is_bool() && stored.get_bool())
             edit->setPlaceholderText(
-                u"•••••••• ("_s + settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) +
-                u')');
+                u"•••••••• ("_s + settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) + u')');
     }
     edit->setEnabled(_canSettings());
     return formField(label, edit);

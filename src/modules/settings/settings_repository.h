@@ -34,7 +34,8 @@ public:
     QCoro::Task<Object> general();
     QCoro::Task<boost::json::value> saveGeneral(Object body);
     QCoro::Task<Object> currency();
-    // `currency` for the first choice, `requestCurrency` for a change request; each only when given.
+    // `currency` for the first choice, `requestCurrency` for a change request; each only when
+    // given.
     QCoro::Task<boost::json::value> saveCurrency(std::optional<QString> currency,
                                                  std::optional<QString> requestCurrency);
     QCoro::Task<Object> email();

@@ -107,17 +107,18 @@ QWidget *SettingsPage::_aiTab()
         auto *box = new QWidget;
         box->setObjectName(u"aiPlatformBox"_s);
         box->setAutoFillBackground(false);
-        box->setStyleSheet(u"#aiPlatformBox { background: rgba(0, 160, 253, 20); border-radius: 4px; }"_s);
+        box->setStyleSheet(
+            u"#aiPlatformBox { background: rgba(0, 160, 253, 20); border-radius: 4px; }"_s);
         box->setAttribute(Qt::WA_StyledBackground, true);
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(10, 8, 10, 8);
         TParams params;
         params.append(qMakePair(u"m"_s, toJson(asStr(member(_aiAnswer, "platform_model")))));
-        QLabel *mode = settingsLabel(
-            usePlatform ? t(u"admin.app.settings.ai_using_platform"_s,
-                            u"Đang dùng AI của nền tảng ({m})"_s, params)
-                        : settingsText(u"admin.app.settings.ai_using_own"_s,
-                                       u"Đang dùng cấu hình AI riêng"_s));
+        QLabel *mode =
+            settingsLabel(usePlatform ? t(u"admin.app.settings.ai_using_platform"_s,
+                                          u"Đang dùng AI của nền tảng ({m})"_s, params)
+                                      : settingsText(u"admin.app.settings.ai_using_own"_s,
+                                                     u"Đang dùng cấu hình AI riêng"_s));
         mode->setObjectName(u"aiMode"_s);
         mode->setWordWrap(true);
         line->addWidget(mode, 1);
@@ -125,16 +126,16 @@ QWidget *SettingsPage::_aiTab()
             usePlatform
                 ? settingsText(u"admin.app.settings.ai_use_own"_s, u"Dùng cấu hình riêng"_s)
                 : settingsText(u"admin.app.settings.ai_use_platform"_s, u"Dùng AI của nền tảng"_s);
-        auto *toggle = new WebButton(
-            switchLabel,
-            [this, usePlatform] {
-                if (_aiBusy)
-                    return;
-                _start(_aiAction(usePlatform ? settingsDone(_repo->aiUseOwn())
-                                             : settingsDone(_repo->aiUsePlatform()),
-                                 false));
-            },
-            {.color = kAiAccent});
+        auto *toggle =
+            new WebButton(switchLabel,
+                          [this, usePlatform] {
+                              if (_aiBusy)
+                                  return;
+                              _start(_aiAction(usePlatform ? settingsDone(_repo->aiUseOwn())
+                                                           : settingsDone(_repo->aiUsePlatform()),
+                                               false));
+                          },
+                          {.color = kAiAccent});
         toggle->setObjectName(u"aiSwitch"_s);
         toggle->setBusy(_aiBusy);
         line->addWidget(toggle);
@@ -144,19 +145,22 @@ QWidget *SettingsPage::_aiTab()
     if (!usePlatform) {
         QLineEdit *base = _boundLine(u"ai_translate_base_url"_s);
         base->setEnabled(_canSettings());
-        card->addWidget(formField(settingsText(u"admin.app.settings.ai_base_url"_s, u"Base URL"_s), base));
+        card->addWidget(
+            formField(settingsText(u"admin.app.settings.ai_base_url"_s, u"Base URL"_s), base));
         QLineEdit *key = _boundLine(u"ai_translate_api_key"_s);
         key->setEchoMode(QLineEdit::Password);
         key->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                  Qt::ImhNoPredictiveText);
         key->setEnabled(_canSettings());
         if (aiTrue(member(settings, "has_ai_translate_api_key")))
-            key->setPlaceholderText(u"•••••••• ("_s +
-                                    settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) + u')');
-        card->addWidget(formField(settingsText(u"admin.app.settings.ai_api_key"_s, u"API key"_s), key));
+            key->setPlaceholderText(
+                u"•••••••• ("_s + settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) + u')');
+        card->addWidget(
+            formField(settingsText(u"admin.app.settings.ai_api_key"_s, u"API key"_s), key));
         QLineEdit *model = _boundLine(u"ai_translate_model"_s);
         model->setEnabled(_canSettings());
-        card->addWidget(formField(settingsText(u"admin.app.settings.ai_model"_s, u"Model"_s), model));
+        card->addWidget(
+            formField(settingsText(u"admin.app.settings.ai_model"_s, u"Model"_s), model));
     }
 
     auto *buttons = new QWidget;

@@ -49,9 +49,9 @@ void SettingsPage::_saveCurrencyPick(bool locked)
                    settingsText(u"admin.app.settings.currency_request_saved"_s,
                                 u"Đã gửi yêu cầu đổi tiền tệ."_s));
     else
-        _startSave(u"currency"_s, _currencySaveThenReload(code, std::nullopt),
-                   settingsText(u"admin.app.settings.currency_saved"_s,
-                                u"Đã lưu cấu hình tiền tệ."_s));
+        _startSave(
+            u"currency"_s, _currencySaveThenReload(code, std::nullopt),
+            settingsText(u"admin.app.settings.currency_saved"_s, u"Đã lưu cấu hình tiền tệ."_s));
 }
 
 QWidget *SettingsPage::_currencyTab()
@@ -73,17 +73,17 @@ QWidget *SettingsPage::_currencyTab()
             u"admin.app.settings.currency_pick_once"_s,
             u"Chọn tiền tệ mặc định — chọn xong sẽ khoá, đổi sau phải qua yêu cầu."_s)));
     } else {
-        card->addWidget(_kv(
-            settingsText(u"admin.app.settings.currency_current"_s, u"Tiền tệ hiện tại"_s),
-            current));
+        card->addWidget(
+            _kv(settingsText(u"admin.app.settings.currency_current"_s, u"Tiền tệ hiện tại"_s),
+                current));
         const QString requested = asStr(member(_currencyData, "requested_to"));
         if (!requested.isEmpty())
             card->addWidget(_kv(
                 settingsText(u"admin.app.settings.currency_requested"_s, u"Đã yêu cầu đổi sang"_s),
                 requested + u" ("_s + asStr(member(_currencyData, "requested_at")) + u')'));
-        card->addWidget(note(settingsText(
-            u"admin.app.settings.currency_locked"_s,
-            u"Tiền tệ đã khoá. Gửi yêu cầu đổi cho đội ngũ hỗ trợ:"_s)));
+        card->addWidget(
+            note(settingsText(u"admin.app.settings.currency_locked"_s,
+                              u"Tiền tệ đã khoá. Gửi yêu cầu đổi cho đội ngũ hỗ trợ:"_s)));
     }
 
     FormDropdown<QString>::Options options;

@@ -14,16 +14,31 @@ namespace {
 
 const QStringList &emailKeys()
 {
-    static const QStringList keys{
-        u"email_provider"_s,       u"protocol"_s,             u"smtp_host"_s,
-        u"smtp_port"_s,            u"smtp_user"_s,            u"smtp_pass"_s,
-        u"smtp_crypto"_s,          u"mail_type"_s,            u"smtp_from_email"_s,
-        u"smtp_from_name"_s,       u"brevo_api_key"_s,        u"brevo_from_email"_s,
-        u"brevo_from_name"_s,      u"gmail_client_id"_s,      u"gmail_client_secret"_s,
-        u"gmail_from_email"_s,     u"gmail_from_name"_s,      u"zeptomail_api_key"_s,
-        u"zeptomail_from_email"_s, u"zeptomail_from_name"_s,  u"zepto_api_key"_s,
-        u"zepto_api_host"_s,       u"zepto_api_from_email"_s, u"zepto_api_from_name"_s,
-        u"notify_emails"_s};
+    static const QStringList keys{u"email_provider"_s,
+                                  u"protocol"_s,
+                                  u"smtp_host"_s,
+                                  u"smtp_port"_s,
+                                  u"smtp_user"_s,
+                                  u"smtp_pass"_s,
+                                  u"smtp_crypto"_s,
+                                  u"mail_type"_s,
+                                  u"smtp_from_email"_s,
+                                  u"smtp_from_name"_s,
+                                  u"brevo_api_key"_s,
+                                  u"brevo_from_email"_s,
+                                  u"brevo_from_name"_s,
+                                  u"gmail_client_id"_s,
+                                  u"gmail_client_secret"_s,
+                                  u"gmail_from_email"_s,
+                                  u"gmail_from_name"_s,
+                                  u"zeptomail_api_key"_s,
+                                  u"zeptomail_from_email"_s,
+                                  u"zeptomail_from_name"_s,
+                                  u"zepto_api_key"_s,
+                                  u"zepto_api_host"_s,
+                                  u"zepto_api_from_email"_s,
+                                  u"zepto_api_from_name"_s,
+                                  u"notify_emails"_s};
     return keys;
 }
 
@@ -37,10 +52,10 @@ const QStringList &emailSecretKeys()
 const QList<std::pair<QString, QString>> &emailProviders()
 {
     static const QList<std::pair<QString, QString>> providers{{u"smtp"_s, u"SMTP"_s},
-                                                               {u"brevo"_s, u"Brevo"_s},
-                                                               {u"gmail"_s, u"Gmail API"_s},
-                                                               {u"zeptomail"_s, u"ZeptoMail"_s},
-                                                               {u"zepto"_s, u"Zepto"_s}};
+                                                              {u"brevo"_s, u"Brevo"_s},
+                                                              {u"gmail"_s, u"Gmail API"_s},
+                                                              {u"zeptomail"_s, u"ZeptoMail"_s},
+                                                              {u"zepto"_s, u"Zepto"_s}};
     return providers;
 }
 
@@ -85,8 +100,8 @@ QWidget *SettingsPage::_emailProviderCard()
             {_emailField(u"smtp_host"_s, u"SMTP Host"_s), _emailField(u"smtp_port"_s, u"Port"_s)}));
         card->addWidget(formRow(
             {_emailField(u"smtp_user"_s, u"Username"_s),
-             _emailField(u"smtp_pass"_s, settingsText(u"admin.app.common.mat_khau"_s, u"Mật khẩu"_s),
-                         true)}));
+             _emailField(u"smtp_pass"_s,
+                         settingsText(u"admin.app.common.mat_khau"_s, u"Mật khẩu"_s), true)}));
         card->addWidget(formRow({_emailField(u"smtp_crypto"_s, u"Mã hoá (tls/ssl)"_s),
                                  _emailField(u"mail_type"_s, u"Mail type"_s)}));
         card->addWidget(formRow({_emailField(u"smtp_from_email"_s, fromEmail),
@@ -126,8 +141,8 @@ QWidget *SettingsPage::_emailTab()
     QString provider = _ctl(u"email_provider"_s)->text();
     if (provider.isEmpty())
         provider = u"smtp"_s;
-    auto *providers = formDropdown<QString>(
-        provider, emailProviders(), [this](std::optional<QString> v) {
+    auto *providers =
+        formDropdown<QString>(provider, emailProviders(), [this](std::optional<QString> v) {
             if (!_canSettings()) {
                 _redraw(u"email"_s); // the choice does not stand
                 return;

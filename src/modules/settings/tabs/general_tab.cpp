@@ -17,12 +17,19 @@ namespace {
 
 const QStringList &generalKeys()
 {
-    static const QStringList keys{
-        u"site_name"_s,           u"site_description"_s,    u"site_email"_s,
-        u"site_phone"_s,          u"social_facebook"_s,     u"social_youtube"_s,
-        u"social_zalo"_s,         u"social_tiktok"_s,       u"social_instagram"_s,
-        u"google_analytics_id"_s, u"facebook_pixel_id"_s,   u"homepage_hero_title"_s,
-        u"homepage_hero_subtitle"_s};
+    static const QStringList keys{u"site_name"_s,
+                                  u"site_description"_s,
+                                  u"site_email"_s,
+                                  u"site_phone"_s,
+                                  u"social_facebook"_s,
+                                  u"social_youtube"_s,
+                                  u"social_zalo"_s,
+                                  u"social_tiktok"_s,
+                                  u"social_instagram"_s,
+                                  u"google_analytics_id"_s,
+                                  u"facebook_pixel_id"_s,
+                                  u"homepage_hero_title"_s,
+                                  u"homepage_hero_subtitle"_s};
     return keys;
 }
 
@@ -51,18 +58,18 @@ QWidget *SettingsPage::_generalTab()
 
     QVBoxLayout *site = nullptr;
     QWidget *siteBody = settingsCardBody(site);
-    site->addWidget(
-        formRow({field(u"site_name"_s, settingsText(u"admin.app.settings.site_name"_s, u"Tên website"_s)),
-                 field(u"site_email"_s, u"Email"_s)}));
-    site->addWidget(
-        formRow({field(u"site_phone"_s, settingsText(u"admin.app.settings.phone"_s, u"Điện thoại"_s)),
-                 field(u"site_description"_s,
-                       settingsText(u"admin.app.settings.description"_s, u"Mô tả"_s))}));
     site->addWidget(formRow(
-        {field(u"homepage_hero_title"_s,
-               settingsText(u"admin.app.settings.hero_title"_s, u"Tiêu đề hero"_s)),
-         field(u"homepage_hero_subtitle"_s,
-               settingsText(u"admin.app.settings.hero_subtitle"_s, u"Mô tả hero"_s))}));
+        {field(u"site_name"_s, settingsText(u"admin.app.settings.site_name"_s, u"Tên website"_s)),
+         field(u"site_email"_s, u"Email"_s)}));
+    site->addWidget(formRow(
+        {field(u"site_phone"_s, settingsText(u"admin.app.settings.phone"_s, u"Điện thoại"_s)),
+         field(u"site_description"_s,
+               settingsText(u"admin.app.settings.description"_s, u"Mô tả"_s))}));
+    site->addWidget(
+        formRow({field(u"homepage_hero_title"_s,
+                       settingsText(u"admin.app.settings.hero_title"_s, u"Tiêu đề hero"_s)),
+                 field(u"homepage_hero_subtitle"_s,
+                       settingsText(u"admin.app.settings.hero_subtitle"_s, u"Mô tả hero"_s))}));
     auto *stats = new QCheckBox(
         settingsText(u"admin.app.settings.stats_enabled"_s, u"Hiện thống kê trên trang chủ"_s));
     stats->setObjectName(u"homepage_stats_enabled"_s);
@@ -77,9 +84,9 @@ QWidget *SettingsPage::_generalTab()
     QWidget *socialBody = settingsCardBody(social);
     social->addWidget(formRow(
         {field(u"social_facebook"_s, u"Facebook"_s), field(u"social_youtube"_s, u"YouTube"_s)}));
-    social->addWidget(formRow({field(u"social_zalo"_s, u"Zalo"_s),
-                               field(u"social_tiktok"_s, u"TikTok"_s),
-                               field(u"social_instagram"_s, u"Instagram"_s)}));
+    social->addWidget(
+        formRow({field(u"social_zalo"_s, u"Zalo"_s), field(u"social_tiktok"_s, u"TikTok"_s),
+                 field(u"social_instagram"_s, u"Instagram"_s)}));
     column->addWidget(new WebCard(
         socialBody, {.title = settingsText(u"admin.app.settings.social"_s, u"Mạng xã hội"_s)}));
 

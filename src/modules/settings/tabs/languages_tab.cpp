@@ -111,9 +111,9 @@ QWidget *SettingsPage::_languagesTab()
         name->setObjectName(u"langName"_s);
         line->addWidget(name);
         if (langFlag(member(lang, "is_default"))) {
-            auto *mark = new WebBadge(
-                settingsText(u"admin.app.settings.lang_default"_s, u"Mặc định"_s),
-                kLangDefaultColor);
+            auto *mark =
+                new WebBadge(settingsText(u"admin.app.settings.lang_default"_s, u"Mặc định"_s),
+                             kLangDefaultColor);
             mark->setObjectName(u"langDefault"_s);
             line->addWidget(mark);
         }
@@ -121,14 +121,14 @@ QWidget *SettingsPage::_languagesTab()
         if (can) {
             const bool free = !_langBusy;
             const bool active = langFlag(member(lang, "is_active"));
-            auto *toggle = langButton(
-                active ? kLangOnGlyph : kLangOffGlyph,
-                active ? AppColor::success : AppColor::secondary,
-                settingsText(u"admin.app.settings.lang_toggle"_s, u"Bật/tắt"_s), u"langToggle"_s,
-                free, [this, id] {
-                    if (!_langBusy)
-                        _start(_langAction(settingsDone(_repo->languageToggle(id))));
-                });
+            auto *toggle =
+                langButton(active ? kLangOnGlyph : kLangOffGlyph,
+                           active ? AppColor::success : AppColor::secondary,
+                           settingsText(u"admin.app.settings.lang_toggle"_s, u"Bật/tắt"_s),
+                           u"langToggle"_s, free, [this, id] {
+                               if (!_langBusy)
+                                   _start(_langAction(settingsDone(_repo->languageToggle(id))));
+                           });
             toggle->setProperty("on", active);
             line->addWidget(toggle);
             line->addWidget(langButton(

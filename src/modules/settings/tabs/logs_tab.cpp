@@ -89,11 +89,11 @@ QWidget *SettingsPage::_logsTab()
         logFilterField(_logModule, settingsText(u"admin.app.settings.filter_module"_s, u"Module"_s),
                        u"logModule"_s),
         1);
-    filterLine->addWidget(logFilterField(_logAction,
-                                         settingsText(u"admin.app.settings.filter_action"_s,
-                                                      u"Hành động"_s),
-                                         u"logAction"_s),
-                          1);
+    filterLine->addWidget(
+        logFilterField(_logAction,
+                       settingsText(u"admin.app.settings.filter_action"_s, u"Hành động"_s),
+                       u"logAction"_s),
+        1);
     auto *filter = new WebButton(settingsText(u"admin.app.common.loc"_s, u"Lọc"_s),
                                  [this] { _logsGo(1); }, {.color = kLogFilterColor});
     filter->setObjectName(u"logFilter"_s);
@@ -114,7 +114,8 @@ QWidget *SettingsPage::_logsTab()
          {settingsText(u"admin.app.settings.log_user"_s, u"Người dùng"_s), 2},
          {u"Module"_s, 2},
          {settingsText(u"admin.app.settings.log_action"_s, u"Hành động"_s), 4}},
-        std::move(rows), {.emptyText = settingsText(u"admin.app.settings.no_logs"_s, u"Chưa có log."_s)});
+        std::move(rows),
+        {.emptyText = settingsText(u"admin.app.settings.no_logs"_s, u"Chưa có log."_s)});
     table->setObjectName(u"logTable"_s);
     card->addWidget(table);
 

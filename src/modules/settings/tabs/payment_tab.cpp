@@ -39,9 +39,12 @@ const QStringList &paymentKeys()
 
 const QStringList &paymentSecretKeys()
 {
-    static const QStringList keys{u"zalopay_key1"_s,           u"zalopay_key2"_s,
-                                  u"paypal_client_id"_s,       u"paypal_client_secret"_s,
-                                  u"paypal_sandbox_client_id"_s, u"paypal_sandbox_client_secret"_s};
+    static const QStringList keys{u"zalopay_key1"_s,
+                                  u"zalopay_key2"_s,
+                                  u"paypal_client_id"_s,
+                                  u"paypal_client_secret"_s,
+                                  u"paypal_sandbox_client_id"_s,
+                                  u"paypal_sandbox_client_secret"_s};
     return keys;
 }
 
@@ -75,11 +78,12 @@ QWidget *SettingsPage::_paymentTab()
 
     QVBoxLayout *tax = nullptr;
     QWidget *taxBody = settingsCardBody(tax);
-    tax->addWidget(formRow(
-        {_paymentField(u"tax_enabled"_s,
-                       settingsText(u"admin.app.settings.tax_enabled"_s, u"Bật thuế (0/1)"_s)),
-         _paymentField(u"tax_vat_percent"_s, u"VAT %"_s),
-         _paymentField(u"tax_label"_s, settingsText(u"admin.app.settings.tax_label"_s, u"Nhãn thuế"_s))}));
+    tax->addWidget(
+        formRow({_paymentField(u"tax_enabled"_s, settingsText(u"admin.app.settings.tax_enabled"_s,
+                                                              u"Bật thuế (0/1)"_s)),
+                 _paymentField(u"tax_vat_percent"_s, u"VAT %"_s),
+                 _paymentField(u"tax_label"_s,
+                               settingsText(u"admin.app.settings.tax_label"_s, u"Nhãn thuế"_s))}));
     column->addWidget(
         new WebCard(taxBody, {.title = settingsText(u"admin.app.settings.tax"_s, u"Thuế"_s)}));
 
@@ -93,46 +97,50 @@ QWidget *SettingsPage::_paymentTab()
 
     QVBoxLayout *paypal = nullptr;
     QWidget *paypalBody = settingsCardBody(paypal);
-    paypal->addWidget(formRow({_paymentField(u"paypal_client_id"_s, u"Client ID"_s, true),
-                               _paymentField(u"paypal_client_secret"_s, u"Client secret"_s, true)}));
+    paypal->addWidget(
+        formRow({_paymentField(u"paypal_client_id"_s, u"Client ID"_s, true),
+                 _paymentField(u"paypal_client_secret"_s, u"Client secret"_s, true)}));
     paypal->addWidget(
         formRow({_paymentField(u"paypal_sandbox_client_id"_s, u"Sandbox client ID"_s, true),
                  _paymentField(u"paypal_sandbox_client_secret"_s, u"Sandbox secret"_s, true)}));
     paypal->addWidget(formRow({_paymentField(u"paypal_test_mode"_s, testMode),
                                _paymentField(u"paypal_vnd_rate"_s, u"Tỷ giá VND"_s)}));
-    paypal->addWidget(formRow({_paymentField(u"paypal_webhook_id"_s, u"Webhook ID"_s),
-                               _paymentField(u"paypal_sandbox_webhook_id"_s, u"Sandbox webhook ID"_s)}));
+    paypal->addWidget(
+        formRow({_paymentField(u"paypal_webhook_id"_s, u"Webhook ID"_s),
+                 _paymentField(u"paypal_sandbox_webhook_id"_s, u"Sandbox webhook ID"_s)}));
     column->addWidget(new WebCard(paypalBody, {.title = u"PayPal"_s}));
 
     QVBoxLayout *bank = nullptr;
     QWidget *bankBody = settingsCardBody(bank);
-    bank->addWidget(formRow(
-        {_paymentField(u"bank_name"_s, settingsText(u"admin.app.settings.bank_name"_s, u"Tên ngân hàng"_s)),
-         _paymentField(u"bank_branch"_s,
-                       settingsText(u"admin.app.settings.bank_branch"_s, u"Chi nhánh"_s))}));
+    bank->addWidget(
+        formRow({_paymentField(u"bank_name"_s,
+                               settingsText(u"admin.app.settings.bank_name"_s, u"Tên ngân hàng"_s)),
+                 _paymentField(u"bank_branch"_s, settingsText(u"admin.app.settings.bank_branch"_s,
+                                                              u"Chi nhánh"_s))}));
     bank->addWidget(formRow(
         {_paymentField(u"bank_account_name"_s,
                        settingsText(u"admin.app.settings.bank_account_name"_s, u"Chủ tài khoản"_s)),
-         _paymentField(u"bank_account_number"_s,
-                       settingsText(u"admin.app.settings.bank_account_number"_s, u"Số tài khoản"_s))}));
+         _paymentField(
+             u"bank_account_number"_s,
+             settingsText(u"admin.app.settings.bank_account_number"_s, u"Số tài khoản"_s))}));
     bank->addWidget(_paymentField(u"bank_swift_code"_s, u"SWIFT"_s));
     const json::value &sepay = member(_paymentData, "sepay_connected");
     if (sepay.is_bool() && sepay.get_bool()) {
-        QWidget *line = _kv(u"SePay"_s, asStr(member(_paymentData, "sepay_bank_name")) + u" — "_s +
-                                           asStr(member(_paymentData, "sepay_account_number")) +
-                                           u" ("_s +
-                                           asStr(member(_paymentData, "sepay_account_name")) + u')');
+        QWidget *line =
+            _kv(u"SePay"_s, asStr(member(_paymentData, "sepay_bank_name")) + u" — "_s +
+                                asStr(member(_paymentData, "sepay_account_number")) + u" ("_s +
+                                asStr(member(_paymentData, "sepay_account_name")) + u')');
         line->setObjectName(u"sepayLine"_s);
         bank->addWidget(line);
     }
-    column->addWidget(new WebCard(
-        bankBody, {.title = settingsText(u"admin.app.settings.bank_transfer"_s,
-                                         u"Chuyển khoản ngân hàng"_s)}));
+    column->addWidget(
+        new WebCard(bankBody, {.title = settingsText(u"admin.app.settings.bank_transfer"_s,
+                                                     u"Chuyển khoản ngân hàng"_s)}));
 
     column->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), [this] {
-        _startSave(u"payment"_s, _savePaymentNow(),
-                   settingsText(u"admin.app.settings.saved_payment"_s,
-                                u"Đã lưu cấu hình thanh toán."_s));
+        _startSave(
+            u"payment"_s, _savePaymentNow(),
+            settingsText(u"admin.app.settings.saved_payment"_s, u"Đã lưu cấu hình thanh toán."_s));
     }));
     column->addStretch(1);
     return tab;

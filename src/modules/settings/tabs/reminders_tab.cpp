@@ -23,8 +23,7 @@ struct ReminderFlag {
 
 constexpr ReminderFlag kReminderFlags[] = {
     {"reminder_enabled", u"admin.app.settings.rem_on", u"Bật nhắc nhở"},
-    {"reminder_enrollments_enabled", u"admin.app.settings.rem_enroll",
-     u"Nhắc đăng ký sắp hết hạn"},
+    {"reminder_enrollments_enabled", u"admin.app.settings.rem_enroll", u"Nhắc đăng ký sắp hết hạn"},
     {"reminder_memberships_enabled", u"admin.app.settings.rem_member",
      u"Nhắc membership sắp hết hạn"},
     {"reminder_email_enabled", u"admin.app.settings.rem_email", u"Gửi qua email"},
@@ -82,8 +81,8 @@ QWidget *SettingsPage::_remindersTab()
         return box;
     };
     for (const ReminderFlag &f : kReminderFlags)
-        card->addWidget(check(f.key, settingsText(QString::fromUtf16(f.labelKey),
-                                                   QString::fromUtf16(f.fallback))));
+        card->addWidget(check(
+            f.key, settingsText(QString::fromUtf16(f.labelKey), QString::fromUtf16(f.fallback))));
     QLineEdit *days = _boundLine(u"reminder_days"_s);
     days->setEnabled(can);
     card->addWidget(formField(
@@ -94,15 +93,17 @@ QWidget *SettingsPage::_remindersTab()
     card->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), [this] {
         Object b;
         b["reminder_enabled"] = reminderFlag(_remAnswer, "reminder_enabled");
-        b["reminder_enrollments_enabled"] = reminderFlag(_remAnswer, "reminder_enrollments_enabled");
-        b["reminder_memberships_enabled"] = reminderFlag(_remAnswer, "reminder_memberships_enabled");
+        b["reminder_enrollments_enabled"] =
+            reminderFlag(_remAnswer, "reminder_enrollments_enabled");
+        b["reminder_memberships_enabled"] =
+            reminderFlag(_remAnswer, "reminder_memberships_enabled");
         b["reminder_days"] = toJson(_ctl(u"reminder_days"_s)->text());
         b["reminder_email_enabled"] = reminderFlag(_remAnswer, "reminder_email_enabled");
         b["reminder_notification_enabled"] =
             reminderFlag(_remAnswer, "reminder_notification_enabled");
-        _startSave(u"reminders"_s, settingsDone(_repo->saveReminders(std::move(b))),
-                   settingsText(u"admin.app.settings.rem_saved"_s,
-                                u"Đã lưu cài đặt nhắc nhở hết hạn."_s));
+        _startSave(
+            u"reminders"_s, settingsDone(_repo->saveReminders(std::move(b))),
+            settingsText(u"admin.app.settings.rem_saved"_s, u"Đã lưu cài đặt nhắc nhở hết hạn."_s));
     }));
     column->addWidget(new WebCard(
         body, {.title = settingsText(u"admin.app.settings.reminders"_s, u"Nhắc nhở hết hạn"_s)}));
@@ -122,9 +123,9 @@ QWidget *SettingsPage::_remindersTab()
             line->setWordWrap(true);
             list->addWidget(line);
         }
-        column->addWidget(new WebCard(
-            listBody, {.title = settingsText(u"admin.app.settings.rem_recent"_s,
-                                             u"Nhắc nhở đã gửi gần đây"_s)}));
+        column->addWidget(
+            new WebCard(listBody, {.title = settingsText(u"admin.app.settings.rem_recent"_s,
+                                                         u"Nhắc nhở đã gửi gần đây"_s)}));
     }
     column->addStretch(1);
     return tab;

@@ -104,19 +104,17 @@ QWidget *SettingsPage::_staffTab()
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
             const bool free = !_staffBusy;
-            line->addWidget(staffRowButton(Glyph::pen, AppColor::secondary,
-                                           settingsText(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                           u"staffEdit"_s, free, [this, u] {
-                                               _start(_staffForm(u));
-                                           }));
+            line->addWidget(staffRowButton(
+                Glyph::pen, AppColor::secondary, settingsText(u"admin.app.common.sua"_s, u"Sửa"_s),
+                u"staffEdit"_s, free, [this, u] { _start(_staffForm(u)); }));
             line->addWidget(staffRowButton(
                 kStaffToggleGlyph, AppColor::primary,
                 settingsText(u"admin.app.settings.toggle_status"_s, u"Đổi trạng thái"_s),
                 u"staffToggle"_s, free, [this, u] { _start(_staffToggle(u)); }));
-            line->addWidget(staffRowButton(
-                kStaffBanGlyph, AppColor::danger,
-                settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
-                u"staffDelete"_s, free, [this, u] { _start(_staffDelete(u)); }));
+            line->addWidget(
+                staffRowButton(kStaffBanGlyph, AppColor::danger,
+                               settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
+                               u"staffDelete"_s, free, [this, u] { _start(_staffDelete(u)); }));
             line->addStretch(1);
             row << WebCell::widget(cell);
         }
@@ -129,7 +127,8 @@ QWidget *SettingsPage::_staffTab()
 
     QList<QWidget *> actions;
     if (can) {
-        const QString addLabel = settingsText(u"admin.app.settings.add_staff"_s, u"Thêm nhân viên"_s);
+        const QString addLabel =
+            settingsText(u"admin.app.settings.add_staff"_s, u"Thêm nhân viên"_s);
         auto *add = new WebButton(addLabel, [this] { _start(_staffForm(std::nullopt)); },
                                   {.icon = Glyph::plus, .outlined = true});
         add->setObjectName(u"staffAdd"_s);
@@ -137,10 +136,9 @@ QWidget *SettingsPage::_staffTab()
         add->setEnabled(!_staffBusy);
         actions << add;
     }
-    column->addWidget(new WebCard(
-        table, {.title = settingsText(u"admin.app.settings.staff_title"_s,
-                                      u"Nhân viên & Phân quyền"_s),
-                .actions = actions}));
+    column->addWidget(new WebCard(table, {.title = settingsText(u"admin.app.settings.staff_title"_s,
+                                                                u"Nhân viên & Phân quyền"_s),
+                                          .actions = actions}));
     column->addStretch(1);
     return tab;
 }
@@ -186,14 +184,12 @@ QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
     body->addWidget(formField(settingsText(u"admin.app.common.ho_ten"_s, u"Họ tên"_s), name,
                               {.required = true}));
     body->addWidget(formField(u"Email"_s, email, {.required = true}));
-    body->addWidget(formField(
-        settingsText(u"admin.app.common.mat_khau"_s, u"Mật khẩu"_s), password,
-        {.help = editing ? settingsText(u"admin.app.settings.pass_keep"_s,
-                                        u"Để trống nếu giữ nguyên"_s)
-                         : QString(),
-         .required = !editing}));
-    body->addWidget(
-        formField(settingsText(u"admin.app.settings.role"_s, u"Vai trò"_s), roleBox));
+    body->addWidget(formField(settingsText(u"admin.app.common.mat_khau"_s, u"Mật khẩu"_s), password,
+                              {.help = editing ? settingsText(u"admin.app.settings.pass_keep"_s,
+                                                              u"Để trống nếu giữ nguyên"_s)
+                                               : QString(),
+                               .required = !editing}));
+    body->addWidget(formField(settingsText(u"admin.app.settings.role"_s, u"Vai trò"_s), roleBox));
 
     dialog->setSave(
         [repo = _repo, id, role, name, email, password] {

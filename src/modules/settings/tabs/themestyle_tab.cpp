@@ -20,10 +20,9 @@ struct ThemeKey {
 };
 
 constexpr ThemeKey kThemeKeys[] = {
-    {u"theme_name", u"default"},     {u"primary_color", u"#FF0000"},
-    {u"secondary_color", u"#00A0FD"}, {u"accent_color", u"#FF914D"},
-    {u"font_family", u""},           {u"custom_css", u""},
-    {u"custom_head", u""},           {u"custom_footer", u""},
+    {u"theme_name", u"default"},   {u"primary_color", u"#FF0000"}, {u"secondary_color", u"#00A0FD"},
+    {u"accent_color", u"#FF914D"}, {u"font_family", u""},          {u"custom_css", u""},
+    {u"custom_head", u""},         {u"custom_footer", u""},
 };
 
 QStringList themeKeyList()
@@ -70,12 +69,15 @@ QWidget *SettingsPage::_themestyleTab()
         edit->setEnabled(canView);
         return formField(label, edit);
     };
-    card->addWidget(line(u"theme_name"_s, settingsText(u"admin.app.settings.ts_theme"_s, u"Theme"_s)));
+    card->addWidget(
+        line(u"theme_name"_s, settingsText(u"admin.app.settings.ts_theme"_s, u"Theme"_s)));
     card->addWidget(formRow(
         {line(u"primary_color"_s, settingsText(u"admin.app.settings.ts_primary"_s, u"Màu chính"_s)),
-         line(u"secondary_color"_s, settingsText(u"admin.app.settings.ts_secondary"_s, u"Màu phụ"_s)),
+         line(u"secondary_color"_s,
+              settingsText(u"admin.app.settings.ts_secondary"_s, u"Màu phụ"_s)),
          line(u"accent_color"_s, settingsText(u"admin.app.settings.ts_accent"_s, u"Màu nhấn"_s))}));
-    card->addWidget(line(u"font_family"_s, settingsText(u"admin.app.settings.ts_font"_s, u"Font chữ"_s)));
+    card->addWidget(
+        line(u"font_family"_s, settingsText(u"admin.app.settings.ts_font"_s, u"Font chữ"_s)));
     card->addWidget(text(u"custom_css"_s, u"Custom CSS"_s, 4));
     card->addWidget(text(u"custom_head"_s, u"Custom <head>"_s, 3));
     card->addWidget(text(u"custom_footer"_s, u"Custom footer (trước body đóng)"_s, 3));
@@ -83,13 +85,14 @@ QWidget *SettingsPage::_themestyleTab()
     // Code that goes into the website is saved only by who may both see and manage it.
     if (canView)
         save = [this] {
-            _startSave(u"themestyle"_s, settingsDone(_repo->saveThemestyle(_collect(themeKeyList()))),
+            _startSave(u"themestyle"_s,
+                       settingsDone(_repo->saveThemestyle(_collect(themeKeyList()))),
                        settingsText(u"admin.app.settings.ts_saved"_s, u"Đã lưu theme style."_s));
         };
     card->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(save)));
 
-    column->addWidget(
-        new WebCard(body, {.title = settingsText(u"admin.app.settings.themestyle"_s, u"Giao diện"_s)}));
+    column->addWidget(new WebCard(
+        body, {.title = settingsText(u"admin.app.settings.themestyle"_s, u"Giao diện"_s)}));
     column->addStretch(1);
     return tab;
 }
