@@ -156,36 +156,34 @@ QString SettingsPage::_tabLabel(const QString &id) const
     return settingsText(QString::fromUtf16(e->key), fallback);
 }
 
+SettingsPage::TabParts SettingsPage::_tabParts(const QString &id)
+{
+    using P = SettingsPage;
+    static const QHash<QString, TabParts> parts{
+        {u"general"_s, {&P::_loadGeneral, &P::_generalTab}},
+        {u"currency"_s, {&P::_loadCurrency, &P::_currencyTab}},
+        {u"email"_s, {&P::_loadEmail, &P::_emailTab}},
+        {u"payment"_s, {&P::_loadPayment, &P::_paymentTab}},
+        {u"staff"_s, {&P::_loadStaff, &P::_staffTab}},
+        {u"logs"_s, {&P::_loadLogs, &P::_logsTab}},
+        {u"ai"_s, {&P::_loadAi, &P::_aiTab}},
+        {u"reminders"_s, {&P::_loadReminders, &P::_remindersTab}},
+        {u"modules"_s, {&P::_loadModules, &P::_modulesTab}},
+        {u"languages"_s, {&P::_loadLanguages, &P::_languagesTab}},
+        {u"themestyle"_s, {&P::_loadThemestyle, &P::_themestyleTab}},
+    };
+    return parts.value(id);
+}
+
 QWidget *SettingsPage::_tabBody(const QString &id)
 {
-    if (!settingsTabEntry(id))
+    const TabParts parts = _tabParts(id);
+    if (!parts.body)
         return new QWidget;
     if (!_loaded.value(id))
         return settingsPlaceholder();
     _buildingTab = id;
-    QWidget *body = nullptr;
-    if (id == u"general"_s)
-        body = _generalTab();
-    else if (id == u"currency"_s)
-        body = _currencyTab();
-    else if (id == u"email"_s)
-        body = _emailTab();
-    else if (id == u"payment"_s)
-        body = _paymentTab();
-    else if (id == u"staff"_s)
-        body = _staffTab();
-    else if (id == u"logs"_s)
-        body = _logsTab();
-    else if (id == u"ai"_s)
-        body = _aiTab();
-    else if (id == u"reminders"_s)
-        body = _remindersTab();
-    else if (id == u"modules"_s)
-        body = _modulesTab();
-    else if (id == u"languages"_s)
-        body = _languagesTab();
-    else
-        body = _themestyleTab();
+    QWidget *body = (this->*parts.body)();
     _buildingTab.clear();
     return body;
 }
@@ -207,28 +205,45 @@ void SettingsPage::_loadTab(int index)
 
 QCoro::Task<> SettingsPage::_loader(QString id)
 {
-    if (id == u"general"_s)
-        co_await _loadGeneral();
-    else if (id == u"currency"_s)
-        co_await _loadCurrency();
-    else if (id == u"email"_s)
-        co_await _loadEmail();
-    else if (id == u"payment"_s)
-        co_await _loadPayment();
-    else if (id == u"staff"_s)
-        co_await _loadStaff();
-    else if (id == u"logs"_s)
-        co_await _loadLogs();
-    else if (id == u"ai"_s)
-        co_await _loadAi();
-    else if (id == u"reminders"_s)
-        co_await _loadReminders();
-    else if (id == u"modules"_s)
-        co_await _loadModules();
-    else if (id == u"languages"_s)
-        co_await _loadLanguages();
-    else if (id == u"themestyle"_s)
-        co_await _loadThemestyle();
+    const TabParts parts = _tabParts(id);
+    if (parts.load)
+        co_await (this->*parts.load)();
+}
+
+QCoro::Task<> SettingsPage::_reloadAfterChange(QString id)
+{
+    auto alive = _life.watch();
+    _unload(id);
+    try {
+        co_await _loader(id);
+    } catch (const ApiException &) {
+        // The change itself went through; only its result could not be read: "…" until the
+        // tab is chosen again.
+        if (!alive.expired())
+            _redraw(id);
+    }
+}
+
+QCoro::Task<bool> SettingsPage::_changeThenReload(QString id, bool *busy, QCoro::Task<> change)
+{
+    auto alive = _life.watch();
+    *busy = true;
+    _redraw(id);
+    try {
+        co_await std::move(change);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return false;
+        *busy = false;
+        _redraw(id);
+        _error(e.message());
+        co_return false;
+    }
+    if (alive.expired())
+        co_return false;
+    *busy = false;
+    co_await _reloadAfterChange(id);
+    co_return !alive.expired();
 }
 
 void SettingsPage::_markLoaded(const QString &id)

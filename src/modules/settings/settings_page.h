@@ -66,7 +66,14 @@ private:
     using Object = boost::json::object;
     using Rows = QList<boost::json::object>;
 
+    // A tab's loader and body.
+    struct TabParts {
+        QCoro::Task<> (SettingsPage::*load)() = nullptr;
+        QWidget *(SettingsPage::*body)() = nullptr;
+    };
+
     // ---- Frame (settings_page.cpp) ----
+    static TabParts _tabParts(const QString &id);
     bool _isAdmin() const;
     bool _canSettings() const;
     QStringList _tabIds() const;
@@ -75,6 +82,11 @@ private:
     QWidget *_tabBody(const QString &id);
     void _loadTab(int index);
     QCoro::Task<> _loader(QString id);
+    // After a change that succeeded: the tab loads again; a failed load leaves "…".
+    QCoro::Task<> _reloadAfterChange(QString id);
+    // Runs `change` with `busy` set (a refusal shows its message), then _reloadAfterChange;
+    // true when the change went through and the page still stands.
+    QCoro::Task<bool> _changeThenReload(QString id, bool *busy, QCoro::Task<> change);
     void _markLoaded(const QString &id);
     void _unload(const QString &id);
     void _redraw(const QString &id);
@@ -131,7 +143,6 @@ private:
     QCoro::Task<> _staffForm(std::optional<Object> user);
     QCoro::Task<> _staffToggle(Object user);
     QCoro::Task<> _staffDelete(Object user);
-    QCoro::Task<> _staffChange(QCoro::Task<> change, QString success);
     bool _canStaffManage() const;
 
     // ---- System log (tabs/logs_tab.cpp) ----
@@ -161,8 +172,6 @@ private:
     QWidget *_languagesTab();
     QCoro::Task<> _langAddDialog();
     QCoro::Task<> _langAction(QCoro::Task<> request);
-    // After a change that succeeded; a failed read leaves "…".
-    QCoro::Task<> _langReload();
 
     // ---- Theme style (tabs/themestyle_tab.cpp) ----
     QCoro::Task<> _loadThemestyle();

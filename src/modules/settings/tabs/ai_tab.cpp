@@ -62,14 +62,7 @@ QCoro::Task<> SettingsPage::_aiAction(QCoro::Task<> request, bool clearKey)
         co_return;
     if (clearKey)
         _ctl(u"ai_translate_api_key"_s)->setText(QString());
-    _unload(u"ai"_s);
-    try {
-        co_await _loadAi();
-    } catch (const ApiException &) {
-        // Saved all the same; the tab reads "…" until it loads again.
-        if (alive.expired())
-            co_return;
-    }
+    co_await _reloadAfterChange(u"ai"_s);
     if (alive.expired())
         co_return;
     _notice(settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s));

@@ -29,14 +29,7 @@ QCoro::Task<> SettingsPage::_currencySaveThenReload(std::optional<QString> curre
     co_await _repo->saveCurrency(std::move(currency), std::move(requestCurrency));
     if (alive.expired())
         co_return;
-    _unload(u"currency"_s);
-    try {
-        co_await _loadCurrency();
-    } catch (const ApiException &) {
-        // The choice was saved; only the new state could not be read: "…" until chosen again.
-        if (!alive.expired())
-            _redraw(u"currency"_s);
-    }
+    co_await _reloadAfterChange(u"currency"_s);
 }
 
 void SettingsPage::_saveCurrencyPick(bool locked)

@@ -58,36 +58,7 @@ QCoro::Task<> SettingsPage::_loadLanguages()
 
 QCoro::Task<> SettingsPage::_langAction(QCoro::Task<> request)
 {
-    auto alive = _life.watch();
-    _langBusy = true;
-    _redraw(u"languages"_s);
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _langBusy = false;
-        _redraw(u"languages"_s);
-        _error(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _langBusy = false;
-    co_await _langReload();
-}
-
-QCoro::Task<> SettingsPage::_langReload()
-{
-    auto alive = _life.watch();
-    _unload(u"languages"_s);
-    try {
-        co_await _loadLanguages();
-    } catch (const ApiException &) {
-        // The change stands; the list reads "…" until it loads again.
-        if (!alive.expired())
-            _redraw(u"languages"_s);
-    }
+    co_await _changeThenReload(u"languages"_s, &_langBusy, std::move(request));
 }
 
 QWidget *SettingsPage::_languagesTab()
@@ -211,5 +182,5 @@ QCoro::Task<> SettingsPage::_langAddDialog()
         });
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
-    co_await _langReload();
+    co_await _reloadAfterChange(u"languages"_s);
 }

@@ -201,49 +201,10 @@ QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
         });
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
-    _unload(u"staff"_s);
-    try {
-        co_await _loadStaff();
-    } catch (const ApiException &) {
-        if (alive.expired())
-            co_return;
-        _redraw(u"staff"_s);
-    }
+    co_await _reloadAfterChange(u"staff"_s);
     if (alive.expired())
         co_return;
     _notice(settingsText(u"admin.app.settings.staff_saved"_s, u"Đã lưu nhân viên."_s));
-}
-
-QCoro::Task<> SettingsPage::_staffChange(QCoro::Task<> change, QString success)
-{
-    auto alive = _life.watch();
-    _staffBusy = true;
-    _redraw(u"staff"_s);
-    try {
-        co_await std::move(change);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _staffBusy = false;
-        _redraw(u"staff"_s);
-        _error(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _staffBusy = false;
-    _unload(u"staff"_s);
-    try {
-        co_await _loadStaff();
-    } catch (const ApiException &) {
-        // The change went through; only the list could not be read again.
-        if (alive.expired())
-            co_return;
-        _redraw(u"staff"_s);
-    }
-    if (alive.expired())
-        co_return;
-    _notice(success);
 }
 
 QCoro::Task<> SettingsPage::_staffToggle(Object user)
@@ -254,7 +215,8 @@ QCoro::Task<> SettingsPage::_staffToggle(Object user)
     QCoro::Task<> change = staffToggleCall(_repo, *id);
     const QString success =
         settingsText(u"admin.app.settings.status_changed"_s, u"Đã đổi trạng thái."_s);
-    co_await _staffChange(std::move(change), success);
+    if (co_await _changeThenReload(u"staff"_s, &_staffBusy, std::move(change)))
+        _notice(success);
 }
 
 QCoro::Task<> SettingsPage::_staffDelete(Object user)
@@ -276,5 +238,6 @@ QCoro::Task<> SettingsPage::_staffDelete(Object user)
     QCoro::Task<> change = settingsDone(_repo->staffDelete(*id));
     const QString success =
         settingsText(u"admin.app.settings.deactivated"_s, u"Đã vô hiệu hóa nhân viên."_s);
-    co_await _staffChange(std::move(change), success);
+    if (co_await _changeThenReload(u"staff"_s, &_staffBusy, std::move(change)))
+        _notice(success);
 }
