@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/page_header.h"
+#include "core/web_button.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -57,4 +58,16 @@ QWidget *settingsCardBody(QVBoxLayout *&column)
 QCoro::Task<> settingsDone(QCoro::Task<boost::json::value> request)
 {
     co_await std::move(request);
+}
+
+WebButton *settingsRowButton(char32_t icon, const QColor &color, const QString &tip,
+                             const QString &name, bool enabled, std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, enabled ? std::move(onPressed) : std::function<void()>(),
+                            {.icon = icon, .color = color, .outlined = true});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(30, 28);
+    return b;
 }

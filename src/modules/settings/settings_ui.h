@@ -4,9 +4,12 @@
 
 #include <QString>
 #include <boost/json/value.hpp>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
+class QColor;
 class QLabel;
+class WebButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -27,3 +30,8 @@ QWidget *settingsCardBody(QVBoxLayout *&column);
 
 // Waits for a request whose answer nobody reads.
 QCoro::Task<> settingsDone(QCoro::Task<boost::json::value> request);
+
+// A row's outlined icon button named `name`, its tooltip its accessible name; disabled unless
+// `enabled`.
+WebButton *settingsRowButton(char32_t icon, const QColor &color, const QString &tip,
+                             const QString &name, bool enabled, std::function<void()> onPressed);

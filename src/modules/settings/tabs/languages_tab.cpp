@@ -32,18 +32,6 @@ bool langFlag(const json::value &v)
     return (v.is_bool() && v.get_bool()) || asStr(v) == u"1"_s;
 }
 
-WebButton *langButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
-                      bool enabled, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, enabled ? std::move(onPressed) : std::function<void()>(),
-                            {.icon = icon, .color = color, .outlined = true});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
-}
-
 } // namespace
 
 QCoro::Task<> SettingsPage::_loadLanguages()
@@ -92,24 +80,24 @@ QWidget *SettingsPage::_languagesTab()
         if (can) {
             const bool free = !_langBusy;
             const bool active = langFlag(member(lang, "is_active"));
-            auto *toggle =
-                langButton(active ? kLangOnGlyph : kLangOffGlyph,
-                           active ? AppColor::success : AppColor::secondary,
-                           settingsText(u"admin.app.settings.lang_toggle"_s, u"Bật/tắt"_s),
-                           u"langToggle"_s, free, [this, id] {
-                               if (!_langBusy)
-                                   _start(_langAction(settingsDone(_repo->languageToggle(id))));
-                           });
+            auto *toggle = settingsRowButton(
+                active ? kLangOnGlyph : kLangOffGlyph,
+                active ? AppColor::success : AppColor::secondary,
+                settingsText(u"admin.app.settings.lang_toggle"_s, u"Bật/tắt"_s), u"langToggle"_s,
+                free, [this, id] {
+                    if (!_langBusy)
+                        _start(_langAction(settingsDone(_repo->languageToggle(id))));
+                });
             toggle->setProperty("on", active);
             line->addWidget(toggle);
-            line->addWidget(langButton(
+            line->addWidget(settingsRowButton(
                 kLangStarGlyph, kLangDefaultColor,
                 settingsText(u"admin.app.settings.lang_set_default"_s, u"Đặt mặc định"_s),
                 u"langDefaultSet"_s, free, [this, id] {
                     if (!_langBusy)
                         _start(_langAction(settingsDone(_repo->languageSetDefault(id))));
                 }));
-            line->addWidget(langButton(
+            line->addWidget(settingsRowButton(
                 Glyph::trash, AppColor::danger, settingsText(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"langDelete"_s, free, [this, id] {
                     if (!_langBusy)

@@ -26,18 +26,6 @@ namespace {
 constexpr char32_t kStaffToggleGlyph = 0xF07D; // arrows-up-down
 constexpr char32_t kStaffBanGlyph = 0xF05E;    // ban
 
-WebButton *staffRowButton(char32_t icon, const QColor &color, const QString &tip,
-                          const QString &name, bool enabled, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, enabled ? std::move(onPressed) : std::function<void()>(),
-                            {.icon = icon, .color = color, .outlined = true});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
-}
-
 // The save of the staff dialog: refused here, before any request, when no role is chosen.
 QCoro::Task<> staffSaveCall(SettingsRepository *repo, std::optional<qint64> id,
                             std::optional<qint64> role, QString name, QString email,
@@ -104,17 +92,17 @@ QWidget *SettingsPage::_staffTab()
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
             const bool free = !_staffBusy;
-            line->addWidget(staffRowButton(
+            line->addWidget(settingsRowButton(
                 Glyph::pen, AppColor::secondary, settingsText(u"admin.app.common.sua"_s, u"Sửa"_s),
                 u"staffEdit"_s, free, [this, u] { _start(_staffForm(u)); }));
-            line->addWidget(staffRowButton(
+            line->addWidget(settingsRowButton(
                 kStaffToggleGlyph, AppColor::primary,
                 settingsText(u"admin.app.settings.toggle_status"_s, u"Đổi trạng thái"_s),
                 u"staffToggle"_s, free, [this, u] { _start(_staffToggle(u)); }));
-            line->addWidget(
-                staffRowButton(kStaffBanGlyph, AppColor::danger,
-                               settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
-                               u"staffDelete"_s, free, [this, u] { _start(_staffDelete(u)); }));
+            line->addWidget(settingsRowButton(
+                kStaffBanGlyph, AppColor::danger,
+                settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
+                u"staffDelete"_s, free, [this, u] { _start(_staffDelete(u)); }));
             line->addStretch(1);
             row << WebCell::widget(cell);
         }
