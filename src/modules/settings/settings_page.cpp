@@ -419,8 +419,7 @@ QWidget *SettingsPage::_settingsField(const QString &key, const QString &label, 
                                   Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
         const json::value &stored = member(holder, (u"has_"_s + key).toStdString());
         if (stored.is_bool() && stored.get_bool())
-            edit->setPlaceholderText(
-                u"•••••••• ("_s + settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) + u')');
+            edit->setPlaceholderText(settingsSavedHint());
     }
     edit->setEnabled(_canSettings());
     return formField(label, edit);
@@ -434,6 +433,8 @@ void SettingsPage::_forgetSecrets(const QStringList &secretKeys, Object &holder)
             continue;
         holder[(u"has_"_s + key).toStdString()] = true;
         c->setText(QString());
+        for (QLineEdit *field : findChildren<QLineEdit *>(key))
+            field->setPlaceholderText(settingsSavedHint());
     }
 }
 

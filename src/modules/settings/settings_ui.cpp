@@ -71,3 +71,8 @@ WebButton *settingsRowButton(char32_t icon, const QColor &color, const QString &
     b->setFixedSize(30, 28);
     return b;
 }
+
+QString settingsSavedHint()
+{
+    return u"•••••••• ("_s + settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) + u')';
+}

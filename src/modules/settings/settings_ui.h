@@ -35,3 +35,6 @@ QCoro::Task<> settingsDone(QCoro::Task<boost::json::value> request);
 // `enabled`.
 WebButton *settingsRowButton(char32_t icon, const QColor &color, const QString &tip,
                              const QString &name, bool enabled, std::function<void()> onPressed);
+
+// The hint of a secret the server stores: "•••••••• (Đã lưu.)".
+QString settingsSavedHint();

@@ -146,8 +146,7 @@ QWidget *SettingsPage::_aiTab()
                                  Qt::ImhNoPredictiveText);
         key->setEnabled(_canSettings());
         if (aiTrue(member(settings, "has_ai_translate_api_key")))
-            key->setPlaceholderText(
-                u"•••••••• ("_s + settingsText(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) + u')');
+            key->setPlaceholderText(settingsSavedHint());
         card->addWidget(
             formField(settingsText(u"admin.app.settings.ai_api_key"_s, u"API key"_s), key));
         QLineEdit *model = _boundLine(u"ai_translate_model"_s);

@@ -179,5 +179,4 @@ QCoro::Task<> SettingsPage::_saveEmailNow()
     if (alive.expired())
         co_return;
     _forgetSecrets(emailSecretKeys(), _emailSettings);
-    _redraw(u"email"_s);
 }

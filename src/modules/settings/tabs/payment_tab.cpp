@@ -157,5 +157,4 @@ QCoro::Task<> SettingsPage::_savePaymentNow()
     if (!settings.is_object())
         settings = json::object();
     _forgetSecrets(paymentSecretKeys(), settings.get_object());
-    _redraw(u"payment"_s);
 }
