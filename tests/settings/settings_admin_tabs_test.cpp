@@ -197,7 +197,7 @@ void SettingsAdminTabsTest::staffToggleAndDeactivate()
 {
     SettingsDesk d;
     d.server.on("GET", kStaff, Reply::ok(staffAnswer()));
-    d.server.on("POST", kStaff + u"/5/toggle"_s, Reply::ok().withDelay(60));
+    d.server.on("POST", kStaff + u"/5/toggle"_s, Reply::ok().withDelay(250));
     d.server.on("DELETE", kStaff + u"/5"_s, Reply::ok());
     d.open(u"staff"_s);
     QTRY_VERIFY(d.shown(u"staffToggle"_s));
@@ -330,7 +330,7 @@ void SettingsAdminTabsTest::aiSaveSwitchAndTestShareOneBusyFlag()
     d.server.on("GET", kAi, Reply::ok(aiAnswer(false, true)));
     d.server.on("GET", kAi, Reply::ok(aiAnswer(false, true, true)));
     d.server.on("GET", kAi, Reply::fail(u"Lỗi"_s, 500));
-    d.server.on("POST", kAi, Reply::ok().withDelay(100));
+    d.server.on("POST", kAi, Reply::ok().withDelay(250));
     d.server.on("POST", kAi + u"/use-platform"_s, Reply::ok());
     d.open(u"ai"_s);
     QTRY_VERIFY(d.field(u"ai_translate_model"_s));
@@ -360,7 +360,7 @@ void SettingsAdminTabsTest::aiTestResultStaysInItsLine()
 {
     SettingsDesk d;
     d.server.on("GET", kAi, Reply::ok(aiAnswer(false, false)));
-    d.server.on("POST", kAi + u"/test"_s, Reply::ok(json::object{}).withDelay(60));
+    d.server.on("POST", kAi + u"/test"_s, Reply::ok(json::object{}).withDelay(250));
     d.server.on("POST", kAi + u"/test"_s, Reply::fail(u"Sai API key"_s));
     d.server.on("POST", kAi, Reply::fail(u"Không lưu được"_s));
     d.open(u"ai"_s);
@@ -439,7 +439,7 @@ void SettingsAdminTabsTest::modulesSwitchMovesOnlyWhenAgreed()
                                       {"description", "Đặt phòng"},
                                       {"is_active", 1}},
                          json::object{{"slug", "tour"}, {"name", "Tour"}, {"is_active", true}}}}}));
-    d.server.on("POST", kModules + u"/toggle"_s, Reply::ok().withDelay(60));
+    d.server.on("POST", kModules + u"/toggle"_s, Reply::ok().withDelay(250));
     d.server.on("POST", kModules + u"/toggle"_s, Reply::fail(u"Không thể tắt"_s));
     d.open(u"modules"_s);
     QTRY_COMPARE(d.shownCount(u"moduleSwitch"_s), 2);

@@ -303,9 +303,9 @@ void SettingsPageTest::currencyFirstChoice()
                           u"EUR — "_s}));
     chooseText(d.shown<QComboBox>(u"currencyPick"_s), u"currencyPick"_s, u"USD — US Dollar"_s);
     d.click(u"settingsSave"_s);
+    QVERIFY(!saveButton(d)->isEnabled()); // one save at a time
     QTRY_COMPARE(d.sent("POST", kCurrency).size(), 1);
     QCOMPARE(d.server.last().bodyText(), uR"({"currency":"USD"})"_s);
-    QVERIFY(!saveButton(d)->isEnabled()); // one save at a time
     QTRY_COMPARE(d.sent("GET", kCurrency).size(), 2);
     QTRY_COMPARE(noticeText(), u"Đã lưu cấu hình tiền tệ."_s);
     QTRY_COMPARE(kvTexts(d), QStringList{u"Tiền tệ hiện tại=USD"_s});
