@@ -190,15 +190,14 @@ QWidget *SettingsPage::_tabBody(const QString &id)
 
 void SettingsPage::_loadTab(int index)
 {
-    const QStringList ids = _tabIds();
-    if (index < 0 || index >= ids.size())
+    if (index < 0 || index >= _tabCount())
         return;
     if (_frame->current() != index) {
         // The tab bar's change comes back here with the tab shown.
         _frame->setCurrent(index);
         return;
     }
-    const QString id = ids.at(index);
+    const QString id = _tabIds().at(index);
     if (!_loaded.value(id))
         _start(_loader(id));
 }
