@@ -63,6 +63,7 @@ private Q_SLOTS:
     void hiddenRouteTabOpensGeneralLoaded();
     void routeLoadsOnlyItsTab();
     void tabLoadsOnceAndAFailedLoadRetries();
+    void choosingTheShownTabRetriesItsLoad();
     void generalLoadAndSave();
     void statsFlag_data();
     void statsFlag();
@@ -170,6 +171,25 @@ void SettingsPageTest::tabLoadsOnceAndAFailedLoadRetries()
     QTest::qWait(0);
     QCOMPARE(d.sent("GET", kGeneral).size(), 2);
     QCOMPARE(d.sent("GET", kCurrency).size(), 1);
+}
+
+void SettingsPageTest::choosingTheShownTabRetriesItsLoad()
+{
+    SettingsDesk d;
+    d.server.on("GET", kCurrency, Reply::fail(u"Lỗi"_s, 500));
+    d.server.on("GET", kCurrency, Reply::ok(json::object{{"currencies", json::object{}}}));
+    d.open(u"currency"_s);
+    QTRY_COMPARE(d.sent("GET", kCurrency).size(), 1);
+    QTRY_VERIFY(d.placeholder());
+    const int shown = d.bar()->currentIndex();
+    QTest::mouseClick(d.bar(), Qt::LeftButton, {}, d.bar()->tabRect(shown).center());
+    QTRY_VERIFY(d.shown(u"currencyPick"_s));
+    QCOMPARE(d.sent("GET", kCurrency).size(), 2);
+    // No currencies: only the empty entry, and the button sends nothing.
+    QCOMPARE(comboTexts(d.shown<QComboBox>(u"currencyPick"_s)), QStringList{u"-- Chọn --"_s});
+    d.click(u"settingsSave"_s);
+    QTest::qWait(30);
+    QCOMPARE(d.sent("POST", kCurrency).size(), 0);
 }
 
 void SettingsPageTest::generalLoadAndSave()
