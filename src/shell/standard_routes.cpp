@@ -24,6 +24,7 @@
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
@@ -219,19 +220,50 @@ const RouteTable &RouteTable::standard()
         // Other pages of support and administration; SettingsPage takes no key.
         {u"admin/term-pages"_s, u"TermPagesPage"_s, {}},       // ctx, key, termPages
         {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
-        {u"admin/settings/general"_s, u"SettingsPage"_s, {}},  // ctx, section "general", settings
-        {u"admin/settings/currency"_s, u"SettingsPage"_s, {}}, // ctx, section "currency", settings
-        {u"admin/settings/email"_s, u"SettingsPage"_s, {}},    // ctx, section "email", settings
-        {u"admin/settings/payment"_s, u"SettingsPage"_s, {}},  // ctx, section "payment", settings
-        {u"admin/settings/staff"_s, u"SettingsPage"_s, {}},    // ctx, section "staff", settings
-        {u"admin/settings/system-logs"_s, u"SettingsPage"_s, {}}, // ctx, section "logs", settings
-        {u"admin/settings/ai"_s, u"SettingsPage"_s, {}},          // ctx, section "ai", settings
-        // ctx, section "reminders", settings
-        {u"admin/settings/reminders"_s, u"SettingsPage"_s, {}},
-        {u"admin/settings/modules"_s, u"SettingsPage"_s, {}}, // ctx, section "modules", settings
-        {u"admin/languages"_s, u"SettingsPage"_s, {}},        // ctx, section "languages", settings
-        // ctx, section "themestyle", settings
-        {u"admin/settings/themestyle"_s, u"SettingsPage"_s, {}},
+        {u"admin/settings/general"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"general"_s, c.repos.settings);
+         }},
+        {u"admin/settings/currency"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"currency"_s, c.repos.settings);
+         }},
+        {u"admin/settings/email"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"email"_s, c.repos.settings);
+         }},
+        {u"admin/settings/payment"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"payment"_s, c.repos.settings);
+         }},
+        {u"admin/settings/staff"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"staff"_s, c.repos.settings);
+         }},
+        {u"admin/settings/system-logs"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"logs"_s, c.repos.settings);
+         }},
+        {u"admin/settings/ai"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"ai"_s, c.repos.settings);
+         }},
+        {u"admin/settings/reminders"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"reminders"_s, c.repos.settings);
+         }},
+        {u"admin/settings/modules"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"modules"_s, c.repos.settings);
+         }},
+        {u"admin/languages"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"languages"_s, c.repos.settings);
+         }},
+        {u"admin/settings/themestyle"_s, u"SettingsPage"_s,
+         [](const RouteContext &c) {
+             return new SettingsPage(c.ctx, u"themestyle"_s, c.repos.settings);
+         }},
     });
     return table;
 }

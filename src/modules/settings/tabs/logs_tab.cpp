@@ -1,0 +1,156 @@
+#include "modules/settings/settings_page.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/settings/settings_repository.h"
+#include "modules/settings/settings_ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QColor kLogFilterColor = argb(0xFF00A0FD);
+
+QLineEdit *logFilterField(SettingsText *text, const QString &hint, const QString &name)
+{
+    auto *edit = new QLineEdit(text->text());
+    edit->setObjectName(name);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(hint);
+    QObject::connect(edit, &QLineEdit::textEdited, text, &SettingsText::setText);
+    return edit;
+}
+
+// A whole number of the answer; `fallback` when it is missing or not one.
+qint64 logCount(const json::object &answer, std::string_view key, qint64 fallback)
+{
+    return asInt(member(answer, key)).value_or(fallback);
+}
+
+} // namespace
+
+QString SettingsPage::_logTime(const json::value &createdAt)
+{
+    const QString text = asStr(createdAt);
+    if (text.size() <= 10)
+        return fmtDate(createdAt);
+    return fmtDate(createdAt) + u' ' + text.mid(11, 5);
+}
+
+QCoro::Task<> SettingsPage::_loadLogs()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_logSeq;
+    SettingsRepository::Filters filters;
+    const QString module = _logModule->text().trimmed();
+    if (!module.isEmpty())
+        filters.append(qMakePair(u"module"_s, module));
+    const QString action = _logAction->text().trimmed();
+    if (!action.isEmpty())
+        filters.append(qMakePair(u"action"_s, action));
+    Object answer = co_await _repo->systemLogs(std::move(filters), _logPage);
+    // An older load answering after a newer one started is dropped.
+    if (alive.expired() || seq != _logSeq)
+        co_return;
+    _logsAnswer = std::move(answer);
+    _markLoaded(u"logs"_s);
+}
+
+void SettingsPage::_logsGo(qint64 page)
+{
+    _logPage = page;
+    _unload(u"logs"_s);
+    _redraw(u"logs"_s);
+    _start(_loadLogs());
+}
+
+QWidget *SettingsPage::_logsTab()
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = settingsColumn(column);
+    QVBoxLayout *card = nullptr;
+    QWidget *body = settingsCardBody(card);
+
+    auto *filters = new QWidget;
+    auto *filterLine = new QHBoxLayout(filters);
+    filterLine->setContentsMargins(0, 0, 0, 0);
+    filterLine->setSpacing(8);
+    filterLine->addWidget(
+        logFilterField(_logModule, settingsText(u"admin.app.settings.filter_module"_s, u"Module"_s),
+                       u"logModule"_s),
+        1);
+    filterLine->addWidget(
+        logFilterField(_logAction,
+                       settingsText(u"admin.app.settings.filter_action"_s, u"Hành động"_s),
+                       u"logAction"_s),
+        1);
+    auto *filter = new WebButton(settingsText(u"admin.app.common.loc"_s, u"Lọc"_s),
+                                 [this] { _logsGo(1); }, {.color = kLogFilterColor});
+    filter->setObjectName(u"logFilter"_s);
+    filterLine->addWidget(filter);
+    card->addWidget(filters);
+
+    QList<WebRow> rows;
+    for (const json::object &r : asList(member(_logsAnswer, "logs"))) {
+        const json::value &user = member(r, "user_name");
+        const json::value &what = member(r, "description");
+        rows << WebRow{WebCell(_logTime(member(r, "created_at"))),
+                       WebCell(asStr(user.is_null() ? member(r, "user_id") : user)),
+                       WebCell(asStr(member(r, "module"))),
+                       WebCell(asStr(what.is_null() ? member(r, "action") : what))};
+    }
+    auto *table = new WebTable(
+        {{settingsText(u"admin.app.settings.log_time"_s, u"Thời gian"_s), 2},
+         {settingsText(u"admin.app.settings.log_user"_s, u"Người dùng"_s), 2},
+         {u"Module"_s, 2},
+         {settingsText(u"admin.app.settings.log_action"_s, u"Hành động"_s), 4}},
+        std::move(rows),
+        {.emptyText = settingsText(u"admin.app.settings.no_logs"_s, u"Chưa có log."_s)});
+    table->setObjectName(u"logTable"_s);
+    card->addWidget(table);
+
+    const qint64 total = logCount(_logsAnswer, "total", 0);
+    const qint64 pages = logCount(_logsAnswer, "total_pages", 1);
+    TParams params;
+    params.append(qMakePair(u"total"_s, json::value(total)));
+    params.append(qMakePair(u"page"_s, json::value(_logPage)));
+    params.append(qMakePair(u"pages"_s, json::value(pages)));
+    auto *footer = new QWidget;
+    auto *footLine = new QHBoxLayout(footer);
+    footLine->setContentsMargins(0, 4, 0, 0);
+    QLabel *count = settingsLabel(
+        t(u"admin.app.settings.log_total"_s, u"{total} bản ghi — trang {page}/{pages}"_s, params));
+    count->setObjectName(u"logTotal"_s);
+    footLine->addWidget(count, 1);
+    const qint64 page = _logPage;
+    auto *previous = new WebButton(
+        {}, page > 1 ? std::function<void()>([this, page] { _logsGo(page - 1); }) : nullptr,
+        {.icon = Glyph::chevronLeft, .outlined = true});
+    previous->setObjectName(u"logPrevious"_s);
+    previous->setToolTip(settingsText(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s));
+    previous->setAccessibleName(previous->toolTip());
+    auto *next = new WebButton(
+        {}, page < pages ? std::function<void()>([this, page] { _logsGo(page + 1); }) : nullptr,
+        {.icon = Glyph::chevronRight, .outlined = true});
+    next->setObjectName(u"logNext"_s);
+    next->setToolTip(settingsText(u"admin.app.common.trang_sau"_s, u"Trang sau"_s));
+    next->setAccessibleName(next->toolTip());
+    footLine->addWidget(previous);
+    footLine->addWidget(next);
+    card->addWidget(footer);
+
+    column->addWidget(new WebCard(
+        body, {.title = settingsText(u"admin.app.settings.system_logs"_s, u"Log hệ thống"_s)}));
+    column->addStretch(1);
+    return tab;
+}

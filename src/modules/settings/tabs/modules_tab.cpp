@@ -1,0 +1,108 @@
+#include "modules/settings/settings_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/json_utils.h"
+#include "core/web_card.h"
+#include "modules/settings/settings_repository.h"
+#include "modules/settings/settings_ui.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool moduleActive(const json::object &row)
+{
+    const json::value &v = member(row, "is_active");
+    return v.is_bool() && v.get_bool();
+}
+
+} // namespace
+
+QCoro::Task<> SettingsPage::_loadModules()
+{
+    auto alive = _life.watch();
+    const Object answer = co_await _repo->modules();
+    if (alive.expired())
+        co_return;
+    _moduleRows = asList(member(answer, "modules"));
+    _markLoaded(u"modules"_s);
+}
+
+QCoro::Task<> SettingsPage::_moduleSwitch(QString slug, bool value)
+{
+    auto alive = _life.watch();
+    _modulePending.insert(slug);
+    _redraw(u"modules"_s);
+    try {
+        co_await _repo->moduleToggle(slug, value);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _modulePending.remove(slug);
+        _redraw(u"modules"_s);
+        _error(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _modulePending.remove(slug);
+    for (json::object &row : _moduleRows)
+        if (asStr(member(row, "slug")) == slug)
+            row["is_active"] = value;
+    _redraw(u"modules"_s);
+}
+
+QWidget *SettingsPage::_modulesTab()
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = settingsColumn(column);
+    QVBoxLayout *card = nullptr;
+    QWidget *body = settingsCardBody(card);
+    for (const json::object &row : _moduleRows) {
+        const QString slug = asStr(member(row, "slug"));
+        const QString name = asStr(member(row, "name"));
+        const bool active = moduleActive(row);
+        auto *line = new QWidget;
+        line->setObjectName(u"moduleRow"_s);
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 2, 0, 2);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(settingsLabel(name, 14, true));
+        const QString description = asStr(member(row, "description"));
+        if (!description.isEmpty()) {
+            QLabel *d = settingsLabel(description, 12);
+            d->setObjectName(u"moduleDescription"_s);
+            d->setWordWrap(true);
+            QPalette p = d->palette();
+            p.setColor(QPalette::WindowText, AppColor::secondary);
+            d->setPalette(p);
+            texts->addWidget(d);
+        }
+        h->addLayout(texts, 1);
+        auto *toggle = new QCheckBox;
+        toggle->setObjectName(u"moduleSwitch"_s);
+        toggle->setProperty("slug", slug);
+        toggle->setChecked(active);
+        toggle->setAccessibleName(name);
+        toggle->setEnabled(_canSettings() && !_modulePending.contains(slug));
+        // The switch moves only once the server agreed.
+        connect(toggle, &QCheckBox::clicked, this, [this, toggle, slug, active](bool) {
+            toggle->setChecked(active);
+            if (!_modulePending.contains(slug))
+                _start(_moduleSwitch(slug, !active));
+        });
+        h->addWidget(toggle, 0, Qt::AlignVCenter);
+        card->addWidget(line);
+    }
+    column->addWidget(
+        new WebCard(body, {.title = settingsText(u"admin.app.settings.modules"_s, u"Modules"_s)}));
+    column->addStretch(1);
+    return tab;
+}

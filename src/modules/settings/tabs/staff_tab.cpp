@@ -1,0 +1,231 @@
+#include "modules/settings/settings_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/question_dialog.h"
+#include "core/save_dialog.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/pms_ui.h"
+#include "modules/settings/settings_repository.h"
+#include "modules/settings/settings_ui.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kStaffToggleGlyph = 0xF07D; // arrows-up-down
+constexpr char32_t kStaffBanGlyph = 0xF05E;    // ban
+
+// The save of the staff dialog: refused here, before any request, when no role is chosen.
+QCoro::Task<> staffSaveCall(SettingsRepository *repo, std::optional<qint64> id,
+                            std::optional<qint64> role, QString name, QString email,
+                            QString password)
+{
+    if (!role)
+        throw ApiException(settingsText(u"admin.app.settings.need_role"_s, u"Chọn vai trò."_s));
+    json::object body;
+    body["name"] = toJson(name);
+    body["email"] = toJson(email);
+    body["role_id"] = *role;
+    if (!password.isEmpty())
+        body["password"] = toJson(password);
+    if (id)
+        co_await repo->staffUpdate(*id, std::move(body));
+    else
+        co_await repo->staffCreate(std::move(body));
+}
+
+QCoro::Task<> staffToggleCall(SettingsRepository *repo, qint64 id)
+{
+    co_await repo->staffToggle(id);
+}
+
+} // namespace
+
+bool SettingsPage::_canStaffManage() const
+{
+    return _ctx.can(u"core.staff.manage"_s);
+}
+
+QCoro::Task<> SettingsPage::_loadStaff()
+{
+    auto alive = _life.watch();
+    const Object answer = co_await _repo->staff();
+    if (alive.expired())
+        co_return;
+    _staffRows = asList(member(answer, "users"));
+    _roleRows = asList(member(answer, "roles"));
+    _markLoaded(u"staff"_s);
+}
+
+QWidget *SettingsPage::_staffTab()
+{
+    const bool can = _canStaffManage();
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = settingsColumn(column);
+
+    QList<WebCol> cols{{settingsText(u"admin.app.common.ho_ten"_s, u"Họ tên"_s), 3},
+                       {u"Email"_s, 3},
+                       {settingsText(u"admin.app.settings.role"_s, u"Vai trò"_s), 2},
+                       {settingsText(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2}};
+    if (can)
+        cols.append({QString(), 2});
+    QList<WebRow> rows;
+    for (const json::object &u : _staffRows) {
+        WebRow row;
+        row << WebCell(asStr(member(u, "name"))) << WebCell(asStr(member(u, "email")))
+            << WebCell(asStr(member(u, "role_name")))
+            << WebCell::widget(new StatusChip(asStr(member(u, "status"))));
+        if (can) {
+            auto *cell = new QWidget;
+            auto *line = new QHBoxLayout(cell);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(4);
+            const bool free = !_staffBusy;
+            line->addWidget(settingsRowButton(
+                Glyph::pen, AppColor::secondary, settingsText(u"admin.app.common.sua"_s, u"Sửa"_s),
+                u"staffEdit"_s, free, [this, u] { _start(_staffForm(u)); }));
+            line->addWidget(settingsRowButton(
+                kStaffToggleGlyph, AppColor::primary,
+                settingsText(u"admin.app.settings.toggle_status"_s, u"Đổi trạng thái"_s),
+                u"staffToggle"_s, free, [this, u] { _start(_staffToggle(u)); }));
+            line->addWidget(settingsRowButton(
+                kStaffBanGlyph, AppColor::danger,
+                settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
+                u"staffDelete"_s, free, [this, u] { _start(_staffDelete(u)); }));
+            line->addStretch(1);
+            row << WebCell::widget(cell);
+        }
+        rows << row;
+    }
+    auto *table = new WebTable(
+        cols, std::move(rows),
+        {.emptyText = settingsText(u"admin.app.settings.no_staff"_s, u"Chưa có nhân viên."_s)});
+    table->setObjectName(u"staffTable"_s);
+
+    QList<QWidget *> actions;
+    if (can) {
+        const QString addLabel =
+            settingsText(u"admin.app.settings.add_staff"_s, u"Thêm nhân viên"_s);
+        auto *add = new WebButton(addLabel, [this] { _start(_staffForm(std::nullopt)); },
+                                  {.icon = Glyph::plus, .outlined = true});
+        add->setObjectName(u"staffAdd"_s);
+        add->setAccessibleName(addLabel);
+        add->setEnabled(!_staffBusy);
+        actions << add;
+    }
+    column->addWidget(new WebCard(table, {.title = settingsText(u"admin.app.settings.staff_title"_s,
+                                                                u"Nhân viên & Phân quyền"_s),
+                                          .actions = actions}));
+    column->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
+{
+    auto alive = _life.watch();
+    const bool editing = user.has_value();
+    const Object row = user.value_or(Object{});
+    std::optional<qint64> id;
+    if (editing) {
+        id = asInt(member(row, "id"));
+        if (!id)
+            co_return; // a row without a readable id cannot be updated
+    }
+    auto *dialog = new SaveDialog(
+        editing ? settingsText(u"admin.app.settings.edit_staff"_s, u"Sửa nhân viên"_s)
+                : settingsText(u"admin.app.settings.add_staff"_s, u"Thêm nhân viên"_s),
+        420, window());
+    dialog->setObjectName(u"staffDialog"_s);
+    auto *name = new QLineEdit(editing ? asStr(member(row, "name")) : QString());
+    name->setObjectName(u"staffName"_s);
+    auto *email = new QLineEdit(editing ? asStr(member(row, "email")) : QString());
+    email->setObjectName(u"staffEmail"_s);
+    auto *password = new QLineEdit;
+    password->setObjectName(u"staffPassword"_s);
+    password->setEchoMode(QLineEdit::Password);
+    password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                  Qt::ImhNoPredictiveText);
+
+    auto role = std::make_shared<std::optional<qint64>>();
+    if (editing)
+        *role = asInt(member(row, "role_id"));
+    FormDropdown<qint64>::Options roles;
+    for (const json::object &r : _roleRows)
+        roles.append({asInt(member(r, "id")).value_or(0), asStr(member(r, "name"))});
+    auto *roleBox = formDropdown<qint64>(
+        *role, std::move(roles), [role](std::optional<qint64> v) { *role = v; },
+        {.emptyLabel = settingsText(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
+    roleBox->setObjectName(u"staffRole"_s);
+
+    QVBoxLayout *body = dialog->body();
+    body->addWidget(formField(settingsText(u"admin.app.common.ho_ten"_s, u"Họ tên"_s), name,
+                              {.required = true}));
+    body->addWidget(formField(u"Email"_s, email, {.required = true}));
+    body->addWidget(formField(settingsText(u"admin.app.common.mat_khau"_s, u"Mật khẩu"_s), password,
+                              {.help = editing ? settingsText(u"admin.app.settings.pass_keep"_s,
+                                                              u"Để trống nếu giữ nguyên"_s)
+                                               : QString(),
+                               .required = !editing}));
+    body->addWidget(formField(settingsText(u"admin.app.settings.role"_s, u"Vai trò"_s), roleBox));
+
+    dialog->setSave(
+        [repo = _repo, id, role, name, email, password] {
+            return staffSaveCall(repo, id, *role, name->text(), email->text(), password->text());
+        },
+        [this, life = _life.watch()](const QString &message) {
+            if (!life.expired())
+                _error(message);
+        });
+    if (!co_await openSaveDialog(dialog) || alive.expired())
+        co_return;
+    co_await _reloadAfterChange(u"staff"_s);
+    if (alive.expired())
+        co_return;
+    _notice(settingsText(u"admin.app.settings.staff_saved"_s, u"Đã lưu nhân viên."_s));
+}
+
+QCoro::Task<> SettingsPage::_staffToggle(Object user)
+{
+    const std::optional<qint64> id = asInt(member(user, "id"));
+    if (!id || _staffBusy)
+        co_return;
+    QCoro::Task<> change = staffToggleCall(_repo, *id);
+    const QString success =
+        settingsText(u"admin.app.settings.status_changed"_s, u"Đã đổi trạng thái."_s);
+    if (co_await _changeThenReload(u"staff"_s, &_staffBusy, std::move(change)))
+        _notice(success);
+}
+
+QCoro::Task<> SettingsPage::_staffDelete(Object user)
+{
+    auto alive = _life.watch();
+    const std::optional<qint64> id = asInt(member(user, "id"));
+    if (!id || _staffBusy)
+        co_return;
+    TParams params;
+    params.append(qMakePair(u"name"_s, toJson(asStr(member(user, "name")))));
+    const QString title = settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s);
+    const QString question =
+        t(u"admin.app.settings.deactivate_confirm"_s, u"Vô hiệu hóa {name}?"_s, params);
+    const QString yes = settingsText(u"admin.app.common.xac_nhan"_s, u"Xác nhận"_s);
+    const QString no = settingsText(u"admin.app.common.huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    if (!confirmed || alive.expired() || _staffBusy)
+        co_return;
+    QCoro::Task<> change = settingsDone(_repo->staffDelete(*id));
+    const QString success =
+        settingsText(u"admin.app.settings.deactivated"_s, u"Đã vô hiệu hóa nhân viên."_s);
+    if (co_await _changeThenReload(u"staff"_s, &_staffBusy, std::move(change)))
+        _notice(success);
+}
