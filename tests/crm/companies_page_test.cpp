@@ -159,10 +159,12 @@ void CompaniesPageTest::searchOfBlanksRestartsWithoutTerm()
              (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}, {u"q"_s, u"Sao Việt"_s}}));
 
     // The request is seen before its answer is shown: wait for the new pager.
-    QTRY_VERIFY(f.button(u"prevPageButton"_s) && f.button(u"prevPageButton"_s)->isEnabled());
-    pressButton(f.button(u"prevPageButton"_s), u"prevPageButton"_s);
+    // Paged on past the first page, so the blank search below must bring it back.
+    QTRY_VERIFY(f.button(u"nextPageButton"_s) && f.button(u"nextPageButton"_s)->isEnabled());
+    pressButton(f.button(u"nextPageButton"_s), u"nextPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 3);
-    QCOMPARE(f.lists().last().queryValue(u"page"_s), u"1"_s);
+    QCOMPARE(f.lists().last().queryValue(u"page"_s), u"3"_s);
+    QCOMPARE(f.lists().last().queryValue(u"q"_s), u"Sao Việt"_s);
 
     search->setText(u"   "_s);
     QTest::keyClick(search, Qt::Key_Return);

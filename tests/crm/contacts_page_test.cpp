@@ -131,9 +131,15 @@ void ContactsPageTest::filterAndSearchCombine()
              (Query{{u"page"_s, u"1"_s}, {u"q"_s, u"Hà"_s}, {u"company_id"_s, u"5"_s}}));
     QTRY_VERIFY(!f.button(u"filterCompanyButton"_s));
     QCOMPARE(f.label(u"crmChipText"_s), u"Biển Xanh"_s);
-
-    f.press(u"crmChipRemove"_s);
+    QTRY_VERIFY(f.button(u"nextPageButton"_s) && f.button(u"nextPageButton"_s)->isEnabled());
+    f.press(u"nextPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 5);
+    QCOMPARE(f.lists().last().query,
+             (Query{{u"page"_s, u"2"_s}, {u"q"_s, u"Hà"_s}, {u"company_id"_s, u"5"_s}}));
+
+    // Taking the filter off starts again from the first page.
+    f.press(u"crmChipRemove"_s);
+    QTRY_COMPARE(f.lists().size(), 6);
     QCOMPARE(f.lists().last().query, (Query{{u"page"_s, u"1"_s}, {u"q"_s, u"Hà"_s}}));
     QTRY_VERIFY(f.button(u"filterCompanyButton"_s));
 }

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void createRow();
     void creatingClosesWithTheNewCompany();
     void failedCreateStaysOpen();
+    void olderAnswerNeverReplacesNewer_data();
     void olderAnswerNeverReplacesNewer();
     void failedSearchShowsItsMessage();
     void relatedPicker_data();
@@ -185,13 +186,23 @@ void CrmPickersTest::failedCreateStaysOpen()
     QCOMPARE(rowNames(d), QStringList{u"Biển Xanh"_s});
 }
 
+void CrmPickersTest::olderAnswerNeverReplacesNewer_data()
+{
+    QTest::addColumn<bool>("olderFails");
+    QTest::newRow("older answer") << false;
+    QTest::newRow("older failure") << true;
+}
+
 void CrmPickersTest::olderAnswerNeverReplacesNewer()
 {
+    QFETCH(bool, olderFails);
     CrmWindow w;
     // The opening search answers late, after the typed one.
-    w.server.setFallback([](const RecordedRequest &r) -> std::optional<Reply> {
+    w.server.setFallback([olderFails](const RecordedRequest &r) -> std::optional<Reply> {
         if (r.queryValue(u"q"_s).isEmpty())
-            return pickAnswer(pickerRows({{1, "Cũ"}})).withDelay(1200);
+            return (olderFails ? Reply::fail(u"Máy chủ bận"_s, 500)
+                               : pickAnswer(pickerRows({{1, "Cũ"}})))
+                .withDelay(1200);
         return pickAnswer(pickerRows({{2, "Mới"}}));
     });
     auto out = w.start(showCompanyPicker(&w.window, w.repo));
@@ -201,6 +212,7 @@ void CrmPickersTest::olderAnswerNeverReplacesNewer()
     QTRY_COMPARE(rowNames(d), QStringList{u"Mới"_s});
     letTimePass(1500ms);
     QCOMPARE(rowNames(d), QStringList{u"Mới"_s});
+    QVERIFY(CrmWindow::shown<QLabel>(d, u"pickerError"_s).isEmpty());
 }
 
 void CrmPickersTest::failedSearchShowsItsMessage()

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void secondTapWhileOpeningSendsNothing();
     void answerWithoutOrderOpensNothing();
     void refusedOpenIsPlainNotice();
+    void unreadableOpenAnswerIsANotice();
     void withoutKeyOnlyOpenOrdersOpen();
     void resumeTakeawayAskNothing();
     void answerForLeftOutletIsDropped();
@@ -287,6 +288,22 @@ void PosPageTest::refusedOpenIsPlainNotice()
     QTRY_COMPARE(noticeText(), u"Bàn đang dọn"_s);
     QVERIFY(!noticeIsError());
     QVERIFY(!f.page->isBusy());
+    QVERIFY(f.shown(u"posTile_1"_s));
+}
+
+// An order answer of the wrong shape is reported like any failure: no crash, no order screen,
+// and the board usable again.
+void PosPageTest::unreadableOpenAnswerIsANotice()
+{
+    PosFixture f;
+    f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, oneOutlet())));
+    f.server.on("POST", kOpen, Reply::ok(json::array{1, 2}));
+    f.open();
+    QTRY_VERIFY(f.shown(u"posTile_1"_s));
+    f.tap(u"posTile_1"_s);
+    QTRY_VERIFY(!noticeText().isEmpty());
+    QTRY_VERIFY(!f.page->isBusy());
+    QVERIFY(!f.orderPage());
     QVERIFY(f.shown(u"posTile_1"_s));
 }
 
