@@ -79,9 +79,12 @@ WebCell nameWithLine(const QString &name, const QString &second)
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
+    // The cell takes its column's width, so the lines wrap only where the column ends.
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *first = new QLabel(name);
     first->setTextFormat(Qt::PlainText);
     first->setWordWrap(true);
+    first->setFont(kitFont(14));
     auto *under = new QLabel(second);
     under->setObjectName(u"transportSecondLine"_s);
     under->setTextFormat(Qt::PlainText);

@@ -65,8 +65,9 @@ WebRow TransportPriceListsPage::cells(const boost::json::object &r) const
     link->setAccessibleName(name);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(u"QPushButton { color: #007BFF; font-weight: 600; border: none;"
-                        " padding: 0; text-align: left; }"_s);
+    link->setFont(kitFont(14, QFont::DemiBold));
+    link->setStyleSheet(
+        u"QPushButton { color: #007BFF; border: none; padding: 0; text-align: left; }"_s);
     auto *self = const_cast<TransportPriceListsPage *>(this);
     QObject::connect(link, &QPushButton::clicked, link, [self, r] { self->_openDetail(r); });
     return {WebCell::widget(link), WebCell(asStr(member(r, "currency"))),
