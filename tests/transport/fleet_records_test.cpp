@@ -50,7 +50,10 @@ struct TypesFixture : FleetFixture<transport::TransportVehicleTypesPage> {
         : FleetFixture(u"vehicleTypeForm"_s, std::move(rights))
     {
     }
-    void answer(json::array types) { server.on("GET", kVehicleTypes, Reply::ok(json::object{{"types", std::move(types)}})); }
+    void answer(json::array types)
+    {
+        server.on("GET", kVehicleTypes, Reply::ok(json::object{{"types", std::move(types)}}));
+    }
 };
 
 struct DriversFixture : FleetFixture<transport::TransportDriversPage> {
@@ -101,8 +104,7 @@ void FleetRecordsTest::typeCells_data()
     QTest::newRow("electric, real status")
         << QByteArray(
                R"({"id":3,"name":"VinFast","transmission":"automatic","fuel_type":"electric","status":1.0})")
-        << QStringList{u"VinFast"_s, QString(), QString(), u"Tự động"_s, u"Điện"_s,
-                       u"Hoạt động"_s};
+        << QStringList{u"VinFast"_s, QString(), QString(), u"Tự động"_s, u"Điện"_s, u"Hoạt động"_s};
     QTest::newRow("absent everything is inactive")
         << QByteArray(R"({"id":4})")
         << QStringList{QString(), QString(), QString(), QString(), QString(), u"Tạm dừng"_s};
@@ -110,8 +112,8 @@ void FleetRecordsTest::typeCells_data()
         << QByteArray(R"({"id":5,"name":"A","fuel_type":"hybrid","status":2})")
         << QStringList{u"A"_s, QString(), QString(), QString(), u"Hybrid"_s, u"Tạm dừng"_s};
     QTest::newRow("status yes") << QByteArray(R"({"id":6,"fuel_type":"gasoline","status":"yes"})")
-                                << QStringList{QString(), QString(), QString(), QString(),
-                                               u"Xăng"_s, u"Tạm dừng"_s};
+                                << QStringList{QString(), QString(), QString(),
+                                               QString(), u"Xăng"_s, u"Tạm dừng"_s};
 }
 
 void FleetRecordsTest::typeCells()
@@ -243,27 +245,27 @@ void FleetRecordsTest::driverCells_data()
     QTest::newRow("active")
         << QByteArray(
                R"({"id":1,"employee_code":"TX001","name":"Nguyễn Văn Tài","phone":"0905 123 456","email":"tai@x.vn","license_no":"79000123","license_class":"D","license_expiry":"2027-03-15","status":"active"})")
-        << QStringList{u"TX001"_s,    u"Nguyễn Văn Tài"_s, u"0905 123 456"_s, u"79000123"_s,
-                       u"D"_s,        u"2027-03-15"_s,     u"Hoạt động"_s}
+        << QStringList{u"TX001"_s, u"Nguyễn Văn Tài"_s, u"0905 123 456"_s, u"79000123"_s,
+                       u"D"_s,     u"2027-03-15"_s,     u"Hoạt động"_s}
         << QColor(0xFF28A745);
     QTest::newRow("suspended is grey")
         << QByteArray(R"({"id":2,"name":"B","license_expiry":"15/03/2027","status":"suspended"})")
-        << QStringList{QString(), u"B"_s, QString(), QString(), QString(), u"15/03/2027"_s,
-                       u"Đình chỉ"_s}
+        << QStringList{QString(), u"B"_s,          QString(),    QString(),
+                       QString(), u"15/03/2027"_s, u"Đình chỉ"_s}
         << QColor(0xFF6C757D);
     QTest::newRow("inactive") << QByteArray(R"({"id":3,"status":"inactive"})")
-                              << QStringList{QString(), QString(), QString(), QString(),
+                              << QStringList{QString(), QString(), QString(),    QString(),
                                              QString(), QString(), u"Tạm dừng"_s}
                               << QColor(0xFF6C757D);
     QTest::newRow("outside the vocabulary")
         << QByteArray(R"({"id":4,"status":"on_leave"})")
-        << QStringList{QString(), QString(), QString(), QString(), QString(), QString(),
-                       u"on_leave"_s}
+        << QStringList{QString(), QString(), QString(),    QString(),
+                       QString(), QString(), u"on_leave"_s}
         << QColor(0xFF6C757D);
     QTest::newRow("capitalised is not active")
         << QByteArray(R"({"id":5,"status":"Active"})")
-        << QStringList{QString(), QString(), QString(), QString(), QString(), QString(),
-                       u"Active"_s}
+        << QStringList{QString(), QString(), QString(),  QString(),
+                       QString(), QString(), u"Active"_s}
         << QColor(0xFF6C757D);
 }
 
@@ -312,9 +314,10 @@ void FleetRecordsTest::newDriverSendsTexts()
 void FleetRecordsTest::driverStatusOutsideTheVocabulary()
 {
     DriversFixture f;
-    f.answer({testjson::parsed(
-                  R"({"id":7,"employee_code":"TX007","name":"Võ Đình Khang","license_expiry":"2026-8-5","status":"on_leave"})"),
-              testjson::parsed(R"({"id":8,"name":"Huỳnh Tấn Phát","status":""})")});
+    f.answer(
+        {testjson::parsed(
+             R"({"id":7,"employee_code":"TX007","name":"Võ Đình Khang","license_expiry":"2026-8-5","status":"on_leave"})"),
+         testjson::parsed(R"({"id":8,"name":"Huỳnh Tấn Phát","status":""})")});
     f.server.on("POST", kDrivers + u"/7"_s, Reply::ok());
     f.server.on("POST", kDrivers + u"/8"_s, Reply::ok());
     QTRY_VERIFY(f.table());

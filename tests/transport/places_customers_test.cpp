@@ -62,16 +62,14 @@ struct PlacesFixture : TransportWindow {
 
 struct LocationsFixture : PlacesFixture<transport::TransportLocationsPage> {
     LocationsFixture()
-        : PlacesFixture(u"locationForm"_s, u"transport.locations.manage"_s, "locations",
-                        kLocations)
+        : PlacesFixture(u"locationForm"_s, u"transport.locations.manage"_s, "locations", kLocations)
     {
     }
 };
 
 struct CustomersFixture : PlacesFixture<transport::TransportCustomersPage> {
     CustomersFixture()
-        : PlacesFixture(u"customerForm"_s, u"transport.customers.manage"_s, "customers",
-                        kCustomers)
+        : PlacesFixture(u"customerForm"_s, u"transport.customers.manage"_s, "customers", kCustomers)
     {
     }
     bool companyShown() const { return one(u"customerCompany"_s, form()) != nullptr; }
@@ -113,8 +111,8 @@ void PlacesCustomersTest::locationCells_data()
         << QByteArray(R"({"id":2,"name":"Phố cổ Hội An","type":"attraction","address":""})")
         << u"Phố cổ Hội An"_s << QString() << u"attraction"_s << u"Tạm dừng"_s;
     QTest::newRow("no address, code outside the seven")
-        << QByteArray(R"({"id":3,"name":"Bến phà","type":"ferry","status":"1"})")
-        << u"Bến phà"_s << QString() << u"ferry"_s << u"Hoạt động"_s;
+        << QByteArray(R"({"id":3,"name":"Bến phà","type":"ferry","status":"1"})") << u"Bến phà"_s
+        << QString() << u"ferry"_s << u"Hoạt động"_s;
     QTest::newRow("markup stays text")
         << QByteArray(R"({"id":4,"name":"<b>KS</b>","address":"<i>1 Lê Lợi</i>"})")
         << u"<b>KS</b>, <i>1 Lê Lợi</i>"_s << u"<i>1 Lê Lợi</i>"_s << QString() << u"Tạm dừng"_s;
@@ -198,8 +196,7 @@ void PlacesCustomersTest::locationTypeOutsideTheCodes()
     f.save();
     QTRY_COMPARE(f.sent("POST", kLocations + u"/6"_s).size(), 1);
     QCOMPARE(asStr(member(f.sentBody(kLocations + u"/6"_s), "type")), u"ferry"_s);
-    QCOMPARE(asInt(member(f.sentBody(kLocations + u"/6"_s), "status")),
-             std::optional<qint64>(0));
+    QCOMPARE(asInt(member(f.sentBody(kLocations + u"/6"_s), "status")), std::optional<qint64>(0));
 }
 
 void PlacesCustomersTest::customerCells_data()
@@ -289,8 +286,9 @@ void PlacesCustomersTest::hiddenCompanyNameIsStillSent()
 void PlacesCustomersTest::customerKindOutsideTheCodes()
 {
     CustomersFixture f;
-    f.answer({testjson::parsed(R"({"id":4,"type":"agency","name":"Lan","company_name":"Đại lý Lan"})"),
-              testjson::parsed(R"({"id":5,"name":"Huy"})")});
+    f.answer(
+        {testjson::parsed(R"({"id":4,"type":"agency","name":"Lan","company_name":"Đại lý Lan"})"),
+         testjson::parsed(R"({"id":5,"name":"Huy"})")});
     f.server.on("POST", kCustomers + u"/4"_s, Reply::ok());
     QTRY_VERIFY(f.table());
     f.open(u"transportEditButton"_s, 0);

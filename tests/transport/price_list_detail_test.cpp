@@ -37,8 +37,8 @@ json::object detailAnswer(json::array items, std::optional<json::value> methods 
 struct DetailFixture : TransportWindow {
     explicit DetailFixture(QStringList rights = {kPricing})
     {
-        page = put(new transport::TransportPriceListDetailPage(
-            ModuleContext({}, std::move(rights)), repo, 4));
+        page = put(new transport::TransportPriceListDetailPage(ModuleContext({}, std::move(rights)),
+                                                               repo, 4));
     }
     void answer(json::array items, std::optional<json::value> methods = std::nullopt)
     {
@@ -103,17 +103,18 @@ void PriceListDetailTest::nameOf()
     QFETCH(QByteArray, stored);
     QFETCH(QString, name);
     const QList<json::object> entries = asList(testjson::parsed(list.constData()));
-    QCOMPARE(transport::TransportPriceListDetailPage::_nameOf(
-                 entries, testjson::parsed(stored.constData())),
+    QCOMPARE(transport::TransportPriceListDetailPage::_nameOf(entries,
+                                                              testjson::parsed(stored.constData())),
              name);
 }
 
 void PriceListDetailTest::cells()
 {
     DetailFixture f;
-    f.answer({testjson::parsed(
-                  R"({"id":21,"service_id":2,"vehicle_type_id":3,"from_location_id":3,"to_location_id":4,"pricing_method":"FIXED","price":150000.6,"price_per_km":"9000"})"),
-              testjson::parsed(R"({"id":22,"service_id":12,"to_location_id":9,"price":"abc"})")});
+    f.answer(
+        {testjson::parsed(
+             R"({"id":21,"service_id":2,"vehicle_type_id":3,"from_location_id":3,"to_location_id":4,"pricing_method":"FIXED","price":150000.6,"price_per_km":"9000"})"),
+         testjson::parsed(R"({"id":22,"service_id":12,"to_location_id":9,"price":"abc"})")});
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->columns().size(), 6);
     QCOMPARE(f.table()->columns().at(2).flex, 2);
@@ -175,8 +176,8 @@ void PriceListDetailTest::methodChoices_data()
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("no list from the server") << QByteArray() << QByteArray() << QStringList{u"FIXED"_s}
-                                             << u"FIXED"_s;
+    QTest::newRow("no list from the server")
+        << QByteArray() << QByteArray() << QStringList{u"FIXED"_s} << u"FIXED"_s;
     QTest::newRow("empty list") << QByteArray("[]") << QByteArray() << QStringList{u"FIXED"_s}
                                 << u"FIXED"_s;
     QTest::newRow("not a list") << QByteArray(R"("PER_KM")") << QByteArray()
@@ -185,7 +186,8 @@ void PriceListDetailTest::methodChoices_data()
         << QByteArray(R"(["PER_KM","FIXED",3])") << QByteArray()
         << QStringList{u"PER_KM"_s, u"FIXED"_s, u"3"_s} << u"FIXED"_s;
     QTest::newRow("stored method among them")
-        << QByteArray(R"(["FIXED","PER_KM"])") << QByteArray(R"({"id":5,"pricing_method":"PER_KM"})")
+        << QByteArray(R"(["FIXED","PER_KM"])")
+        << QByteArray(R"({"id":5,"pricing_method":"PER_KM"})")
         << QStringList{u"FIXED"_s, u"PER_KM"_s} << u"PER_KM"_s;
     QTest::newRow("stored method outside them is an entry of its own")
         << QByteArray(R"(["FIXED","PER_KM"])")
@@ -229,8 +231,8 @@ void PriceListDetailTest::untouchedNewItem()
     QTRY_VERIFY(f.table());
     f.click(u"transportAddButton"_s);
     QTRY_VERIFY(f.form());
-    for (const QString &name : {u"priceItemService"_s, u"priceItemVehicleType"_s,
-                                u"priceItemFrom"_s, u"priceItemTo"_s})
+    for (const QString &name :
+         {u"priceItemService"_s, u"priceItemVehicleType"_s, u"priceItemFrom"_s, u"priceItemTo"_s})
         QCOMPARE(f.box(name)->currentText(), u"—"_s);
     QCOMPARE(f.box(u"priceItemService"_s)->count(), 3);
     QCOMPARE(f.one<QLineEdit>(u"priceItemPrice"_s, f.form())->text(), u"0"_s);
@@ -247,9 +249,10 @@ void PriceListDetailTest::untouchedNewItem()
 void PriceListDetailTest::editedItemKeepsWhatItCannotShow()
 {
     DetailFixture f;
-    f.answer({testjson::parsed(
-                 R"({"id":23,"service_id":12,"vehicle_type_id":"3","from_location_id":3,"pricing_method":"ROUND_TRIP","price":150000.6,"price_per_km":18000,"price_per_day":"1.800.000"})")},
-             testjson::parsed(R"(["FIXED","PER_KM"])"));
+    f.answer(
+        {testjson::parsed(
+            R"({"id":23,"service_id":12,"vehicle_type_id":"3","from_location_id":3,"pricing_method":"ROUND_TRIP","price":150000.6,"price_per_km":18000,"price_per_day":"1.800.000"})")},
+        testjson::parsed(R"(["FIXED","PER_KM"])"));
     f.server.on("POST", kItems, Reply::ok());
     QTRY_VERIFY(f.table());
     f.click(u"transportEditButton"_s);

@@ -68,8 +68,7 @@ void PriceListsPageTest::cells_data()
     QTest::newRow("full")
         << QByteArray(
                R"({"id":1,"name":"Bảng giá 2026","currency":"VND","valid_from":"2026-01-01","valid_to":"2026-12-31","status":1})")
-        << QStringList{u"Bảng giá 2026"_s, u"VND"_s, u"2026-01-01 → 2026-12-31"_s,
-                       u"Hoạt động"_s};
+        << QStringList{u"Bảng giá 2026"_s, u"VND"_s, u"2026-01-01 → 2026-12-31"_s, u"Hoạt động"_s};
     QTest::newRow("missing keys") << QByteArray(R"({"id":2})")
                                   << QStringList{QString(), QString(), u" → "_s, u"Tạm dừng"_s};
     QTest::newRow("dates as sent, status 1.0")
@@ -210,8 +209,7 @@ void PriceListsPageTest::deletesAfterTheQuestion()
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.one<QLabel>(u"confirmTitle"_s, f.dialog(u"confirmDialog"_s))->text(),
              u"Xoá bảng giá?"_s);
-    QCOMPARE(f.one<QLabel>(u"confirmMessage"_s, f.dialog(u"confirmDialog"_s))->text(),
-             u"Đại lý"_s);
+    QCOMPARE(f.one<QLabel>(u"confirmMessage"_s, f.dialog(u"confirmDialog"_s))->text(), u"Đại lý"_s);
     f.confirm(false);
     QVERIFY(f.sent("POST", kLists + u"/5/delete"_s).isEmpty());
     f.click(u"transportDeleteButton"_s);

@@ -76,7 +76,8 @@ void RoutesPageTest::cells_data()
                R"({"id":1,"name":"Sân bay Đà Nẵng → Hội An","from_location_id":3,"to_location_id":"4","distance":30,"duration":45,"status":1})")
         << u"Sân bay Đà Nẵng → Phố cổ Hội An"_s << u"30 km"_s << u"45 phút"_s << u"Hoạt động"_s;
     QTest::newRow("unknown end, real distance, no duration")
-        << QByteArray(R"({"id":2,"name":"A","from_location_id":3,"to_location_id":9,"distance":12.5})")
+        << QByteArray(
+               R"({"id":2,"name":"A","from_location_id":3,"to_location_id":9,"distance":12.5})")
         << u"Sân bay Đà Nẵng → -"_s << u"12.5 km"_s << u"-"_s << u"Tạm dừng"_s;
     QTest::newRow("no end, empty distance, null duration")
         << QByteArray(

@@ -17,8 +17,7 @@ using namespace Qt::StringLiterals;
 namespace transport {
 
 CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
-                                       std::optional<boost::json::object> record,
-                                       QWidget *parent)
+                                       std::optional<boost::json::object> record, QWidget *parent)
     : FormDialog(u"customerForm"_s,
                  record ? customersText(u"sua_title"_s, u"Sửa khách hàng"_s)
                         : customersText(u"them_title"_s, u"Thêm khách hàng"_s),
@@ -36,9 +35,8 @@ CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
     const FormDropdown<QString>::Options kinds{
         {u"individual"_s, TransportCustomersPage::_typeLabel(u"individual"_s)},
         {u"company"_s, TransportCustomersPage::_typeLabel(u"company"_s)}};
-    auto *kind = formDropdown<QString>(type, kinds, [this](std::optional<QString> v) {
-        _setType(v.value_or(u"individual"_s));
-    });
+    auto *kind = formDropdown<QString>(
+        type, kinds, [this](std::optional<QString> v) { _setType(v.value_or(u"individual"_s)); });
     kind->setObjectName(u"customerType"_s);
     _name = plainLine(u"customerName"_s, text("name"));
     _company = plainLine(u"customerCompany"_s, text("company_name"));
@@ -57,9 +55,8 @@ CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
     form->addWidget(_companyField);
     form->addWidget(equalRow({formField(driversText(u"sdt"_s, u"Điện thoại"_s), _phone),
                               formField(customersText(u"email"_s, u"Email"_s), _email)}));
-    form->addWidget(
-        equalRow({formField(customersText(u"quoc_gia"_s, u"Quốc gia"_s), _country),
-                  formField(customersText(u"dia_chi"_s, u"Địa chỉ"_s), _address)}));
+    form->addWidget(equalRow({formField(customersText(u"quoc_gia"_s, u"Quốc gia"_s), _country),
+                              formField(customersText(u"dia_chi"_s, u"Địa chỉ"_s), _address)}));
     form->addWidget(formField(customersText(u"ghi_chu"_s, u"Ghi chú"_s), _notes));
     form->addWidget(_active);
     form->addStretch(1);

@@ -61,8 +61,10 @@ QCoro::Task<boost::json::object> TransportCustomersPage::deleteRecord(qint64 id)
 WebRow TransportCustomersPage::cells(const boost::json::object &r) const
 {
     return {nameWithLine(asStr(member(r, "name")), asStr(member(r, "company_name"))),
-            WebCell(_typeLabel(asStr(member(r, "type")))), WebCell(asStr(member(r, "phone"))),
-            WebCell(asStr(member(r, "email"))), WebCell(asStr(member(r, "country"))),
+            WebCell(_typeLabel(asStr(member(r, "type")))),
+            WebCell(asStr(member(r, "phone"))),
+            WebCell(asStr(member(r, "email"))),
+            WebCell(asStr(member(r, "country"))),
             activeBadge(r)};
 }
 

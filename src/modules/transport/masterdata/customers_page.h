@@ -13,8 +13,7 @@ namespace transport {
 class TransportCustomersPage : public RecordPage {
     Q_OBJECT
 public:
-    TransportCustomersPage(ModuleContext ctx, TransportRepository &repo,
-                           QWidget *parent = nullptr);
+    TransportCustomersPage(ModuleContext ctx, TransportRepository &repo, QWidget *parent = nullptr);
 
     // "Công ty" for "company", "Cá nhân" for anything else.
     static QString _typeLabel(const QString &type);

@@ -36,29 +36,27 @@ DriverFormDialog::DriverFormDialog(TransportRepository &repo, Vocabulary statuse
     _licenseNo = plainLine(u"driverLicenseNo"_s, text("license_no"));
     _licenseClass = plainLine(u"driverLicenseClass"_s, text("license_class"));
     _licenseExpiry = plainLine(u"driverLicenseExpiry"_s, text("license_expiry"));
-    auto *status = formDropdown<QString>(_status, std::move(statuses),
-                                         [this](std::optional<QString> v) {
-                                             _status = v.value_or(u"active"_s);
-                                         });
+    auto *status =
+        formDropdown<QString>(_status, std::move(statuses), [this](std::optional<QString> v) {
+            _status = v.value_or(u"active"_s);
+        });
     status->setObjectName(u"driverStatus"_s);
 
     QVBoxLayout *form = formColumn();
-    form->addWidget(
-        weightedRow({formField(driversText(u"ma_nv"_s, u"Mã NV"_s), _code),
-                     requiredField(commonText(u"ten"_s, u"Tên"_s), _name)},
-                    {1, 2}));
+    form->addWidget(weightedRow({formField(driversText(u"ma_nv"_s, u"Mã NV"_s), _code),
+                                 requiredField(commonText(u"ten"_s, u"Tên"_s), _name)},
+                                {1, 2}));
     form->addWidget(equalRow({formField(driversText(u"sdt"_s, u"Điện thoại"_s), _phone),
                               formField(driversText(u"email"_s, u"Email"_s), _email)}));
+    form->addWidget(equalRow({formField(driversText(u"gplx"_s, u"Số GPLX"_s), _licenseNo),
+                              formField(driversText(u"hang"_s, u"Hạng GPLX"_s), _licenseClass)}));
     form->addWidget(
-        equalRow({formField(driversText(u"gplx"_s, u"Số GPLX"_s), _licenseNo),
-                  formField(driversText(u"hang"_s, u"Hạng GPLX"_s), _licenseClass)}));
-    form->addWidget(equalRow(
-        {formField(driversText(u"het_han"_s, u"Hết hạn (YYYY-MM-DD)"_s), _licenseExpiry),
-         formField(commonText(u"trang_thai"_s, u"Trạng thái"_s), status)}));
+        equalRow({formField(driversText(u"het_han"_s, u"Hết hạn (YYYY-MM-DD)"_s), _licenseExpiry),
+                  formField(commonText(u"trang_thai"_s, u"Trạng thái"_s), status)}));
     form->addStretch(1);
 
-    const QList<QWidget *> order{_code,         _name,          _phone, _email, _licenseNo,
-                                 _licenseClass, _licenseExpiry, status};
+    const QList<QWidget *> order{_code,      _name,         _phone,         _email,
+                                 _licenseNo, _licenseClass, _licenseExpiry, status};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _code->setFocus();

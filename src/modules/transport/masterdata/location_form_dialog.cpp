@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 namespace transport {
 
 LocationFormDialog::LocationFormDialog(TransportRepository &repo, QStringList typeCodes,
-                                       std::optional<boost::json::object> record,
-                                       QWidget *parent)
+                                       std::optional<boost::json::object> record, QWidget *parent)
     : FormDialog(u"locationForm"_s,
                  record ? locationsText(u"sua_title"_s, u"Sửa địa điểm"_s)
                         : locationsText(u"them_title"_s, u"Thêm địa điểm"_s),
@@ -54,18 +53,17 @@ LocationFormDialog::LocationFormDialog(TransportRepository &repo, QStringList ty
                                  requiredField(commonText(u"ten"_s, u"Tên"_s), _name)},
                                 {1, 2}));
     form->addWidget(formField(customersText(u"dia_chi"_s, u"Địa chỉ"_s), _address));
-    form->addWidget(
-        equalRow({formField(locationsText(u"thanh_pho"_s, u"Thành phố"_s), _city),
-                  formField(locationsText(u"quan"_s, u"Quận/Huyện"_s), _district),
-                  formField(customersText(u"quoc_gia"_s, u"Quốc gia"_s), _country)}));
+    form->addWidget(equalRow({formField(locationsText(u"thanh_pho"_s, u"Thành phố"_s), _city),
+                              formField(locationsText(u"quan"_s, u"Quận/Huyện"_s), _district),
+                              formField(customersText(u"quoc_gia"_s, u"Quốc gia"_s), _country)}));
     form->addWidget(equalRow({formField(locationsText(u"lat"_s, u"Vĩ độ"_s), _lat),
                               formField(locationsText(u"lng"_s, u"Kinh độ"_s), _lng)}));
     form->addWidget(formField(commonText(u"mo_ta"_s, u"Mô tả"_s), _description));
     form->addWidget(_active);
     form->addStretch(1);
 
-    const QList<QWidget *> order{type, _name, _address, _city,        _district,
-                                 _country, _lat, _lng,  _description, _active};
+    const QList<QWidget *> order{type,     _name, _address, _city,        _district,
+                                 _country, _lat,  _lng,     _description, _active};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     type->setFocus();

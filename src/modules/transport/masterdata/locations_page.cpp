@@ -65,8 +65,7 @@ WebRow TransportLocationsPage::cells(const boost::json::object &r) const
 
 QCoro::Task<bool> TransportLocationsPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(
-        new LocationFormDialog(*_repo, _typeCodes(), std::move(record), this));
+    return openOwnedDialog(new LocationFormDialog(*_repo, _typeCodes(), std::move(record), this));
 }
 
 } // namespace transport

@@ -15,8 +15,7 @@ namespace transport {
 class TransportLocationsPage : public RecordPage {
     Q_OBJECT
 public:
-    TransportLocationsPage(ModuleContext ctx, TransportRepository &repo,
-                           QWidget *parent = nullptr);
+    TransportLocationsPage(ModuleContext ctx, TransportRepository &repo, QWidget *parent = nullptr);
 
     // The kinds of place the form offers, in its order; they have no translated labels.
     static QStringList _typeCodes();

@@ -44,9 +44,9 @@ RouteFormDialog::RouteFormDialog(TransportRepository &repo, QList<boost::json::o
     form->addWidget(requiredField(commonText(u"ten"_s, u"Tên"_s), _name));
     form->addWidget(equalRow({formField(routesText(u"diem_di"_s, u"Điểm đi"_s), from),
                               formField(routesText(u"diem_den"_s, u"Điểm đến"_s), to)}));
-    form->addWidget(equalRow(
-        {formField(routesText(u"khoang_cach_km"_s, u"Khoảng cách (km)"_s), _distance),
-         formField(routesText(u"thoi_gian_phut"_s, u"Thời gian (phút)"_s), _duration)}));
+    form->addWidget(
+        equalRow({formField(routesText(u"khoang_cach_km"_s, u"Khoảng cách (km)"_s), _distance),
+                  formField(routesText(u"thoi_gian_phut"_s, u"Thời gian (phút)"_s), _duration)}));
     form->addWidget(formField(commonText(u"mo_ta"_s, u"Mô tả"_s), _description));
     form->addWidget(_active);
     form->addStretch(1);
@@ -62,12 +62,10 @@ QWidget *RouteFormDialog::_locationDropdown(qint64 selected,
 {
     FormDropdown<qint64>::Options options{{0, routesText(u"chon"_s, u"— Chọn —"_s)}};
     for (const json::object &l : _locations)
-        options.append(
-            {asInt(member(l, "id")).value_or(0), asStr(member(l, "name"))});
-    return formDropdown<qint64>(selected, std::move(options),
-                                [onChange = std::move(onChange)](std::optional<qint64> v) {
-                                    onChange(v.value_or(0));
-                                });
+        options.append({asInt(member(l, "id")).value_or(0), asStr(member(l, "name"))});
+    return formDropdown<qint64>(
+        selected, std::move(options),
+        [onChange = std::move(onChange)](std::optional<qint64> v) { onChange(v.value_or(0)); });
 }
 
 boost::json::object RouteFormDialog::body() const

@@ -68,12 +68,10 @@ QCoro::Task<boost::json::object> TransportRoutesPage::deleteRecord(qint64 id)
 
 WebRow TransportRoutesPage::cells(const boost::json::object &r) const
 {
-    const QString ends =
-        _locationName(asInt(member(r, "from_location_id")).value_or(0)) + u" → "_s +
-        _locationName(asInt(member(r, "to_location_id")).value_or(0));
-    const QString distance = routeValueMissing(r, "distance")
-                                 ? u"-"_s
-                                 : asStr(member(r, "distance")) + u" km"_s;
+    const QString ends = _locationName(asInt(member(r, "from_location_id")).value_or(0)) +
+                         u" → "_s + _locationName(asInt(member(r, "to_location_id")).value_or(0));
+    const QString distance =
+        routeValueMissing(r, "distance") ? u"-"_s : asStr(member(r, "distance")) + u" km"_s;
     QString duration = u"-"_s;
     if (!routeValueMissing(r, "duration"))
         duration = routesText(u"phut"_s, u"{min} phút"_s)

@@ -68,16 +68,14 @@ VehicleTypeFormDialog::VehicleTypeFormDialog(TransportRepository &repo, Vocabula
     form->addWidget(equalRow({formField(vtypesText(u"ghe"_s, u"Số ghế"_s), _seats),
                               formField(vtypesText(u"hanh_ly"_s, u"Hành lý"_s), _luggage),
                               formField(vtypesText(u"cua"_s, u"Số cửa"_s), _doors)}));
-    form->addWidget(
-        equalRow({formField(vtypesText(u"hop_so"_s, u"Hộp số"_s), transmission),
-                  formField(vtypesText(u"nhien_lieu"_s, u"Nhiên liệu"_s), fuel)}));
+    form->addWidget(equalRow({formField(vtypesText(u"hop_so"_s, u"Hộp số"_s), transmission),
+                              formField(vtypesText(u"nhien_lieu"_s, u"Nhiên liệu"_s), fuel)}));
     form->addWidget(formField(commonText(u"mo_ta"_s, u"Mô tả"_s), _description));
     form->addWidget(_active);
     form->addStretch(1);
 
-    const QList<QWidget *> order{_name,         _category, _seats,       _luggage,
-                                 _doors,        transmission, fuel,      _description,
-                                 _active};
+    const QList<QWidget *> order{_name,        _category, _seats,       _luggage, _doors,
+                                 transmission, fuel,      _description, _active};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _name->setFocus();

@@ -67,7 +67,8 @@ QCoro::Task<boost::json::object> TransportVehicleTypesPage::deleteRecord(qint64 
 
 WebRow TransportVehicleTypesPage::cells(const boost::json::object &r) const
 {
-    return {WebCell(asStr(member(r, "name"))), WebCell(asStr(member(r, "category"))),
+    return {WebCell(asStr(member(r, "name"))),
+            WebCell(asStr(member(r, "category"))),
             WebCell(asStr(member(r, "seats"))),
             WebCell(vocabularyLabel(_transmissionLabels(), asStr(member(r, "transmission")))),
             WebCell(vocabularyLabel(_fuelLabels(), asStr(member(r, "fuel_type")))),

@@ -32,8 +32,7 @@ json::value priceItemIdValue(std::optional<qint64> id)
 
 PriceItemFormDialog::PriceItemFormDialog(TransportRepository &repo, qint64 listId,
                                          PriceItemChoices choices,
-                                         std::optional<boost::json::object> item,
-                                         QWidget *parent)
+                                         std::optional<boost::json::object> item, QWidget *parent)
     : FormDialog(u"priceItemForm"_s, pricingText(u"muc_gia"_s, u"Mức giá"_s), 520, parent),
       _repo(&repo), _listId(listId), _item(std::move(item))
 {
@@ -50,29 +49,28 @@ PriceItemFormDialog::PriceItemFormDialog(TransportRepository &repo, qint64 listI
     if (_method.isEmpty())
         _method = u"FIXED"_s;
     const json::value *price = r.if_contains("price");
-    _price = plainLine(u"priceItemPrice"_s, price && !price->is_null() ? asStr(*price) : u"0"_s,
-                       true);
+    _price =
+        plainLine(u"priceItemPrice"_s, price && !price->is_null() ? asStr(*price) : u"0"_s, true);
     _perKm = plainLine(u"priceItemPerKm"_s, text("price_per_km"), true);
     _perHour = plainLine(u"priceItemPerHour"_s, text("price_per_hour"), true);
     _perDay = plainLine(u"priceItemPerDay"_s, text("price_per_day"), true);
 
-    QWidget *service = _pick(u"priceItemService"_s, pricingText(u"dich_vu"_s, u"Dịch vụ"_s),
-                             choices.services, _serviceId,
-                             [this](std::optional<qint64> id) { _serviceId = id; });
+    QWidget *service =
+        _pick(u"priceItemService"_s, pricingText(u"dich_vu"_s, u"Dịch vụ"_s), choices.services,
+              _serviceId, [this](std::optional<qint64> id) { _serviceId = id; });
     QWidget *type = _pick(u"priceItemVehicleType"_s, pricingText(u"loai_xe"_s, u"Loại xe"_s),
                           choices.vehicleTypes, _vehicleTypeId,
                           [this](std::optional<qint64> id) { _vehicleTypeId = id; });
     QWidget *from = _pick(u"priceItemFrom"_s, pricingText(u"tu"_s, u"Từ"_s), choices.locations,
                           _fromId, [this](std::optional<qint64> id) { _fromId = id; });
-    QWidget *to = _pick(u"priceItemTo"_s, pricingText(u"den"_s, u"Đến"_s), choices.locations,
-                        _toId, [this](std::optional<qint64> id) { _toId = id; });
+    QWidget *to = _pick(u"priceItemTo"_s, pricingText(u"den"_s, u"Đến"_s), choices.locations, _toId,
+                        [this](std::optional<qint64> id) { _toId = id; });
     QWidget *method = _methodDropdown(std::move(choices.methods));
 
     QVBoxLayout *form = formColumn();
     form->addWidget(equalRow({service, type}));
     form->addWidget(equalRow({from, to}));
-    form->addWidget(
-        equalRow({method, formField(pricingText(u"gia"_s, u"Giá"_s), _price)}));
+    form->addWidget(equalRow({method, formField(pricingText(u"gia"_s, u"Giá"_s), _price)}));
     form->addWidget(equalRow({formField(pricingText(u"gia_km"_s, u"Giá/km"_s), _perKm),
                               formField(pricingText(u"gia_gio"_s, u"Giá/giờ"_s), _perHour),
                               formField(pricingText(u"gia_ngay"_s, u"Giá/ngày"_s), _perDay)}));
@@ -94,14 +92,12 @@ QWidget *PriceItemFormDialog::_pick(const QString &name, const QString &label,
 {
     FormDropdown<QString>::Options options;
     for (const json::object &entry : list)
-        options.append({priceItemIdText(asInt(member(entry, "id"))),
-                        asStr(member(entry, "name"))});
+        options.append({priceItemIdText(asInt(member(entry, "id"))), asStr(member(entry, "name"))});
     FormDropdownOptions settings{.emptyLabel = u"—"_s};
     auto *box = formDropdown<QString>(
         priceItemIdText(current), std::move(options),
         [onChange = std::move(onChange)](std::optional<QString> v) {
-            onChange(v && !v->isEmpty() ? std::optional<qint64>(v->toLongLong())
-                                        : std::nullopt);
+            onChange(v && !v->isEmpty() ? std::optional<qint64>(v->toLongLong()) : std::nullopt);
         },
         std::move(settings));
     box->setObjectName(name);
@@ -118,9 +114,10 @@ QWidget *PriceItemFormDialog::_methodDropdown(QStringList methods)
     FormDropdown<QString>::Options options;
     for (const QString &m : std::as_const(methods))
         options.append({m, m});
-    auto *box = formDropdown<QString>(_method, std::move(options), [this](std::optional<QString> v) {
-        _method = v && !v->isEmpty() ? *v : u"FIXED"_s;
-    });
+    auto *box =
+        formDropdown<QString>(_method, std::move(options), [this](std::optional<QString> v) {
+            _method = v && !v->isEmpty() ? *v : u"FIXED"_s;
+        });
     box->setObjectName(u"priceItemMethod"_s);
     return formField(pricingText(u"phuong_thuc"_s, u"Phương thức"_s), box);
 }

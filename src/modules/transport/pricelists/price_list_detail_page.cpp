@@ -50,8 +50,8 @@ QStringList priceMethodsOf(const json::object &answer)
 } // namespace
 
 TransportPriceListDetailPage::TransportPriceListDetailPage(ModuleContext ctx,
-                                                           TransportRepository &repo,
-                                                           qint64 listId, QWidget *parent)
+                                                           TransportRepository &repo, qint64 listId,
+                                                           QWidget *parent)
     : RecordPage(std::move(ctx), repo, priceItemsDescription(), parent), _listId(listId)
 {
     refreshHeader();

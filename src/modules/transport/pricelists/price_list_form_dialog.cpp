@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 namespace transport {
 
 PriceListFormDialog::PriceListFormDialog(TransportRepository &repo,
-                                         std::optional<boost::json::object> record,
-                                         QWidget *parent)
+                                         std::optional<boost::json::object> record, QWidget *parent)
     : FormDialog(u"priceListForm"_s,
                  record ? pricingText(u"sua_title"_s, u"Sửa bảng giá"_s)
                         : pricingText(u"them_title"_s, u"Thêm bảng giá"_s),

@@ -103,8 +103,7 @@ QCoro::Task<bool> TransportPriceListsPage::openForm(std::optional<boost::json::o
 
 void TransportPriceListsPage::_openDetail(const boost::json::object &record)
 {
-    runDetached(openPriceListDetail(this, *_repo, _context,
-                                    asInt(member(record, "id")).value_or(0),
+    runDetached(openPriceListDetail(this, *_repo, _context, asInt(member(record, "id")).value_or(0),
                                     asStr(member(record, "name"))),
                 {}, &_life);
 }
