@@ -24,11 +24,9 @@ CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
                  520, parent),
       _repo(&repo)
 {
-    const json::object none;
-    const json::object &r = record ? *record : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
-    QString type = text("type");
+    QString type = fieldText(r, "type");
     if (type.isEmpty())
         type = u"individual"_s;
 
@@ -38,14 +36,14 @@ CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
     auto *kind = formDropdown<QString>(
         type, kinds, [this](std::optional<QString> v) { _setType(v.value_or(u"individual"_s)); });
     kind->setObjectName(u"customerType"_s);
-    _name = plainLine(u"customerName"_s, text("name"));
-    _company = plainLine(u"customerCompany"_s, text("company_name"));
+    _name = plainLine(u"customerName"_s, fieldText(r, "name"));
+    _company = plainLine(u"customerCompany"_s, fieldText(r, "company_name"));
     _companyField = formField(customersText(u"ten_cty"_s, u"Tên công ty"_s), _company);
-    _phone = plainLine(u"customerPhone"_s, text("phone"));
-    _email = plainLine(u"customerEmail"_s, text("email"));
-    _country = plainLine(u"customerCountry"_s, text("country"));
-    _address = plainLine(u"customerAddress"_s, text("address"));
-    _notes = twoLines(u"customerNotes"_s, text("notes"));
+    _phone = plainLine(u"customerPhone"_s, fieldText(r, "phone"));
+    _email = plainLine(u"customerEmail"_s, fieldText(r, "email"));
+    _country = plainLine(u"customerCountry"_s, fieldText(r, "country"));
+    _address = plainLine(u"customerAddress"_s, fieldText(r, "address"));
+    _notes = twoLines(u"customerNotes"_s, fieldText(r, "notes"));
     _active = activeSwitch(startsActive(record), u"customerActive"_s);
 
     QVBoxLayout *form = formColumn();
@@ -63,8 +61,7 @@ CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
 
     const QList<QWidget *> order{kind,     _name,    _company, _phone, _email,
                                  _country, _address, _notes,   _active};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     _setType(type);
     kind->setFocus();
 }

@@ -21,21 +21,19 @@ DriverFormDialog::DriverFormDialog(TransportRepository &repo, Vocabulary statuse
                  520, parent),
       _repo(&repo)
 {
-    const json::object none;
-    const json::object &r = record ? *record : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
-    _status = text("status");
+    _status = fieldText(r, "status");
     if (_status.isEmpty())
         _status = u"active"_s;
 
-    _code = plainLine(u"driverCode"_s, text("employee_code"));
-    _name = plainLine(u"driverName"_s, text("name"));
-    _phone = plainLine(u"driverPhone"_s, text("phone"));
-    _email = plainLine(u"driverEmail"_s, text("email"));
-    _licenseNo = plainLine(u"driverLicenseNo"_s, text("license_no"));
-    _licenseClass = plainLine(u"driverLicenseClass"_s, text("license_class"));
-    _licenseExpiry = plainLine(u"driverLicenseExpiry"_s, text("license_expiry"));
+    _code = plainLine(u"driverCode"_s, fieldText(r, "employee_code"));
+    _name = plainLine(u"driverName"_s, fieldText(r, "name"));
+    _phone = plainLine(u"driverPhone"_s, fieldText(r, "phone"));
+    _email = plainLine(u"driverEmail"_s, fieldText(r, "email"));
+    _licenseNo = plainLine(u"driverLicenseNo"_s, fieldText(r, "license_no"));
+    _licenseClass = plainLine(u"driverLicenseClass"_s, fieldText(r, "license_class"));
+    _licenseExpiry = plainLine(u"driverLicenseExpiry"_s, fieldText(r, "license_expiry"));
     auto *status =
         formDropdown<QString>(_status, std::move(statuses), [this](std::optional<QString> v) {
             _status = v.value_or(u"active"_s);
@@ -57,8 +55,7 @@ DriverFormDialog::DriverFormDialog(TransportRepository &repo, Vocabulary statuse
 
     const QList<QWidget *> order{_code,      _name,         _phone,         _email,
                                  _licenseNo, _licenseClass, _licenseExpiry, status};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     _code->setFocus();
 }
 

@@ -23,11 +23,9 @@ LocationFormDialog::LocationFormDialog(TransportRepository &repo, QStringList ty
                  520, parent),
       _repo(&repo)
 {
-    const json::object none;
-    const json::object &r = record ? *record : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
-    _type = text("type");
+    _type = fieldText(r, "type");
     if (_type.isEmpty())
         _type = u"address"_s;
 
@@ -38,14 +36,14 @@ LocationFormDialog::LocationFormDialog(TransportRepository &repo, QStringList ty
         _type = v.value_or(u"address"_s);
     });
     type->setObjectName(u"locationType"_s);
-    _name = plainLine(u"locationName"_s, text("name"));
-    _address = plainLine(u"locationAddress"_s, text("address"));
-    _city = plainLine(u"locationCity"_s, text("city"));
-    _district = plainLine(u"locationDistrict"_s, text("district"));
-    _country = plainLine(u"locationCountry"_s, text("country"));
-    _lat = plainLine(u"locationLat"_s, text("latitude"), true);
-    _lng = plainLine(u"locationLng"_s, text("longitude"), true);
-    _description = twoLines(u"locationDescription"_s, text("description"));
+    _name = plainLine(u"locationName"_s, fieldText(r, "name"));
+    _address = plainLine(u"locationAddress"_s, fieldText(r, "address"));
+    _city = plainLine(u"locationCity"_s, fieldText(r, "city"));
+    _district = plainLine(u"locationDistrict"_s, fieldText(r, "district"));
+    _country = plainLine(u"locationCountry"_s, fieldText(r, "country"));
+    _lat = plainLine(u"locationLat"_s, fieldText(r, "latitude"), true);
+    _lng = plainLine(u"locationLng"_s, fieldText(r, "longitude"), true);
+    _description = twoLines(u"locationDescription"_s, fieldText(r, "description"));
     _active = activeSwitch(startsActive(record), u"locationActive"_s);
 
     QVBoxLayout *form = formColumn();
@@ -64,8 +62,7 @@ LocationFormDialog::LocationFormDialog(TransportRepository &repo, QStringList ty
 
     const QList<QWidget *> order{type,     _name, _address, _city,        _district,
                                  _country, _lat,  _lng,     _description, _active};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     type->setFocus();
 }
 

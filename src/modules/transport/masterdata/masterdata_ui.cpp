@@ -108,6 +108,18 @@ QWidget *weightedRow(const QList<QWidget *> &fields, const QList<int> &flex)
     return row;
 }
 
+const json::object &recordOrEmpty(const std::optional<json::object> &record)
+{
+    static const json::object empty;
+    return record ? *record : empty;
+}
+
+void chainTabs(const QList<QWidget *> &order)
+{
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
 QLineEdit *plainLine(const QString &objectName, const QString &text, bool numeric)
 {
     auto *edit = new QLineEdit(text);

@@ -42,6 +42,11 @@ WebCell nameWithLine(const QString &name, const QString &second);
 // Fields side by side in parts of `flex` (1 each when missing), with gaps of 8.
 QWidget *weightedRow(const QList<QWidget *> &fields, const QList<int> &flex = {});
 
+// The record a form edits, or an empty one for a new record.
+const boost::json::object &recordOrEmpty(const std::optional<boost::json::object> &record);
+// The inputs of a form, in reading order, as its Tab order.
+void chainTabs(const QList<QWidget *> &order);
+
 // A one-line text input; a numeric one asks for the numeric keyboard, filtering nothing.
 QLineEdit *plainLine(const QString &objectName, const QString &text, bool numeric = false);
 // A text input of two lines whose Tab moves on.

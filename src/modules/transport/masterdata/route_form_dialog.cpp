@@ -23,21 +23,19 @@ RouteFormDialog::RouteFormDialog(TransportRepository &repo, QList<boost::json::o
                  520, parent),
       _repo(&repo), _locations(std::move(locations))
 {
-    const json::object none;
-    const json::object &r = record ? *record : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     _fromId = asInt(member(r, "from_location_id")).value_or(0);
     _toId = asInt(member(r, "to_location_id")).value_or(0);
 
-    _name = plainLine(u"routeName"_s, text("name"));
+    _name = plainLine(u"routeName"_s, fieldText(r, "name"));
     QWidget *from = _locationDropdown(_fromId, [this](qint64 id) { _fromId = id; });
     from->setObjectName(u"routeFrom"_s);
     QWidget *to = _locationDropdown(_toId, [this](qint64 id) { _toId = id; });
     to->setObjectName(u"routeTo"_s);
-    _distance = plainLine(u"routeDistance"_s, text("distance"), true);
-    _duration = plainLine(u"routeDuration"_s, text("duration"), true);
-    _description = twoLines(u"routeDescription"_s, text("description"));
+    _distance = plainLine(u"routeDistance"_s, fieldText(r, "distance"), true);
+    _duration = plainLine(u"routeDuration"_s, fieldText(r, "duration"), true);
+    _description = twoLines(u"routeDescription"_s, fieldText(r, "description"));
     _active = activeSwitch(startsActive(record), u"routeActive"_s);
 
     QVBoxLayout *form = formColumn();
@@ -52,8 +50,7 @@ RouteFormDialog::RouteFormDialog(TransportRepository &repo, QList<boost::json::o
     form->addStretch(1);
 
     const QList<QWidget *> order{_name, from, to, _distance, _duration, _description, _active};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     _name->setFocus();
 }
 

@@ -35,19 +35,17 @@ VehicleTypeFormDialog::VehicleTypeFormDialog(TransportRepository &repo, Vocabula
                  520, parent),
       _repo(&repo)
 {
-    const json::object none;
-    const json::object &r = record ? *record : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
-    _transmission = text("transmission");
+    _transmission = fieldText(r, "transmission");
     if (_transmission.isEmpty())
         _transmission = u"automatic"_s;
-    _fuel = text("fuel_type");
+    _fuel = fieldText(r, "fuel_type");
     if (_fuel.isEmpty())
         _fuel = u"gasoline"_s;
 
-    _name = plainLine(u"vtypeName"_s, text("name"));
-    _category = plainLine(u"vtypeCategory"_s, text("category"));
+    _name = plainLine(u"vtypeName"_s, fieldText(r, "name"));
+    _category = plainLine(u"vtypeCategory"_s, fieldText(r, "category"));
     _seats = plainLine(u"vtypeSeats"_s, vehicleTypeCount(r, "seats", u"4"_s), true);
     _luggage = plainLine(u"vtypeLuggage"_s, vehicleTypeCount(r, "luggage", u"2"_s), true);
     _doors = plainLine(u"vtypeDoors"_s, vehicleTypeCount(r, "doors", u"4"_s), true);
@@ -59,7 +57,7 @@ VehicleTypeFormDialog::VehicleTypeFormDialog(TransportRepository &repo, Vocabula
         _fuel = v.value_or(u"gasoline"_s);
     });
     fuel->setObjectName(u"vtypeFuel"_s);
-    _description = twoLines(u"vtypeDescription"_s, text("description"));
+    _description = twoLines(u"vtypeDescription"_s, fieldText(r, "description"));
     _active = activeSwitch(startsActive(record), u"vtypeActive"_s);
 
     QVBoxLayout *form = formColumn();
@@ -76,8 +74,7 @@ VehicleTypeFormDialog::VehicleTypeFormDialog(TransportRepository &repo, Vocabula
 
     const QList<QWidget *> order{_name,        _category, _seats,       _luggage, _doors,
                                  transmission, fuel,      _description, _active};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     _name->setFocus();
 }
 

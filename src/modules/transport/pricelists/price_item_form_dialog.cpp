@@ -36,24 +36,22 @@ PriceItemFormDialog::PriceItemFormDialog(TransportRepository &repo, qint64 listI
     : FormDialog(u"priceItemForm"_s, pricingText(u"muc_gia"_s, u"Mức giá"_s), 520, parent),
       _repo(&repo), _listId(listId), _item(std::move(item))
 {
-    const json::object none;
-    const json::object &r = _item ? *_item : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(_item);
     if (_item) {
         _serviceId = asInt(member(r, "service_id"));
         _vehicleTypeId = asInt(member(r, "vehicle_type_id"));
         _fromId = asInt(member(r, "from_location_id"));
         _toId = asInt(member(r, "to_location_id"));
     }
-    _method = text("pricing_method");
+    _method = fieldText(r, "pricing_method");
     if (_method.isEmpty())
         _method = u"FIXED"_s;
     const json::value *price = r.if_contains("price");
     _price =
         plainLine(u"priceItemPrice"_s, price && !price->is_null() ? asStr(*price) : u"0"_s, true);
-    _perKm = plainLine(u"priceItemPerKm"_s, text("price_per_km"), true);
-    _perHour = plainLine(u"priceItemPerHour"_s, text("price_per_hour"), true);
-    _perDay = plainLine(u"priceItemPerDay"_s, text("price_per_day"), true);
+    _perKm = plainLine(u"priceItemPerKm"_s, fieldText(r, "price_per_km"), true);
+    _perHour = plainLine(u"priceItemPerHour"_s, fieldText(r, "price_per_hour"), true);
+    _perDay = plainLine(u"priceItemPerDay"_s, fieldText(r, "price_per_day"), true);
 
     QWidget *service =
         _pick(u"priceItemService"_s, pricingText(u"dich_vu"_s, u"Dịch vụ"_s), choices.services,
@@ -81,8 +79,7 @@ PriceItemFormDialog::PriceItemFormDialog(TransportRepository &repo, qint64 listI
                                 u"priceItemFrom"_s, u"priceItemTo"_s, u"priceItemMethod"_s})
         order << findChild<QWidget *>(name);
     order << _price << _perKm << _perHour << _perDay;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     order.first()->setFocus();
 }
 

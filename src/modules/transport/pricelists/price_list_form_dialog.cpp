@@ -22,19 +22,17 @@ PriceListFormDialog::PriceListFormDialog(TransportRepository &repo,
                  460, parent),
       _repo(&repo)
 {
-    const json::object none;
-    const json::object &r = record ? *record : none;
-    const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };
+    const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
-    QString currency = text("currency");
+    QString currency = fieldText(r, "currency");
     if (currency.isEmpty())
         currency = u"VND"_s;
 
-    _name = plainLine(u"priceListName"_s, text("name"));
+    _name = plainLine(u"priceListName"_s, fieldText(r, "name"));
     _currency = plainLine(u"priceListCurrency"_s, currency);
-    _from = plainLine(u"priceListFrom"_s, text("valid_from"));
+    _from = plainLine(u"priceListFrom"_s, fieldText(r, "valid_from"));
     _from->setPlaceholderText(u"YYYY-MM-DD"_s);
-    _to = plainLine(u"priceListTo"_s, text("valid_to"));
+    _to = plainLine(u"priceListTo"_s, fieldText(r, "valid_to"));
     _to->setPlaceholderText(u"YYYY-MM-DD"_s);
     _active = activeSwitch(startsActive(record), u"priceListActive"_s);
 
@@ -47,8 +45,7 @@ PriceListFormDialog::PriceListFormDialog(TransportRepository &repo,
     form->addStretch(1);
 
     const QList<QWidget *> order{_name, _currency, _from, _to, _active};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    chainTabs(order);
     _name->setFocus();
 }
 
