@@ -2,7 +2,7 @@
 // type form, values outside the vocabularies sent back as stored, the driver's texts, the
 // rights and the delete question.
 
-#include "transport_test_fixture.h"
+#include "record_page_fixture.h"
 
 #include "modules/transport/masterdata/drivers_page.h"
 #include "modules/transport/masterdata/vehicle_types_page.h"
@@ -20,50 +20,25 @@ namespace {
 const QString kVehicleTypes = u"/api/v1/transport/vehicle-types"_s;
 const QString kDrivers = u"/api/v1/transport/drivers"_s;
 
-template<typename Page>
-struct FleetFixture : TransportWindow {
-    FleetFixture(QString formName, QStringList rights) : formName(std::move(formName))
-    {
-        page = put(new Page(ModuleContext({}, std::move(rights)), repo));
-    }
-    QDialog *form() const { return dialog(formName); }
-    QComboBox *box(const QString &name) const { return one<QComboBox>(name, form()); }
-    QLineEdit *line(const QString &name) const { return one<QLineEdit>(name, form()); }
-    void openAdd()
-    {
-        click(u"transportAddButton"_s);
-        QTRY_VERIFY(form());
-    }
-    void openEdit(int row = 0)
-    {
-        click(u"transportEditButton"_s, row);
-        QTRY_VERIFY(form());
-    }
-    void save() { click(formName + u"Save"_s, 0, form()); }
-
-    QString formName;
-    Page *page;
-};
-
-struct TypesFixture : FleetFixture<transport::TransportVehicleTypesPage> {
+struct TypesFixture : RecordPageFixture<transport::TransportVehicleTypesPage> {
     explicit TypesFixture(QStringList rights = {u"transport.vehicles.manage"_s})
-        : FleetFixture(u"vehicleTypeForm"_s, std::move(rights))
+        : RecordPageFixture(u"vehicleTypeForm"_s, std::move(rights))
     {
     }
     void answer(json::array types)
     {
-        server.on("GET", kVehicleTypes, Reply::ok(json::object{{"types", std::move(types)}}));
+        RecordPageFixture::answer(kVehicleTypes, "types", std::move(types));
     }
 };
 
-struct DriversFixture : FleetFixture<transport::TransportDriversPage> {
+struct DriversFixture : RecordPageFixture<transport::TransportDriversPage> {
     explicit DriversFixture(QStringList rights = {u"transport.drivers.manage"_s})
-        : FleetFixture(u"driverForm"_s, std::move(rights))
+        : RecordPageFixture(u"driverForm"_s, std::move(rights))
     {
     }
     void answer(json::array drivers)
     {
-        server.on("GET", kDrivers, Reply::ok(json::object{{"drivers", std::move(drivers)}}));
+        RecordPageFixture::answer(kDrivers, "drivers", std::move(drivers));
     }
 };
 
@@ -136,7 +111,7 @@ void FleetRecordsTest::newTypeSendsDefaultsForUnreadableCounts()
     f.answer({});
     f.server.on("POST", kVehicleTypes, Reply::ok());
     QTRY_VERIFY(f.table());
-    f.openAdd();
+    f.open(u"transportAddButton"_s);
     QCOMPARE(f.form()->windowTitle(), u"Thêm loại xe"_s);
     QCOMPARE(f.line(u"vtypeSeats"_s)->text(), u"4"_s);
     QCOMPARE(f.line(u"vtypeLuggage"_s)->text(), u"2"_s);
@@ -167,7 +142,7 @@ void FleetRecordsTest::editedTypeSendsStoredValues()
     f.server.on("POST", kVehicleTypes + u"/9"_s, Reply::ok());
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellText(0, 5), u"Tạm dừng"_s);
-    f.openEdit();
+    f.open(u"transportEditButton"_s);
     QCOMPARE(f.form()->windowTitle(), u"Sửa loại xe"_s);
     QCOMPARE(f.line(u"vtypeSeats"_s)->text(), u"16.0"_s);
     QCOMPARE(f.line(u"vtypeLuggage"_s)->text(), u"2"_s);
@@ -187,7 +162,7 @@ void FleetRecordsTest::typeChoicesAndRequiredName()
     f.answer({testjson::parsed(R"({"id":3,"name":"Xe 29 chỗ","transmission":"cvt","status":0})")});
     f.server.on("POST", kVehicleTypes + u"/3"_s, Reply::ok());
     QTRY_VERIFY(f.table());
-    f.openEdit();
+    f.open(u"transportEditButton"_s);
     QVERIFY(!f.one<QCheckBox>(u"vtypeActive"_s, f.form())->isChecked());
     QComboBox *transmission = f.box(u"vtypeTransmission"_s);
     QCOMPARE(transmission->count(), 2);
@@ -291,7 +266,7 @@ void FleetRecordsTest::newDriverSendsTexts()
     f.answer({});
     f.server.on("POST", kDrivers, Reply::ok());
     QTRY_VERIFY(f.table());
-    f.openAdd();
+    f.open(u"transportAddButton"_s);
     QCOMPARE(f.form()->windowTitle(), u"Thêm tài xế"_s);
     QComboBox *status = f.box(u"driverStatus"_s);
     QCOMPARE(status->currentText(), u"Hoạt động"_s);
@@ -321,7 +296,7 @@ void FleetRecordsTest::driverStatusOutsideTheVocabulary()
     f.server.on("POST", kDrivers + u"/7"_s, Reply::ok());
     f.server.on("POST", kDrivers + u"/8"_s, Reply::ok());
     QTRY_VERIFY(f.table());
-    f.openEdit(0);
+    f.open(u"transportEditButton"_s, 0);
     QCOMPARE(f.form()->windowTitle(), u"Sửa tài xế"_s);
     QCOMPARE(f.box(u"driverStatus"_s)->currentIndex(), -1);
     f.save();
@@ -334,7 +309,7 @@ void FleetRecordsTest::driverStatusOutsideTheVocabulary()
 
     QTRY_COMPARE(f.sent("GET", kDrivers).size(), 2);
     QTRY_VERIFY(f.one(u"transportEditButton"_s));
-    f.openEdit(1);
+    f.open(u"transportEditButton"_s, 1);
     QCOMPARE(f.box(u"driverStatus"_s)->currentText(), u"Hoạt động"_s);
     chooseText(f.box(u"driverStatus"_s), u"driverStatus"_s, u"Đình chỉ"_s);
     f.save();
@@ -349,7 +324,7 @@ void FleetRecordsTest::driverFailedSaveKeepsTheForm()
     f.answer({});
     f.server.on("POST", kDrivers, Reply::fail(u"Mã NV đã tồn tại."_s).withDelay(200));
     QTRY_VERIFY(f.table());
-    f.openAdd();
+    f.open(u"transportAddButton"_s);
     f.type(u"driverCode"_s, u"TX001"_s, f.form());
     f.type(u"driverName"_s, u"Nguyễn Văn Tài"_s, f.form());
     f.save();

@@ -2,7 +2,7 @@
 // the bodies of new and edited records, coordinates sent as typed, and the company name that
 // is kept and sent while hidden.
 
-#include "transport_test_fixture.h"
+#include "record_page_fixture.h"
 
 #include "modules/transport/masterdata/customers_page.h"
 #include "modules/transport/masterdata/locations_page.h"
@@ -19,58 +19,19 @@ namespace {
 const QString kLocations = u"/api/v1/transport/locations"_s;
 const QString kCustomers = u"/api/v1/transport/customers"_s;
 
-template<typename Page>
-struct PlacesFixture : TransportWindow {
-    PlacesFixture(QString formName, QString right, std::string listKey, QString path)
-        : formName(std::move(formName)), listKey(std::move(listKey)), path(std::move(path))
-    {
-        page = put(new Page(ModuleContext({}, {std::move(right)}), repo));
-    }
+struct LocationsFixture : RecordPageFixture<transport::TransportLocationsPage> {
+    LocationsFixture() : RecordPageFixture(u"locationForm"_s, {u"transport.locations.manage"_s}) {}
     void answer(json::array records)
     {
-        json::object a;
-        a[listKey] = std::move(records);
-        server.on("GET", path, Reply::ok(std::move(a)));
-    }
-    QDialog *form() const { return dialog(formName); }
-    QComboBox *box(const QString &name) const { return one<QComboBox>(name, form()); }
-    QLineEdit *line(const QString &name) const { return one<QLineEdit>(name, form()); }
-    // The grey second line of the first column's cell in `row`; empty when it has none.
-    QString secondLine(int row) const
-    {
-        QWidget *cell = table()->cellWidget(row, 0);
-        auto *l = cell ? cell->findChild<QLabel *>(u"transportSecondLine"_s) : nullptr;
-        return l ? l->text() : QString();
-    }
-    void open(const QString &button, int row = 0)
-    {
-        click(button, row);
-        QTRY_VERIFY(form());
-    }
-    void save() { click(formName + u"Save"_s, 0, form()); }
-    json::value sentBody(const QString &to) const
-    {
-        const QList<RecordedRequest> r = sent("POST", to);
-        return r.isEmpty() ? json::value() : r.last().json.value_or(json::value());
-    }
-
-    QString formName;
-    std::string listKey;
-    QString path;
-    Page *page;
-};
-
-struct LocationsFixture : PlacesFixture<transport::TransportLocationsPage> {
-    LocationsFixture()
-        : PlacesFixture(u"locationForm"_s, u"transport.locations.manage"_s, "locations", kLocations)
-    {
+        RecordPageFixture::answer(kLocations, "locations", std::move(records));
     }
 };
 
-struct CustomersFixture : PlacesFixture<transport::TransportCustomersPage> {
-    CustomersFixture()
-        : PlacesFixture(u"customerForm"_s, u"transport.customers.manage"_s, "customers", kCustomers)
+struct CustomersFixture : RecordPageFixture<transport::TransportCustomersPage> {
+    CustomersFixture() : RecordPageFixture(u"customerForm"_s, {u"transport.customers.manage"_s}) {}
+    void answer(json::array records)
     {
+        RecordPageFixture::answer(kCustomers, "customers", std::move(records));
     }
     bool companyShown() const { return one(u"customerCompany"_s, form()) != nullptr; }
 };

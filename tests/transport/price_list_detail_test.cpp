@@ -3,7 +3,7 @@
 // new and edited items (the price read as money, untouched values sent as loaded) and deletes
 // that go at once.
 
-#include "transport_test_fixture.h"
+#include "record_page_fixture.h"
 
 #include "core/notices.h"
 #include "modules/transport/pricelists/price_list_detail_page.h"
@@ -34,27 +34,21 @@ json::object detailAnswer(json::array items, std::optional<json::value> methods 
     return a;
 }
 
-struct DetailFixture : TransportWindow {
+struct DetailFixture : RecordPageFixture<transport::TransportPriceListDetailPage> {
     explicit DetailFixture(QStringList rights = {kPricing})
+        : RecordPageFixture(u"priceItemForm"_s, std::move(rights), qint64(4))
     {
-        page = put(new transport::TransportPriceListDetailPage(ModuleContext({}, std::move(rights)),
-                                                               repo, 4));
     }
     void answer(json::array items, std::optional<json::value> methods = std::nullopt)
     {
         server.on("GET", kDetail, Reply::ok(detailAnswer(std::move(items), std::move(methods))));
     }
-    QDialog *form() const { return dialog(u"priceItemForm"_s); }
-    QComboBox *box(const QString &name) const { return one<QComboBox>(name, form()); }
     QAbstractButton *add() const { return one<QAbstractButton>(u"transportAddButton"_s); }
-    void save() { click(u"priceItemFormSave"_s, 0, form()); }
     QString lastBody() const
     {
         const QList<RecordedRequest> r = sent("POST", kItems);
         return r.isEmpty() ? QString() : r.last().bodyText();
     }
-
-    transport::TransportPriceListDetailPage *page;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // the form's location choices taken from the answer held when it opens, and ends outside them
 // sent back unchanged.
 
-#include "transport_test_fixture.h"
+#include "record_page_fixture.h"
 
 #include "modules/transport/masterdata/routes_page.h"
 #include "support/json_text.h"
@@ -24,29 +24,18 @@ json::array routeLocations()
         .as_array();
 }
 
-struct RoutesFixture : TransportWindow {
+struct RoutesFixture : RecordPageFixture<transport::TransportRoutesPage> {
     explicit RoutesFixture(QStringList rights = {u"transport.cms.manage"_s})
+        : RecordPageFixture(u"routeForm"_s, std::move(rights))
     {
-        page = put(new transport::TransportRoutesPage(ModuleContext({}, std::move(rights)), repo));
     }
     void answer(json::array routes, std::optional<json::array> locations = routeLocations())
     {
-        json::object a{{"routes", std::move(routes)}};
+        json::object more;
         if (locations)
-            a["locations"] = std::move(*locations);
-        server.on("GET", kRoutes, Reply::ok(std::move(a)));
+            more["locations"] = std::move(*locations);
+        RecordPageFixture::answer(kRoutes, "routes", std::move(routes), std::move(more));
     }
-    QDialog *form() const { return dialog(u"routeForm"_s); }
-    QComboBox *box(const QString &name) const { return one<QComboBox>(name, form()); }
-    QString secondLine(int row) const
-    {
-        QWidget *cell = table()->cellWidget(row, 0);
-        auto *l = cell ? cell->findChild<QLabel *>(u"transportSecondLine"_s) : nullptr;
-        return l ? l->text() : QString();
-    }
-    void save() { click(u"routeFormSave"_s, 0, form()); }
-
-    transport::TransportRoutesPage *page;
 };
 
 } // namespace
