@@ -200,7 +200,12 @@ void BookingDetailTest::failedActionKeepsTheContent()
     f.server.on("POST", kDetail + u"/status"_s, Reply::fail(u"Chưa gán tài xế."_s));
     chooseText(f.one<QComboBox>(u"bookingStatus"_s, f.dlg()), u"status"_s, u"completed"_s);
     QTRY_COMPARE(noticeText(), u"Chưa gán tài xế."_s);
-    QTRY_COMPARE(f.one<QComboBox>(u"bookingStatus"_s, f.dlg())->currentText(), u"confirmed"_s);
+    // The drop-down is built anew: look it up at every try.
+    const auto statusShown = [&f] {
+        auto *box = f.one<QComboBox>(u"bookingStatus"_s, f.dlg());
+        return box ? box->currentText() : QString();
+    };
+    QTRY_COMPARE(statusShown(), u"confirmed"_s);
     QTRY_VERIFY(f.anyEnabled());
     QCOMPARE(f.sent("GET", kDetail).size(), 1);
     QVERIFY(!f.detail->changed());
