@@ -22,6 +22,12 @@
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
+#include "modules/transport/masterdata/customers_page.h"
+#include "modules/transport/masterdata/drivers_page.h"
+#include "modules/transport/masterdata/locations_page.h"
+#include "modules/transport/masterdata/routes_page.h"
+#include "modules/transport/masterdata/vehicle_types_page.h"
+#include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/settings/settings_page.h"
@@ -166,15 +172,33 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new transport::TransportVehiclesPage(c.ctx, c.repos.transport);
          }},
-        {u"admin/transport/vehicle-types"_s, u"TransportVehicleTypesPage"_s, {}},
-        {u"admin/transport/drivers"_s, u"TransportDriversPage"_s, {}},
-        {u"admin/transport/customers"_s, u"TransportCustomersPage"_s, {}},
-        {u"admin/transport/locations"_s, u"TransportLocationsPage"_s, {}},
-        {u"admin/transport/pricing"_s, u"TransportPriceListsPage"_s, {}},
+        {u"admin/transport/vehicle-types"_s, u"TransportVehicleTypesPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportVehicleTypesPage(c.ctx, c.repos.transport);
+         }},
+        {u"admin/transport/drivers"_s, u"TransportDriversPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportDriversPage(c.ctx, c.repos.transport);
+         }},
+        {u"admin/transport/customers"_s, u"TransportCustomersPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportCustomersPage(c.ctx, c.repos.transport);
+         }},
+        {u"admin/transport/locations"_s, u"TransportLocationsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportLocationsPage(c.ctx, c.repos.transport);
+         }},
+        {u"admin/transport/pricing"_s, u"TransportPriceListsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportPriceListsPage(c.ctx, c.repos.transport);
+         }},
         {u"admin/transport/extras"_s, u"TransportExtrasPage"_s, {}},
         {u"admin/transport/coupons"_s, u"TransportCouponsPage"_s, {}},
         {u"admin/transport/services"_s, u"TransportServicesPage"_s, {}},
-        {u"admin/transport/routes"_s, u"TransportRoutesPage"_s, {}},
+        {u"admin/transport/routes"_s, u"TransportRoutesPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportRoutesPage(c.ctx, c.repos.transport);
+         }},
         {u"admin/transport/faqs"_s, u"TransportFaqsPage"_s, {}},
         {u"admin/transport/testimonials"_s, u"TransportTestimonialsPage"_s, {}},
         {u"admin/transport/settings"_s, u"TransportSettingsPage"_s, {}},

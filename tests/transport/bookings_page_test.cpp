@@ -300,7 +300,8 @@ void BookingsPageTest::detailClosedAnyWayReloadsAfterAChange()
     f.dialog(u"bookingDetail"_s)->reject();
     QTRY_COMPARE(f.lists().size(), 2);
 
-    // "Đóng" reloads in any case.
+    // "Đóng" reloads in any case; the reload builds the rows anew.
+    QTRY_VERIFY(f.one(u"transportViewButton"_s));
     f.click(u"transportViewButton"_s);
     QTRY_VERIFY(f.dialog(u"bookingDetail"_s));
     f.click(u"bookingDetailClose"_s, 0, f.dialog(u"bookingDetail"_s));

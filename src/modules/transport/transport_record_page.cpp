@@ -84,9 +84,33 @@ QCoro::Task<> RecordPage::_load()
     _showTable();
 }
 
+WebCell RecordPage::actionsCell(const json::object &record)
+{
+    if (!canManage())
+        return {};
+    auto *actions = new QWidget;
+    auto *line = new QHBoxLayout(actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    // A record without a usable id would be saved as a new one: no edit for it.
+    if (asInt(member(record, "id")).value_or(0) > 0)
+        line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
+                                      commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
+                                      [this, record] { _form(record); }));
+    line->addWidget(rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                                  u"transportDeleteButton"_s,
+                                  [this, record] { askRemove(record); }));
+    line->addStretch(1);
+    return WebCell::widget(actions);
+}
+
+void RecordPage::askRemove(json::object record)
+{
+    runDetached(_delete(std::move(record)), {}, &_life);
+}
+
 void RecordPage::_showTable()
 {
-    const bool manage = canManage();
     QList<WebCol> cols = _d.columns;
     cols.append({commonText(u"thao_tac"_s, u"Thao tác"_s), 1});
     const QList<json::object> records = asList(member(*_answer, _d.listKey));
@@ -94,25 +118,7 @@ void RecordPage::_showTable()
     rows.reserve(records.size());
     for (const json::object &record : records) {
         WebRow row = cells(record);
-        if (manage) {
-            auto *actions = new QWidget;
-            auto *line = new QHBoxLayout(actions);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(2);
-            // A record without a usable id would be saved as a new one: no edit for it.
-            if (asInt(member(record, "id")).value_or(0) > 0)
-                line->addWidget(
-                    rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
-                                  u"transportEditButton"_s, [this, record] { _form(record); }));
-            line->addWidget(
-                rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                              u"transportDeleteButton"_s,
-                              [this, record] { runDetached(_delete(record), {}, &_life); }));
-            line->addStretch(1);
-            row << WebCell::widget(actions);
-        } else {
-            row << WebCell();
-        }
+        row << actionsCell(record);
         rows << row;
     }
     auto *table = new WebTable(cols, std::move(rows));
@@ -128,11 +134,20 @@ void RecordPage::_form(std::optional<json::object> record)
 
 QCoro::Task<> RecordPage::_delete(json::object record)
 {
+    auto alive = _life.watch();
+    const bool removed = co_await removeRecord(std::move(record));
+    if (removed && !alive.expired())
+        reload();
+}
+
+QCoro::Task<bool> RecordPage::removeRecord(json::object record)
+{
     const QString name = asStr(member(record, _d.deleteNameKey));
     const qint64 id = asInt(member(record, "id")).value_or(0);
     DeleteRequest request = [this, id] { return deleteRecord(id); };
-    if (co_await confirmAndDelete(this, _life.watch(), _d.deleteTitle, name, std::move(request)))
-        reload();
+    const bool deleted =
+        co_await confirmAndDelete(this, _life.watch(), _d.deleteTitle, name, std::move(request));
+    co_return deleted;
 }
 
 } // namespace transport

@@ -65,6 +65,16 @@ protected:
     virtual WebRow cells(const boost::json::object &record) const = 0;
     // Opens the member's form on `record` (none for a new one); true when it saved.
     virtual QCoro::Task<bool> openForm(std::optional<boost::json::object> record) = 0;
+    // The last cell of a row; by default edit (records with a usable id) and delete for those
+    // holding the right, empty otherwise.
+    virtual WebCell actionsCell(const boost::json::object &record);
+    // Removes `record` after the question; true when it went and the page still stands.
+    virtual QCoro::Task<bool> removeRecord(boost::json::object record);
+
+    // The form of `record` (none for a new one), reloading when it saved.
+    void editRecord(std::optional<boost::json::object> record) { _form(std::move(record)); }
+    // removeRecord, reloading when it removed.
+    void askRemove(boost::json::object record);
 
     bool canManage() const;
     const std::optional<boost::json::object> &answer() const { return _answer; }
