@@ -537,16 +537,19 @@ QCoro::Task<bool> LeadDetailPage::_run(Request request, QString notice)
 
 QCoro::Task<std::optional<json::object>> LeadDetailPage::_needLookups()
 {
-    if (_lookups)
-        co_return _lookups;
+    // Copies first: a member named in co_return may be moved from.
+    if (_lookups) {
+        std::optional<json::object> kept = _lookups;
+        co_return kept;
+    }
     auto alive = _life.watch();
     QCoro::Task<json::object> request = repo().leadLookups();
     std::optional<json::object> got = co_await answerOrNotice(this, alive, std::move(request));
     if (!got || alive.expired())
         co_return std::nullopt;
     if (!_lookups)
-        _lookups = std::move(got);
-    co_return _lookups;
+        _lookups = got;
+    co_return got;
 }
 
 QCoro::Task<> LeadDetailPage::_move(qint64 stageId)
