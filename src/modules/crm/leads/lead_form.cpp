@@ -246,7 +246,6 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
     }
 
     auto *content = new QWidget;
-    content->setFixedWidth(720);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

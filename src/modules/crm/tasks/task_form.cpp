@@ -3,7 +3,6 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/date_picker.h"
-#include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -17,6 +16,7 @@
 #include "modules/crm/leads/lead_form.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -229,7 +229,6 @@ TaskForm::TaskForm(CrmRepository &repo, const json::object &lookups,
     connect(billableBox, &QCheckBox::toggled, this, [this](bool on) { _billable = on; });
 
     auto *content = new QWidget;
-    content->setFixedWidth(680);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -247,8 +246,9 @@ TaskForm::TaskForm(CrmRepository &repo, const json::object &lookups,
     column->addWidget(billableBox);
     column->addStretch(1);
 
-    setUpFrame(content, 680, u"taskForm"_s, [this] { runDetached(_save(), {}, &_life); });
+    // Complete before the frame sizes its scrolling content.
     _renderRelation();
+    setUpFrame(content, 680, u"taskForm"_s, [this] { runDetached(_save(), {}, &_life); });
     if (!_task)
         _name->setFocus();
 }
@@ -300,8 +300,9 @@ void TaskForm::_renderRelation()
             crmChip(CrmGlyph::link, relTypeLabel(_relType) + u": "_s + _relName, std::move(remove));
     } else {
         _relation = new QWidget;
-        auto *wrap = new FlowLayout(8, 8, _relation);
+        auto *wrap = new QHBoxLayout(_relation);
         wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->setSpacing(8);
         for (const char *type : kTaskRelTypes) {
             const QString relType = QString::fromLatin1(type);
             auto *b = new WebButton(relTypeLabel(relType),
