@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
+#include "support/fixture_store.h"
 
 #include <QLabel>
 
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void bars();
     void failedReadShowsOnlyTheHeaderAndMessage();
     void missingKeysShowZeroAndEmpty();
+    void demoData();
 };
 
 void CrmDashboardTest::readsWhenFirstShown()
@@ -174,6 +176,25 @@ void CrmDashboardTest::missingKeysShowZeroAndEmpty()
     QCOMPARE(f.lines(u"listRecent"_s), QStringList{u"Không có dữ liệu."_s});
     // The empty chart says so too.
     QCOMPARE(visibleTexts(f.page, u"dashEmpty"_s).size(), 5);
+}
+
+void CrmDashboardTest::demoData()
+{
+    FixtureStore store(FixtureStore::demoFixturesDir());
+    if (!store.exists())
+        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    CrmWindow w;
+    w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
+    auto *page = new CrmDashboardPage(u"admin/crm/dashboard"_s, w.repo, &w.window);
+    page->resize(1366, 768);
+    page->show();
+    QTRY_COMPARE(page->findChildren<QWidget *>(u"leadBar"_s).size(), 5);
+    QCOMPARE(page->findChildren<QWidget *>(u"leadBar"_s).at(3)->height(), 100);
+    QCOMPARE(page->findChild<QWidget *>(u"figureContacts"_s)
+                 ->findChild<QLabel *>(u"figureValue"_s)
+                 ->text(),
+             u"128"_s);
+    QCOMPARE(page->findChild<QWidget *>(u"listRecent"_s)->findChildren<QLabel *>(u"dashLine"_s).size(), 3);
 }
 
 QTEST_MAIN(CrmDashboardTest)

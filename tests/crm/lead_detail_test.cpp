@@ -6,9 +6,11 @@
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/leads/lead_detail_page.h"
+#include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -163,6 +165,7 @@ private Q_SLOTS:
     void deleteClosesWithYes();
     void reloadFailureAfterSuccessShowsItsMessage();
     void editSavesThroughTheLeadForm();
+    void demoLead();
 };
 
 void LeadDetailTest::showsCardsRowsNotesActivitiesAndFiles()
@@ -497,6 +500,39 @@ void LeadDetailTest::editSavesThroughTheLeadForm()
     QVERIFY(f.server.requestsTo("PATCH", kLead).at(0).bodyText().endsWith(u"\"assigned\":5}"_s));
     f.closeByEscape();
     QCOMPARE(f.closing->result, QVariant(true));
+}
+
+void LeadDetailTest::demoLead()
+{
+    FixtureStore store(FixtureStore::demoFixturesDir());
+    if (!store.exists())
+        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    CrmWindow w;
+    w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
+    auto *stack = new PageStack(&w.window);
+    stack->resize(1366, 768);
+    stack->show();
+    auto *first = new QWidget;
+    stack->setFirstPage(first);
+    auto closing = std::make_shared<Closing>();
+    runDetached(
+        [](QWidget *from, CrmRepository *repo, std::shared_ptr<Closing> c) -> QCoro::Task<> {
+            c->result = co_await openLeadDetail(from, *repo, ModuleContext({}, kAllRights), 201);
+            c->closed = true;
+        }(first, &w.repo, closing));
+    QTRY_COMPARE(visibleTexts(stack, u"leadName"_s), QStringList{u"Đoàn khách Hàn Quốc tháng 3"_s});
+    QCOMPARE(visibleTexts(stack, u"noteText"_s).size(), 2);
+    QCOMPARE(visibleTable(stack, u"leadActivitiesTable"_s)->rowCount(), 3);
+    QCOMPARE(visibleTexts(stack, u"fileLine"_s), QStringList{u"bao_gia_doan_han_quoc.pdf  (243 KB)"_s});
+    QVERIFY(CrmWindow::shown<ChoiceChip>(stack, u"stageChip-12"_s).value(0)->chosen());
+    pressButton(CrmWindow::shown(stack, u"editButton"_s).value(0), u"editButton"_s);
+    QDialog *form = nullptr;
+    QTRY_VERIFY((form = w.dialog(u"leadForm"_s)));
+    QCOMPARE(form->findChild<QComboBox *>(u"leadPipeline"_s)->currentText(), u"Khách đoàn"_s);
+    QCOMPARE(form->findChild<QComboBox *>(u"leadStage"_s)->currentText(), u"Báo giá"_s);
+    form->reject();
+    for (const RecordedRequest &r : w.server.requests())
+        QVERIFY2(!store.fileFor(r).isEmpty(), qPrintable(r.path));
 }
 
 QTEST_MAIN(LeadDetailTest)

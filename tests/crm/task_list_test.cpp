@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void addAndEditThroughTheDialog();
     void permissions_data();
     void permissions();
+    void demoData();
 };
 
 void TaskListTest::firstRequestsLeaveTogether()
@@ -432,6 +434,34 @@ void TaskListTest::permissions()
         QTest::qWait(50);
         QVERIFY(!f.dialog(u"taskForm"_s));
     }
+}
+
+void TaskListTest::demoData()
+{
+    FixtureStore store(FixtureStore::demoFixturesDir());
+    if (!store.exists())
+        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    CrmWindow w;
+    w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
+    auto *page = new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
+    page->resize(1366, 768);
+    page->show();
+    QTRY_VERIFY(visibleTable(page, u"tasksTable"_s));
+    QCOMPARE(visibleTable(page, u"tasksTable"_s)->rowCount(), 20);
+    QCOMPARE(page->findChild<ChoiceChip *>(u"status-4"_s)->text(), u"Hoàn tất (8)"_s);
+    QCOMPARE(page->findChild<ChoiceChip *>(u"scope-overdue"_s)->text(), u"Quá hạn (16)"_s);
+    auto *add = page->findChild<QAbstractButton *>(u"addTaskButton"_s);
+    QTRY_VERIFY(add->isEnabled());
+    pressButton(CrmWindow::shown(page, u"nextPageButton"_s).value(0), u"nextPageButton"_s);
+    QTRY_COMPARE(visibleTable(page, u"tasksTable"_s) ? visibleTable(page, u"tasksTable"_s)->rowCount() : -1,
+                 15);
+    pressButton(add, u"addTaskButton"_s);
+    QDialog *form = nullptr;
+    QTRY_VERIFY((form = w.dialog(u"taskForm"_s)));
+    QCOMPARE(form->findChild<QComboBox *>(u"taskProject"_s)->count(), 4);
+    form->reject();
+    for (const RecordedRequest &r : w.server.requests())
+        QVERIFY2(!store.fileFor(r).isEmpty(), qPrintable(r.path));
 }
 
 QTEST_MAIN(TaskListTest)
