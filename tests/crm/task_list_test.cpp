@@ -308,10 +308,17 @@ void TaskListTest::statusMenuOffersTheOtherStatuses()
 void TaskListTest::failedStatusChangeShowsItsMessage()
 {
     TaskListFixture f;
-    f.server.on("POST", kTasks + u"/1/status"_s, Reply::fail(u"Không đổi được trạng thái"_s));
-    QTest::mouseClick(f.find<QToolButton>(u"done-1"_s), Qt::LeftButton);
+    f.server.on("POST", kTasks + u"/1/status"_s,
+                Reply::fail(u"Không đổi được trạng thái"_s).withDelay(300));
+    auto *toggle = f.find<QToolButton>(u"done-1"_s);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    // The toggle waits for the answer: a second click sends nothing more.
+    QVERIFY(!toggle->isEnabled());
+    QTest::mouseClick(toggle, Qt::LeftButton);
     QTRY_COMPARE(noticeText(), u"Không đổi được trạng thái"_s);
     QVERIFY(noticeIsError());
+    QVERIFY(toggle->isEnabled());
+    QCOMPARE(f.server.requestsTo("POST", kTasks + u"/1/status"_s).size(), 1);
     QCOMPARE(f.listLoads().size(), 1);
 }
 

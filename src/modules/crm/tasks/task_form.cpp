@@ -229,6 +229,7 @@ TaskForm::TaskForm(CrmRepository &repo, const json::object &lookups,
     connect(billableBox, &QCheckBox::toggled, this, [this](bool on) { _billable = on; });
 
     auto *content = new QWidget;
+    content->setMaximumWidth(680); // narrow enough that the paired fields stand one under the other
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

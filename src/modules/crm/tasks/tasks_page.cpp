@@ -134,7 +134,7 @@ QWidget *TasksPage::_chips()
         flow->addWidget(chip);
     }
     auto *gap = new QWidget;
-    gap->setFixedSize(12 - 6, 1);
+    gap->setFixedSize(0, 1); // with the spacing on both sides: 12 between the two groups
     flow->addWidget(gap);
     for (qint64 status = 0; status <= 4; ++status) {
         auto *chip = new ChoiceChip({}, false, [this, status] { _refilter(&_status, status); },
@@ -332,8 +332,9 @@ QWidget *TasksPage::_doneToggle(const json::object &task)
                             : tasksText(u"hoan_thanh"_s, u"Hoàn thành"_s));
     button->setAccessibleName(button->toolTip() + u": "_s + asStr(member(task, "name")));
     const qint64 next = done ? 1 : 4;
-    connect(button, &QToolButton::clicked, this,
-            [this, task, next] { runDetached(_setStatus(task, next), {}, &_life); });
+    connect(button, &QToolButton::clicked, this, [this, task, next, button] {
+        runDetached(_setStatus(task, next, button), {}, &_life);
+    });
     return button;
 }
 
@@ -359,8 +360,9 @@ QWidget *TasksPage::_statusCell(const json::object &task)
         QAction *action = menu->addAction(taskStatusLabel(s));
         action->setObjectName(u"statusAction-"_s + QString::number(s));
         action->setEnabled(s != status);
-        connect(action, &QAction::triggered, this,
-                [this, task, s] { runDetached(_setStatus(task, s), {}, &_life); });
+        connect(action, &QAction::triggered, this, [this, task, s, button] {
+            runDetached(_setStatus(task, s, button), {}, &_life);
+        });
     }
     button->setMenu(menu);
     return button;
@@ -508,18 +510,24 @@ QCoro::Task<> TasksPage::_loadLookups()
     _render();
 }
 
-QCoro::Task<> TasksPage::_setStatus(json::object task, qint64 status)
+QCoro::Task<> TasksPage::_setStatus(json::object task, qint64 status, QPointer<QWidget> control)
 {
     const std::optional<qint64> id = asInt(member(task, "id"));
-    if (!id || taskStatusOf(task) == status)
+    if (!id || taskStatusOf(task) == status || (control && !control->isEnabled()))
         co_return;
     auto alive = _life.watch();
+    // One write at a time per row: its control waits for the answer.
+    if (control)
+        control->setEnabled(false);
     try {
         QCoro::Task<json::object> request = _repo->setTaskStatus(*id, status);
         co_await std::move(request);
     } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+        if (alive.expired())
+            co_return;
+        if (control)
+            control->setEnabled(true);
+        showSnack(this, e.message(), {.error = true});
         co_return;
     }
     if (!alive.expired())

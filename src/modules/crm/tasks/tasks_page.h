@@ -10,6 +10,7 @@
 #include "tenant/module_context.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -52,7 +53,7 @@ private:
 
     QCoro::Task<> _load();
     QCoro::Task<> _loadLookups();
-    QCoro::Task<> _setStatus(boost::json::object task, qint64 status);
+    QCoro::Task<> _setStatus(boost::json::object task, qint64 status, QPointer<QWidget> control);
     QCoro::Task<> _delete(boost::json::object task);
     QCoro::Task<> _add();
     QCoro::Task<> _edit(boost::json::object task);
