@@ -36,11 +36,12 @@ void ChoiceChip::_restyle()
     if (_chosen) {
         QColor fill = _options.fill;
         fill.setAlphaF(fill.alphaF() * _options.fillOpacity);
-        look = u"background: rgba(%1,%2,%3,%4); color: #212529; border: 1px solid rgba(%1,%2,%3,1);"_s
-                   .arg(fill.red())
-                   .arg(fill.green())
-                   .arg(fill.blue())
-                   .arg(fill.alphaF(), 0, 'f', 3);
+        look =
+            u"background: rgba(%1,%2,%3,%4); color: #212529; border: 1px solid rgba(%1,%2,%3,1);"_s
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alphaF(), 0, 'f', 3);
     } else {
         look = u"background: white; color: #495057; border: 1px solid #CED4DA;"_s;
     }

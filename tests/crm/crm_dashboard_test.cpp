@@ -114,8 +114,8 @@ void CrmDashboardTest::figuresAndLists()
     QCOMPARE(f.lines(u"listExpiring"_s), QStringList{u"Không có dữ liệu."_s});
     // The tick follows the flag reader: 1, true.
     QCOMPARE(f.lines(u"listRecent"_s),
-             (QStringList{u"Gọi · 2025-03-07 ✓"_s, u"Họp · 2025-03-06"_s,
-                          u"Email · 2025-03-05 ✓"_s, u"Ghi chú · 2025-03-04"_s}));
+             (QStringList{u"Gọi · 2025-03-07 ✓"_s, u"Họp · 2025-03-06"_s, u"Email · 2025-03-05 ✓"_s,
+                          u"Ghi chú · 2025-03-04"_s}));
 }
 
 void CrmDashboardTest::bars_data()
@@ -127,11 +127,10 @@ void CrmDashboardTest::bars_data()
                                            << QList<int>{50, 100} << QStringList{u"5"_s, u"10"_s};
     QTest::newRow("all zero: stubs") << QByteArray(R"([{"count":0},{"count":0}])")
                                      << QList<int>{2, 2} << QStringList{u"0"_s, u"0"_s};
-    QTest::newRow("half of the floor scale") << QByteArray(R"([{"count":0.5}])") << QList<int>{50}
-                                             << QStringList{u"0"_s};
-    QTest::newRow("tiny share: floor of 2")
-        << QByteArray(R"([{"count":1},{"count":1000}])") << QList<int>{2, 100}
-        << QStringList{u"1"_s, u"1000"_s};
+    QTest::newRow("half of the floor scale")
+        << QByteArray(R"([{"count":0.5}])") << QList<int>{50} << QStringList{u"0"_s};
+    QTest::newRow("tiny share: floor of 2") << QByteArray(R"([{"count":1},{"count":1000}])")
+                                            << QList<int>{2, 100} << QStringList{u"1"_s, u"1000"_s};
 }
 
 void CrmDashboardTest::bars()
@@ -158,7 +157,8 @@ void CrmDashboardTest::failedReadShowsOnlyTheHeaderAndMessage()
 {
     DashboardFixture f(Reply::fail(u"Không tải được bảng điều khiển"_s, 500));
     f.page->show();
-    QTRY_COMPARE(visibleTexts(f.page, u"dashError"_s), QStringList{u"Không tải được bảng điều khiển"_s});
+    QTRY_COMPARE(visibleTexts(f.page, u"dashError"_s),
+                 QStringList{u"Không tải được bảng điều khiển"_s});
     QVERIFY(!f.page->findChild<QWidget *>(u"figureContacts"_s));
     QVERIFY(!f.page->findChild<QWidget *>(u"leadChart"_s));
     QTRY_VERIFY(CrmWindow::shown<QWidget>(f.page, u"loadingSpinner"_s).isEmpty());
@@ -166,7 +166,8 @@ void CrmDashboardTest::failedReadShowsOnlyTheHeaderAndMessage()
 
 void CrmDashboardTest::missingKeysShowZeroAndEmpty()
 {
-    DashboardFixture f(Reply::ok(json::object{{"invoice", "x"}, {"lead_by_status", json::array()}}));
+    DashboardFixture f(
+        Reply::ok(json::object{{"invoice", "x"}, {"lead_by_status", json::array()}}));
     f.page->show();
     QTRY_VERIFY(!f.figure(u"figureContacts"_s).isEmpty());
     QCOMPARE(f.figure(u"figureContacts"_s), u"0"_s);
@@ -194,7 +195,9 @@ void CrmDashboardTest::demoData()
                  ->findChild<QLabel *>(u"figureValue"_s)
                  ->text(),
              u"128"_s);
-    QCOMPARE(page->findChild<QWidget *>(u"listRecent"_s)->findChildren<QLabel *>(u"dashLine"_s).size(), 3);
+    QCOMPARE(
+        page->findChild<QWidget *>(u"listRecent"_s)->findChildren<QLabel *>(u"dashLine"_s).size(),
+        3);
 }
 
 QTEST_MAIN(CrmDashboardTest)

@@ -99,10 +99,7 @@ struct LeadDetailFixture : CrmWindow {
         [this] { QTRY_VERIFY(page()); }();
         [this] { QTRY_VERIFY(!texts(u"leadName"_s).isEmpty()); }();
     }
-    LeadDetailPage *page() const
-    {
-        return stack->findChild<LeadDetailPage *>(u"leadDetailPage"_s);
-    }
+    LeadDetailPage *page() const { return stack->findChild<LeadDetailPage *>(u"leadDetailPage"_s); }
     QStringList texts(const QString &name) const { return visibleTexts(page(), name); }
     QAbstractButton *button(const QString &name) const { return shown(page(), name).value(0); }
     bool offers(const QString &name) const { return button(name) != nullptr; }
@@ -231,9 +228,8 @@ void LeadDetailTest::permissionsDecideTheActions_data()
 {
     QTest::addColumn<QStringList>("rights");
     QTest::addColumn<QStringList>("offered");
-    const QStringList all{u"editButton"_s,   u"deleteButton"_s,  u"wonButton"_s,
-                          u"lostButton"_s,   u"assignButton"_s,  u"convertButton"_s,
-                          u"addNoteButton"_s};
+    const QStringList all{u"editButton"_s,   u"deleteButton"_s,  u"wonButton"_s,    u"lostButton"_s,
+                          u"assignButton"_s, u"convertButton"_s, u"addNoteButton"_s};
     QTest::newRow("every right") << kAllRights << all;
     QTest::newRow("edit without creating contacts")
         << QStringList{u"pipeline.leads.edit"_s, u"crm.companies.create"_s}
@@ -251,9 +247,8 @@ void LeadDetailTest::permissionsDecideTheActions()
     QFETCH(QStringList, offered);
     LeadDetailFixture f(detailData(), rights);
     QStringList seen;
-    for (const QString &name : {u"editButton"_s, u"deleteButton"_s, u"wonButton"_s,
-                                u"lostButton"_s, u"assignButton"_s, u"convertButton"_s,
-                                u"addNoteButton"_s})
+    for (const QString &name : {u"editButton"_s, u"deleteButton"_s, u"wonButton"_s, u"lostButton"_s,
+                                u"assignButton"_s, u"convertButton"_s, u"addNoteButton"_s})
         if (f.offers(name))
             seen << name;
     QCOMPARE(seen, offered);
@@ -314,8 +309,8 @@ void LeadDetailTest::notes_data()
     QTest::addColumn<QString>("sent");
     QTest::newRow("added") << u"  Khách hỏi giá phòng  "_s << true
                            << u"{\"note\":\"Khách hỏi giá phòng\"}"_s;
-    QTest::newRow("refused: text kept") << u"Khách hỏi giá"_s << false
-                                        << u"{\"note\":\"Khách hỏi giá\"}"_s;
+    QTest::newRow("refused: text kept")
+        << u"Khách hỏi giá"_s << false << u"{\"note\":\"Khách hỏi giá\"}"_s;
     QTest::newRow("blank: nothing sent") << u"  \n "_s << true << QString();
 }
 
@@ -359,8 +354,8 @@ void LeadDetailTest::lostSendsTheReasonAndCancelSendsNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("reason trimmed") << u" Giá cao \n"_s << u"lostOk"_s
-                                    << u"{\"reason\":\"Giá cao\"}"_s;
+    QTest::newRow("reason trimmed")
+        << u" Giá cao \n"_s << u"lostOk"_s << u"{\"reason\":\"Giá cao\"}"_s;
     QTest::newRow("empty reason is sent") << QString() << u"lostOk"_s << u"{\"reason\":\"\"}"_s;
     QTest::newRow("cancel") << u"Giá cao"_s << u"lostCancel"_s << QString();
 }
@@ -523,7 +518,8 @@ void LeadDetailTest::demoLead()
     QTRY_COMPARE(visibleTexts(stack, u"leadName"_s), QStringList{u"Đoàn khách Hàn Quốc tháng 3"_s});
     QCOMPARE(visibleTexts(stack, u"noteText"_s).size(), 2);
     QCOMPARE(visibleTable(stack, u"leadActivitiesTable"_s)->rowCount(), 3);
-    QCOMPARE(visibleTexts(stack, u"fileLine"_s), QStringList{u"bao_gia_doan_han_quoc.pdf  (243 KB)"_s});
+    QCOMPARE(visibleTexts(stack, u"fileLine"_s),
+             QStringList{u"bao_gia_doan_han_quoc.pdf  (243 KB)"_s});
     QVERIFY(CrmWindow::shown<ChoiceChip>(stack, u"stageChip-12"_s).value(0)->chosen());
     pressButton(CrmWindow::shown(stack, u"editButton"_s).value(0), u"editButton"_s);
     QDialog *form = nullptr;

@@ -176,7 +176,8 @@ void LeadFormTest::dateTimes_data()
     QTest::newRow("date alone") << QByteArray(R"("2025-03-07")") << u"2025-03-07"_s;
     QTest::newRow("seconds cut") << QByteArray(R"("2025-03-07 09:05:33")") << u"2025-03-07 09:05"_s;
     QTest::newRow("ISO cut") << QByteArray(R"("2025-03-07T09:05:33Z")") << u"2025-03-07T09:05"_s;
-    QTest::newRow("sixteen exactly") << QByteArray(R"("2025-03-07 09:05")") << u"2025-03-07 09:05"_s;
+    QTest::newRow("sixteen exactly")
+        << QByteArray(R"("2025-03-07 09:05")") << u"2025-03-07 09:05"_s;
 }
 
 void LeadFormTest::dateTimes()
@@ -235,9 +236,8 @@ void LeadFormTest::newLeadPlacement_data()
     QTest::newRow("preset stage of another pipeline: first stage")
         << qint64(8) << qint64(12) << u"Sự kiện & MICE"_s << u"Mới"_s
         << u"\"pipeline_id\":8,\"stage_id\":21"_s;
-    QTest::newRow("pipeline without stages")
-        << qint64(9) << qint64(0) << u"Trống"_s << QString()
-        << u"\"pipeline_id\":9,\"stage_id\":0"_s;
+    QTest::newRow("pipeline without stages") << qint64(9) << qint64(0) << u"Trống"_s << QString()
+                                             << u"\"pipeline_id\":9,\"stage_id\":0"_s;
 }
 
 void LeadFormTest::newLeadPlacement()
@@ -288,7 +288,8 @@ void LeadFormTest::pipelineChangeResetsTheStage()
 
     f.server.on("PATCH", kLeads + u"/40"_s, Reply::ok(json::object{{"id", 40}}));
     f.press(u"leadFormSave"_s);
-    QTRY_VERIFY(f.sentBody("PATCH", kLeads + u"/40"_s).contains(u"\"pipeline_id\":7,\"stage_id\":11"_s));
+    QTRY_VERIFY(
+        f.sentBody("PATCH", kLeads + u"/40"_s).contains(u"\"pipeline_id\":7,\"stage_id\":11"_s));
 }
 
 void LeadFormTest::valueDisplay_data()
@@ -439,8 +440,7 @@ void LeadFormTest::followUpPickers_data()
     QTest::addColumn<QString>("timeButton");
     QTest::addColumn<QString>("expected");
     QTest::newRow("follow-up: date then time")
-        << u"leadFollowUp"_s << u"2025-03-07 09:05"_s << u"timePickerOk"_s
-        << u"2025-04-01 14:05"_s;
+        << u"leadFollowUp"_s << u"2025-03-07 09:05"_s << u"timePickerOk"_s << u"2025-04-01 14:05"_s;
     QTest::newRow("follow-up: time cancelled keeps the field")
         << u"leadFollowUp"_s << u"2025-03-07 09:05"_s << u"timePickerCancel"_s
         << u"2025-03-07 09:05"_s;

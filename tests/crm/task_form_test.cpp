@@ -69,7 +69,8 @@ struct TaskFormFixture : CrmWindow {
     }
     int relButtons() const
     {
-        return int(shown(form, u"taskRel_company"_s).size() + shown(form, u"taskRel_contact"_s).size() +
+        return int(shown(form, u"taskRel_company"_s).size() +
+                   shown(form, u"taskRel_contact"_s).size() +
                    shown(form, u"taskRel_lead"_s).size());
     }
     QString sent(const QByteArray &method, const QString &path) const
@@ -223,8 +224,8 @@ void TaskFormTest::flagsReadBack()
     f.server.on("PATCH", path, Reply::ok(json::object{{"id", 8}}));
     f.press(u"taskFormSave"_s);
     QTRY_VERIFY(!f.sent("PATCH", path).isEmpty());
-    QVERIFY(f.sent("PATCH", path).contains(ticked ? u"\"is_public\":true"_s
-                                                  : u"\"is_public\":false"_s));
+    QVERIFY(f.sent("PATCH", path)
+                .contains(ticked ? u"\"is_public\":true"_s : u"\"is_public\":false"_s));
 }
 
 void TaskFormTest::pickedRecordBecomesTheChip()
@@ -232,7 +233,8 @@ void TaskFormTest::pickedRecordBecomesTheChip()
     TaskFormFixture f;
     auto out = f.open();
     f.server.on("GET", u"/api/v1/crm/companies/pick"_s,
-                Reply::ok(json::object{{"items", json::array{json::object{{"id", 5}, {"name", "Biển Xanh"}}}}}));
+                Reply::ok(json::object{
+                    {"items", json::array{json::object{{"id", 5}, {"name", "Biển Xanh"}}}}}));
     f.press(u"taskRel_company"_s);
     QDialog *picker = nullptr;
     QTRY_VERIFY((picker = f.dialog(u"recordPicker"_s)));

@@ -68,16 +68,12 @@ struct TaskListFixture : CrmWindow {
             [this] { QTRY_VERIFY(table()); }();
     }
     WebTable *table() const { return visibleTable(page, u"tasksTable"_s); }
-    ChoiceChip *chip(const QString &name) const
-    {
-        return shown<ChoiceChip>(page, name).value(0);
-    }
+    ChoiceChip *chip(const QString &name) const { return shown<ChoiceChip>(page, name).value(0); }
     QStringList chipTexts() const
     {
         QStringList out;
-        for (const QString &name : {u"scope-"_s, u"scope-mine"_s, u"scope-overdue"_s,
-                                    u"status-0"_s, u"status-1"_s, u"status-2"_s, u"status-3"_s,
-                                    u"status-4"_s})
+        for (const QString &name : {u"scope-"_s, u"scope-mine"_s, u"scope-overdue"_s, u"status-0"_s,
+                                    u"status-1"_s, u"status-2"_s, u"status-3"_s, u"status-4"_s})
             out << (chip(name) ? chip(name)->text() : QString());
         return out;
     }
@@ -138,7 +134,8 @@ void TaskListTest::firstRequestsLeaveTogether()
     CrmWindow w;
     w.server.on("GET", kLookups, lookupsReply().withDelay(400));
     w.server.on("GET", kTasks, Reply::ok(taskRows()).withDelay(400));
-    auto *page = new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
+    auto *page =
+        new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
     page->show();
     QTRY_COMPARE(w.server.requests().size(), 2);
     // Neither has been answered yet: counts read 0, the spinner turns, adding waits.
@@ -149,16 +146,16 @@ void TaskListTest::firstRequestsLeaveTogether()
     QCOMPARE(page->findChild<ChoiceChip *>(u"status-1"_s)->text(), u"Cần làm (0)"_s);
     QTRY_VERIFY(add->isEnabled());
     QTRY_VERIFY(visibleTable(page, u"tasksTable"_s));
-    QCOMPARE(w.server.requestsTo("GET", kTasks).at(0).rawTarget, QByteArray("/api/v1/crm/tasks?page=1"));
+    QCOMPARE(w.server.requestsTo("GET", kTasks).at(0).rawTarget,
+             QByteArray("/api/v1/crm/tasks?page=1"));
 }
 
 void TaskListTest::rowsChipsAndPager()
 {
     TaskListFixture f;
-    QCOMPARE(f.chipTexts(),
-             (QStringList{u"Tất cả"_s, u"Của tôi (5)"_s, u"Quá hạn (2)"_s, u"Mọi trạng thái"_s,
-                          u"Cần làm (7)"_s, u"Đang làm (3)"_s, u"Chờ phản hồi (0)"_s,
-                          u"Hoàn tất (10)"_s}));
+    QCOMPARE(f.chipTexts(), (QStringList{u"Tất cả"_s, u"Của tôi (5)"_s, u"Quá hạn (2)"_s,
+                                         u"Mọi trạng thái"_s, u"Cần làm (7)"_s, u"Đang làm (3)"_s,
+                                         u"Chờ phản hồi (0)"_s, u"Hoàn tất (10)"_s}));
     QVERIFY(f.chip(u"scope-"_s)->chosen());
     QVERIFY(f.chip(u"status-0"_s)->chosen());
     WebTable *table = f.table();
@@ -250,11 +247,12 @@ void TaskListTest::dropdownsTakeUpTheLookups()
             out << box->itemText(i);
         return out;
     };
-    QCOMPARE(entries(u"priorityFilter"_s),
-             (QStringList{u"Mọi mức ưu tiên"_s, u"Thấp"_s, u"Trung bình"_s, u"Cao"_s, u"Khẩn cấp"_s}));
+    QCOMPARE(entries(u"priorityFilter"_s), (QStringList{u"Mọi mức ưu tiên"_s, u"Thấp"_s,
+                                                        u"Trung bình"_s, u"Cao"_s, u"Khẩn cấp"_s}));
     QTRY_COMPARE(entries(u"projectFilter"_s),
                  (QStringList{u"Mọi dự án"_s, u"Hội nghị"_s, u"Tour Huế"_s}));
-    QCOMPARE(entries(u"assigneeFilter"_s), (QStringList{u"Mọi người phụ trách"_s, u"Nguyễn Thị Lan"_s}));
+    QCOMPARE(entries(u"assigneeFilter"_s),
+             (QStringList{u"Mọi người phụ trách"_s, u"Nguyễn Thị Lan"_s}));
     QCOMPARE(f.find<QComboBox>(u"projectFilter"_s)->currentText(), u"Mọi dự án"_s);
 }
 
@@ -450,7 +448,8 @@ void TaskListTest::demoData()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     CrmWindow w;
     w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    auto *page = new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
+    auto *page =
+        new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
     page->resize(1366, 768);
     page->show();
     QTRY_VERIFY(visibleTable(page, u"tasksTable"_s));
@@ -460,8 +459,9 @@ void TaskListTest::demoData()
     auto *add = page->findChild<QAbstractButton *>(u"addTaskButton"_s);
     QTRY_VERIFY(add->isEnabled());
     pressButton(CrmWindow::shown(page, u"nextPageButton"_s).value(0), u"nextPageButton"_s);
-    QTRY_COMPARE(visibleTable(page, u"tasksTable"_s) ? visibleTable(page, u"tasksTable"_s)->rowCount() : -1,
-                 15);
+    QTRY_COMPARE(
+        visibleTable(page, u"tasksTable"_s) ? visibleTable(page, u"tasksTable"_s)->rowCount() : -1,
+        15);
     pressButton(add, u"addTaskButton"_s);
     QDialog *form = nullptr;
     QTRY_VERIFY((form = w.dialog(u"taskForm"_s)));

@@ -90,8 +90,8 @@ QString dashCount(const json::value &v)
     return QString::number(asInt(v).value_or(0));
 }
 
-QWidget *figureCard(const QString &label, const QString &value, const QColor &color,
-                    char32_t icon, const QString &name)
+QWidget *figureCard(const QString &label, const QString &value, const QColor &color, char32_t icon,
+                    const QString &name)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -184,7 +184,8 @@ QWidget *leadChart(const QList<json::object> &rows)
         auto *bar = new QWidget;
         bar->setObjectName(u"leadBar"_s);
         bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(u"background: %1; border-radius: 3px;"_s.arg(color.name(QColor::HexArgb)));
+        bar->setStyleSheet(
+            u"background: %1; border-radius: 3px;"_s.arg(color.name(QColor::HexArgb)));
         bar->setProperty("barColor", color);
         bar->setFixedSize(22, crmLeadBarHeight(asDouble(member(row, "count")), scale));
         const QString name = asStr(member(row, "name"));
@@ -296,19 +297,18 @@ QWidget *CrmDashboardPage::_body(const json::object &data)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(cardRow(
-        {figureCard(dashText(u"khach_hang"_s, u"Khách hàng"_s),
-                    dashCount(member(data, "total_contacts")), kDashBlue, DashGlyph::users,
-                    u"figureContacts"_s),
-         figureCard(dashText(u"lead_dang_mo"_s, u"Lead đang mở"_s),
-                    dashCount(member(data, "active_leads")), kDashOrange, DashGlyph::chartLine,
-                    u"figureLeads"_s),
-         figureCard(dashText(u"gia_tri_pipeline"_s, u"Giá trị pipeline"_s),
-                    formatMoney(member(data, "pipeline_value")), AppColor::success,
-                    DashGlyph::tree, u"figurePipeline"_s),
-         figureCard(dashText(u"deal_thang"_s, u"Deal thắng"_s),
-                    dashCount(member(data, "deals_won")), AppColor::brand, DashGlyph::trophy,
-                    u"figureWon"_s)}));
+    column->addWidget(cardRow({figureCard(dashText(u"khach_hang"_s, u"Khách hàng"_s),
+                                          dashCount(member(data, "total_contacts")), kDashBlue,
+                                          DashGlyph::users, u"figureContacts"_s),
+                               figureCard(dashText(u"lead_dang_mo"_s, u"Lead đang mở"_s),
+                                          dashCount(member(data, "active_leads")), kDashOrange,
+                                          DashGlyph::chartLine, u"figureLeads"_s),
+                               figureCard(dashText(u"gia_tri_pipeline"_s, u"Giá trị pipeline"_s),
+                                          formatMoney(member(data, "pipeline_value")),
+                                          AppColor::success, DashGlyph::tree, u"figurePipeline"_s),
+                               figureCard(dashText(u"deal_thang"_s, u"Deal thắng"_s),
+                                          dashCount(member(data, "deals_won")), AppColor::brand,
+                                          DashGlyph::trophy, u"figureWon"_s)}));
 
     auto *chartBody = new QWidget;
     auto *chartColumn = new QVBoxLayout(chartBody);
@@ -330,16 +330,16 @@ QWidget *CrmDashboardPage::_body(const json::object &data)
          figureCard(dashText(u"doanh_thu_thang"_s, u"Doanh thu tháng"_s),
                     formatMoney(member(data, "revenue_this_month")), AppColor::success,
                     DashGlyph::creditCard, u"figureRevenue"_s)}));
-    column->addWidget(cardRow(
-        {figureCard(dashText(u"bao_gia_cho"_s, u"Báo giá chờ"_s),
-                    pair(estimate, "pending_count", "pending_value"), kDashBlue, DashGlyph::quote,
-                    u"figureEstimates"_s),
-         figureCard(dashText(u"hop_dong_hieu_luc"_s, u"Hợp đồng hiệu lực"_s),
-                    pair(contract, "active_count", "active_value"), AppColor::success,
-                    DashGlyph::contract, u"figureContracts"_s),
-         figureCard(dashText(u"de_xuat_mo"_s, u"Đề xuất mở"_s),
-                    pair(proposal, "open_count", "open_value"), kDashOrange,
-                    DashGlyph::envelopeOpen, u"figureProposals"_s)}));
+    column->addWidget(
+        cardRow({figureCard(dashText(u"bao_gia_cho"_s, u"Báo giá chờ"_s),
+                            pair(estimate, "pending_count", "pending_value"), kDashBlue,
+                            DashGlyph::quote, u"figureEstimates"_s),
+                 figureCard(dashText(u"hop_dong_hieu_luc"_s, u"Hợp đồng hiệu lực"_s),
+                            pair(contract, "active_count", "active_value"), AppColor::success,
+                            DashGlyph::contract, u"figureContracts"_s),
+                 figureCard(dashText(u"de_xuat_mo"_s, u"Đề xuất mở"_s),
+                            pair(proposal, "open_count", "open_value"), kDashOrange,
+                            DashGlyph::envelopeOpen, u"figureProposals"_s)}));
 
     QStringList upcoming;
     for (const json::object &a : leadMapList(member(data, "upcoming_activities")))
@@ -360,8 +360,8 @@ QWidget *CrmDashboardPage::_body(const json::object &data)
                                u"listUpcoming"_s));
     column->addWidget(listCard(dashText(u"hoa_don_gan_day"_s, u"Hóa đơn gần đây"_s), invoices,
                                u"listInvoices"_s));
-    column->addWidget(listCard(dashText(u"hop_dong_het_han"_s, u"Hợp đồng sắp hết hạn"_s),
-                               expiring, u"listExpiring"_s));
+    column->addWidget(listCard(dashText(u"hop_dong_het_han"_s, u"Hợp đồng sắp hết hạn"_s), expiring,
+                               u"listExpiring"_s));
     column->addWidget(listCard(dashText(u"hoat_dong_gan_day"_s, u"Hoạt động gần đây"_s), recent,
                                u"listRecent"_s));
     return body;

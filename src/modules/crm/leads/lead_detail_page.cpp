@@ -297,8 +297,9 @@ QWidget *LeadDetailPage::_stageCard()
             auto *won = new WebButton(leadPageText(u"thang"_s, u"Thắng"_s),
                                       [this] { start(_won()); }, {.color = AppColor::success});
             won->setObjectName(u"wonButton"_s);
-            auto *lost = new WebButton(leadPageText(u"thua"_s, u"Thua"_s), [this] { start(_lost()); },
-                                       {.color = AppColor::danger, .outlined = true});
+            auto *lost =
+                new WebButton(leadPageText(u"thua"_s, u"Thua"_s), [this] { start(_lost()); },
+                              {.color = AppColor::danger, .outlined = true});
             lost->setObjectName(u"lostButton"_s);
             actions << _runnerButton(won) << _runnerButton(lost);
         } else {
@@ -332,9 +333,9 @@ QWidget *LeadDetailPage::_stageBar()
                     start(_move(stageId));
             };
         }
-        auto *chip = new ChoiceChip(asStr(member(stage, "name")), isCurrent, std::move(pick),
-                                    {.fill = leadColor(asStr(member(stage, "color"))),
-                                     .fillOpacity = 0.35});
+        auto *chip =
+            new ChoiceChip(asStr(member(stage, "name")), isCurrent, std::move(pick),
+                           {.fill = leadColor(asStr(member(stage, "color"))), .fillOpacity = 0.35});
         chip->setObjectName(u"stageChip-"_s + asStr(member(stage, "id")));
         if (chip->reacts())
             _runnerButton(chip);
@@ -368,17 +369,15 @@ QWidget *LeadDetailPage::_infoCard()
     const auto text = [&lead](const char *key) { return asStr(member(lead, key)); };
     column->addWidget(leadKv(leadPageText(u"cong_ty"_s, u"Công ty"_s), text("company")));
     column->addWidget(leadKv(u"Email"_s, text("email")));
-    column->addWidget(
-        leadKv(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), text("phone")));
+    column->addWidget(leadKv(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), text("phone")));
     column->addWidget(leadKv(u"Website"_s, text("website")));
     column->addWidget(leadKv(leadPageText(u"gia_tri"_s, u"Giá trị"_s),
                              formatCurrency(member(lead, "value"), text("currency"))));
     column->addWidget(leadKv(leadPageText(u"nguon"_s, u"Nguồn"_s), text("source")));
+    column->addWidget(leadKv(leadPageText(u"uu_tien"_s, u"Ưu tiên"_s),
+                             leadPriorityLabel(asInt(member(lead, "priority")).value_or(3))));
     column->addWidget(
-        leadKv(leadPageText(u"uu_tien"_s, u"Ưu tiên"_s),
-               leadPriorityLabel(asInt(member(lead, "priority")).value_or(3))));
-    column->addWidget(leadKv(leadPageText(u"nguoi_phu_trach"_s, u"Người phụ trách"_s),
-                             text("assigned_name")));
+        leadKv(leadPageText(u"nguoi_phu_trach"_s, u"Người phụ trách"_s), text("assigned_name")));
     column->addWidget(leadKv(leadPageText(u"hen_cham_soc"_s, u"Hẹn chăm sóc"_s),
                              leadDateTime(member(lead, "next_follow_up"))));
     column->addWidget(leadKv(leadPageText(u"ngay_chot_du_kien"_s, u"Ngày chốt dự kiến"_s),
@@ -470,8 +469,8 @@ QWidget *LeadDetailPage::_notesCard()
         text->setWordWrap(true);
         column->addWidget(text);
     }
-    return new WebCard(body, {.title = leadPageText(u"ghi_chu"_s, u"Ghi chú"_s),
-                              .icon = CrmGlyph::stickyNote});
+    return new WebCard(
+        body, {.title = leadPageText(u"ghi_chu"_s, u"Ghi chú"_s), .icon = CrmGlyph::stickyNote});
 }
 
 QWidget *LeadDetailPage::_activityCard()
@@ -479,7 +478,8 @@ QWidget *LeadDetailPage::_activityCard()
     QList<WebRow> rows;
     for (const json::object &a : leadMapList(member(answer(), "activities")))
         rows.append({WebCell(leadCut16(member(a, "created_at"))),
-                     WebCell(asStr(member(a, "subject"))), WebCell(asStr(member(a, "staff_name")))});
+                     WebCell(asStr(member(a, "subject"))),
+                     WebCell(asStr(member(a, "staff_name")))});
     const QList<WebCol> cols{{t(u"admin.app.crm_companies.ngay"_s, u"Ngày"_s), 3},
                              {t(u"admin.app.crm_companies.noi_dung"_s, u"Nội dung"_s), 7},
                              {t(u"admin.app.crm_companies.nhan_vien"_s, u"Nhân viên"_s), 3}};
@@ -567,9 +567,9 @@ QCoro::Task<> LeadDetailPage::_won()
         co_return;
     auto alive = _life.watch();
     const QString title = leadPageText(u"danh_dau_thang"_s, u"Đánh dấu thắng"_s);
-    const QString message = leadNamed(u"danh_dau_thang_hoi"_s,
-                                      u"Đánh dấu lead \"{name}\" là thắng?"_s,
-                                      asStr(member(_lead(), "name")));
+    const QString message =
+        leadNamed(u"danh_dau_thang_hoi"_s, u"Đánh dấu lead \"{name}\" là thắng?"_s,
+                  asStr(member(_lead(), "name")));
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
@@ -639,9 +639,9 @@ QCoro::Task<> LeadDetailPage::_convert()
         co_return;
     auto alive = _life.watch();
     const QString title = leadPageText(u"chuyen_sang_crm"_s, u"Chuyển sang CRM"_s);
-    const QString message = leadNamed(u"chuyen_sang_crm_hoi"_s,
-                                      u"Tạo công ty và liên hệ CRM từ lead \"{name}\"?"_s,
-                                      asStr(member(_lead(), "name")));
+    const QString message =
+        leadNamed(u"chuyen_sang_crm_hoi"_s, u"Tạo công ty và liên hệ CRM từ lead \"{name}\"?"_s,
+                  asStr(member(_lead(), "name")));
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;

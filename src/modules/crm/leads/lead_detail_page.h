@@ -20,7 +20,8 @@ class QPlainTextEdit;
 class LeadDetailPage : public CrmDetailPage {
     Q_OBJECT
 public:
-    LeadDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 leadId, QWidget *parent = nullptr);
+    LeadDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 leadId,
+                   QWidget *parent = nullptr);
     ~LeadDetailPage() override;
 
     bool busy() const { return _busy; }

@@ -187,18 +187,20 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
         _pipelineId = leadIdOf(member(all.first(), "id"));
     _stageId = asInt(member(lead, "stage_id")).value_or(options.presetStageId);
     const QList<json::object> stages = _stages();
-    if (std::none_of(stages.begin(), stages.end(),
-                     [this](const json::object &s) { return leadIdOf(member(s, "id")) == _stageId; }))
+    if (std::none_of(stages.begin(), stages.end(), [this](const json::object &s) {
+            return leadIdOf(member(s, "id")) == _stageId;
+        }))
         _stageId = stages.isEmpty() ? 0 : leadIdOf(member(stages.first(), "id"));
 
     // Pipeline and stage.
     FormDropdown<qint64>::Options pipelines;
     for (const json::object &p : _pipelines())
         pipelines.append({leadIdOf(member(p, "id")), asStr(member(p, "name"))});
-    auto *pipelineBox = formDropdown<qint64>(_pipelineId, pipelines, [this](std::optional<qint64> v) {
-        if (v)
-            _choosePipeline(*v);
-    });
+    auto *pipelineBox =
+        formDropdown<qint64>(_pipelineId, pipelines, [this](std::optional<qint64> v) {
+            if (v)
+                _choosePipeline(*v);
+        });
     pipelineBox->setObjectName(u"leadPipeline"_s);
     _stageBox = formDropdown<qint64>(_stageId, {}, [this](std::optional<qint64> v) {
         if (v)
@@ -212,9 +214,8 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
     if (const json::array *list = member(_lookups, "sources").if_array())
         for (const json::value &s : *list)
             sources.append({asStr(s), asStr(s)});
-    if (!_source.isEmpty() && std::none_of(sources.begin(), sources.end(), [this](const auto &s) {
-            return s.first == _source;
-        }))
+    if (!_source.isEmpty() && std::none_of(sources.begin(), sources.end(),
+                                           [this](const auto &s) { return s.first == _source; }))
         sources.append({_source, _source});
     auto *sourceBox = formDropdown<QString>(
         _source, sources, [this](std::optional<QString> v) { _source = v.value_or(QString()); },
@@ -237,8 +238,7 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
             staff.append({leadIdOf(member(s, "id")), asStr(member(s, "name"))});
         auto *assignedBox = formDropdown<qint64>(
             _assigned >= 1 ? std::optional<qint64>(_assigned) : std::nullopt, staff,
-            [this](std::optional<qint64> v) { _assigned = v.value_or(0); },
-            {.emptyLabel = u"—"_s});
+            [this](std::optional<qint64> v) { _assigned = v.value_or(0); }, {.emptyLabel = u"—"_s});
         assignedBox->setObjectName(u"leadAssigned"_s);
         delete assignedField;
         assignedField =
@@ -251,10 +251,9 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
     column->setSpacing(10);
     column->addWidget(formRow({_f(leadText(u"ten_lead"_s, u"Tên lead"_s), "name", 1, true),
                                _f(leadText(u"cong_ty"_s, u"Công ty"_s), "company")}));
-    column->addWidget(formRow(
-        {_f(u"Email"_s, "email", 1, false, LeadKeyboard::Email),
-         _f(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), "phone", 1, false,
-            LeadKeyboard::Phone)}));
+    column->addWidget(formRow({_f(u"Email"_s, "email", 1, false, LeadKeyboard::Email),
+                               _f(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), "phone", 1,
+                                  false, LeadKeyboard::Phone)}));
     column->addWidget(
         formRow({_f(u"Website"_s, "website", 1, false, LeadKeyboard::Url), new QWidget}));
     column->addWidget(formRow({formField(leadText(u"pipeline"_s, u"Pipeline"_s), pipelineBox),
@@ -264,10 +263,11 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
                  _f(leadText(u"tien_te"_s, u"Tiền tệ"_s), "currency")}));
     column->addWidget(formRow({formField(leadText(u"nguon"_s, u"Nguồn"_s), sourceBox),
                                formField(leadText(u"uu_tien"_s, u"Ưu tiên"_s), priorityBox)}));
-    column->addWidget(formRow(
-        {assignedField, _dateField(leadText(u"hen_cham_soc"_s, u"Hẹn chăm sóc"_s), true)}));
-    column->addWidget(formRow(
-        {_dateField(leadText(u"ngay_chot_du_kien"_s, u"Ngày chốt dự kiến"_s), false), new QWidget}));
+    column->addWidget(
+        formRow({assignedField, _dateField(leadText(u"hen_cham_soc"_s, u"Hẹn chăm sóc"_s), true)}));
+    column->addWidget(
+        formRow({_dateField(leadText(u"ngay_chot_du_kien"_s, u"Ngày chốt dự kiến"_s), false),
+                 new QWidget}));
     if (!leadMapList(member(_lookups, "tags")).isEmpty())
         column->addWidget(formField(leadText(u"the"_s, u"Thẻ"_s), _tagChips()));
     column->addWidget(_f(leadText(u"mo_ta"_s, u"Mô tả"_s), "description", 3));
@@ -344,10 +344,9 @@ QWidget *LeadForm::_tagChips()
     flow->setContentsMargins(0, 0, 0, 0);
     for (const json::object &tag : leadMapList(member(_lookups, "tags"))) {
         const qint64 id = leadIdOf(member(tag, "id"));
-        auto *chip = new ChoiceChip(asStr(member(tag, "name")), _tags.contains(id),
-                                    [this, id] { _toggleTag(id); },
-                                    {.fill = leadColor(asStr(member(tag, "color"))),
-                                     .fillOpacity = 0.35});
+        auto *chip = new ChoiceChip(
+            asStr(member(tag, "name")), _tags.contains(id), [this, id] { _toggleTag(id); },
+            {.fill = leadColor(asStr(member(tag, "color"))), .fillOpacity = 0.35});
         chip->setObjectName(u"leadTag-"_s + QString::number(id));
         chip->setProperty("tagId", id);
         _tagChipList.append(chip);
@@ -401,8 +400,7 @@ QCoro::Task<> LeadForm::_pickDate(bool withTime)
 {
     auto alive = _life.watch();
     CrmDateField *field = withTime ? _followUp : _closeDate;
-    const QDateTime start =
-        crmFieldDateTime(field->text()).value_or(QDateTime::currentDateTime());
+    const QDateTime start = crmFieldDateTime(field->text()).value_or(QDateTime::currentDateTime());
     const QDate first = crmPickerFirstDate();
     const QDate last = crmPickerLastDate();
     const QDate initial = std::clamp(start.date(), first, last);
@@ -475,8 +473,7 @@ QCoro::Task<> LeadForm::_save()
         co_return;
     }
     json::object body = _body();
-    const std::optional<qint64> id =
-        _lead ? asInt(member(*_lead, "id")) : std::optional<qint64>();
+    const std::optional<qint64> id = _lead ? asInt(member(*_lead, "id")) : std::optional<qint64>();
     std::optional<json::object> answer;
     if (id) {
         QCoro::Task<json::object> write = _repo->updateLead(*id, std::move(body));

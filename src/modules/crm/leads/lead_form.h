@@ -5,7 +5,8 @@
 //   for (const json::object &stage : leadMapList(member(answer, "stages"))) ...
 //   row << WebCell(leadDateTime(member(lead, "next_follow_up")));
 //   header->addWidget(leadStatusBadge(asStr(member(lead, "status"))));
-//   const auto saved = co_await showLeadForm(this, repo, lookups, ctx.can(u"pipeline.leads.assign"_s),
+//   const auto saved = co_await showLeadForm(this, repo, lookups,
+//   ctx.can(u"pipeline.leads.assign"_s),
 //                                            {.presetPipelineId = 7, .presetStageId = 12});
 
 #include <QColor>
@@ -50,6 +51,7 @@ struct LeadFormOptions {
 // The dialog "leadForm" holds the fields "leadField_<key>" (name … currency), "leadPipeline",
 // "leadStage", "leadSource", "leadPriority", "leadAssigned", "leadFollowUp", "leadCloseDate",
 // the chips "leadTag-<id>" and the buttons "leadFormCancel" and "leadFormSave".
-QCoro::Task<std::optional<boost::json::object>>
-showLeadForm(QWidget *context, CrmRepository &repo, boost::json::object lookups, bool canAssign,
-             LeadFormOptions options = {});
+QCoro::Task<std::optional<boost::json::object>> showLeadForm(QWidget *context, CrmRepository &repo,
+                                                             boost::json::object lookups,
+                                                             bool canAssign,
+                                                             LeadFormOptions options = {});

@@ -199,15 +199,15 @@ TaskForm::TaskForm(CrmRepository &repo, const json::object &lookups,
     auto *statusBox = formDropdown<qint64>(
         _status, statuses, [this](std::optional<qint64> v) { _status = v.value_or(1); });
     statusBox->setObjectName(u"taskStatus"_s);
-    auto *staffBox = formDropdown<qint64>(
-        taskChoice(_assigned), taskLookupOptions(lookups, "staff"),
-        [this](std::optional<qint64> v) { _assigned = v.value_or(0); },
-        {.emptyLabel = taskText(u"chua_giao"_s, u"— Chưa giao —"_s)});
+    auto *staffBox =
+        formDropdown<qint64>(taskChoice(_assigned), taskLookupOptions(lookups, "staff"),
+                             [this](std::optional<qint64> v) { _assigned = v.value_or(0); },
+                             {.emptyLabel = taskText(u"chua_giao"_s, u"— Chưa giao —"_s)});
     staffBox->setObjectName(u"taskAssigned"_s);
-    auto *projectBox = formDropdown<qint64>(
-        taskChoice(_projectId), taskLookupOptions(lookups, "projects"),
-        [this](std::optional<qint64> v) { _projectId = v.value_or(0); },
-        {.emptyLabel = taskText(u"khong_co"_s, u"— Không có —"_s)});
+    auto *projectBox =
+        formDropdown<qint64>(taskChoice(_projectId), taskLookupOptions(lookups, "projects"),
+                             [this](std::optional<qint64> v) { _projectId = v.value_or(0); },
+                             {.emptyLabel = taskText(u"khong_co"_s, u"— Không có —"_s)});
     projectBox->setObjectName(u"taskProject"_s);
 
     _start = _dateField(taskText(u"ngay_bat_dau"_s, u"Ngày bắt đầu"_s), u"taskStart"_s,

@@ -74,10 +74,9 @@ TasksPage::TasksPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidge
     refresh->setObjectName(u"reloadButton"_s);
     QList<QWidget *> actions{refresh};
     if (_ctx.can(u"crm.tasks.create"_s)) {
-        _addButton =
-            new WebButton(tasksText(u"them_cong_viec"_s, u"Thêm công việc"_s),
-                          [this] { runDetached(_add(), {}, &_life); },
-                          {.icon = Glyph::plus, .color = AppColor::primary});
+        _addButton = new WebButton(tasksText(u"them_cong_viec"_s, u"Thêm công việc"_s),
+                                   [this] { runDetached(_add(), {}, &_life); },
+                                   {.icon = Glyph::plus, .color = AppColor::primary});
         _addButton->setObjectName(u"addTaskButton"_s);
         _addButton->setEnabled(false);
         actions << _addButton;
@@ -137,10 +136,10 @@ QWidget *TasksPage::_chips()
     gap->setFixedSize(0, 1); // with the spacing on both sides: 12 between the two groups
     flow->addWidget(gap);
     for (qint64 status = 0; status <= 4; ++status) {
-        auto *chip = new ChoiceChip({}, false, [this, status] { _refilter(&_status, status); },
-                                    {.fill = status == 0 ? ChoiceChipOptions().fill
-                                                         : taskStatusColor(status),
-                                     .fillOpacity = status == 0 ? 1.0 : 0.35});
+        auto *chip = new ChoiceChip(
+            {}, false, [this, status] { _refilter(&_status, status); },
+            {.fill = status == 0 ? ChoiceChipOptions().fill : taskStatusColor(status),
+             .fillOpacity = status == 0 ? 1.0 : 0.35});
         chip->setObjectName(u"status-"_s + QString::number(status));
         chip->setProperty("status", status);
         _chipList << chip;
@@ -206,8 +205,8 @@ QWidget *TasksPage::_filters()
     wrap->addWidget(_searchBox);
 
     wrap->addWidget(_dd(tasksText(u"uu_tien"_s, u"Ưu tiên"_s), &_priority,
-                        tasksText(u"moi_uu_tien"_s, u"Mọi mức ưu tiên"_s), 190,
-                        u"priorityFilter"_s, &_priorityBox));
+                        tasksText(u"moi_uu_tien"_s, u"Mọi mức ưu tiên"_s), 190, u"priorityFilter"_s,
+                        &_priorityBox));
     wrap->addWidget(_dd(tasksText(u"du_an"_s, u"Dự án"_s), &_projectId,
                         tasksText(u"moi_du_an"_s, u"Mọi dự án"_s), 190, u"projectFilter"_s,
                         &_projectBox));
@@ -360,9 +359,8 @@ QWidget *TasksPage::_statusCell(const json::object &task)
         QAction *action = menu->addAction(taskStatusLabel(s));
         action->setObjectName(u"statusAction-"_s + QString::number(s));
         action->setEnabled(s != status);
-        connect(action, &QAction::triggered, this, [this, task, s, button] {
-            runDetached(_setStatus(task, s, button), {}, &_life);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, task, s, button] { runDetached(_setStatus(task, s, button), {}, &_life); });
     }
     button->setMenu(menu);
     return button;
@@ -377,7 +375,8 @@ QWidget *TasksPage::_table(const CrmPage &page)
     for (const json::object &task : page.items) {
         const qint64 priority = asInt(member(task, "priority")).value_or(2);
         const qint64 status = taskStatusOf(task);
-        const bool overdue = member(task, "overdue").is_bool() && member(task, "overdue").get_bool();
+        const bool overdue =
+            member(task, "overdue").is_bool() && member(task, "overdue").get_bool();
         WebRow row;
         row << (canEdit ? WebCell::widget(_doneToggle(task)) : WebCell());
         row << WebCell::widget(_nameCell(task));
@@ -394,10 +393,10 @@ QWidget *TasksPage::_table(const CrmPage &page)
         std::function<void()> remove;
         if (canDelete)
             remove = [this, task] { runDetached(_delete(task), {}, &_life); };
-        row << ((edit || remove) ? WebCell::widget(crmRowActions(std::move(edit), u"editTask"_s,
-                                                                 std::move(remove),
-                                                                 u"deleteTask"_s))
-                                 : WebCell());
+        row << ((edit || remove)
+                    ? WebCell::widget(crmRowActions(std::move(edit), u"editTask"_s,
+                                                    std::move(remove), u"deleteTask"_s))
+                    : WebCell());
         rows << row;
     }
     const QList<WebCol> cols{
@@ -547,9 +546,11 @@ QCoro::Task<> TasksPage::_delete(json::object task)
     const QString done = tasksText(u"da_xoa"_s, u"Đã xóa công việc."_s);
     CrmRepository *r = _repo;
     const qint64 taskId = *id;
-    std::function<QCoro::Task<json::value>()> remove = [r, taskId] { return r->deleteTask(taskId); };
-    const bool deleted = co_await crmConfirmedDelete(this, alive, title, message, std::move(remove),
-                                                     done);
+    std::function<QCoro::Task<json::value>()> remove = [r, taskId] {
+        return r->deleteTask(taskId);
+    };
+    const bool deleted =
+        co_await crmConfirmedDelete(this, alive, title, message, std::move(remove), done);
     if (deleted && !alive.expired())
         _reload();
 }
@@ -560,7 +561,8 @@ QCoro::Task<> TasksPage::_add()
         co_return;
     auto alive = _life.watch();
     json::object lookups = *_lookups;
-    const std::optional<json::object> saved = co_await showTaskForm(this, *_repo, std::move(lookups));
+    const std::optional<json::object> saved =
+        co_await showTaskForm(this, *_repo, std::move(lookups));
     if (!saved || alive.expired())
         co_return;
     showSnack(this, tasksText(u"da_tao"_s, u"Đã tạo công việc."_s));
