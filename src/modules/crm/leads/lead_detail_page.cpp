@@ -561,23 +561,29 @@ QCoro::Task<> LeadDetailPage::_move(qint64 stageId)
     co_await _run(std::move(call), notice);
 }
 
-QCoro::Task<> LeadDetailPage::_won()
+QCoro::Task<> LeadDetailPage::_confirmThenRun(QString title, QString message, Request request,
+                                              QString notice)
 {
     if (_busy)
         co_return;
     auto alive = _life.watch();
+    const bool yes = co_await confirmDialog(this, title, message);
+    if (!yes || alive.expired())
+        co_return;
+    co_await _run(std::move(request), notice);
+}
+
+QCoro::Task<> LeadDetailPage::_won()
+{
     const QString title = leadPageText(u"danh_dau_thang"_s, u"Đánh dấu thắng"_s);
     const QString message =
         leadNamed(u"danh_dau_thang_hoi"_s, u"Đánh dấu lead \"{name}\" là thắng?"_s,
                   asStr(member(_lead(), "name")));
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
     CrmRepository *r = &repo();
     const qint64 id = _leadId;
     const QString notice = leadPageText(u"da_danh_dau_thang"_s, u"Đã đánh dấu thắng."_s);
     Request call = [r, id] { return r->wonLead(id); };
-    co_await _run(std::move(call), notice);
+    co_await _confirmThenRun(title, message, std::move(call), notice);
 }
 
 QCoro::Task<> LeadDetailPage::_lost()
@@ -635,21 +641,15 @@ QCoro::Task<> LeadDetailPage::_assign()
 
 QCoro::Task<> LeadDetailPage::_convert()
 {
-    if (_busy)
-        co_return;
-    auto alive = _life.watch();
     const QString title = leadPageText(u"chuyen_sang_crm"_s, u"Chuyển sang CRM"_s);
     const QString message =
         leadNamed(u"chuyen_sang_crm_hoi"_s, u"Tạo công ty và liên hệ CRM từ lead \"{name}\"?"_s,
                   asStr(member(_lead(), "name")));
-    const bool yes = co_await confirmDialog(this, title, message);
-    if (!yes || alive.expired())
-        co_return;
     CrmRepository *r = &repo();
     const qint64 id = _leadId;
     const QString notice = leadPageText(u"da_chuyen_sang_crm"_s, u"Đã chuyển sang CRM."_s);
     Request call = [r, id] { return r->convertLead(id); };
-    co_await _run(std::move(call), notice);
+    co_await _confirmThenRun(title, message, std::move(call), notice);
 }
 
 QCoro::Task<> LeadDetailPage::_addNote()

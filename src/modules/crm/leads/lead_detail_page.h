@@ -50,6 +50,8 @@ private:
     void _setBusy(bool busy);
 
     QCoro::Task<bool> _run(Request request, QString notice);
+    // Asks `title`/`message` first; yes runs `request` through the runner.
+    QCoro::Task<> _confirmThenRun(QString title, QString message, Request request, QString notice);
     QCoro::Task<std::optional<boost::json::object>> _needLookups();
     QCoro::Task<> _move(qint64 stageId);
     QCoro::Task<> _won();
