@@ -72,6 +72,8 @@ private Q_SLOTS:
     void figuresAndLists();
     void bars_data();
     void bars();
+    void barColours_data();
+    void barColours();
     void failedReadShowsOnlyTheHeaderAndMessage();
     void missingKeysShowZeroAndEmpty();
     void demoData();
@@ -151,6 +153,33 @@ void CrmDashboardTest::bars()
     QCOMPARE(seen, heights);
     QCOMPARE(visibleTexts(f.page, u"leadBarCount"_s), counts);
     QCOMPARE(f.page->findChild<QWidget *>(u"leadChart"_s)->height(), 150);
+}
+
+void CrmDashboardTest::barColours_data()
+{
+    QTest::addColumn<QByteArray>("colour");
+    QTest::addColumn<QColor>("drawn");
+    const QColor blue(0x00, 0xA0, 0xFD);
+    QTest::newRow("six digits") << QByteArray(R"("#22c55e")") << QColor(0x22, 0xC5, 0x5E);
+    QTest::newRow("three digits expand") << QByteArray(R"("#abc")") << QColor(0xAA, 0xBB, 0xCC);
+    QTest::newRow("eight digits, alpha first")
+        << QByteArray(R"("#8022c55e")") << QColor(0x22, 0xC5, 0x5E, 0x80);
+    QTest::newRow("four digits") << QByteArray(R"("#abcd")") << blue;
+    QTest::newRow("not hex") << QByteArray(R"("#zzzzzz")") << blue;
+    QTest::newRow("missing") << QByteArray("null") << blue;
+}
+
+void CrmDashboardTest::barColours()
+{
+    QFETCH(QByteArray, colour);
+    QFETCH(QColor, drawn);
+    json::object row{{"name", "Mới"}, {"count", 3}, {"color", *parseJson(colour)}};
+    json::object data = fullDashboard();
+    data["lead_by_status"] = json::array{row};
+    DashboardFixture f(Reply::ok(data));
+    f.page->show();
+    QTRY_COMPARE(f.bars().size(), 1);
+    QCOMPARE(f.bars().at(0)->property("barColor").value<QColor>().rgba(), drawn.rgba());
 }
 
 void CrmDashboardTest::failedReadShowsOnlyTheHeaderAndMessage()
