@@ -459,9 +459,8 @@ QCoro::Task<> TasksPage::_load()
         runDetached(_loadLookups(), {}, &_life);
     auto alive = _life.watch();
     const quint64 seq = ++_seq;
-    // The chips and drop-downs show the filters now in force; the list stays until its answer.
+    // The chips show the filters now in force; the list stays until its answer.
     _refreshChips();
-    _refreshDropdowns();
     const QString q = _search;
     const QString scope = _scope;
     std::optional<CrmPage> answer;
