@@ -431,8 +431,12 @@ void LeadDetailTest::failedLookupsAreAskedAgain()
     QVERIFY(noticeIsError());
     QVERIFY(!f.dialog(u"staffChoiceDialog"_s));
     f.press(u"editButton"_s);
-    QTRY_VERIFY(f.dialog(u"leadForm"_s));
+    QDialog *form = nullptr;
+    QTRY_VERIFY((form = f.dialog(u"leadForm"_s)));
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 2);
+    form->reject();
+    QTRY_VERIFY(!f.dialog(u"leadForm"_s));
+    QTest::qWait(20);
 }
 
 void LeadDetailTest::convertThenShowsTheCrmNames()
@@ -527,6 +531,9 @@ void LeadDetailTest::demoLead()
     QCOMPARE(form->findChild<QComboBox *>(u"leadPipeline"_s)->currentText(), u"Khách đoàn"_s);
     QCOMPARE(form->findChild<QComboBox *>(u"leadStage"_s)->currentText(), u"Báo giá"_s);
     form->reject();
+    // The dialog's waiter runs on from the event loop: let it end before the test does.
+    QTRY_VERIFY(!w.dialog(u"leadForm"_s));
+    QTest::qWait(20);
     for (const RecordedRequest &r : w.server.requests())
         QVERIFY2(!store.fileFor(r).isEmpty(), qPrintable(r.path));
 }

@@ -467,6 +467,9 @@ void TaskListTest::demoData()
     QTRY_VERIFY((form = w.dialog(u"taskForm"_s)));
     QCOMPARE(form->findChild<QComboBox *>(u"taskProject"_s)->count(), 4);
     form->reject();
+    // The dialog's waiter runs on from the event loop: let it end before the test does.
+    QTRY_VERIFY(!w.dialog(u"taskForm"_s));
+    QTest::qWait(20);
     for (const RecordedRequest &r : w.server.requests())
         QVERIFY2(!store.fileFor(r).isEmpty(), qPrintable(r.path));
 }
