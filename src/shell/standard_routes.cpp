@@ -3,6 +3,8 @@
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/companies_page.h"
 #include "modules/crm/contacts/contacts_page.h"
+#include "modules/crm/dashboard/crm_dashboard_page.h"
+#include "modules/crm/tasks/tasks_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
@@ -78,7 +80,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/rooms"_s, u"RoomTypesPage"_s,
          [](const RouteContext &c) { return new RoomTypesPage(c.ctx, c.key, c.repos.pms); }},
         // CRM.
-        {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s, {}},                 // key, crm
+        {u"admin/crm/dashboard"_s, u"CrmDashboardPage"_s,
+         [](const RouteContext &c) { return new CrmDashboardPage(c.key, c.repos.crm); }},
         {u"admin/crm/contacts"_s, u"ContactsPage"_s,
          [](const RouteContext &c) { return new ContactsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/companies"_s, u"CompaniesPage"_s,
@@ -94,7 +97,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/pipeline-settings"_s, u"PipelinesPage"_s, {}},
         {u"admin/crm/pipeline-nurture"_s, u"PipelineNurturePage"_s, {}}, // ctx, key, crm
         {u"admin/crm/pipeline-reports"_s, u"PipelineReportsPage"_s, {}}, // key, crm
-        {u"admin/crm/tasks"_s, u"TasksPage"_s, {}},                      // ctx, key, crm
+        {u"admin/crm/tasks"_s, u"TasksPage"_s,
+         [](const RouteContext &c) { return new TasksPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/activities"_s, u"ActivitiesPage"_s,
          [](const RouteContext &c) { return new ActivitiesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/invoices"_s, u"InvoicesPage"_s, {}},                // ctx, key, crm

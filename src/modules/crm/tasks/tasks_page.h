@@ -1,0 +1,91 @@
+#pragma once
+
+// The CRM's task list, one server page at a time: scope and status chips with the answer's
+// counts, a search on submit, priority, project and assignee filters and a pager. Permitted
+// staff tick tasks off, change their status from the badge's menu, delete them and open the
+// task dialog to create or edit one.
+
+#include "core/async.h"
+#include "modules/crm/crm_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ChoiceChip;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class WebButton;
+class WebCard;
+template<typename T>
+class FormDropdown;
+
+class TasksPage : public QWidget {
+    Q_OBJECT
+public:
+    TasksPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent = nullptr);
+    ~TasksPage() override;
+
+private:
+    QWidget *_chips();
+    QWidget *_filters();
+    QWidget *_dd(const QString &label, qint64 *filter, const QString &allLabel, int width,
+                 const QString &name, FormDropdown<qint64> **box);
+    void _refreshChips();
+    void _refreshDropdowns();
+    void _render();
+    QWidget *_table(const CrmPage &page);
+    QWidget *_nameCell(const boost::json::object &task) const;
+    QWidget *_doneToggle(const boost::json::object &task);
+    QWidget *_statusCell(const boost::json::object &task);
+
+    void _reload();
+    void _refilter(qint64 *filter, qint64 value);
+    void _setScope(const QString &scope);
+    void _doSearch();
+    void _goTo(qint64 page);
+
+    QCoro::Task<> _load();
+    QCoro::Task<> _loadLookups();
+    QCoro::Task<> _setStatus(boost::json::object task, qint64 status, QPointer<QWidget> control);
+    QCoro::Task<> _delete(boost::json::object task);
+    QCoro::Task<> _add();
+    QCoro::Task<> _edit(boost::json::object task);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    CrmRepository *_repo;
+
+    std::optional<CrmPage> _data;
+    std::optional<boost::json::object> _lookups;
+    std::optional<QString> _listError;
+    std::optional<QString> _lookupsError;
+    bool _lookupsLoading = false;
+    quint64 _seq = 0;
+
+    qint64 _page = 1;
+    QString _search;
+    QString _scope;
+    qint64 _status = 0;
+    qint64 _priority = 0;
+    qint64 _projectId = 0;
+    qint64 _assigned = 0;
+
+    WebButton *_addButton = nullptr;
+    QLabel *_errorLabel = nullptr;
+    WebCard *_card = nullptr;
+    QLineEdit *_searchBox = nullptr;
+    QList<ChoiceChip *> _chipList;
+    FormDropdown<qint64> *_priorityBox = nullptr;
+    FormDropdown<qint64> *_projectBox = nullptr;
+    FormDropdown<qint64> *_staffBox = nullptr;
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+};
