@@ -13,7 +13,10 @@ namespace {
 // counts as rejected, so no wait is left hanging.
 class DialogResultAwaiter {
 public:
-    explicit DialogResultAwaiter(QDialog *dialog) : _dialog(dialog) {}
+    DialogResultAwaiter(QDialog *dialog, std::function<void()> beforeDestroyedResume)
+        : _dialog(dialog), _beforeDestroyedResume(std::move(beforeDestroyedResume))
+    {
+    }
     // Moved only before the wait starts, while nothing points at it yet.
     DialogResultAwaiter(DialogResultAwaiter &&) noexcept = default;
     DialogResultAwaiter(const DialogResultAwaiter &) = delete;
@@ -27,6 +30,8 @@ public:
             _settle(result, waiter, Qt::QueuedConnection);
         });
         _destroyed = QObject::connect(_dialog, &QObject::destroyed, [this, waiter] {
+            if (_beforeDestroyedResume)
+                _beforeDestroyedResume();
             _settle(QDialog::Rejected, waiter, Qt::DirectConnection);
         });
     }
@@ -48,10 +53,12 @@ private:
         if (when == Qt::DirectConnection)
             waiter.resume(); // last: the frame holding this awaiter may end here
         else
-            QMetaObject::invokeMethod(qApp, [waiter] { waiter.resume(); }, when);
+            QMetaObject::invokeMethod(
+                qApp, [waiter] { waiter.resume(); }, when);
     }
 
     QPointer<QDialog> _dialog;
+    std::function<void()> _beforeDestroyedResume;
     QMetaObject::Connection _finished;
     QMetaObject::Connection _destroyed;
     int _result = QDialog::Rejected;
@@ -100,9 +107,14 @@ void runDetached(QCoro::Task<> task, ErrorSink onError, const PageLifetime *life
 
 QCoro::Task<int> openAndWait(QDialog *dialog)
 {
+    return openAndWait(dialog, {});
+}
+
+QCoro::Task<int> openAndWait(QDialog *dialog, std::function<void()> beforeDestroyedResume)
+{
     if (!dialog)
         co_return QDialog::Rejected;
     dialog->open();
-    const int result = co_await DialogResultAwaiter(dialog);
+    const int result = co_await DialogResultAwaiter(dialog, std::move(beforeDestroyedResume));
     co_return result;
 }

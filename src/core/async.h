@@ -13,6 +13,7 @@
 //       }
 //   };
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -68,3 +69,13 @@ void runThenIfChanged(QCoro::Task<bool> task, std::function<void()> then, const 
 // Opens a dialog window-modally (no nested event loop) and yields its result code; a dialog
 // destroyed before it finished yields QDialog::Rejected.
 QCoro::Task<int> openAndWait(QDialog *dialog);
+
+// The same, for a dialog the caller holds by a guarded pointer. A dialog destroyed before it
+// finished ends the wait while its destructor runs; the caller's pointer is cleared first, so
+// code after the wait sees no dialog rather than a half-destroyed one.
+QCoro::Task<int> openAndWait(QDialog *dialog, std::function<void()> beforeDestroyedResume);
+template<typename T>
+QCoro::Task<int> openAndWait(QPointer<T> &dialog)
+{
+    return openAndWait(dialog.data(), [&dialog] { dialog.clear(); });
+}
