@@ -11,6 +11,7 @@
 #include "support/test_server.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
@@ -83,6 +84,8 @@ struct CrmWindow {
     {
         for (QDialog *d : window.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     template<typename T>

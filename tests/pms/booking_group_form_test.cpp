@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -72,6 +73,8 @@ struct Fixture {
             return;
         for (QDialog *d : host.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
         try {
             awaitTask(std::move(*task), 5000);
         } catch (...) {

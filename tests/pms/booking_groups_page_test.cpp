@@ -14,6 +14,7 @@
 #include "support/widget_driver.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
@@ -93,6 +94,8 @@ struct Fixture {
     {
         for (QDialog *d : stack.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     BookingGroupsPage *open()

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -99,6 +100,8 @@ struct OrderFixture {
     {
         for (QDialog *d : stack.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     // Opens order 5 and waits for its first answer.

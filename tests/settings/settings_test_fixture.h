@@ -13,6 +13,7 @@
 #include "tenant/module_context.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ struct SettingsDesk : SettingsServer {
     {
         for (QDialog *d : window.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     void open(const QString &tab, QStringList rights = kAllSettingsRights,

@@ -9,6 +9,7 @@
 #include "modules/ticket/ticket_repository.h"
 #include "support/test_server.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 
@@ -67,6 +68,8 @@ struct TicketDesk : TicketServer {
     {
         for (QDialog *d : window.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     void open(int tab, QStringList rights = kAllTicketRights)

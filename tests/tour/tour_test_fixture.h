@@ -7,6 +7,7 @@
 #include "modules/tour/tour_repository.h"
 #include "support/test_server.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTest>
 #include <QWidget>
@@ -41,6 +42,8 @@ struct TourWindow : Tour {
     {
         for (QDialog *d : window.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     QDialog *dialog(const QString &name) const

@@ -12,6 +12,7 @@
 #include "support/widget_driver.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,8 @@ struct TransportWindow {
     {
         for (QDialog *d : window.findChildren<QDialog *>())
             d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
     }
 
     template<typename W>
