@@ -7,12 +7,14 @@
 #include "modules/pms/rates/rates_edit_cell.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStaticText>
 
 using namespace Qt::StringLiterals;
 
@@ -44,33 +46,57 @@ QFont sizedFont(qreal px, bool bold)
     return kitFont(px, bold ? QFont::Bold : QFont::Normal);
 }
 
+// A value text laid out once and kept: the grid shows the same few figures in many cells, and
+// laying text out is most of what painting a cell costs.
+struct RatesLaidOutText {
+    QStaticText text;
+    QSizeF size;
+};
+
+const RatesLaidOutText &ratesLaidOut(const QString &text, const QFont &font)
+{
+    static QHash<QString, RatesLaidOutText> cache;
+    const QString key = font.family() + QChar(u'|') + QString::number(font.pointSizeF(), 'f', 2) +
+                        QChar(u'|') + QString::number(font.weight()) + QChar(u'|') + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 4096)
+            cache.clear(); // a bound, not a policy: a grid needs a few hundred
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        it = cache.insert(key, RatesLaidOutText{laid, laid.size()});
+    }
+    return *it;
+}
+
 // One or two centred lines, shrunk together when the wider one does not fit.
 void paintValueLines(QPainter &p, const QRect &r, const QString &first, QFont firstFont,
                      const QColor &firstColor, const QString &second, QFont secondFont)
 {
     const qreal room = r.width() - 6;
-    const qreal wide =
-        std::max(QFontMetricsF(firstFont).horizontalAdvance(first),
-                 second.isEmpty() ? 0.0 : QFontMetricsF(secondFont).horizontalAdvance(second));
+    const RatesLaidOutText *a = &ratesLaidOut(first, firstFont);
+    const RatesLaidOutText *b = second.isEmpty() ? nullptr : &ratesLaidOut(second, secondFont);
+    const qreal wide = std::max(a->size.width(), b ? b->size.width() : 0.0);
     if (wide > room && wide > 0) {
         const qreal scale = room / wide;
         firstFont.setPointSizeF(firstFont.pointSizeF() * scale);
         secondFont.setPointSizeF(secondFont.pointSizeF() * scale);
+        a = &ratesLaidOut(first, firstFont);
+        if (b)
+            b = &ratesLaidOut(second, secondFont);
     }
+    const qreal total = a->size.height() + (b ? b->size.height() : 0.0);
+    const qreal top = r.top() + (r.height() - total) / 2;
     p.setFont(firstFont);
     p.setPen(firstColor);
-    if (second.isEmpty()) {
-        p.drawText(r, Qt::AlignCenter, first);
+    p.drawStaticText(QPointF(r.left() + (r.width() - a->size.width()) / 2, top), a->text);
+    if (!b)
         return;
-    }
-    const QFontMetricsF a(firstFont);
-    const QFontMetricsF b(secondFont);
-    const qreal total = a.height() + b.height();
-    const qreal top = r.top() + (r.height() - total) / 2;
-    p.drawText(QRectF(r.left(), top, r.width(), a.height()), Qt::AlignCenter, first);
     p.setFont(secondFont);
     p.setPen(kOrange);
-    p.drawText(QRectF(r.left(), top + a.height(), r.width(), b.height()), Qt::AlignCenter, second);
+    p.drawStaticText(QPointF(r.left() + (r.width() - b->size.width()) / 2, top + a->size.height()),
+                     b->text);
 }
 
 void paintMarks(QPainter &p, const QRect &r, const RatesData::Row &row, const QString &date)
