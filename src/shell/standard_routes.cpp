@@ -11,6 +11,7 @@
 #include "modules/pms/rates/rates_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_page.h"
+#include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
@@ -112,7 +113,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/operations"_s, u"OperationsPage"_s, {}},          // ctx, key, tour
         {u"admin/tour/reports"_s, u"TourReportsPage"_s, {}},            // key, tour
         {u"admin/tour/distribution"_s, u"DistributionPage"_s, {}},      // ctx, key, tour
-        {u"admin/tour/agents"_s, u"AgentsPage"_s, {}},                  // ctx, key, tour
+        {u"admin/tour/agents"_s, u"AgentsPage"_s,
+         [](const RouteContext &c) { return new AgentsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s, {}},  // ctx, key, tour
         {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s, {}}, // ctx, key, tour
         {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour

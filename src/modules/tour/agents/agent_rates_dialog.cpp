@@ -1,0 +1,353 @@
+#include "modules/tour/agents/agent_rates_dialog.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/async.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
+#include "core/web_button.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ratesText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_agents."_s + key, fallback);
+}
+
+QString ratesAllUnits()
+{
+    return ratesText(u"moi_loai_ve"_s, u"Mọi loại vé"_s);
+}
+
+// Adds one net rate of the agent; closes with true once the server took it.
+class AddRateDialog : public SavingDialog {
+public:
+    AddRateDialog(TourRepository &repo, qint64 agentId, const QList<json::object> &options,
+                  QWidget *parent);
+    ~AddRateDialog() override { _life.end(); }
+
+protected:
+    void savingChanged(bool saving) override
+    {
+        _cancel->setEnabled(!saving);
+        _saveButton->setBusy(saving);
+    }
+
+private:
+    QCoro::Task<> _save();
+    json::object _body() const;
+
+    PageLifetime _life;
+    TourRepository *_repo;
+    qint64 _agentId;
+    std::optional<qint64> _option;
+    std::optional<QString> _unit;
+    QLineEdit *_netPrice = nullptr;
+    QLineEdit *_validFrom = nullptr;
+    QLineEdit *_validTo = nullptr;
+    QLabel *_message = nullptr;
+    WebButton *_cancel = nullptr;
+    WebButton *_saveButton = nullptr;
+};
+
+AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
+                             const QList<json::object> &options, QWidget *parent)
+    : SavingDialog(parent), _repo(&repo), _agentId(agentId)
+{
+    setObjectName(u"addRateDialog"_s);
+    setWindowTitle(ratesText(u"them_gia_net"_s, u"Thêm giá net"_s));
+    FormDropdown<qint64>::Options optionEntries;
+    for (const json::object &o : options)
+        optionEntries.append({asInt(member(o, "id")).value_or(0),
+                              asStr(member(o, "tour_name")) + u" — "_s + asStr(member(o, "name"))});
+    auto *option = formDropdown<qint64>(std::nullopt, optionEntries,
+                                        [this](std::optional<qint64> v) { _option = v; });
+    option->setObjectName(u"rateOption"_s);
+    auto *unit = formDropdown<QString>(
+        std::nullopt,
+        {{u"ADULT"_s, u"ADULT"_s}, {u"CHILD"_s, u"CHILD"_s}, {u"INFANT"_s, u"INFANT"_s}},
+        [this](std::optional<QString> v) { _unit = v; }, {.emptyLabel = ratesAllUnits()});
+    unit->setObjectName(u"rateUnit"_s);
+    _netPrice = new QLineEdit;
+    _netPrice->setObjectName(u"rateNetPrice"_s);
+    _netPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _validFrom = new QLineEdit;
+    _validFrom->setObjectName(u"rateValidFrom"_s);
+    _validFrom->setPlaceholderText(u"YYYY-MM-DD"_s);
+    _validTo = new QLineEdit;
+    _validTo->setObjectName(u"rateValidTo"_s);
+    _validTo->setPlaceholderText(u"YYYY-MM-DD"_s);
+    _message = tourMessageLine(u"rateMessage"_s);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addWidget(formField(u"Option"_s, option, {.required = true}));
+    column->addWidget(formRow(
+        {formField(ratesText(u"loai_ve"_s, u"Loại vé"_s), unit),
+         formField(ratesText(u"gia_net_label"_s, u"Giá net"_s), _netPrice, {.required = true})}));
+    column->addWidget(formRow({formField(ratesText(u"tu_ngay"_s, u"Từ ngày"_s), _validFrom),
+                               formField(ratesText(u"den_ngay"_s, u"Đến ngày"_s), _validTo)}));
+    column->addWidget(_message);
+    column->addStretch(1);
+    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
+                            {.color = AppColor::secondary, .outlined = true});
+    _cancel->setObjectName(u"rateCancel"_s);
+    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
+                                [this] { runDetached(_save(), {}, &_life); });
+    _saveButton->setObjectName(u"rateSave"_s);
+    layOutTourForm(this, content, 440, 360, _cancel, _saveButton);
+    const QList<QWidget *> order{option, unit, _netPrice, _validFrom, _validTo, _cancel,
+                                 _saveButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    option->setFocus();
+}
+
+json::object AddRateDialog::_body() const
+{
+    json::object body;
+    body["option_id"] = *_option;
+    if (_unit)
+        body["unit_code"] = toJson(*_unit);
+    body["net_price"] = tourMoney(_netPrice->text(), 0);
+    const QString from = _validFrom->text().trimmed();
+    if (!from.isEmpty())
+        body["valid_from"] = toJson(from);
+    const QString to = _validTo->text().trimmed();
+    if (!to.isEmpty())
+        body["valid_to"] = toJson(to);
+    return body;
+}
+
+QCoro::Task<> AddRateDialog::_save()
+{
+    if (saving())
+        co_return;
+    auto alive = _life.watch();
+    if (!_option) {
+        setTourMessage(_message, ratesText(u"option_bat_buoc"_s, u"Vui lòng chọn tour/option."_s));
+        co_return;
+    }
+    json::object body = _body();
+    setTourMessage(_message, {});
+    setSaving(true);
+    try {
+        co_await _repo->saveAgentRate(_agentId, std::move(body));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        setSaving(false);
+        setTourMessage(_message, e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    setSaving(false);
+    accept();
+}
+
+class RatesDialog : public QDialog {
+public:
+    RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent);
+    ~RatesDialog() override { _life.end(); }
+
+    void start() { runDetached(_load(), {}, &_life); }
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _addRate();
+    QCoro::Task<> _deleteRate(json::object rate);
+    void _render();
+    void _setBusy(bool busy);
+
+    PageLifetime _life;
+    TourRepository *_repo;
+    json::object _agent;
+    qint64 _agentId;
+    bool _canManage;
+    QList<json::object> _options;
+    QList<json::object> _rates;
+    std::optional<QString> _error;
+    quint64 _seq = 0;
+    bool _busy = false;
+
+    QLabel *_errorLine = nullptr;
+    WebTable *_table = nullptr;
+    WebButton *_addButton = nullptr;
+};
+
+RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage,
+                         QWidget *parent)
+    : QDialog(parent), _repo(&repo), _agent(std::move(agent)),
+      _agentId(asInt(member(_agent, "id")).value_or(0)), _canManage(canManage)
+{
+    setObjectName(u"agentRatesDialog"_s);
+    setWindowTitle(ratesText(u"gia_net"_s, u"Giá net"_s) + u" — "_s +
+                   asStr(member(_agent, "name")));
+    auto *outer = new QVBoxLayout(this);
+    if (_canManage) {
+        _addButton = new WebButton(ratesText(u"them_gia_net"_s, u"Thêm giá net"_s),
+                                   [this] { runDetached(_addRate(), {}, &_life); },
+                                   {.icon = Glyph::plus, .color = AppColor::success});
+        _addButton->setObjectName(u"addRateButton"_s);
+        auto *head = new QHBoxLayout;
+        head->addStretch(1);
+        head->addWidget(_addButton);
+        outer->addLayout(head);
+    }
+    _errorLine = tourMessageLine(u"agentRatesError"_s);
+    outer->addWidget(_errorLine);
+
+    const QList<WebCol> cols{
+        {u"Tour"_s, 2},
+        {u"Option"_s, 2},
+        {ratesText(u"loai_ve"_s, u"Loại vé"_s), 1},
+        {ratesText(u"gia_net_label"_s, u"Giá net"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
+        {ratesText(u"tu_ngay"_s, u"Từ ngày"_s), 1},
+        {ratesText(u"den_ngay"_s, u"Đến ngày"_s), 1},
+        {{}, 1},
+    };
+    _table = new WebTable(
+        cols, {}, {.emptyText = ratesText(u"rates_trong"_s, u"Chưa có giá net riêng."_s)});
+    _table->setObjectName(u"agentRatesTable"_s);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(_table);
+    outer->addWidget(scroll, 1);
+
+    auto *close = new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [this] { reject(); },
+                                {.color = AppColor::secondary, .outlined = true});
+    close->setObjectName(u"agentRatesClose"_s);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(close);
+    outer->addLayout(actions);
+    resize(640 + 24, 420 + 64);
+    _render();
+}
+
+QCoro::Task<> RatesDialog::_load()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const json::object answer = co_await _repo->agentRates(_agentId);
+        if (alive.expired() || seq != _seq)
+            co_return;
+        const json::value &nested = member(answer, "data");
+        const json::object data = nested.is_null() ? answer : asMap(nested);
+        _options = asList(member(data, "options"));
+        _rates = asList(member(data, "rates"));
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void RatesDialog::_render()
+{
+    setTourMessage(_errorLine, _error.value_or(QString()));
+    QList<WebRow> rows;
+    rows.reserve(_rates.size());
+    for (const json::object &rate : std::as_const(_rates)) {
+        const QString unit = asStr(member(rate, "unit_code"));
+        auto *actions = new QWidget;
+        auto *line = new QHBoxLayout(actions);
+        line->setContentsMargins(0, 0, 0, 0);
+        // A delete of a row without a readable id would address record 0.
+        if (_canManage && tourRowId(rate))
+            line->addWidget(tourRowButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deleteRateButton"_s,
+                [this, rate] { runDetached(_deleteRate(rate), {}, &_life); }, true));
+        line->addStretch(1);
+        WebRow row;
+        row << tourOneLine(asStr(member(rate, "tour_name")));
+        row << tourOneLine(asStr(member(rate, "option_name")));
+        row << (unit.isEmpty() ? tourOneLine(ratesAllUnits(), AppColor::secondary, QFont::Normal,
+                                             true)
+                               : WebCell(unit));
+        row << WebCell(formatMoney(member(rate, "net_price")));
+        row << WebCell(asStr(member(rate, "valid_from")));
+        row << WebCell(asStr(member(rate, "valid_to")));
+        row << WebCell::widget(actions);
+        rows << row;
+    }
+    _table->setRows(std::move(rows));
+    _setBusy(_busy);
+}
+
+// While one change runs, the controls that would start another are disabled.
+void RatesDialog::_setBusy(bool busy)
+{
+    _busy = busy;
+    if (_addButton)
+        _addButton->setEnabled(!busy);
+    for (QWidget *button : findChildren<QWidget *>(u"deleteRateButton"_s))
+        button->setEnabled(!busy);
+}
+
+QCoro::Task<> RatesDialog::_addRate()
+{
+    if (_busy)
+        co_return;
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    const bool added =
+        co_await openSavingDialog(new AddRateDialog(*_repo, _agentId, _options, this));
+    if (added && !alive.expired())
+        co_await _load();
+}
+
+QCoro::Task<> RatesDialog::_deleteRate(json::object rate)
+{
+    const std::optional<qint64> id = tourRowId(rate);
+    if (_busy || !id)
+        co_return;
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    try {
+        co_await _repo->deleteAgentRate(*id);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    if (!alive.expired())
+        co_await _load();
+}
+
+} // namespace
+
+QCoro::Task<> showAgentRates(QWidget *context, TourRepository &repo, json::object agent,
+                             bool canManage)
+{
+    // Rates added to a row without a readable id would be stored on record 0.
+    const bool writable = canManage && tourRowId(agent);
+    auto *dialog = new RatesDialog(repo, std::move(agent), writable, context);
+    dialog->start();
+    co_await openOwnedDialog(dialog);
+}

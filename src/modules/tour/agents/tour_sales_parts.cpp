@@ -1,0 +1,69 @@
+#include "modules/tour/agents/tour_sales_parts.h"
+
+#include "core/app_theme.h"
+#include "core/elided_label.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+bool tourFlagOn(const json::value &v)
+{
+    if (v.is_bool())
+        return v.get_bool();
+    if (v.is_string() && v.get_string() == "true")
+        return true;
+    return asInt(v) == 1;
+}
+
+std::optional<double> tourReal(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d + 0.0;
+}
+
+WebCell tourInUseBadge(const json::value &status)
+{
+    return tourFlagOn(status)
+               ? WebCell::badge(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s),
+                                AppColor::success)
+               : WebCell::badge(t(u"admin.app.tour_agents.ngung"_s, u"Ngừng"_s),
+                                AppColor::secondary);
+}
+
+WebCell tourOneLine(const QString &text, const QColor &color, QFont::Weight weight, bool small)
+{
+    return WebCell::widget(
+        new ElidedLabel(text, {.color = color, .weight = weight, .small = small}));
+}
+
+QLabel *tourMessageLine(const QString &name)
+{
+    QLabel *line = errorText({});
+    line->setObjectName(name);
+    line->hide();
+    return line;
+}
+
+void setTourMessage(QLabel *line, const QString &message)
+{
+    line->setText(message);
+    line->setVisible(!message.isEmpty());
+}
+
+QCheckBox *tourInUseCheck(const QString &name, bool checked)
+{
+    auto *box = new QCheckBox(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s));
+    box->setObjectName(name);
+    box->setLayoutDirection(Qt::RightToLeft); // the title in front of the box
+    box->setChecked(checked);
+    return box;
+}
