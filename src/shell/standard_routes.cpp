@@ -13,6 +13,7 @@
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
+#include "modules/tour/coupons/coupons_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
@@ -106,7 +107,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/departures"_s, u"DeparturesPage"_s, {}},          // ctx, key, tour
         {u"admin/tour/bookings"_s, u"TourBookingsPage"_s,
          [](const RouteContext &c) { return new TourBookingsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/coupons"_s, u"CouponsPage"_s, {}},                // ctx, key, tour
+        {u"admin/tour/coupons"_s, u"CouponsPage"_s,
+         [](const RouteContext &c) { return new CouponsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/vendors"_s, u"VendorsPage"_s, {}},                // ctx, key, tour
         {u"admin/tour/locations"_s, u"LocationsPage"_s, {}},            // ctx, key, tour
         {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
