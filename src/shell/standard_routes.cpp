@@ -14,6 +14,7 @@
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/coupons/coupons_page.h"
+#include "modules/tour/pricing/pricing_rules_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
@@ -118,7 +119,10 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/agents"_s, u"AgentsPage"_s,
          [](const RouteContext &c) { return new AgentsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s, {}},  // ctx, key, tour
-        {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s, {}}, // ctx, key, tour
+        {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s,
+         [](const RouteContext &c) {
+             return new TourPricingRulesPage(c.ctx, c.key, c.repos.tour);
+         }},
         {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
         // Restaurant.
         {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s, {}},   // key, rest
