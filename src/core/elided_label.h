@@ -10,9 +10,9 @@
 #include <QLabel>
 
 struct ElidedLabelOptions {
-    QColor color;                       // the text colour when valid
+    QColor color; // the text colour when valid
     QFont::Weight weight = QFont::Normal;
-    bool small = false;                 // 12 instead of the table's 14
+    bool small = false; // 12 instead of the table's 14
 };
 
 class ElidedLabel : public QLabel {

@@ -45,8 +45,9 @@ Reply ratesReply()
 {
     return Reply::ok(json::object{
         {"options",
-         json::array{json::object{{"id", 31}, {"name", "Du thuyền 5 sao"}, {"tour_name", "Hạ Long 2N1Đ"}},
-                     json::object{{"id", 32}, {"name", "Tiêu chuẩn"}, {"tour_name", "Sa Pa 3N2Đ"}}}},
+         json::array{
+             json::object{{"id", 31}, {"name", "Du thuyền 5 sao"}, {"tour_name", "Hạ Long 2N1Đ"}},
+             json::object{{"id", 32}, {"name", "Tiêu chuẩn"}, {"tour_name", "Sa Pa 3N2Đ"}}}},
         {"rates", json::array{json::object{{"id", 7},
                                            {"tour_name", "Hạ Long 2N1Đ"},
                                            {"option_name", "Du thuyền 5 sao"},
@@ -129,8 +130,7 @@ void AgentDialogsTest::ledgerRows()
     QCOMPARE(t->cellText(1, 3), formatMoney(2500000.0));
     QCOMPARE(t->cellText(1, 4), u"CK Vietcombank"_s);
     QCOMPARE(f.label(u"agentLedgerLimit"_s, d), u"Hạn mức: "_s + formatMoney(20000000.0));
-    QCOMPARE(f.label(u"agentLedgerBalance"_s, d),
-             u"Công nợ hiện tại: "_s + formatMoney(2450100.0));
+    QCOMPARE(f.label(u"agentLedgerBalance"_s, d), u"Công nợ hiện tại: "_s + formatMoney(2450100.0));
     QVERIFY(d->findChild<QAbstractButton *>(u"agentPayButton"_s));
 }
 
@@ -268,8 +268,9 @@ void AgentDialogsTest::addRateBodies()
     f.type(add, u"rateValidFrom"_s, u" 2026-06-01 "_s);
     f.press(u"rateSave"_s, add);
     QTRY_COMPARE(f.count("POST", kRates), 2);
-    QCOMPARE(f.bodyOf("POST", kRates),
-             uR"({"option_id":32,"unit_code":"CHILD","net_price":1250000.0,"valid_from":"2026-06-01"})"_s);
+    QCOMPARE(
+        f.bodyOf("POST", kRates),
+        uR"({"option_id":32,"unit_code":"CHILD","net_price":1250000.0,"valid_from":"2026-06-01"})"_s);
     QTRY_VERIFY(!f.dialog(u"addRateDialog"_s));
     QTRY_COMPARE(f.count("GET", kRates), 2);
 }

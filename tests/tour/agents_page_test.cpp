@@ -67,7 +67,8 @@ void AgentsPageTest::commissionText_data()
     QTest::addColumn<QByteArray>("agent");
     QTest::addColumn<QString>("expected");
     QTest::newRow("whole percent") << QByteArray(R"({"commission_value":10})") << u"10.0%"_s;
-    QTest::newRow("fraction") << QByteArray(R"({"commission_type":"percent","commission_value":7.5})")
+    QTest::newRow("fraction") << QByteArray(
+                                     R"({"commission_type":"percent","commission_value":7.5})")
                               << u"7.5%"_s;
     QTest::newRow("missing value") << QByteArray(R"({"commission_type":"percent"})") << u"0.0%"_s;
     QTest::newRow("unknown type reads as percent")
@@ -135,8 +136,8 @@ void AgentsPageTest::statusAndContact()
             a["status"] = std::move(status);
         return a;
     };
-    json::array agents{withStatus(1, "1"), withStatus(2, 1.0), withStatus(3, true),
-                       withStatus(4, 0), withStatus(5, 2), withStatus(6, nullptr),
+    json::array agents{withStatus(1, "1"),  withStatus(2, 1.0), withStatus(3, true),
+                       withStatus(4, 0),    withStatus(5, 2),   withStatus(6, nullptr),
                        withStatus(7, "abc")};
     agents[0].as_object().erase("contact_person"); // the telephone alone
     agents[1].as_object().erase("contact_person");
@@ -147,8 +148,7 @@ void AgentsPageTest::statusAndContact()
     // Balances keyed by the id's text: an agent missing from them owes 0; an unreadable id
     // looks up the empty key.
     AgentsFixture f;
-    f.server.on("GET", kAgents,
-                agentsReply(agents, json::object{{"3", "250000"}, {"", 77}}));
+    f.server.on("GET", kAgents, agentsReply(agents, json::object{{"3", "250000"}, {"", 77}}));
     f.open();
     f.loaded(8);
     WebTable *t = f.list();
@@ -224,10 +224,11 @@ void AgentsPageTest::editSendsTypedMoneyAndKeepsRefusal()
     QTRY_VERIFY(form->findChild<QAbstractButton *>(u"agentFormSave"_s)->isEnabled());
     f.press(u"agentFormSave"_s, form);
     QTRY_COMPARE(f.count("PUT", kAgents + u"/5"_s), 2);
-    QCOMPARE(f.bodyOf("PUT", kAgents + u"/5"_s),
-             uR"({"name":"Việt Lữ Hành","contact_person":"Chị Hoa","email":"hoa@vietlu.vn",)"
-             uR"("phone":"0903 111 222","commission_type":"fixed","commission_value":7.5,)"
-             uR"("credit_limit":1000000.0,"currency":"VND","status":0,"notes":"Đối tác lâu năm"})"_s);
+    QCOMPARE(
+        f.bodyOf("PUT", kAgents + u"/5"_s),
+        uR"({"name":"Việt Lữ Hành","contact_person":"Chị Hoa","email":"hoa@vietlu.vn",)"
+        uR"("phone":"0903 111 222","commission_type":"fixed","commission_value":7.5,)"
+        uR"("credit_limit":1000000.0,"currency":"VND","status":0,"notes":"Đối tác lâu năm"})"_s);
     QTRY_VERIFY(!f.form());
     QTRY_COMPARE(f.count("GET", kAgents), 2);
 }

@@ -76,22 +76,22 @@ void CouponsPageTest::texts_data()
     QTest::addColumn<QString>("valid");
     QTest::addColumn<QString>("state");
     QTest::newRow("percent, limited")
-        << QByteArray(R"({"id":1,"discount_type":"percent","discount_value":12.6,"max_uses":5,)"
-                      R"("used_count":2,"valid_from":"2026-06-01","valid_to":"2026-08-31","is_active":1})")
+        << QByteArray(
+               R"({"id":1,"discount_type":"percent","discount_value":12.6,"max_uses":5,)"
+               R"("used_count":2,"valid_from":"2026-06-01","valid_to":"2026-08-31","is_active":1})")
         << u"13%"_s << u"2/5"_s << u"2026-06-01 → 2026-08-31"_s << u"Hoạt động"_s;
     QTest::newRow("fixed, unlimited, open end")
         << QByteArray(R"({"id":1,"discount_type":"fixed","discount_value":50000,"max_uses":0,)"
                       R"("used_count":3,"valid_from":"2025-01-01","is_active":"1"})")
         << formatMoney(50000.0) << u"3/∞"_s << u"2025-01-01 → …"_s << u"Hoạt động"_s;
-    QTest::newRow("nothing set")
-        << QByteArray(R"({"id":1})") << u"0"_s << u"0/∞"_s << u"—"_s << u"Tắt"_s;
+    QTest::newRow("nothing set") << QByteArray(R"({"id":1})") << u"0"_s << u"0/∞"_s << u"—"_s
+                                 << u"Tắt"_s;
     QTest::newRow("only an end, off")
         << QByteArray(R"({"id":1,"discount_type":"percent","discount_value":"7.4",)"
                       R"("valid_to":"2027-02-01","is_active":0,"used_count":10,"max_uses":10})")
         << u"7%"_s << u"10/10"_s << u"… → 2027-02-01"_s << u"Tắt"_s;
-    QTest::newRow("boolean flag as written")
-        << QByteArray(R"({"id":1,"is_active":true})") << u"0"_s << u"0/∞"_s << u"—"_s
-        << u"Hoạt động"_s;
+    QTest::newRow("boolean flag as written") << QByteArray(R"({"id":1,"is_active":true})") << u"0"_s
+                                             << u"0/∞"_s << u"—"_s << u"Hoạt động"_s;
 }
 
 void CouponsPageTest::texts()
@@ -118,14 +118,17 @@ void CouponsPageTest::pager_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("pagerText"); // empty: no pager
-    QTest::newRow("20 of 20")
-        << QByteArray(R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})") << QString();
-    QTest::newRow("21 of 20")
-        << QByteArray(R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})") << u"1 / 2"_s;
+    QTest::newRow("20 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
+                              << QString();
+    QTest::newRow("21 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
+                              << u"1 / 2"_s;
     QTest::newRow("size only from the pager")
         << QByteArray(R"({"items":[],"total":30,"per_page":50,"perPage":50})") << u"1 / 2"_s;
-    QTest::newRow("page size 0")
-        << QByteArray(R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})") << u"1 / 1"_s;
+    QTest::newRow("page size 0") << QByteArray(
+                                        R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
+                                 << u"1 / 1"_s;
 }
 
 void CouponsPageTest::pager()
@@ -211,9 +214,10 @@ void CouponsPageTest::newCouponBody()
     QVERIFY(f.form()->findChild<QCheckBox *>(u"coupon_is_active"_s)->isChecked());
     f.press(u"couponFormSave"_s, f.form());
     QTRY_COMPARE(f.count("POST", kCoupons), 1);
-    QCOMPARE(f.bodyOf("POST", kCoupons),
-             uR"({"code":"","description":null,"discount_type":"fixed","discount_value":0.0,)"
-             uR"("min_amount":0.0,"max_uses":0,"valid_from":null,"valid_to":null,"is_active":1})"_s);
+    QCOMPARE(
+        f.bodyOf("POST", kCoupons),
+        uR"({"code":"","description":null,"discount_type":"fixed","discount_value":0.0,)"
+        uR"("min_amount":0.0,"max_uses":0,"valid_from":null,"valid_to":null,"is_active":1})"_s);
     // The list reloads before the form closes.
     QTRY_VERIFY(!f.form());
     QCOMPARE(f.lists().size(), 2);

@@ -30,9 +30,10 @@ json::object ruleRow(qint64 id, const char *name)
 Reply rulesReply(json::array rules)
 {
     return Reply::ok(json::object{
-        {"data", json::object{{"rules", std::move(rules)},
-                              {"tours", json::array{json::object{{"id", 3}, {"name", "Sa Pa 3N2Đ"}},
-                                                    json::object{{"id", 8}, {"name", "Hà Giang 4N3Đ"}}}}}}});
+        {"data", json::object{
+                     {"rules", std::move(rules)},
+                     {"tours", json::array{json::object{{"id", 3}, {"name", "Sa Pa 3N2Đ"}},
+                                           json::object{{"id", 8}, {"name", "Hà Giang 4N3Đ"}}}}}}});
 }
 
 struct RulesFixture : SalesFixture<TourPricingRulesPage> {
@@ -101,7 +102,8 @@ void PricingRulesPageTest::texts_data()
         << QByteArray(R"({"rule_type":"season","adjustment_type":"percent","adjustment_value":0})")
         << u"Tỉ lệ lấp đầy"_s << u"0%"_s;
     QTest::newRow("fraction")
-        << QByteArray(R"({"threshold_max":12.5,"adjustment_type":"percent","adjustment_value":7.5})")
+        << QByteArray(
+               R"({"threshold_max":12.5,"adjustment_type":"percent","adjustment_value":7.5})")
         << u"Tỉ lệ lấp đầy ≤ 12.5"_s << u"+7.5%"_s;
 }
 

@@ -104,10 +104,9 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
     // A value the server added stays chosen rather than silently turning into the first entry.
     auto *type = formDropdown<QString>(
         _commissionType,
-        withStoredOption(
-            {{u"percent"_s, agentFormText(u"phan_tram"_s, u"Phần trăm (%)"_s)},
-             {u"fixed"_s, agentFormText(u"co_dinh"_s, u"Cố định / booking"_s)}},
-            _commissionType),
+        withStoredOption({{u"percent"_s, agentFormText(u"phan_tram"_s, u"Phần trăm (%)"_s)},
+                          {u"fixed"_s, agentFormText(u"co_dinh"_s, u"Cố định / booking"_s)}},
+                         _commissionType),
         [this](std::optional<QString> v) { _commissionType = v.value_or(u"percent"_s); });
     type->setObjectName(u"agentCommissionType"_s);
     auto *currency = formDropdown<QString>(
@@ -144,9 +143,8 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
     _saveButton->setObjectName(u"agentFormSave"_s);
     layOutTourForm(this, content, kAgentFormWidth, 600, _cancel, _saveButton);
 
-    const QList<QWidget *> order{_name,        _contact, _phone,  _email,  type,
-                                 _commission,  currency, _creditLimit, _notes, _active,
-                                 _cancel,      _saveButton};
+    const QList<QWidget *> order{_name,    _contact,     _phone, _email,  type,    _commission,
+                                 currency, _creditLimit, _notes, _active, _cancel, _saveButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _name->setFocus();

@@ -3,8 +3,8 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
-#include "core/form_kit.h"
 #include "core/form_guards.h"
+#include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -166,10 +166,9 @@ LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canMan
     setWindowTitle(ledgerText(u"so_cong_no"_s, u"Sổ công nợ"_s) + u" — "_s +
                    asStr(member(_agent, "name")));
     const double limit = asDouble(member(_agent, "credit_limit"));
-    auto *limitLabel = new QLabel(ledgerText(u"han_muc"_s, u"Hạn mức"_s) + u": "_s +
-                                  (limit > 0 ? formatMoney(limit)
-                                             : ledgerText(u"khong_gioi_han"_s,
-                                                          u"Không giới hạn"_s)));
+    auto *limitLabel = new QLabel(
+        ledgerText(u"han_muc"_s, u"Hạn mức"_s) + u": "_s +
+        (limit > 0 ? formatMoney(limit) : ledgerText(u"khong_gioi_han"_s, u"Không giới hạn"_s)));
     limitLabel->setObjectName(u"agentLedgerLimit"_s);
     limitLabel->setTextFormat(Qt::PlainText);
     _balance = new QLabel;
@@ -197,8 +196,8 @@ LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canMan
         {ledgerText(u"so_du"_s, u"Số dư"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
         {t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), 2},
     };
-    _table = new WebTable(
-        cols, {}, {.emptyText = ledgerText(u"ledger_trong"_s, u"Chưa có giao dịch."_s)});
+    _table = new WebTable(cols, {},
+                          {.emptyText = ledgerText(u"ledger_trong"_s, u"Chưa có giao dịch."_s)});
     _table->setObjectName(u"agentLedgerTable"_s);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -224,8 +223,7 @@ LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canMan
 WebCell LedgerDialog::_typeBadge(const QString &type)
 {
     if (type == u"payment"_s)
-        return WebCell::badge(ledgerText(u"loai_thanh_toan"_s, u"Thanh toán"_s),
-                              AppColor::success);
+        return WebCell::badge(ledgerText(u"loai_thanh_toan"_s, u"Thanh toán"_s), AppColor::success);
     if (type == u"adjustment"_s)
         return WebCell::badge(ledgerText(u"loai_dieu_chinh"_s, u"Điều chỉnh"_s),
                               AppColor::secondary);

@@ -113,8 +113,8 @@ AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
                                 [this] { runDetached(_save(), {}, &_life); });
     _saveButton->setObjectName(u"rateSave"_s);
     layOutTourForm(this, content, 440, 360, _cancel, _saveButton);
-    const QList<QWidget *> order{option, unit, _netPrice, _validFrom, _validTo, _cancel,
-                                 _saveButton};
+    const QList<QWidget *> order{option,   unit,    _netPrice,  _validFrom,
+                                 _validTo, _cancel, _saveButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     option->setFocus();
@@ -193,8 +193,7 @@ private:
     WebButton *_addButton = nullptr;
 };
 
-RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage,
-                         QWidget *parent)
+RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent)
     : QDialog(parent), _repo(&repo), _agent(std::move(agent)),
       _agentId(asInt(member(_agent, "id")).value_or(0)), _canManage(canManage)
 {
@@ -224,8 +223,8 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
         {ratesText(u"den_ngay"_s, u"Đến ngày"_s), 1},
         {{}, 1},
     };
-    _table = new WebTable(
-        cols, {}, {.emptyText = ratesText(u"rates_trong"_s, u"Chưa có giá net riêng."_s)});
+    _table = new WebTable(cols, {},
+                          {.emptyText = ratesText(u"rates_trong"_s, u"Chưa có giá net riêng."_s)});
     _table->setObjectName(u"agentRatesTable"_s);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -279,15 +278,15 @@ void RatesDialog::_render()
         if (_canManage && tourRowId(rate))
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"deleteRateButton"_s,
-                [this, rate] { runDetached(_deleteRate(rate), {}, &_life); }, true));
+                u"deleteRateButton"_s, [this, rate] { runDetached(_deleteRate(rate), {}, &_life); },
+                true));
         line->addStretch(1);
         WebRow row;
         row << tourOneLine(asStr(member(rate, "tour_name")));
         row << tourOneLine(asStr(member(rate, "option_name")));
-        row << (unit.isEmpty() ? tourOneLine(ratesAllUnits(), AppColor::secondary, QFont::Normal,
-                                             true)
-                               : WebCell(unit));
+        row << (unit.isEmpty()
+                    ? tourOneLine(ratesAllUnits(), AppColor::secondary, QFont::Normal, true)
+                    : WebCell(unit));
         row << WebCell(formatMoney(member(rate, "net_price")));
         row << WebCell(asStr(member(rate, "valid_from")));
         row << WebCell(asStr(member(rate, "valid_to")));

@@ -46,8 +46,7 @@ QString agentContact(const json::object &agent)
 QString agentLimitText(const json::object &agent)
 {
     const double limit = asDouble(member(agent, "credit_limit"));
-    return limit > 0 ? formatMoney(limit)
-                     : agentsText(u"khong_gioi_han"_s, u"Không giới hạn"_s);
+    return limit > 0 ? formatMoney(limit) : agentsText(u"khong_gioi_han"_s, u"Không giới hạn"_s);
 }
 
 } // namespace
@@ -188,17 +187,16 @@ QWidget *AgentsPage::_actions(const json::object &agent)
     // An edit of a row without a readable id would create a new agent.
     if (_ctx.can(u"tour.agents.manage"_s) && tourRowId(agent))
         flow->addWidget(tourRowButton(Glyph::pen, AppColor::primary,
-                                      t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                      u"editAgentButton"_s, [this, agent] { _openForm(agent); }));
+                                      t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editAgentButton"_s,
+                                      [this, agent] { _openForm(agent); }));
     auto *ledger = new WebButton(agentsText(u"so_cong_no"_s, u"Sổ công nợ"_s),
                                  [this, agent] { _openLedger(agent); },
                                  {.icon = kAgentLedgerGlyph, .outlined = true});
     ledger->setObjectName(u"agentLedgerButton"_s);
     flow->addWidget(ledger);
-    auto *rates = new WebButton(agentsText(u"gia_net"_s, u"Giá net"_s),
-                                [this, agent] { _openRates(agent); },
-                                {.icon = kAgentRatesGlyph, .color = AppColor::info,
-                                 .outlined = true});
+    auto *rates =
+        new WebButton(agentsText(u"gia_net"_s, u"Giá net"_s), [this, agent] { _openRates(agent); },
+                      {.icon = kAgentRatesGlyph, .color = AppColor::info, .outlined = true});
     rates->setObjectName(u"agentRatesButton"_s);
     flow->addWidget(rates);
     return cell;
@@ -216,8 +214,8 @@ void AgentsPage::_openLedger(json::object agent)
         if (!alive.expired())
             _load();
     };
-    runDetached(showAgentLedger(this, *_repo, std::move(agent),
-                                _ctx.can(u"tour.agents.manage"_s), std::move(reload)),
+    runDetached(showAgentLedger(this, *_repo, std::move(agent), _ctx.can(u"tour.agents.manage"_s),
+                                std::move(reload)),
                 {}, &_life);
 }
 

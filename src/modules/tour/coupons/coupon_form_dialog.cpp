@@ -78,8 +78,7 @@ private:
     WebButton *_saveButton = nullptr;
 };
 
-QLineEdit *CouponFormDialog::_line(const char *key, const QString &text,
-                                   Qt::InputMethodHints hints)
+QLineEdit *CouponFormDialog::_line(const char *key, const QString &text, Qt::InputMethodHints hints)
 {
     auto *field = new QLineEdit(text);
     field->setObjectName(u"coupon_"_s + QLatin1StringView(key));
@@ -148,9 +147,8 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
     _saveButton->setObjectName(u"couponFormSave"_s);
     layOutTourForm(this, content, kCouponFormWidth, 600, _cancel, _saveButton);
 
-    const QList<QWidget *> order{_code,      _description, type,    _value,  _minAmount,
-                                 _maxUses,   _validFrom,   _validTo, _active, _cancel,
-                                 _saveButton};
+    const QList<QWidget *> order{_code,      _description, type,    _value,  _minAmount, _maxUses,
+                                 _validFrom, _validTo,     _active, _cancel, _saveButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _code->setFocus();

@@ -207,9 +207,9 @@ QWidget *CouponsPage::_table()
         {couponsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
         {{}, 1},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.emptyText = couponsText(u"trong"_s, u"Chưa có mã giảm giá nào."_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = couponsText(u"trong"_s, u"Chưa có mã giảm giá nào."_s)});
     table->setObjectName(u"couponsTable"_s);
     return table;
 }
@@ -265,9 +265,8 @@ QCoro::Task<json::object> CouponsPage::_saveCoupon(json::object body, std::optio
 QCoro::Task<> CouponsPage::_delete(json::object coupon)
 {
     auto alive = _life.watch();
-    const QString question =
-        couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
-                    {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
+    const QString question = couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
+                                         {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
     const QString title = couponsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString yes = couponsCommon(u"xoa"_s, u"Xóa"_s);
     const QString no = couponsCommon(u"huy"_s, u"Hủy"_s);

@@ -125,8 +125,8 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
     _max = _line(u"ruleMax"_s, ruleNumberText(member(r, "threshold_max")), number);
     _adjustment = _line(u"ruleAdjustment"_s,
                         _rule ? ruleNumberText(member(r, "adjustment_value")) : u"0"_s, number);
-    _priority = _line(u"rulePriority"_s, _rule ? asStr(member(r, "priority")) : u"0"_s,
-                      Qt::ImhDigitsOnly);
+    _priority =
+        _line(u"rulePriority"_s, _rule ? asStr(member(r, "priority")) : u"0"_s, Qt::ImhDigitsOnly);
     _active = tourInUseCheck(u"ruleActive"_s, !_rule || tourFlagOn(member(r, "status")));
 
     auto *tour = formDropdown<qint64>(
@@ -182,9 +182,9 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
     _saveButton->setObjectName(u"ruleFormSave"_s);
     layOutTourForm(this, content, kPricingRuleFormWidth, 600, _cancel, _saveButton);
 
-    const QList<QWidget *> order{_name,      tour,     type,    _min,    _max,
-                                 adjustmentType, _adjustment, _priority, _active, _cancel,
-                                 _saveButton};
+    const QList<QWidget *> order{_name,   tour,           type,        _min,
+                                 _max,    adjustmentType, _adjustment, _priority,
+                                 _active, _cancel,        _saveButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _name->setFocus();

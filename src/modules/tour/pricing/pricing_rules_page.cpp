@@ -48,8 +48,7 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
     auto *listContent = new QWidget;
     _listLayout = new QVBoxLayout(listContent);
     _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s)});
+    _card = new WebCard(listContent, {.title = pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s)});
     _column->addWidget(_card);
     _column->addStretch(1);
 
@@ -155,10 +154,10 @@ QWidget *TourPricingRulesPage::_table()
         line->setSpacing(2);
         // Without a readable id an edit would create a new rule and a delete address record 0.
         if (canManage && tourRowId(rule)) {
-            line->addWidget(tourRowButton(
-                Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                u"editPricingRuleButton"_s,
-                [this, rule] { _run([this, rule] { return _openForm(rule); }); }));
+            line->addWidget(
+                tourRowButton(Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                              u"editPricingRuleButton"_s,
+                              [this, rule] { _run([this, rule] { return _openForm(rule); }); }));
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deletePricingRuleButton"_s,
