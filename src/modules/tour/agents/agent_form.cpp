@@ -131,7 +131,7 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
                  formField(agentFormText(u"tien_te"_s, u"Tiền tệ"_s), currency)}));
     column->addWidget(formField(agentFormText(u"han_muc"_s, u"Hạn mức"_s), _creditLimit));
     column->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), _notes));
-    column->addWidget(_active, 0, Qt::AlignLeft);
+    column->addWidget(_active, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     column->addWidget(_message);
     column->addStretch(1);
 

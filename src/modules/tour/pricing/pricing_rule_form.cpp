@@ -170,7 +170,7 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
         {formField(ruleFormText(u"kieu_dieu_chinh"_s, u"Kiểu điều chỉnh"_s), adjustmentType),
          formField(ruleFormText(u"dieu_chinh"_s, u"Điều chỉnh"_s), _adjustment)}));
     column->addWidget(formField(ruleFormText(u"uu_tien"_s, u"Ưu tiên"_s), _priority));
-    column->addWidget(_active, 0, Qt::AlignLeft);
+    column->addWidget(_active, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     column->addWidget(_message);
     column->addStretch(1);
 
