@@ -247,7 +247,7 @@ void AgentDialogsTest::addRateBodies()
     f.server.on("POST", kRates, Reply::ok());
     f.open();
     QDialog *d = f.rates();
-    QTRY_COMPARE(f.count("GET", kRates), 1);
+    QTRY_VERIFY(f.table(u"agentRatesTable"_s, d)->rowCount() == 2); // the options are in
     f.press(u"addRateButton"_s, d);
     QTRY_VERIFY(f.dialog(u"addRateDialog"_s));
     QDialog *add = f.dialog(u"addRateDialog"_s);
@@ -284,13 +284,14 @@ void AgentDialogsTest::deleteRateAtOnce()
     f.open();
     QDialog *d = f.rates();
     QTRY_VERIFY(f.table(u"agentRatesTable"_s, d)->rowCount() == 2);
-    pressButton(d->findChildren<QAbstractButton *>(u"deleteRateButton"_s).first(), u"delete"_s);
+    f.press(u"deleteRateButton"_s, d);
     QTRY_COMPARE(f.count("DELETE", kDialogAgents + u"/rates/7"_s), 1);
     QTRY_COMPARE(f.label(u"agentRatesError"_s, d), u"Đang được dùng"_s);
     QCOMPARE(f.table(u"agentRatesTable"_s, d)->rowCount(), 2);
     QCOMPARE(f.count("GET", kRates), 1);
-    QTRY_VERIFY(d->findChildren<QAbstractButton *>(u"deleteRateButton"_s).first()->isEnabled());
-    pressButton(d->findChildren<QAbstractButton *>(u"deleteRateButton"_s).first(), u"delete"_s);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteRateButton"_s, d) &&
+                f.shown<QAbstractButton>(u"deleteRateButton"_s, d)->isEnabled());
+    f.press(u"deleteRateButton"_s, d);
     QTRY_COMPARE(f.count("DELETE", kDialogAgents + u"/rates/7"_s), 2);
     QTRY_COMPARE(f.count("GET", kRates), 2);
     QTRY_VERIFY(!f.shown<QLabel>(u"agentRatesError"_s, d)); // the reload cleared it
