@@ -1,5 +1,6 @@
 #include "tour_sales_fixture.h"
 
+#include "core/app_theme.h"
 #include "core/json_utils.h"
 #include "modules/tour/pricing/pricing_rules_page.h"
 #include "support/json_text.h"
@@ -90,21 +91,22 @@ void PricingRulesPageTest::texts_data()
     QTest::addColumn<QByteArray>("rule");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("adjustment");
+    QTest::addColumn<bool>("red");
     QTest::newRow("occupancy from 80, +10%")
         << QByteArray(R"({"rule_type":"occupancy","threshold_min":80,"adjustment_type":"percent",)"
                       R"("adjustment_value":10})")
-        << u"Tỉ lệ lấp đầy ≥ 80"_s << u"+10%"_s;
+        << u"Tỉ lệ lấp đầy ≥ 80"_s << u"+10%"_s << false;
     QTest::newRow("days range, fixed cut")
         << QByteArray(R"({"rule_type":"days_before","threshold_min":0,"threshold_max":3.0,)"
                       R"("adjustment_type":"fixed","adjustment_value":-50000})")
-        << u"Số ngày trước khởi hành ≥ 0 ≤ 3"_s << u"-50000"_s;
+        << u"Số ngày trước khởi hành ≥ 0 ≤ 3"_s << u"-50000"_s << true;
     QTest::newRow("no thresholds, other type, 0%")
         << QByteArray(R"({"rule_type":"season","adjustment_type":"percent","adjustment_value":0})")
-        << u"Tỉ lệ lấp đầy"_s << u"0%"_s;
+        << u"Tỉ lệ lấp đầy"_s << u"0%"_s << false;
     QTest::newRow("fraction")
         << QByteArray(
                R"({"threshold_max":12.5,"adjustment_type":"percent","adjustment_value":7.5})")
-        << u"Tỉ lệ lấp đầy ≤ 12.5"_s << u"+7.5%"_s;
+        << u"Tỉ lệ lấp đầy ≤ 12.5"_s << u"+7.5%"_s << false;
 }
 
 void PricingRulesPageTest::texts()
@@ -112,9 +114,12 @@ void PricingRulesPageTest::texts()
     QFETCH(QByteArray, rule);
     QFETCH(QString, condition);
     QFETCH(QString, adjustment);
+    QFETCH(bool, red);
     const json::object r = parseJson(rule)->as_object();
     QCOMPARE(TourPricingRulesPage::_condition(r), condition);
     QCOMPARE(TourPricingRulesPage::_adjustment(r), adjustment);
+    QCOMPARE(TourPricingRulesPage::_adjustmentColor(r),
+             red ? QColor(AppColor::danger) : QColor(AppColor::success));
 }
 
 void PricingRulesPageTest::rows()

@@ -89,6 +89,11 @@ QString TourPricingRulesPage::_adjustment(const json::object &rule)
            (asStr(member(rule, "adjustment_type")) == u"percent"_s ? u"%"_s : QString());
 }
 
+QColor TourPricingRulesPage::_adjustmentColor(const json::object &rule)
+{
+    return asDouble(member(rule, "adjustment_value")) < 0 ? AppColor::danger : AppColor::success;
+}
+
 bool TourPricingRulesPage::_canManage() const
 {
     return _ctx.can(u"tour.pricing.manage"_s);
@@ -167,12 +172,11 @@ QWidget *TourPricingRulesPage::_table()
         QString tourName = asStr(member(rule, "tour_name"));
         if (tourName.isEmpty())
             tourName = pricingText(u"moi_tour"_s, u"Mọi tour"_s);
-        const bool lowers = asDouble(member(rule, "adjustment_value")) < 0;
         WebRow row;
         row << tourOneLine(asStr(member(rule, "name")), {}, QFont::DemiBold);
         row << tourOneLine(tourName);
         row << tourOneLine(_condition(rule));
-        row << WebCell::plain(_adjustment(rule), lowers ? AppColor::danger : AppColor::success);
+        row << WebCell::plain(_adjustment(rule), _adjustmentColor(rule));
         row << WebCell(asStr(member(rule, "priority")));
         row << tourInUseBadge(member(rule, "status"));
         row << WebCell::widget(buttons);

@@ -8,6 +8,7 @@
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -32,6 +33,8 @@ public:
     static QString _condition(const boost::json::object &rule);
     // "+10%", "-50000", "0%".
     static QString _adjustment(const boost::json::object &rule);
+    // Green for a value of 0 or more, red below 0.
+    static QColor _adjustmentColor(const boost::json::object &rule);
 
 private:
     void _load();
