@@ -6,14 +6,13 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/saving_dialog.h"
 #include "core/web_button.h"
+#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -36,25 +35,18 @@ QString agentChoice(const std::optional<json::object> &agent, std::string_view k
     return stored.isEmpty() ? fallback : stored;
 }
 
-class AgentForm : public SavingDialog {
+class AgentForm : public TourSalesForm {
 public:
     AgentForm(TourRepository &repo, std::optional<json::object> agent, QWidget *parent);
-    ~AgentForm() override { _life.end(); }
 
 protected:
-    void savingChanged(bool saving) override
-    {
-        _cancel->setEnabled(!saving);
-        _saveButton->setBusy(saving);
-    }
+    QCoro::Task<> save() override;
 
 private:
     QLineEdit *_line(const QString &name, std::string_view key, const QString &whenAdding = {},
                      Qt::InputMethodHints hints = {});
     json::object _body() const;
-    QCoro::Task<> _save();
 
-    PageLifetime _life;
     TourRepository *_repo;
     std::optional<json::object> _agent;
     QString _commissionType;
@@ -68,9 +60,6 @@ private:
     QLineEdit *_creditLimit = nullptr;
     QLineEdit *_notes = nullptr;
     QCheckBox *_active = nullptr;
-    QLabel *_message = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 QLineEdit *AgentForm::_line(const QString &name, std::string_view key, const QString &whenAdding,
@@ -83,11 +72,12 @@ QLineEdit *AgentForm::_line(const QString &name, std::string_view key, const QSt
 }
 
 AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QWidget *parent)
-    : SavingDialog(parent), _repo(&repo), _agent(std::move(agent))
+    : TourSalesForm(u"agentForm"_s, u"agentForm"_s,
+                    agent ? agentFormText(u"sua"_s, u"Sửa đại lý"_s)
+                          : agentFormText(u"them"_s, u"Thêm đại lý"_s),
+                    parent),
+      _repo(&repo), _agent(std::move(agent))
 {
-    setObjectName(u"agentForm"_s);
-    setWindowTitle(_agent ? agentFormText(u"sua"_s, u"Sửa đại lý"_s)
-                          : agentFormText(u"them"_s, u"Thêm đại lý"_s));
     _commissionType = agentChoice(_agent, "commission_type", u"percent"_s);
     _currency = agentChoice(_agent, "currency", u"VND"_s);
 
@@ -115,7 +105,6 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
                          _currency),
         [this](std::optional<QString> v) { _currency = v.value_or(u"VND"_s); });
     currency->setObjectName(u"agentCurrency"_s);
-    _message = tourMessageLine(u"agentFormMessage"_s);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -132,22 +121,9 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
     column->addWidget(formField(agentFormText(u"han_muc"_s, u"Hạn mức"_s), _creditLimit));
     column->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), _notes));
     column->addWidget(_active, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    column->addWidget(_message);
-    column->addStretch(1);
-
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"agentFormCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"agentFormSave"_s);
-    layOutTourForm(this, content, kAgentFormWidth, 600, _cancel, _saveButton);
-
-    const QList<QWidget *> order{_name,    _contact,     _phone, _email,  type,    _commission,
-                                 currency, _creditLimit, _notes, _active, _cancel, _saveButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-    _name->setFocus();
+    layOut(content, column, kAgentFormWidth, 600,
+           {_name, _contact, _phone, _email, type, _commission, currency, _creditLimit, _notes,
+            _active});
 }
 
 json::object AgentForm::_body() const
@@ -166,33 +142,16 @@ json::object AgentForm::_body() const
     return body;
 }
 
-QCoro::Task<> AgentForm::_save()
+QCoro::Task<> AgentForm::save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (_name->text().trimmed().isEmpty()) {
-        setTourMessage(_message, agentFormText(u"ten_bat_buoc"_s, u"Tên đại lý bắt buộc."_s));
-        _name->setFocus();
+        refuse(agentFormText(u"ten_bat_buoc"_s, u"Tên đại lý bắt buộc."_s), _name);
         co_return;
     }
     const std::optional<qint64> id = _agent ? tourRowId(*_agent) : std::nullopt;
     json::object body = _body();
-    setTourMessage(_message, {});
-    setSaving(true);
-    try {
-        co_await _repo->saveAgent(std::move(body), id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        setTourMessage(_message, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    const Write write = [this, body, id] { return _repo->saveAgent(body, id); };
+    co_await submit(write);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
@@ -20,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,90 +40,50 @@ qint64 ledgerAgentId(const json::object &agent)
 }
 
 // Records one payment of the agent; closes with true once the server took it.
-class PaymentDialog : public SavingDialog {
+class PaymentDialog : public TourSalesForm {
 public:
     PaymentDialog(TourRepository &repo, qint64 agentId, QWidget *parent);
-    ~PaymentDialog() override { _life.end(); }
 
 protected:
-    void savingChanged(bool saving) override
-    {
-        _cancel->setEnabled(!saving);
-        _saveButton->setBusy(saving);
-    }
+    QCoro::Task<> save() override;
 
 private:
-    QCoro::Task<> _save();
-
-    PageLifetime _life;
     TourRepository *_repo;
     qint64 _agentId;
     QLineEdit *_amount = nullptr;
     QLineEdit *_notes = nullptr;
-    QLabel *_message = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 PaymentDialog::PaymentDialog(TourRepository &repo, qint64 agentId, QWidget *parent)
-    : SavingDialog(parent), _repo(&repo), _agentId(agentId)
+    : TourSalesForm(u"agentPaymentDialog"_s, u"payment"_s,
+                    ledgerText(u"ghi_thanh_toan"_s, u"Ghi nhận thanh toán"_s), parent),
+      _repo(&repo), _agentId(agentId)
 {
-    setObjectName(u"agentPaymentDialog"_s);
-    setWindowTitle(ledgerText(u"ghi_thanh_toan"_s, u"Ghi nhận thanh toán"_s));
     _amount = new QLineEdit;
     _amount->setObjectName(u"paymentAmount"_s);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _notes = new QLineEdit;
     _notes->setObjectName(u"paymentNotes"_s);
-    _message = tourMessageLine(u"paymentMessage"_s);
-
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->addWidget(
         formField(ledgerText(u"so_tien"_s, u"Số tiền"_s), _amount, {.required = true}));
     column->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), _notes));
-    column->addWidget(_message);
-    column->addStretch(1);
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"paymentCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"paymentSave"_s);
-    layOutTourForm(this, content, 360, 260, _cancel, _saveButton);
-    setTabOrder(_amount, _notes);
-    setTabOrder(_notes, _cancel);
-    setTabOrder(_cancel, _saveButton);
-    _amount->setFocus();
+    layOut(content, column, 360, 260, {_amount, _notes});
 }
 
-QCoro::Task<> PaymentDialog::_save()
+QCoro::Task<> PaymentDialog::save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     const double amount = tourMoney(_amount->text(), 0);
     if (!(amount > 0)) {
-        setTourMessage(_message, ledgerText(u"so_tien_loi"_s, u"Số tiền không hợp lệ."_s));
-        _amount->setFocus();
+        refuse(ledgerText(u"so_tien_loi"_s, u"Số tiền không hợp lệ."_s), _amount);
         co_return;
     }
     const QString notes = _notes->text().trimmed();
-    setTourMessage(_message, {});
-    setSaving(true);
-    try {
-        co_await _repo->recordAgentPayment(_agentId, notes, amount);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        setTourMessage(_message, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    const Write write = [this, notes, amount] {
+        return _repo->recordAgentPayment(_agentId, notes, amount);
+    };
+    co_await submit(write);
 }
 
 class LedgerDialog : public QDialog {
@@ -149,12 +110,11 @@ private:
     double _balanceValue = 0;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    bool _paying = false;
+    TourOneAtATime _gate{this, _life, {u"agentPayButton"_s}};
 
     QLabel *_balance = nullptr;
     QLabel *_errorLine = nullptr;
     WebTable *_table = nullptr;
-    WebButton *_payButton = nullptr;
 };
 
 LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canManage,
@@ -181,11 +141,11 @@ LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canMan
     head->addWidget(_balance);
     head->addStretch(1);
     if (_canManage) {
-        _payButton = new WebButton(ledgerText(u"ghi_thanh_toan"_s, u"Ghi nhận thanh toán"_s),
-                                   [this] { runDetached(_pay(), {}, &_life); },
-                                   {.icon = Glyph::plus, .color = AppColor::success});
-        _payButton->setObjectName(u"agentPayButton"_s);
-        head->addWidget(_payButton);
+        auto *pay = new WebButton(ledgerText(u"ghi_thanh_toan"_s, u"Ghi nhận thanh toán"_s),
+                                  [this] { _gate.run([this] { return _pay(); }); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        pay->setObjectName(u"agentPayButton"_s);
+        head->addWidget(pay);
     }
     _errorLine = tourMessageLine(u"agentLedgerError"_s);
 
@@ -199,24 +159,7 @@ LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canMan
     _table = new WebTable(cols, {},
                           {.emptyText = ledgerText(u"ledger_trong"_s, u"Chưa có giao dịch."_s)});
     _table->setObjectName(u"agentLedgerTable"_s);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(_table);
-
-    auto *close = new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [this] { reject(); },
-                                {.color = AppColor::secondary, .outlined = true});
-    close->setObjectName(u"agentLedgerClose"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(close);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(head);
-    outer->addWidget(_errorLine);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(actions);
-    resize(640 + 24, 420 + 64);
+    layOutTourListDialog(this, head, _errorLine, _table, u"agentLedgerClose"_s);
     _render();
 }
 
@@ -238,8 +181,7 @@ QCoro::Task<> LedgerDialog::_load()
         const json::object answer = co_await _repo->agentLedger(ledgerAgentId(_agent));
         if (alive.expired() || seq != _seq)
             co_return;
-        const json::value &nested = member(answer, "data");
-        const json::object data = nested.is_null() ? answer : asMap(nested);
+        const json::object data = tourAnswerData(answer);
         _transactions = asList(member(data, "transactions"));
         _balanceValue = asDouble(member(data, "balance"));
         _error.reset();
@@ -272,13 +214,7 @@ void LedgerDialog::_render()
 
 QCoro::Task<> LedgerDialog::_pay()
 {
-    if (_paying)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _paying = on;
-        _payButton->setEnabled(!on);
-    });
     const bool paid =
         co_await openSavingDialog(new PaymentDialog(*_repo, ledgerAgentId(_agent), this));
     if (!paid || alive.expired())

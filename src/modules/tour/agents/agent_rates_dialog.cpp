@@ -11,6 +11,8 @@
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,24 +38,17 @@ QString ratesAllUnits()
 }
 
 // Adds one net rate of the agent; closes with true once the server took it.
-class AddRateDialog : public SavingDialog {
+class AddRateDialog : public TourSalesForm {
 public:
     AddRateDialog(TourRepository &repo, qint64 agentId, const QList<json::object> &options,
                   QWidget *parent);
-    ~AddRateDialog() override { _life.end(); }
 
 protected:
-    void savingChanged(bool saving) override
-    {
-        _cancel->setEnabled(!saving);
-        _saveButton->setBusy(saving);
-    }
+    QCoro::Task<> save() override;
 
 private:
-    QCoro::Task<> _save();
     json::object _body() const;
 
-    PageLifetime _life;
     TourRepository *_repo;
     qint64 _agentId;
     std::optional<qint64> _option;
@@ -62,17 +56,14 @@ private:
     QLineEdit *_netPrice = nullptr;
     QLineEdit *_validFrom = nullptr;
     QLineEdit *_validTo = nullptr;
-    QLabel *_message = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
                              const QList<json::object> &options, QWidget *parent)
-    : SavingDialog(parent), _repo(&repo), _agentId(agentId)
+    : TourSalesForm(u"addRateDialog"_s, u"rate"_s, ratesText(u"them_gia_net"_s, u"Thêm giá net"_s),
+                    parent),
+      _repo(&repo), _agentId(agentId)
 {
-    setObjectName(u"addRateDialog"_s);
-    setWindowTitle(ratesText(u"them_gia_net"_s, u"Thêm giá net"_s));
     FormDropdown<qint64>::Options optionEntries;
     for (const json::object &o : options)
         optionEntries.append({asInt(member(o, "id")).value_or(0),
@@ -94,7 +85,6 @@ AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
     _validTo = new QLineEdit;
     _validTo->setObjectName(u"rateValidTo"_s);
     _validTo->setPlaceholderText(u"YYYY-MM-DD"_s);
-    _message = tourMessageLine(u"rateMessage"_s);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -104,20 +94,7 @@ AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
          formField(ratesText(u"gia_net_label"_s, u"Giá net"_s), _netPrice, {.required = true})}));
     column->addWidget(formRow({formField(ratesText(u"tu_ngay"_s, u"Từ ngày"_s), _validFrom),
                                formField(ratesText(u"den_ngay"_s, u"Đến ngày"_s), _validTo)}));
-    column->addWidget(_message);
-    column->addStretch(1);
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"rateCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"rateSave"_s);
-    layOutTourForm(this, content, 440, 360, _cancel, _saveButton);
-    const QList<QWidget *> order{option,   unit,    _netPrice,  _validFrom,
-                                 _validTo, _cancel, _saveButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-    option->setFocus();
+    layOut(content, column, 440, 360, {option, unit, _netPrice, _validFrom, _validTo});
 }
 
 json::object AddRateDialog::_body() const
@@ -136,31 +113,15 @@ json::object AddRateDialog::_body() const
     return body;
 }
 
-QCoro::Task<> AddRateDialog::_save()
+QCoro::Task<> AddRateDialog::save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (!_option) {
-        setTourMessage(_message, ratesText(u"option_bat_buoc"_s, u"Vui lòng chọn tour/option."_s));
+        refuse(ratesText(u"option_bat_buoc"_s, u"Vui lòng chọn tour/option."_s));
         co_return;
     }
     json::object body = _body();
-    setTourMessage(_message, {});
-    setSaving(true);
-    try {
-        co_await _repo->saveAgentRate(_agentId, std::move(body));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        setTourMessage(_message, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    const Write write = [this, body] { return _repo->saveAgentRate(_agentId, body); };
+    co_await submit(write);
 }
 
 class RatesDialog : public QDialog {
@@ -175,7 +136,6 @@ private:
     QCoro::Task<> _addRate();
     QCoro::Task<> _deleteRate(json::object rate);
     void _render();
-    void _setBusy(bool busy);
 
     PageLifetime _life;
     TourRepository *_repo;
@@ -186,11 +146,10 @@ private:
     QList<json::object> _rates;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    bool _busy = false;
+    TourOneAtATime _gate{this, _life, {u"addRateButton"_s, u"deleteRateButton"_s}};
 
     QLabel *_errorLine = nullptr;
     WebTable *_table = nullptr;
-    WebButton *_addButton = nullptr;
 };
 
 RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent)
@@ -200,20 +159,17 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
     setObjectName(u"agentRatesDialog"_s);
     setWindowTitle(ratesText(u"gia_net"_s, u"Giá net"_s) + u" — "_s +
                    asStr(member(_agent, "name")));
-    auto *outer = new QVBoxLayout(this);
+    QHBoxLayout *head = nullptr;
     if (_canManage) {
-        _addButton = new WebButton(ratesText(u"them_gia_net"_s, u"Thêm giá net"_s),
-                                   [this] { runDetached(_addRate(), {}, &_life); },
-                                   {.icon = Glyph::plus, .color = AppColor::success});
-        _addButton->setObjectName(u"addRateButton"_s);
-        auto *head = new QHBoxLayout;
+        auto *add = new WebButton(ratesText(u"them_gia_net"_s, u"Thêm giá net"_s),
+                                  [this] { _gate.run([this] { return _addRate(); }); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addRateButton"_s);
+        head = new QHBoxLayout;
         head->addStretch(1);
-        head->addWidget(_addButton);
-        outer->addLayout(head);
+        head->addWidget(add);
     }
     _errorLine = tourMessageLine(u"agentRatesError"_s);
-    outer->addWidget(_errorLine);
-
     const QList<WebCol> cols{
         {u"Tour"_s, 2},
         {u"Option"_s, 2},
@@ -226,20 +182,7 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
     _table = new WebTable(cols, {},
                           {.emptyText = ratesText(u"rates_trong"_s, u"Chưa có giá net riêng."_s)});
     _table->setObjectName(u"agentRatesTable"_s);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(_table);
-    outer->addWidget(scroll, 1);
-
-    auto *close = new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [this] { reject(); },
-                                {.color = AppColor::secondary, .outlined = true});
-    close->setObjectName(u"agentRatesClose"_s);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(close);
-    outer->addLayout(actions);
-    resize(640 + 24, 420 + 64);
+    layOutTourListDialog(this, head, _errorLine, _table, u"agentRatesClose"_s);
     _render();
 }
 
@@ -251,8 +194,7 @@ QCoro::Task<> RatesDialog::_load()
         const json::object answer = co_await _repo->agentRates(_agentId);
         if (alive.expired() || seq != _seq)
             co_return;
-        const json::value &nested = member(answer, "data");
-        const json::object data = nested.is_null() ? answer : asMap(nested);
+        const json::object data = tourAnswerData(answer);
         _options = asList(member(data, "options"));
         _rates = asList(member(data, "rates"));
         _error.reset();
@@ -294,25 +236,12 @@ void RatesDialog::_render()
         rows << row;
     }
     _table->setRows(std::move(rows));
-    _setBusy(_busy);
-}
-
-// While one change runs, the controls that would start another are disabled.
-void RatesDialog::_setBusy(bool busy)
-{
-    _busy = busy;
-    if (_addButton)
-        _addButton->setEnabled(!busy);
-    for (QWidget *button : findChildren<QWidget *>(u"deleteRateButton"_s))
-        button->setEnabled(!busy);
+    _gate.show();
 }
 
 QCoro::Task<> RatesDialog::_addRate()
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     const bool added =
         co_await openSavingDialog(new AddRateDialog(*_repo, _agentId, _options, this));
     if (added && !alive.expired())
@@ -322,10 +251,9 @@ QCoro::Task<> RatesDialog::_addRate()
 QCoro::Task<> RatesDialog::_deleteRate(json::object rate)
 {
     const std::optional<qint64> id = tourRowId(rate);
-    if (_busy || !id)
+    if (!id)
         co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     try {
         co_await _repo->deleteAgentRate(*id);
     } catch (const ApiException &e) {

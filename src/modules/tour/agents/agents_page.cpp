@@ -121,8 +121,7 @@ QCoro::Task<> AgentsPage::_loadTask()
         // An answer overtaken by a later load is dropped.
         if (alive.expired() || seq != _seq)
             co_return;
-        const json::value &nested = member(answer, "data");
-        const json::object data = nested.is_null() ? answer : asMap(nested);
+        const json::object data = tourAnswerData(answer);
         _agents = asList(member(data, "agents"));
         _balances = asMap(member(data, "balances"));
         _error.reset();

@@ -5,9 +5,14 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
+#include "core/web_button.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -66,4 +71,33 @@ QCheckBox *tourInUseCheck(const QString &name, bool checked)
     box->setLayoutDirection(Qt::RightToLeft); // the title in front of the box
     box->setChecked(checked);
     return box;
+}
+
+json::object tourAnswerData(const json::object &answer)
+{
+    const json::value &nested = member(answer, "data");
+    return nested.is_null() ? answer : asMap(nested);
+}
+
+void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
+                          const QString &closeName)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(table);
+    auto *close =
+        new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [dialog] { dialog->reject(); },
+                      {.color = AppColor::secondary, .outlined = true});
+    close->setObjectName(closeName);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(close);
+    auto *outer = new QVBoxLayout(dialog);
+    if (head)
+        outer->addLayout(head);
+    outer->addWidget(errorLine);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    dialog->resize(640 + 24, 420 + 64);
 }

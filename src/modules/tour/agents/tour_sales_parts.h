@@ -9,11 +9,14 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <optional>
 
 class QCheckBox;
 class QLabel;
+class QLayout;
+class QDialog;
 
 // A record's on/off flag: on when it reads as the integer 1 (1, 1.0, "1"); JSON true and "true"
 // count too, so a flag the console wrote never reads as off.
@@ -36,3 +39,11 @@ void setTourMessage(QLabel *line, const QString &message);
 
 // The check box "Đang dùng" with its title in front of the box.
 QCheckBox *tourInUseCheck(const QString &name, bool checked);
+
+// The answer's "data" object when it has one, else the answer itself.
+boost::json::object tourAnswerData(const boost::json::object &answer);
+
+// A list dialog's frame: `head` (or none), the error line, `table` scrolling in the space left,
+// and the close button `closeName` ("Đóng") at the end.
+void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
+                          const QString &closeName);

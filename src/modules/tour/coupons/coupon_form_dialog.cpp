@@ -1,18 +1,14 @@
 #include "modules/tour/coupons/coupon_form_dialog.h"
 
-#include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/async.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/saving_dialog.h"
-#include "core/web_button.h"
+#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -44,24 +40,17 @@ json::value couponTextOrNull(const QString &text)
     return text.isEmpty() ? json::value(nullptr) : toJson(text);
 }
 
-class CouponFormDialog : public SavingDialog {
+class CouponFormDialog : public TourSalesForm {
 public:
     CouponFormDialog(std::optional<json::object> coupon, CouponSave save, QWidget *parent);
-    ~CouponFormDialog() override { _life.end(); }
 
 protected:
-    void savingChanged(bool saving) override
-    {
-        _cancel->setEnabled(!saving);
-        _saveButton->setBusy(saving);
-    }
+    QCoro::Task<> save() override;
 
 private:
     QLineEdit *_line(const char *key, const QString &text, Qt::InputMethodHints hints = {});
     json::object _body() const;
-    QCoro::Task<> _save();
 
-    PageLifetime _life;
     CouponSave _saveAction;
     QString _discountType;
 
@@ -73,9 +62,6 @@ private:
     QLineEdit *_validFrom = nullptr;
     QLineEdit *_validTo = nullptr;
     QCheckBox *_active = nullptr;
-    QLabel *_message = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 QLineEdit *CouponFormDialog::_line(const char *key, const QString &text, Qt::InputMethodHints hints)
@@ -88,11 +74,12 @@ QLineEdit *CouponFormDialog::_line(const char *key, const QString &text, Qt::Inp
 
 CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSave save,
                                    QWidget *parent)
-    : SavingDialog(parent), _saveAction(std::move(save))
+    : TourSalesForm(u"couponForm"_s, u"couponForm"_s,
+                    coupon ? couponFormText(u"sua"_s, u"Sửa mã giảm giá"_s)
+                           : couponFormText(u"them"_s, u"Thêm mã giảm giá"_s),
+                    parent),
+      _saveAction(std::move(save))
 {
-    setObjectName(u"couponForm"_s);
-    setWindowTitle(coupon ? couponFormText(u"sua"_s, u"Sửa mã giảm giá"_s)
-                          : couponFormText(u"them"_s, u"Thêm mã giảm giá"_s));
     _discountType = couponFormValue(coupon, "discount_type", u"fixed"_s);
 
     constexpr auto number = Qt::ImhFormattedNumbersOnly;
@@ -119,7 +106,6 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
                          _discountType),
         [this](std::optional<QString> v) { _discountType = v.value_or(u"fixed"_s); });
     type->setObjectName(u"coupon_discount_type"_s);
-    _message = tourMessageLine(u"couponFormMessage"_s);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -136,22 +122,9 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
     column->addWidget(
         formField(couponFormText(u"den_ngay"_s, u"Đến ngày (YYYY-MM-DD)"_s), _validTo));
     column->addWidget(_active);
-    column->addWidget(_message);
-    column->addStretch(1);
-
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"couponFormCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"couponFormSave"_s);
-    layOutTourForm(this, content, kCouponFormWidth, 600, _cancel, _saveButton);
-
-    const QList<QWidget *> order{_code,      _description, type,    _value,  _minAmount, _maxUses,
-                                 _validFrom, _validTo,     _active, _cancel, _saveButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-    _code->setFocus();
+    layOut(
+        content, column, kCouponFormWidth, 600,
+        {_code, _description, type, _value, _minAmount, _maxUses, _validFrom, _validTo, _active});
 }
 
 json::object CouponFormDialog::_body() const
@@ -169,27 +142,13 @@ json::object CouponFormDialog::_body() const
     return body;
 }
 
-QCoro::Task<> CouponFormDialog::_save()
+QCoro::Task<> CouponFormDialog::save()
 {
-    if (saving() || !_saveAction)
+    if (!_saveAction)
         co_return;
-    auto alive = _life.watch();
     json::object body = _body();
-    setTourMessage(_message, {});
-    setSaving(true);
-    try {
-        co_await _saveAction(std::move(body));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        setTourMessage(_message, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    const Write write = [this, body] { return _saveAction(body); };
+    co_await submit(write);
 }
 
 } // namespace

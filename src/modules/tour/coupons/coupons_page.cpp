@@ -57,7 +57,7 @@ CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     _column->addWidget(new PageHeader(couponsText(u"title"_s, u"Mã giảm giá"_s)));
     if (_ctx.can(u"tour.coupons.manage"_s)) {
         auto *add = new WebButton(couponsCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { _run([this] { return _openForm(std::nullopt); }); },
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
                                   {.icon = Glyph::plus});
         add->setObjectName(u"addCouponButton"_s);
         _column->addWidget(add, 0, Qt::AlignLeft);
@@ -145,16 +145,7 @@ void CouponsPage::_render()
                 _load();
             }));
     _listLayout->addWidget(_list);
-    _showActing();
-}
-
-// While one action runs, the controls that would start another are disabled.
-void CouponsPage::_showActing()
-{
-    for (const QString &name :
-         {u"addCouponButton"_s, u"editCouponButton"_s, u"deleteCouponButton"_s})
-        for (QWidget *button : findChildren<QWidget *>(name))
-            button->setEnabled(!_acting);
+    _gate.show();
 }
 
 QWidget *CouponsPage::_table()
@@ -178,9 +169,11 @@ QWidget *CouponsPage::_table()
                 line->addWidget(button);
             };
             add(Glyph::pen, AppColor::primary, couponsCommon(u"sua"_s, u"Sửa"_s),
-                u"editCouponButton"_s, [this, id] { _run([this, id] { return _openForm(id); }); });
+                u"editCouponButton"_s,
+                [this, id] { _gate.run([this, id] { return _openForm(id); }); });
             add(Glyph::trash, AppColor::danger, couponsCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteCouponButton"_s, [this, c] { _run([this, c] { return _delete(c); }); });
+                u"deleteCouponButton"_s,
+                [this, c] { _gate.run([this, c] { return _delete(c); }); });
         }
         line->addStretch(1);
         WebRow row;
@@ -212,23 +205,6 @@ QWidget *CouponsPage::_table()
                      {.emptyText = couponsText(u"trong"_s, u"Chưa có mã giảm giá nào."_s)});
     table->setObjectName(u"couponsTable"_s);
     return table;
-}
-
-// One action at a time, so a double click never sends twice.
-void CouponsPage::_run(std::function<QCoro::Task<>()> action)
-{
-    if (_acting)
-        return;
-    runDetached(_guarded(std::move(action)), {}, &_life);
-}
-
-QCoro::Task<> CouponsPage::_guarded(std::function<QCoro::Task<>()> action)
-{
-    const BusyScope busy(_life.watch(), [this](bool on) {
-        _acting = on;
-        _showActing();
-    });
-    co_await action();
 }
 
 QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)

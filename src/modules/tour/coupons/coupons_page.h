@@ -4,6 +4,7 @@
 // them; without the right the list is read-only and still pages.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -11,7 +12,6 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -35,9 +35,6 @@ private:
     QCoro::Task<> _loadTask();
     void _render();
     QWidget *_table();
-    void _showActing();
-    void _run(std::function<QCoro::Task<>()> action);
-    QCoro::Task<> _guarded(std::function<QCoro::Task<>()> action);
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<boost::json::object> _saveCoupon(boost::json::object body,
                                                  std::optional<qint64> id);
@@ -54,7 +51,10 @@ private:
     qint64 _perPage = 20;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    bool _acting = false;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addCouponButton"), QStringLiteral("editCouponButton"),
+                          QStringLiteral("deleteCouponButton")}};
 
     QVBoxLayout *_column = nullptr;
     QWidget *_card = nullptr;

@@ -1,21 +1,17 @@
 #include "modules/tour/pricing/pricing_rule_form.h"
 
-#include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/async.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
 #include "core/number_text.h"
-#include "core/saving_dialog.h"
-#include "core/web_button.h"
+#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -60,25 +56,18 @@ FormDropdown<qint64>::Options ruleTourOptions(const QList<json::object> &tours,
     return options;
 }
 
-class PricingRuleForm : public SavingDialog {
+class PricingRuleForm : public TourSalesForm {
 public:
     PricingRuleForm(TourRepository &repo, const QList<json::object> &tours,
                     std::optional<json::object> rule, QWidget *parent);
-    ~PricingRuleForm() override { _life.end(); }
 
 protected:
-    void savingChanged(bool saving) override
-    {
-        _cancel->setEnabled(!saving);
-        _saveButton->setBusy(saving);
-    }
+    QCoro::Task<> save() override;
 
 private:
     QLineEdit *_line(const QString &name, const QString &text, Qt::InputMethodHints hints = {});
     json::object _body() const;
-    QCoro::Task<> _save();
 
-    PageLifetime _life;
     TourRepository *_repo;
     std::optional<json::object> _rule;
     std::optional<qint64> _tourId;
@@ -91,9 +80,6 @@ private:
     QLineEdit *_adjustment = nullptr;
     QLineEdit *_priority = nullptr;
     QCheckBox *_active = nullptr;
-    QLabel *_message = nullptr;
-    WebButton *_cancel = nullptr;
-    WebButton *_saveButton = nullptr;
 };
 
 QLineEdit *PricingRuleForm::_line(const QString &name, const QString &text,
@@ -107,11 +93,12 @@ QLineEdit *PricingRuleForm::_line(const QString &name, const QString &text,
 
 PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object> &tours,
                                  std::optional<json::object> rule, QWidget *parent)
-    : SavingDialog(parent), _repo(&repo), _rule(std::move(rule))
+    : TourSalesForm(u"pricingRuleForm"_s, u"ruleForm"_s,
+                    rule ? ruleFormText(u"sua"_s, u"Sửa quy tắc"_s)
+                         : ruleFormText(u"them"_s, u"Thêm quy tắc"_s),
+                    parent),
+      _repo(&repo), _rule(std::move(rule))
 {
-    setObjectName(u"pricingRuleForm"_s);
-    setWindowTitle(_rule ? ruleFormText(u"sua"_s, u"Sửa quy tắc"_s)
-                         : ruleFormText(u"them"_s, u"Thêm quy tắc"_s));
     const json::object none;
     const json::object &r = _rule ? *_rule : none;
     _tourId = _rule ? asInt(member(r, "tour_id")) : std::nullopt;
@@ -151,7 +138,6 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
             _adjustmentType),
         [this](std::optional<QString> v) { _adjustmentType = v.value_or(u"percent"_s); });
     adjustmentType->setObjectName(u"ruleAdjustmentType"_s);
-    _message = tourMessageLine(u"ruleFormMessage"_s);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -171,23 +157,8 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
          formField(ruleFormText(u"dieu_chinh"_s, u"Điều chỉnh"_s), _adjustment)}));
     column->addWidget(formField(ruleFormText(u"uu_tien"_s, u"Ưu tiên"_s), _priority));
     column->addWidget(_active, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    column->addWidget(_message);
-    column->addStretch(1);
-
-    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                            {.color = AppColor::secondary, .outlined = true});
-    _cancel->setObjectName(u"ruleFormCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
-    _saveButton->setObjectName(u"ruleFormSave"_s);
-    layOutTourForm(this, content, kPricingRuleFormWidth, 600, _cancel, _saveButton);
-
-    const QList<QWidget *> order{_name,   tour,           type,        _min,
-                                 _max,    adjustmentType, _adjustment, _priority,
-                                 _active, _cancel,        _saveButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-    _name->setFocus();
+    layOut(content, column, kPricingRuleFormWidth, 600,
+           {_name, tour, type, _min, _max, adjustmentType, _adjustment, _priority, _active});
 }
 
 json::object PricingRuleForm::_body() const
@@ -214,33 +185,16 @@ json::object PricingRuleForm::_body() const
     return body;
 }
 
-QCoro::Task<> PricingRuleForm::_save()
+QCoro::Task<> PricingRuleForm::save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (_name->text().trimmed().isEmpty()) {
-        setTourMessage(_message, ruleFormText(u"ten_bat_buoc"_s, u"Tên quy tắc bắt buộc."_s));
-        _name->setFocus();
+        refuse(ruleFormText(u"ten_bat_buoc"_s, u"Tên quy tắc bắt buộc."_s), _name);
         co_return;
     }
     const std::optional<qint64> id = _rule ? tourRowId(*_rule) : std::nullopt;
     json::object body = _body();
-    setTourMessage(_message, {});
-    setSaving(true);
-    try {
-        co_await _repo->savePricingRule(std::move(body), id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        setTourMessage(_message, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    const Write write = [this, body, id] { return _repo->savePricingRule(body, id); };
+    co_await submit(write);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
     QList<QWidget *> actions;
     if (_canManage()) {
         auto *add = new WebButton(pricingText(u"them"_s, u"Thêm quy tắc"_s),
-                                  [this] { _run([this] { return _openForm(std::nullopt); }); },
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addPricingRuleButton"_s);
         actions << add;
@@ -113,8 +113,7 @@ QCoro::Task<> TourPricingRulesPage::_loadTask()
         // An answer overtaken by a later load is dropped.
         if (alive.expired() || seq != _seq)
             co_return;
-        const json::value &nested = member(answer, "data");
-        const json::object data = nested.is_null() ? answer : asMap(nested);
+        const json::object data = tourAnswerData(answer);
         _rules = asList(member(data, "rules"));
         _tours = asList(member(data, "tours"));
         _error.reset();
@@ -135,16 +134,7 @@ void TourPricingRulesPage::_render()
     }
     _list = _table();
     _listLayout->addWidget(_list);
-    _showActing();
-}
-
-// While one action runs, the controls that would start another are disabled.
-void TourPricingRulesPage::_showActing()
-{
-    for (const QString &name :
-         {u"addPricingRuleButton"_s, u"editPricingRuleButton"_s, u"deletePricingRuleButton"_s})
-        for (QWidget *button : findChildren<QWidget *>(name))
-            button->setEnabled(!_acting);
+    _gate.show();
 }
 
 QWidget *TourPricingRulesPage::_table()
@@ -159,14 +149,14 @@ QWidget *TourPricingRulesPage::_table()
         line->setSpacing(2);
         // Without a readable id an edit would create a new rule and a delete address record 0.
         if (canManage && tourRowId(rule)) {
-            line->addWidget(
-                tourRowButton(Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                              u"editPricingRuleButton"_s,
-                              [this, rule] { _run([this, rule] { return _openForm(rule); }); }));
+            line->addWidget(tourRowButton(
+                Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                u"editPricingRuleButton"_s,
+                [this, rule] { _gate.run([this, rule] { return _openForm(rule); }); }));
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deletePricingRuleButton"_s,
-                [this, rule] { _run([this, rule] { return _delete(rule); }); }, true));
+                [this, rule] { _gate.run([this, rule] { return _delete(rule); }); }, true));
         }
         line->addStretch(1);
         QString tourName = asStr(member(rule, "tour_name"));
@@ -196,23 +186,6 @@ QWidget *TourPricingRulesPage::_table()
                                {.emptyText = pricingText(u"trong"_s, u"Chưa có quy tắc nào."_s)});
     table->setObjectName(u"pricingRulesTable"_s);
     return table;
-}
-
-// One action at a time, so a double click never sends twice.
-void TourPricingRulesPage::_run(std::function<QCoro::Task<>()> action)
-{
-    if (_acting)
-        return;
-    runDetached(_guarded(std::move(action)), {}, &_life);
-}
-
-QCoro::Task<> TourPricingRulesPage::_guarded(std::function<QCoro::Task<>()> action)
-{
-    const BusyScope busy(_life.watch(), [this](bool on) {
-        _acting = on;
-        _showActing();
-    });
-    co_await action();
 }
 
 QCoro::Task<> TourPricingRulesPage::_openForm(std::optional<json::object> rule)

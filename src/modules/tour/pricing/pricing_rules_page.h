@@ -5,6 +5,7 @@
 // delete them.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -14,7 +15,6 @@
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -42,9 +42,6 @@ private:
     void _render();
     QWidget *_table();
     bool _canManage() const;
-    void _showActing();
-    void _run(std::function<QCoro::Task<>()> action);
-    QCoro::Task<> _guarded(std::function<QCoro::Task<>()> action);
     QCoro::Task<> _openForm(std::optional<boost::json::object> rule);
     QCoro::Task<> _delete(boost::json::object rule);
 
@@ -57,7 +54,11 @@ private:
     QList<boost::json::object> _tours;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    bool _acting = false;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addPricingRuleButton"),
+                          QStringLiteral("editPricingRuleButton"),
+                          QStringLiteral("deletePricingRuleButton")}};
 
     QVBoxLayout *_column = nullptr;
     QWidget *_card = nullptr;
