@@ -254,16 +254,12 @@ QCoro::Task<> RatesDialog::_deleteRate(json::object rate)
     if (!id)
         co_return;
     auto alive = _life.watch();
-    try {
-        co_await _repo->deleteAgentRate(*id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    QCoro::Task<json::object> write = _repo->deleteAgentRate(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
         _render();
-        co_return;
-    }
-    if (!alive.expired())
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
         co_await _load();
 }
 

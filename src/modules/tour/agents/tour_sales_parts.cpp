@@ -1,5 +1,6 @@
 #include "modules/tour/agents/tour_sales_parts.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/elided_label.h"
 #include "core/i18n.h"
@@ -100,4 +101,17 @@ void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, Web
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     dialog->resize(640 + 24, 420 + 64);
+}
+
+QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<json::object> write,
+                            std::function<void(const QString &)> refused)
+{
+    try {
+        co_await std::move(write);
+    } catch (const ApiException &e) {
+        if (!alive.expired() && refused)
+            refused(e.message());
+        co_return false;
+    }
+    co_return !alive.expired();
 }

@@ -11,7 +11,10 @@
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QCheckBox;
 class QLabel;
@@ -47,3 +50,8 @@ boost::json::object tourAnswerData(const boost::json::object &answer);
 // and the close button `closeName` ("Đóng") at the end.
 void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
                           const QString &closeName);
+
+// Awaits a write; an ApiException's message goes to `refused` while `alive` stands. True when
+// the write went through and `alive` still stands, so the caller loads again.
+QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write,
+                            std::function<void(const QString &)> refused);

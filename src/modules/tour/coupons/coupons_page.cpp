@@ -250,15 +250,11 @@ QCoro::Task<> CouponsPage::_delete(json::object coupon)
     const std::optional<qint64> id = tourRowId(coupon);
     if (!confirmed || !id || alive.expired())
         co_return;
-    try {
-        co_await _repo->deleteCoupon(*id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    QCoro::Task<json::object> write = _repo->deleteCoupon(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
         _render();
-        co_return;
-    }
-    if (!alive.expired())
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
         co_await _loadTask();
 }

@@ -206,15 +206,11 @@ QCoro::Task<> TourPricingRulesPage::_delete(json::object rule)
     const std::optional<qint64> id = tourRowId(rule);
     if (!yes || !id || alive.expired())
         co_return;
-    try {
-        co_await _repo->deletePricingRule(*id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    QCoro::Task<json::object> write = _repo->deletePricingRule(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
         _render();
-        co_return;
-    }
-    if (!alive.expired())
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
         co_await _loadTask();
 }
