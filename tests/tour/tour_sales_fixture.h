@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -19,6 +21,20 @@ namespace tourtest {
 
 template<typename Page>
 struct SalesFixture : TourWindow {
+    // Dialogs still open are closed, innermost first, and their waits run to their end, so no
+    // suspended wait outlives the test.
+    ~SalesFixture()
+    {
+        const QList<QDialog *> open = window.findChildren<QDialog *>();
+        for (auto it = open.crbegin(); it != open.crend(); ++it)
+            if ((*it)->isVisible())
+                (*it)->reject();
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
     // Scripts are set by the test before `open`.
     void open(QStringList rights, const QString &route)
     {
