@@ -69,7 +69,7 @@ PaymentDialog::PaymentDialog(TourRepository &repo, qint64 agentId, QWidget *pare
     column->addWidget(
         formField(ledgerText(u"so_tien"_s, u"Số tiền"_s), _amount, {.required = true}));
     column->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), _notes));
-    layOut(content, column, 360, 260, {_amount, _notes});
+    layOut(content, column, 360, 300, {_amount, _notes});
 }
 
 QCoro::Task<> PaymentDialog::save()

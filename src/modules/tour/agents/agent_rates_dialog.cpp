@@ -94,7 +94,7 @@ AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
          formField(ratesText(u"gia_net_label"_s, u"Giá net"_s), _netPrice, {.required = true})}));
     column->addWidget(formRow({formField(ratesText(u"tu_ngay"_s, u"Từ ngày"_s), _validFrom),
                                formField(ratesText(u"den_ngay"_s, u"Đến ngày"_s), _validTo)}));
-    layOut(content, column, 440, 360, {option, unit, _netPrice, _validFrom, _validTo});
+    layOut(content, column, 440, 440, {option, unit, _netPrice, _validFrom, _validTo});
 }
 
 json::object AddRateDialog::_body() const
@@ -182,7 +182,8 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
     _table = new WebTable(cols, {},
                           {.emptyText = ratesText(u"rates_trong"_s, u"Chưa có giá net riêng."_s)});
     _table->setObjectName(u"agentRatesTable"_s);
-    layOutTourListDialog(this, head, _errorLine, _table, u"agentRatesClose"_s);
+    // Wider than the ledger: seven columns at 640 would cut the names and the delete buttons.
+    layOutTourListDialog(this, head, _errorLine, _table, u"agentRatesClose"_s, 800);
     _render();
 }
 
@@ -226,9 +227,10 @@ void RatesDialog::_render()
         WebRow row;
         row << tourOneLine(asStr(member(rate, "tour_name")));
         row << tourOneLine(asStr(member(rate, "option_name")));
+        // Ticket types are codes: a badge keeps each whole on one line.
         row << (unit.isEmpty()
-                    ? tourOneLine(ratesAllUnits(), AppColor::secondary, QFont::Normal, true)
-                    : WebCell(unit));
+                    ? WebCell::badge(ratesAllUnits(), Qt::transparent, AppColor::secondary, true)
+                    : WebCell::badge(unit, AppColor::info));
         row << WebCell(formatMoney(member(rate, "net_price")));
         row << WebCell(asStr(member(rate, "valid_from")));
         row << WebCell(asStr(member(rate, "valid_to")));

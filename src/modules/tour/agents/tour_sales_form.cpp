@@ -8,6 +8,8 @@
 #include "modules/tour/tour_ui.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,9 +48,21 @@ void TourSalesForm::layOut(QWidget *content, QVBoxLayout *column, int width, int
 
 void TourSalesForm::refuse(const QString &message, QWidget *field)
 {
-    setTourMessage(_message, message);
+    _showMessage(message);
     if (field)
         field->setFocus();
+}
+
+// The line stands under the last field: scrolled into view once it is laid out.
+void TourSalesForm::_showMessage(const QString &message)
+{
+    setTourMessage(_message, message);
+    if (message.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (auto *scroll = findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(_message);
+    });
 }
 
 QCoro::Task<> TourSalesForm::submit(Write write)
@@ -64,7 +78,7 @@ QCoro::Task<> TourSalesForm::submit(Write write)
         if (alive.expired())
             co_return;
         setSaving(false);
-        setTourMessage(_message, e.message());
+        _showMessage(e.message());
         co_return;
     }
     if (alive.expired())

@@ -57,6 +57,8 @@ protected:
     PageLifetime _life;
 
 private:
+    void _showMessage(const QString &message);
+
     QLabel *_message;
     WebButton *_cancel;
     WebButton *_saveButton;

@@ -81,7 +81,7 @@ json::object tourAnswerData(const json::object &answer)
 }
 
 void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
-                          const QString &closeName)
+                          const QString &closeName, int width)
 {
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -100,7 +100,7 @@ void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, Web
     outer->addWidget(errorLine);
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
-    dialog->resize(640 + 24, 420 + 64);
+    dialog->resize(width + 24, 420 + 64);
 }
 
 QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<json::object> write,

@@ -47,9 +47,9 @@ QCheckBox *tourInUseCheck(const QString &name, bool checked);
 boost::json::object tourAnswerData(const boost::json::object &answer);
 
 // A list dialog's frame: `head` (or none), the error line, `table` scrolling in the space left,
-// and the close button `closeName` ("Đóng") at the end.
+// and the close button `closeName` ("Đóng") at the end; `width` by 420 to begin with.
 void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
-                          const QString &closeName);
+                          const QString &closeName, int width = 640);
 
 // Awaits a write; an ApiException's message goes to `refused` while `alive` stands. True when
 // the write went through and `alive` still stands, so the caller loads again.
