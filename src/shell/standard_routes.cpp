@@ -21,7 +21,10 @@
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
 #include "modules/restaurant/pos/pos_page.h"
+#include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
+#include "modules/tour/coupons/coupons_page.h"
+#include "modules/tour/pricing/pricing_rules_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/masterdata/customers_page.h"
@@ -127,16 +130,21 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/departures"_s, u"DeparturesPage"_s, {}},          // ctx, key, tour
         {u"admin/tour/bookings"_s, u"TourBookingsPage"_s,
          [](const RouteContext &c) { return new TourBookingsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/coupons"_s, u"CouponsPage"_s, {}},                // ctx, key, tour
+        {u"admin/tour/coupons"_s, u"CouponsPage"_s,
+         [](const RouteContext &c) { return new CouponsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/vendors"_s, u"VendorsPage"_s, {}},                // ctx, key, tour
         {u"admin/tour/locations"_s, u"LocationsPage"_s, {}},            // ctx, key, tour
         {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
         {u"admin/tour/operations"_s, u"OperationsPage"_s, {}},          // ctx, key, tour
         {u"admin/tour/reports"_s, u"TourReportsPage"_s, {}},            // key, tour
         {u"admin/tour/distribution"_s, u"DistributionPage"_s, {}},      // ctx, key, tour
-        {u"admin/tour/agents"_s, u"AgentsPage"_s, {}},                  // ctx, key, tour
+        {u"admin/tour/agents"_s, u"AgentsPage"_s,
+         [](const RouteContext &c) { return new AgentsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s, {}},  // ctx, key, tour
-        {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s, {}}, // ctx, key, tour
+        {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s,
+         [](const RouteContext &c) {
+             return new TourPricingRulesPage(c.ctx, c.key, c.repos.tour);
+         }},
         {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
         // Restaurant.
         {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s,

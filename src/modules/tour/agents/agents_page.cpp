@@ -1,0 +1,225 @@
+#include "modules/tour/agents/agents_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/agent_form.h"
+#include "modules/tour/agents/agent_ledger_dialog.h"
+#include "modules/tour/agents/agent_rates_dialog.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Font Awesome's "book" and "tag".
+constexpr char32_t kAgentLedgerGlyph = 0xF02D;
+constexpr char32_t kAgentRatesGlyph = 0xF02B;
+
+QString agentsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_agents."_s + key, fallback);
+}
+
+QString agentContact(const json::object &agent)
+{
+    QStringList parts;
+    for (const char *key : {"contact_person", "phone"}) {
+        const QString part = asStr(member(agent, key));
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(u" — "_s);
+}
+
+QString agentLimitText(const json::object &agent)
+{
+    const double limit = asDouble(member(agent, "credit_limit"));
+    return limit > 0 ? formatMoney(limit) : agentsText(u"khong_gioi_han"_s, u"Không giới hạn"_s);
+}
+
+} // namespace
+
+AgentsPage::AgentsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"agentsPage"_s);
+    QList<QWidget *> actions;
+    if (_ctx.can(u"tour.agents.manage"_s)) {
+        auto *add = new WebButton(agentsText(u"them"_s, u"Thêm đại lý"_s),
+                                  [this] { _openForm(std::nullopt); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addAgentButton"_s);
+        actions << add;
+    }
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(agentsText(u"title"_s, u"Đại lý"_s), actions));
+
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _column->addWidget(
+        new WebCard(listContent, {.title = agentsText(u"danh_sach"_s, u"Danh sách đại lý"_s)}));
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+AgentsPage::~AgentsPage()
+{
+    _life.end();
+}
+
+QString AgentsPage::_commissionText(const json::object &agent)
+{
+    const json::value &value = member(agent, "commission_value");
+    if (asStr(member(agent, "commission_type")) == u"fixed"_s) {
+        QString currency = asStr(member(agent, "currency"));
+        if (currency.isEmpty())
+            currency = u"VND"_s;
+        return formatMoney(value) + u' ' + currency;
+    }
+    return realText(asDouble(value)) + u'%';
+}
+
+double AgentsPage::_balance(const json::object &balances, const json::object &agent)
+{
+    const std::optional<qint64> id = asInt(member(agent, "id"));
+    const QString key = id ? QString::number(*id) : QString();
+    return asDouble(member(balances, key.toStdString()));
+}
+
+bool AgentsPage::_overLimit(const json::object &agent, double balance)
+{
+    const double limit = asDouble(member(agent, "credit_limit"));
+    return limit > 0 && balance > limit;
+}
+
+void AgentsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> AgentsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const json::object answer = co_await _repo->agents();
+        // An answer overtaken by a later load is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        const json::object data = tourAnswerData(answer);
+        _agents = asList(member(data, "agents"));
+        _balances = asMap(member(data, "balances"));
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void AgentsPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(1, _errorCard);
+    }
+    _list = _table();
+    _listLayout->addWidget(_list);
+}
+
+QWidget *AgentsPage::_table()
+{
+    QList<WebRow> rows;
+    rows.reserve(_agents.size());
+    for (const json::object &agent : std::as_const(_agents)) {
+        const double balance = _balance(_balances, agent);
+        const bool over = _overLimit(agent, balance);
+        WebRow row;
+        row << tourOneLine(asStr(member(agent, "name")), {}, QFont::DemiBold);
+        row << tourOneLine(agentContact(agent));
+        row << WebCell(_commissionText(agent));
+        row << WebCell(agentLimitText(agent));
+        row << (over ? WebCell::plain(formatMoney(balance), AppColor::danger, QFont::Bold)
+                     : WebCell(formatMoney(balance)));
+        row << tourInUseBadge(member(agent, "status"));
+        row << WebCell::widget(_actions(agent));
+        rows << row;
+    }
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QList<WebCol> cols{
+        {agentsText(u"ten"_s, u"Tên đại lý"_s), 2},
+        {agentsText(u"lien_he"_s, u"Liên hệ"_s), 2},
+        {agentsText(u"hoa_hong"_s, u"Hoa hồng"_s), 1},
+        {agentsText(u"han_muc"_s, u"Hạn mức"_s), 1, right},
+        {agentsText(u"cong_no"_s, u"Công nợ hiện tại"_s), 1, right},
+        {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 2},
+    };
+    auto *table = new WebTable(cols, std::move(rows),
+                               {.emptyText = agentsText(u"trong"_s, u"Chưa có đại lý nào."_s)});
+    table->setObjectName(u"agentsTable"_s);
+    return table;
+}
+
+QWidget *AgentsPage::_actions(const json::object &agent)
+{
+    auto *cell = new QWidget;
+    auto *flow = new FlowLayout(4, 4, cell);
+    flow->setContentsMargins(0, 0, 0, 0);
+    // An edit of a row without a readable id would create a new agent.
+    if (_ctx.can(u"tour.agents.manage"_s) && tourRowId(agent))
+        flow->addWidget(tourRowButton(Glyph::pen, AppColor::primary,
+                                      t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editAgentButton"_s,
+                                      [this, agent] { _openForm(agent); }));
+    auto *ledger = new WebButton(agentsText(u"so_cong_no"_s, u"Sổ công nợ"_s),
+                                 [this, agent] { _openLedger(agent); },
+                                 {.icon = kAgentLedgerGlyph, .outlined = true});
+    ledger->setObjectName(u"agentLedgerButton"_s);
+    flow->addWidget(ledger);
+    auto *rates =
+        new WebButton(agentsText(u"gia_net"_s, u"Giá net"_s), [this, agent] { _openRates(agent); },
+                      {.icon = kAgentRatesGlyph, .color = AppColor::info, .outlined = true});
+    rates->setObjectName(u"agentRatesButton"_s);
+    flow->addWidget(rates);
+    return cell;
+}
+
+void AgentsPage::_openForm(std::optional<json::object> agent)
+{
+    runThenIfChanged(
+        showAgentForm(this, *_repo, std::move(agent)), [this] { _load(); }, _life);
+}
+
+void AgentsPage::_openLedger(json::object agent)
+{
+    std::function<void()> reload = [this, alive = _life.watch()] {
+        if (!alive.expired())
+            _load();
+    };
+    runDetached(showAgentLedger(this, *_repo, std::move(agent), _ctx.can(u"tour.agents.manage"_s),
+                                std::move(reload)),
+                {}, &_life);
+}
+
+void AgentsPage::_openRates(json::object agent)
+{
+    runDetached(showAgentRates(this, *_repo, std::move(agent), _ctx.can(u"tour.agents.manage"_s)),
+                {}, &_life);
+}

@@ -1,0 +1,94 @@
+#include "modules/tour/agents/tour_sales_form.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/web_button.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TourSalesForm::TourSalesForm(const QString &name, const QString &prefix, const QString &title,
+                             QWidget *parent)
+    : SavingDialog(parent), _message(tourMessageLine(prefix + u"Message"_s))
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
+                            {.color = AppColor::secondary, .outlined = true});
+    _cancel->setObjectName(prefix + u"Cancel"_s);
+    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
+                                [this] { runDetached(save(), {}, &_life); });
+    _saveButton->setObjectName(prefix + u"Save"_s);
+}
+
+TourSalesForm::~TourSalesForm()
+{
+    _life.end();
+}
+
+void TourSalesForm::layOut(QWidget *content, QVBoxLayout *column, int width, int height,
+                           QList<QWidget *> order)
+{
+    column->addWidget(_message);
+    column->addStretch(1);
+    layOutTourForm(this, content, width, height, _cancel, _saveButton);
+    order << _cancel << _saveButton;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    if (!order.isEmpty())
+        order.first()->setFocus();
+}
+
+void TourSalesForm::refuse(const QString &message, QWidget *field)
+{
+    _showMessage(message);
+    if (field)
+        field->setFocus();
+}
+
+// The line stands under the last field: scrolled into view once it is laid out.
+void TourSalesForm::_showMessage(const QString &message)
+{
+    setTourMessage(_message, message);
+    if (message.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (auto *scroll = findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(_message);
+    });
+}
+
+QCoro::Task<> TourSalesForm::submit(Write write)
+{
+    if (saving())
+        co_return;
+    auto alive = _life.watch();
+    setTourMessage(_message, {});
+    setSaving(true);
+    try {
+        co_await write();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        setSaving(false);
+        _showMessage(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    setSaving(false);
+    accept();
+}
+
+void TourSalesForm::savingChanged(bool saving)
+{
+    _cancel->setEnabled(!saving);
+    _saveButton->setBusy(saving);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The form dialogs of the agents, coupons and pricing-rule pages: "Hủy" and "Lưu" under the
+// fields, a red message line below them, and one way a save runs. The subclass fills a column,
+// hands it to `layOut`, and answers "Lưu" in `save` with its checks and then `submit`.
+//
+//   class PaymentDialog : public TourSalesForm {
+//       QCoro::Task<> save() override {
+//           if (!(amount > 0)) { refuse(u"Số tiền không hợp lệ."_s, _amount); co_return; }
+//           const Write write = [this, amount] { return _repo->recordAgentPayment(_id, {}, amount);
+//           }; co_await submit(write);              // a named write: GCC 12 mishandles temporaries
+//           here
+//       }
+//   };
+
+#include "core/async.h"
+#include "core/saving_dialog.h"
+
+#include <QList>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QVBoxLayout;
+class WebButton;
+
+class TourSalesForm : public SavingDialog {
+public:
+    using Write = std::function<QCoro::Task<boost::json::object>()>;
+
+    ~TourSalesForm() override;
+
+protected:
+    // The dialog `name` with "<prefix>Message", "<prefix>Cancel" and "<prefix>Save".
+    TourSalesForm(const QString &name, const QString &prefix, const QString &title,
+                  QWidget *parent);
+
+    // Puts the message line and a stretch under the fields of `column` (the layout of
+    // `content`), frames them `width` wide and sets the tab order: `order`, then the buttons.
+    void layOut(QWidget *content, QVBoxLayout *column, int width, int height,
+                QList<QWidget *> order);
+
+    // A check refused the input: the message shows and `field` takes the focus; nothing is sent.
+    void refuse(const QString &message, QWidget *field = nullptr);
+
+    // Runs the write while the form is busy; success closes it accepted, a refusal shows the
+    // server's message and keeps everything typed.
+    QCoro::Task<> submit(Write write);
+
+    // "Lưu": the subclass's checks, then `submit`.
+    virtual QCoro::Task<> save() = 0;
+
+    void savingChanged(bool saving) override;
+
+    PageLifetime _life;
+
+private:
+    void _showMessage(const QString &message);
+
+    QLabel *_message;
+    WebButton *_cancel;
+    WebButton *_saveButton;
+};

@@ -1,0 +1,117 @@
+#include "modules/tour/agents/tour_sales_parts.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/elided_label.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/web_button.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+bool tourFlagOn(const json::value &v)
+{
+    if (v.is_bool())
+        return v.get_bool();
+    if (v.is_string() && v.get_string() == "true")
+        return true;
+    return asInt(v) == 1;
+}
+
+std::optional<double> tourReal(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d + 0.0;
+}
+
+WebCell tourInUseBadge(const json::value &status)
+{
+    return tourFlagOn(status)
+               ? WebCell::badge(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s),
+                                AppColor::success)
+               : WebCell::badge(t(u"admin.app.tour_agents.ngung"_s, u"Ngừng"_s),
+                                AppColor::secondary);
+}
+
+WebCell tourOneLine(const QString &text, const QColor &color, QFont::Weight weight, bool small)
+{
+    return WebCell::widget(
+        new ElidedLabel(text, {.color = color, .weight = weight, .small = small}));
+}
+
+QLabel *tourMessageLine(const QString &name)
+{
+    QLabel *line = errorText({});
+    line->setObjectName(name);
+    line->hide();
+    return line;
+}
+
+void setTourMessage(QLabel *line, const QString &message)
+{
+    line->setText(message);
+    line->setVisible(!message.isEmpty());
+}
+
+QCheckBox *tourInUseCheck(const QString &name, bool checked)
+{
+    auto *box = new QCheckBox(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s));
+    box->setObjectName(name);
+    box->setLayoutDirection(Qt::RightToLeft); // the title in front of the box
+    box->setChecked(checked);
+    return box;
+}
+
+json::object tourAnswerData(const json::object &answer)
+{
+    const json::value &nested = member(answer, "data");
+    return nested.is_null() ? answer : asMap(nested);
+}
+
+void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
+                          const QString &closeName, int width)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(table);
+    auto *close =
+        new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [dialog] { dialog->reject(); },
+                      {.color = AppColor::secondary, .outlined = true});
+    close->setObjectName(closeName);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(close);
+    auto *outer = new QVBoxLayout(dialog);
+    if (head)
+        outer->addLayout(head);
+    outer->addWidget(errorLine);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(actions);
+    dialog->resize(width + 24, 420 + 64);
+}
+
+QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<json::object> write,
+                            std::function<void(const QString &)> refused)
+{
+    try {
+        co_await std::move(write);
+    } catch (const ApiException &e) {
+        if (!alive.expired() && refused)
+            refused(e.message());
+        co_return false;
+    }
+    co_return !alive.expired();
+}

@@ -1,0 +1,260 @@
+#include "modules/tour/coupons/coupons_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/question_dialog.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/coupons/coupon_form_dialog.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString couponsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_coupons."_s + key, fallback, params);
+}
+
+QString couponsCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// The nested "data" object of the list answer, when there is one.
+const json::value &couponsNested(const json::object &answer)
+{
+    return member(answer, "data");
+}
+
+QString couponUses(const json::object &coupon)
+{
+    const qint64 used = asInt(member(coupon, "used_count")).value_or(0);
+    const qint64 most = asInt(member(coupon, "max_uses")).value_or(0);
+    return QString::number(used) + u'/' + (most == 0 ? u"∞"_s : QString::number(most));
+}
+
+} // namespace
+
+CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"couponsPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(couponsText(u"title"_s, u"Mã giảm giá"_s)));
+    if (_ctx.can(u"tour.coupons.manage"_s)) {
+        auto *add = new WebButton(couponsCommon(u"them"_s, u"Thêm"_s),
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
+                                  {.icon = Glyph::plus});
+        add->setObjectName(u"addCouponButton"_s);
+        _column->addWidget(add, 0, Qt::AlignLeft);
+    }
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card = new WebCard(listContent,
+                        {.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+CouponsPage::~CouponsPage()
+{
+    _life.end();
+}
+
+QString CouponsPage::_discountText(const json::object &coupon)
+{
+    const json::value &value = member(coupon, "discount_value");
+    if (asStr(member(coupon, "discount_type")) == u"percent"_s) {
+        const double rounded = std::round(asDouble(value)) + 0.0;
+        return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0) + u'%';
+    }
+    return formatMoney(value);
+}
+
+QString CouponsPage::_validText(const json::object &coupon)
+{
+    const QString from = asStr(member(coupon, "valid_from"));
+    const QString to = asStr(member(coupon, "valid_to"));
+    if (from.isEmpty() && to.isEmpty())
+        return u"—"_s;
+    return (from.isEmpty() ? u"…"_s : from) + u" → "_s + (to.isEmpty() ? u"…"_s : to);
+}
+
+void CouponsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> CouponsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const json::object answer = co_await _repo->coupons(_page);
+        // An answer overtaken by a later load (another pager step) is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        const json::value &nested = couponsNested(answer);
+        const json::value &items = member(nested, "items");
+        _rows = asList(items.is_null() ? member(answer, "items") : items);
+        const json::value &pager = member(nested, "pager");
+        const json::value &total = member(pager, "total");
+        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
+        _perPage = asInt(member(pager, "perPage")).value_or(20);
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void CouponsPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = new QWidget;
+    auto *column = new QVBoxLayout(_list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_table());
+    if (_total > _perPage)
+        column->addWidget(
+            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
+                _page = page;
+                _load();
+            }));
+    _listLayout->addWidget(_list);
+    _gate.show();
+}
+
+QWidget *CouponsPage::_table()
+{
+    const bool canManage = _ctx.can(u"tour.coupons.manage"_s);
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &c : std::as_const(_rows)) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        // Without a readable id an edit would create a new coupon and a delete address record 0.
+        const std::optional<qint64> id = tourRowId(c);
+        if (canManage && id) {
+            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
+                                    const QString &name, std::function<void()> onPressed) {
+                WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
+                button->setFixedSize(26, 26);
+                button->setIconSize(QSize(18, 18));
+                line->addWidget(button);
+            };
+            add(Glyph::pen, AppColor::primary, couponsCommon(u"sua"_s, u"Sửa"_s),
+                u"editCouponButton"_s,
+                [this, id] { _gate.run([this, id] { return _openForm(id); }); });
+            add(Glyph::trash, AppColor::danger, couponsCommon(u"xoa"_s, u"Xóa"_s),
+                u"deleteCouponButton"_s,
+                [this, c] { _gate.run([this, c] { return _delete(c); }); });
+        }
+        line->addStretch(1);
+        WebRow row;
+        row << WebCell::plain(asStr(member(c, "code")), {}, QFont::DemiBold);
+        row << tourOneLine(asStr(member(c, "description")));
+        row << WebCell(_discountText(c));
+        row << WebCell(formatMoney(member(c, "min_amount")));
+        row << WebCell(couponUses(c));
+        row << tourOneLine(_validText(c));
+        row << (tourFlagOn(member(c, "is_active"))
+                    ? WebCell::badge(couponsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(couponsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {couponsText(u"ma"_s, u"Mã"_s), 2},
+        {couponsCommon(u"mo_ta"_s, u"Mô tả"_s), 3},
+        {couponsText(u"giam_gia"_s, u"Giảm giá"_s), 1},
+        {couponsText(u"don_toi_thieu"_s, u"Đơn tối thiểu"_s), 1},
+        {couponsText(u"luot_dung"_s, u"Đã dùng"_s), 1},
+        {couponsText(u"hieu_luc"_s, u"Hiệu lực"_s), 2},
+        {couponsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = couponsText(u"trong"_s, u"Chưa có mã giảm giá nào."_s)});
+    table->setObjectName(u"couponsTable"_s);
+    return table;
+}
+
+QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    std::optional<json::object> coupon;
+    if (id) {
+        try {
+            json::object fetched = co_await _repo->coupon(*id);
+            coupon = std::move(fetched);
+        } catch (const ApiException &e) {
+            if (alive.expired())
+                co_return;
+            _error = e.message();
+            _render();
+            co_return;
+        }
+        if (alive.expired())
+            co_return;
+    }
+    CouponSave save = [this, id](json::object body) { return _saveCoupon(std::move(body), id); };
+    co_await showCouponForm(this, std::move(coupon), std::move(save));
+}
+
+QCoro::Task<json::object> CouponsPage::_saveCoupon(json::object body, std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveCoupon(std::move(body), id);
+    if (!alive.expired())
+        co_await _loadTask();
+    co_return answer;
+}
+
+QCoro::Task<> CouponsPage::_delete(json::object coupon)
+{
+    auto alive = _life.watch();
+    const QString question = couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
+                                         {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
+    const QString title = couponsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = couponsCommon(u"xoa"_s, u"Xóa"_s);
+    const QString no = couponsCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    const std::optional<qint64> id = tourRowId(coupon);
+    if (!confirmed || !id || alive.expired())
+        co_return;
+    QCoro::Task<json::object> write = _repo->deleteCoupon(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        co_await _loadTask();
+}

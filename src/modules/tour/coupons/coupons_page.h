@@ -1,0 +1,64 @@
+#pragma once
+
+// The tour discount codes, one server page at a time. Permitted staff add, edit and delete
+// them; without the right the list is read-only and still pages.
+
+#include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+class CouponsPage : public QWidget {
+    Q_OBJECT
+public:
+    CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent = nullptr);
+    ~CouponsPage() override;
+
+    // "13%" for a percentage, the amount grouped for any other type.
+    static QString _discountText(const boost::json::object &coupon);
+    // "2025-01-01 → …"; "—" without either date.
+    static QString _validText(const boost::json::object &coupon);
+
+private:
+    using Rows = QList<boost::json::object>;
+
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_table();
+    QCoro::Task<> _openForm(std::optional<qint64> id);
+    QCoro::Task<boost::json::object> _saveCoupon(boost::json::object body,
+                                                 std::optional<qint64> id);
+    QCoro::Task<> _delete(boost::json::object coupon);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    TourRepository *_repo;
+
+    Rows _rows;
+    qint64 _page = 1;
+    qint64 _total = 0;
+    qint64 _perPage = 20;
+    std::optional<QString> _error;
+    quint64 _seq = 0;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addCouponButton"), QStringLiteral("editCouponButton"),
+                          QStringLiteral("deleteCouponButton")}};
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_card = nullptr;
+    QVBoxLayout *_listLayout = nullptr;
+    QWidget *_list = nullptr;
+    QWidget *_errorCard = nullptr;
+};

@@ -1,0 +1,216 @@
+#include "modules/tour/pricing/pricing_rules_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/error_card.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/number_text.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/pricing/pricing_rule_form.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString pricingText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_pricing."_s + key, fallback, params);
+}
+
+} // namespace
+
+TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourRepository &repo,
+                                           QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"tourPricingRulesPage"_s);
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        auto *add = new WebButton(pricingText(u"them"_s, u"Thêm quy tắc"_s),
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addPricingRuleButton"_s);
+        actions << add;
+    }
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(pricingText(u"title"_s, u"Giá động"_s), actions));
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card = new WebCard(listContent, {.title = pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+TourPricingRulesPage::~TourPricingRulesPage()
+{
+    _life.end();
+}
+
+QString TourPricingRulesPage::_num(const json::value &v)
+{
+    return v.is_null() ? QString() : shortNumberText(asDouble(v));
+}
+
+QString TourPricingRulesPage::_condition(const json::object &rule)
+{
+    QStringList parts;
+    parts << (asStr(member(rule, "rule_type")) == u"days_before"_s
+                  ? pricingText(u"days_before"_s, u"Số ngày trước khởi hành"_s)
+                  : pricingText(u"occupancy"_s, u"Tỉ lệ lấp đầy"_s));
+    const json::value &low = member(rule, "threshold_min");
+    if (!low.is_null())
+        parts << u"≥ "_s + _num(low);
+    const json::value &high = member(rule, "threshold_max");
+    if (!high.is_null())
+        parts << u"≤ "_s + _num(high);
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
+QString TourPricingRulesPage::_adjustment(const json::object &rule)
+{
+    const json::value &value = member(rule, "adjustment_value");
+    return (asDouble(value) > 0 ? u"+"_s : QString()) + _num(value) +
+           (asStr(member(rule, "adjustment_type")) == u"percent"_s ? u"%"_s : QString());
+}
+
+QColor TourPricingRulesPage::_adjustmentColor(const json::object &rule)
+{
+    return asDouble(member(rule, "adjustment_value")) < 0 ? AppColor::danger : AppColor::success;
+}
+
+bool TourPricingRulesPage::_canManage() const
+{
+    return _ctx.can(u"tour.pricing.manage"_s);
+}
+
+void TourPricingRulesPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> TourPricingRulesPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const json::object answer = co_await _repo->pricingRules();
+        // An answer overtaken by a later load is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        const json::object data = tourAnswerData(answer);
+        _rules = asList(member(data, "rules"));
+        _tours = asList(member(data, "tours"));
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void TourPricingRulesPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = _table();
+    _listLayout->addWidget(_list);
+    _gate.show();
+}
+
+QWidget *TourPricingRulesPage::_table()
+{
+    const bool canManage = _canManage();
+    QList<WebRow> rows;
+    rows.reserve(_rules.size());
+    for (const json::object &rule : std::as_const(_rules)) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        // Without a readable id an edit would create a new rule and a delete address record 0.
+        if (canManage && tourRowId(rule)) {
+            line->addWidget(tourRowButton(
+                Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                u"editPricingRuleButton"_s,
+                [this, rule] { _gate.run([this, rule] { return _openForm(rule); }); }));
+            line->addWidget(tourRowButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deletePricingRuleButton"_s,
+                [this, rule] { _gate.run([this, rule] { return _delete(rule); }); }, true));
+        }
+        line->addStretch(1);
+        QString tourName = asStr(member(rule, "tour_name"));
+        if (tourName.isEmpty())
+            tourName = pricingText(u"moi_tour"_s, u"Mọi tour"_s);
+        WebRow row;
+        row << tourOneLine(asStr(member(rule, "name")), {}, QFont::DemiBold);
+        row << tourOneLine(tourName);
+        row << tourOneLine(_condition(rule));
+        row << WebCell::plain(_adjustment(rule), _adjustmentColor(rule));
+        row << WebCell(asStr(member(rule, "priority")));
+        row << tourInUseBadge(member(rule, "status"));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QList<WebCol> cols{
+        {pricingText(u"ten"_s, u"Tên quy tắc"_s), 2},
+        {pricingText(u"ap_dung"_s, u"Áp dụng cho"_s), 2},
+        {pricingText(u"dieu_kien"_s, u"Điều kiện"_s), 2},
+        {pricingText(u"dieu_chinh"_s, u"Điều chỉnh"_s), 1, right},
+        {pricingText(u"uu_tien"_s, u"Ưu tiên"_s), 1, right},
+        {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table = new WebTable(cols, std::move(rows),
+                               {.emptyText = pricingText(u"trong"_s, u"Chưa có quy tắc nào."_s)});
+    table->setObjectName(u"pricingRulesTable"_s);
+    return table;
+}
+
+QCoro::Task<> TourPricingRulesPage::_openForm(std::optional<json::object> rule)
+{
+    auto alive = _life.watch();
+    const bool saved = co_await showPricingRuleForm(this, *_repo, _tours, std::move(rule));
+    if (saved && !alive.expired())
+        co_await _loadTask();
+}
+
+QCoro::Task<> TourPricingRulesPage::_delete(json::object rule)
+{
+    auto alive = _life.watch();
+    const QString title = pricingText(u"xoa"_s, u"Xóa quy tắc"_s);
+    const QString message = pricingText(u"xoa_hoi"_s, u"Xóa quy tắc \"{name}\"?"_s,
+                                        {{u"name"_s, toJson(asStr(member(rule, "name")))}});
+    const bool yes = co_await confirmDialog(this, title, message);
+    const std::optional<qint64> id = tourRowId(rule);
+    if (!yes || !id || alive.expired())
+        co_return;
+    QCoro::Task<json::object> write = _repo->deletePricingRule(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        co_await _loadTask();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The dynamic price rules of the tours: a percentage or an amount added or taken off when the
+// occupancy, or the days left before departure, lie in a range. Permitted staff add, edit and
+// delete them.
+
+#include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+class TourPricingRulesPage : public QWidget {
+    Q_OBJECT
+public:
+    TourPricingRulesPage(ModuleContext ctx, QString key, TourRepository &repo,
+                         QWidget *parent = nullptr);
+    ~TourPricingRulesPage() override;
+
+    // Empty for no value; whole numbers without a fraction (10), others shortest (12.5).
+    static QString _num(const boost::json::value &v);
+    // "Tỉ lệ lấp đầy ≥ 80", "Số ngày trước khởi hành ≤ 3".
+    static QString _condition(const boost::json::object &rule);
+    // "+10%", "-50000", "0%".
+    static QString _adjustment(const boost::json::object &rule);
+    // Green for a value of 0 or more, red below 0.
+    static QColor _adjustmentColor(const boost::json::object &rule);
+
+private:
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_table();
+    bool _canManage() const;
+    QCoro::Task<> _openForm(std::optional<boost::json::object> rule);
+    QCoro::Task<> _delete(boost::json::object rule);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    TourRepository *_repo;
+
+    QList<boost::json::object> _rules;
+    QList<boost::json::object> _tours;
+    std::optional<QString> _error;
+    quint64 _seq = 0;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addPricingRuleButton"),
+                          QStringLiteral("editPricingRuleButton"),
+                          QStringLiteral("deletePricingRuleButton")}};
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_card = nullptr;
+    QVBoxLayout *_listLayout = nullptr;
+    QWidget *_list = nullptr;
+    QWidget *_errorCard = nullptr;
+};
