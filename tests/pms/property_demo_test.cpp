@@ -40,12 +40,12 @@ private Q_SLOTS:
         if (FixtureStore::demoFixturesDir().isEmpty())
             QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     }
-    void hotelsChooseTheSharedDefault();
+    void hotelsChooseTheDefault();
     void huongGiangRooms();
     void huongGiangServices();
 };
 
-void PropertyDemoTest::hotelsChooseTheSharedDefault()
+void PropertyDemoTest::hotelsChooseTheDefault()
 {
     DemoWindow w;
     MemoryKeyValueStore keys;
@@ -60,7 +60,7 @@ void PropertyDemoTest::hotelsChooseTheSharedDefault()
     for (int row = 0; row < table->rowCount(); ++row)
         shared += table->cellText(row, 7) == u"Nền tảng" ? 1 : 0;
     QCOMPARE(shared, 1);
-    QTRY_COMPARE(w.pms.hotelId(), qint64(3));
+    QTRY_COMPARE(w.pms.hotelId(), qint64(1)); // Sông Hàn, the demo's front desk
     w.click(u"staffButton_3"_s);
     QTRY_VERIFY(w.find<WebTable>(u"staffTable"_s));
     QVERIFY(w.find<WebTable>(u"staffTable"_s)->rowCount() > 0);
