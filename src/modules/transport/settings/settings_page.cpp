@@ -112,6 +112,7 @@ QWidget *TransportSettingsPage::_buildForm()
     _footer = settingLines("transport_footer_html", 4);
 
     _logoLine = new QWidget;
+    _logoLine->setObjectName(u"transportSettingsLogoLine"_s);
     auto *logo = new QHBoxLayout(_logoLine);
     logo->setContentsMargins(0, 0, 0, 0);
     logo->setSpacing(8);

@@ -9,7 +9,8 @@
 //   new transport::TransportSettingsPage(ctx, key, repos.transport);
 //
 // The page "transportSettingsPage" holds "transportSettingsSave", the error card
-// "transportErrorCard" and one input per setting, named after its key.
+// "transportErrorCard", the logo line "transportSettingsLogoLine" and one input per setting,
+// named after its key.
 
 #include "core/async.h"
 #include "tenant/module_context.h"
