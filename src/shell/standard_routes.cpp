@@ -27,12 +27,18 @@
 #include "modules/tour/pricing/pricing_rules_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
+#include "modules/transport/content/faqs_page.h"
+#include "modules/transport/content/services_page.h"
+#include "modules/transport/content/testimonials_page.h"
+#include "modules/transport/extras/coupons_page.h"
+#include "modules/transport/extras/extras_page.h"
 #include "modules/transport/masterdata/customers_page.h"
 #include "modules/transport/masterdata/drivers_page.h"
 #include "modules/transport/masterdata/locations_page.h"
 #include "modules/transport/masterdata/routes_page.h"
 #include "modules/transport/masterdata/vehicle_types_page.h"
 #include "modules/transport/pricelists/price_lists_page.h"
+#include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/settings/settings_page.h"
@@ -204,16 +210,34 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new transport::TransportPriceListsPage(c.ctx, c.repos.transport);
          }},
-        {u"admin/transport/extras"_s, u"TransportExtrasPage"_s, {}},
-        {u"admin/transport/coupons"_s, u"TransportCouponsPage"_s, {}},
-        {u"admin/transport/services"_s, u"TransportServicesPage"_s, {}},
+        {u"admin/transport/extras"_s, u"TransportExtrasPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportExtrasPage(c.ctx, c.repos.transport);
+         }},
+        {u"admin/transport/coupons"_s, u"TransportCouponsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportCouponsPage(c.ctx, c.key, c.repos.transport);
+         }},
+        {u"admin/transport/services"_s, u"TransportServicesPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportServicesPage(c.ctx, c.repos.transport);
+         }},
         {u"admin/transport/routes"_s, u"TransportRoutesPage"_s,
          [](const RouteContext &c) {
              return new transport::TransportRoutesPage(c.ctx, c.repos.transport);
          }},
-        {u"admin/transport/faqs"_s, u"TransportFaqsPage"_s, {}},
-        {u"admin/transport/testimonials"_s, u"TransportTestimonialsPage"_s, {}},
-        {u"admin/transport/settings"_s, u"TransportSettingsPage"_s, {}},
+        {u"admin/transport/faqs"_s, u"TransportFaqsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportFaqsPage(c.ctx, c.key, c.repos.transport);
+         }},
+        {u"admin/transport/testimonials"_s, u"TransportTestimonialsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportTestimonialsPage(c.ctx, c.key, c.repos.transport);
+         }},
+        {u"admin/transport/settings"_s, u"TransportSettingsPage"_s,
+         [](const RouteContext &c) {
+             return new transport::TransportSettingsPage(c.ctx, c.key, c.repos.transport);
+         }},
         // Tabbed pages: ctx, key, the repository and initialTab (left at its default where 0).
         {u"admin/ai/dashboard"_s, u"AiPage"_s, {}},              // ai, initialTab 0
         {u"admin/ai/chat"_s, u"AiPage"_s, {}},                   // ai, initialTab 1
