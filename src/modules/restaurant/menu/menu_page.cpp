@@ -164,13 +164,13 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
         body = restaurantCardText(menuText(u"chua_co_mon"_s, u"Chưa có món nào."_s),
                                   AppColor::secondary, u"noItemText"_s);
     else
-        body = _itemTable(items);
+        body = _itemTable(items, asInt(member(category, "id")).value_or(0));
     auto *card = new WebCard(body, {.title = title, .actions = actions});
     card->setObjectName(u"categoryCard"_s);
     return card;
 }
 
-QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items)
+QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items, qint64 categoryId)
 {
     QList<WebRow> rows;
     for (const json::object &item : items) {
@@ -180,7 +180,7 @@ QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items)
         row << WebCell::plain(formatMoney(asDouble(member(item, "base_price"))));
         row << (available ? WebCell::badge(menuText(u"con_mon"_s, u"Còn món"_s), AppColor::success)
                           : WebCell::badge(menuText(u"het_mon"_s, u"Hết món"_s), AppColor::danger));
-        row << (_canManage() ? WebCell::widget(_itemActions(item)) : WebCell());
+        row << (_canManage() ? WebCell::widget(_itemActions(item, categoryId)) : WebCell());
         rows.append(std::move(row));
     }
     auto *table = new WebTable({{menuText(u"ten_mon"_s, u"Tên món"_s), 3},
@@ -193,7 +193,7 @@ QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items)
     return table;
 }
 
-QWidget *RestaurantMenuPage::_itemActions(const json::object &item)
+QWidget *RestaurantMenuPage::_itemActions(const json::object &item, qint64 categoryId)
 {
     auto *cell = new QWidget;
     auto *row = new QHBoxLayout(cell);
@@ -207,7 +207,6 @@ QWidget *RestaurantMenuPage::_itemActions(const json::object &item)
     row->addWidget(options);
     QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"itemEdit"_s);
-    const qint64 categoryId = asInt(member(item, "category_id")).value_or(0);
     connect(edit, &QToolButton::clicked, this,
             [this, item, categoryId] { runDetached(_itemForm(categoryId, item), {}, &_life); });
     row->addWidget(edit);
@@ -269,7 +268,10 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
     auto category = std::make_shared<qint64>(startCategory.value_or(cardCategoryId));
     const QString nameText = item ? asStr(member(*item, "name")) : QString();
     // The price as the server wrote it, so an unchanged save sends it back unchanged.
-    const QString priceText = item ? asStr(member(*item, "base_price")) : QString();
+    QString priceText;
+    if (item)
+        priceText = member(*item, "base_price").is_null() ? u"0"_s
+                                                          : asStr(member(*item, "base_price"));
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();

@@ -31,8 +31,8 @@ private:
     void _render();
     QWidget *_outletCard();
     QWidget *_categoryCard(const boost::json::object &category);
-    QWidget *_itemTable(const QList<boost::json::object> &items);
-    QWidget *_itemActions(const boost::json::object &item);
+    QWidget *_itemTable(const QList<boost::json::object> &items, qint64 categoryId);
+    QWidget *_itemActions(const boost::json::object &item, qint64 categoryId);
     QCoro::Task<> _categoryForm(std::optional<boost::json::object> category);
     QCoro::Task<> _itemForm(qint64 cardCategoryId, std::optional<boost::json::object> item);
     QCoro::Task<> _options(boost::json::object item);
