@@ -163,6 +163,8 @@ void ItemOptionsDialog::_render()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     _shown = scroll;
     _content->addWidget(scroll);
 }

@@ -193,6 +193,10 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     const QString noteLabel = promoFormText(u"ghi_chu"_s, u"Ghi chú"_s);
     QLineEdit *note = promoLine(u"promoNote"_s, asStr(member(p, "note")), noteLabel);
     dialog->addField(formField(noteLabel, note));
+    // Rows that wrap are measured late; the room left over goes below the last field.
+    auto *rest = new QWidget;
+    rest->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    dialog->addField(rest);
 
     std::optional<qint64> id;
     if (existing)
