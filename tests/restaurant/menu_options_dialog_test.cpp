@@ -2,6 +2,7 @@
 #include "core/web_badge.h"
 #include "modules/restaurant/menu/menu_page.h"
 #include "support/fixture_store.h"
+#include "support/notice_probe.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -171,21 +172,30 @@ void MenuOptionsDialogTest::groupsBadgesAndPriceChanges()
 
 void MenuOptionsDialogTest::closingReloadsTheMenu_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Đóng") << false;
-    QTest::newRow("Escape") << true;
+    QTest::addColumn<int>("how");
+    QTest::newRow("Đóng") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("page closed") << 2;
 }
 
 void MenuOptionsDialogTest::closingReloadsTheMenu()
 {
-    QFETCH(bool, escape);
+    QFETCH(int, how);
     OptionsFixture f;
     f.server.on("GET", kOptionsFormPath, Reply::ok(optionsForm()));
     f.openPage();
     f.openOptions();
     QTRY_COMPARE(f.groupCards().size(), 4);
     QCOMPARE(f.menuLoads(), 1);
-    if (escape)
+    if (how == 2) {
+        // The dialog goes with its page, and nothing loads for a page that has gone.
+        delete f.page.data();
+        QTRY_VERIFY(!f.dialog(u"itemOptionsDialog"_s));
+        letTimePass(std::chrono::milliseconds(100));
+        QCOMPARE(f.menuLoads(), 1);
+        return;
+    }
+    if (how == 1)
         QTest::keyClick(f.dialog(u"itemOptionsDialog"_s), Qt::Key_Escape);
     else
         f.tap(u"optionsClose"_s);
