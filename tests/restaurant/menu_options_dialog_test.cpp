@@ -38,28 +38,27 @@ json::object optionsForm(bool withTypes = true)
     json::object form{
         {"option_groups",
          json::array{
-             json::object{{"id", 41},
-                          {"name", "Size"},
-                          {"selection_type", "single"},
-                          {"is_required", 1},
-                          {"sort_order", 1},
-                          {"options",
-                           json::array{json::object{{"id", 411}, {"name", "Nhỏ"}, {"price_delta", 0}},
-                                       json::object{{"id", 412},
-                                                    {"name", "Lớn"},
-                                                    {"price_delta", 500.4},
-                                                    {"sort_order", 2}}}}},
-             json::object{{"id", 42},
-                          {"name", "Topping"},
-                          {"selection_type", "multiple"},
-                          {"options",
-                           json::array{json::object{{"id", 421},
-                                                    {"name", "Shot espresso"},
-                                                    {"price_delta", 15000}},
-                                       json::object{{"id", 422},
-                                                    {"name", "Ít đá"},
-                                                    {"price_delta", -3000}},
-                                       json::object{{"id", 423}, {"name", "Ống hút giấy"}}}}},
+             json::object{
+                 {"id", 41},
+                 {"name", "Size"},
+                 {"selection_type", "single"},
+                 {"is_required", 1},
+                 {"sort_order", 1},
+                 {"options",
+                  json::array{json::object{{"id", 411}, {"name", "Nhỏ"}, {"price_delta", 0}},
+                              json::object{{"id", 412},
+                                           {"name", "Lớn"},
+                                           {"price_delta", 500.4},
+                                           {"sort_order", 2}}}}},
+             json::object{
+                 {"id", 42},
+                 {"name", "Topping"},
+                 {"selection_type", "multiple"},
+                 {"options",
+                  json::array{
+                      json::object{{"id", 421}, {"name", "Shot espresso"}, {"price_delta", 15000}},
+                      json::object{{"id", 422}, {"name", "Ít đá"}, {"price_delta", -3000}},
+                      json::object{{"id", 423}, {"name", "Ống hút giấy"}}}}},
              json::object{{"id", 43}, {"name", "Độ ngọt"}, {"selection_type", ""}},
              json::object{{"id", 44}, {"name", "Nhiệt độ"}, {"selection_type", "any"}}}}};
     if (withTypes)
@@ -68,10 +67,7 @@ json::object optionsForm(bool withTypes = true)
 }
 
 struct OptionsFixture : PageFixture {
-    OptionsFixture()
-    {
-        server.on("GET", kOptionsMenuPath, Reply::ok(optionsMenu()));
-    }
+    OptionsFixture() { server.on("GET", kOptionsMenuPath, Reply::ok(optionsMenu())); }
     void openPage()
     {
         page = push(new RestaurantMenuPage(repo, ModuleContext({}, {u"restaurant.menu.manage"_s}),
@@ -161,8 +157,8 @@ void MenuOptionsDialogTest::groupsBadgesAndPriceChanges()
     QCOMPARE(f.badges(u"groupSelection"_s),
              (QStringList{u"Chọn một"_s, u"Chọn nhiều"_s, u"Chọn một"_s, u"Chọn một"_s}));
     QCOMPARE(f.badges(u"groupRequired"_s), QStringList{u"Bắt buộc"_s});
-    QCOMPARE(f.texts(u"optionName"_s), (QStringList{u"Nhỏ"_s, u"Lớn"_s, u"Shot espresso"_s,
-                                                    u"Ít đá"_s, u"Ống hút giấy"_s}));
+    QCOMPARE(f.texts(u"optionName"_s),
+             (QStringList{u"Nhỏ"_s, u"Lớn"_s, u"Shot espresso"_s, u"Ít đá"_s, u"Ống hút giấy"_s}));
     // A discount keeps its sign rather than reading as free.
     QCOMPARE(f.texts(u"optionPrice"_s),
              (QStringList{u"0"_s, u"+500"_s, u"+15.000"_s, u"-3.000"_s, u"0"_s}));
@@ -282,8 +278,9 @@ void MenuOptionsDialogTest::optionFormKeepsPriceAsSent_data()
     QTest::newRow("existing without a change")
         << u"Ống hút giấy"_s << u"0"_s << u"2,5"_s << base + u"/423"_s
         << uR"({"group_id":42,"name":"Ống hút giấy","price_delta":2.5,"sort_order":0})"_s;
-    QTest::newRow("new, letters") << QString() << u"0"_s << u"abc"_s << base
-                                  << uR"({"group_id":42,"name":"","price_delta":0,"sort_order":0})"_s;
+    QTest::newRow("new, letters")
+        << QString() << u"0"_s << u"abc"_s << base
+        << uR"({"group_id":42,"name":"","price_delta":0,"sort_order":0})"_s;
 }
 
 void MenuOptionsDialogTest::optionFormKeepsPriceAsSent()
@@ -393,8 +390,9 @@ void MenuOptionsDialogTest::itemWithoutIdAsksForItemZero()
     f.type(u"groupName"_s, u"Size"_s);
     f.tap(u"formYes"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", u"/api/v1/restaurant/menu/option-groups"_s).size(), 1);
-    QCOMPARE(f.server.requestsTo("POST", u"/api/v1/restaurant/menu/option-groups"_s).at(0).bodyText(),
-             uR"({"menu_item_id":0,"name":"Size","selection_type":"single","is_required":0,"sort_order":0})"_s);
+    QCOMPARE(
+        f.server.requestsTo("POST", u"/api/v1/restaurant/menu/option-groups"_s).at(0).bodyText(),
+        uR"({"menu_item_id":0,"name":"Size","selection_type":"single","is_required":0,"sort_order":0})"_s);
 }
 
 void MenuOptionsDialogTest::demoDrinkOptions()

@@ -355,8 +355,9 @@ void MenuPageTest::refusedSaveStaysOpenWithMessage()
     QCOMPARE(f.loads(), 1);
     f.tap(u"formYes"_s);
     QTRY_VERIFY(!f.dialog(u"itemForm"_s));
-    QCOMPARE(f.posts(path).at(1).bodyText(),
-             uR"({"category_id":14,"name":"Gỏi cuốn chay","description":"Đậu hũ, nấm","base_price":99.5,"sort_order":2,"is_available":1})"_s);
+    QCOMPARE(
+        f.posts(path).at(1).bodyText(),
+        uR"({"category_id":14,"name":"Gỏi cuốn chay","description":"Đậu hũ, nấm","base_price":99.5,"sort_order":2,"is_available":1})"_s);
     QTRY_COMPARE(f.loads(), 2);
     // Closing a form without saving sends nothing.
     QTRY_COMPARE(f.categoryCards().size(), 2);
@@ -424,9 +425,8 @@ void MenuPageTest::demoMenuOfBothOutlets()
     MenuFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.openPage();
-    QTRY_COMPARE(f.titles(),
-                 (QStringList{u"Khai vị (3)"_s, u"Món chính (4)"_s, u"Lẩu (2)"_s,
-                              u"Đồ uống (4)"_s, u"Món theo mùa (0)"_s}));
+    QTRY_COMPARE(f.titles(), (QStringList{u"Khai vị (3)"_s, u"Món chính (4)"_s, u"Lẩu (2)"_s,
+                                          u"Đồ uống (4)"_s, u"Món theo mùa (0)"_s}));
     QCOMPARE(f.shown<WebTable>(u"itemsTable"_s)->cellText(0, 0), u"Gỏi cuốn tôm thịt"_s);
     f.choose(u"outletDropdown"_s, u"Sen Vàng – Thảo Điền"_s);
     QTRY_COMPARE(f.titles(), (QStringList{u"Khai vị (1)"_s, u"Món chính (2)"_s, u"Lẩu (1)"_s,

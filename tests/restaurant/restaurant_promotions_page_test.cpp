@@ -22,9 +22,10 @@ json::object promoBoard(json::array promotions)
         {"promotions", std::move(promotions)},
         {"outlets", json::object{{"1", "Sen Vàng – Quận 1"}, {"2", "Sen Vàng – Thảo Điền"}}},
         {"categories",
-         json::array{json::object{{"id", 13}, {"name", "Lẩu"}, {"outlet", "Sen Vàng – Quận 1"}},
-                     json::object{{"id", 14}, {"name", "Đồ uống"}, {"outlet", "Sen Vàng – Quận 1"}},
-                     json::object{{"id", 24}, {"name", "Đồ uống"}, {"outlet", "Sen Vàng – Thảo Điền"}}}},
+         json::array{
+             json::object{{"id", 13}, {"name", "Lẩu"}, {"outlet", "Sen Vàng – Quận 1"}},
+             json::object{{"id", 14}, {"name", "Đồ uống"}, {"outlet", "Sen Vàng – Quận 1"}},
+             json::object{{"id", 24}, {"name", "Đồ uống"}, {"outlet", "Sen Vàng – Thảo Điền"}}}},
         {"outletList", json::array{json::object{{"id", 1}, {"name", "Sen Vàng – Quận 1"}},
                                    json::object{{"id", 2}, {"name", "Sen Vàng – Thảo Điền"}}}}};
 }
@@ -211,7 +212,7 @@ void RestaurantPromotionsPageTest::withoutRightNothingChangesData()
 
 void RestaurantPromotionsPageTest::switchRunsOnceAndReports_data()
 {
-    QTest::addColumn<QString>("message");  // the answer's message; empty for none
+    QTest::addColumn<QString>("message"); // the answer's message; empty for none
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("notice");
     QTest::newRow("answer's message") << u"Đã bật khuyến mãi"_s << false << u"Đã bật khuyến mãi"_s;
@@ -289,11 +290,12 @@ void RestaurantPromotionsPageTest::newFormStartsAndSends()
     f.type(u"promoLimit"_s, u"abc"_s);
     f.tap(u"formYes"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kPromoPath).size(), 1);
-    QCOMPARE(f.server.requestsTo("POST", kPromoPath).at(0).bodyText(),
-             uR"({"name":"Giảm tối","code":"","discount_type":"fixed","discount_value":50000.0,)"
-             uR"("max_discount":0.0,"min_subtotal":1500000.0,"outlet_id":1,"category_ids":[13],)"
-             uR"("days_of_week":[7,1],"time_from":"18:00","time_to":"","date_from":"","date_to":"",)"
-             uR"("usage_limit":0,"is_active":1,"note":""})"_s);
+    QCOMPARE(
+        f.server.requestsTo("POST", kPromoPath).at(0).bodyText(),
+        uR"({"name":"Giảm tối","code":"","discount_type":"fixed","discount_value":50000.0,)"
+        uR"("max_discount":0.0,"min_subtotal":1500000.0,"outlet_id":1,"category_ids":[13],)"
+        uR"("days_of_week":[7,1],"time_from":"18:00","time_to":"","date_from":"","date_to":"",)"
+        uR"("usage_limit":0,"is_active":1,"note":""})"_s);
     QTRY_VERIFY(!f.dialog(u"promotionForm"_s));
     QTRY_COMPARE(noticeText(), u"Đã lưu."_s);
     QTRY_COMPARE(f.loads(), 2);
@@ -327,11 +329,12 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     f.shown<QCheckBox>(u"promoActive"_s)->click();
     f.tap(u"formYes"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
-    QCOMPARE(f.server.requestsTo("POST", path).at(0).bodyText(),
-             uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":10.0,)"
-             uR"("max_discount":50000.0,"min_subtotal":500000.0,"outlet_id":2,"category_ids":[24,99,13],)"
-             uR"("days_of_week":[7,4,2],"time_from":"09:00","time_to":"11:30","date_from":"",)"
-             uR"("date_to":"2026-12-31","usage_limit":500,"is_active":0,"note":"Chiều cuối tuần"})"_s);
+    QCOMPARE(
+        f.server.requestsTo("POST", path).at(0).bodyText(),
+        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":10.0,)"
+        uR"("max_discount":50000.0,"min_subtotal":500000.0,"outlet_id":2,"category_ids":[24,99,13],)"
+        uR"("days_of_week":[7,4,2],"time_from":"09:00","time_to":"11:30","date_from":"",)"
+        uR"("date_to":"2026-12-31","usage_limit":500,"is_active":0,"note":"Chiều cuối tuần"})"_s);
     QTRY_COMPARE(noticeText(), u"Đã cập nhật khuyến mãi"_s);
     QTRY_COMPARE(f.loads(), 2);
     // A promotion switched off as a text of digits, with no outlet, starts on all outlets.

@@ -188,8 +188,7 @@ QWidget *ItemOptionsDialog::_groupCard(const json::object &group)
     selection->setObjectName(u"groupSelection"_s);
     header->addWidget(selection);
     if (asInt(member(group, "is_required")).value_or(0) == 1) {
-        auto *required =
-            new WebBadge(optionsText(u"bat_buoc"_s, u"Bắt buộc"_s), AppColor::warning);
+        auto *required = new WebBadge(optionsText(u"bat_buoc"_s, u"Bắt buộc"_s), AppColor::warning);
         required->setObjectName(u"groupRequired"_s);
         header->addWidget(required);
     }
@@ -198,15 +197,15 @@ QWidget *ItemOptionsDialog::_groupCard(const json::object &group)
                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"groupEdit"_s);
     connect(edit, &QToolButton::clicked, this, [this, group] { _start(_groupForm(group)); });
     header->addWidget(edit);
-    QToolButton *remove = setupIconButton(
-        Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"groupDelete"_s);
+    QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
+                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"groupDelete"_s);
     connect(remove, &QToolButton::clicked, this, [this, group] { _start(_deleteGroup(group)); });
     header->addWidget(remove);
     column->addLayout(header);
     for (const json::object &option : asList(member(group, "options")))
         column->addWidget(_optionRow(group, option));
-    QPushButton *add = optionsAddButton(optionsText(u"them_tc"_s, u"Thêm tùy chọn"_s),
-                                        u"addOption"_s);
+    QPushButton *add =
+        optionsAddButton(optionsText(u"them_tc"_s, u"Thêm tùy chọn"_s), u"addOption"_s);
     connect(add, &QPushButton::clicked, this,
             [this, group] { _start(_optionForm(group, std::nullopt)); });
     column->addWidget(add, 0, Qt::AlignLeft);
@@ -235,8 +234,7 @@ QWidget *ItemOptionsDialog::_optionRow(const json::object &group, const json::ob
     row->addWidget(edit);
     QToolButton *remove = setupIconButton(
         Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"optionDelete"_s);
-    connect(remove, &QToolButton::clicked, this,
-            [this, option] { _start(_deleteOption(option)); });
+    connect(remove, &QToolButton::clicked, this, [this, option] { _start(_deleteOption(option)); });
     row->addWidget(remove);
     return line;
 }
@@ -297,8 +295,7 @@ QCoro::Task<> ItemOptionsDialog::_groupForm(std::optional<json::object> group)
     co_await _load();
 }
 
-QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group,
-                                             std::optional<json::object> option)
+QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group, std::optional<json::object> option)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString title = option ? optionsText(u"sua_tc"_s, u"Sửa tùy chọn"_s)
@@ -340,8 +337,8 @@ QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group,
 QCoro::Task<> ItemOptionsDialog::_deleteGroup(json::object group)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const QString question = optionsText(
-        u"xoa_nhom_tc"_s, u"Xóa nhóm tùy chọn này và toàn bộ tùy chọn bên trong?"_s);
+    const QString question =
+        optionsText(u"xoa_nhom_tc"_s, u"Xóa nhóm tùy chọn này và toàn bộ tùy chọn bên trong?"_s);
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;

@@ -139,8 +139,8 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
             actions.append(off);
         }
         QToolButton *edit =
-            setupIconButton(Glyph::pen, AppColor::secondary,
-                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"categoryEdit"_s);
+            setupIconButton(Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                            u"categoryEdit"_s);
         connect(edit, &QToolButton::clicked, this,
                 [this, category] { runDetached(_categoryForm(category), {}, &_life); });
         actions.append(edit);
@@ -200,8 +200,8 @@ QWidget *RestaurantMenuPage::_itemActions(const json::object &item, qint64 categ
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     QToolButton *options =
-        setupIconButton(kMenuTuneGlyph, AppColor::primary,
-                        menuText(u"tuy_chon"_s, u"Tùy chọn"_s), u"itemOptions"_s);
+        setupIconButton(kMenuTuneGlyph, AppColor::primary, menuText(u"tuy_chon"_s, u"Tùy chọn"_s),
+                        u"itemOptions"_s);
     connect(options, &QToolButton::clicked, this,
             [this, item] { runDetached(_options(item), {}, &_life); });
     row->addWidget(options);
@@ -210,8 +210,8 @@ QWidget *RestaurantMenuPage::_itemActions(const json::object &item, qint64 categ
     connect(edit, &QToolButton::clicked, this,
             [this, item, categoryId] { runDetached(_itemForm(categoryId, item), {}, &_life); });
     row->addWidget(edit);
-    QToolButton *remove = setupIconButton(
-        Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"itemDelete"_s);
+    QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
+                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"itemDelete"_s);
     connect(remove, &QToolButton::clicked, this,
             [this, item] { runDetached(_deleteItem(item), {}, &_life); });
     row->addWidget(remove);
@@ -270,8 +270,8 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
     // The price as the server wrote it, so an unchanged save sends it back unchanged.
     QString priceText;
     if (item)
-        priceText = member(*item, "base_price").is_null() ? u"0"_s
-                                                          : asStr(member(*item, "base_price"));
+        priceText =
+            member(*item, "base_price").is_null() ? u"0"_s : asStr(member(*item, "base_price"));
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();
@@ -352,8 +352,8 @@ QCoro::Task<> RestaurantMenuPage::_deleteItem(json::object item)
 QCoro::Task<> RestaurantMenuPage::_deleteCategory(json::object category)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const QString question = menuText(u"xoa_dm_noi_dung"_s,
-                                      u"Xóa danh mục này và toàn bộ món bên trong?"_s);
+    const QString question =
+        menuText(u"xoa_dm_noi_dung"_s, u"Xóa danh mục này và toàn bộ món bên trong?"_s);
     const bool yes = co_await setupConfirmDelete(this, question);
     if (!yes || alive.expired())
         co_return;

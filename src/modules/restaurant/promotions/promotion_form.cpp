@@ -94,32 +94,29 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     const bool existing = promotion.has_value();
     const QString title = existing ? promoFormText(u"sua"_s, u"Sửa khuyến mãi"_s)
                                    : promoFormText(u"them"_s, u"Thêm khuyến mãi"_s);
-    QPointer<SetupFormDialog> dialog =
-        new SetupFormDialog(u"promotionForm"_s, title, context, 560);
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"promotionForm"_s, title, context, 560);
 
     const QString nameLabel = promoFormText(u"ten_khuyen_mai"_s, u"Tên khuyến mãi"_s);
     QLineEdit *name = promoLine(u"promoName"_s, asStr(member(p, "name")), nameLabel);
     const QString codeLabel = promoFormText(u"ma_auto"_s, u"Mã (trống = tự động)"_s);
     QLineEdit *code = promoLine(u"promoCode"_s, asStr(member(p, "code")), codeLabel);
-    dialog->addField(formRow({formField(nameLabel, name, {.required = true}),
-                              formField(codeLabel, code)}));
+    dialog->addField(
+        formRow({formField(nameLabel, name, {.required = true}), formField(codeLabel, code)}));
 
     auto type = std::make_shared<QString>(
         asStr(member(p, "discount_type")) == u"fixed" ? u"fixed"_s : u"percent"_s);
     const FormDropdown<QString>::Options types{
         {u"percent"_s, promoFormText(u"kieu_percent"_s, u"Phần trăm"_s)},
         {u"fixed"_s, promoFormText(u"kieu_fixed"_s, u"Số tiền"_s)}};
-    auto *typeBox = formDropdown<QString>(*type, types, [type](std::optional<QString> v) {
-        *type = v.value_or(u"percent"_s);
-    });
+    auto *typeBox = formDropdown<QString>(
+        *type, types, [type](std::optional<QString> v) { *type = v.value_or(u"percent"_s); });
     typeBox->setObjectName(u"promoType"_s);
     const QString typeLabel = promoFormText(u"kieu_giam"_s, u"Kiểu giảm"_s);
     typeBox->setAccessibleName(typeLabel);
     const QString valueLabel = promoFormText(u"gia_tri"_s, u"Giá trị"_s);
-    QLineEdit *value =
-        promoLine(u"promoValue"_s, asStr(member(p, "discount_value")), valueLabel);
-    dialog->addField(formRow({formField(typeLabel, typeBox),
-                              formField(valueLabel, value, {.required = true})}));
+    QLineEdit *value = promoLine(u"promoValue"_s, asStr(member(p, "discount_value")), valueLabel);
+    dialog->addField(
+        formRow({formField(typeLabel, typeBox), formField(valueLabel, value, {.required = true})}));
 
     const QString maxLabel = promoFormText(u"giam_toi_da"_s, u"Giảm tối đa"_s);
     QLineEdit *maxDiscount =
@@ -128,24 +125,22 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     const json::value &minValue = member(p, "min_subtotal");
     QLineEdit *minSubtotal =
         promoLine(u"promoMinSubtotal"_s, minValue.is_null() ? u"0"_s : asStr(minValue), minLabel);
-    dialog->addField(
-        formRow({formField(maxLabel, maxDiscount), formField(minLabel, minSubtotal)}));
+    dialog->addField(formRow({formField(maxLabel, maxDiscount), formField(minLabel, minSubtotal)}));
 
     const qint64 startOutlet = asInt(member(p, "outlet_id")).value_or(0);
     auto outlet = std::make_shared<qint64>(startOutlet > 0 ? startOutlet : 0);
-    FormDropdown<qint64>::Options outlets{
-        {0, promoFormText(u"tat_ca_co_so"_s, u"Tất cả cơ sở"_s)}};
+    FormDropdown<qint64>::Options outlets{{0, promoFormText(u"tat_ca_co_so"_s, u"Tất cả cơ sở"_s)}};
     for (const json::object &o : asList(member(board, "outletList")))
         outlets.append({asInt(member(o, "id")).value_or(0), asStr(member(o, "name"))});
-    auto *outletBox = formDropdown<qint64>(*outlet, outlets, [outlet](std::optional<qint64> v) {
-        *outlet = v.value_or(0);
-    });
+    auto *outletBox = formDropdown<qint64>(
+        *outlet, outlets, [outlet](std::optional<qint64> v) { *outlet = v.value_or(0); });
     outletBox->setObjectName(u"promoOutlet"_s);
     const QString outletLabel = promoFormText(u"co_so"_s, u"Cơ sở áp dụng"_s);
     outletBox->setAccessibleName(outletLabel);
     dialog->addField(formField(outletLabel, outletBox));
 
-    auto categories = std::make_shared<QList<qint64>>(promotionIds(asStr(member(p, "category_ids"))));
+    auto categories =
+        std::make_shared<QList<qint64>>(promotionIds(asStr(member(p, "category_ids"))));
     const QList<json::object> categoryList = asList(member(board, "categories"));
     if (!categoryList.isEmpty()) {
         PromotionChoices choices;
@@ -162,9 +157,8 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
                                promoChips(u"dayChip"_s, dayChoices, days)));
 
     const QString fromLabel = promoFormText(u"tu_gio"_s, u"Từ giờ"_s);
-    QLineEdit *timeFrom = promoLine(u"promoTimeFrom"_s,
-                                    promotionHour(asStr(member(p, "time_from"))), fromLabel,
-                                    u"HH:mm"_s);
+    QLineEdit *timeFrom = promoLine(
+        u"promoTimeFrom"_s, promotionHour(asStr(member(p, "time_from"))), fromLabel, u"HH:mm"_s);
     const QString toLabel = promoFormText(u"den_gio"_s, u"Đến giờ"_s);
     QLineEdit *timeTo = promoLine(u"promoTimeTo"_s, promotionHour(asStr(member(p, "time_to"))),
                                   toLabel, u"HH:mm"_s);
@@ -174,10 +168,9 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     QLineEdit *dateFrom = promoLine(u"promoDateFrom"_s, asStr(member(p, "date_from")),
                                     dateFromLabel, u"YYYY-MM-DD"_s);
     const QString dateToLabel = promoFormText(u"den_ngay"_s, u"Đến ngày"_s);
-    QLineEdit *dateTo = promoLine(u"promoDateTo"_s, asStr(member(p, "date_to")), dateToLabel,
-                                  u"YYYY-MM-DD"_s);
-    dialog->addField(
-        formRow({formField(dateFromLabel, dateFrom), formField(dateToLabel, dateTo)}));
+    QLineEdit *dateTo =
+        promoLine(u"promoDateTo"_s, asStr(member(p, "date_to")), dateToLabel, u"YYYY-MM-DD"_s);
+    dialog->addField(formRow({formField(dateFromLabel, dateFrom), formField(dateToLabel, dateTo)}));
 
     const QString limitLabel = promoFormText(u"gioi_han"_s, u"Giới hạn lượt dùng"_s);
     QLineEdit *limit = promoLine(u"promoLimit"_s, asStr(member(p, "usage_limit")), limitLabel);
@@ -186,9 +179,8 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     active->setObjectName(u"promoActive"_s);
     active->setAccessibleName(activeText);
     active->setChecked(!existing || asInt(member(p, "is_active")).value_or(0) == 1);
-    dialog->addField(
-        formRow({formField(limitLabel, limit),
-                 formField(promoFormText(u"trang_thai"_s, u"Trạng thái"_s), active)}));
+    dialog->addField(formRow({formField(limitLabel, limit),
+                              formField(promoFormText(u"trang_thai"_s, u"Trạng thái"_s), active)}));
 
     const QString noteLabel = promoFormText(u"ghi_chu"_s, u"Ghi chú"_s);
     QLineEdit *note = promoLine(u"promoNote"_s, asStr(member(p, "note")), noteLabel);

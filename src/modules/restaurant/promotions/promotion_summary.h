@@ -8,8 +8,7 @@
 
 // The conditions of `promotion` in one line ("Tối thiểu 500.000₫ · 1,7 · 17:00–19:00"), with the
 // outlet and category names of `board`; "—" without any.
-QString promotionConditions(const boost::json::object &promotion,
-                            const boost::json::object &board);
+QString promotionConditions(const boost::json::object &promotion, const boost::json::object &board);
 
 // An hour as the list shows it and the form starts it: H:mm and H:mm:ss as HH:mm, any other
 // text cut to its first five characters.

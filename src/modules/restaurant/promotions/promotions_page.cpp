@@ -92,8 +92,8 @@ bool RestaurantPromotionsPage::_canManage() const
 
 void RestaurantPromotionsPage::_start(QCoro::Task<> task)
 {
-    runDetached(std::move(task), [this](const QString &message) { plainNotice(this, message); },
-                &_life);
+    runDetached(
+        std::move(task), [this](const QString &message) { plainNotice(this, message); }, &_life);
 }
 
 QCoro::Task<> RestaurantPromotionsPage::_load()
@@ -161,8 +161,8 @@ QWidget *RestaurantPromotionsPage::_table()
     for (const json::object &promotion : asList(member(*_board, "promotions"))) {
         const bool on = promoSwitchedOn(promotion);
         WebRow row;
-        row << WebCell::plain(asStr(member(promotion, "name")),
-                              on ? QColor() : AppColor::secondary, QFont::DemiBold);
+        row << WebCell::plain(asStr(member(promotion, "name")), on ? QColor() : AppColor::secondary,
+                              QFont::DemiBold);
         row << promoCodeCell(asStr(member(promotion, "code")));
         row << WebCell::plain(promoDiscountText(promotion));
         QLabel *conditions =
@@ -203,9 +203,9 @@ QWidget *RestaurantPromotionsPage::_actions(const json::object &promotion)
     toggle->setAccessibleName(toggle->label());
     toggle->setEnabled(!_busy);
     row->addWidget(toggle);
-    auto *edit = new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                               [this, promotion] { _start(_form(promotion)); },
-                               {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true});
+    auto *edit = new WebButton(
+        t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, promotion] { _start(_form(promotion)); },
+        {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true});
     edit->setObjectName(u"promoEdit"_s);
     edit->setAccessibleName(edit->label());
     edit->setEnabled(!_busy);
