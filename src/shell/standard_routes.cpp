@@ -16,6 +16,8 @@
 #include "modules/pms/services/service_catalog_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/dashboard/dashboard_page.h"
+#include "modules/restaurant/menu/menu_page.h"
+#include "modules/restaurant/promotions/promotions_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
@@ -163,11 +165,15 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new BillsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/reservations"_s, u"ReservationsPage"_s,
          [](const RouteContext &c) { return new ReservationsPage(c.ctx, c.key, c.repos.rest); }},
-        {u"admin/restaurant/promotions"_s, u"RestaurantPromotionsPage"_s, {}}, // ctx, key, rest
+        {u"admin/restaurant/promotions"_s, u"RestaurantPromotionsPage"_s,
+         [](const RouteContext &c) {
+             return new RestaurantPromotionsPage(c.repos.rest, c.ctx, c.key);
+         }},
         {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s, {}},       // ctx, key, rest
         {u"admin/restaurant/outlets"_s, u"OutletsPage"_s,
          [](const RouteContext &c) { return new OutletsPage(c.ctx, c.key, c.repos.rest); }},
-        {u"admin/restaurant/menu"_s, u"RestaurantMenuPage"_s, {}},             // ctx, key, rest
+        {u"admin/restaurant/menu"_s, u"RestaurantMenuPage"_s,
+         [](const RouteContext &c) { return new RestaurantMenuPage(c.repos.rest, c.ctx, c.key); }},
         {u"admin/restaurant/printers"_s, u"PrintersPage"_s,
          [](const RouteContext &c) { return new PrintersPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/tables"_s, u"RestaurantTablesPage"_s,

@@ -1,0 +1,263 @@
+#include "modules/restaurant/promotions/promotions_page.h"
+
+#include "core/api_client.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/ui_kit.h"
+#include "modules/restaurant/promotions/promotion_form.h"
+#include "modules/restaurant/promotions/promotion_summary.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
+
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString promoText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.promo."_s + key, fallback);
+}
+
+bool promoSwitchedOn(const json::object &promotion)
+{
+    return asInt(member(promotion, "is_active")).value_or(0) == 1;
+}
+
+WebCell promoCodeCell(const QString &code)
+{
+    if (code.isEmpty())
+        return WebCell::badge(promoText(u"tu_dong"_s, u"Tự động"_s), AppColor::info);
+    QLabel *label = restaurantLabel(code, 14);
+    label->setObjectName(u"promoCode"_s);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(14);
+    label->setFont(mono);
+    return WebCell::widget(label);
+}
+
+QString promoDiscountText(const json::object &promotion)
+{
+    const json::value &value = member(promotion, "discount_value");
+    if (asStr(member(promotion, "discount_type")) == u"percent")
+        return asStr(value) + u'%';
+    return formatMoney(value) + u"₫"_s;
+}
+
+QString promoUsedText(const json::object &promotion)
+{
+    QString used = asStr(member(promotion, "used_count"));
+    const QString limit = asStr(member(promotion, "usage_limit"));
+    if (!limit.isEmpty())
+        used += u" / "_s + limit;
+    return used;
+}
+
+} // namespace
+
+RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, ModuleContext ctx,
+                                                   QString key, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key))
+{
+    setObjectName(u"restaurantPromotionsPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *host = new QWidget;
+    _column = new QVBoxLayout(host);
+    _column->setContentsMargins(16, 16, 16, 16);
+    scroll->setWidget(host);
+    outer->addWidget(scroll);
+    _render();
+    _start(_load());
+}
+
+RestaurantPromotionsPage::~RestaurantPromotionsPage()
+{
+    _life.end();
+}
+
+bool RestaurantPromotionsPage::_canManage() const
+{
+    return _ctx.can(u"restaurant.promotions.manage"_s);
+}
+
+void RestaurantPromotionsPage::_start(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task), [this](const QString &message) { plainNotice(this, message); }, &_life);
+}
+
+QCoro::Task<> RestaurantPromotionsPage::_load()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer;
+    try {
+        answer = co_await _repo->promotionBoard();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _board = std::move(answer);
+    _error.clear();
+    _render();
+}
+
+void RestaurantPromotionsPage::_render()
+{
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = new QWidget;
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _column->insertWidget(0, _content);
+    if (!_error.isEmpty()) {
+        column->addStretch(1);
+        column->addWidget(restaurantErrorText(_error));
+        column->addStretch(1);
+        return;
+    }
+    if (!_board) {
+        column->addStretch(1);
+        column->addWidget(centredLoadingBar());
+        column->addStretch(1);
+        return;
+    }
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        auto *add = new WebButton(promoText(u"them"_s, u"Thêm khuyến mãi"_s),
+                                  [this] { _start(_form(std::nullopt)); }, {.icon = Glyph::plus});
+        add->setObjectName(u"addPromotionButton"_s);
+        add->setAccessibleName(add->label());
+        add->setEnabled(!_busy);
+        actions.append(add);
+    }
+    column->addWidget(new PageHeader(promoText(u"title"_s, u"Khuyến mãi"_s), actions));
+    auto *card = new WebCard(_table());
+    card->setObjectName(u"promotionsCard"_s);
+    column->addWidget(card);
+    column->addStretch(1);
+}
+
+QWidget *RestaurantPromotionsPage::_table()
+{
+    QList<WebRow> rows;
+    for (const json::object &promotion : asList(member(*_board, "promotions"))) {
+        const bool on = promoSwitchedOn(promotion);
+        WebRow row;
+        row << WebCell::plain(asStr(member(promotion, "name")), on ? QColor() : AppColor::secondary,
+                              QFont::DemiBold);
+        row << promoCodeCell(asStr(member(promotion, "code")));
+        row << WebCell::plain(promoDiscountText(promotion));
+        QLabel *conditions =
+            restaurantLabel(promotionConditions(promotion, *_board), 12, AppColor::secondary);
+        conditions->setObjectName(u"promoConditions"_s);
+        conditions->setWordWrap(true);
+        row << WebCell::widget(conditions);
+        row << WebCell::plain(promoUsedText(promotion));
+        row << (_canManage() ? WebCell::widget(_actions(promotion)) : WebCell());
+        rows.append(std::move(row));
+    }
+    auto *table = new WebTable(
+        {{promoText(u"col_ten"_s, u"Tên"_s), 2},
+         {promoText(u"col_ma_code"_s, u"Mã"_s), 1},
+         {promoText(u"col_giam"_s, u"Giảm giá"_s), 1},
+         {promoText(u"col_dieu_kien"_s, u"Điều kiện"_s), 2},
+         {promoText(u"col_da_dung"_s, u"Đã dùng"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
+         {promoText(u"col_actions"_s, u"Thao tác"_s), 1}},
+        std::move(rows), {.emptyText = promoText(u"empty"_s, u"Chưa có khuyến mãi nào."_s)});
+    table->setObjectName(u"promotionsTable"_s);
+    return table;
+}
+
+QWidget *RestaurantPromotionsPage::_actions(const json::object &promotion)
+{
+    auto *cell = new QWidget;
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const bool on = promoSwitchedOn(promotion);
+    const qint64 id = asInt(member(promotion, "id")).value_or(0);
+    RestaurantRepository *repo = _repo;
+    auto *toggle = new WebButton(
+        on ? promoText(u"tat"_s, u"Tắt"_s) : promoText(u"bat"_s, u"Bật"_s),
+        [this, repo, id] { _start(_run([repo, id] { return repo->togglePromotion(id); })); },
+        {.color = on ? AppColor::secondary : AppColor::success, .outlined = true});
+    toggle->setObjectName(u"promoToggle"_s);
+    toggle->setAccessibleName(toggle->label());
+    toggle->setEnabled(!_busy);
+    row->addWidget(toggle);
+    auto *edit = new WebButton(
+        t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, promotion] { _start(_form(promotion)); },
+        {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true});
+    edit->setObjectName(u"promoEdit"_s);
+    edit->setAccessibleName(edit->label());
+    edit->setEnabled(!_busy);
+    row->addWidget(edit);
+    row->addStretch(1);
+    return cell;
+}
+
+QCoro::Task<> RestaurantPromotionsPage::_run(Action action)
+{
+    if (_busy)
+        co_return;
+    const std::weak_ptr<void> alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) {
+        _busy = on;
+        _render();
+    });
+    json::object answer;
+    try {
+        answer = co_await action();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            plainNotice(this, e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    const QString message = asStr(member(answer, "message"));
+    plainNotice(this, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
+    co_await _load();
+}
+
+QCoro::Task<> RestaurantPromotionsPage::_form(std::optional<json::object> promotion)
+{
+    if (_busy || !_board)
+        co_return;
+    const std::weak_ptr<void> alive = _life.watch();
+    QPointer<SetupFormDialog> dialog = promotionForm(*_repo, *_board, promotion, this);
+    const std::optional<json::object> saved = co_await askSetupForm(dialog);
+    if (!saved || alive.expired())
+        co_return;
+    co_await _report(*saved);
+}
+
+QCoro::Task<> RestaurantPromotionsPage::_report(json::object answer)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) {
+        _busy = on;
+        _render();
+    });
+    const QString message = asStr(member(answer, "message"));
+    plainNotice(this, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
+    co_await _load();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The promotion rules the server applies to bills: a list with a summary of each rule's
+// conditions, and for those who manage promotions the form that adds and edits them and the
+// switch that turns them on and off.
+//
+//   new RestaurantPromotionsPage(repo, ctx, key);   // route "admin/restaurant/promotions"
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+class RestaurantRepository;
+
+class RestaurantPromotionsPage : public QWidget {
+    Q_OBJECT
+public:
+    RestaurantPromotionsPage(RestaurantRepository &repo, ModuleContext ctx, QString key,
+                             QWidget *parent = nullptr);
+    ~RestaurantPromotionsPage() override;
+
+    bool busy() const { return _busy; }
+
+private:
+    using Action = std::function<QCoro::Task<boost::json::object>()>;
+
+    QCoro::Task<> _load();
+    void _render();
+    QWidget *_table();
+    QWidget *_actions(const boost::json::object &promotion);
+    QCoro::Task<> _run(Action action);
+    QCoro::Task<> _form(std::optional<boost::json::object> promotion);
+    // The notice and reload after a write that succeeded, busy meanwhile.
+    QCoro::Task<> _report(boost::json::object answer);
+    void _start(QCoro::Task<> task);
+    bool _canManage() const;
+
+    PageLifetime _life;
+    RestaurantRepository *_repo;
+    ModuleContext _ctx;
+    QString _key;
+    std::optional<boost::json::object> _board;
+    QString _error;
+    bool _busy = false;
+    QVBoxLayout *_column;
+    QWidget *_content = nullptr;
+};
