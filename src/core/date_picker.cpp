@@ -33,7 +33,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate
 
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<QDialog> guard(dialog);
-    const int code = co_await openAndWait(dialog);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return std::nullopt;
     const QDate picked = calendar->selectedDate();

@@ -109,7 +109,7 @@ QCoro::Task<> SaveDialog::_run()
 QCoro::Task<bool> openSaveDialog(SaveDialog *dialog)
 {
     QPointer<SaveDialog> guard(dialog);
-    const int code = co_await openAndWait(dialog);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return false;
     guard->deleteLater();

@@ -20,7 +20,7 @@ QCoro::Task<bool> openSavingDialog(SavingDialog *dialog)
 {
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<SavingDialog> guard(dialog);
-    const int code = co_await openAndWait(dialog);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return false;
     guard->deleteLater();

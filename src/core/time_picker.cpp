@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *parent, QTime initial)
     hour->selectAll();
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<QDialog> guard(dialog);
-    const int code = co_await openAndWait(dialog);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return std::nullopt;
     const QTime picked(hour->value(), minute->value());

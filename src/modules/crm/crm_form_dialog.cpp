@@ -76,7 +76,7 @@ QCoro::Task<bool> openCrmForm(CrmFormDialog *form)
 {
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<CrmFormDialog> guard(form);
-    const int code = co_await openAndWait(form);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return false;
     guard->deleteLater();

@@ -269,7 +269,7 @@ QCoro::Task<std::optional<json::object>> openRecordPicker(QWidget *context, Pick
     auto *picker = new RecordPicker(std::move(setup), context);
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<RecordPicker> guard(picker);
-    const int code = co_await openAndWait(picker);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return std::nullopt;
     std::optional<json::object> picked = code == QDialog::Accepted ? guard->picked() : std::nullopt;

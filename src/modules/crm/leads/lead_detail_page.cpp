@@ -189,7 +189,7 @@ template<typename D, typename R>
 QCoro::Task<std::optional<R>> leadAsk(D *dialog, std::shared_ptr<std::optional<R>> result)
 {
     QPointer<D> guard(dialog);
-    const int code = co_await openAndWait(dialog);
+    const int code = co_await openAndWait(guard);
     if (guard)
         guard->deleteLater();
     if (code != QDialog::Accepted)

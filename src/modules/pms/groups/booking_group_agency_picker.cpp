@@ -315,7 +315,7 @@ QCoro::Task<std::optional<json::object>> pickGroupAgency(QWidget *parent, PmsRep
     auto *picker = new AgencyPicker(repo, parent);
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<AgencyPicker> guard(picker);
-    const int code = co_await openAndWait(picker);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return std::nullopt;
     std::optional<json::object> chosen = code == QDialog::Accepted ? guard->chosen() : std::nullopt;

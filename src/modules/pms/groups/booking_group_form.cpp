@@ -400,7 +400,7 @@ QCoro::Task<bool> showBookingGroupForm(QWidget *context, PmsRepository &repo,
     auto *form = new GroupForm(repo, std::move(group), context);
     // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<QDialog> guard(form);
-    const int code = co_await openAndWait(form);
+    const int code = co_await openAndWait(guard);
     if (!guard)
         co_return false;
     guard->deleteLater();
