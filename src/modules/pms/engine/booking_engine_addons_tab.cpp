@@ -92,41 +92,39 @@ QWidget *BookingEnginePage::_addonsTab()
             auto *line = new QHBoxLayout(cell);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
-            auto *edit = _iconBtn(Glyph::pen, AppColor::secondary,
-                                  addonLabel("admin.app.common.sua", "Sửa"), [this, addon] {
-                                      runDetached(_editAddon(addon), {}, &_life);
-                                  });
+            auto *edit =
+                _iconBtn(Glyph::pen, AppColor::secondary, addonLabel("admin.app.common.sua", "Sửa"),
+                         [this, addon] { runDetached(_editAddon(addon), {}, &_life); });
             edit->setObjectName(u"addonEdit"_s);
             auto *del = _iconBtn(Glyph::trash, AppColor::danger,
-                                 addonLabel("admin.app.common.xoa_2", "Xoá"), [this, addon] {
-                                     runDetached(_deleteAddon(addon), {}, &_life);
-                                 });
+                                 addonLabel("admin.app.common.xoa_2", "Xoá"),
+                                 [this, addon] { runDetached(_deleteAddon(addon), {}, &_life); });
             del->setObjectName(u"addonDelete"_s);
             line->addWidget(edit);
             line->addWidget(del);
             line->addStretch(1);
             buttons = WebCell::widget(cell);
         }
-        rows.append(
-            {fieldText(addon, "name"),
-             formatMoney(member(addon, "price")) + u' ' + addonCurrencyMark(code),
-             unit.isEmpty() ? u"-"_s : unit,
-             QString::number(asInt(member(addon, "max_quantity")).value_or(0)),
-             WebCell::badge(active ? addonLabel("admin.app.common.hoat_dong", "Hoạt động")
-                                   : addonLabel("admin.app.common.tat", "Tắt"),
-                            active ? argb(0xFF28A745) : argb(0xFF6C757D)),
-             buttons});
+        rows.append({fieldText(addon, "name"),
+                     formatMoney(member(addon, "price")) + u' ' + addonCurrencyMark(code),
+                     unit.isEmpty() ? u"-"_s : unit,
+                     QString::number(asInt(member(addon, "max_quantity")).value_or(0)),
+                     WebCell::badge(active ? addonLabel("admin.app.common.hoat_dong", "Hoạt động")
+                                           : addonLabel("admin.app.common.tat", "Tắt"),
+                                    active ? argb(0xFF28A745) : argb(0xFF6C757D)),
+                     buttons});
     }
     Q_UNUSED(engineCurrency);
-    auto *table = new WebTable({{addonLabel("admin.app.common.ten", "Tên"), 4},
-                                {addonLabel("admin.app.common.gia", "Giá"), 3},
-                                {addonLabel("admin.app.common.don_vi", "Đơn vị"), 2},
-                                {addonLabel("admin.app.booking_engine.toi_da", "Tối đa"), 1},
-                                {addonLabel("admin.app.common.trang_thai", "Trạng thái"), 2},
-                                {QString(), 2}},
-                               std::move(rows),
-                               {.emptyText = addonLabel("admin.app.booking_engine.chua_co_dich_vu_them_nao",
-                                                        "Chưa có dịch vụ thêm nào.")});
+    auto *table =
+        new WebTable({{addonLabel("admin.app.common.ten", "Tên"), 4},
+                      {addonLabel("admin.app.common.gia", "Giá"), 3},
+                      {addonLabel("admin.app.common.don_vi", "Đơn vị"), 2},
+                      {addonLabel("admin.app.booking_engine.toi_da", "Tối đa"), 1},
+                      {addonLabel("admin.app.common.trang_thai", "Trạng thái"), 2},
+                      {QString(), 2}},
+                     std::move(rows),
+                     {.emptyText = addonLabel("admin.app.booking_engine.chua_co_dich_vu_them_nao",
+                                              "Chưa có dịch vụ thêm nào.")});
     table->setObjectName(u"addonsTable"_s);
     QList<QWidget *> actions;
     if (_canManage()) {
@@ -136,20 +134,19 @@ QWidget *BookingEnginePage::_addonsTab()
         add->setObjectName(u"addAddonButton"_s);
         actions << add;
     }
-    return new WebCard(table, {.title = addonLabel("admin.app.booking_engine.dich_vu_them",
-                                                   "Dịch vụ thêm"),
-                               .accent = AppColor::primary,
-                               .actions = actions,
-                               .padding = {}});
+    return new WebCard(
+        table, {.title = addonLabel("admin.app.booking_engine.dich_vu_them", "Dịch vụ thêm"),
+                .accent = AppColor::primary,
+                .actions = actions,
+                .padding = {}});
 }
 
 SaveDialog *BookingEnginePage::_addonDialog(const EngineAddonInput &in, std::optional<qint64> id,
-                                             const QString &currency, bool isNew)
+                                            const QString &currency, bool isNew)
 {
-    const QString title = !isNew ? addonLabel("admin.app.booking_engine.sua_dich_vu_them",
-                                             "Sửa dịch vụ thêm")
-                                : addonLabel("admin.app.booking_engine.them_dich_vu_them",
-                                             "Thêm dịch vụ thêm");
+    const QString title =
+        !isNew ? addonLabel("admin.app.booking_engine.sua_dich_vu_them", "Sửa dịch vụ thêm")
+               : addonLabel("admin.app.booking_engine.them_dich_vu_them", "Thêm dịch vụ thêm");
     auto *dialog = new SaveDialog(title, 460, window());
     dialog->setObjectName(u"addonDialog"_s);
     auto line = [dialog](const QString &value, const QString &name) {
@@ -163,30 +160,30 @@ SaveDialog *BookingEnginePage::_addonDialog(const EngineAddonInput &in, std::opt
     price->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), price));
     price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *unit = line(in.unit, u"addonUnit"_s);
-    unit->setPlaceholderText(addonLabel("admin.app.booking_engine.moi_dem_moi_nguoi",
-                                        "mỗi đêm, mỗi người..."));
+    unit->setPlaceholderText(
+        addonLabel("admin.app.booking_engine.moi_dem_moi_nguoi", "mỗi đêm, mỗi người..."));
     auto *maxQuantity = line(in.maxQuantity, u"addonMaxQuantity"_s);
     maxQuantity->setInputMethodHints(Qt::ImhDigitsOnly);
     auto *sortOrder = line(in.sortOrder, u"addonSortOrder"_s);
     sortOrder->setInputMethodHints(Qt::ImhDigitsOnly);
     auto *refund = line(in.refundPolicy, u"addonRefund"_s);
     auto flags = std::make_shared<std::pair<bool, bool>>(in.perBooking, in.isActive);
-    auto *perRow = new CheckRow(
-        in.perBooking,
-        addonLabel("admin.app.booking_engine.tinh_mot_lan_cho_moi_dat_phong",
-                   "Tính một lần cho mỗi đặt phòng"),
-        [flags, dialog](bool v) {
-            flags->first = v;
-            if (auto *row = dialog->findChild<CheckRow *>(u"addonPerBooking"_s))
-                row->setValue(v);
-        });
-    auto *activeRow = new CheckRow(
-        in.isActive, addonLabel("admin.app.common.dang_hoat_dong", "Đang hoạt động"),
-        [flags, dialog](bool v) {
-            flags->second = v;
-            if (auto *row = dialog->findChild<CheckRow *>(u"addonActive"_s))
-                row->setValue(v);
-        });
+    auto *perRow =
+        new CheckRow(in.perBooking,
+                     addonLabel("admin.app.booking_engine.tinh_mot_lan_cho_moi_dat_phong",
+                                "Tính một lần cho mỗi đặt phòng"),
+                     [flags, dialog](bool v) {
+                         flags->first = v;
+                         if (auto *row = dialog->findChild<CheckRow *>(u"addonPerBooking"_s))
+                             row->setValue(v);
+                     });
+    auto *activeRow =
+        new CheckRow(in.isActive, addonLabel("admin.app.common.dang_hoat_dong", "Đang hoạt động"),
+                     [flags, dialog](bool v) {
+                         flags->second = v;
+                         if (auto *row = dialog->findChild<CheckRow *>(u"addonActive"_s))
+                             row->setValue(v);
+                     });
     perRow->setObjectName(u"addonPerBooking"_s);
     activeRow->setObjectName(u"addonActive"_s);
 
@@ -201,18 +198,17 @@ SaveDialog *BookingEnginePage::_addonDialog(const EngineAddonInput &in, std::opt
     body->addWidget(space());
     body->addWidget(formField(addonLabel("admin.app.common.mo_ta", "Mô tả"), description));
     body->addWidget(space());
-    body->addWidget(formRow(
-        {formField(t(u"admin.app.booking_engine.gia"_s, u"Giá ({currency})"_s,
-                     {{u"currency"_s, toJson(currency)}}),
-                   price, {.required = true}),
-         formField(addonLabel("admin.app.common.don_vi", "Đơn vị"), unit)}));
+    body->addWidget(formRow({formField(t(u"admin.app.booking_engine.gia"_s, u"Giá ({currency})"_s,
+                                         {{u"currency"_s, toJson(currency)}}),
+                                       price, {.required = true}),
+                             formField(addonLabel("admin.app.common.don_vi", "Đơn vị"), unit)}));
     body->addWidget(formRow(
         {formField(addonLabel("admin.app.booking_engine.so_luong_toi_da", "Số lượng tối đa"),
                    maxQuantity),
          formField(addonLabel("admin.app.common.thu_tu", "Thứ tự"), sortOrder)}));
-    body->addWidget(formField(addonLabel("admin.app.booking_engine.chinh_sach_hoan_tien",
-                                         "Chính sách hoàn tiền"),
-                              refund));
+    body->addWidget(formField(
+        addonLabel("admin.app.booking_engine.chinh_sach_hoan_tien", "Chính sách hoàn tiền"),
+        refund));
     body->addWidget(perRow);
     body->addWidget(activeRow);
 
@@ -293,7 +289,8 @@ QCoro::Task<> BookingEnginePage::_storeAddon(std::optional<qint64> id, EngineAdd
 QCoro::Task<> BookingEnginePage::_deleteAddon(json::object addon)
 {
     auto alive = _life.watch();
-    const QString title = addonLabel("admin.app.booking_engine.xoa_dich_vu_them", "Xoá dịch vụ thêm");
+    const QString title =
+        addonLabel("admin.app.booking_engine.xoa_dich_vu_them", "Xoá dịch vụ thêm");
     const QString message = addonDeleteQuestion(fieldText(addon, "name"));
     const bool yes = co_await confirmDialog(this, title, message);
     if (alive.expired() || !yes)

@@ -60,9 +60,9 @@ QWidget *BookingEnginePage::_facilitiesTab()
     line->addWidget(_facilityCount);
     line->addStretch(1);
     if (_canManage()) {
-        auto *save = new WebButton(t(u"admin.app.booking_engine.luu_tien_nghi"_s, u"Lưu tiện nghi"_s),
-                                   [this] { _saveFacilities(); },
-                                   {.icon = Glyph::floppyDisk, .color = AppColor::success});
+        auto *save = new WebButton(
+            t(u"admin.app.booking_engine.luu_tien_nghi"_s, u"Lưu tiện nghi"_s),
+            [this] { _saveFacilities(); }, {.icon = Glyph::floppyDisk, .color = AppColor::success});
         save->setObjectName(u"facilitiesSaveButton"_s);
         _saveButtons << save;
         line->addWidget(save);
@@ -106,17 +106,16 @@ QWidget *BookingEnginePage::_facilityCard(const json::object &group)
         CheckRow::OnChanged onChanged;
         if (_canManage())
             onChanged = [this, key](bool on) { _toggleFacility(key, on); };
-        auto *row = new CheckRow(_facilities.contains(key), fieldText(item, "name"),
-                                 std::move(onChanged));
+        auto *row =
+            new CheckRow(_facilities.contains(key), fieldText(item, "name"), std::move(onChanged));
         row->setObjectName(u"fac-"_s + key);
         row->setProperty("facilityKey", key);
         row->setFixedWidth(270);
         _facilityRows << row;
         flow->addWidget(row);
     }
-    return new WebCard(body, {.title = fieldText(group, "label"),
-                              .accent = AppColor::border,
-                              .actions = actions});
+    return new WebCard(
+        body, {.title = fieldText(group, "label"), .accent = AppColor::border, .actions = actions});
 }
 
 void BookingEnginePage::_toggleFacility(const QString &key, bool on)

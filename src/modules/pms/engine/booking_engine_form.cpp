@@ -163,10 +163,11 @@ EngineOptions engineSelectOptions(const QString &key)
         return stars;
     }
     if (key == u"cp_cancel_fee_type")
-        return {{u"first_night"_s, t(u"admin.app.booking_engine.dem_dau_tien"_s, u"Đêm đầu tiên"_s)},
-                {u"percent"_s, t(u"admin.app.booking_engine.phan_tram_tong_tien"_s,
-                                 u"Phần trăm tổng tiền"_s)},
-                {u"none"_s, t(u"admin.app.booking_engine.mien_phi"_s, u"Miễn phí"_s)}};
+        return {
+            {u"first_night"_s, t(u"admin.app.booking_engine.dem_dau_tien"_s, u"Đêm đầu tiên"_s)},
+            {u"percent"_s,
+             t(u"admin.app.booking_engine.phan_tram_tong_tien"_s, u"Phần trăm tổng tiền"_s)},
+            {u"none"_s, t(u"admin.app.booking_engine.mien_phi"_s, u"Miễn phí"_s)}};
     if (key == u"cp_noshow_fee_type")
         return {{u"same"_s, t(u"admin.app.booking_engine.giong_phi_huy"_s, u"Giống phí hủy"_s)},
                 {u"full"_s, t(u"admin.app.booking_engine.tinh_phi_tron_ky_luu_tru"_s,
@@ -219,8 +220,8 @@ void EngineSettingsForm::fill(const json::object &answer)
             value = QString::number(asInt(v).value_or(0));
         else
             value = asStr(v);
-        selects[QString::fromLatin1(s.key)] = value.isEmpty() ? QString::fromLatin1(s.fallback)
-                                                               : value;
+        selects[QString::fromLatin1(s.key)] =
+            value.isEmpty() ? QString::fromLatin1(s.fallback) : value;
     }
     for (const auto &s : kEngineFlagSources)
         flags[QString::fromLatin1(s.key)] =
@@ -262,8 +263,8 @@ json::object EngineSettingsForm::body() const
     bool starRead = false;
     const qint64 stars = selects.value(u"hotel_star_rating"_s).trimmed().toLongLong(&starRead);
     body["hotel_star_rating"] = starRead ? stars : 0;
-    for (const char *key : {"cp_cancel_fee_type", "cp_noshow_fee_type", "cp_prepayment",
-                            "pp_wifi_location"})
+    for (const char *key :
+         {"cp_cancel_fee_type", "cp_noshow_fee_type", "cp_prepayment", "pp_wifi_location"})
         body[key] = toJson(selects.value(QString::fromLatin1(key)));
     body["pp_cards"] = engineTextArray(cards);
     json::array names, namesVi, amounts, types, pers;

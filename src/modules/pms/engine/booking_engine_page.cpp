@@ -37,8 +37,7 @@ const EngineTabEntry kEngineTabs[] = {
     {"settings", "admin.app.booking_engine.thong_tin_quy_tac", "Thông tin & quy tắc",
      EngineGlyph::sliders},
     {"facilities", "admin.app.booking_engine.tien_nghi", "Tiện nghi", EngineGlyph::listCheck},
-    {"addons", "admin.app.booking_engine.dich_vu_them", "Dịch vụ thêm",
-     EngineGlyph::conciergeBell},
+    {"addons", "admin.app.booking_engine.dich_vu_them", "Dịch vụ thêm", EngineGlyph::conciergeBell},
     {"photos", "admin.app.booking_engine.anh_logo_anh_bia", "Ảnh, logo & ảnh bìa",
      EngineGlyph::images},
     {"promotions", "admin.app.booking_engine.khuyen_mai", "Khuyến mãi", EngineGlyph::tag},
@@ -46,6 +45,8 @@ const EngineTabEntry kEngineTabs[] = {
      EngineGlyph::globe},
     {"translations", "admin.app.booking_engine.ban_dich", "Bản dịch", EngineGlyph::language},
 };
+
+QString engineTabStyle(bool open);
 
 QPushButton *engineTabButton(const QString &label, char32_t icon, bool open)
 {
@@ -57,20 +58,25 @@ QPushButton *engineTabButton(const QString &label, char32_t icon, bool open)
     const QColor colour = open ? AppColor::text : AppColor::primary;
     b->setIcon(faIcon(icon, colour));
     b->setIconSize(QSize(15, 15));
-    b->setStyleSheet(open ? u"QPushButton { background: white; color: #212529; border: 1px solid "
-                            "#DEE2E6; border-bottom: none; border-top-left-radius: 4px; "
-                            "border-top-right-radius: 4px; padding: 10px 16px; }"_s
-                          : u"QPushButton { background: transparent; color: #007BFF; border: "
-                            "none; padding: 10px 16px; }"_s);
+    b->setStyleSheet(engineTabStyle(open));
     return b;
+}
+
+QString engineTabStyle(bool open)
+{
+    return (open ? u"QPushButton { background: white; color: #212529; border: 1px solid "
+                   "#DEE2E6; border-bottom: none; border-top-left-radius: 4px; "
+                   "border-top-right-radius: 4px; padding: 10px 16px; }"_s
+                 : u"QPushButton { background: transparent; color: #007BFF; border: "
+                   "none; padding: 10px 16px; }"_s);
 }
 
 } // namespace
 
 BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute goToRoute,
                                      PmsRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)),
-      _goToRoute(std::move(goToRoute)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _goToRoute(std::move(goToRoute)),
+      _repo(&repo)
 {
     setObjectName(u"bookingEnginePage"_s);
     for (const QString &k : engineTextKeys())
@@ -83,9 +89,9 @@ BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute g
     column->setContentsMargins(16, 16, 16, 20);
     column->setSpacing(16);
 
-    _previewButton = new WebButton(
-        t(u"admin.app.booking_engine.xem_thu"_s, u"Xem thử"_s), [this] { _openPreview(); },
-        {.icon = Glyph::eye, .color = kEngineTeal});
+    _previewButton =
+        new WebButton(t(u"admin.app.booking_engine.xem_thu"_s, u"Xem thử"_s),
+                      [this] { _openPreview(); }, {.icon = Glyph::eye, .color = kEngineTeal});
     _previewButton->setObjectName(u"previewButton"_s);
     _headerSave = _saveSettingsButton();
     _headerSave->setObjectName(u"headerSaveButton"_s);
@@ -225,23 +231,21 @@ QWidget *BookingEnginePage::_tabBar()
 
 void BookingEnginePage::_selectTab(const QString &tab)
 {
+    if (tab != u"translations")
+        _tab = tab;
+    if (_body)
+        for (const EngineTabEntry &e : kEngineTabs)
+            if (auto *b = _body->findChild<QPushButton *>(u"tab_"_s + QString::fromLatin1(e.key))) {
+                const bool open = QString::fromLatin1(e.key) == _tab;
+                b->setChecked(open);
+                b->setIcon(faIcon(e.icon, open ? AppColor::text : AppColor::primary));
+                b->setStyleSheet(engineTabStyle(open));
+            }
     if (tab == u"translations") {
         if (_goToRoute)
             _goToRoute(kEngineTranslationsRoute);
         return;
     }
-    _tab = tab;
-    if (!_data || _error) {
-        _refreshHeader();
-        return;
-    }
-    for (const EngineTabEntry &e : kEngineTabs)
-        if (auto *b = _body->findChild<QPushButton *>(u"tab_"_s + QString::fromLatin1(e.key))) {
-            const bool open = QString::fromLatin1(e.key) == _tab;
-            b->setChecked(open);
-            b->setIcon(faIcon(e.icon, open ? AppColor::text : AppColor::primary));
-            b->setStyleSheet(engineTabButton(QString(), e.icon, open)->styleSheet());
-        }
     _showTab(_tab);
     _refreshHeader();
 }

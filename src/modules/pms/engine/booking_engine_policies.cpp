@@ -59,7 +59,8 @@ struct PolicyCard {
     const char *key;
     const char *label;
 };
-constexpr PolicyCard kPolicyCards[] = {{"visa", "Visa"}, {"mastercard", "Mastercard"}, {"jcb", "JCB"}};
+constexpr PolicyCard kPolicyCards[] = {
+    {"visa", "Visa"}, {"mastercard", "Mastercard"}, {"jcb", "JCB"}};
 
 } // namespace
 
@@ -97,8 +98,8 @@ QWidget *BookingEnginePage::_policiesCard()
     _refreshFees();
 
     QList<QWidget *> contents{
-        policiesHeading(policiesLabel("admin.app.booking_engine.tre_em_giuong_phu",
-                                      "Trẻ em & giường phụ")),
+        policiesHeading(
+            policiesLabel("admin.app.booking_engine.tre_em_giuong_phu", "Trẻ em & giường phụ")),
         _chk(u"pp_children_allowed"_s,
              policiesLabel("admin.app.booking_engine.cho_phep_tre_em", "Cho phép trẻ em")),
         formRow({field("admin.app.booking_engine.mien_phi_duoi_do_tuoi", "Miễn phí dưới độ tuổi",
@@ -113,8 +114,8 @@ QWidget *BookingEnginePage::_policiesCard()
         field("admin.app.booking_engine.phi_giuong_phu", "Phí giường phụ",
               _numf(u"pp_extra_bed_charge"_s)),
         policiesDivider(),
-        policiesHeading(policiesLabel("admin.app.booking_engine.thanh_toan_internet",
-                                      "Thanh toán & internet")),
+        policiesHeading(
+            policiesLabel("admin.app.booking_engine.thanh_toan_internet", "Thanh toán & internet")),
         cards,
         _chk(u"pp_cash_accepted"_s,
              policiesLabel("admin.app.booking_engine.nhan_tien_mat", "Nhận tiền mặt")),
@@ -137,8 +138,9 @@ QWidget *BookingEnginePage::_policiesCard()
                        _numf(u"pp_age_limit"_s)),
                  field("admin.app.booking_engine.gio_gioi_nghiem_neu_co",
                        "Giờ giới nghiêm (nếu có)", _tf(u"pp_curfew"_s))}),
-        _chk(u"pp_address_required"_s, policiesLabel("admin.app.booking_engine.bat_buoc_nhap_dia_chi",
-                                                     "Bắt buộc nhập địa chỉ")),
+        _chk(u"pp_address_required"_s,
+             policiesLabel("admin.app.booking_engine.bat_buoc_nhap_dia_chi",
+                           "Bắt buộc nhập địa chỉ")),
         _chk(u"pp_phone_required"_s,
              policiesLabel("admin.app.booking_engine.bat_buoc_nhap_so_dien_thoai",
                            "Bắt buộc nhập số điện thoại")),
@@ -148,13 +150,13 @@ QWidget *BookingEnginePage::_policiesCard()
         fees,
     };
     if (_canManage()) {
-        auto *add = new WebButton(
-            policiesLabel("admin.app.booking_engine.them_phu_phi", "Thêm phụ phí"),
-            [this] {
-                _form.fees << std::make_shared<EngineFee>();
-                _refreshFees();
-            },
-            {.icon = Glyph::plus, .color = AppColor::secondary, .outlined = true});
+        auto *add =
+            new WebButton(policiesLabel("admin.app.booking_engine.them_phu_phi", "Thêm phụ phí"),
+                          [this] {
+                              _form.fees << std::make_shared<EngineFee>();
+                              _refreshFees();
+                          },
+                          {.icon = Glyph::plus, .color = AppColor::secondary, .outlined = true});
         add->setObjectName(u"addFeeButton"_s);
         auto *holder = new QWidget;
         auto *row = new QHBoxLayout(holder);
@@ -163,9 +165,9 @@ QWidget *BookingEnginePage::_policiesCard()
         row->addStretch(1);
         contents << holder;
     }
-    return _section(policiesLabel("admin.app.booking_engine.chinh_sach_khach_san",
-                                  "Chính sách khách sạn"),
-                    EngineGlyph::conciergeBell, contents, kPoliciesTeal);
+    return _section(
+        policiesLabel("admin.app.booking_engine.chinh_sach_khach_san", "Chính sách khách sạn"),
+        EngineGlyph::conciergeBell, contents, kPoliciesTeal);
 }
 
 void BookingEnginePage::_refreshFees()
@@ -210,13 +212,13 @@ QWidget *BookingEnginePage::_feeRow(int index)
             f->amount = v;
     });
     amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    flow->addWidget(sized(formField(policiesLabel("admin.app.common.ten", "Tên"),
-                                    text(fee->name, u"feeName"_s,
-                                         [weak](const QString &v) {
-                                             if (auto f = weak.lock())
-                                                 f->name = v;
-                                         })),
-                          180));
+    flow->addWidget(sized(
+        formField(policiesLabel("admin.app.common.ten", "Tên"), text(fee->name, u"feeName"_s,
+                                                                     [weak](const QString &v) {
+                                                                         if (auto f = weak.lock())
+                                                                             f->name = v;
+                                                                     })),
+        180));
     flow->addWidget(sized(formField(policiesLabel("admin.app.booking_engine.ten_vi", "Tên (VI)"),
                                     text(fee->nameVi, u"feeNameVi"_s,
                                          [weak](const QString &v) {
@@ -224,7 +226,8 @@ QWidget *BookingEnginePage::_feeRow(int index)
                                                  f->nameVi = v;
                                          })),
                           180));
-    flow->addWidget(sized(formField(policiesLabel("admin.app.common.so_tien", "Số tiền"), amount), 110));
+    flow->addWidget(
+        sized(formField(policiesLabel("admin.app.common.so_tien", "Số tiền"), amount), 110));
     auto *type = formDropdown<QString>(fee->type, engineFeeTypes(),
                                        [weak, canEdit](std::optional<QString> v) {
                                            if (auto f = weak.lock(); f && canEdit)
@@ -233,24 +236,24 @@ QWidget *BookingEnginePage::_feeRow(int index)
     type->setObjectName(u"feeType"_s);
     type->setEnabled(canEdit);
     flow->addWidget(sized(formField(policiesLabel("admin.app.common.loai", "Loại"), type), 130));
-    auto *per = formDropdown<QString>(fee->per, engineFeePers(),
-                                      [weak, canEdit](std::optional<QString> v) {
-                                          if (auto f = weak.lock(); f && canEdit)
-                                              f->per = v.value_or(u"stay"_s);
-                                      });
+    auto *per =
+        formDropdown<QString>(fee->per, engineFeePers(), [weak, canEdit](std::optional<QString> v) {
+            if (auto f = weak.lock(); f && canEdit)
+                f->per = v.value_or(u"stay"_s);
+        });
     per->setObjectName(u"feePer"_s);
     per->setEnabled(canEdit);
-    flow->addWidget(
-        sized(formField(policiesLabel("admin.app.booking_engine.tinh_theo", "Tính theo"), per), 160));
+    flow->addWidget(sized(
+        formField(policiesLabel("admin.app.booking_engine.tinh_theo", "Tính theo"), per), 160));
     if (canEdit) {
-        auto *remove = new WebButton(
-            QString(),
-            [this, weak] {
-                if (auto f = weak.lock())
-                    _form.fees.removeAll(f);
-                _refreshFees();
-            },
-            {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
+        auto *remove =
+            new WebButton(QString(),
+                          [this, weak] {
+                              if (auto f = weak.lock())
+                                  _form.fees.removeAll(f);
+                              _refreshFees();
+                          },
+                          {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
         remove->setToolTip(policiesLabel("admin.app.booking_engine.bo_dong_nay", "Bỏ dòng này"));
         remove->setAccessibleName(remove->toolTip());
         remove->setObjectName(u"feeRemove"_s);

@@ -121,8 +121,8 @@ CheckRow *BookingEnginePage::_chk(const QString &key, const QString &label)
     return row;
 }
 
-QWidget *BookingEnginePage::_section(const QString &title, char32_t icon,
-                                     QList<QWidget *> contents, QColor accent)
+QWidget *BookingEnginePage::_section(const QString &title, char32_t icon, QList<QWidget *> contents,
+                                     QColor accent)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -164,12 +164,13 @@ QWidget *BookingEnginePage::_settingsTab()
                         _tf(u"hotel_email"_s, {}, 1, true, Qt::ImhEmailCharactersOnly)),
                   field("admin.app.booking_engine.dien_thoai_khach_san", "Điện thoại khách sạn",
                         _tf(u"hotel_phone"_s, {}, 1, true, Qt::ImhDialableCharactersOnly))}),
-         formRow({field("admin.app.common.dia_chi", "Địa chỉ", _tf(u"hotel_address"_s, {}, 1, true)),
-                  field("admin.app.booking_engine.link_google_map", "Link Google Map",
-                        _tf(u"google_map_url"_s)),
-                  field("admin.app.booking_engine.hang_sao", "Hạng sao",
-                        _sel(u"hotel_star_rating"_s, true))},
-                 {4, 4, 2}),
+         formRow(
+             {field("admin.app.common.dia_chi", "Địa chỉ", _tf(u"hotel_address"_s, {}, 1, true)),
+              field("admin.app.booking_engine.link_google_map", "Link Google Map",
+                    _tf(u"google_map_url"_s)),
+              field("admin.app.booking_engine.hang_sao", "Hạng sao",
+                    _sel(u"hotel_star_rating"_s, true))},
+             {4, 4, 2}),
          field("admin.app.common.mo_ta", "Mô tả", _tf(u"hotel_description"_s, {}, 3, true)),
          _chk(u"is_active"_s, settingsLabel("admin.app.common.dang_hoat_dong", "Đang hoạt động"))},
         AppColor::primary));
@@ -192,27 +193,28 @@ QWidget *BookingEnginePage::_settingsTab()
                         _tf(u"secondary_color"_s, u"#00A0FD"_s)),
                   field("admin.app.booking_engine.ma_google_analytics", "Mã Google Analytics",
                         _tf(u"google_analytics_id"_s, u"G-XXXXXXX"_s))}),
-         _chk(u"payment_enabled"_s, settingsLabel("admin.app.booking_engine.bat_thanh_toan_truc_tuyen",
-                                                  "Bật thanh toán trực tuyến"))},
+         _chk(u"payment_enabled"_s,
+              settingsLabel("admin.app.booking_engine.bat_thanh_toan_truc_tuyen",
+                            "Bật thanh toán trực tuyến"))},
         AppColor::success));
 
-    column->addWidget(_section(
-        settingsLabel("admin.app.booking_engine.gio_nhan_tra_phong_quy_tac_dat",
-                      "Giờ nhận/trả phòng & quy tắc đặt phòng"),
-        EngineGlyph::clock,
-        {formRow({field("admin.app.booking_engine.gio_nhan_phong", "Giờ nhận phòng",
-                        _tf(u"check_in_time"_s, u"HH:MM"_s)),
-                  field("admin.app.booking_engine.gio_tra_phong", "Giờ trả phòng",
-                        _tf(u"check_out_time"_s, u"HH:MM"_s)),
-                  field("admin.app.booking_engine.so_dem_toi_da", "Số đêm tối đa",
-                        _numf(u"max_nights"_s))}),
-         formRow({field("admin.app.booking_engine.so_phong_toi_da_dat_phong",
-                        "Số phòng tối đa/đặt phòng", _numf(u"max_rooms_per_booking"_s)),
-                  field("admin.app.booking_engine.so_ngay_dat_truoc_toi_thieu",
-                        "Số ngày đặt trước tối thiểu", _numf(u"min_advance_days"_s)),
-                  field("admin.app.booking_engine.so_ngay_dat_truoc_toi_da",
-                        "Số ngày đặt trước tối đa", _numf(u"max_advance_days"_s))})},
-        kSettingsAmber));
+    column->addWidget(
+        _section(settingsLabel("admin.app.booking_engine.gio_nhan_tra_phong_quy_tac_dat",
+                               "Giờ nhận/trả phòng & quy tắc đặt phòng"),
+                 EngineGlyph::clock,
+                 {formRow({field("admin.app.booking_engine.gio_nhan_phong", "Giờ nhận phòng",
+                                 _tf(u"check_in_time"_s, u"HH:MM"_s)),
+                           field("admin.app.booking_engine.gio_tra_phong", "Giờ trả phòng",
+                                 _tf(u"check_out_time"_s, u"HH:MM"_s)),
+                           field("admin.app.booking_engine.so_dem_toi_da", "Số đêm tối đa",
+                                 _numf(u"max_nights"_s))}),
+                  formRow({field("admin.app.booking_engine.so_phong_toi_da_dat_phong",
+                                 "Số phòng tối đa/đặt phòng", _numf(u"max_rooms_per_booking"_s)),
+                           field("admin.app.booking_engine.so_ngay_dat_truoc_toi_thieu",
+                                 "Số ngày đặt trước tối thiểu", _numf(u"min_advance_days"_s)),
+                           field("admin.app.booking_engine.so_ngay_dat_truoc_toi_da",
+                                 "Số ngày đặt trước tối đa", _numf(u"max_advance_days"_s))})},
+                 kSettingsAmber));
 
     column->addWidget(_section(
         settingsLabel("admin.app.booking_engine.chinh_sach_huy_phong", "Chính sách hủy phòng"),
@@ -236,18 +238,18 @@ QWidget *BookingEnginePage::_settingsTab()
 
     column->addWidget(_policiesCard());
 
-    column->addWidget(_section(
-        settingsLabel("admin.app.booking_engine.phap_ly_thong_bao", "Pháp lý & thông báo"),
-        EngineGlyph::gavel,
-        {formRow({field("admin.app.booking_engine.url_dieu_khoan", "URL Điều khoản",
-                        _tf(u"terms_url"_s)),
-                  field("admin.app.booking_engine.url_chinh_sach_bao_mat",
-                        "URL Chính sách bảo mật", _tf(u"privacy_url"_s))}),
-         field("admin.app.booking_engine.email_nhan_thong_bao", "Email nhận thông báo",
-               _tf(u"notification_emails"_s),
-               settingsLabel("admin.app.booking_engine.cach_nhau_bang_dau_phay",
-                             "Cách nhau bằng dấu phẩy"))},
-        AppColor::secondary));
+    column->addWidget(
+        _section(settingsLabel("admin.app.booking_engine.phap_ly_thong_bao", "Pháp lý & thông báo"),
+                 EngineGlyph::gavel,
+                 {formRow({field("admin.app.booking_engine.url_dieu_khoan", "URL Điều khoản",
+                                 _tf(u"terms_url"_s)),
+                           field("admin.app.booking_engine.url_chinh_sach_bao_mat",
+                                 "URL Chính sách bảo mật", _tf(u"privacy_url"_s))}),
+                  field("admin.app.booking_engine.email_nhan_thong_bao", "Email nhận thông báo",
+                        _tf(u"notification_emails"_s),
+                        settingsLabel("admin.app.booking_engine.cach_nhau_bang_dau_phay",
+                                      "Cách nhau bằng dấu phẩy"))},
+                 AppColor::secondary));
 
     if (_canManage()) {
         auto *row = new QHBoxLayout;
