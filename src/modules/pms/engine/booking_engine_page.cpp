@@ -50,7 +50,8 @@ QString engineTabStyle(bool open);
 
 QPushButton *engineTabButton(const QString &label, char32_t icon, bool open)
 {
-    auto *b = new QPushButton(label);
+    // "&" in a label is text, not a keyboard mnemonic.
+    auto *b = new QPushButton(QString(label).replace(u'&', u"&&"_s));
     b->setAccessibleName(label);
     b->setCursor(Qt::PointingHandCursor);
     b->setCheckable(true);

@@ -65,6 +65,10 @@ QLabel *trPlain(const QString &text, bool bold = false, bool small = false,
 QWidget *trSource(const QString &name, const QString &description)
 {
     auto *cell = new QWidget;
+    // The cell takes its column's width, so the texts wrap there and not narrower.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    cell->setSizePolicy(policy);
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
@@ -78,6 +82,17 @@ QWidget *trSource(const QString &name, const QString &description)
     }
     return cell;
 }
+
+// A text box of up to three lines whose size hint is that height, so its table row is no taller.
+class TrDescriptionEdit : public QPlainTextEdit {
+public:
+    explicit TrDescriptionEdit(const QString &text) : QPlainTextEdit(text)
+    {
+        setFixedHeight(fontMetrics().lineSpacing() * 3 + 14);
+    }
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), height()}; }
+    QSize minimumSizeHint() const override { return {40, height()}; }
+};
 
 QString trTabStyle(bool selected)
 {
@@ -564,11 +579,10 @@ QWidget *TranslationsPage::_editor(const QString &key, bool multiLine)
     const QString hint = trText("admin.app.translations.chua_dich", "(chưa dịch)");
     QWidget *editor;
     if (multiLine) {
-        auto *edit = new QPlainTextEdit(_ctrls.value(key));
+        auto *edit = new TrDescriptionEdit(_ctrls.value(key));
         edit->setPlaceholderText(hint);
         edit->setTabChangesFocus(true);
         edit->setReadOnly(!_canManage());
-        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 14);
         connect(edit, &QPlainTextEdit::textChanged, this,
                 [this, key, edit] { _ctrls[key] = edit->toPlainText(); });
         editor = edit;
