@@ -107,6 +107,13 @@ private Q_SLOTS:
         QTRY_VERIFY(desk.ticked(u"fac-gym"_s));
         desk.tab(u"settings"_s);
         QTRY_COMPARE(desk.text(u"whatsapp_number"_s), u"+84 905"_s);
+        // A settings save refills the settings and leaves the facility choice alone.
+        desk.server.on("PATCH", kEnginePath, Reply::ok());
+        desk.click(u"headerSaveButton"_s);
+        QTRY_COMPARE(desk.server.requestsTo("GET", kEnginePath).size(), 4);
+        QTRY_COMPARE(desk.text(u"whatsapp_number"_s), QString());
+        desk.tab(u"facilities"_s);
+        QTRY_VERIFY(desk.ticked(u"fac-gym"_s));
         const RecordedRequest del = desk.server.requestsTo("DELETE", kAddonsPath + u"/7"_s).first();
         QCOMPARE(del.queryValue(u"hotel_id"_s), u"5"_s);
     }
@@ -126,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(table->cellText(1, 2), u"-"_s);
         QCOMPARE(table->cellText(1, 3), u"0"_s);
         QCOMPARE(table->cellText(0, 4), u"Hoạt động"_s);
-        QCOMPARE(table->cellText(1, 4), u"Tắt"_s); // a boolean true is not 1
+        // The console writes the flag as true, so true reads back as active.
+        QCOMPARE(table->cellText(1, 4), u"Hoạt động"_s);
 
         EngineDesk reader(QStringList{});
         reader.open();
@@ -204,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(addonInput(u"addonName"_s)->text(), u"Đưa đón sân bay Cam Ranh"_s);
         QCOMPARE(addonInput(u"addonPrice"_s)->text(), u"25"_s);
         QCOMPARE(addonInput(u"addonMaxQuantity"_s)->text(), u"10"_s);
-        QVERIFY(!addonDialog()->findChild<CheckRow *>(u"addonActive"_s)->value());
+        QVERIFY(addonDialog()->findChild<CheckRow *>(u"addonActive"_s)->value());
         bool labelled = false;
         for (QLabel *l : addonDialog()->findChildren<QLabel *>())
             labelled = labelled || l->text().startsWith(u"Giá (usd)"_s);
@@ -216,7 +224,8 @@ private Q_SLOTS:
         const json::value body =
             *desk.server.requestsTo("PATCH", kAddonsPath + u"/8"_s).first().json;
         QCOMPARE(body.at("price"), json::value(1000000.0));
-        QCOMPARE(body.at("is_active"), json::value(false));
+        QCOMPARE(body.at("is_active"), json::value(true));
+        QCOMPARE(body.at("sort_order"), json::value(0));
     }
 
     void declinedDeleteSendsNothing()

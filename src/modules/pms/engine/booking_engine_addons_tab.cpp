@@ -42,10 +42,11 @@ QString addonLabel(const char *key, const char *fallback)
     return t(QString::fromLatin1(key), QString::fromUtf8(fallback));
 }
 
+// The dialog writes these flags as true/false, so true reads back as set: saving an add-on
+// unchanged never switches it off.
 bool addonFlag(const json::value &v)
 {
-    const std::optional<qint64> n = v.is_bool() ? std::nullopt : asInt(v);
-    return n && *n == 1;
+    return asFlag(v);
 }
 
 QString addonCurrencyMark(const QString &code)

@@ -574,7 +574,7 @@ QWidget *TranslationsPage::_editorCard()
                               .accent = AppColor::primary});
 }
 
-QWidget *TranslationsPage::_editor(const QString &key, bool multiLine)
+QWidget *TranslationsPage::_editor(const QString &key, const QString &label, bool multiLine)
 {
     const QString hint = trText("admin.app.translations.chua_dich", "(chưa dịch)");
     QWidget *editor;
@@ -595,7 +595,7 @@ QWidget *TranslationsPage::_editor(const QString &key, bool multiLine)
         editor = edit;
     }
     editor->setObjectName(u"ed_"_s + key);
-    editor->setAccessibleName(key.section(u'|', -1) + u' ' + hint);
+    editor->setAccessibleName(label);
     return editor;
 }
 
@@ -610,7 +610,7 @@ QWidget *TranslationsPage::_typeTable()
         for (const json::object &f : asList(member(*_data, "facilities"))) {
             const QString key = fieldText(f, "key");
             rows.append({WebCell::widget(trSource(fieldText(f, "label"), {})),
-                         WebCell::widget(_editor(u"fac|"_s + key, false))});
+                         WebCell::widget(_editor(u"fac|"_s + key, fieldText(f, "label"), false))});
         }
         empty = trText("admin.app.translations.chua_bat_tien_nghi_nao_bat_o_muc",
                        "Chưa bật tiện nghi nào — bật ở mục Đặt phòng trực tuyến › Tiện nghi.");
@@ -622,13 +622,17 @@ QWidget *TranslationsPage::_typeTable()
                 {trText("admin.app.common.ten", "Tên"), 3},
                 {trText("admin.app.common.mo_ta", "Mô tả"), 4}};
         const QString prefix = roomTypes ? u"rt|"_s : u"sv|"_s;
+        const QString nameHeading = trText("admin.app.common.ten", "Tên");
+        const QString descriptionHeading = trText("admin.app.common.mo_ta", "Mô tả");
         for (const json::object &item :
              asList(member(*_data, roomTypes ? "room_types" : "addons"))) {
             const QString id = fieldText(item, "id");
-            rows.append(
-                {WebCell::widget(trSource(fieldText(item, "name"), fieldText(item, "description"))),
-                 WebCell::widget(_editor(prefix + id + u"|name"_s, false)),
-                 WebCell::widget(_editor(prefix + id + u"|description"_s, true))});
+            const QString source = fieldText(item, "name");
+            rows.append({WebCell::widget(trSource(source, fieldText(item, "description"))),
+                         WebCell::widget(_editor(prefix + id + u"|name"_s,
+                                                 source + u" — "_s + nameHeading, false)),
+                         WebCell::widget(_editor(prefix + id + u"|description"_s,
+                                                 source + u" — "_s + descriptionHeading, true))});
         }
         empty = roomTypes
                     ? trText("admin.app.common.chua_co_loai_phong_nao", "Chưa có loại phòng nào.")

@@ -57,7 +57,7 @@ private:
     QWidget *_coverageCell(const QString &code, const QString &type) const;
     QWidget *_editorCard();
     QWidget *_typeTable();
-    QWidget *_editor(const QString &key, bool multiLine);
+    QWidget *_editor(const QString &key, const QString &label, bool multiLine);
     QWidget *_aiButtons(const QStringList &languages, const QStringList &types,
                         const QString &suffix);
     QString _localeLabel(const QString &code) const;
