@@ -289,18 +289,22 @@ QCoro::Task<> BookingEnginePage::_storeAddon(std::optional<qint64> id, EngineAdd
 
 QCoro::Task<> BookingEnginePage::_deleteAddon(json::object addon)
 {
+    const std::optional<qint64> id = asInt(member(addon, "id"));
+    if (!id || _deletingAddons.contains(*id))
+        co_return;
     auto alive = _life.watch();
     const QString title =
         addonLabel("admin.app.booking_engine.xoa_dich_vu_them", "Xoá dịch vụ thêm");
     const QString message = addonDeleteQuestion(fieldText(addon, "name"));
     const bool yes = co_await confirmDialog(this, title, message);
-    if (alive.expired() || !yes)
+    if (alive.expired() || !yes || _deletingAddons.contains(*id))
         co_return;
-    const std::optional<qint64> id = asInt(member(addon, "id"));
-    if (!id)
-        co_return;
-    auto action = _repo->deleteAddon(*id);
+    const qint64 deleting = *id;
+    _deletingAddons.insert(deleting);
+    auto action = _repo->deleteAddon(deleting);
     const QString success =
         addonLabel("admin.app.booking_engine.da_xoa_dich_vu_them", "Đã xóa dịch vụ thêm.");
     co_await _run(std::move(action), success, Refill::Nothing);
+    if (!alive.expired())
+        _deletingAddons.remove(deleting);
 }

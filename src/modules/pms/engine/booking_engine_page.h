@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -101,6 +102,7 @@ private:
     bool _saving = false;
     EngineSettingsForm _form;
     QStringList _facilities;
+    QSet<qint64> _deletingAddons; // one delete per add-on at a time
 
     WebButton *_previewButton = nullptr;
     WebButton *_headerSave = nullptr;
