@@ -368,6 +368,13 @@ QCoro::Task<json::value> ApiClient::post(QString path, std::optional<json::objec
     co_return co_await _send(path, _jsonAttempt("POST", path, std::nullopt, text), _normalLimit);
 }
 
+QCoro::Task<json::value> ApiClient::postWithin(QString path, json::object body,
+                                               std::chrono::milliseconds limit)
+{
+    const QByteArray text = jsonText(body);
+    co_return co_await _send(path, _jsonAttempt("POST", path, std::nullopt, text), limit);
+}
+
 QCoro::Task<json::value> ApiClient::put(QString path, json::object body)
 {
     co_return co_await _send(path, _jsonAttempt("PUT", path, std::nullopt, jsonText(body)),

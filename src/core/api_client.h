@@ -75,6 +75,10 @@ public:
     QCoro::Task<boost::json::value> get(QString path, std::optional<ApiQuery> query = std::nullopt);
     QCoro::Task<boost::json::value> post(QString path,
                                          std::optional<boost::json::object> body = std::nullopt);
+    // A POST the server may take long over (an AI translation, a recalculation): `limit` is
+    // its whole-request deadline instead of the normal one.
+    QCoro::Task<boost::json::value> postWithin(QString path, boost::json::object body,
+                                               std::chrono::milliseconds limit);
     QCoro::Task<boost::json::value> put(QString path, boost::json::object body);
     QCoro::Task<boost::json::value> patch(QString path, boost::json::object body);
     // `delete` of the interface; the word is taken in C++.

@@ -9,6 +9,8 @@
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/data/data_control_page.h"
+#include "modules/pms/engine/booking_engine_page.h"
+#include "modules/pms/engine/translations_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/rates/rates_page.h"
@@ -84,9 +86,14 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/reports"_s, u"ReportsPage"_s, {}},                    // key, pms
         {u"admin/pms/rates-alotments"_s, u"RatesPage"_s,
          [](const RouteContext &c) { return new RatesPage(c.ctx, c.key, c.repos.pms, c.url); }},
-        {u"admin/pms/booking-engine"_s, u"BookingEnginePage"_s, {}},       // ctx, key, go, pms
-        // ctx, key, pms, url
-        {u"admin/pms/booking-engine/translations"_s, u"TranslationsPage"_s, {}},
+        {u"admin/pms/booking-engine"_s, u"BookingEnginePage"_s,
+         [](const RouteContext &c) {
+             return new BookingEnginePage(c.ctx, c.key, c.goToRoute, c.repos.pms);
+         }},
+        {u"admin/pms/booking-engine/translations"_s, u"TranslationsPage"_s,
+         [](const RouteContext &c) {
+             return new TranslationsPage(c.ctx, c.key, c.repos.pms, c.url);
+         }},
         {u"admin/pms/channel-manager"_s, u"ChannelManagerPage"_s, {}}, // ctx, key, pms, url
         {u"admin/pms/rooms"_s, u"RoomTypesPage"_s,
          [](const RouteContext &c) { return new RoomTypesPage(c.ctx, c.key, c.repos.pms); }},

@@ -12,6 +12,7 @@ const QString photosPath = u"/api/v1/pms/booking-engine/photos"_s;
 const QString roomTypesPath = u"/api/v1/pms/room-types"_s;
 const QString roomTypeImagesPath = u"/api/v1/pms/room-type-images"_s;
 const QString translationsPath = u"/api/v1/pms/translations"_s;
+constexpr std::chrono::milliseconds kTranslateAiLimit{180000};
 
 } // namespace
 
@@ -212,5 +213,7 @@ QCoro::Task<json::value> PmsRepository::saveTranslations(QString lang, json::obj
 QCoro::Task<json::object> PmsRepository::translateAi(QString lang, QString type, bool force)
 {
     json::object body{{"type", toJson(type)}, {"force", force}};
-    co_return _m(co_await _post(translationsPath + _seg(lang) + u"/translate"_s, std::move(body)));
+    const QString path = translationsPath + _seg(lang) + u"/translate"_s;
+    // One call translates a whole content type; it can take far longer than the usual limit.
+    co_return _m(co_await _api->postWithin(path, _b(path, body), kTranslateAiLimit));
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+// What the booking engine's settings tab edits: the texts, flags and selects under the keys the
+// server stores them by, the accepted cards and the extra fees; how an answer fills them and the
+// body a save sends. The facility choice is kept beside it.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <boost/json/object.hpp>
+#include <memory>
+#include <utility>
+
+struct EngineFee {
+    QString name;
+    QString nameVi;
+    QString amount; // as typed
+    QString type = QStringLiteral("fixed");
+    QString per = QStringLiteral("stay");
+};
+
+using EngineOptions = QList<std::pair<QString, QString>>;
+
+struct EngineSettingsForm {
+    QHash<QString, QString> texts;
+    QHash<QString, bool> flags;
+    QHash<QString, QString> selects;
+    QStringList cards; // in tick order
+    // A row is known by its object, so removing one leaves the others' texts in place.
+    QList<std::shared_ptr<EngineFee>> fees;
+
+    void fill(const boost::json::object &answer);
+    // Every key in the stored order, read-only ones too.
+    boost::json::object body() const;
+    QString text(const QString &key) const { return texts.value(key); }
+};
+
+// The 32 text keys, 12 flag keys and 5 select keys in the order they are sent.
+const QStringList &engineTextKeys();
+const QStringList &engineFlagKeys();
+const QStringList &engineSelectKeys();
+// The options of a select, labels translated.
+EngineOptions engineSelectOptions(const QString &key);
+EngineOptions engineFeeTypes();
+EngineOptions engineFeePers();
+
+// A number for editing: whole values without a decimal point ("3"), others in their shortest
+// form ("2.5"); a missing or unreadable value "0".
+QString engineNum(const boost::json::value &v);
+
+// The chosen facility keys of an answer, in the order of its "facilities" object.
+QStringList engineChosenFacilities(const boost::json::object &answer);

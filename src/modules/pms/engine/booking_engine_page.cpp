@@ -1,0 +1,293 @@
+#include "modules/pms/engine/booking_engine_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/url_open.h"
+#include "core/web_button.h"
+#include "modules/pms/engine/booking_engine_hosted_tabs.h"
+#include "modules/pms/engine/engine_glyphs.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QColor kEngineTeal = argb(0xFF20C997);
+const QString kEngineTranslationsRoute = u"admin/pms/booking-engine/translations"_s;
+
+struct EngineTabEntry {
+    const char *key;
+    const char *labelKey;
+    const char *fallback;
+    char32_t icon;
+};
+
+const EngineTabEntry kEngineTabs[] = {
+    {"settings", "admin.app.booking_engine.thong_tin_quy_tac", "Thông tin & quy tắc",
+     EngineGlyph::sliders},
+    {"facilities", "admin.app.booking_engine.tien_nghi", "Tiện nghi", EngineGlyph::listCheck},
+    {"addons", "admin.app.booking_engine.dich_vu_them", "Dịch vụ thêm", EngineGlyph::conciergeBell},
+    {"photos", "admin.app.booking_engine.anh_logo_anh_bia", "Ảnh, logo & ảnh bìa",
+     EngineGlyph::images},
+    {"promotions", "admin.app.booking_engine.khuyen_mai", "Khuyến mãi", EngineGlyph::tag},
+    {"currency", "admin.app.booking_engine.ngon_ngu_tien_te", "Ngôn ngữ & tiền tệ",
+     EngineGlyph::globe},
+    {"translations", "admin.app.booking_engine.ban_dich", "Bản dịch", EngineGlyph::language},
+};
+
+QString engineTabStyle(bool open);
+
+QPushButton *engineTabButton(const QString &label, char32_t icon, bool open)
+{
+    // "&" in a label is text, not a keyboard mnemonic.
+    auto *b = new QPushButton(QString(label).replace(u'&', u"&&"_s));
+    b->setAccessibleName(label);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setCheckable(true);
+    b->setChecked(open);
+    const QColor colour = open ? AppColor::text : AppColor::primary;
+    b->setIcon(faIcon(icon, colour));
+    b->setIconSize(QSize(15, 15));
+    b->setStyleSheet(engineTabStyle(open));
+    return b;
+}
+
+QString engineTabStyle(bool open)
+{
+    return (open ? u"QPushButton { background: white; color: #212529; border: 1px solid "
+                   "#DEE2E6; border-bottom: none; border-top-left-radius: 4px; "
+                   "border-top-right-radius: 4px; padding: 10px 16px; }"_s
+                 : u"QPushButton { background: transparent; color: #007BFF; border: "
+                   "none; padding: 10px 16px; }"_s);
+}
+
+} // namespace
+
+BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute goToRoute,
+                                     PmsRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _goToRoute(std::move(goToRoute)),
+      _repo(&repo)
+{
+    setObjectName(u"bookingEnginePage"_s);
+    for (const QString &k : engineTextKeys())
+        _form.texts.insert(k, QString());
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 20);
+    column->setSpacing(16);
+
+    _previewButton =
+        new WebButton(t(u"admin.app.booking_engine.xem_thu"_s, u"Xem thử"_s),
+                      [this] { _openPreview(); }, {.icon = Glyph::eye, .color = kEngineTeal});
+    _previewButton->setObjectName(u"previewButton"_s);
+    _headerSave = _saveSettingsButton();
+    _headerSave->setObjectName(u"headerSaveButton"_s);
+    column->addWidget(new PageHeader(
+        t(u"admin.app.booking_engine.dat_phong_truc_tuyen"_s, u"Đặt phòng trực tuyến"_s),
+        {_previewButton, _headerSave}));
+
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(holder);
+    column->addStretch(1);
+    outer->addWidget(pageScroll(content));
+
+    _render();
+    runDetached(_load(), {}, &_life);
+}
+
+BookingEnginePage::~BookingEnginePage()
+{
+    _life.end();
+}
+
+bool BookingEnginePage::_canManage() const
+{
+    return _ctx.can(u"pms.booking_engine.manage"_s);
+}
+
+QCoro::Task<> BookingEnginePage::_load(Refill refill)
+{
+    auto alive = _life.watch();
+    try {
+        json::object data = co_await _repo->bookingEngine();
+        if (alive.expired())
+            co_return;
+        if (refill == Refill::All || refill == Refill::Settings)
+            _form.fill(data);
+        if (refill == Refill::All || refill == Refill::Facilities)
+            _facilities = engineChosenFacilities(data);
+        _data = std::move(data);
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString success,
+                                      Refill refill)
+{
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) {
+        _saving = on;
+        _refreshBusy();
+    });
+    try {
+        co_await std::move(action);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    showSnack(this, success);
+    co_await _load(refill);
+}
+
+void BookingEnginePage::_openPreview()
+{
+    const QString url = _data ? fieldText(*_data, "preview_url") : QString();
+    if (url.isEmpty())
+        return;
+    openWebAddress(this, url,
+                   t(u"admin.app.common.cannot_open_browser"_s, u"Không mở được trình duyệt."_s),
+                   true);
+}
+
+void BookingEnginePage::_render()
+{
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+        _body = nullptr;
+        _content = nullptr;
+        _contentLayout = nullptr;
+    }
+    if (_error) {
+        _body = errorText(*_error);
+    } else if (!_data) {
+        _body = loadingSpinnerRow(40);
+    } else {
+        _body = new QWidget;
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        column->addWidget(_tabBar());
+        auto *holder = new QWidget;
+        _contentLayout = new QVBoxLayout(holder);
+        _contentLayout->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(holder);
+        _showTab(_tab);
+    }
+    _bodyLayout->addWidget(_body);
+    _refreshHeader();
+}
+
+QWidget *BookingEnginePage::_tabBar()
+{
+    auto *row = new QWidget;
+    row->setObjectName(u"engineTabBar"_s);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const EngineTabEntry &e : kEngineTabs) {
+        const QString key = QString::fromLatin1(e.key);
+        auto *b = engineTabButton(t(QString::fromLatin1(e.labelKey), QString::fromUtf8(e.fallback)),
+                                  e.icon, key == _tab);
+        b->setObjectName(u"tab_"_s + key);
+        connect(b, &QPushButton::clicked, this, [this, key] { _selectTab(key); });
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFixedHeight(row->sizeHint().height() + 2);
+    scroll->setStyleSheet(u"QScrollArea { border: none; border-bottom: 1px solid #DEE2E6; "
+                          "background: transparent; }"_s);
+    return scroll;
+}
+
+void BookingEnginePage::_selectTab(const QString &tab)
+{
+    if (tab != u"translations")
+        _tab = tab;
+    if (_body)
+        for (const EngineTabEntry &e : kEngineTabs)
+            if (auto *b = _body->findChild<QPushButton *>(u"tab_"_s + QString::fromLatin1(e.key))) {
+                const bool open = QString::fromLatin1(e.key) == _tab;
+                b->setChecked(open);
+                b->setIcon(faIcon(e.icon, open ? AppColor::text : AppColor::primary));
+                b->setStyleSheet(engineTabStyle(open));
+            }
+    if (tab == u"translations") {
+        if (_goToRoute)
+            _goToRoute(kEngineTranslationsRoute);
+        return;
+    }
+    _showTab(_tab);
+    _refreshHeader();
+}
+
+void BookingEnginePage::_showTab(const QString &tab)
+{
+    if (!_contentLayout)
+        return;
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _saveButtons.clear();
+    _facilityRows.clear();
+    _groupButtons.clear();
+    if (tab == u"settings")
+        _content = _settingsTab();
+    else if (tab == u"facilities")
+        _content = _facilitiesTab();
+    else if (tab == u"addons")
+        _content = _addonsTab();
+    else
+        _content = makeBookingEngineHostedTab(tab, *_repo, _canManage());
+    if (!_content)
+        _content = new QWidget;
+    _content->setObjectName(u"tabContent_"_s + tab);
+    _contentLayout->addWidget(_content);
+    _refreshBusy();
+}
+
+void BookingEnginePage::_refreshHeader()
+{
+    _previewButton->setVisible(_data && !fieldText(*_data, "preview_url").isEmpty());
+    _headerSave->setVisible(_data && _tab == u"settings" && _canManage());
+}
+
+void BookingEnginePage::_refreshBusy()
+{
+    QList<QPointer<WebButton>> buttons = _saveButtons;
+    buttons << _headerSave;
+    for (const QPointer<WebButton> &b : buttons)
+        if (b)
+            b->setBusy(_saving, t(u"admin.app.common.dang_luu"_s, u"Đang lưu..."_s));
+}
