@@ -3,6 +3,7 @@
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/companies_page.h"
 #include "modules/crm/contacts/contacts_page.h"
+#include "modules/crm/sales/invoices_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
@@ -91,7 +92,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/tasks"_s, u"TasksPage"_s, {}},                      // ctx, key, crm
         {u"admin/crm/activities"_s, u"ActivitiesPage"_s,
          [](const RouteContext &c) { return new ActivitiesPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/invoices"_s, u"InvoicesPage"_s, {}},                // ctx, key, crm
+        {u"admin/crm/invoices"_s, u"InvoicesPage"_s,
+         [](const RouteContext &c) { return new InvoicesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/payments"_s, u"PaymentsPage"_s, {}},                // ctx, key, crm
         {u"admin/crm/estimates"_s, u"EstimatesPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
