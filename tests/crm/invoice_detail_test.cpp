@@ -31,6 +31,7 @@ json::object detailAnswer(json::value status = 1, json::value einvoice = json::o
         {"invoice", json::object{{"id", 9},
                                  {"number", "INV-2026-0009"},
                                  {"status", std::move(status)},
+                                 {"client_id", 101},
                                  {"client_name", "Lê Văn Hùng"},
                                  {"company_name", "Biển Xanh"},
                                  {"date", "2026-11-20"},
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void refusedPaymentLeavesTheDetail();
     void creditDialogSendsTheChosenCredit();
     void failedLookupsBeforeAPaymentAreShown();
+    void editAnswerBecomesTheDetail();
     void leavingYieldsTheChangedFlag_data();
     void leavingYieldsTheChangedFlag();
     void deleteClosesWithTrue();
@@ -398,6 +400,28 @@ void InvoiceDetailTest::failedLookupsBeforeAPaymentAreShown()
     f.press(u"editButton"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kLookups).size(), 2);
     QVERIFY(!f.dialog(u"invoiceForm"_s));
+}
+
+void InvoiceDetailTest::editAnswerBecomesTheDetail()
+{
+    DetailFixture f;
+    f.server.on("GET", kLookups, Reply::ok(json::object{{"taxes", json::array{}}}));
+    json::object updated = detailAnswer();
+    updated["balance_due"] = 1.5;
+    f.server.on("PATCH", kInvoice, Reply::ok(updated));
+    f.waitLoaded();
+    f.press(u"editButton"_s);
+    QDialog *form = f.awaitDialog(u"invoiceForm"_s);
+    QCOMPARE(form->windowTitle(), u"Sửa hóa đơn"_s);
+    QCOMPARE(form->findChildren<QLineEdit *>(u"lineQty"_s).size(), 2);
+    pressButton(form->findChild<QAbstractButton *>(u"invoiceFormSave"_s), u"invoiceFormSave"_s);
+    QTRY_VERIFY(f.figures().contains(u"figBalance=1.50"_s));
+    QCOMPARE(f.loads(), 1);
+    const json::value body = *f.server.requestsTo("PATCH", kInvoice).at(0).json;
+    QCOMPARE(jsonText(member(body, "duedate")), QByteArray(R"("2026-12-05")"));
+    f.leave();
+    QTRY_VERIFY(f.closing->closed);
+    QCOMPARE(f.closing->result.toBool(), true);
 }
 
 void InvoiceDetailTest::leavingYieldsTheChangedFlag_data()

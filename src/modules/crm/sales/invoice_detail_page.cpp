@@ -152,6 +152,7 @@ QWidget *InvoiceDetailPage::_titleRow()
                                      asStr(member(inv, "number")),
                                  {}, true);
     title->setObjectName(u"invoiceTitle"_s);
+    title->setWordWrap(false);
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     title->setFont(f);

@@ -11,8 +11,8 @@
 #include "modules/crm/sales/invoice_form.h"
 #include "modules/crm/sales/sales_format.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -25,19 +25,20 @@ QString invoicesText(const QString &key, const QString &fallback, const TParams 
 
 QWidget *invoicesDueCell(const QString &due, bool overdue)
 {
+    // The badge stands under the date, so neither is cut in a narrow column.
     auto *cell = new QWidget;
-    auto *line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto *column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
     auto *text = new QLabel(due);
+    text->setObjectName(u"dueDateText"_s);
     text->setTextFormat(Qt::PlainText);
-    line->addWidget(text);
+    column->addWidget(text, 0, Qt::AlignLeft);
     if (overdue) {
         auto *badge = new WebBadge(invoicesText(u"qua_han"_s, u"Quá hạn"_s), AppColor::danger);
         badge->setObjectName(u"overdueBadge"_s);
-        line->addWidget(badge);
+        column->addWidget(badge, 0, Qt::AlignLeft);
     }
-    line->addStretch(1);
     return cell;
 }
 
