@@ -79,19 +79,18 @@ void DocumentLinesTest::totals_data()
     QTest::addColumn<QString>("discountText"); // empty: the line is hidden
     QTest::addColumn<QString>("total");
 
-    QTest::newRow("comma decimal") << QStringList{u"1,5"_s} << QStringList{u"10"_s} << -1
-                                   << u"percent"_s << u"0"_s << u"0"_s << u"Tạm tính: 15.00"_s
-                                   << u"Thuế: 0.00"_s << QString() << u"Tổng cộng: 15.00"_s;
+    QTest::newRow("comma decimal")
+        << QStringList{u"1,5"_s} << QStringList{u"10"_s} << -1 << u"percent"_s << u"0"_s << u"0"_s
+        << u"Tạm tính: 15.00"_s << u"Thuế: 0.00"_s << QString() << u"Tổng cộng: 15.00"_s;
     QTest::newRow("mixed separators read as 0")
         << QStringList{u"1.234,5"_s} << QStringList{u"10"_s} << -1 << u"percent"_s << u"0"_s
         << u"0"_s << u"Tạm tính: 0.00"_s << u"Thuế: 0.00"_s << QString() << u"Tổng cộng: 0.00"_s;
     QTest::newRow("grouped amount") << QStringList{u"2"_s} << QStringList{u"1.500.000"_s} << -1
-                                    << u"percent"_s << u"0"_s << u"0"_s
-                                    << u"Tạm tính: 3000000.00"_s << u"Thuế: 0.00"_s << QString()
-                                    << u"Tổng cộng: 3000000.00"_s;
+                                    << u"percent"_s << u"0"_s << u"0"_s << u"Tạm tính: 3000000.00"_s
+                                    << u"Thuế: 0.00"_s << QString() << u"Tổng cộng: 3000000.00"_s;
     QTest::newRow("tax before percent discount, negative adjustment")
-        << QStringList{u"2"_s} << QStringList{u"100"_s} << 1 << u"percent"_s << u"10"_s
-        << u"-5"_s << u"Tạm tính: 200.00"_s << u"Thuế: 20.00"_s << u"Giảm giá: -20.00"_s
+        << QStringList{u"2"_s} << QStringList{u"100"_s} << 1 << u"percent"_s << u"10"_s << u"-5"_s
+        << u"Tạm tính: 200.00"_s << u"Thuế: 20.00"_s << u"Giảm giá: -20.00"_s
         << u"Tổng cộng: 195.00"_s;
     QTest::newRow("fixed discount above the subtotal")
         << QStringList{u"1"_s} << QStringList{u"200"_s} << -1 << u"fixed"_s << u"250"_s << u"0"_s
@@ -148,15 +147,17 @@ void DocumentLinesTest::dropRuleAndKeyOrder()
              QByteArray(R"([{"description":"","qty":1.0,"rate":0.0,"tax_id":0,"unit":""}])"));
     f.addLine();
     f.addLine();
-    f.field(u"lineQty"_s, 0)->setText(u""_s);      // empty description, empty quantity: dropped
+    f.field(u"lineQty"_s, 0)->setText(u""_s); // empty description, empty quantity: dropped
     f.field(u"lineDescription"_s, 1)->setText(u"   "_s);
-    f.field(u"lineQty"_s, 1)->setText(u"0"_s);     // blanks count as empty: dropped
+    f.field(u"lineQty"_s, 1)->setText(u"0"_s); // blanks count as empty: dropped
     f.field(u"lineDescription"_s, 2)->setText(u" Phòng Deluxe "_s);
-    f.field(u"lineQty"_s, 2)->setText(u"0"_s);     // a description keeps it
+    f.field(u"lineQty"_s, 2)->setText(u"0"_s); // a description keeps it
     f.field(u"lineRate"_s, 2)->setText(u"1.850.000"_s);
     f.field(u"lineUnit"_s, 2)->setText(u" đêm "_s);
-    QCOMPARE(jsonText(f.lines.items()),
-             QByteArray(R"([{"description":"Phòng Deluxe","qty":0.0,"rate":1850000.0,"tax_id":0,"unit":"đêm"}])"));
+    QCOMPARE(
+        jsonText(f.lines.items()),
+        QByteArray(
+            R"([{"description":"Phòng Deluxe","qty":0.0,"rate":1850000.0,"tax_id":0,"unit":"đêm"}])"));
     f.field(u"lineDescription"_s, 2)->clear();
     QVERIFY(f.lines.items().empty());
 
@@ -168,12 +169,15 @@ void DocumentLinesTest::dropRuleAndKeyOrder()
 
 void DocumentLinesTest::loadedFiguresReturnAsLoaded()
 {
-    const json::object document{{"discount_type", ""}, {"discount_percent", 12.5},
-                                {"adjustment", "1.125"}};
-    const QList<json::object> items{
-        json::object{{"description", "Tiệc buffet"}, {"qty", 1.125}, {"rate", "450000"},
-                     {"unit", "suất"}, {"tax_id", 2}, {"tax_rate", 8}}, // stored rate kept
-        json::object{{"qty", 2}, {"rate", nullptr}}};
+    const json::object document{
+        {"discount_type", ""}, {"discount_percent", 12.5}, {"adjustment", "1.125"}};
+    const QList<json::object> items{json::object{{"description", "Tiệc buffet"},
+                                                 {"qty", 1.125},
+                                                 {"rate", "450000"},
+                                                 {"unit", "suất"},
+                                                 {"tax_id", 2},
+                                                 {"tax_rate", 8}}, // stored rate kept
+                                    json::object{{"qty", 2}, {"rate", nullptr}}};
     LinesFixture f(document, items);
     QCOMPARE(f.fields(u"lineQty"_s).size(), 2);
     QCOMPARE(f.field(u"lineQty"_s)->text(), u"1.125"_s);
@@ -183,13 +187,16 @@ void DocumentLinesTest::loadedFiguresReturnAsLoaded()
     QCOMPARE(f.field(u"adjustmentValue"_s)->text(), u"1.125"_s);
     QCOMPARE(f.lines.discountType(), u"percent"_s);
     QCOMPARE(f.label(u"totalTax"_s), u"Thuế: 40500.00"_s); // 8 % of 506250, not 10 %
-    QCOMPARE(jsonText(f.lines.items()),
-             QByteArray(R"([{"description":"Tiệc buffet","qty":1.125,"rate":450000.0,"tax_id":2,"unit":"suất"},)"
-                        R"({"description":"","qty":2.0,"rate":0.0,"tax_id":0,"unit":""}])"));
+    QCOMPARE(
+        jsonText(f.lines.items()),
+        QByteArray(
+            R"([{"description":"Tiệc buffet","qty":1.125,"rate":450000.0,"tax_id":2,"unit":"suất"},)"
+            R"({"description":"","qty":2.0,"rate":0.0,"tax_id":0,"unit":""}])"));
     json::object body;
     f.lines.addDiscountTo(body);
-    QCOMPARE(jsonText(body),
-             QByteArray(R"({"discount_type":"percent","discount_percent":12.5,"adjustment":1.125})"));
+    QCOMPARE(
+        jsonText(body),
+        QByteArray(R"({"discount_type":"percent","discount_percent":12.5,"adjustment":1.125})"));
     // Typed text is money: digit groups. Back at the shown text, the loaded figure returns.
     f.field(u"lineQty"_s)->setText(u"2.125"_s);
     QCOMPARE(jsonText(member(f.lines.items().at(0), "qty")), QByteArray("2125.0"));
@@ -206,6 +213,10 @@ void DocumentLinesTest::removeNeedsTwoLines()
     f.field(u"lineDescription"_s, 1)->setText(u"Xe đưa đón"_s);
     QTRY_COMPARE(f.removes().size(), 2);
     QVERIFY(f.removes().at(0)->isEnabled() && f.removes().at(1)->isEnabled());
+    // A new line takes its place in the tab order, before "Thêm dòng".
+    QCOMPARE(f.removes().at(0)->nextInFocusChain(), f.field(u"lineDescription"_s, 1));
+    QCOMPARE(f.removes().at(1)->nextInFocusChain(),
+             f.lines.findChild<QWidget *>(u"addLineButton"_s));
     pressButton(f.removes().at(0), u"lineRemove"_s);
     QTRY_COMPARE(f.removes().size(), 1);
     QCOMPARE(f.lines.lineCount(), 1);

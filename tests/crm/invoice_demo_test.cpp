@@ -29,8 +29,8 @@ struct InvoiceDemoFixture : CrmWindow {
         stack = new PageStack(&window);
         stack->resize(1366, 768);
         stack->show();
-        stack->setFirstPage(new InvoicesPage(ModuleContext({}, kInvoiceDemoRights),
-                                             u"admin/crm/invoices"_s, repo));
+        stack->setFirstPage(
+            new InvoicesPage(ModuleContext({}, kInvoiceDemoRights), u"admin/crm/invoices"_s, repo));
     }
     WebTable *table(const QString &name) const { return visibleTable(stack, name); }
     QAbstractButton *button(const QString &name) const

@@ -27,37 +27,38 @@ const QStringList kAllRights{u"crm.invoices.manage"_s, u"crm.invoices.edit"_s,
 
 json::object detailAnswer(json::value status = 1, json::value einvoice = json::object{})
 {
-    return {
-        {"invoice", json::object{{"id", 9},
-                                 {"number", "INV-2026-0009"},
-                                 {"status", std::move(status)},
-                                 {"client_id", 101},
-                                 {"client_name", "Lê Văn Hùng"},
-                                 {"company_name", "Biển Xanh"},
-                                 {"date", "2026-11-20"},
-                                 {"due_date", "2026-12-05"},
-                                 {"subtotal", 300000},
-                                 {"discount_total", 0},
-                                 {"total_tax", "24000"},
-                                 {"total", 324000},
-                                 {"clientnote", ""}}},
-        {"items", json::array{json::object{{"description", "Tiệc buffet"}, {"qty", "2"},
-                                           {"rate", 150000}, {"tax_rate", 8}},
-                              json::object{{"description", "Khác"}}}},
-        {"payments", json::array{json::object{{"id", 55},
-                                              {"date", "2026-11-22"},
-                                              {"amount", 100000},
-                                              {"payment_mode", ""},
-                                              {"note", "Đợt 1"}}}},
-        {"credit_applications", json::array{}},
-        {"available_credits",
-         json::array{json::object{{"id", 3}, {"number", "CN-3"}, {"remaining", 75000}},
-                     json::object{{"id", 5}, {"number", "CN-5"}, {"remaining", "120000"}}}},
-        {"einvoice", std::move(einvoice)},
-        {"total_credited", 0},
-        {"total_paid", 100000},
-        {"balance_due", 224000},
-        {"public_url", "https://songhan.paloraquenta.vn/invoice/9/abc"}};
+    return {{"invoice", json::object{{"id", 9},
+                                     {"number", "INV-2026-0009"},
+                                     {"status", std::move(status)},
+                                     {"client_id", 101},
+                                     {"client_name", "Lê Văn Hùng"},
+                                     {"company_name", "Biển Xanh"},
+                                     {"date", "2026-11-20"},
+                                     {"due_date", "2026-12-05"},
+                                     {"subtotal", 300000},
+                                     {"discount_total", 0},
+                                     {"total_tax", "24000"},
+                                     {"total", 324000},
+                                     {"clientnote", ""}}},
+            {"items", json::array{json::object{{"description", "Tiệc buffet"},
+                                               {"qty", "2"},
+                                               {"rate", 150000},
+                                               {"tax_rate", 8}},
+                                  json::object{{"description", "Khác"}}}},
+            {"payments", json::array{json::object{{"id", 55},
+                                                  {"date", "2026-11-22"},
+                                                  {"amount", 100000},
+                                                  {"payment_mode", ""},
+                                                  {"note", "Đợt 1"}}}},
+            {"credit_applications", json::array{}},
+            {"available_credits",
+             json::array{json::object{{"id", 3}, {"number", "CN-3"}, {"remaining", 75000}},
+                         json::object{{"id", 5}, {"number", "CN-5"}, {"remaining", "120000"}}}},
+            {"einvoice", std::move(einvoice)},
+            {"total_credited", 0},
+            {"total_paid", 100000},
+            {"balance_due", 224000},
+            {"public_url", "https://songhan.paloraquenta.vn/invoice/9/abc"}};
 }
 
 Reply paymentLookups()
@@ -76,7 +77,8 @@ QCoro::Task<> openInvoiceAndRecord(QWidget *from, CrmRepository *repo, ModuleCon
                                    std::shared_ptr<Closing> closing)
 {
     closing->closed = false;
-    closing->result = QVariant::fromValue(co_await openInvoiceDetail(from, *repo, std::move(ctx), 9));
+    closing->result =
+        QVariant::fromValue(co_await openInvoiceDetail(from, *repo, std::move(ctx), 9));
     closing->closed = true;
 }
 
@@ -91,10 +93,13 @@ struct DetailFixture : CrmWindow {
         stack->show();
         auto *first = new QWidget;
         stack->setFirstPage(first);
-        runDetached(openInvoiceAndRecord(first, &repo, ModuleContext({}, std::move(rights)),
-                                         closing));
+        runDetached(
+            openInvoiceAndRecord(first, &repo, ModuleContext({}, std::move(rights)), closing));
     }
-    void waitLoaded() const { [this] { QTRY_VERIFY(page() && label(u"invoiceTitle"_s)); }(); }
+    void waitLoaded() const
+    {
+        [this] { QTRY_VERIFY(page() && label(u"invoiceTitle"_s)); }();
+    }
     InvoiceDetailPage *page() const { return stack->findChild<InvoiceDetailPage *>(); }
     QLabel *label(const QString &name) const
     {
@@ -169,7 +174,8 @@ void InvoiceDetailTest::showsTheInvoice()
     DetailFixture f;
     f.waitLoaded();
     QCOMPARE(f.label(u"invoiceTitle"_s)->text(), u"Hóa đơn INV-2026-0009"_s);
-    QCOMPARE(f.label(u"invoiceDates"_s)->text(), u"Ngày lập: 2026-11-20   Ngày hết hạn: 2026-12-05"_s);
+    QCOMPARE(f.label(u"invoiceDates"_s)->text(),
+             u"Ngày lập: 2026-11-20   Ngày hết hạn: 2026-12-05"_s);
     WebTable *items = f.page()->findChild<WebTable *>(u"itemsTable"_s);
     QCOMPARE(items->cellText(0, 1), u"2.00"_s);
     QCOMPARE(items->cellText(0, 2), u"150000.00"_s);
@@ -177,9 +183,9 @@ void InvoiceDetailTest::showsTheInvoice()
     QCOMPARE(items->cellText(0, 4), u"300000.00"_s);
     QCOMPARE(items->cellText(1, 1), u"0.00"_s);
     QCOMPARE(items->cellText(1, 4), u"0.00"_s);
-    QCOMPARE(f.figures(), (QStringList{u"figSubtotal=300000.00"_s, u"figTax=24000.00"_s,
-                                       u"figTotal=324000.00"_s, u"figPaid=-100000.00"_s,
-                                       u"figBalance=224000.00"_s}));
+    QCOMPARE(f.figures(),
+             (QStringList{u"figSubtotal=300000.00"_s, u"figTax=24000.00"_s, u"figTotal=324000.00"_s,
+                          u"figPaid=-100000.00"_s, u"figBalance=224000.00"_s}));
     WebTable *payments = f.page()->findChild<WebTable *>(u"paymentsTable"_s);
     QCOMPARE(payments->cellText(0, 1), u"100000.00"_s);
     QCOMPARE(payments->cellText(0, 2), u"Khác"_s);
@@ -193,26 +199,27 @@ void InvoiceDetailTest::controlsByRightAndStatus_data()
     QTest::addColumn<QStringList>("rights");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QString>("einvoiceLabel");
-    const QStringList all{u"copyLinkButton"_s,      u"sendButton"_s,        u"editButton"_s,
-                          u"deleteButton"_s,        u"einvoiceButton"_s,    u"cancelInvoiceButton"_s,
-                          u"addPaymentButton"_s,    u"editPaymentButton"_s, u"deletePaymentButton"_s,
+    const QStringList all{u"copyLinkButton"_s,   u"sendButton"_s,        u"editButton"_s,
+                          u"deleteButton"_s,     u"einvoiceButton"_s,    u"cancelInvoiceButton"_s,
+                          u"addPaymentButton"_s, u"editPaymentButton"_s, u"deletePaymentButton"_s,
                           u"applyCreditButton"_s};
     QTest::newRow("open, all rights, missing e-invoice")
         << QByteArray("null") << QByteArray("null") << kAllRights << all << u"Phát hành HĐĐT"_s;
     QTest::newRow("paid, draft e-invoice")
         << QByteArray("3") << QByteArray(R"({"number":"","draft_mode":true})") << kAllRights
-        << QStringList{u"copyLinkButton"_s, u"sendButton"_s, u"editButton"_s, u"deleteButton"_s,
-                       u"einvoiceButton"_s, u"editPaymentButton"_s, u"deletePaymentButton"_s}
+        << QStringList{u"copyLinkButton"_s,     u"sendButton"_s,     u"editButton"_s,
+                       u"deleteButton"_s,       u"einvoiceButton"_s, u"editPaymentButton"_s,
+                       u"deletePaymentButton"_s}
         << u"Xem trước HĐĐT (nháp)"_s;
     QTest::newRow("cancelled, draft_mode 1 is no draft")
         << QByteArray("5") << QByteArray(R"({"number":"","draft_mode":1})") << kAllRights
-        << QStringList{u"copyLinkButton"_s, u"sendButton"_s, u"editButton"_s, u"deleteButton"_s,
-                       u"einvoiceButton"_s, u"editPaymentButton"_s, u"deletePaymentButton"_s}
+        << QStringList{u"copyLinkButton"_s,     u"sendButton"_s,     u"editButton"_s,
+                       u"deleteButton"_s,       u"einvoiceButton"_s, u"editPaymentButton"_s,
+                       u"deletePaymentButton"_s}
         << u"Phát hành HĐĐT"_s;
-    QTest::newRow("issued e-invoice") << QByteArray("4")
-                                      << QByteArray(R"({"number":"0000123","draft_mode":true})")
-                                      << kAllRights << QStringList(all).mid(0, 4) + QStringList(all).mid(5)
-                                      << QString();
+    QTest::newRow("issued e-invoice")
+        << QByteArray("4") << QByteArray(R"({"number":"0000123","draft_mode":true})") << kAllRights
+        << QStringList(all).mid(0, 4) + QStringList(all).mid(5) << QString();
     QTest::newRow("no rights") << QByteArray("1") << QByteArray("{}") << QStringList{}
                                << QStringList{u"copyLinkButton"_s} << QString();
 }
@@ -251,7 +258,8 @@ void InvoiceDetailTest::copyLinkNeedsALink()
     DetailFixture g;
     g.waitLoaded();
     g.press(u"copyLinkButton"_s);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"https://songhan.paloraquenta.vn/invoice/9/abc"_s);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"https://songhan.paloraquenta.vn/invoice/9/abc"_s);
     QTRY_COMPARE(noticeText(), u"Đã sao chép liên kết!"_s);
 }
 
@@ -270,7 +278,8 @@ void InvoiceDetailTest::writesThatReplaceTheDetailFetchNothing()
     f.confirm();
     QTRY_VERIFY(!CrmWindow::shown<QWidget>(f.page(), u"einvoiceNumber"_s).isEmpty());
     QTRY_COMPARE(noticeText(), u"Đã xử lý hóa đơn điện tử."_s);
-    QCOMPARE(f.server.requestsTo("POST", kInvoice + u"/issue-einvoice"_s).at(0).bodyText(), u"{}"_s);
+    QCOMPARE(f.server.requestsTo("POST", kInvoice + u"/issue-einvoice"_s).at(0).bodyText(),
+             u"{}"_s);
 
     QTRY_VERIFY(f.button(u"applyCreditButton"_s));
     f.press(u"applyCreditButton"_s);
@@ -477,7 +486,8 @@ void InvoiceDetailTest::badAnswersNeverCrash_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("no object") << QByteArray("[1,2]") << true;
     QTest::newRow("no invoice, no einvoice, numbers as text")
-        << QByteArray(R"({"items":[{"qty":"x","rate":"2,5"}],"payments":"none","balance_due":"12.5"})")
+        << QByteArray(
+               R"({"items":[{"qty":"x","rate":"2,5"}],"payments":"none","balance_due":"12.5"})")
         << false;
 }
 

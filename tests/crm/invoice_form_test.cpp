@@ -25,10 +25,13 @@ json::object formLookups()
     return {{"taxes", json::array{json::object{{"id", 1}, {"name", "VAT 8%"}, {"rate", 8}},
                                   json::object{{"id", 2}, {"name", "VAT 10%"}, {"rate", 10}}}},
             {"currencies",
-             json::array{json::object{{"id", 2}, {"code", "USD"}, {"name", "US Dollar"},
-                                      {"is_default", true}}, // true is not the default mark
-                         json::object{{"id", 1}, {"code", "VND"}, {"name", "Việt Nam Đồng"},
-                                      {"is_default", "1"}}}}};
+             json::array{
+                 json::object{{"id", 2},
+                              {"code", "USD"},
+                              {"name", "US Dollar"},
+                              {"is_default", true}}, // true is not the default mark
+                 json::object{
+                     {"id", 1}, {"code", "VND"}, {"name", "Việt Nam Đồng"}, {"is_default", "1"}}}}};
 }
 
 using FormOutcome = Outcome<std::optional<json::object>>;
@@ -71,17 +74,25 @@ struct InvoiceFormFixture : CrmWindow {
 
 Reply pickAnswer()
 {
-    return Reply::ok(json::object{
-        {"items", json::array{json::object{{"id", 101}, {"name", "Lê Văn Hùng"}},
-                              json::object{{"id", 102}, {"name", "Phạm Thu Hà"}}}}});
+    return Reply::ok(
+        json::object{{"items", json::array{json::object{{"id", 101}, {"name", "Lê Văn Hùng"}},
+                                           json::object{{"id", 102}, {"name", "Phạm Thu Hà"}}}}});
 }
 
 json::object storedRow()
 {
-    return {{"id", 7},           {"number", "INV-2026-0007"}, {"client_id", 102},
-            {"client_name", "Phạm Thu Hà"}, {"date", "2026-11-20"}, {"due_date", "2026-12-05"},
-            {"currency_id", 2},  {"discount_type", "fixed"},  {"discount_percent", 150000},
-            {"adjustment", 0},   {"clientnote", "Cảm ơn"},     {"adminnote", "Khách quen"}};
+    return {{"id", 7},
+            {"number", "INV-2026-0007"},
+            {"client_id", 102},
+            {"client_name", "Phạm Thu Hà"},
+            {"date", "2026-11-20"},
+            {"due_date", "2026-12-05"},
+            {"currency_id", 2},
+            {"discount_type", "fixed"},
+            {"discount_percent", 150000},
+            {"adjustment", 0},
+            {"clientnote", "Cảm ơn"},
+            {"adminnote", "Khách quen"}};
 }
 
 } // namespace
@@ -140,32 +151,36 @@ void InvoiceFormTest::newInvoicePostsItsKeysInOrder()
     QTRY_VERIFY(out->value);
     QCOMPARE(asStr(member(**out->value, "number")), u"INV-41"_s);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    QCOMPARE(f.server.requestsTo("POST", kInvoices).at(0).bodyText(),
-             uR"({"client_id":102,"date":")"_s + today +
-                 uR"(","duedate":"","currency_id":1,"discount_type":"percent","discount_percent":0.0,)"
-                 uR"("adjustment":0.0,"clientnote":"Cảm ơn","adminnote":"",)"
-                 uR"("items":[{"description":"","qty":1.0,"rate":0.0,"tax_id":0,"unit":""}]})"_s);
+    QCOMPARE(
+        f.server.requestsTo("POST", kInvoices).at(0).bodyText(),
+        uR"({"client_id":102,"date":")"_s + today +
+            uR"(","duedate":"","currency_id":1,"discount_type":"percent","discount_percent":0.0,)"
+            uR"("adjustment":0.0,"clientnote":"Cảm ơn","adminnote":"",)"
+            uR"("items":[{"description":"","qty":1.0,"rate":0.0,"tax_id":0,"unit":""}]})"_s);
 }
 
 void InvoiceFormTest::editFromTheRowWhenTheDetailLacksTheInvoice()
 {
     InvoiceFormFixture f;
     f.server.on("PATCH", kInvoices + u"/7"_s, Reply::ok(json::object{{"id", 7}}));
-    const json::object detail{
-        {"items", json::array{json::object{{"description", "Phòng Deluxe"}, {"qty", 1.125},
-                                           {"rate", 1850000}, {"unit", "đêm"}, {"tax_id", 2},
-                                           {"tax_rate", 10}}}}};
+    const json::object detail{{"items", json::array{json::object{{"description", "Phòng Deluxe"},
+                                                                 {"qty", 1.125},
+                                                                 {"rate", 1850000},
+                                                                 {"unit", "đêm"},
+                                                                 {"tax_id", 2},
+                                                                 {"tax_rate", 10}}}}};
     auto out = f.open(formLookups(), storedRow(), detail);
     QCOMPARE(f.form->windowTitle(), u"Sửa hóa đơn"_s);
     QCOMPARE(f.combo(u"documentCurrency"_s)->currentText(), u"USD — US Dollar"_s);
     QCOMPARE(f.edit(u"discountValue"_s)->text(), u"150000.0"_s);
     f.save();
     QTRY_VERIFY(out->value);
-    QCOMPARE(f.server.requestsTo("PATCH", kInvoices + u"/7"_s).at(0).bodyText(),
-             uR"({"client_id":102,"date":"2026-11-20","duedate":"2026-12-05","currency_id":2,)"
-             uR"("discount_type":"fixed","discount_percent":150000.0,"adjustment":0.0,)"
-             uR"("clientnote":"Cảm ơn","adminnote":"Khách quen",)"
-             uR"("items":[{"description":"Phòng Deluxe","qty":1.125,"rate":1850000.0,"tax_id":2,"unit":"đêm"}]})"_s);
+    QCOMPARE(
+        f.server.requestsTo("PATCH", kInvoices + u"/7"_s).at(0).bodyText(),
+        uR"({"client_id":102,"date":"2026-11-20","duedate":"2026-12-05","currency_id":2,)"
+        uR"("discount_type":"fixed","discount_percent":150000.0,"adjustment":0.0,)"
+        uR"("clientnote":"Cảm ơn","adminnote":"Khách quen",)"
+        uR"("items":[{"description":"Phòng Deluxe","qty":1.125,"rate":1850000.0,"tax_id":2,"unit":"đêm"}]})"_s);
 }
 
 void InvoiceFormTest::detailRecordWinsAndNoCurrenciesSendZero()

@@ -36,11 +36,12 @@ json::object invoiceRow(qint64 id, json::value total = 1500000, json::value stat
 
 Reply invoicesReply(json::array rows, qint64 total, qint64 page = 1, qint64 perPage = 20)
 {
-    return Reply::ok(json::object{{"items", std::move(rows)},
-                                  {"total", total},
-                                  {"page", page},
-                                  {"per_page", perPage},
-                                  {"status_counts", json::object{{"1", 12}, {"3", "7"}, {"5", 2}}}});
+    return Reply::ok(
+        json::object{{"items", std::move(rows)},
+                     {"total", total},
+                     {"page", page},
+                     {"per_page", perPage},
+                     {"status_counts", json::object{{"1", 12}, {"3", "7"}, {"5", 2}}}});
 }
 
 json::array invoiceRows(qint64 n)
@@ -53,8 +54,8 @@ json::array invoiceRows(qint64 n)
 
 Reply lookupsReply()
 {
-    return Reply::ok(json::object{{"taxes", json::array{}}, {"currencies", json::array{}},
-                                  {"payment_modes", json::array{}}});
+    return Reply::ok(json::object{
+        {"taxes", json::array{}}, {"currencies", json::array{}}, {"payment_modes", json::array{}}});
 }
 
 struct InvoicesFixture : CrmWindow {
@@ -119,7 +120,8 @@ void InvoicesPageTest::opensWithLookupsAndListAndCountsChips()
     QTRY_COMPARE(f.server.requests().size(), 2);
     QCOMPARE(f.server.requests().at(0).path, kLookups);
     QCOMPARE(f.server.requests().at(1).path, kInvoices);
-    QCOMPARE(f.server.requests().at(1).query, (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}}));
+    QCOMPARE(f.server.requests().at(1).query,
+             (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}}));
     // Before the first answer: counts of 0 and the create button shown but disabled.
     QCOMPARE(f.button(u"status-1"_s)->text(), u"Chưa thanh toán (0)"_s);
     QVERIFY(f.button(u"addInvoiceButton"_s) && !f.button(u"addInvoiceButton"_s)->isEnabled());
@@ -128,9 +130,9 @@ void InvoicesPageTest::opensWithLookupsAndListAndCountsChips()
     QStringList chips;
     for (const char *code : {"0", "1", "4", "3", "5"})
         chips << f.button(u"status-"_s + QString::fromLatin1(code))->text();
-    QCOMPARE(chips, (QStringList{u"Tất cả"_s, u"Chưa thanh toán (12)"_s,
-                                 u"Thanh toán một phần (0)"_s, u"Đã thanh toán (7)"_s,
-                                 u"Đã hủy (2)"_s}));
+    QCOMPARE(chips,
+             (QStringList{u"Tất cả"_s, u"Chưa thanh toán (12)"_s, u"Thanh toán một phần (0)"_s,
+                          u"Đã thanh toán (7)"_s, u"Đã hủy (2)"_s}));
     QVERIFY(f.button(u"status-0"_s)->isChecked());
     QTRY_VERIFY(f.button(u"addInvoiceButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1);
@@ -149,8 +151,8 @@ void InvoicesPageTest::pager_data()
                            << false << false;
     QTest::newRow("last page") << 45LL << 3LL << 20LL << u"Hiển thị 41–45 / 45"_s
                                << u"Trang 3 / 3"_s << true << false;
-    QTest::newRow("page size 0 counts as 20") << 45LL << 1LL << 0LL << u"Hiển thị 1–20 / 45"_s
-                                              << u"Trang 1 / 3"_s << false << true;
+    QTest::newRow("page size 0 counts as 20")
+        << 45LL << 1LL << 0LL << u"Hiển thị 1–20 / 45"_s << u"Trang 1 / 3"_s << false << true;
 }
 
 void InvoicesPageTest::pager()
@@ -221,18 +223,18 @@ void InvoicesPageTest::cells_data()
     QTest::addColumn<QString>("totalText");
     QTest::addColumn<QString>("statusText");
     QTest::addColumn<bool>("badge");
-    QTest::newRow("text total, overdue") << QByteArray(R"("1234.5")") << QByteArray("4")
-                                         << QByteArray("true") << u"1234.50"_s
-                                         << u"Thanh toán một phần"_s << true;
+    QTest::newRow("text total, overdue")
+        << QByteArray(R"("1234.5")") << QByteArray("4") << QByteArray("true") << u"1234.50"_s
+        << u"Thanh toán một phần"_s << true;
     QTest::newRow("no number, status 2, overdue 1")
         << QByteArray(R"("abc")") << QByteArray("2") << QByteArray("1") << u"0.00"_s
         << u"Chưa thanh toán"_s << false;
     QTest::newRow("missing status, overdue text")
-        << QByteArray("1500000") << QByteArray("null") << QByteArray(R"("true")")
-        << u"1500000.00"_s << u"Chưa thanh toán"_s << false;
-    QTest::newRow("status text 3") << QByteArray("{}") << QByteArray(R"("3")")
-                                   << QByteArray("false") << u"0.00"_s << u"Đã thanh toán"_s
-                                   << false;
+        << QByteArray("1500000") << QByteArray("null") << QByteArray(R"("true")") << u"1500000.00"_s
+        << u"Chưa thanh toán"_s << false;
+    QTest::newRow("status text 3")
+        << QByteArray("{}") << QByteArray(R"("3")") << QByteArray("false") << u"0.00"_s
+        << u"Đã thanh toán"_s << false;
 }
 
 void InvoicesPageTest::cells()

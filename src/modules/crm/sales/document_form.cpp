@@ -56,8 +56,7 @@ qint64 defaultCurrencyId(const QList<json::object> &currencies)
 DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
                            std::optional<json::object> document, QList<json::object> items,
                            DocumentFormTexts texts, QWidget *parent)
-    : CrmFormDialog(parent), _repo(&repo), _document(std::move(document)),
-      _texts(std::move(texts))
+    : CrmFormDialog(parent), _repo(&repo), _document(std::move(document)), _texts(std::move(texts))
 {
     setObjectName(_texts.objectPrefix);
     setWindowTitle(_texts.title);
@@ -100,13 +99,14 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
             {*id, asStr(member(c, "code")) + u" — "_s + asStr(member(c, "name"))});
     }
     const QString currencyLabel = documentFormText(u"tien_te"_s, u"Tiền tệ"_s);
-    auto *currency = formDropdown<qint64>(
-        _currencyId >= 1 ? std::optional<qint64>(_currencyId) : std::nullopt,
-        std::move(currencyOptions), [this](std::optional<qint64> v) { _currencyId = v.value_or(0); });
+    auto *currency =
+        formDropdown<qint64>(_currencyId >= 1 ? std::optional<qint64>(_currencyId) : std::nullopt,
+                             std::move(currencyOptions),
+                             [this](std::optional<qint64> v) { _currencyId = v.value_or(0); });
     currency->setObjectName(u"documentCurrency"_s);
     currency->setAccessibleName(currencyLabel);
-    column->addWidget(formRow({formField(clientLabel, _client, {.required = true}),
-                               formField(currencyLabel, currency)}));
+    column->addWidget(formRow(
+        {formField(clientLabel, _client, {.required = true}), formField(currencyLabel, currency)}));
 
     _date = new QLineEdit(date);
     _date->setObjectName(u"documentDate"_s);
@@ -120,8 +120,8 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
 
     const QString clientNoteLabel = documentFormText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s);
     const QString adminNoteLabel = documentFormText(u"ghi_chu_noi_bo"_s, u"Ghi chú nội bộ"_s);
-    _clientNote = documentNoteField(asStr(member(d, "clientnote")), u"documentClientNote"_s,
-                                    clientNoteLabel);
+    _clientNote =
+        documentNoteField(asStr(member(d, "clientnote")), u"documentClientNote"_s, clientNoteLabel);
     _adminNote =
         documentNoteField(asStr(member(d, "adminnote")), u"documentAdminNote"_s, adminNoteLabel);
     column->addWidget(formField(clientNoteLabel, _clientNote));

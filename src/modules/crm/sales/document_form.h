@@ -28,12 +28,12 @@ class FormDropdown;
 
 // What differs between the document forms.
 struct DocumentFormTexts {
-    QString objectPrefix;  // "invoiceForm"
+    QString objectPrefix; // "invoiceForm"
     QString title;
     QString dateLabel;
     QString dueLabel;
-    QString dueReadKey;    // the key the second date is read from ("due_date")
-    QString noLinesText;   // refusal when no line is left
+    QString dueReadKey;  // the key the second date is read from ("due_date")
+    QString noLinesText; // refusal when no line is left
 };
 
 class DocumentForm : public CrmFormDialog {

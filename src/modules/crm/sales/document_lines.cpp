@@ -44,8 +44,7 @@ QLabel *linesTotalLabel(const QString &name, bool big)
 
 } // namespace
 
-DocumentLines::DocumentLines(QList<json::object> taxes,
-                             const std::optional<json::object> &document,
+DocumentLines::DocumentLines(QList<json::object> taxes, const std::optional<json::object> &document,
                              const QList<json::object> &items, QWidget *parent)
     : QWidget(parent), _taxes(std::move(taxes))
 {
@@ -83,15 +82,15 @@ DocumentLines::DocumentLines(QList<json::object> taxes,
             _addLine(item);
     }
 
-    auto *add = new QPushButton(faIcon(Glyph::plus), linesText(u"them_dong"_s, u"Thêm dòng"_s));
-    add->setObjectName(u"addLineButton"_s);
-    add->setFlat(true);
-    connect(add, &QPushButton::clicked, this, [this] {
+    _add = new QPushButton(faIcon(Glyph::plus), linesText(u"them_dong"_s, u"Thêm dòng"_s));
+    _add->setObjectName(u"addLineButton"_s);
+    _add->setFlat(true);
+    connect(_add, &QPushButton::clicked, this, [this] {
         _addLine(std::nullopt);
         _showTotals();
     });
     auto *addLine = new QHBoxLayout;
-    addLine->addWidget(add);
+    addLine->addWidget(_add);
     addLine->addStretch(1);
     column->addLayout(addLine);
 
@@ -103,6 +102,7 @@ DocumentLines::DocumentLines(QList<json::object> taxes,
             _discountType = v.value_or(u"percent"_s);
             _showTotals();
         });
+    _type = type;
     type->setObjectName(u"discountType"_s);
     type->setAccessibleName(discountLabel);
     type->setFixedWidth(110);
@@ -124,7 +124,21 @@ DocumentLines::DocumentLines(QList<json::object> taxes,
     _totalLabel = linesTotalLabel(u"totalGrand"_s, true);
     for (QLabel *l : {_subtotalLabel, _taxLabel, _discountLabel, _totalLabel})
         column->addWidget(l);
+    _retab();
     _showTotals();
+}
+
+void DocumentLines::_retab()
+{
+    if (!_add)
+        return; // still being built
+    QList<QWidget *> order;
+    for (const Line &l : _lines)
+        order << l.description << l.quantity << l.unitPrice << l.unit
+              << l.row->findChild<QWidget *>(u"lineTax"_s) << l.remove;
+    order << _add << _type << _discount << _adjustment;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 double DocumentLines::_num(const NumberField *field)
@@ -222,6 +236,7 @@ void DocumentLines::_addLine(std::optional<json::object> item)
     _rows->addWidget(line.row);
     _lines.append(line);
     _refreshRemoveButtons();
+    _retab();
 }
 
 void DocumentLines::_removeLine(QWidget *row)
@@ -237,6 +252,7 @@ void DocumentLines::_removeLine(QWidget *row)
         break;
     }
     _refreshRemoveButtons();
+    _retab();
     _showTotals();
 }
 
@@ -254,8 +270,8 @@ DocumentLines::Totals DocumentLines::_totals() const
         out.subtotal = out.subtotal + amount;
         out.tax = out.tax + amount * l.taxRate / 100;
     }
-    out.discount = _discountType == u"percent"_s ? _num(_discount) * out.subtotal / 100
-                                                 : _num(_discount);
+    out.discount =
+        _discountType == u"percent"_s ? _num(_discount) * out.subtotal / 100 : _num(_discount);
     out.total = out.subtotal - out.discount + out.tax + _num(_adjustment);
     return out;
 }

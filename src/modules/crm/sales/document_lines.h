@@ -44,7 +44,8 @@ public:
     };
 
     // `document` is the stored document (none for a new one), `items` its detail's lines.
-    DocumentLines(QList<boost::json::object> taxes, const std::optional<boost::json::object> &document,
+    DocumentLines(QList<boost::json::object> taxes,
+                  const std::optional<boost::json::object> &document,
                   const QList<boost::json::object> &items, QWidget *parent = nullptr);
 
     Totals _totals() const;
@@ -66,10 +67,14 @@ private:
     void _removeLine(QWidget *row);
     void _showTotals();
     void _refreshRemoveButtons();
+    // Keeps the tab order in reading order after lines come and go.
+    void _retab();
 
     QList<boost::json::object> _taxes;
     QList<Line> _lines;
     QString _discountType = QStringLiteral("percent");
+    QPushButton *_add = nullptr;
+    FormDropdownBase *_type = nullptr;
     NumberField *_discount = nullptr;
     NumberField *_adjustment = nullptr;
     QVBoxLayout *_rows = nullptr;

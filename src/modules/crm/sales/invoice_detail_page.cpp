@@ -80,8 +80,9 @@ bool InvoiceDetailPage::_open() const
 
 void InvoiceDetailPage::_run(QCoro::Task<> action)
 {
-    runDetached(std::move(action), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        std::move(action), [this](const QString &m) { showSnack(this, m, {.error = true}); },
+        &_life);
 }
 
 void InvoiceDetailPage::draw()
@@ -93,15 +94,16 @@ void InvoiceDetailPage::draw()
     column->addWidget(_titleRow());
     column->addWidget(_actionRow());
     column->addWidget(_clientCard());
-    column->addWidget(invoiceDetailCard(itemsTable(asList(member(detail(), "items"))), u"itemsCard"_s));
+    column->addWidget(
+        invoiceDetailCard(itemsTable(asList(member(detail(), "items"))), u"itemsCard"_s));
     column->addWidget(_figures());
 
     const QList<json::object> credits = asList(member(detail(), "credit_applications"));
     if (!credits.isEmpty()) {
         auto *body = new QWidget;
         auto *lines = new QVBoxLayout(body);
-        lines->addWidget(wrappedLabel(
-            invoiceDetailText(u"cong_no_da_ap"_s, u"Công nợ đã áp dụng"_s), {}, true));
+        lines->addWidget(
+            wrappedLabel(invoiceDetailText(u"cong_no_da_ap"_s, u"Công nợ đã áp dụng"_s), {}, true));
         for (const json::object &c : credits) {
             QLabel *l = wrappedLabel(asStr(member(c, "credit_note_number")) + u": "_s +
                                          salesAmount(salesNumber(member(c, "amount"))) + u" ("_s +
@@ -119,9 +121,9 @@ void InvoiceDetailPage::draw()
         auto *banner = new QWidget;
         banner->setObjectName(u"creditBanner"_s);
         auto *line = new QHBoxLayout(banner);
-        QLabel *text = wrappedLabel(invoiceDetailText(
-            u"co_phieu_ghi_co"_s, u"Khách hàng có {n} phiếu ghi có còn số dư."_s,
-            {{u"n"_s, json::value(qint64(available.size()))}}));
+        QLabel *text = wrappedLabel(
+            invoiceDetailText(u"co_phieu_ghi_co"_s, u"Khách hàng có {n} phiếu ghi có còn số dư."_s,
+                              {{u"n"_s, json::value(qint64(available.size()))}}));
         text->setObjectName(u"creditBannerText"_s);
         line->addWidget(text, 1);
         auto *apply = new WebButton(invoiceDetailText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s),
@@ -133,8 +135,8 @@ void InvoiceDetailPage::draw()
 
     const QString note = asStr(member(_inv(), "clientnote"));
     if (!note.isEmpty()) {
-        QLabel *l = wrappedLabel(
-            invoiceDetailText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) + u": "_s + note);
+        QLabel *l = wrappedLabel(invoiceDetailText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) +
+                                 u": "_s + note);
         l->setObjectName(u"clientNoteText"_s);
         column->addWidget(invoiceDetailCard(l, u"clientNoteCard"_s));
     }
@@ -163,9 +165,8 @@ QWidget *InvoiceDetailPage::_titleRow()
     line->addStretch(1);
     line->addWidget(copyLinkButton(asStr(member(detail(), "public_url"))));
     if (ctx().can(u"crm.invoices.manage"_s))
-        line->addWidget(titleIconButton(kInvoiceSendGlyph,
-                                        invoiceDetailText(u"gui"_s, u"Gửi"_s), u"sendButton"_s,
-                                        [this] { _run(_send()); }));
+        line->addWidget(titleIconButton(kInvoiceSendGlyph, invoiceDetailText(u"gui"_s, u"Gửi"_s),
+                                        u"sendButton"_s, [this] { _run(_send()); }));
     if (ctx().can(u"crm.invoices.edit"_s))
         line->addWidget(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                                         u"editButton"_s, [this] { _run(_edit()); }));
@@ -185,23 +186,23 @@ QWidget *InvoiceDetailPage::_actionRow()
     auto *flow = new FlowLayout(8, 8, row);
     flow->setContentsMargins(0, 0, 0, 0);
     if (!number.isEmpty()) {
-        auto *badge = new WebBadge(
-            invoiceDetailText(u"so_hddt"_s, u"Số HĐĐT"_s) + u": "_s + number, AppColor::success);
+        auto *badge = new WebBadge(invoiceDetailText(u"so_hddt"_s, u"Số HĐĐT"_s) + u": "_s + number,
+                                   AppColor::success);
         badge->setObjectName(u"einvoiceNumber"_s);
         flow->addWidget(badge);
     } else if (ctx().can(u"crm.invoices.manage"_s)) {
         const QString label =
             draft ? invoiceDetailText(u"xem_truoc_hddt"_s, u"Xem trước HĐĐT (nháp)"_s)
                   : invoiceDetailText(u"phat_hanh_hddt"_s, u"Phát hành HĐĐT"_s);
-        auto *issue = new WebButton(label, [this] { _run(_issueEinvoice()); },
-                                    {.color = AppColor::success});
+        auto *issue =
+            new WebButton(label, [this] { _run(_issueEinvoice()); }, {.color = AppColor::success});
         issue->setObjectName(u"einvoiceButton"_s);
         flow->addWidget(issue);
     }
     if (ctx().can(u"crm.invoices.edit"_s) && _open()) {
-        auto *cancel =
-            new WebButton(invoiceDetailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s),
-                          [this] { _run(_cancel()); }, {.color = AppColor::danger, .outlined = true});
+        auto *cancel = new WebButton(invoiceDetailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s),
+                                     [this] { _run(_cancel()); },
+                                     {.color = AppColor::danger, .outlined = true});
         cancel->setObjectName(u"cancelInvoiceButton"_s);
         flow->addWidget(cancel);
     }
@@ -246,8 +247,8 @@ QWidget *InvoiceDetailPage::_figures()
     if (discount > 0)
         column->addWidget(
             _tot(text(u"giam_gia"_s, u"Giảm giá"_s), -discount, false, u"figDiscount"_s));
-    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), salesNumber(member(inv, "total_tax")),
-                           false, u"figTax"_s));
+    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), salesNumber(member(inv, "total_tax")), false,
+                           u"figTax"_s));
     column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s), salesNumber(member(inv, "total")),
                            true, u"figTotal"_s));
     const double credited = asDouble(member(detail(), "total_credited"));
@@ -289,14 +290,12 @@ QWidget *InvoiceDetailPage::_paymentsCard()
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
             line->addStretch(1);
-            line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                         t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                         u"editPaymentButton"_s,
-                                         [this, p] { _run(_paymentDialog(p)); }));
-            line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
-                                         t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                         u"deletePaymentButton"_s,
-                                         [this, p] { _run(_deletePayment(p)); }));
+            line->addWidget(crmRowButton(
+                Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                u"editPaymentButton"_s, [this, p] { _run(_paymentDialog(p)); }));
+            line->addWidget(
+                crmRowButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                             u"deletePaymentButton"_s, [this, p] { _run(_deletePayment(p)); }));
             actions = WebCell::widget(buttons);
         }
         rows << WebRow{WebCell(asStr(member(p, "date"))),
@@ -386,9 +385,8 @@ QCoro::Task<> InvoiceDetailPage::_issueEinvoice()
     auto alive = _life.watch();
     const json::value &draftMode = member(asMap(member(detail(), "einvoice")), "draft_mode");
     const bool draft = draftMode.is_bool() && draftMode.get_bool();
-    const QString title =
-        draft ? invoiceDetailText(u"xem_truoc_hddt"_s, u"Xem trước HĐĐT (nháp)"_s)
-              : invoiceDetailText(u"phat_hanh_hddt"_s, u"Phát hành HĐĐT"_s);
+    const QString title = draft ? invoiceDetailText(u"xem_truoc_hddt"_s, u"Xem trước HĐĐT (nháp)"_s)
+                                : invoiceDetailText(u"phat_hanh_hddt"_s, u"Phát hành HĐĐT"_s);
     const QString message =
         draft ? invoiceDetailText(u"xem_truoc_hddt_hoi"_s,
                                   u"Tạo bản xem trước hóa đơn nháp (chưa phát hành chính thức)?"_s)

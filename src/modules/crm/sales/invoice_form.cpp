@@ -60,7 +60,7 @@ QCoro::Task<std::optional<json::object>> showInvoiceForm(QWidget *context, CrmRe
     // The id that is written to is the caller's invoice's.
     if (document && invoice)
         (*document)["id"] = member(*invoice, "id");
-    auto *form = new InvoiceForm(repo, lookups, std::move(document), std::move(items), editing,
-                                 context);
+    auto *form =
+        new InvoiceForm(repo, lookups, std::move(document), std::move(items), editing, context);
     co_return co_await openDocumentForm(form);
 }

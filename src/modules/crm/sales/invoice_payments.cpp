@@ -104,7 +104,7 @@ QCoro::Task<> pickPaymentDate(QWidget *dialog, QPointer<QLineEdit> field, std::w
 QCoro::Task<bool> moneyDialogYes(QPointer<MoneyDialog> dialog)
 {
     const int code = co_await openAndWait(dialog.data());
-    co_return dialog && code == QDialog::Accepted;
+    co_return dialog &&code == QDialog::Accepted;
 }
 
 } // namespace
@@ -131,23 +131,23 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
     for (const json::object &m : asList(member(*lookups, "payment_modes")))
         modes.append({asStr(member(m, "id")), asStr(member(m, "name"))});
 
-    auto *dialog = new MoneyDialog(
-        u"paymentDialog"_s,
-        editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
-                : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
-        this);
+    auto *dialog =
+        new MoneyDialog(u"paymentDialog"_s,
+                        editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
+                                : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
+                        this);
     QPointer<MoneyDialog> guard(dialog);
-    NumberField *amount =
-        editing ? new NumberField(member(p, "amount")) : balanceField(balance);
+    NumberField *amount = editing ? new NumberField(member(p, "amount")) : balanceField(balance);
     amount->setObjectName(u"paymentAmount"_s);
     const QString amountLabel = paymentsText(u"so_tien"_s, u"Số tiền"_s);
     amount->setAccessibleName(amountLabel);
     dialog->addField(formField(amountLabel, amount, {.required = true}));
 
     auto chosenMode = std::make_shared<QString>(mode);
-    auto *modeBox = formDropdown<QString>(mode, std::move(modes), [chosenMode](std::optional<QString> v) {
-        *chosenMode = v && !v->isEmpty() ? *v : u"cash"_s;
-    });
+    auto *modeBox =
+        formDropdown<QString>(mode, std::move(modes), [chosenMode](std::optional<QString> v) {
+            *chosenMode = v && !v->isEmpty() ? *v : u"cash"_s;
+        });
     modeBox->setObjectName(u"paymentMode"_s);
     const QString modeLabel = paymentsText(u"hinh_thuc"_s, u"Hình thức"_s);
     modeBox->setAccessibleName(modeLabel);
@@ -221,9 +221,9 @@ QCoro::Task<> InvoiceDetailPage::_deletePayment(json::object payment)
         co_return;
     auto alive = _life.watch();
     const QString title = paymentsText(u"xoa_thanh_toan"_s, u"Xóa thanh toán"_s);
-    const QString message = paymentsText(
-        u"xoa_thanh_toan_hoi"_s, u"Xóa khoản thanh toán {amount}?"_s,
-        {{u"amount"_s, toJson(salesAmount(asDouble(member(payment, "amount"))))}});
+    const QString message =
+        paymentsText(u"xoa_thanh_toan_hoi"_s, u"Xóa khoản thanh toán {amount}?"_s,
+                     {{u"amount"_s, toJson(salesAmount(asDouble(member(payment, "amount"))))}});
     const bool confirmed = co_await confirmDialog(this, title, message);
     if (!confirmed || alive.expired())
         co_return;
@@ -259,8 +259,9 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
                                  salesAmount(salesNumber(member(c, "remaining"))) + u')'});
     }
     const QString creditLabel = paymentsText(u"phieu_ghi_co"_s, u"Phiếu ghi có"_s);
-    auto *creditBox = formDropdown<qint64>(
-        *chosen, std::move(options), [chosen](std::optional<qint64> v) { *chosen = v.value_or(0); });
+    auto *creditBox =
+        formDropdown<qint64>(*chosen, std::move(options),
+                             [chosen](std::optional<qint64> v) { *chosen = v.value_or(0); });
     creditBox->setObjectName(u"creditChoice"_s);
     creditBox->setAccessibleName(creditLabel);
     dialog->addField(formField(creditLabel, creditBox));

@@ -38,9 +38,8 @@ void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips, QString 
     refresh->setObjectName(u"reloadButton"_s);
     actions << refresh;
     if (!_texts.createLabel.isEmpty() && _can(_rights + u".create"_s)) {
-        _create = new WebButton(
-            _texts.createLabel, [this] { runDetached(add(), {}, &_life); },
-            {.icon = Glyph::plus, .color = AppColor::primary});
+        _create = new WebButton(_texts.createLabel, [this] { runDetached(add(), {}, &_life); },
+                                {.icon = Glyph::plus, .color = AppColor::primary});
         _create->setObjectName(u"add"_s + _texts.objectPrefix.left(1).toUpper() +
                                _texts.objectPrefix.mid(1) + u"Button"_s);
         actions << _create;
@@ -112,9 +111,9 @@ void SalesListPage::reloadWhen(QCoro::Task<bool> change)
         std::move(change), [this] { _load(); }, _life);
 }
 
-QCoro::Task<> SalesListPage::deleteAndReload(
-    QString title, QString message, std::function<QCoro::Task<json::value>()> removeCall,
-    QString done)
+QCoro::Task<> SalesListPage::deleteAndReload(QString title, QString message,
+                                             std::function<QCoro::Task<json::value>()> removeCall,
+                                             QString done)
 {
     auto alive = _life.watch();
     const bool deleted = co_await crmConfirmedDelete(
@@ -170,7 +169,8 @@ QWidget *SalesListPage::_chips()
     row->setObjectName(u"statusChips"_s);
     auto *flow = new FlowLayout(8, 8, row);
     flow->setContentsMargins(0, 0, 0, 0);
-    const json::object counts = _answer ? asMap(member(_answer->raw, "status_counts")) : json::object();
+    const json::object counts =
+        _answer ? asMap(member(_answer->raw, "status_counts")) : json::object();
     for (const SalesChip &chip : _chipSet) {
         QString label = chip.label;
         if (chip.counted) {
@@ -210,22 +210,19 @@ QWidget *SalesListPage::_table()
                                      [this, r] { view(r); }));
         if (canEdit)
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                         t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                         u"editRowButton"_s,
+                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editRowButton"_s,
                                          [this, r] { runDetached(edit(r), {}, &_life); }));
         if (canDelete)
-            line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
-                                         t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                         u"deleteRowButton"_s,
-                                         [this, r] { runDetached(remove(r), {}, &_life); }));
+            line->addWidget(crmRowButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deleteRowButton"_s, [this, r] { runDetached(remove(r), {}, &_life); }));
         line->addStretch(1);
         row << WebCell::widget(buttons);
         rows << row;
     }
     return crmOpeningTable(
-        columns(), std::move(rows), _answer->items,
-        [this](const json::object &r) { view(r); }, _texts.emptyText,
-        _texts.objectPrefix + u"sTable"_s);
+        columns(), std::move(rows), _answer->items, [this](const json::object &r) { view(r); },
+        _texts.emptyText, _texts.objectPrefix + u"sTable"_s);
 }
 
 QWidget *SalesListPage::_pager()

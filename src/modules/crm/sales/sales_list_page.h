@@ -38,10 +38,10 @@ struct SalesChip {
 
 struct SalesListTexts {
     QString title;
-    QString createLabel;   // empty: no create button
+    QString createLabel; // empty: no create button
     QString searchHint;
     QString emptyText;
-    QString objectPrefix;  // "invoice": "invoicesTable", "invoiceSearch", "addInvoiceButton"
+    QString objectPrefix; // "invoice": "invoicesTable", "invoiceSearch", "addInvoiceButton"
 };
 
 class SalesListPage : public QWidget {
