@@ -361,17 +361,17 @@ QCoro::Task<> InvoiceDetailPage::_delete()
     const std::optional<qint64> id = _invoiceId();
     if (!id)
         co_return;
-    auto alive = _life.watch();
     const QString title = invoiceDetailText(u"xoa_hoa_don"_s, u"Xóa hóa đơn"_s);
     const QString message =
         invoiceDetailText(u"xoa_hoa_don_hoi"_s, u"Xóa hóa đơn \"{number}\"?"_s,
                           {{u"number"_s, toJson(asStr(member(_inv(), "number")))}});
-    const bool confirmed = co_await confirmDialog(this, title, message);
-    if (!confirmed || alive.expired())
-        co_return;
-    auto request = repo().deleteInvoice(*id);
-    const auto done = co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    CrmRepository *r = &repo();
+    const qint64 invoiceId = *id;
+    std::function<QCoro::Task<json::value>()> write = [r, invoiceId] {
+        return r->deleteInvoice(invoiceId);
+    };
+    const bool deleted = co_await confirmedWrite(title, message, write);
+    if (!deleted)
         co_return;
     _markChanged();
     closePage(this, true);
@@ -410,17 +410,17 @@ QCoro::Task<> InvoiceDetailPage::_cancel()
     const std::optional<qint64> id = _invoiceId();
     if (!id)
         co_return;
-    auto alive = _life.watch();
     const QString title = invoiceDetailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s);
     const QString message =
         invoiceDetailText(u"huy_hoa_don_hoi"_s, u"Hủy hóa đơn \"{number}\"?"_s,
                           {{u"number"_s, toJson(asStr(member(_inv(), "number")))}});
-    const bool confirmed = co_await confirmDialog(this, title, message);
-    if (!confirmed || alive.expired())
-        co_return;
-    auto request = repo().cancelInvoice(*id);
-    const auto done = co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    CrmRepository *r = &repo();
+    const qint64 invoiceId = *id;
+    std::function<QCoro::Task<json::value>()> write = [r, invoiceId] {
+        return r->cancelInvoice(invoiceId);
+    };
+    const bool cancelled = co_await confirmedWrite(title, message, write);
+    if (!cancelled)
         co_return;
     _markChanged();
     co_await load();

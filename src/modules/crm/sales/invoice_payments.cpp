@@ -219,18 +219,17 @@ QCoro::Task<> InvoiceDetailPage::_deletePayment(json::object payment)
     const std::optional<qint64> paymentId = asInt(member(payment, "id"));
     if (!paymentId)
         co_return;
-    auto alive = _life.watch();
     const QString title = paymentsText(u"xoa_thanh_toan"_s, u"Xóa thanh toán"_s);
     const QString message =
         paymentsText(u"xoa_thanh_toan_hoi"_s, u"Xóa khoản thanh toán {amount}?"_s,
                      {{u"amount"_s, toJson(salesAmount(asDouble(member(payment, "amount"))))}});
-    const bool confirmed = co_await confirmDialog(this, title, message);
-    if (!confirmed || alive.expired())
-        co_return;
-    auto request = repo().deleteInvoicePayment(*paymentId);
-    const std::optional<json::value> done =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    CrmRepository *r = &repo();
+    const qint64 id = *paymentId;
+    std::function<QCoro::Task<json::value>()> write = [r, id] {
+        return r->deleteInvoicePayment(id);
+    };
+    const bool deleted = co_await confirmedWrite(title, message, write);
+    if (!deleted)
         co_return;
     _markChanged();
     co_await load();

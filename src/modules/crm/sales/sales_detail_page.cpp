@@ -1,9 +1,11 @@
 #include "modules/crm/sales/sales_detail_page.h"
 
 #include "core/app_theme.h"
+#include "core/confirm_dialog.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
@@ -29,6 +31,19 @@ void SalesDetailPage::_markChanged(std::optional<json::object> answer)
         return;
     _detail = std::move(*answer);
     draw();
+}
+
+QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message,
+                                                  std::function<QCoro::Task<json::value>()> write)
+{
+    auto alive = _life.watch();
+    const bool confirmed = co_await confirmDialog(this, title, message);
+    if (!confirmed || alive.expired())
+        co_return false;
+    auto request = write();
+    const std::optional<json::value> done =
+        co_await answerOrNotice(this, alive, std::move(request));
+    co_return done.has_value() && !alive.expired();
 }
 
 QWidget *SalesDetailPage::titleIconButton(char32_t icon, const QString &tip, const QString &name,

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -30,6 +32,10 @@ protected:
     // Sets changed; an answer replaces the detail and the page is drawn again.
     void _markChanged(std::optional<boost::json::object> answer = std::nullopt);
 
+    // Asks `title`/`message`, then runs `write`: true once it succeeded and the page still
+    // stands; a refusal shows the server's message as an error notice.
+    QCoro::Task<bool> confirmedWrite(QString title, QString message,
+                                     std::function<QCoro::Task<boost::json::value>()> write);
     // The link button ("copyLinkButton"): disabled without a link; puts it on the clipboard.
     QWidget *copyLinkButton(const QString &url);
     // The icon button of a title row named `name`.
