@@ -1,0 +1,278 @@
+#include "modules/crm/sales/document_form.h"
+
+#include "core/api_client.h"
+#include "core/date_picker.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/crm_pickers.h"
+#include "modules/crm/crm_repository.h"
+#include "modules/crm/sales/document_lines.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString documentFormText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.crm_invoices."_s + key, fallback);
+}
+
+QPlainTextEdit *documentNoteField(const QString &text, const QString &name, const QString &label)
+{
+    auto *field = new QPlainTextEdit(text);
+    field->setObjectName(name);
+    field->setAccessibleName(label);
+    field->setTabChangesFocus(true);
+    const int line = field->fontMetrics().lineSpacing();
+    field->setFixedHeight(line * 2 + 16);
+    return field;
+}
+
+} // namespace
+
+qint64 defaultCurrencyId(const QList<json::object> &currencies)
+{
+    for (const json::object &c : currencies) {
+        const json::value &flag = member(c, "is_default");
+        if (!flag.is_bool() && asInt(flag) == std::optional<qint64>(1))
+            return asInt(member(c, "id")).value_or(0);
+    }
+    if (currencies.isEmpty())
+        return 0;
+    return asInt(member(currencies.first(), "id")).value_or(0);
+}
+
+DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
+                           std::optional<json::object> document, QList<json::object> items,
+                           DocumentFormTexts texts, QWidget *parent)
+    : CrmFormDialog(parent), _repo(&repo), _document(std::move(document)), _texts(std::move(texts))
+{
+    setObjectName(_texts.objectPrefix);
+    setWindowTitle(_texts.title);
+    const json::object none;
+    const json::object &d = _document ? *_document : none;
+    const std::string dueKey = _texts.dueReadKey.toStdString();
+    _clientId = asInt(member(d, "client_id")).value_or(0);
+    _clientName = asStr(member(d, "client_name"));
+    const QList<json::object> currencies = asList(member(lookups, "currencies"));
+    const std::optional<qint64> storedCurrency = asInt(member(d, "currency_id"));
+    _currencyId = storedCurrency ? *storedCurrency : defaultCurrencyId(currencies);
+    QString date = asStr(member(d, "date"));
+    if (date.isEmpty())
+        date = isoDate(QDate::currentDate());
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setSpacing(10);
+
+    const QString clientLabel = documentFormText(u"khach_hang"_s, u"Khách hàng"_s);
+    _client = new QLineEdit;
+    _client->setObjectName(u"documentClient"_s);
+    _client->setReadOnly(true);
+    _client->setPlaceholderText(documentFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s));
+    _client->setAccessibleName(clientLabel);
+    crmTapField(_client, Glyph::magnifyingGlass, [this] {
+        if (!_picking)
+            runDetached(_pickClient(), {}, &_life);
+    });
+    _showClient();
+
+    FormDropdown<qint64>::Options currencyOptions;
+    QList<qint64> seen;
+    for (const json::object &c : currencies) {
+        const std::optional<qint64> id = asInt(member(c, "id"));
+        if (!id || seen.contains(*id)) // each entry needs a value of its own
+            continue;
+        seen << *id;
+        currencyOptions.append(
+            {*id, asStr(member(c, "code")) + u" — "_s + asStr(member(c, "name"))});
+    }
+    const QString currencyLabel = documentFormText(u"tien_te"_s, u"Tiền tệ"_s);
+    auto *currency =
+        formDropdown<qint64>(_currencyId >= 1 ? std::optional<qint64>(_currencyId) : std::nullopt,
+                             std::move(currencyOptions),
+                             [this](std::optional<qint64> v) { _currencyId = v.value_or(0); });
+    currency->setObjectName(u"documentCurrency"_s);
+    currency->setAccessibleName(currencyLabel);
+    column->addWidget(formRow(
+        {formField(clientLabel, _client, {.required = true}), formField(currencyLabel, currency)}));
+
+    _date = new QLineEdit(date);
+    _date->setObjectName(u"documentDate"_s);
+    _due = new QLineEdit(asStr(member(d, dueKey)));
+    _due->setObjectName(u"documentDueDate"_s);
+    column->addWidget(
+        formRow({_dateField(_texts.dateLabel, _date), _dateField(_texts.dueLabel, _due)}));
+
+    _lines = new DocumentLines(asList(member(lookups, "taxes")), _document, items);
+    column->addWidget(_lines);
+
+    const QString clientNoteLabel = documentFormText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s);
+    const QString adminNoteLabel = documentFormText(u"ghi_chu_noi_bo"_s, u"Ghi chú nội bộ"_s);
+    _clientNote =
+        documentNoteField(asStr(member(d, "clientnote")), u"documentClientNote"_s, clientNoteLabel);
+    _adminNote =
+        documentNoteField(asStr(member(d, "adminnote")), u"documentAdminNote"_s, adminNoteLabel);
+    column->addWidget(formField(clientNoteLabel, _clientNote));
+    column->addWidget(formField(adminNoteLabel, _adminNote));
+    column->addStretch(1);
+
+    setUpFrame(content, 780, _texts.objectPrefix, [this] { runDetached(_save(), {}, &_life); });
+    resize(width(), 640);
+}
+
+DocumentForm::~DocumentForm()
+{
+    _life.end();
+}
+
+QWidget *DocumentForm::_dateField(const QString &label, QLineEdit *field)
+{
+    field->setReadOnly(true);
+    field->setAccessibleName(label);
+    QPointer<QLineEdit> target(field);
+    crmTapField(field, Glyph::calendar, [this, target] {
+        if (target && !_picking)
+            runDetached(_pickDate(target), {}, &_life);
+    });
+    return formField(label, field);
+}
+
+QCoro::Task<> DocumentForm::_pickDate(QLineEdit *field)
+{
+    auto alive = _life.watch();
+    const QDate first(2020, 1, 1);
+    const QDate last(2100, 1, 1);
+    QDate start = QDate::fromString(field->text().trimmed(), Qt::ISODate);
+    if (!start.isValid())
+        start = QDate::currentDate();
+    start = std::clamp(start, first, last);
+    _picking = true;
+    const std::optional<QDate> day = co_await pickDate(this, start, first, last);
+    if (alive.expired())
+        co_return;
+    _picking = false;
+    if (day)
+        field->setText(isoDate(*day));
+}
+
+QCoro::Task<> DocumentForm::_pickClient()
+{
+    auto alive = _life.watch();
+    CrmRepository *repo = _repo;
+    RecordSearch search = [repo](QString q) { return repo->pickContacts(std::move(q)); };
+    const QString hint = documentFormText(u"go_ten_khach"_s, u"Gõ tên, email hoặc điện thoại..."_s);
+    const QString title = documentFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s);
+    _picking = true;
+    const std::optional<json::object> picked =
+        co_await showRecordPicker(this, hint, std::move(search), title);
+    if (alive.expired())
+        co_return;
+    _picking = false;
+    if (!picked)
+        co_return;
+    _clientId = asInt(member(*picked, "id")).value_or(0);
+    _clientName = asStr(member(*picked, "name"));
+    _showClient();
+}
+
+void DocumentForm::_showClient()
+{
+    _client->setText(_clientName);
+}
+
+QString DocumentForm::dateText() const
+{
+    return _date->text().trimmed();
+}
+
+QString DocumentForm::dueText() const
+{
+    return _due->text().trimmed();
+}
+
+QString DocumentForm::clientNote() const
+{
+    return _clientNote->toPlainText().trimmed();
+}
+
+QString DocumentForm::adminNote() const
+{
+    return _adminNote->toPlainText().trimmed();
+}
+
+json::object DocumentForm::body() const
+{
+    json::object body;
+    body["client_id"] = _clientId;
+    body["date"] = toJson(dateText());
+    body["duedate"] = toJson(dueText());
+    body["currency_id"] = _currencyId;
+    _lines->addDiscountTo(body);
+    body["clientnote"] = toJson(clientNote());
+    body["adminnote"] = toJson(adminNote());
+    body["items"] = _lines->items();
+    return body;
+}
+
+QCoro::Task<> DocumentForm::_save()
+{
+    if (saving())
+        co_return;
+    auto alive = _life.watch();
+    if (_clientId <= 0) {
+        showSnack(this,
+                  documentFormText(u"chon_khach_hang_truoc"_s, u"Vui lòng chọn khách hàng."_s),
+                  {.error = true});
+        co_return;
+    }
+    if (_lines->items().empty()) {
+        showSnack(this, _texts.noLinesText, {.error = true});
+        co_return;
+    }
+    json::object sent = body();
+    const std::optional<qint64> id =
+        _document ? asInt(member(*_document, "id")) : std::optional<qint64>();
+    setSaving(true);
+    std::optional<json::object> answer;
+    QString failure;
+    try {
+        answer = co_await write(id, std::move(sent));
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (const std::exception &) {
+        failure = unreadableAnswerText();
+    }
+    if (alive.expired())
+        co_return;
+    setSaving(false);
+    if (!answer) {
+        showSnack(this, failure, {.error = true});
+        co_return;
+    }
+    _result = std::move(answer);
+    accept();
+}
+
+QCoro::Task<std::optional<json::object>> openDocumentForm(DocumentForm *form)
+{
+    QPointer<DocumentForm> guard(form);
+    const int code = co_await openAndWait(form);
+    if (!guard)
+        co_return std::nullopt;
+    guard->deleteLater();
+    if (code != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return guard->result();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The base of the sales document forms (invoice, estimate, credit note): the client chosen
+// through the contact picker, the currency, two dates through the date picker, the lines block,
+// two notes, and the save, which closes the dialog only once the server accepted it. While the
+// save runs, Escape, the close button and "Hủy" change nothing; any failure of the save ends
+// the saving state with its message and keeps everything typed.
+//
+//   class InvoiceForm : public DocumentForm { ... write(body) -> createInvoice / updateInvoice };
+//   std::optional<json::object> saved = co_await openDocumentForm(new InvoiceForm(...));
+
+#include "core/async.h"
+#include "modules/crm/crm_form_dialog.h"
+
+#include <QList>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class CrmRepository;
+class DocumentLines;
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
+template<typename T>
+class FormDropdown;
+
+// What differs between the document forms.
+struct DocumentFormTexts {
+    QString objectPrefix; // "invoiceForm"
+    QString title;
+    QString dateLabel;
+    QString dueLabel;
+    QString dueReadKey;  // the key the second date is read from ("due_date")
+    QString noLinesText; // refusal when no line is left
+};
+
+class DocumentForm : public CrmFormDialog {
+    Q_OBJECT
+public:
+    // `document` is the stored document (none for a new one), `items` its detail's lines.
+    DocumentForm(CrmRepository &repo, const boost::json::object &lookups,
+                 std::optional<boost::json::object> document, QList<boost::json::object> items,
+                 DocumentFormTexts texts, QWidget *parent);
+    ~DocumentForm() override;
+
+    const std::optional<boost::json::object> &result() const { return _result; }
+
+protected:
+    // Sends the body; `id` is the document's id, none for a new document.
+    virtual QCoro::Task<boost::json::object> write(std::optional<qint64> id,
+                                                   boost::json::object body) = 0;
+    // The body in the order the server expects; the invoice's own order by default.
+    virtual boost::json::object body() const;
+
+    QString dateText() const;
+    QString dueText() const;
+    qint64 clientId() const { return _clientId; }
+    qint64 currencyId() const { return _currencyId; }
+    QString clientNote() const;
+    QString adminNote() const;
+    DocumentLines *lines() const { return _lines; }
+    CrmRepository &repo() const { return *_repo; }
+
+    PageLifetime _life;
+
+private:
+    QCoro::Task<> _pickClient();
+    QWidget *_dateField(const QString &label, QLineEdit *field);
+    QCoro::Task<> _pickDate(QLineEdit *field);
+    QCoro::Task<> _save();
+    void _showClient();
+
+    CrmRepository *_repo;
+    std::optional<boost::json::object> _document;
+    DocumentFormTexts _texts;
+    qint64 _clientId = 0;
+    QString _clientName;
+    qint64 _currencyId = 0;
+    bool _picking = false;
+    QLineEdit *_client = nullptr;
+    QLineEdit *_date = nullptr;
+    QLineEdit *_due = nullptr;
+    QPlainTextEdit *_clientNote = nullptr;
+    QPlainTextEdit *_adminNote = nullptr;
+    DocumentLines *_lines = nullptr;
+    std::optional<boost::json::object> _result;
+};
+
+// The currency a new document starts with: the first of `currencies` whose `is_default` reads
+// as the integer 1, else the first one's id; 0 without currencies.
+qint64 defaultCurrencyId(const QList<boost::json::object> &currencies);
+
+// Opens `form` window-modally; yields the server's answer to its save, none when it closed
+// without saving.
+QCoro::Task<std::optional<boost::json::object>> openDocumentForm(DocumentForm *form);

@@ -1,0 +1,129 @@
+#include "modules/crm/sales/sales_detail_page.h"
+
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/request_notice.h"
+#include "core/web_button.h"
+#include "core/web_table.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/sales/sales_format.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+void SalesDetailPage::render()
+{
+    _detail = answer();
+    draw();
+}
+
+void SalesDetailPage::_markChanged(std::optional<json::object> answer)
+{
+    markChanged();
+    if (!answer)
+        return;
+    _detail = std::move(*answer);
+    draw();
+}
+
+QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message,
+                                                  std::function<QCoro::Task<json::value>()> write)
+{
+    auto alive = _life.watch();
+    const bool confirmed = co_await confirmDialog(this, title, message);
+    if (!confirmed || alive.expired())
+        co_return false;
+    auto request = write();
+    const std::optional<json::value> done =
+        co_await answerOrNotice(this, alive, std::move(request));
+    co_return done.has_value() && !alive.expired();
+}
+
+QWidget *SalesDetailPage::titleIconButton(char32_t icon, const QString &tip, const QString &name,
+                                          std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, std::move(onPressed),
+                            {.icon = icon, .color = AppColor::secondary, .outlined = true});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    return b;
+}
+
+QWidget *SalesDetailPage::copyLinkButton(const QString &url)
+{
+    std::function<void()> copy;
+    // Copying nothing and saying it was copied would mislead.
+    if (!url.isEmpty())
+        copy = [this, url] {
+            QGuiApplication::clipboard()->setText(url);
+            showSnack(this, t(u"admin.app.crm_invoices.da_sao_chep"_s, u"Đã sao chép liên kết!"_s));
+        };
+    return titleIconButton(CrmGlyph::link,
+                           t(u"admin.app.crm_invoices.sao_chep_lien_ket"_s, u"Sao chép liên kết"_s),
+                           u"copyLinkButton"_s, std::move(copy));
+}
+
+QWidget *SalesDetailPage::itemsTable(const QList<json::object> &items)
+{
+    const auto text = [](const QString &key, const QString &fallback) {
+        return t(u"admin.app.crm_invoices."_s + key, fallback);
+    };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<WebRow> rows;
+    for (const json::object &item : items) {
+        const double qty = salesNumber(member(item, "qty"));
+        const double rate = salesNumber(member(item, "rate"));
+        rows << WebRow{WebCell(asStr(member(item, "description"))), WebCell(salesAmount(qty)),
+                       WebCell(salesAmount(rate)),
+                       WebCell(salesAmount(salesNumber(member(item, "tax_rate")))),
+                       WebCell(salesAmount(qty * rate))};
+    }
+    auto *table = new WebTable({{text(u"mo_ta"_s, u"Mô tả"_s), 5},
+                                {text(u"sl"_s, u"SL"_s), 1, right},
+                                {text(u"don_gia"_s, u"Đơn giá"_s), 2, right},
+                                {text(u"thue"_s, u"Thuế"_s) + u" %"_s, 2, right},
+                                {text(u"thanh_tien"_s, u"Thành tiền"_s), 2, right}},
+                               std::move(rows));
+    table->setObjectName(u"itemsTable"_s);
+    return table;
+}
+
+QWidget *SalesDetailPage::_tot(const QString &label, double amount, bool big, const QString &name)
+{
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    auto *caption = new QLabel(label + u": "_s);
+    caption->setTextFormat(Qt::PlainText);
+    QPalette grey = caption->palette();
+    grey.setColor(QPalette::WindowText, AppColor::secondary);
+    caption->setPalette(grey);
+    auto *value = new QLabel(salesAmount(amount));
+    value->setObjectName(u"figureValue"_s);
+    value->setTextFormat(Qt::PlainText);
+    QFont f = value->font();
+    f.setBold(true);
+    if (big) {
+        QFont c = caption->font();
+        c.setBold(true);
+        caption->setFont(c);
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+        QPalette blue = value->palette();
+        blue.setColor(QPalette::WindowText, AppColor::primary);
+        value->setPalette(blue);
+    }
+    value->setFont(f);
+    line->addWidget(caption);
+    line->addWidget(value);
+    return row;
+}

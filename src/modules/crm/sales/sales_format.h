@@ -1,0 +1,25 @@
+#pragma once
+
+// How the sales documents read and write their figures, and the invoice status table.
+//
+//   row << WebCell(salesAmount(salesNumber(member(inv, "total"))));    // "1234.50"
+//   badge(invoiceStatusLabel(code), invoiceStatusColor(code));
+
+#include <QColor>
+#include <QString>
+#include <boost/json/value.hpp>
+
+// A number unchanged, a text read as a decimal number, anything else 0.
+double salesNumber(const boost::json::value &v);
+
+// Two decimals, "." as the point, no grouping: 1500000 gives "1500000.00".
+QString salesAmount(double amount);
+
+// The invoice's status code: asInt of `status`, 1 when that gives none.
+qint64 invoiceStatusCode(const boost::json::value &status);
+
+QString invoiceStatusLabel(qint64 code);
+QColor invoiceStatusColor(qint64 code);
+
+// The label of a payment mode code ("cash", "bank_transfer", "card"; anything else "Khác").
+QString paymentModeLabel(const QString &mode);

@@ -1,0 +1,120 @@
+#pragma once
+
+// The frame of the sales document lists (invoices, estimates, credit notes, proposals,
+// contracts, payments, expenses, pipeline leads): the header with reload and create, a search
+// on Enter, the status chips with their counts, the paged table with its row buttons (view,
+// edit, delete) and the pager. A member page names its list and lookups requests, chips,
+// columns, rights, detail, form and texts; every load carries a sequence number, so an answer
+// overtaken by a later load is dropped. A failed list or lookups request shows its message in
+// place of the body.
+//
+//   class InvoicesPage : public SalesListPage {
+//       QCoro::Task<CrmPage> fetch(...) override { return repo().invoices(q, page, status); }
+//       WebRow row(const json::object &r) override { ... }
+//   };   // its constructor ends with setUp(...) and start()
+
+#include "core/async.h"
+#include "modules/crm/crm_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QVBoxLayout;
+class WebButton;
+struct WebCell;
+struct WebCol;
+
+struct SalesChip {
+    qint64 code = 0;
+    QString label;
+    bool counted = true; // "label (n)" from the answer's status_counts
+};
+
+struct SalesListTexts {
+    QString title;
+    QString createLabel; // empty: no create button
+    QString searchHint;
+    QString emptyText;
+    QString objectPrefix; // "invoice": "invoicesTable", "invoiceSearch", "addInvoiceButton"
+};
+
+class SalesListPage : public QWidget {
+    Q_OBJECT
+public:
+    SalesListPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent = nullptr);
+
+    const std::optional<boost::json::object> &lookups() const { return _lookups; }
+
+protected:
+    virtual QCoro::Task<CrmPage> fetch(qint64 page, QString query, qint64 status) = 0;
+    // None: the page has no lookups.
+    virtual std::optional<QCoro::Task<boost::json::object>> fetchLookups() { return std::nullopt; }
+    virtual QList<WebCol> columns() const = 0;
+    // The row's cells before the action buttons.
+    virtual QList<WebCell> cells(const boost::json::object &row) const = 0;
+    virtual void view(const boost::json::object &row) = 0;
+    virtual QCoro::Task<> edit(boost::json::object row) = 0;
+    virtual QCoro::Task<> remove(boost::json::object row) = 0;
+    virtual QCoro::Task<> add() = 0;
+
+    // `rightsPrefix` + ".create" / ".edit" / ".delete" offer the buttons.
+    void setUp(SalesListTexts texts, QList<SalesChip> chips, QString rightsPrefix);
+    // Opening: the lookups, then the first page, without waiting for either.
+    void start();
+
+    void _load();
+    void _refilter();
+    // Loads again when `change` yields true and the page still stands.
+    void reloadWhen(QCoro::Task<bool> change);
+    // Asks, deletes and, on success, shows `done` and loads the same page again.
+    QCoro::Task<> deleteAndReload(QString title, QString message,
+                                  std::function<QCoro::Task<boost::json::value>()> removeCall,
+                                  QString done);
+
+    bool _can(const QString &key) const { return _ctx.can(key); }
+    const ModuleContext &ctx() const { return _ctx; }
+    CrmRepository &repo() const { return *_repo; }
+    qint64 pageNumber() const { return _page; }
+
+    // Reset first thing in the subclass's destructor.
+    PageLifetime _life;
+
+private:
+    QCoro::Task<> _loadTask();
+    QCoro::Task<> _loadLookups(QCoro::Task<boost::json::object> request);
+    void _doSearch();
+    QWidget *_chips();
+    QWidget *_pager();
+    QWidget *_table();
+    void _render();
+
+    ModuleContext _ctx;
+    QString _key;
+    CrmRepository *_repo;
+    SalesListTexts _texts;
+    QList<SalesChip> _chipSet;
+    QString _rights;
+
+    std::optional<CrmPage> _answer;
+    std::optional<boost::json::object> _lookups;
+    std::optional<QString> _error;
+    qint64 _page = 1;
+    QString _query;
+    qint64 _status = 0;
+    quint64 _seq = 0;
+
+    QLineEdit *_search = nullptr;
+    WebButton *_create = nullptr;
+    QVBoxLayout *_column = nullptr;
+    QWidget *_card = nullptr;
+    QVBoxLayout *_cardColumn = nullptr;
+    QWidget *_chipRow = nullptr;
+    QWidget *_body = nullptr;
+    QWidget *_errorLabel = nullptr;
+};
