@@ -339,7 +339,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::_run(Attempt attempt, std::chrono::mil
 }
 
 QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
-                                          std::chrono::milliseconds timeout)
+                                          std::chrono::milliseconds timeout,
+                                          std::optional<std::chrono::milliseconds> repeatTimeout)
 {
     Answer answer = co_await _run(attempt, timeout);
     if (!answer.answered)
@@ -347,7 +348,8 @@ QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
     if (answer.status == 401 && path != refreshPath && _refreshHandler) {
         const bool renewed = co_await _refreshHandler();
         if (renewed) {
-            answer = co_await _run(attempt, _normalLimit);
+            const std::chrono::milliseconds repeatLimit = repeatTimeout.value_or(_normalLimit);
+            answer = co_await _run(attempt, repeatLimit);
             if (!answer.answered)
                 throw ApiException(noConnectionText());
         }
@@ -362,17 +364,13 @@ QCoro::Task<json::value> ApiClient::get(QString path, std::optional<ApiQuery> qu
                              _normalLimit);
 }
 
-QCoro::Task<json::value> ApiClient::post(QString path, std::optional<json::object> body)
+QCoro::Task<json::value> ApiClient::post(QString path, std::optional<json::object> body,
+                                         std::optional<std::chrono::milliseconds> limit)
 {
     const QByteArray text = body ? jsonText(*body) : QByteArray("{}");
-    co_return co_await _send(path, _jsonAttempt("POST", path, std::nullopt, text), _normalLimit);
-}
-
-QCoro::Task<json::value> ApiClient::postWithin(QString path, json::object body,
-                                               std::chrono::milliseconds limit)
-{
-    const QByteArray text = jsonText(body);
-    co_return co_await _send(path, _jsonAttempt("POST", path, std::nullopt, text), limit);
+    const std::chrono::milliseconds firstLimit = limit.value_or(_normalLimit);
+    co_return co_await _send(path, _jsonAttempt("POST", path, std::nullopt, text), firstLimit,
+                             limit);
 }
 
 QCoro::Task<json::value> ApiClient::put(QString path, json::object body)

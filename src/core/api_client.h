@@ -73,12 +73,11 @@ public:
     void setTimeLimits(std::chrono::milliseconds normal, std::chrono::milliseconds file);
 
     QCoro::Task<boost::json::value> get(QString path, std::optional<ApiQuery> query = std::nullopt);
+    // `limit`, when given, replaces the normal time limit for this request and for its repeat
+    // after a refreshed sign-in: for the few calls whose answer takes the server minutes.
     QCoro::Task<boost::json::value> post(QString path,
-                                         std::optional<boost::json::object> body = std::nullopt);
-    // A POST the server may take long over (an AI translation, a recalculation): `limit` is
-    // its whole-request deadline instead of the normal one.
-    QCoro::Task<boost::json::value> postWithin(QString path, boost::json::object body,
-                                               std::chrono::milliseconds limit);
+                                         std::optional<boost::json::object> body = std::nullopt,
+                                         std::optional<std::chrono::milliseconds> limit = std::nullopt);
     QCoro::Task<boost::json::value> put(QString path, boost::json::object body);
     QCoro::Task<boost::json::value> patch(QString path, boost::json::object body);
     // `delete` of the interface; the word is taken in C++.
@@ -99,8 +98,11 @@ private:
     struct Answer;
     using Attempt = std::function<QNetworkReply *()>;
 
+    // The repeat after a refresh waits `repeatTimeout`, the normal limit when none is given.
     QCoro::Task<boost::json::value> _send(QString path, Attempt attempt,
-                                          std::chrono::milliseconds timeout);
+                                          std::chrono::milliseconds timeout,
+                                          std::optional<std::chrono::milliseconds> repeatTimeout =
+                                              std::nullopt);
     QCoro::Task<Answer> _run(Attempt attempt, std::chrono::milliseconds timeout);
     QList<QPair<QByteArray, QByteArray>> _headers(bool withContentType) const;
     Attempt _jsonAttempt(QByteArray verb, QString path, std::optional<ApiQuery> query,

@@ -91,6 +91,9 @@ private Q_SLOTS:
     void refreshRequestNeverRefreshes();
     void uploadParts();
     void uploadRepeatUsesNormalLimit();
+    void postOwnLimit_data();
+    void postOwnLimit();
+    void postOwnLimitCoversRepeat();
     void download_data();
     void download();
     void downloadFailures_data();
@@ -504,6 +507,66 @@ void ApiClientTest::uploadRepeatUsesNormalLimit()
     QTRY_COMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests().at(1).parts.size(), 1);
     QCOMPARE(server.requests().at(1).parts[0].data, QByteArray("abc"));
+    QCOMPARE(server.requests().at(1).header("authorization"), QByteArray("Bearer new-token"));
+}
+
+void ApiClientTest::postOwnLimit_data()
+{
+    // The answer comes after 700 ms. Limits in milliseconds; an own limit of 0 means none.
+    QTest::addColumn<int>("normalLimit");
+    QTest::addColumn<int>("ownLimit");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("normal post, within the normal limit") << 2000 << 0 << true;
+    QTest::newRow("own limit shorter than the answer") << 2000 << 300 << false;
+    QTest::newRow("own limit longer than the normal one") << 300 << 3000 << true;
+    QTest::newRow("normal post, after the normal limit") << 300 << 0 << false;
+}
+
+void ApiClientTest::postOwnLimit()
+{
+    QFETCH(int, normalLimit);
+    QFETCH(int, ownLimit);
+    QFETCH(bool, answered);
+    TestServer server;
+    server.on("POST", u"/api/v1/slow"_s, Reply::ok(json::object{{"done", true}}).withDelay(700));
+    Client c(server);
+    c.api.setTimeLimits(std::chrono::milliseconds(normalLimit), 5000ms);
+    const json::object body{{"a", 1}};
+    std::optional<std::chrono::milliseconds> limit;
+    if (ownLimit > 0)
+        limit = std::chrono::milliseconds(ownLimit);
+    auto task = c.api.post(u"/api/v1/slow"_s, body, limit);
+    if (answered) {
+        const json::value data = awaitTask(std::move(task));
+        QCOMPARE(member(data, "done"), json::value(true));
+    } else {
+        QCOMPARE(failureOf(std::move(task)), noConnection);
+    }
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.last().body, QByteArray(R"({"a":1})"));
+    QCOMPARE(c.refreshCalls, 0);
+
+    // The limit belongs to that one request: the next post waits the normal time again.
+    server.on("POST", u"/api/v1/quick"_s, Reply::ok(json::object{{"n", 2}}).withDelay(100));
+    const json::value next = awaitTask(c.api.post(u"/api/v1/quick"_s));
+    QCOMPARE(member(next, "n"), json::value(2));
+}
+
+void ApiClientTest::postOwnLimitCoversRepeat()
+{
+    // A long call refused for an expired sign-in is repeated with its own limit, not the
+    // normal one: a slow answer to the repeat still arrives.
+    TestServer server;
+    server.on("POST", u"/api/v1/long"_s, Reply::fail(u"Hết phiên"_s, 401));
+    server.on("POST", u"/api/v1/long"_s, Reply::ok(json::object{{"started", true}}).withDelay(700));
+    Client c(server);
+    c.api.setTimeLimits(300ms, 300ms);
+    const std::optional<std::chrono::milliseconds> limit = 3000ms;
+    const json::value data = awaitTask(c.api.post(u"/api/v1/long"_s, std::nullopt, limit));
+    QCOMPARE(member(data, "started"), json::value(true));
+    QCOMPARE(c.refreshCalls, 1);
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(server.requests().at(1).body, QByteArray("{}"));
     QCOMPARE(server.requests().at(1).header("authorization"), QByteArray("Bearer new-token"));
 }
 

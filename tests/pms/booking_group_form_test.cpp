@@ -4,6 +4,7 @@
 #include "modules/pms/groups/booking_group_agency_picker.h"
 #include "modules/pms/groups/booking_group_form.h"
 #include "modules/pms/pms_repository.h"
+#include "support/drawn_caption.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -209,6 +211,8 @@ private Q_SLOTS:
     void currentFailureShownThenCleared();
     void addEntryOffered_data();
     void addEntryOffered();
+    void addEntryShowsNameAsTyped_data();
+    void addEntryShowsNameAsTyped();
     void addCompanyClosesPicker();
     void failedAddKeepsPickerOpen();
     void pickerCancelLeavesForm();
@@ -751,6 +755,43 @@ void BookingGroupFormTest::addEntryOffered()
     QCOMPARE(note != nullptr, emptyNote);
     if (note)
         QCOMPARE(note->text(), u"Chưa có công ty nào khớp — bấm \"Thêm vào CRM\" để tạo mới."_s);
+}
+
+void BookingGroupFormTest::addEntryShowsNameAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name"); // as shown and as sent
+    QTest::newRow("ampersand") << u"Smith & Co"_s << u"Smith & Co"_s;
+    QTest::newRow("ampersand before a letter") << u" Hà&Nội Travel "_s << u"Hà&Nội Travel"_s;
+    QTest::newRow("doubled ampersand") << u"A&&B"_s << u"A&&B"_s;
+    QTest::newRow("ampersand at the end") << u"Lan &"_s << u"Lan &"_s;
+}
+
+void BookingGroupFormTest::addEntryShowsNameAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    Fixture f;
+    f.server.on("GET", kCompanies, companies(json::array{}));
+    f.server.on("POST", kCompanies, Reply::ok(company("Đã thêm")));
+    f.open();
+    AgencyPicker *picker = f.openPicker();
+    QVERIFY(picker);
+    picker->findChild<QLineEdit *>(u"agencySearch"_s)->setText(typed);
+    QTRY_COMPARE(f.searches().size(), 2);
+    QTRY_COMPARE(f.searches().last().queryValue(u"q"_s), name);
+    const QString shown = u"Thêm \"%1\" vào CRM"_s.arg(name);
+    QPushButton *add = nullptr;
+    // The entry is rebuilt when the answer comes: found afresh inside the wait.
+    QTRY_VERIFY((add = picker->findChild<QPushButton *>(u"agencyAdd"_s)) && add->isVisible() &&
+                drawnCaption(add->text()) == shown);
+    QCOMPARE(add->accessibleName(), shown);
+    // No letter of the name became a shortcut.
+    QVERIFY(QKeySequence::mnemonic(add->text()).isEmpty());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE(f.server.requestsTo("POST", kCompanies).size(), 1);
+    const json::value sent = *f.server.requestsTo("POST", kCompanies).first().json;
+    QCOMPARE(asStr(member(sent, "name")), name);
 }
 
 void BookingGroupFormTest::addCompanyClosesPicker()

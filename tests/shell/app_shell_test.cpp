@@ -188,17 +188,48 @@ private Q_SLOTS:
     // Formats follow the language: the open page is made again at once.
     void languageSwitchRebuildsTheOpenPage()
     {
+        // The table goes back to its start even when a check below fails.
+        struct LanguageReset {
+            ~LanguageReset() { AppI18n::instance().reset(); }
+        } languageReset;
+        {
+            Session s;
+            AppShell &shell = s.open(twinMenu);
+            QTRY_VERIFY(s.hotelLoaded());
+            const QPointer<QWidget> before = shell.contentPage();
+            QVERIFY(before);
+            AppI18n::instance().setTable(u"en"_s, {});
+            QTRY_VERIFY(!before);
+            QVERIFY(shell.contentPage());
+            QTRY_VERIFY(shell.contentPage()->isVisible());
+            QCOMPARE(shell.contentKey(), u"a/x@3"_s);
+            AppI18n::instance().reset();
+        }
+        // The web link page shows no amount; the home dashboard shows the day's revenue,
+        // which the rebuilt page writes with the new language's separators.
         Session s;
-        AppShell &shell = s.open(twinMenu);
+        s.server.on("GET", u"/api/v1/dashboard"_s,
+                    Reply::ok(json::object{{"pms", json::object{{"revenueToday", 86450000.5}}}}));
+        AppShell &shell = s.open(homeMenu);
         QTRY_VERIFY(s.hotelLoaded());
+        const auto revenue = [&shell] {
+            QWidget *page = shell.contentPage();
+            auto *label = page ? page->findChild<QLabel *>(u"revenueToday"_s) : nullptr;
+            return label ? label->text() : QString();
+        };
+        QVERIFY(qobject_cast<HomeDashboardPage *>(shell.contentPage()));
+        QTRY_COMPARE(revenue(), u"86.450.001"_s);
         const QPointer<QWidget> before = shell.contentPage();
-        QVERIFY(before);
+        const QString key = shell.contentKey();
+
         AppI18n::instance().setTable(u"en"_s, {});
         QTRY_VERIFY(!before);
-        QVERIFY(shell.contentPage());
-        QTRY_VERIFY(shell.contentPage()->isVisible());
-        QCOMPARE(shell.contentKey(), u"a/x@3"_s);
-        AppI18n::instance().reset();
+        QVERIFY(qobject_cast<HomeDashboardPage *>(shell.contentPage()));
+        QTRY_COMPARE(revenue(), u"86,450,001"_s);
+        QCOMPARE(shell.contentKey(), key);
+
+        AppI18n::instance().setTable(u"vi"_s, {});
+        QTRY_COMPARE(revenue(), u"86.450.001"_s);
     }
 
     void hotelPickerNeedsTwoHotels_data()

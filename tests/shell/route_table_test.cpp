@@ -2,12 +2,14 @@
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
+#include "core/lazy_tabs.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
 #include "core/pms_tick.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/hotel_selection.h"
+#include "modules/ticket/ticket_page.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
 #include "shell/session_repositories.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 #include <memory>
 
@@ -171,6 +174,47 @@ private Q_SLOTS:
         const RouteEntry *e = RouteTable::standard().find(key);
         QVERIFY(e);
         QCOMPARE(e->page, page);
+    }
+
+    // Each of the desk's routes opens its own tab, and asks for that tab's data alone.
+    void ticketRoutesOpenTheirTab_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dashboard") << u"admin/ticket/dashboard"_s << 0
+                                   << u"/api/v1/ticket/dashboard"_s;
+        QTest::newRow("public url") << u"admin/ticket/public-url"_s << 0
+                                    << u"/api/v1/ticket/dashboard"_s;
+        QTest::newRow("tickets") << u"admin/ticket/tickets"_s << 1 << u"/api/v1/ticket/tickets"_s;
+        QTest::newRow("departments") << u"admin/ticket/departments"_s << 2
+                                     << u"/api/v1/ticket/departments"_s;
+        QTest::newRow("priorities") << u"admin/ticket/priorities"_s << 3
+                                    << u"/api/v1/ticket/priorities"_s;
+        QTest::newRow("statuses") << u"admin/ticket/statuses"_s << 4
+                                  << u"/api/v1/ticket/statuses"_s;
+        QTest::newRow("services") << u"admin/ticket/services"_s << 5
+                                  << u"/api/v1/ticket/services"_s;
+        QTest::newRow("predefined") << u"admin/ticket/predefined"_s << 6
+                                    << u"/api/v1/ticket/predefined"_s;
+    }
+    void ticketRoutesOpenTheirTab()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, tab);
+        QFETCH(QString, path);
+        Frame frame;
+        frame.server.on("GET", path, Reply::ok());
+        std::unique_ptr<QWidget> page = frame.build(entry(key));
+        auto *desk = qobject_cast<TicketPage *>(page.get());
+        QVERIFY(desk);
+        QCOMPARE(desk->frame()->current(), tab);
+        QCOMPARE(desk->frame()->tabBar()->currentIndex(), tab);
+        QTRY_COMPARE(frame.server.requests().size(), 1);
+        QCOMPARE(frame.server.last().method, QByteArray("GET"));
+        QCOMPARE(frame.server.last().path, path);
+        QTest::qWait(0);
+        QCOMPARE(frame.server.requests().size(), 1);
     }
 
     void firstEqualKeyDecides()

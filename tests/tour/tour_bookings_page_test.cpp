@@ -21,6 +21,8 @@ private Q_SLOTS:
     void olderListAnswerIsDropped();
     void statusChange();
     void failureStaysInTheRedCard();
+    void malformedAnswerShowsTheRedCard_data();
+    void malformedAnswerShowsTheRedCard();
     void deleteAsksFirst();
 };
 
@@ -239,6 +241,53 @@ void TourBookingsPageTest::failureStaysInTheRedCard()
     QTRY_COMPARE(f.lists().size(), 2);
     QTRY_VERIFY(f.table());
     QCOMPARE(f.label(u"errorText"_s), u"Đã khởi hành"_s);
+}
+
+void TourBookingsPageTest::malformedAnswerShowsTheRedCard_data()
+{
+    // The envelope's `data` of each answer; empty: the good answer of the fixture.
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("listAsked"); // the list is asked at all
+    QTest::newRow("items a number") << QByteArray() << QByteArray(R"({"data":{"items":3}})")
+                                    << true;
+    QTest::newRow("a row that is a number")
+        << QByteArray() << QByteArray(R"({"data":{"items":[1],"pager":{"total":1}}})") << true;
+    QTest::newRow("top-level items a text") << QByteArray() << QByteArray(R"({"items":"x"})")
+                                            << true;
+    QTest::newRow("list answer a list") << QByteArray() << QByteArray("[1,2]") << true;
+    QTest::newRow("tours a number") << QByteArray(R"({"tours":7})") << QByteArray() << false;
+    QTest::newRow("nested tours holding a number")
+        << QByteArray(R"({"data":{"tours":[7]}})") << QByteArray() << false;
+    QTest::newRow("form answer a number") << QByteArray("7") << QByteArray() << false;
+}
+
+void TourBookingsPageTest::malformedAnswerShowsTheRedCard()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QByteArray, list);
+    QFETCH(bool, listAsked);
+    BookingsFixture f;
+    // The broken answer first, then a good one for the next load.
+    f.server.on("GET", kBookingForm, form.isEmpty() ? formReply() : Reply::ok(*parseJson(form)));
+    f.server.on("GET", kBookingForm, formReply());
+    f.server.on("GET", kBookings,
+                list.isEmpty() ? bookingsReply(json::array{bookingRow(7, "TB-007")}, 1)
+                               : Reply::ok(*parseJson(list)));
+    f.server.on("GET", kBookings, bookingsReply(json::array{bookingRow(8, "TB-008")}, 1));
+    f.open();
+    QTRY_VERIFY(f.shown<QWidget>(u"errorCard"_s));
+    QCOMPARE(f.label(u"errorText"_s), unreadableAnswerText());
+    QCOMPARE(f.lists().size(), listAsked ? 1 : 0);
+    // Nothing of the broken answer is shown as a row.
+    QTRY_VERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 0);
+
+    // The page still works: the next load brings the rows, the card stays as failures do.
+    QTest::keyClick(f.page->findChild<QLineEdit *>(u"bookingSearch"_s), Qt::Key_Return);
+    QTRY_VERIFY(f.table() && f.table()->rowCount() == 1);
+    QCOMPARE(f.label(u"errorText"_s), unreadableAnswerText());
+    QCOMPARE(f.server.requestsTo("GET", kBookingForm).size(), form.isEmpty() ? 1 : 2);
 }
 
 void TourBookingsPageTest::deleteAsksFirst()

@@ -215,5 +215,7 @@ QCoro::Task<json::object> PmsRepository::translateAi(QString lang, QString type,
     json::object body{{"type", toJson(type)}, {"force", force}};
     const QString path = translationsPath + _seg(lang) + u"/translate"_s;
     // One call translates a whole content type; it can take far longer than the usual limit.
-    co_return _m(co_await _api->postWithin(path, _b(path, body), kTranslateAiLimit));
+    std::optional<json::object> scoped = _b(path, body);
+    const std::optional<std::chrono::milliseconds> limit = kTranslateAiLimit;
+    co_return _m(co_await _api->post(path, std::move(scoped), limit));
 }
