@@ -62,47 +62,61 @@ int main(int argc, char **argv)
     new QVBoxLayout(&window);
     window.resize(1366, 768);
     window.show();
-    const ModuleContext ctx({}, {u"reminder.reminders.create"_s, u"reminder.reminders.edit"_s,
-                                 u"reminder.reminders.delete"_s});
-    std::vector<double> first, medians, worsts;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        auto *page = new ReminderPage(ctx, u"admin/reminder/reminders"_s, repo, 1);
-        window.layout()->addWidget(page);
-        WebTable *table = nullptr;
-        while (!(table = page->findChild<WebTable *>(u"remindersTable"_s)) ||
-               table->rowCount() < kReminderRows)
-            QCoreApplication::processEvents(
-                QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QCoreApplication::processEvents();
-        window.repaint();
-        first.push_back(double(clock.nsecsElapsed()) / 1e6);
-        QScrollArea *scroll = nullptr;
-        for (QScrollArea *s : page->findChildren<QScrollArea *>())
-            if (s->verticalScrollBar()->maximum() > 0)
-                scroll = s;
-        std::vector<double> frames;
-        for (int i = 1; scroll && i <= 60; ++i) {
-            QElapsedTimer frame;
-            frame.start();
-            scroll->verticalScrollBar()->setValue(i * 400);
+    const ModuleContext full({}, {u"reminder.reminders.create"_s, u"reminder.reminders.edit"_s,
+                                  u"reminder.reminders.delete"_s});
+    const ModuleContext viewOnly({}, {});
+    for (const auto &[name, ctx] :
+         {std::pair{"all rights", full}, std::pair{"view only", viewOnly}}) {
+        std::vector<double> first, withButtons, medians, worsts;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            auto *page = new ReminderPage(ctx, u"admin/reminder/reminders"_s, repo, 1);
+            window.layout()->addWidget(page);
+            WebTable *table = nullptr;
+            while (!(table = page->findChild<WebTable *>(u"remindersTable"_s)) ||
+                   table->rowCount() < kReminderRows)
+                QCoreApplication::processEvents(
+                    QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents();
             window.repaint();
-            frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+            first.push_back(double(clock.nsecsElapsed()) / 1e6);
+            // The buttons of the rows on screen are made after the first frame.
+            QCoreApplication::sendPostedEvents();
+            window.repaint();
+            withButtons.push_back(double(clock.nsecsElapsed()) / 1e6);
+            QScrollArea *scroll = nullptr;
+            for (QScrollArea *s : page->findChildren<QScrollArea *>())
+                if (s->verticalScrollBar()->maximum() > 0)
+                    scroll = s;
+            std::vector<double> frames;
+            for (int i = 1; scroll && i <= 60; ++i) {
+                QElapsedTimer frame;
+                frame.start();
+                scroll->verticalScrollBar()->setValue(i * 400);
+                window.repaint();
+                // The buttons of the rows that came into view, and their paint.
+                QCoreApplication::sendPostedEvents();
+                window.repaint();
+                frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+            }
+            std::sort(frames.begin(), frames.end());
+            if (!frames.empty()) {
+                medians.push_back(frames[frames.size() / 2]);
+                worsts.push_back(frames.back());
+            }
+            delete page;
+            QCoreApplication::processEvents();
         }
-        std::sort(frames.begin(), frames.end());
-        if (!frames.empty()) {
-            medians.push_back(frames[frames.size() / 2]);
-            worsts.push_back(frames.back());
-        }
-        delete page;
-        QCoreApplication::processEvents();
+        std::sort(first.begin(), first.end());
+        std::sort(withButtons.begin(), withButtons.end());
+        std::printf("reminder list (%s), %d rows: request to first paint median %.1f ms "
+                    "(with the row buttons drawn %.1f ms); scroll repaint "
+                    "median %.2f ms, worst %.2f ms\n",
+                    name, kReminderRows, first[first.size() / 2],
+                    withButtons[withButtons.size() / 2],
+                    medians.empty() ? 0.0 : *std::max_element(medians.begin(), medians.end()),
+                    worsts.empty() ? 0.0 : *std::max_element(worsts.begin(), worsts.end()));
     }
-    std::sort(first.begin(), first.end());
-    std::printf("reminder list, %d rows: request to first paint median %.1f ms; scroll repaint "
-                "median %.2f ms, worst %.2f ms\n",
-                kReminderRows, first[first.size() / 2],
-                medians.empty() ? 0.0 : *std::max_element(medians.begin(), medians.end()),
-                worsts.empty() ? 0.0 : *std::max_element(worsts.begin(), worsts.end()));
     return 0;
 }

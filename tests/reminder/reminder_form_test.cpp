@@ -109,10 +109,13 @@ void ReminderFormTest::untouchedNewFormBody()
     QVERIFY(!d.shown(u"formInterval"_s));
     QVERIFY(d.shown<ChoiceChip>(u"leadChip_1d"_s)->chosen());
     QVERIFY(!d.shown<ChoiceChip>(u"leadChip_3d"_s)->chosen());
-    QCOMPARE(d.shownCount<ChoiceChip>(u"leadChip_1mo"_s) + d.shownCount<ChoiceChip>(u"leadChip_30m"_s), 2);
+    QCOMPARE(d.shownCount<ChoiceChip>(u"leadChip_1mo"_s) +
+                 d.shownCount<ChoiceChip>(u"leadChip_30m"_s),
+             2);
     QVERIFY(d.shown<QCheckBox>(u"formActive"_s)->isChecked());
-    QCOMPARE(reminderSaved(d, "POST", kRemindersPath),
-             uR"({"title":"","description":"","category_id":null,"calendar_type":"solar","repeat_type":"yearly","notify_before":["1d"],"notify_channels":["email"],"recipients":[],"priority":2,"status":1,"event_date":""})"_s);
+    QCOMPARE(
+        reminderSaved(d, "POST", kRemindersPath),
+        uR"({"title":"","description":"","category_id":null,"calendar_type":"solar","repeat_type":"yearly","notify_before":["1d"],"notify_channels":["email"],"recipients":[],"priority":2,"status":1,"event_date":""})"_s);
     QTRY_VERIFY(!d.dialog(u"reminderDialog"_s));
     QTRY_COMPARE(d.sent("GET", kRemindersPath).size(), 2);
 }
@@ -120,14 +123,17 @@ void ReminderFormTest::untouchedNewFormBody()
 void ReminderFormTest::lunarRecordSavedUnchanged()
 {
     ReminderDesk d;
-    reminderOpenForm(d, R"({"id":"12","title":"Giỗ Tổ","calendar_type":"lunar","event_date":"2024-08-15","repeat_type":"yearly","notify_before":[],"notify_channels":"[\"web\"]","priority":"1","status":1,"category_id":2})");
+    reminderOpenForm(
+        d,
+        R"({"id":"12","title":"Giỗ Tổ","calendar_type":"lunar","event_date":"2024-08-15","repeat_type":"yearly","notify_before":[],"notify_channels":"[\"web\"]","priority":"1","status":1,"category_id":2})");
     QVERIFY(!d.shown(u"formEventDate"_s));
     QCOMPARE(d.shown<QLineEdit>(u"formLunarDay"_s)->text(), u"15"_s);
     QCOMPARE(d.shown<QLineEdit>(u"formLunarMonth"_s)->text(), u"8"_s);
     QCOMPARE(d.shown<QLineEdit>(u"formLunarYear"_s)->text(), u"2024"_s);
     QCOMPARE(d.shown<QComboBox>(u"formCategory"_s)->currentText(), u"Lễ"_s);
-    QCOMPARE(reminderSaved(d, "PUT", u"/api/v1/reminder/reminders/12"_s),
-             uR"({"title":"Giỗ Tổ","description":"","category_id":2,"calendar_type":"lunar","repeat_type":"yearly","notify_before":[],"notify_channels":["web"],"recipients":[],"priority":1,"status":1,"lunar_day":15,"lunar_month":8,"lunar_year":2024})"_s);
+    QCOMPARE(
+        reminderSaved(d, "PUT", u"/api/v1/reminder/reminders/12"_s),
+        uR"({"title":"Giỗ Tổ","description":"","category_id":2,"calendar_type":"lunar","repeat_type":"yearly","notify_before":[],"notify_channels":["web"],"recipients":[],"priority":1,"status":1,"lunar_day":15,"lunar_month":8,"lunar_year":2024})"_s);
 }
 
 void ReminderFormTest::switchingCalendarsKeepsWhatWasTyped()
@@ -156,7 +162,9 @@ void ReminderFormTest::switchingCalendarsKeepsWhatWasTyped()
 void ReminderFormTest::intervalOnlyForByInterval()
 {
     ReminderDesk d;
-    reminderOpenForm(d, R"({"id":3,"title":"PCCC","repeat_type":"by_interval","repeat_interval":180,"event_date":"2026-01-01","status":1})");
+    reminderOpenForm(
+        d,
+        R"({"id":3,"title":"PCCC","repeat_type":"by_interval","repeat_interval":180,"event_date":"2026-01-01","status":1})");
     QVERIFY(d.shown(u"formInterval"_s));
     QCOMPARE(d.shown<QLineEdit>(u"formInterval"_s)->text(), u"180"_s);
     d.shown<QLineEdit>(u"formInterval"_s)->clear();
@@ -166,7 +174,8 @@ void ReminderFormTest::intervalOnlyForByInterval()
              qPrintable(withInterval));
 
     ReminderDesk daily;
-    reminderOpenForm(daily, R"({"id":3,"title":"PCCC","repeat_type":"by_interval","repeat_interval":180})");
+    reminderOpenForm(
+        daily, R"({"id":3,"title":"PCCC","repeat_type":"by_interval","repeat_interval":180})");
     chooseText(daily.shown<QComboBox>(u"formRepeat"_s), u"formRepeat"_s, u"Hàng ngày"_s);
     QTRY_VERIFY(!daily.shown(u"formInterval"_s));
     const QString body = reminderSaved(daily, "PUT", u"/api/v1/reminder/reminders/3"_s);
@@ -178,7 +187,9 @@ void ReminderFormTest::recordValuesShownAndKept()
 {
     ReminderDesk d;
     // No status: off, as the list shows it. A lead code without a chip stays; priority 7 kept.
-    reminderOpenForm(d, R"({"id":5,"title":"Sinh nhật chị Hoa","category_id":99,"repeat_type":"weird","notify_before":"[\"2w\",\"3d\"]","notify_channels":["telegram"],"recipients":"[{\"name\":\"Hoa\",\"email\":\"hoa@x.vn\"},{\"email\":\"le@x.vn\"},7]","priority":7})");
+    reminderOpenForm(
+        d,
+        R"({"id":5,"title":"Sinh nhật chị Hoa","category_id":99,"repeat_type":"weird","notify_before":"[\"2w\",\"3d\"]","notify_channels":["telegram"],"recipients":"[{\"name\":\"Hoa\",\"email\":\"hoa@x.vn\"},{\"email\":\"le@x.vn\"},7]","priority":7})");
     QCOMPARE(d.shown<QPlainTextEdit>(u"formRecipients"_s)->toPlainText(),
              u"Hoa <hoa@x.vn>\nle@x.vn\n"_s);
     QVERIFY(!d.shown<QCheckBox>(u"formActive"_s)->isChecked());
@@ -190,8 +201,9 @@ void ReminderFormTest::recordValuesShownAndKept()
     d.click(u"leadChip_0d"_s);
     d.click(u"leadChip_3d"_s);
     d.click(u"channelChip_email"_s);
-    QCOMPARE(reminderSaved(d, "PUT", u"/api/v1/reminder/reminders/5"_s),
-             uR"({"title":"Sinh nhật chị Hoa","description":"","category_id":99,"calendar_type":"solar","repeat_type":"weird","notify_before":["2w","0d"],"notify_channels":["telegram","email"],"recipients":[{"name":"Hoa","email":"hoa@x.vn"},{"name":"","email":"le@x.vn"}],"priority":7,"status":0,"event_date":""})"_s);
+    QCOMPARE(
+        reminderSaved(d, "PUT", u"/api/v1/reminder/reminders/5"_s),
+        uR"({"title":"Sinh nhật chị Hoa","description":"","category_id":99,"calendar_type":"solar","repeat_type":"weird","notify_before":["2w","0d"],"notify_channels":["telegram","email"],"recipients":[{"name":"Hoa","email":"hoa@x.vn"},{"name":"","email":"le@x.vn"}],"priority":7,"status":0,"event_date":""})"_s);
 }
 
 void ReminderFormTest::refusalKeepsTheForm()

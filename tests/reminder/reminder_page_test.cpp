@@ -265,8 +265,8 @@ void ReminderPageTest::testSend_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("two channels")
-        << QByteArray(R"({"sent":["email","telegram"]})") << u"Đã gửi thử qua: email, telegram"_s;
+    QTest::newRow("two channels") << QByteArray(R"({"sent":["email","telegram"]})")
+                                  << u"Đã gửi thử qua: email, telegram"_s;
     QTest::newRow("a text of a list")
         << QByteArray(R"({"sent":"[\"web\"]"})") << u"Đã gửi thử qua: web"_s;
     QTest::newRow("empty") << QByteArray(R"({"sent":[]})") << u"Gửi thử thất bại"_s;

@@ -62,17 +62,19 @@ void ReminderRepositoryTest::operations_data()
     QTest::addColumn<QString>("sentBody");  // "-" for no body
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("dashboard")
-        << reminderCall([](ReminderRepository &r) { return reminderObjectText(r.dashboard()); })
-        << QByteArray("GET") << kDashboardPath << QByteArray(R"({"counts":{"total":3}})") << u"-"_s
-        << uR"({"counts":{"total":3}})"_s;
+    QTest::newRow("dashboard") << reminderCall([](ReminderRepository &r) {
+        return reminderObjectText(r.dashboard());
+    }) << QByteArray("GET") << kDashboardPath
+                               << QByteArray(R"({"counts":{"total":3}})") << u"-"_s
+                               << uR"({"counts":{"total":3}})"_s;
     QTest::newRow("dashboard null")
         << reminderCall([](ReminderRepository &r) { return reminderObjectText(r.dashboard()); })
         << QByteArray("GET") << kDashboardPath << QByteArray("null") << u"-"_s << u"{}"_s;
-    QTest::newRow("reminders")
-        << reminderCall([](ReminderRepository &r) { return reminderListText(r.reminders()); })
-        << QByteArray("GET") << kRemindersPath << QByteArray(R"([{"id":1},{"id":2}])") << u"-"_s
-        << uR"([{"id":1},{"id":2}])"_s;
+    QTest::newRow("reminders") << reminderCall([](ReminderRepository &r) {
+        return reminderListText(r.reminders());
+    }) << QByteArray("GET") << kRemindersPath
+                               << QByteArray(R"([{"id":1},{"id":2}])") << u"-"_s
+                               << uR"([{"id":1},{"id":2}])"_s;
     QTest::newRow("reminders null")
         << reminderCall([](ReminderRepository &r) { return reminderListText(r.reminders()); })
         << QByteArray("GET") << kRemindersPath << QByteArray("null") << u"-"_s << u"[]"_s;
@@ -82,52 +84,47 @@ void ReminderRepositoryTest::operations_data()
     QTest::newRow("settings null")
         << reminderCall([](ReminderRepository &r) { return reminderObjectText(r.settings()); })
         << QByteArray("GET") << kSettingsPath << QByteArray("null") << u"-"_s << u"{}"_s;
-    QTest::newRow("new reminder posts")
-        << reminderCall([](ReminderRepository &r) {
-               return reminderDone(r.saveReminder(reminderBody(), std::nullopt));
-           })
-        << QByteArray("POST") << kRemindersPath << QByteArray("{}")
-        << uR"({"title":"Giỗ Tổ"})"_s << u"done"_s;
-    QTest::newRow("existing reminder puts")
-        << reminderCall([](ReminderRepository &r) {
-               return reminderDone(r.saveReminder(reminderBody(), 12));
-           })
-        << QByteArray("PUT") << u"/api/v1/reminder/reminders/12"_s << QByteArray("null")
-        << uR"({"title":"Giỗ Tổ"})"_s << u"done"_s;
+    QTest::newRow("new reminder posts") << reminderCall([](ReminderRepository &r) {
+        return reminderDone(r.saveReminder(reminderBody(), std::nullopt));
+    }) << QByteArray("POST") << kRemindersPath
+                                        << QByteArray("{}") << uR"({"title":"Giỗ Tổ"})"_s
+                                        << u"done"_s;
+    QTest::newRow("existing reminder puts") << reminderCall([](ReminderRepository &r) {
+        return reminderDone(r.saveReminder(reminderBody(), 12));
+    }) << QByteArray("PUT") << u"/api/v1/reminder/reminders/12"_s
+                                            << QByteArray("null") << uR"({"title":"Giỗ Tổ"})"_s
+                                            << u"done"_s;
     QTest::newRow("delete reminder")
         << reminderCall([](ReminderRepository &r) { return reminderDone(r.deleteReminder(5)); })
-        << QByteArray("DELETE") << u"/api/v1/reminder/reminders/5"_s << QByteArray("null")
-        << u"-"_s << u"done"_s;
-    QTest::newRow("test send")
-        << reminderCall([](ReminderRepository &r) { return reminderObjectText(r.testSend(7)); })
-        << QByteArray("POST") << u"/api/v1/reminder/reminders/7/test-send"_s
-        << QByteArray(R"({"sent":["email"]})") << u"{}"_s << uR"({"sent":["email"]})"_s;
+        << QByteArray("DELETE") << u"/api/v1/reminder/reminders/5"_s << QByteArray("null") << u"-"_s
+        << u"done"_s;
+    QTest::newRow("test send") << reminderCall([](ReminderRepository &r) {
+        return reminderObjectText(r.testSend(7));
+    }) << QByteArray("POST") << u"/api/v1/reminder/reminders/7/test-send"_s
+                               << QByteArray(R"({"sent":["email"]})") << u"{}"_s
+                               << uR"({"sent":["email"]})"_s;
     QTest::newRow("test send null")
         << reminderCall([](ReminderRepository &r) { return reminderObjectText(r.testSend(7)); })
-        << QByteArray("POST") << u"/api/v1/reminder/reminders/7/test-send"_s
-        << QByteArray("null") << u"{}"_s << u"{}"_s;
-    QTest::newRow("new category posts")
-        << reminderCall([](ReminderRepository &r) {
-               return reminderDone(r.saveCategory(reminderBody(), std::nullopt));
-           })
-        << QByteArray("POST") << kCategoriesPath << QByteArray("null")
-        << uR"({"title":"Giỗ Tổ"})"_s << u"done"_s;
-    QTest::newRow("existing category puts")
-        << reminderCall([](ReminderRepository &r) {
-               return reminderDone(r.saveCategory(reminderBody(), 3));
-           })
-        << QByteArray("PUT") << u"/api/v1/reminder/categories/3"_s << QByteArray("null")
-        << uR"({"title":"Giỗ Tổ"})"_s << u"done"_s;
+        << QByteArray("POST") << u"/api/v1/reminder/reminders/7/test-send"_s << QByteArray("null")
+        << u"{}"_s << u"{}"_s;
+    QTest::newRow("new category posts") << reminderCall([](ReminderRepository &r) {
+        return reminderDone(r.saveCategory(reminderBody(), std::nullopt));
+    }) << QByteArray("POST") << kCategoriesPath
+                                        << QByteArray("null") << uR"({"title":"Giỗ Tổ"})"_s
+                                        << u"done"_s;
+    QTest::newRow("existing category puts") << reminderCall([](ReminderRepository &r) {
+        return reminderDone(r.saveCategory(reminderBody(), 3));
+    }) << QByteArray("PUT") << u"/api/v1/reminder/categories/3"_s
+                                            << QByteArray("null") << uR"({"title":"Giỗ Tổ"})"_s
+                                            << u"done"_s;
     QTest::newRow("delete category")
         << reminderCall([](ReminderRepository &r) { return reminderDone(r.deleteCategory(3)); })
         << QByteArray("DELETE") << u"/api/v1/reminder/categories/3"_s << QByteArray("null")
         << u"-"_s << u"done"_s;
-    QTest::newRow("save settings")
-        << reminderCall([](ReminderRepository &r) {
-               return reminderDone(r.saveSettings(json::object{{"is_active", 1}}));
-           })
-        << QByteArray("POST") << kSettingsPath << QByteArray("null") << uR"({"is_active":1})"_s
-        << u"done"_s;
+    QTest::newRow("save settings") << reminderCall([](ReminderRepository &r) {
+        return reminderDone(r.saveSettings(json::object{{"is_active", 1}}));
+    }) << QByteArray("POST") << kSettingsPath
+                                   << QByteArray("null") << uR"({"is_active":1})"_s << u"done"_s;
 }
 
 void ReminderRepositoryTest::operations()

@@ -29,7 +29,7 @@ constexpr qint64 kReminderNoCategory = std::numeric_limits<qint64>::min();
 const QStringList kReminderLeadCodes{u"1mo"_s, u"10d"_s, u"7d"_s, u"3d"_s, u"1d"_s,
                                      u"0d"_s,  u"12h"_s, u"1h"_s, u"30m"_s};
 const QStringList kReminderChannels{u"email"_s, u"web"_s, u"telegram"_s};
-const QStringList kReminderRepeats{u"none"_s,   u"daily"_s,  u"weekly"_s,
+const QStringList kReminderRepeats{u"none"_s,    u"daily"_s,  u"weekly"_s,
                                    u"monthly"_s, u"yearly"_s, u"by_interval"_s};
 
 // A whole number typed in a field, or null.
@@ -146,8 +146,7 @@ QWidget *reminderChips(const QStringList &codes, QStringList *set, const QString
     return box;
 }
 
-QCoro::Task<> reminderSave(ReminderRepository *repo, json::object body,
-                           std::optional<qint64> id)
+QCoro::Task<> reminderSave(ReminderRepository *repo, json::object body, std::optional<qint64> id)
 {
     co_await repo->saveReminder(std::move(body), id);
 }
@@ -223,47 +222,47 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
     column->addWidget(formField(reminderText(u"reminder.field_title"_s, u"Tên lịch nhắc"_s),
                                 s->title, {.required = true}));
     s->description = reminderFormText(u"formDescription"_s, asStr(member(row, "description")), 2);
-    column->addWidget(formField(reminderText(u"reminder.field_desc"_s, u"Mô tả"_s), s->description));
+    column->addWidget(
+        formField(reminderText(u"reminder.field_desc"_s, u"Mô tả"_s), s->description));
 
     FormDropdown<qint64>::Options categoryOptions;
     for (const json::object &c : categories)
         categoryOptions.append(
             {asInt(member(c, "id")).value_or(kReminderNoCategory), asStr(member(c, "name"))});
-    auto *category = formDropdown<qint64>(s->category, std::move(categoryOptions),
-                                          [s](std::optional<qint64> v) {
-                                              if (!v || *v == kReminderNoCategory)
-                                                  s->category.reset();
-                                              else
-                                                  s->category = v;
-                                          });
+    auto *category =
+        formDropdown<qint64>(s->category, std::move(categoryOptions), [s](std::optional<qint64> v) {
+            if (!v || *v == kReminderNoCategory)
+                s->category.reset();
+            else
+                s->category = v;
+        });
     category->setObjectName(u"formCategory"_s);
-    column->addWidget(
-        formField(reminderText(u"reminder.col_category"_s, u"Danh mục"_s), category));
+    column->addWidget(formField(reminderText(u"reminder.col_category"_s, u"Danh mục"_s), category));
 
     FormDropdown<QString>::Options calendars{
         {u"solar"_s, reminderText(u"reminder.cal_solar"_s, u"Dương lịch"_s)},
         {u"lunar"_s, reminderText(u"reminder.cal_lunar"_s, u"Âm lịch"_s)}};
-    auto *calendar = formDropdown<QString>(s->calendar, std::move(calendars),
-                                           [s](std::optional<QString> v) {
-                                               if (!v)
-                                                   return;
-                                               s->calendar = *v;
-                                               s->showCalendar();
-                                           });
+    auto *calendar =
+        formDropdown<QString>(s->calendar, std::move(calendars), [s](std::optional<QString> v) {
+            if (!v)
+                return;
+            s->calendar = *v;
+            s->showCalendar();
+        });
     calendar->setObjectName(u"formCalendar"_s);
     column->addWidget(
         formField(reminderText(u"reminder.field_calendar"_s, u"Loại lịch"_s), calendar));
 
     s->eventDate = reminderFormLine(u"formEventDate"_s, eventDate, u"YYYY-MM-DD"_s);
-    s->solarRow = formField(reminderText(u"reminder.field_date"_s, u"Ngày sự kiện"_s),
-                            s->eventDate, {.required = true});
+    s->solarRow = formField(reminderText(u"reminder.field_date"_s, u"Ngày sự kiện"_s), s->eventDate,
+                            {.required = true});
     column->addWidget(s->solarRow);
-    s->lunarDay = reminderFormLine(u"formLunarDay"_s, lunar.day,
-                                   reminderText(u"common.ngay"_s, u"Ngày"_s));
+    s->lunarDay =
+        reminderFormLine(u"formLunarDay"_s, lunar.day, reminderText(u"common.ngay"_s, u"Ngày"_s));
     s->lunarMonth = reminderFormLine(u"formLunarMonth"_s, lunar.month,
                                      reminderText(u"reminder.thang"_s, u"Tháng"_s));
-    s->lunarYear = reminderFormLine(u"formLunarYear"_s, lunar.year,
-                                    reminderText(u"reminder.nam"_s, u"Năm"_s));
+    s->lunarYear =
+        reminderFormLine(u"formLunarYear"_s, lunar.year, reminderText(u"reminder.nam"_s, u"Năm"_s));
     auto *lunarBox = new QWidget;
     auto *lunarLine = new QHBoxLayout(lunarBox);
     lunarLine->setContentsMargins(0, 0, 0, 0);
@@ -271,26 +270,26 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
         f->setInputMethodHints(Qt::ImhDigitsOnly);
         lunarLine->addWidget(f, 1);
     }
-    s->lunarRow = formField(
-        reminderText(u"reminder.field_lunar"_s, u"Ngày/tháng/năm âm lịch"_s), lunarBox);
+    s->lunarRow =
+        formField(reminderText(u"reminder.field_lunar"_s, u"Ngày/tháng/năm âm lịch"_s), lunarBox);
     column->addWidget(s->lunarRow);
 
     FormDropdown<QString>::Options repeats;
     for (const QString &code : kReminderRepeats)
         repeats.append({code, _repeatLabel(code)});
-    auto *repeat = formDropdown<QString>(s->repeat, std::move(repeats),
-                                         [s](std::optional<QString> v) {
-                                             if (!v)
-                                                 return;
-                                             s->repeat = *v;
-                                             s->showInterval();
-                                         });
+    auto *repeat =
+        formDropdown<QString>(s->repeat, std::move(repeats), [s](std::optional<QString> v) {
+            if (!v)
+                return;
+            s->repeat = *v;
+            s->showInterval();
+        });
     repeat->setObjectName(u"formRepeat"_s);
     column->addWidget(formField(reminderText(u"reminder.col_repeat"_s, u"Lặp"_s), repeat));
     s->interval = reminderFormLine(u"formInterval"_s, interval);
     s->interval->setInputMethodHints(Qt::ImhDigitsOnly);
-    s->intervalRow = formField(
-        reminderText(u"reminder.field_interval"_s, u"Lặp lại sau (ngày)"_s), s->interval);
+    s->intervalRow =
+        formField(reminderText(u"reminder.field_interval"_s, u"Lặp lại sau (ngày)"_s), s->interval);
     column->addWidget(s->intervalRow);
 
     column->addWidget(formField(reminderText(u"reminder.col_notify_before"_s, u"Nhắc trước"_s),
@@ -301,10 +300,10 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
                                               [](const QString &c) { return c; })));
     s->recipients =
         reminderFormText(u"formRecipients"_s, recipientsText(member(row, "recipients")), 3);
-    column->addWidget(formField(
-        reminderText(u"reminder.field_recipients"_s,
-                     u"Người nhận thêm (mỗi dòng: Tên <email> hoặc email)"_s),
-        s->recipients));
+    column->addWidget(
+        formField(reminderText(u"reminder.field_recipients"_s,
+                               u"Người nhận thêm (mỗi dòng: Tên <email> hoặc email)"_s),
+                  s->recipients));
 
     FormDropdown<qint64>::Options priorities;
     for (qint64 p : {1, 2, 3})
@@ -315,8 +314,7 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
                                                   s->priority = *v;
                                           });
     priority->setObjectName(u"formPriority"_s);
-    column->addWidget(
-        formField(reminderText(u"reminder.col_priority"_s, u"Ưu tiên"_s), priority));
+    column->addWidget(formField(reminderText(u"reminder.col_priority"_s, u"Ưu tiên"_s), priority));
     s->active = new QCheckBox(reminderText(u"reminder.col_status"_s, u"Trạng thái"_s));
     s->active->setObjectName(u"formActive"_s);
     s->active->setChecked(active);

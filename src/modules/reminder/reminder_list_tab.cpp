@@ -33,10 +33,9 @@ QWidget *ReminderPage::_remindersTab()
     QVBoxLayout *column = nullptr;
     QWidget *tab = reminderTabColumn(column);
     if (_canCreate())
-        column->addWidget(reminderAddRow(reminderText(u"reminder.add"_s, u"Thêm lịch nhắc"_s),
-                                         u"addReminder"_s, [this] {
-                                             runDetached(_reminderDialog(std::nullopt), {}, &_life);
-                                         }));
+        column->addWidget(
+            reminderAddRow(reminderText(u"reminder.add"_s, u"Thêm lịch nhắc"_s), u"addReminder"_s,
+                           [this] { runDetached(_reminderDialog(std::nullopt), {}, &_life); }));
     const bool canEdit = _canEdit();
     const bool canDelete = _canDelete();
     const QString editTip = reminderText(u"common.sua"_s, u"Sửa"_s);
@@ -44,6 +43,7 @@ QWidget *ReminderPage::_remindersTab()
     const QString deleteTip = reminderText(u"common.xoa"_s, u"Xóa"_s);
     const QString onText = reminderText(u"reminder.status_on"_s, u"Đang bật"_s);
     const QString offText = reminderText(u"reminder.status_off"_s, u"Tắt"_s);
+    const QString actionsTitle = reminderText(u"common.thao_tac"_s, u"Thao tác"_s);
 
     QList<WebRow> rows;
     rows.reserve(_reminders.value->size());
@@ -59,25 +59,27 @@ QWidget *ReminderPage::_remindersTab()
         const bool on = asInt(member(r, "status")).value_or(0) == 1;
         row << WebCell::badge(on ? onText : offText, on ? kReminderListGreen : kReminderListGrey);
         if (canEdit || canDelete) {
-            auto *cell = new QWidget;
-            auto *line = new QHBoxLayout(cell);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(4);
-            if (canEdit) {
-                line->addWidget(reminderRowButton(
-                    Glyph::pen, AppColor::secondary, editTip, u"editReminder"_s,
-                    [this, r] { runDetached(_reminderDialog(r), {}, &_life); }));
-                line->addWidget(reminderRowButton(ReminderGlyph::paperPlane, AppColor::info,
-                                                  sendTip, u"testSendReminder"_s, [this, r] {
-                                                      runDetached(_testSend(r), {}, &_life);
-                                                  }));
-            }
-            if (canDelete)
-                line->addWidget(reminderRowButton(
-                    Glyph::trash, AppColor::danger, deleteTip, u"deleteReminder"_s,
-                    [this, r] { runDetached(_deleteReminder(r), {}, &_life); }));
-            line->addStretch(1);
-            row << WebCell::widget(cell);
+            const int count = (canEdit ? 2 : 0) + (canDelete ? 1 : 0);
+            row << WebCell::widget(new ReminderRowActions(
+                count,
+                [this, r, canEdit, canDelete, editTip, sendTip, deleteTip] {
+                    QList<QWidget *> buttons;
+                    if (canEdit) {
+                        buttons << reminderRowButton(
+                            Glyph::pen, AppColor::secondary, editTip, u"editReminder"_s,
+                            [this, r] { runDetached(_reminderDialog(r), {}, &_life); });
+                        buttons << reminderRowButton(ReminderGlyph::paperPlane, AppColor::info,
+                                                     sendTip, u"testSendReminder"_s, [this, r] {
+                                                         runDetached(_testSend(r), {}, &_life);
+                                                     });
+                    }
+                    if (canDelete)
+                        buttons << reminderRowButton(
+                            Glyph::trash, AppColor::danger, deleteTip, u"deleteReminder"_s,
+                            [this, r] { runDetached(_deleteReminder(r), {}, &_life); });
+                    return buttons;
+                },
+                actionsTitle));
         } else {
             row << WebCell();
         }
@@ -90,9 +92,8 @@ QWidget *ReminderPage::_remindersTab()
          {reminderText(u"reminder.col_next"_s, u"Lần tới"_s), 1},
          {reminderText(u"reminder.col_priority"_s, u"Ưu tiên"_s), 1},
          {reminderText(u"reminder.col_status"_s, u"Trạng thái"_s), 1},
-         {reminderText(u"common.thao_tac"_s, u"Thao tác"_s), 1}},
-        std::move(rows),
-        {.emptyText = reminderText(u"reminder.empty"_s, u"Chưa có lịch nhắc"_s)});
+         {actionsTitle, 1}},
+        std::move(rows), {.emptyText = reminderText(u"reminder.empty"_s, u"Chưa có lịch nhắc"_s)});
     table->setObjectName(u"remindersTable"_s);
     column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
     column->addStretch(1);

@@ -85,8 +85,8 @@ QWidget *reminderDueRow(const json::object &r)
 
 } // namespace
 
-ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo,
-                           int initialTab, QWidget *parent)
+ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo, int initialTab,
+                           QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"reminderPage"_s);
@@ -421,9 +421,9 @@ QWidget *ReminderPage::_dashTab()
     column->addWidget(chips);
 
     for (const ReminderBucket &b : reminderBuckets()) {
-        auto *card = new WebCard(_bucketList(asList(member(buckets, b.key))),
-                                 {.title = reminderText(b.titleKey, b.fallback),
-                                  .accent = AppColor::primary});
+        auto *card = new WebCard(
+            _bucketList(asList(member(buckets, b.key))),
+            {.title = reminderText(b.titleKey, b.fallback), .accent = AppColor::primary});
         card->setObjectName(u"bucket_"_s + QString::fromLatin1(b.key));
         column->addWidget(card);
     }

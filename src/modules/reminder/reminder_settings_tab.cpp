@@ -42,8 +42,7 @@ QWidget *ReminderPage::_settingsTab()
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);
     rows->setContentsMargins(0, 0, 0, 0);
-    auto *active =
-        new QCheckBox(reminderText(u"reminder.settings_active"_s, u"Bật nhắc nhở"_s));
+    auto *active = new QCheckBox(reminderText(u"reminder.settings_active"_s, u"Bật nhắc nhở"_s));
     active->setObjectName(u"settingsActive"_s);
     active->setChecked(_settingsActive);
     active->setEnabled(can);
@@ -61,10 +60,10 @@ QWidget *ReminderPage::_settingsTab()
     token->setObjectName(u"settingsToken"_s);
     token->setEchoMode(QLineEdit::Password);
     token->setEnabled(can);
-    token->setPlaceholderText(
-        reminderHasToken(member(settings, "has_bot_token"))
-            ? u"•••••••• ("_s + reminderText(u"reminder.token_saved"_s, u"đã lưu"_s) + u')'
-            : u"123456789:ABC-xyz..."_s);
+    token->setPlaceholderText(reminderHasToken(member(settings, "has_bot_token"))
+                                  ? u"•••••••• ("_s +
+                                        reminderText(u"reminder.token_saved"_s, u"đã lưu"_s) + u')'
+                                  : u"123456789:ABC-xyz..."_s);
     connect(token, &QLineEdit::textChanged, token,
             [this](const QString &text) { _settingsToken = text; });
     rows->addWidget(formField(
@@ -72,9 +71,8 @@ QWidget *ReminderPage::_settingsTab()
         {.help = reminderText(u"reminder.token_hint"_s, u"Để trống để giữ token hiện tại."_s)}));
 
     if (can) {
-        auto *save = new WebButton(reminderText(u"common.luu"_s, u"Lưu"_s), [this] {
-            runDetached(_saveSettings(), {}, &_life);
-        });
+        auto *save = new WebButton(reminderText(u"common.luu"_s, u"Lưu"_s),
+                                   [this] { runDetached(_saveSettings(), {}, &_life); });
         save->setObjectName(u"settingsSave"_s);
         save->setEnabled(!_settingsSaving);
         auto *line = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -32,8 +33,7 @@ QLabel *reminderLabel(const QString &text, qreal px, const QColor &color, bool b
 }
 
 WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &tip,
-                             const QString &name, std::function<void()> onPressed,
-                             bool withTooltip)
+                             const QString &name, std::function<void()> onPressed, bool withTooltip)
 {
     auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
     b->setObjectName(name);
@@ -44,8 +44,7 @@ WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &
     return b;
 }
 
-QWidget *reminderAddRow(const QString &label, const QString &name,
-                        std::function<void()> onPressed)
+QWidget *reminderAddRow(const QString &label, const QString &name, std::function<void()> onPressed)
 {
     auto *add = new WebButton(label, std::move(onPressed), {.icon = Glyph::plus});
     add->setObjectName(name);
@@ -65,4 +64,52 @@ QWidget *reminderTabColumn(QVBoxLayout *&column)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
     return pageScroll(content);
+}
+
+ReminderRowActions::ReminderRowActions(int count, std::function<QList<QWidget *>()> build,
+                                       const QString &accessibleName)
+    : _count(count), _build(std::move(build))
+{
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(accessibleName);
+}
+
+QSize ReminderRowActions::sizeHint() const
+{
+    return {_count > 0 ? _count * 28 + (_count - 1) * 4 : 0, 28};
+}
+
+void ReminderRowActions::build()
+{
+    if (_built)
+        return;
+    _built = true;
+    setFocusPolicy(Qt::NoFocus);
+    int x = 0;
+    for (QWidget *w : _build()) {
+        w->setParent(this);
+        w->setGeometry(x, (height() - 28) / 2, 28, 28);
+        w->show();
+        x += 32;
+    }
+}
+
+void ReminderRowActions::paintEvent(QPaintEvent *)
+{
+    // Not while painting: the new buttons are painted in the next frame.
+    if (_built || _queued)
+        return;
+    _queued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { build(); }, Qt::QueuedConnection);
+}
+
+void ReminderRowActions::focusInEvent(QFocusEvent *event)
+{
+    build();
+    const QList<QWidget *> buttons = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (buttons.isEmpty())
+        return;
+    (event->reason() == Qt::BacktabFocusReason ? buttons.last() : buttons.first())
+        ->setFocus(event->reason());
 }

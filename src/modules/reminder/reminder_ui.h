@@ -4,10 +4,13 @@
 // add button over a list and the scrolling column of a tab.
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QLabel;
+class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 class WebButton;
@@ -30,8 +33,32 @@ WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &
                              bool withTooltip = true);
 
 // The filled "+" button over a list, aligned right, named `name`.
-QWidget *reminderAddRow(const QString &label, const QString &name,
-                        std::function<void()> onPressed);
+QWidget *reminderAddRow(const QString &label, const QString &name, std::function<void()> onPressed);
 
 // A tab's scrolling column; `column` receives its layout.
 QWidget *reminderTabColumn(QVBoxLayout *&column);
+
+// A row's action icons, made the first time the row is painted or reached with the keyboard:
+// a list of thousands of reminders then makes its buttons only for the rows on screen.
+// `count` icons of 28 with 4 between, made by `build`. They are placed without a layout, so
+// making them asks nothing of the table around.
+class ReminderRowActions : public QWidget {
+public:
+    ReminderRowActions(int count, std::function<QList<QWidget *>()> build,
+                       const QString &accessibleName);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Makes the buttons now (a test or a screen reader asking for them).
+    void build();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int _count;
+    std::function<QList<QWidget *>()> _build;
+    bool _built = false;
+    bool _queued = false;
+};
