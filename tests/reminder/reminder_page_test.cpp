@@ -4,6 +4,7 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void errorLineStays();
     void dashboard();
     void listCellsAndRights();
+    void rowButtonsComeWithTheRow();
     void deleteAsksAndKeepsTheDashboard();
     void testSend_data();
     void testSend();
@@ -222,6 +224,31 @@ void ReminderPageTest::listCellsAndRights()
         QCOMPARE(d.table(u"remindersTable"_s)->rowCount(), 0);
         QVERIFY(d.table(u"remindersTable"_s)->findChild<QWidget *>() != nullptr);
     }
+}
+
+void ReminderPageTest::rowButtonsComeWithTheRow()
+{
+    json::array rows;
+    for (int i = 1; i <= 80; ++i)
+        rows.push_back(json::object{{"id", i}, {"title", "Lịch " + std::to_string(i)}});
+    ReminderDesk d;
+    d.server.on("GET", kRemindersPath, Reply::ok(rows));
+    d.open(1);
+    QTRY_COMPARE(d.shownCount(u"editReminder"_s) > 0, true);
+    // Rows below the fold have no buttons until they are painted or reached.
+    QVERIFY(d.shownCount(u"editReminder"_s) < 80);
+    WebTable *t = d.table(u"remindersTable"_s);
+    QWidget *last = t->cellWidget(79, 6);
+    QVERIFY(last);
+    QVERIFY(!last->findChild<QWidget *>(u"editReminder"_s));
+    QCOMPARE(last->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(last->accessibleName(), u"Thao tác"_s);
+    last->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(last->findChild<QWidget *>(u"editReminder"_s));
+    QCOMPARE(QApplication::focusWidget(), last->findChild<QWidget *>(u"editReminder"_s));
+    QCOMPARE(last->findChildren<QAbstractButton *>().size(), 3);
+    QCOMPARE(last->findChild<QAbstractButton *>(u"testSendReminder"_s)->accessibleName(),
+             u"Gửi thử"_s);
 }
 
 void ReminderPageTest::deleteAsksAndKeepsTheDashboard()
