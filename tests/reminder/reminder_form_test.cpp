@@ -2,6 +2,7 @@
 
 #include "core/choice_chip.h"
 #include "core/form_kit.h"
+#include "core/lazy_tabs.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void recordValuesShownAndKept();
     void refusalKeepsTheForm();
     void categoriesFailing();
+    void saveDropsTheDashboard();
 };
 
 void ReminderFormTest::recipients_data()
@@ -231,6 +233,27 @@ void ReminderFormTest::categoriesFailing()
     d.click(u"addReminder"_s);
     QTRY_COMPARE(noticeText(), u"Không tải được danh mục"_s);
     QVERIFY(!d.dialog(u"reminderDialog"_s));
+}
+
+void ReminderFormTest::saveDropsTheDashboard()
+{
+    ReminderDesk d;
+    d.server.on("GET", kDashboardPath, Reply::ok(json::object{}));
+    d.server.on("GET", kRemindersPath, Reply::ok(json::array{}));
+    d.server.on("GET", kCategoriesPath, Reply::ok(json::array{}));
+    d.server.on("POST", kRemindersPath, Reply::ok());
+    d.open(0);
+    QTRY_VERIFY(d.shown(u"bucket_today"_s));
+    d.page->frame()->setCurrent(1);
+    QTRY_VERIFY(d.shown(u"addReminder"_s));
+    d.click(u"addReminder"_s);
+    QTRY_VERIFY(d.dialog(u"reminderDialog"_s));
+    d.click(u"dialogSave"_s);
+    QTRY_COMPARE(d.sent("GET", kRemindersPath).size(), 2);
+    QCOMPARE(d.sent("GET", kDashboardPath).size(), 1);
+    d.page->frame()->setCurrent(0);
+    QTRY_COMPARE(d.sent("GET", kDashboardPath).size(), 2);
+    QTRY_VERIFY(d.shown(u"bucket_today"_s));
 }
 
 QTEST_MAIN(ReminderFormTest)
