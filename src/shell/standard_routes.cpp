@@ -45,6 +45,7 @@
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
+#include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
@@ -265,10 +266,22 @@ const RouteTable &RouteTable::standard()
         {u"admin/doc/dashboard"_s, u"DocPage"_s, {}},            // doc, initialTab 1
         {u"admin/doc/categories"_s, u"DocPage"_s, {}},           // doc, initialTab 2
         {u"admin/doc/articles"_s, u"DocPage"_s, {}},             // doc, initialTab 3
-        {u"admin/reminder/dashboard"_s, u"ReminderPage"_s, {}},  // reminder, initialTab 0
-        {u"admin/reminder/reminders"_s, u"ReminderPage"_s, {}},  // reminder, initialTab 1
-        {u"admin/reminder/categories"_s, u"ReminderPage"_s, {}}, // reminder, initialTab 2
-        {u"admin/reminder/settings"_s, u"ReminderPage"_s, {}},   // reminder, initialTab 3
+        {u"admin/reminder/dashboard"_s, u"ReminderPage"_s,
+         [](const RouteContext &c) {
+             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 0);
+         }},
+        {u"admin/reminder/reminders"_s, u"ReminderPage"_s,
+         [](const RouteContext &c) {
+             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 1);
+         }},
+        {u"admin/reminder/categories"_s, u"ReminderPage"_s,
+         [](const RouteContext &c) {
+             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 2);
+         }},
+        {u"admin/reminder/settings"_s, u"ReminderPage"_s,
+         [](const RouteContext &c) {
+             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 3);
+         }},
         {u"admin/ticket/dashboard"_s, u"TicketPage"_s,
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 0); }},
         {u"admin/ticket/public-url"_s, u"TicketPage"_s,

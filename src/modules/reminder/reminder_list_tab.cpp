@@ -1,0 +1,142 @@
+#include "modules/reminder/reminder_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/lazy_tabs.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/reminder/reminder_repository.h"
+#include "modules/reminder/reminder_ui.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kReminderListGreen = QColor::fromRgba(0xFF28A745);
+const QColor kReminderListGrey = QColor::fromRgba(0xFF6C757D);
+
+qint64 reminderListId(const json::object &record)
+{
+    return asInt(member(record, "id")).value_or(0);
+}
+
+} // namespace
+
+QWidget *ReminderPage::_remindersTab()
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = reminderTabColumn(column);
+    if (_canCreate())
+        column->addWidget(
+            reminderAddRow(reminderText(u"reminder.add"_s, u"Thêm lịch nhắc"_s), u"addReminder"_s,
+                           [this] { runDetached(_reminderDialog(std::nullopt), {}, &_life); }));
+    const bool canEdit = _canEdit();
+    const bool canDelete = _canDelete();
+    const QString editTip = reminderText(u"common.sua"_s, u"Sửa"_s);
+    const QString sendTip = reminderText(u"reminder.test_send"_s, u"Gửi thử"_s);
+    const QString deleteTip = reminderText(u"common.xoa"_s, u"Xóa"_s);
+    const QString onText = reminderText(u"reminder.status_on"_s, u"Đang bật"_s);
+    const QString offText = reminderText(u"reminder.status_off"_s, u"Tắt"_s);
+    const QString actionsTitle = reminderText(u"common.thao_tac"_s, u"Thao tác"_s);
+
+    QList<WebRow> rows;
+    rows.reserve(_reminders.value->size());
+    for (const json::object &r : *_reminders.value) {
+        WebRow row;
+        row.reserve(7);
+        row << WebCell(asStr(member(r, "title")));
+        row << WebCell(asStr(member(r, "category_name")));
+        row << WebCell(_repeatLabel(asStr(member(r, "repeat_type"))));
+        row << WebCell(asStr(member(r, "next_occurrence_date")));
+        const json::value &priority = member(r, "priority");
+        row << WebCell::badge(_priorityLabel(priority), priorityColor(priority));
+        const bool on = asInt(member(r, "status")).value_or(0) == 1;
+        row << WebCell::badge(on ? onText : offText, on ? kReminderListGreen : kReminderListGrey);
+        if (canEdit || canDelete) {
+            const int count = (canEdit ? 2 : 0) + (canDelete ? 1 : 0);
+            row << WebCell::widget(new ReminderRowActions(
+                count,
+                [this, r, canEdit, canDelete, editTip, sendTip, deleteTip] {
+                    QList<QWidget *> buttons;
+                    if (canEdit) {
+                        buttons << reminderRowButton(
+                            Glyph::pen, AppColor::secondary, editTip, u"editReminder"_s,
+                            [this, r] { runDetached(_reminderDialog(r), {}, &_life); });
+                        buttons << reminderRowButton(ReminderGlyph::paperPlane, AppColor::info,
+                                                     sendTip, u"testSendReminder"_s, [this, r] {
+                                                         runDetached(_testSend(r), {}, &_life);
+                                                     });
+                    }
+                    if (canDelete)
+                        buttons << reminderRowButton(
+                            Glyph::trash, AppColor::danger, deleteTip, u"deleteReminder"_s,
+                            [this, r] { runDetached(_deleteReminder(r), {}, &_life); });
+                    return buttons;
+                },
+                actionsTitle));
+        } else {
+            row << WebCell();
+        }
+        rows << std::move(row);
+    }
+    auto *table = new WebTable(
+        {{reminderText(u"common.ten"_s, u"Tên"_s), 2},
+         {reminderText(u"reminder.col_category"_s, u"Danh mục"_s), 1},
+         {reminderText(u"reminder.col_repeat"_s, u"Lặp"_s), 1},
+         {reminderText(u"reminder.col_next"_s, u"Lần tới"_s), 1},
+         {reminderText(u"reminder.col_priority"_s, u"Ưu tiên"_s), 1},
+         {reminderText(u"reminder.col_status"_s, u"Trạng thái"_s), 1},
+         {actionsTitle, 1}},
+        std::move(rows), {.emptyText = reminderText(u"reminder.empty"_s, u"Chưa có lịch nhắc"_s)});
+    table->setObjectName(u"remindersTable"_s);
+    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
+    column->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> ReminderPage::_deleteReminder(Object record)
+{
+    auto alive = _life.watch();
+    const QString question = reminderText(u"reminder.confirm_delete"_s, u"Xóa lịch nhắc"_s) +
+                             u" \""_s + asStr(member(record, "title")) + u"\"?"_s;
+    if (!co_await _askDelete(question))
+        co_return;
+    try {
+        co_await _repo->deleteReminder(reminderListId(record));
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _toast(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _reminders.value.reset();
+    _redraw(1);
+    _loadReminders();
+}
+
+QCoro::Task<> ReminderPage::_testSend(Object record)
+{
+    auto alive = _life.watch();
+    Object answer;
+    try {
+        answer = co_await _repo->testSend(reminderListId(record));
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _toast(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    const QString sent = _strs(member(answer, "sent")).join(u", "_s);
+    if (sent.isEmpty())
+        _toast(reminderText(u"reminder.test_failed"_s, u"Gửi thử thất bại"_s));
+    else
+        _toast(reminderText(u"reminder.test_sent"_s, u"Đã gửi thử qua:"_s) + u' ' + sent);
+}

@@ -1,0 +1,120 @@
+#include "modules/reminder/reminder_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/json_utils.h"
+#include "core/lazy_tabs.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "modules/reminder/reminder_repository.h"
+#include "modules/reminder/reminder_ui.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The server reports a stored token as true or 1.
+bool reminderHasToken(const json::value &v)
+{
+    return (v.is_bool() && v.get_bool()) || (v.is_number() && asInt(v) == 1);
+}
+
+} // namespace
+
+QWidget *ReminderPage::_settingsTab()
+{
+    const Object &settings = *_settings.value;
+    if (!_settingsFilled) {
+        _settingsFilled = true;
+        _settingsActive = asInt(member(settings, "is_active")).value_or(0) == 1;
+        _settingsChatId = asStr(member(settings, "telegram_chat_id"));
+    }
+    const bool can = _canSettings();
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = reminderTabColumn(column);
+
+    auto *form = new QWidget;
+    auto *rows = new QVBoxLayout(form);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *active = new QCheckBox(reminderText(u"reminder.settings_active"_s, u"Bật nhắc nhở"_s));
+    active->setObjectName(u"settingsActive"_s);
+    active->setChecked(_settingsActive);
+    active->setEnabled(can);
+    connect(active, &QCheckBox::toggled, active, [this](bool on) { _settingsActive = on; });
+    rows->addWidget(active);
+
+    auto *chat = new QLineEdit(_settingsChatId);
+    chat->setObjectName(u"settingsChatId"_s);
+    chat->setEnabled(can);
+    connect(chat, &QLineEdit::textChanged, chat,
+            [this](const QString &text) { _settingsChatId = text; });
+    rows->addWidget(formField(u"Telegram Chat ID"_s, chat));
+
+    auto *token = new QLineEdit(_settingsToken);
+    token->setObjectName(u"settingsToken"_s);
+    token->setEchoMode(QLineEdit::Password);
+    token->setEnabled(can);
+    token->setPlaceholderText(reminderHasToken(member(settings, "has_bot_token"))
+                                  ? u"•••••••• ("_s +
+                                        reminderText(u"reminder.token_saved"_s, u"đã lưu"_s) + u')'
+                                  : u"123456789:ABC-xyz..."_s);
+    connect(token, &QLineEdit::textChanged, token,
+            [this](const QString &text) { _settingsToken = text; });
+    rows->addWidget(formField(
+        u"Telegram Bot Token"_s, token,
+        {.help = reminderText(u"reminder.token_hint"_s, u"Để trống để giữ token hiện tại."_s)}));
+
+    if (can) {
+        auto *save = new WebButton(reminderText(u"common.luu"_s, u"Lưu"_s),
+                                   [this] { runDetached(_saveSettings(), {}, &_life); });
+        save->setObjectName(u"settingsSave"_s);
+        save->setEnabled(!_settingsSaving);
+        auto *line = new QHBoxLayout;
+        line->addStretch(1);
+        line->addWidget(save);
+        rows->addLayout(line);
+    }
+    column->addWidget(new WebCard(
+        form, {.title = reminderText(u"reminder.settings_title"_s, u"Cấu hình nhắc nhở"_s),
+               .accent = AppColor::primary}));
+    column->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> ReminderPage::_saveSettings()
+{
+    if (_settingsSaving)
+        co_return;
+    auto alive = _life.watch();
+    json::object body;
+    body["is_active"] = _settingsActive ? 1 : 0;
+    body["telegram_chat_id"] = toJson(_settingsChatId.trimmed());
+    body["telegram_bot_token"] = toJson(_settingsToken.trimmed());
+    _settingsSaving = true;
+    _redraw(3);
+    try {
+        co_await _repo->saveSettings(std::move(body));
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _settingsSaving = false;
+        _redraw(3);
+        _toast(e.message());
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _settingsSaving = false;
+    _settingsToken.clear();
+    _toast(reminderText(u"reminder.saved"_s, u"Đã lưu cấu hình."_s));
+    _settings.value.reset();
+    _settingsFilled = false;
+    _redraw(3);
+    _loadSettings();
+}
