@@ -317,13 +317,15 @@ void BoardCardList::mousePressEvent(QMouseEvent *event)
 
 void BoardCardList::mouseMoveEvent(QMouseEvent *event)
 {
-    if (_pressed < 0 || !_canEdit || !(event->buttons() & Qt::LeftButton))
+    if (_pressed < 0 || !(event->buttons() & Qt::LeftButton))
         return;
     if ((event->position().toPoint() - _pressAt).manhattanLength() <
         QApplication::startDragDistance())
         return;
     const int index = _pressed;
     _pressed = -1;
+    if (!_canEdit)
+        return; // moved away: no click either
     _startDrag(index, _pressAt);
 }
 
@@ -403,6 +405,7 @@ void BoardCardList::_startDrag(int index, QPoint grab)
     const BoardCard &card = _cards.at(index);
     auto *mime = new QMimeData;
     mime->setData(QString::fromLatin1(kBoardLeadMime), jsonText(card.lead));
+    mime->setData(QString::fromLatin1(kBoardTokenMime), _boardToken);
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(cardPixmap(index, 0.85));
@@ -410,6 +413,9 @@ void BoardCardList::_startDrag(int index, QPoint grab)
     _dragging = card.identity;
     update();
     QPointer<BoardCardList> self(this);
+    Q_EMIT dragStarted(drag);
+    if (!self)
+        return;
     // The toolkit's drag runs until the button is released.
     drag->exec(Qt::MoveAction);
     if (!self)
@@ -420,8 +426,8 @@ void BoardCardList::_startDrag(int index, QPoint grab)
 
 // ---- the column ----
 
-BoardColumn::BoardColumn(const BoardActions *actions, QObject *boardTag, QWidget *parent)
-    : QWidget(parent), _actions(actions), _boardTag(boardTag), _accent(kBoardMuted)
+BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWidget *parent)
+    : QWidget(parent), _actions(actions), _boardToken(std::move(boardToken)), _accent(kBoardMuted)
 {
     setFixedWidth(kWidth);
     setAcceptDrops(true);
@@ -459,7 +465,7 @@ BoardColumn::BoardColumn(const BoardActions *actions, QObject *boardTag, QWidget
     column->addWidget(head);
 
     _cards = new BoardCardList(actions);
-    _cards->setBoardTag(boardTag);
+    _cards->setBoardToken(_boardToken);
     auto *holder = new QWidget;
     holder->setAutoFillBackground(false);
     auto *holderLine = new QVBoxLayout(holder);
@@ -515,12 +521,10 @@ void BoardColumn::paintEvent(QPaintEvent *)
     p.fillRect(QRect(0, 0, width(), 3), _accent);
 }
 
-std::optional<json::object> BoardColumn::acceptedLead(const QObject *source,
-                                                      const QMimeData *mime) const
+std::optional<json::object> BoardColumn::acceptedLead(const QMimeData *mime) const
 {
-    // Only cards of this very board: drops from other programs have no source.
-    const auto *from = qobject_cast<const BoardCardList *>(source);
-    if (!from || !_boardTag || from->boardTag() != _boardTag.data() || !mime ||
+    if (!mime || _boardToken.isEmpty() ||
+        mime->data(QString::fromLatin1(kBoardTokenMime)) != _boardToken ||
         !mime->hasFormat(QString::fromLatin1(kBoardLeadMime)))
         return std::nullopt;
     const std::optional<json::value> parsed =
@@ -543,7 +547,7 @@ void BoardColumn::_setLit(bool lit)
 
 void BoardColumn::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (acceptedLead(event->source(), event->mimeData())) {
+    if (acceptedLead(event->mimeData())) {
         event->acceptProposedAction();
         _setLit(true);
     } else {
@@ -568,7 +572,7 @@ void BoardColumn::dragLeaveEvent(QDragLeaveEvent *event)
 void BoardColumn::dropEvent(QDropEvent *event)
 {
     _setLit(false);
-    const std::optional<json::object> lead = acceptedLead(event->source(), event->mimeData());
+    const std::optional<json::object> lead = acceptedLead(event->mimeData());
     if (!lead) {
         event->ignore();
         return;

@@ -5,6 +5,7 @@
 // accessibility tree and reachable by keyboard (arrows move, Enter opens, the menu key or
 // Shift+F10 opens the move menu).
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -14,13 +15,16 @@
 #include <functional>
 #include <optional>
 
+class QDrag;
 class QLabel;
 class QScrollArea;
 class WebButton;
 
-// The data type a dragged card carries: the lead map as JSON text. Only this program's board
-// reads it.
+// The data type a dragged card carries: the lead map as JSON text, beside the token of the
+// board it came from. A board takes only drags that carry its own token, so drops from other
+// programs (and other boards) are refused.
 inline constexpr char kBoardLeadMime[] = "application/x-palora-board-lead+json";
+inline constexpr char kBoardTokenMime[] = "application/x-palora-board-token";
 
 struct BoardActions {
     std::function<void(const boost::json::object &lead)> open;
@@ -73,10 +77,14 @@ public:
     quint64 generation() const { return _generation; }
     // The card as the drag shows it.
     QPixmap cardPixmap(int index, qreal opacity) const;
-    QObject *boardTag() const { return _boardTag; }
-    void setBoardTag(QObject *tag) { _boardTag = tag; }
+    const QByteArray &boardToken() const { return _boardToken; }
+    void setBoardToken(QByteArray token) { _boardToken = std::move(token); }
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // Just before the toolkit's drag takes over (tests look at the drag here).
+    void dragStarted(QDrag *drag);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -102,7 +110,7 @@ private:
     QPoint _pressAt;
     QString _dragging;
     quint64 _generation = 0;
-    QPointer<QObject> _boardTag;
+    QByteArray _boardToken;
 };
 
 // One stage: header with name, count and sum (and the add button), then its cards scrolling on
@@ -112,7 +120,7 @@ class BoardColumn : public QWidget {
 public:
     static constexpr int kWidth = 292;
 
-    BoardColumn(const BoardActions *actions, QObject *boardTag, QWidget *parent = nullptr);
+    BoardColumn(const BoardActions *actions, QByteArray boardToken, QWidget *parent = nullptr);
 
     void setStage(const boost::json::object &stage, bool canEdit, bool canCreate);
     const boost::json::object &stage() const { return _stage; }
@@ -120,9 +128,8 @@ public:
     QColor accent() const { return _accent; }
     BoardCardList *cards() const { return _cards; }
     QScrollArea *scroller() const { return _scroll; }
-    // Whether a lead dragged from `source` with `mime` would be taken here.
-    std::optional<boost::json::object> acceptedLead(const QObject *source,
-                                                    const class QMimeData *mime) const;
+    // The lead a drag with `mime` carries, when this column takes it.
+    std::optional<boost::json::object> acceptedLead(const class QMimeData *mime) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -135,7 +142,7 @@ private:
     void _setLit(bool lit);
 
     const BoardActions *_actions;
-    QPointer<QObject> _boardTag;
+    QByteArray _boardToken;
     boost::json::object _stage;
     QColor _accent;
     bool _lit = false;

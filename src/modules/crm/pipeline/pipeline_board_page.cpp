@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QUuid>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +46,8 @@ QString boardStageIdentity(const json::object &stage, int index)
 
 PipelineBoardPage::PipelineBoardPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                      QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _token(QUuid::createUuid().toByteArray()), _ctx(std::move(ctx)),
+      _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"pipelineBoardPage"_s);
     installBoardAccessibility();
@@ -234,7 +236,7 @@ void PipelineBoardPage::_renderColumns()
 
 BoardColumn *PipelineBoardPage::_column(const json::object &stage)
 {
-    auto *column = new BoardColumn(&_actions, this, _row);
+    auto *column = new BoardColumn(&_actions, _token, _row);
     column->setStage(stage, _ctx.can(u"pipeline.leads.edit"_s),
                      _ctx.can(u"pipeline.leads.create"_s));
     return column;

@@ -9,6 +9,7 @@
 #include "modules/crm/pipeline/board_column.h"
 #include "tenant/module_context.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -53,6 +54,7 @@ private:
     QCoro::Task<> _open(boost::json::object lead);
 
     PageLifetime _life;
+    QByteArray _token; // what this board's drags carry
     ModuleContext _ctx;
     QString _key;
     CrmRepository *_repo;
