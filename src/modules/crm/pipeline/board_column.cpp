@@ -57,7 +57,8 @@ QFont boardValueFont()
     return kitFont(13, QFont::DemiBold);
 }
 
-BoardCard boardCardOf(const json::object &lead, int innerWidth)
+BoardCard boardCardOf(const json::object &lead, int innerWidth, bool canEdit,
+                      const QFontMetrics &nameMetrics, const QFontMetrics &smallMetrics)
 {
     BoardCard card;
     card.lead = lead;
@@ -67,6 +68,10 @@ BoardCard boardCardOf(const json::object &lead, int innerWidth)
     card.value = formatCurrency(member(lead, "value"), asStr(member(lead, "currency")));
     card.assignee = asStr(member(lead, "assigned_name"));
     card.followUp = leadDateTime(member(lead, "next_follow_up"));
+    card.shownName = nameMetrics.elidedText(card.name, Qt::ElideRight,
+                                            canEdit ? innerWidth - 24 : innerWidth);
+    card.shownCompany = smallMetrics.elidedText(card.company, Qt::ElideRight, innerWidth);
+    card.shownAssignee = smallMetrics.elidedText(card.assignee, Qt::ElideRight, innerWidth - 18);
     int h = kBoardPad + kBoardLine;
     if (!card.company.isEmpty())
         h += kBoardSmallLine;
@@ -139,8 +144,10 @@ void BoardCardList::setLeads(const QList<json::object> &leads, bool canEdit)
     const int inner = kCardWidth - 2 * kBoardPad;
     int top = 0;
     int kept = -1;
+    const QFontMetrics nameMetrics(boardNameFont());
+    const QFontMetrics smallMetrics(boardSmallFont());
     for (const json::object &lead : leads) {
-        BoardCard card = boardCardOf(lead, inner);
+        BoardCard card = boardCardOf(lead, inner, canEdit, nameMetrics, smallMetrics);
         card.top = top;
         top += card.height + kCardGap;
         if (!currentIdentity.isEmpty() && card.identity == currentIdentity)
@@ -235,17 +242,16 @@ void BoardCardList::_paintCard(QPainter &p, const BoardCard &card, QPoint at, bo
     p.setFont(boardNameFont());
     p.setPen(AppColor::text);
     p.drawText(QRect(x, y, nameWidth, kBoardLine), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(boardNameFont()).elidedText(card.name, Qt::ElideRight, nameWidth));
+               card.shownName);
     if (_canEdit)
         paintGlyph(p, QRectF(at.x() + kCardWidth - kBoardPad - 16, y + 1, 16, 16),
                    Glyph::ellipsisVertical, kBoardMuted);
     y += kBoardLine;
-    const QFontMetrics small(boardSmallFont());
     if (!card.company.isEmpty()) {
         p.setFont(boardSmallFont());
         p.setPen(kBoardMuted);
         p.drawText(QRect(x, y, inner, kBoardSmallLine), Qt::AlignLeft | Qt::AlignVCenter,
-                   small.elidedText(card.company, Qt::ElideRight, inner));
+                   card.shownCompany);
         y += kBoardSmallLine;
     }
     p.setFont(boardValueFont());
@@ -257,11 +263,11 @@ void BoardCardList::_paintCard(QPainter &p, const BoardCard &card, QPoint at, bo
         p.setFont(boardSmallFont());
         p.setPen(kBoardMuted);
         p.drawText(QRect(x + 18, y, inner - 18, kBoardLine), Qt::AlignLeft | Qt::AlignVCenter,
-                   small.elidedText(text, Qt::ElideRight, inner - 18));
+                   text);
         y += kBoardLine;
     };
     if (!card.assignee.isEmpty())
-        iconLine(Glyph::user, card.assignee);
+        iconLine(Glyph::user, card.shownAssignee);
     if (!card.followUp.isEmpty())
         iconLine(Glyph::calendar, card.followUp);
     for (const BoardCard::Tag &tag : card.tags)
@@ -450,7 +456,9 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
     _summary->setObjectName(u"stageSummary"_s);
     _summary->setTextFormat(Qt::PlainText);
     _summary->setFont(kitFont(12));
-    _summary->setStyleSheet(u"color: #6C757D;"_s);
+    QPalette summaryPalette = _summary->palette();
+    summaryPalette.setColor(QPalette::WindowText, kBoardMuted);
+    _summary->setPalette(summaryPalette);
     titles->addWidget(_summary);
     headLine->addLayout(titles, 1);
     const QString addTip = boardText(u"them_lead"_s, u"Thêm lead"_s);
@@ -474,7 +482,9 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
     holderLine->addWidget(_cards);
     _empty = new QLabel(boardText(u"khong_co_lead"_s, u"Không có lead"_s));
     _empty->setObjectName(u"boardNoLeads"_s);
-    _empty->setStyleSheet(u"color: #6C757D;"_s);
+    QPalette grey = _empty->palette();
+    grey.setColor(QPalette::WindowText, kBoardMuted);
+    _empty->setPalette(grey);
     _empty->setAlignment(Qt::AlignCenter);
     holderLine->addWidget(_empty);
     holderLine->addStretch(1);
@@ -484,8 +494,9 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
     _scroll->setWidget(holder);
-    _scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: "
-                           u"transparent; }"_s);
+    // The column paints its own colour; the scroller and its viewport let it show through.
+    _scroll->setAutoFillBackground(false);
+    _scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 }
 

@@ -43,6 +43,10 @@ struct BoardCard {
     QString value;
     QString assignee;
     QString followUp;
+    // The lines as painted, cut to the card's width once when the board arrives.
+    QString shownName;
+    QString shownCompany;
+    QString shownAssignee;
     struct Tag {
         QString name;
         QColor color;
