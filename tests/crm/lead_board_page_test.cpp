@@ -276,8 +276,8 @@ void LeadBoardPageTest::dragMovesToAnotherStage()
     const bool started = f.dragCard(u"stage-11"_s, 0, [&](QDrag *drag) {
         QVERIFY(drag->mimeData()->hasFormat(QString::fromLatin1(kBoardLeadMime)));
         QVERIFY(!drag->mimeData()->hasText());
-        const json::value lead = *parseJson(drag->mimeData()->data(
-            QString::fromLatin1(kBoardLeadMime)));
+        const json::value lead =
+            *parseJson(drag->mimeData()->data(QString::fromLatin1(kBoardLeadMime)));
         QCOMPARE(lead, json::value(f.cards(u"stage-11"_s)->cards().at(0).lead));
         QCOMPARE(drag->hotSpot(), f.cardPoint(u"stage-11"_s, 0) - list->cardRect(0).topLeft());
         QCOMPARE(drag->pixmap().deviceIndependentSize().toSize(), list->cardRect(0).size());
@@ -345,8 +345,7 @@ void LeadBoardPageTest::ownColumnAndForeignDropsAreRefused()
                               Qt::LeftButton, {});
         QApplication::sendEvent(own, &enter);
         litOwn = own->lit() || enter.isAccepted();
-        QDropEvent drop(own->rect().center(), Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
-                        {});
+        QDropEvent drop(own->rect().center(), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
         QApplication::sendEvent(own, &drop);
     });
     QVERIFY(!litOwn);
@@ -369,8 +368,8 @@ void LeadBoardPageTest::moveMenu()
         texts << a->text();
         enabled << a->isEnabled();
     }
-    QCOMPARE(texts, (QStringList{u"Chuyển sang Mới"_s, u"Chuyển sang Báo giá"_s,
-                                 u"Chuyển sang Chốt"_s}));
+    QCOMPARE(texts,
+             (QStringList{u"Chuyển sang Mới"_s, u"Chuyển sang Báo giá"_s, u"Chuyển sang Chốt"_s}));
     QCOMPARE(enabled, (QList<bool>{false, true, true}));
     menu->actions().at(1)->trigger();
     QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
@@ -404,7 +403,9 @@ void LeadBoardPageTest::keyboardAndAccessibility()
                  u", Nguyễn Thị Lan, 2026-12-20 09:30, VIP, Tết"_s);
     QCOMPARE(iface->child(0)->role(), QAccessible::ListItem);
     QVERIFY(iface->child(0)->state().focusable);
-    QVERIFY(!f.column(u"stage-12"_s)->findChild<WebButton *>(u"boardAddLead"_s)->accessibleName()
+    QVERIFY(!f.column(u"stage-12"_s)
+                 ->findChild<WebButton *>(u"boardAddLead"_s)
+                 ->accessibleName()
                  .isEmpty());
 }
 
@@ -494,8 +495,8 @@ void LeadBoardPageTest::badInputNeverCrashes()
         QDragEnterEvent enter(four->rect().center(), Qt::MoveAction, drag->mimeData(),
                               Qt::LeftButton, {});
         QApplication::sendEvent(four, &enter);
-        QDropEvent drop(four->rect().center(), Qt::MoveAction, drag->mimeData(),
-                        Qt::LeftButton, {});
+        QDropEvent drop(four->rect().center(), Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
+                        {});
         QApplication::sendEvent(four, &drop);
     });
     letTimePass(std::chrono::milliseconds(100));

@@ -150,8 +150,7 @@ void PipelinesPageTest::cardsBadgesAndStages()
     QCOMPARE(f.badges(0),
              (QStringList{u"Mặc định"_s, u"Auto-rotate (12h)"_s, u"Tắt"_s, u"18 lead"_s}));
     // A platform pipeline (editable 1, not true); JSON true and false count like 1 and 0.
-    QCOMPARE(f.badges(1),
-             (QStringList{u"Mặc định"_s, u"Tắt"_s, u"Nền tảng"_s, u"0 lead"_s}));
+    QCOMPARE(f.badges(1), (QStringList{u"Mặc định"_s, u"Tắt"_s, u"Nền tảng"_s, u"0 lead"_s}));
     auto *badge = f.cards().at(0)->findChild<WebBadge *>(u"pipelineBadge"_s);
     QCOMPARE(badge->badgeStyle().textColor, QColor::fromRgba(0xFF00A0FD));
     QCOMPARE(badge->badgeStyle().color.alpha(), 38); // 15 %
@@ -176,8 +175,8 @@ void PipelinesPageTest::rightsFollowTheRouteKey_data()
     QTest::newRow("pipelines key") << QStringList{kManage} << kManage << true;
     QTest::newRow("settings key, pipelines right")
         << QStringList{kManage} << u"pipeline.settings.manage"_s << false;
-    QTest::newRow("settings key and right") << QStringList{u"pipeline.settings.manage"_s}
-                                            << u"pipeline.settings.manage"_s << true;
+    QTest::newRow("settings key and right")
+        << QStringList{u"pipeline.settings.manage"_s} << u"pipeline.settings.manage"_s << true;
 }
 
 void PipelinesPageTest::rightsFollowTheRouteKey()
@@ -217,9 +216,9 @@ void PipelinesPageTest::newPipelineForm()
     pressButton(form->findChild<QAbstractButton *>(u"pipelineFormSave"_s), u"pipelineFormSave"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kPipelines).size(), 1);
     const json::value body = *f.server.requestsTo("POST", kPipelines).first().json;
-    QCOMPARE(keysOf(body), (QStringList{u"name"_s, u"description"_s, u"is_default"_s,
-                                        u"auto_rotate"_s, u"rotate_interval_hours"_s,
-                                        u"is_active"_s}));
+    QCOMPARE(keysOf(body),
+             (QStringList{u"name"_s, u"description"_s, u"is_default"_s, u"auto_rotate"_s,
+                          u"rotate_interval_hours"_s, u"is_active"_s}));
     QCOMPARE(body, *parseJson(R"({"name": "Khách lẻ OTA", "description": "", "is_default": 0,
       "auto_rotate": 0, "rotate_interval_hours": 24, "is_active": 1})"));
     QTRY_COMPARE(noticeText(), u"Đã lưu pipeline."_s);
@@ -280,8 +279,8 @@ void PipelinesPageTest::stageForm()
     pressButton(form->findChild<QAbstractButton *>(u"stageFormSave"_s), u"stageFormSave"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kStages).size(), 1);
     const json::value body = *f.server.requestsTo("POST", kStages).first().json;
-    QCOMPARE(keysOf(body), (QStringList{u"pipeline_id"_s, u"name"_s, u"color"_s,
-                                        u"probability"_s, u"sla_hours"_s, u"auto_action"_s}));
+    QCOMPARE(keysOf(body), (QStringList{u"pipeline_id"_s, u"name"_s, u"color"_s, u"probability"_s,
+                                        u"sla_hours"_s, u"auto_action"_s}));
     QCOMPARE(body, *parseJson(R"({"pipeline_id": 1, "name": "Đặt cọc", "color": "#22c55e",
       "probability": 0, "sla_hours": 150, "auto_action": null})"));
     QTRY_COMPARE(noticeText(), u"Đã lưu giai đoạn."_s);
@@ -297,10 +296,8 @@ void PipelinesPageTest::stageForm()
             edit->findChild<QComboBox *>(u"stageAutoAction"_s)->setCurrentIndex(0);
         pressButton(edit->findChild<QAbstractButton *>(u"stageFormSave"_s), u"stageFormSave"_s);
         QTRY_COMPARE(f.server.requestsTo("PATCH", kStages + u"/12"_s).size(), round + 1);
-        const json::value sent = member(*f.server.requestsTo("PATCH", kStages + u"/12"_s)
-                                             .at(round)
-                                             .json,
-                                        "auto_action");
+        const json::value sent =
+            member(*f.server.requestsTo("PATCH", kStages + u"/12"_s).at(round).json, "auto_action");
         QCOMPARE(sent, round == 0 ? json::value("escalate") : json::value(nullptr));
         QTRY_VERIFY(!f.dialog(u"stageForm"_s));
     }
@@ -352,8 +349,8 @@ void PipelinesPageTest::failedLoadAndEmptyList()
     }
     CrmWindow w;
     w.server.on("GET", kPipelines, Reply::fail(u"Không có quyền"_s, 403));
-    auto *page = new PipelinesPage(ModuleContext({}, {kManage}), u"k"_s, w.repo, kManage,
-                                   &w.window);
+    auto *page =
+        new PipelinesPage(ModuleContext({}, {kManage}), u"k"_s, w.repo, kManage, &w.window);
     page->show();
     QLabel *error = nullptr;
     QTRY_VERIFY((error = page->findChild<QLabel *>(u"pipelinesError"_s)));

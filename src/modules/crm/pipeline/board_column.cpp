@@ -68,8 +68,8 @@ BoardCard boardCardOf(const json::object &lead, int innerWidth, bool canEdit,
     card.value = formatCurrency(member(lead, "value"), asStr(member(lead, "currency")));
     card.assignee = asStr(member(lead, "assigned_name"));
     card.followUp = leadDateTime(member(lead, "next_follow_up"));
-    card.shownName = nameMetrics.elidedText(card.name, Qt::ElideRight,
-                                            canEdit ? innerWidth - 24 : innerWidth);
+    card.shownName =
+        nameMetrics.elidedText(card.name, Qt::ElideRight, canEdit ? innerWidth - 24 : innerWidth);
     card.shownCompany = smallMetrics.elidedText(card.company, Qt::ElideRight, innerWidth);
     card.shownAssignee = smallMetrics.elidedText(card.assignee, Qt::ElideRight, innerWidth - 18);
     int h = kBoardPad + kBoardLine;
@@ -87,7 +87,8 @@ BoardCard boardCardOf(const json::object &lead, int innerWidth, bool canEdit,
         int y = h;
         int rowHeight = 0;
         for (const json::object &tag : tags) {
-            BoardCard::Tag t{asStr(member(tag, "name")), leadColor(asStr(member(tag, "color"))), {}};
+            BoardCard::Tag t{
+                asStr(member(tag, "name")), leadColor(asStr(member(tag, "color"))), {}};
             QSize size = badgeSize(t.name);
             size.setWidth(qMin(size.width(), innerWidth));
             if (x > 0 && x + size.width() > innerWidth) {
@@ -135,9 +136,8 @@ BoardCardList::BoardCardList(const BoardActions *actions, QWidget *parent)
 
 void BoardCardList::setLeads(const QList<json::object> &leads, bool canEdit)
 {
-    const QString currentIdentity = _current >= 0 && _current < _cards.size()
-                                        ? _cards.at(_current).identity
-                                        : QString();
+    const QString currentIdentity =
+        _current >= 0 && _current < _cards.size() ? _cards.at(_current).identity : QString();
     _canEdit = canEdit;
     _cards.clear();
     _cards.reserve(leads.size());
@@ -462,10 +462,12 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
     titles->addWidget(_summary);
     headLine->addLayout(titles, 1);
     const QString addTip = boardText(u"them_lead"_s, u"Thêm lead"_s);
-    _add = new WebButton({}, [this] {
-        if (_actions->add)
-            _actions->add(asInt(member(_stage, "id")).value_or(0));
-    }, {.icon = Glyph::plus, .color = AppColor::secondary, .outlined = true});
+    _add = new WebButton({},
+                         [this] {
+                             if (_actions->add)
+                                 _actions->add(asInt(member(_stage, "id")).value_or(0));
+                         },
+                         {.icon = Glyph::plus, .color = AppColor::secondary, .outlined = true});
     _add->setObjectName(u"boardAddLead"_s);
     _add->setToolTip(addTip);
     _add->setFixedSize(28, 28);

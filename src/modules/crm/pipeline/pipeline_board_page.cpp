@@ -225,8 +225,9 @@ void PipelineBoardPage::_renderColumns()
     // Tab order follows the board: each column's add button, then its cards.
     QWidget *previous = nullptr;
     for (BoardColumn *column : std::as_const(_order)) {
-        for (QWidget *w : {static_cast<QWidget *>(column->findChild<WebButton *>(u"boardAddLead"_s)),
-                           static_cast<QWidget *>(column->cards())}) {
+        for (QWidget *w :
+             {static_cast<QWidget *>(column->findChild<WebButton *>(u"boardAddLead"_s)),
+              static_cast<QWidget *>(column->cards())}) {
             if (previous)
                 setTabOrder(previous, w);
             previous = w;

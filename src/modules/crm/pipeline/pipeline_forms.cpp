@@ -83,8 +83,8 @@ public:
         column->addWidget(_active);
         column->addStretch(1);
         setUpFrame(content, 480, u"pipelineForm"_s, [this] { runDetached(_save(), {}, &_life); });
-        const QList<QWidget *> order{_name,   _description, _interval,      _default,
-                                     _autoRotate, _active,  cancelButton(), saveButton()};
+        const QList<QWidget *> order{_name,       _description, _interval,      _default,
+                                     _autoRotate, _active,      cancelButton(), saveButton()};
         for (qsizetype i = 1; i < order.size(); ++i)
             setTabOrder(order.at(i - 1), order.at(i));
         _name->setFocus();
@@ -150,9 +150,9 @@ public:
             color = u"#22c55e"_s;
         _name = pipelineFormLine(asStr(member(s, "name")), u"stageName"_s, false);
         _color = pipelineFormLine(color, u"stageColor"_s, false);
-        _probability = pipelineFormLine(
-            QString::number(asInt(member(s, "probability")).value_or(0)), u"stageProbability"_s,
-            true);
+        _probability =
+            pipelineFormLine(QString::number(asInt(member(s, "probability")).value_or(0)),
+                             u"stageProbability"_s, true);
         _sla = pipelineFormLine(QString::number(asInt(member(s, "sla_hours")).value_or(0)),
                                 u"stageSla"_s, true);
         _action = new QComboBox;
@@ -177,13 +177,13 @@ public:
         column->addWidget(
             formField(pipelineFormText(u"ten_giai_doan"_s, u"Tên giai đoạn *"_s), _name));
         column->addWidget(formField(pipelineFormText(u"mau"_s, u"Màu (#rrggbb)"_s), _color));
-        column->addWidget(formRow(
-            {formField(pipelineFormText(u"xac_suat"_s, u"Xác suất (%)"_s), _probability),
-             formField(u"SLA (h)"_s, _sla)}));
+        column->addWidget(
+            formRow({formField(pipelineFormText(u"xac_suat"_s, u"Xác suất (%)"_s), _probability),
+                     formField(u"SLA (h)"_s, _sla)}));
         column->addWidget(formField(actionLabel, _action));
         column->addStretch(1);
         setUpFrame(content, 480, u"stageForm"_s, [this] { runDetached(_save(), {}, &_life); });
-        const QList<QWidget *> order{_name, _color,         _probability, _sla,
+        const QList<QWidget *> order{_name,   _color,         _probability, _sla,
                                      _action, cancelButton(), saveButton()};
         for (qsizetype i = 1; i < order.size(); ++i)
             setTabOrder(order.at(i - 1), order.at(i));
@@ -254,8 +254,8 @@ std::optional<qint64> pipelineWholeNumber(const QString &text)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QCoro::Task<std::optional<json::object>>
-showPipelineForm(QWidget *context, CrmRepository &repo, std::optional<json::object> pipeline)
+QCoro::Task<std::optional<json::object>> showPipelineForm(QWidget *context, CrmRepository &repo,
+                                                          std::optional<json::object> pipeline)
 {
     QPointer<PipelineForm> form = new PipelineForm(repo, std::move(pipeline), context);
     co_return co_await pipelineFormResult(form);

@@ -15,7 +15,8 @@ class QWidget;
 // The dialog "pipelineForm": fields "pipelineName", "pipelineDescription", "pipelineInterval",
 // check boxes "pipelineDefault", "pipelineAutoRotate", "pipelineActive"; none for a new one.
 QCoro::Task<std::optional<boost::json::object>>
-showPipelineForm(QWidget *context, CrmRepository &repo, std::optional<boost::json::object> pipeline);
+showPipelineForm(QWidget *context, CrmRepository &repo,
+                 std::optional<boost::json::object> pipeline);
 
 // The dialog "stageForm": fields "stageName", "stageColor", "stageProbability", "stageSla" and
 // the drop-down "stageAutoAction"; `stage` none for a new stage of `pipeline`.

@@ -20,7 +20,7 @@ std::optional<bool> pipelineFlag(const json::value &value)
         return value.get_bool();
     if (value.is_int64() || value.is_uint64() || value.is_string()) {
         const std::optional<qint64> n = value.is_string()
-                                            ? (asStr(value) == u"1"  ? std::optional<qint64>(1)
+                                            ? (asStr(value) == u"1"   ? std::optional<qint64>(1)
                                                : asStr(value) == u"0" ? std::optional<qint64>(0)
                                                                       : std::nullopt)
                                             : asInt(value);

@@ -177,8 +177,9 @@ void PipelinesPage::_render()
     } else if (!_pipelines) {
         column->addWidget(loadingSpinnerRow(40));
     } else if (_pipelines->isEmpty()) {
-        QLabel *text = pipelinesLabel(t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s),
-                                      kitFont(14), kPipelinesGrey);
+        QLabel *text =
+            pipelinesLabel(t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s),
+                           kitFont(14), kPipelinesGrey);
         text->setObjectName(u"pipelinesEmpty"_s);
         column->addWidget(new WebCard(text));
     } else {
@@ -234,22 +235,22 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
     line->addWidget(titles, 1);
 
     if (manage) {
-        line->addWidget(crmRowButton(Glyph::copy, kPipelinesBlue,
-                                     pipelinesText(u"nhan_ban"_s, u"Nhân bản"_s),
-                                     u"duplicatePipeline"_s, [this, pipeline] {
-                                         runDetached(_duplicate(pipeline), {}, &_life);
-                                     }),
-                        0, Qt::AlignTop);
+        line->addWidget(
+            crmRowButton(Glyph::copy, kPipelinesBlue, pipelinesText(u"nhan_ban"_s, u"Nhân bản"_s),
+                         u"duplicatePipeline"_s,
+                         [this, pipeline] { runDetached(_duplicate(pipeline), {}, &_life); }),
+            0, Qt::AlignTop);
         if (editable) {
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                         t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                         u"editPipeline"_s, [this, pipeline] {
+                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editPipeline"_s,
+                                         [this, pipeline] {
                                              runDetached(_pipelineForm(pipeline), {}, &_life);
                                          }),
                             0, Qt::AlignTop);
             line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                         u"deletePipeline"_s, [this, pipeline] {
+                                         u"deletePipeline"_s,
+                                         [this, pipeline] {
                                              runDetached(_deletePipeline(pipeline), {}, &_life);
                                          }),
                             0, Qt::AlignTop);
@@ -260,11 +261,10 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
     for (const json::object &stage : leadMapList(member(pipeline, "stages")))
         column->addWidget(_stageRow(pipeline, stage, editable));
     if (manage && editable) {
-        auto *add = new WebButton(pipelinesText(u"them_giai_doan"_s, u"Thêm giai đoạn"_s),
-                                  [this, pipeline] {
-                                      runDetached(_stageForm(pipeline, {}), {}, &_life);
-                                  },
-                                  {.icon = Glyph::plus, .color = kPipelinesBlue, .outlined = true});
+        auto *add =
+            new WebButton(pipelinesText(u"them_giai_doan"_s, u"Thêm giai đoạn"_s),
+                          [this, pipeline] { runDetached(_stageForm(pipeline, {}), {}, &_life); },
+                          {.icon = Glyph::plus, .color = kPipelinesBlue, .outlined = true});
         add->setObjectName(u"addStageButton"_s);
         auto *holder = new QWidget;
         auto *row = new QHBoxLayout(holder);
@@ -314,16 +314,13 @@ QWidget *PipelinesPage::_stageRow(const json::object &pipeline, const json::obje
     limit->setObjectName(u"stageSla"_s);
     line->addWidget(limit);
     if (_canManage() && editable) {
-        line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                     t(u"admin.app.common.sua"_s, u"Sửa"_s) + u": "_s + name,
-                                     u"editStage"_s, [this, pipeline, stage] {
-                                         runDetached(_stageForm(pipeline, stage), {}, &_life);
-                                     }));
-        line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
-                                     t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s + name,
-                                     u"deleteStage"_s, [this, stage] {
-                                         runDetached(_deleteStage(stage), {}, &_life);
-                                     }));
+        line->addWidget(crmRowButton(
+            Glyph::pen, AppColor::secondary,
+            t(u"admin.app.common.sua"_s, u"Sửa"_s) + u": "_s + name, u"editStage"_s,
+            [this, pipeline, stage] { runDetached(_stageForm(pipeline, stage), {}, &_life); }));
+        line->addWidget(crmRowButton(
+            Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s + name,
+            u"deleteStage"_s, [this, stage] { runDetached(_deleteStage(stage), {}, &_life); }));
     }
     row->setAccessibleName(order + u". "_s + name + u", "_s + probability + u", "_s + sla);
     return row;
@@ -345,8 +342,7 @@ QCoro::Task<> PipelinesPage::_pipelineForm(std::optional<json::object> pipeline)
 QCoro::Task<> PipelinesPage::_stageForm(json::object pipeline, std::optional<json::object> stage)
 {
     // A stage is written only under a pipeline (and, when edited, a stage) with a real id.
-    if (!_canManage() || !asInt(member(pipeline, "id")) ||
-        (stage && !asInt(member(*stage, "id"))))
+    if (!_canManage() || !asInt(member(pipeline, "id")) || (stage && !asInt(member(*stage, "id"))))
         co_return;
     auto alive = _life.watch();
     const std::optional<json::object> saved =
