@@ -470,7 +470,6 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
                          {.icon = Glyph::plus, .color = AppColor::secondary, .outlined = true});
     _add->setObjectName(u"boardAddLead"_s);
     _add->setToolTip(addTip);
-    _add->setFixedSize(28, 28);
     headLine->addWidget(_add, 0, Qt::AlignTop);
     column->addWidget(head);
 
@@ -496,6 +495,7 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
     _scroll->setWidget(holder);
+    holder->setAutoFillBackground(false); // setWidget turned it on
     // The column paints its own colour; the scroller and its viewport let it show through.
     _scroll->setAutoFillBackground(false);
     _scroll->viewport()->setAutoFillBackground(false);
