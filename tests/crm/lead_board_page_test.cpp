@@ -131,6 +131,7 @@ private Q_SLOTS:
     void moveMenu();
     void keyboardAndAccessibility();
     void rightsWithoutEdit();
+    void addReadsLookupsOnce_data();
     void addReadsLookupsOnce();
     void failedLookupsOpenNoForm();
     void openReloadsOnlyOnChange();
@@ -424,9 +425,20 @@ void LeadBoardPageTest::rightsWithoutEdit()
     QVERIFY(!f.page->findChild<QMenu *>(u"boardMoveMenu"_s));
 }
 
+void LeadBoardPageTest::addReadsLookupsOnce_data()
+{
+    QTest::addColumn<bool>("canAssign");
+    QTest::newRow("assign right") << true;
+    QTest::newRow("no assign right") << false;
+}
+
 void LeadBoardPageTest::addReadsLookupsOnce()
 {
-    BoardFixture f;
+    QFETCH(bool, canAssign);
+    QStringList rights{u"pipeline.leads.create"_s};
+    if (canAssign)
+        rights << u"pipeline.leads.assign"_s;
+    BoardFixture f(rights);
     f.server.on("GET", kLookups, Reply::ok(*parseJson(R"({
       "pipelines": [{"id": 1, "name": "Khách đoàn", "stages": [{"id": 11, "name": "Mới"},
                                                               {"id": 12, "name": "Báo giá"}]}],
@@ -439,7 +451,7 @@ void LeadBoardPageTest::addReadsLookupsOnce()
         auto *stage = form->findChild<QComboBox *>(u"leadStage"_s);
         QVERIFY(stage);
         QCOMPARE(stage->currentText(), u"Báo giá"_s);
-        QVERIFY(form->findChild<QWidget *>(u"leadAssigned"_s));
+        QCOMPARE(bool(form->findChild<QWidget *>(u"leadAssigned"_s)), canAssign);
         pressButton(form->findChild<QAbstractButton *>(u"leadFormCancel"_s), u"leadFormCancel"_s);
         QTRY_VERIFY(!f.dialog(u"leadForm"_s));
     }
