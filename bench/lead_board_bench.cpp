@@ -130,8 +130,10 @@ int main(int argc, char **argv)
         window.repaint();
         reload.push_back(double(clock.nsecsElapsed()) / 1e6);
 
-        // The dragged card crossing columns: one lights, the one left goes grey.
-        for (int c = 1; c < 5; ++c) {
+        // The dragged card crossing columns: one lights, the one left goes grey. Every other
+        // crossing paints the whole window at once; the rest go through the toolkit's own
+        // update of what changed.
+        for (int c = 1; c < 9; ++c) {
             BoardColumn *left = page->columns().at(c - 1);
             BoardColumn *entered = page->columns().at(c);
             QElapsedTimer frame;
@@ -141,22 +143,22 @@ int main(int argc, char **argv)
             QDragEnterEvent over(entered->rect().center(), Qt::MoveAction, &mime, Qt::LeftButton,
                                  {});
             QApplication::sendEvent(entered, &over);
-            // The toolkit paints the two columns whose colour changed in one pass.
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            drag.push_back(double(frame.nsecsElapsed()) / 1e6);
-            frame.restart();
-            window.repaint();
-            whole.push_back(double(frame.nsecsElapsed()) / 1e6);
+            if (c % 2) {
+                window.repaint();
+                whole.push_back(double(frame.nsecsElapsed()) / 1e6);
+            } else {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                drag.push_back(double(frame.nsecsElapsed()) / 1e6);
+            }
         }
         QDragLeaveEvent leave;
-        QApplication::sendEvent(page->columns().at(4), &leave);
+        QApplication::sendEvent(page->columns().at(8), &leave);
         delete page;
         QCoreApplication::processEvents();
     }
     std::printf("lead board, %d stages, %d leads: first paint median %.1f ms (worst %.1f); "
                 "reload after a move median %.1f ms (worst %.1f); drag repaint median %.2f ms "
-                "(worst %.2f), the whole window %.2f ms\n",
+                "(worst %.2f), painting the whole window %.2f ms\n",
                 kBenchStages, kBenchLeads, leadBoardBenchMedian(first),
                 *std::max_element(first.begin(), first.end()), leadBoardBenchMedian(reload),
                 *std::max_element(reload.begin(), reload.end()), leadBoardBenchMedian(drag),
