@@ -282,6 +282,11 @@ void LeadBoardPageTest::dragMovesToAnotherStage()
         QCOMPARE(lead, json::value(f.cards(u"stage-11"_s)->cards().at(0).lead));
         QCOMPARE(drag->hotSpot(), f.cardPoint(u"stage-11"_s, 0) - list->cardRect(0).topLeft());
         QCOMPARE(drag->pixmap().deviceIndependentSize().toSize(), list->cardRect(0).size());
+        // The picture is the card at 0.85: its white body lets a little through.
+        const QImage picture = drag->pixmap().toImage();
+        const QPoint inside(picture.width() - 8 * int(picture.devicePixelRatio()),
+                            picture.height() - 8 * int(picture.devicePixelRatio()));
+        QVERIFY(qAbs(picture.pixelColor(inside).alpha() - 217) <= 2);
         draggedDuring = list->draggingIdentity();
         QMimeData *mime = drag->mimeData();
         const QPoint at = target->rect().center();

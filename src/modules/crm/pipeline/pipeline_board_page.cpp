@@ -140,10 +140,10 @@ QCoro::Task<> PipelineBoardPage::_load()
         _render();
         co_return;
     }
-    showBoard(std::move(*answer));
+    _show(std::move(*answer));
 }
 
-void PipelineBoardPage::showBoard(json::object board)
+void PipelineBoardPage::_show(json::object board)
 {
     if (const std::optional<qint64> id = asInt(member(member(board, "pipeline"), "id")))
         _chosen = *id;

@@ -37,10 +37,8 @@ public:
     QList<BoardColumn *> columns() const;
     QScrollArea *boardScroller() const { return _scroll; }
 
-    // Reads the board answer (the benchmark feeds it directly).
-    void showBoard(boost::json::object board);
-
 private:
+    void _show(boost::json::object board);
     void _reload();
     void _render();
     void _renderChooser();
