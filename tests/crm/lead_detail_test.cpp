@@ -528,7 +528,8 @@ void LeadDetailTest::demoLead()
     pressButton(CrmWindow::shown(stack, u"editButton"_s).value(0), u"editButton"_s);
     QDialog *form = nullptr;
     QTRY_VERIFY((form = w.dialog(u"leadForm"_s)));
-    QCOMPARE(form->findChild<QComboBox *>(u"leadPipeline"_s)->currentText(), u"Khách đoàn"_s);
+    QCOMPARE(form->findChild<QComboBox *>(u"leadPipeline"_s)->currentText(),
+             u"Khách đoàn & MICE"_s);
     QCOMPARE(form->findChild<QComboBox *>(u"leadStage"_s)->currentText(), u"Báo giá"_s);
     form->reject();
     // The dialog's waiter runs on from the event loop: let it end before the test does.

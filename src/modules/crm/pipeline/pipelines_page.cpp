@@ -1,0 +1,416 @@
+#include "modules/crm/pipeline/pipelines_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/crm_repository.h"
+#include "modules/crm/leads/lead_form.h"
+#include "modules/crm/pipeline/pipeline_forms.h"
+#include "modules/crm/pipeline/pipeline_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QColor kPipelinesBlue = argb(0xFF00A0FD);
+constexpr QColor kPipelinesTeal = argb(0xFF17A2B8);
+constexpr QColor kPipelinesGrey = argb(0xFF6C757D);
+constexpr QColor kPipelinesOrange = argb(0xFFFF914D);
+
+QString pipelinesText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.pipelines."_s + key, fallback, params);
+}
+
+QLabel *pipelinesLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+    return label;
+}
+
+QString pipelinesNamed(const QString &key, const QString &fallback, const json::object &record)
+{
+    TParams params;
+    params.append({u"name"_s, toJson(asStr(member(record, "name")))});
+    return pipelinesText(key, fallback, params);
+}
+
+bool pipelineEditable(const json::object &pipeline)
+{
+    const json::value &v = member(pipeline, "editable");
+    return v.is_bool() && v.get_bool();
+}
+
+class StageDot : public QWidget {
+public:
+    explicit StageDot(QColor color) : _color(color) { setFixedSize(10, 10); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_color);
+        p.drawEllipse(rect());
+    }
+
+private:
+    QColor _color;
+};
+
+} // namespace
+
+QColor pipelineStageDotColor(const QString &text)
+{
+    static const QRegularExpression sixDigits(u"^#[0-9A-Fa-f]{6}$"_s);
+    if (sixDigits.match(text).hasMatch())
+        return QColor(text);
+    return kPipelinesBlue;
+}
+
+PipelinesPage::PipelinesPage(ModuleContext ctx, QString key, CrmRepository &repo,
+                             QString managePermission, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _managePermission(std::move(managePermission))
+{
+    setObjectName(u"pipelinesPage"_s);
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        auto *add = new WebButton(pipelinesText(u"them_pipeline"_s, u"Thêm pipeline"_s),
+                                  [this] { runDetached(_pipelineForm({}), {}, &_life); },
+                                  {.icon = Glyph::plus, .color = kPipelinesBlue});
+        add->setObjectName(u"addPipelineButton"_s);
+        actions << add;
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(
+        new PageHeader(pipelinesText(u"quan_ly_pipeline"_s, u"Quản lý Pipeline"_s), actions));
+    _list = new QVBoxLayout;
+    _list->setSpacing(12);
+    column->addLayout(_list);
+    column->addStretch(1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    _render();
+    _reload();
+}
+
+PipelinesPage::~PipelinesPage()
+{
+    _life.end();
+}
+
+bool PipelinesPage::_canManage() const
+{
+    return _ctx.can(_managePermission);
+}
+
+void PipelinesPage::_reload()
+{
+    runDetached(_load(), {}, &_life);
+}
+
+QCoro::Task<> PipelinesPage::_load()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    std::optional<json::object> answer;
+    QString error;
+    try {
+        QCoro::Task<json::object> request = _repo->pipelines();
+        answer = co_await std::move(request);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    if (alive.expired() || seq != _seq)
+        co_return;
+    if (answer) {
+        _pipelines = leadMapList(member(*answer, "pipelines"));
+        _error.reset();
+    } else {
+        _error = error;
+    }
+    _render();
+}
+
+void PipelinesPage::_render()
+{
+    if (_shown) {
+        _shown->hide();
+        _shown->deleteLater();
+    }
+    auto *body = new QWidget;
+    body->setObjectName(u"pipelinesBody"_s);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (_error) {
+        QLabel *text = errorText(*_error);
+        text->setObjectName(u"pipelinesError"_s);
+        column->addWidget(new WebCard(text));
+    } else if (!_pipelines) {
+        column->addWidget(loadingSpinnerRow(40));
+    } else if (_pipelines->isEmpty()) {
+        QLabel *text =
+            pipelinesLabel(t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s),
+                           kitFont(14), kPipelinesGrey);
+        text->setObjectName(u"pipelinesEmpty"_s);
+        column->addWidget(new WebCard(text));
+    } else {
+        for (const json::object &pipeline : std::as_const(*_pipelines))
+            column->addWidget(_pipelineCard(pipeline));
+    }
+    _shown = body;
+    _list->addWidget(body);
+}
+
+QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
+{
+    const bool editable = pipelineEditable(pipeline);
+    const bool manage = _canManage();
+    const QString name = asStr(member(pipeline, "name"));
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *heading = new QWidget;
+    heading->setObjectName(u"pipelineHeading"_s);
+    auto *line = new QHBoxLayout(heading);
+    line->setContentsMargins(16, 12, 12, 12);
+    line->setSpacing(8);
+    auto *titles = new QWidget;
+    auto *flow = new FlowLayout(6, 4, titles);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QLabel *title = pipelinesLabel(name, kitFont(15, QFont::Bold), AppColor::text);
+    title->setObjectName(u"pipelineName"_s);
+    flow->addWidget(title);
+    QStringList badges;
+    const auto badge = [&](const QString &text, const QColor &color) {
+        WebBadge *b = pipelineTintBadge(text, color);
+        b->setObjectName(u"pipelineBadge"_s);
+        flow->addWidget(b);
+        badges << text;
+    };
+    if (pipelineFlag(member(pipeline, "is_default")) == true)
+        badge(pipelinesText(u"mac_dinh_badge"_s, u"Mặc định"_s), kPipelinesBlue);
+    if (pipelineFlag(member(pipeline, "auto_rotate")) == true) {
+        const std::optional<qint64> hours = asInt(member(pipeline, "rotate_interval_hours"));
+        badge(u"Auto-rotate ("_s + (hours ? QString::number(*hours) : u"?"_s) + u"h)"_s,
+              kPipelinesTeal);
+    }
+    if (pipelineFlag(member(pipeline, "is_active")) == false)
+        badge(pipelinesText(u"tat"_s, u"Tắt"_s), kPipelinesGrey);
+    if (!editable)
+        badge(t(u"admin.app.pipeline_sources.nen_tang"_s, u"Nền tảng"_s), kPipelinesGrey);
+    badge(QString::number(asInt(member(pipeline, "lead_count")).value_or(0)) + u' ' +
+              t(u"admin.app.pipeline_sources.lead"_s, u"lead"_s),
+          kPipelinesOrange);
+    line->addWidget(titles, 1);
+
+    if (manage) {
+        line->addWidget(
+            crmRowButton(Glyph::copy, kPipelinesBlue, pipelinesText(u"nhan_ban"_s, u"Nhân bản"_s),
+                         u"duplicatePipeline"_s,
+                         [this, pipeline] { runDetached(_duplicate(pipeline), {}, &_life); }),
+            0, Qt::AlignTop);
+        if (editable) {
+            line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
+                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editPipeline"_s,
+                                         [this, pipeline] {
+                                             runDetached(_pipelineForm(pipeline), {}, &_life);
+                                         }),
+                            0, Qt::AlignTop);
+            line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
+                                         t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                                         u"deletePipeline"_s,
+                                         [this, pipeline] {
+                                             runDetached(_deletePipeline(pipeline), {}, &_life);
+                                         }),
+                            0, Qt::AlignTop);
+        }
+    }
+    column->addWidget(heading);
+
+    for (const json::object &stage : leadMapList(member(pipeline, "stages")))
+        column->addWidget(_stageRow(pipeline, stage, editable));
+    if (manage && editable) {
+        auto *add =
+            new WebButton(pipelinesText(u"them_giai_doan"_s, u"Thêm giai đoạn"_s),
+                          [this, pipeline] { runDetached(_stageForm(pipeline, {}), {}, &_life); },
+                          {.icon = Glyph::plus, .color = kPipelinesBlue, .outlined = true});
+        add->setObjectName(u"addStageButton"_s);
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(16, 8, 16, 12);
+        row->addWidget(add);
+        row->addStretch(1);
+        column->addWidget(holder);
+    } else {
+        column->addSpacing(4);
+    }
+
+    auto *card = new WebCard(body, {.accent = kPipelinesBlue, .padding = {}});
+    card->setObjectName(u"pipelineCard"_s);
+    card->setAccessibleName(name + u", "_s + badges.join(u", "_s));
+    return card;
+}
+
+QWidget *PipelinesPage::_stageRow(const json::object &pipeline, const json::object &stage,
+                                  bool editable)
+{
+    auto *row = new QFrame;
+    row->setObjectName(u"stageRow"_s);
+    row->setStyleSheet(u"QFrame#stageRow { border-top: 1px solid #DEE2E6; }"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 6, 12, 6);
+    line->setSpacing(10);
+    const QString name = asStr(member(stage, "name"));
+    const QString order = QString::number(asInt(member(stage, "order")).value_or(0));
+    const QString probability =
+        QString::number(asInt(member(stage, "probability")).value_or(0)) + u'%';
+    const QString sla =
+        u"SLA "_s + QString::number(asInt(member(stage, "sla_hours")).value_or(0)) + u'h';
+    QLabel *number = pipelinesLabel(order, kitFont(12), kPipelinesGrey);
+    number->setObjectName(u"stageOrder"_s);
+    number->setMinimumWidth(18);
+    line->addWidget(number);
+    auto *dot = new StageDot(pipelineStageDotColor(asStr(member(stage, "color"))));
+    dot->setObjectName(u"stageDot"_s);
+    line->addWidget(dot);
+    QLabel *title = pipelinesLabel(name, kitFont(14), AppColor::text);
+    title->setObjectName(u"stageName"_s);
+    line->addWidget(title, 1);
+    QLabel *chance = pipelinesLabel(probability, kitFont(13), kPipelinesGrey);
+    chance->setObjectName(u"stageProbability"_s);
+    line->addWidget(chance);
+    QLabel *limit = pipelinesLabel(sla, kitFont(13), kPipelinesGrey);
+    limit->setObjectName(u"stageSla"_s);
+    line->addWidget(limit);
+    if (_canManage() && editable) {
+        line->addWidget(crmRowButton(
+            Glyph::pen, AppColor::secondary,
+            t(u"admin.app.common.sua"_s, u"Sửa"_s) + u": "_s + name, u"editStage"_s,
+            [this, pipeline, stage] { runDetached(_stageForm(pipeline, stage), {}, &_life); }));
+        line->addWidget(crmRowButton(
+            Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s + name,
+            u"deleteStage"_s, [this, stage] { runDetached(_deleteStage(stage), {}, &_life); }));
+    }
+    row->setAccessibleName(order + u". "_s + name + u", "_s + probability + u", "_s + sla);
+    return row;
+}
+
+QCoro::Task<> PipelinesPage::_pipelineForm(std::optional<json::object> pipeline)
+{
+    if (!_canManage() || (pipeline && !asInt(member(*pipeline, "id"))))
+        co_return;
+    auto alive = _life.watch();
+    const std::optional<json::object> saved =
+        co_await showPipelineForm(this, *_repo, std::move(pipeline));
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, pipelinesText(u"da_luu"_s, u"Đã lưu pipeline."_s));
+    _reload();
+}
+
+QCoro::Task<> PipelinesPage::_stageForm(json::object pipeline, std::optional<json::object> stage)
+{
+    // A stage is written only under a pipeline (and, when edited, a stage) with a real id.
+    if (!_canManage() || !asInt(member(pipeline, "id")) || (stage && !asInt(member(*stage, "id"))))
+        co_return;
+    auto alive = _life.watch();
+    const std::optional<json::object> saved =
+        co_await showStageForm(this, *_repo, std::move(pipeline), std::move(stage));
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, pipelinesText(u"da_luu_giai_doan"_s, u"Đã lưu giai đoạn."_s));
+    _reload();
+}
+
+QCoro::Task<> PipelinesPage::_duplicate(json::object pipeline)
+{
+    const std::optional<qint64> id = asInt(member(pipeline, "id"));
+    if (!id || !_canManage())
+        co_return;
+    auto alive = _life.watch();
+    try {
+        QCoro::Task<json::object> request = _repo->duplicatePipeline(*id);
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    showSnack(this, pipelinesText(u"da_nhan_ban"_s, u"Đã nhân bản pipeline."_s));
+    _reload();
+}
+
+QCoro::Task<> PipelinesPage::_deletePipeline(json::object pipeline)
+{
+    const std::optional<qint64> id = asInt(member(pipeline, "id"));
+    if (!id || !_canManage())
+        co_return;
+    auto alive = _life.watch();
+    CrmRepository *r = _repo;
+    const qint64 pipelineId = *id;
+    std::function<QCoro::Task<json::value>()> remove = [r, pipelineId] {
+        return r->deletePipeline(pipelineId);
+    };
+    const QString title = pipelinesText(u"xoa_pipeline"_s, u"Xoá pipeline"_s);
+    const QString message = pipelinesNamed(
+        u"xoa_pipeline_hoi"_s, u"Xoá pipeline \"{name}\" và toàn bộ giai đoạn?"_s, pipeline);
+    const QString done = pipelinesText(u"da_xoa_pipeline"_s, u"Đã xoá pipeline."_s);
+    const bool deleted =
+        co_await crmConfirmedDelete(this, alive, title, message, std::move(remove), done);
+    if (deleted && !alive.expired())
+        _reload();
+}
+
+QCoro::Task<> PipelinesPage::_deleteStage(json::object stage)
+{
+    const std::optional<qint64> id = asInt(member(stage, "id"));
+    if (!id || !_canManage())
+        co_return;
+    auto alive = _life.watch();
+    CrmRepository *r = _repo;
+    const qint64 stageId = *id;
+    std::function<QCoro::Task<json::value>()> remove = [r, stageId] {
+        return r->deletePipelineStage(stageId);
+    };
+    const QString title = pipelinesText(u"xoa_giai_doan"_s, u"Xoá giai đoạn"_s);
+    const QString message =
+        pipelinesNamed(u"xoa_giai_doan_hoi"_s, u"Xoá giai đoạn \"{name}\"?"_s, stage);
+    const QString done = pipelinesText(u"da_xoa_giai_doan"_s, u"Đã xoá giai đoạn."_s);
+    const bool deleted =
+        co_await crmConfirmedDelete(this, alive, title, message, std::move(remove), done);
+    if (deleted && !alive.expired())
+        _reload();
+}
