@@ -2,6 +2,7 @@
 
 #include "core/page_header.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
