@@ -1,5 +1,6 @@
 #include "modules/restaurant/setup/setup_parts.h"
 
+#include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -54,6 +55,31 @@ QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString 
     button->setFocusPolicy(Qt::StrongFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void setupRowActions(QHBoxLayout *row, const QString &editName, std::function<void()> onEdit,
+                     const QString &deleteName, std::function<void()> onDelete)
+{
+    row->setSpacing(2);
+    QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
+                                        t(u"admin.app.common.sua"_s, u"Sửa"_s), editName);
+    QObject::connect(edit, &QToolButton::clicked, edit, std::move(onEdit));
+    row->addWidget(edit);
+    QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
+                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName);
+    QObject::connect(remove, &QToolButton::clicked, remove, std::move(onDelete));
+    row->addWidget(remove);
+    row->addStretch(1);
+}
+
+QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEdit,
+                             const QString &deleteName, std::function<void()> onDelete)
+{
+    auto *cell = new QWidget;
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    setupRowActions(row, editName, std::move(onEdit), deleteName, std::move(onDelete));
+    return cell;
 }
 
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget)

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -27,6 +29,15 @@ QWidget *setupErrorCard(const QString &message);
 // An icon-only button whose tooltip is also its accessible name.
 QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString &tip,
                              const QString &name);
+
+// A row's "Sửa" (pen) and "Xóa" (trash) icon buttons, named `editName` and `deleteName`, added
+// to `row` 2 px apart and held to the left by a stretch.
+void setupRowActions(QHBoxLayout *row, const QString &editName, std::function<void()> onEdit,
+                     const QString &deleteName, std::function<void()> onDelete);
+
+// The same buttons in a table cell of their own, without margins.
+QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEdit,
+                             const QString &deleteName, std::function<void()> onDelete);
 
 // Puts `widget` (or nothing) in `slot` in place of what it held.
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget);

@@ -234,19 +234,10 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     column->addWidget(badge, 0, Qt::AlignLeft);
     if (_canManage()) {
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(2);
-        QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
-                                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"tableEdit"_s);
-        connect(edit, &QToolButton::clicked, this,
-                [this, area, table] { runDetached(_tableForm(area, table), {}, &_life); });
-        buttons->addWidget(edit);
-        QToolButton *remove =
-            setupIconButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                            u"tableDelete"_s);
-        connect(remove, &QToolButton::clicked, this,
-                [this, table] { runDetached(_deleteTable(table), {}, &_life); });
-        buttons->addWidget(remove);
-        buttons->addStretch(1);
+        setupRowActions(
+            buttons, u"tableEdit"_s,
+            [this, area, table] { runDetached(_tableForm(area, table), {}, &_life); },
+            u"tableDelete"_s, [this, table] { runDetached(_deleteTable(table), {}, &_life); });
         column->addLayout(buttons);
     }
     tile->setAccessibleName(name);
