@@ -17,7 +17,7 @@
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/hotels/hotel_form_page.h"
 #include "modules/pms/hotels/hotel_staff_page.h"
-#include "modules/pms/pms_page_frame.h"
+#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
@@ -296,17 +296,9 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
 QCoro::Task<> HotelsPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, done);
-    reload();
+    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    if (ran && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> HotelsPage::_makeDefault(qint64 id, QPointer<WebButton> button)

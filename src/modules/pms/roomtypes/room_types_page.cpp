@@ -16,7 +16,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
-#include "modules/pms/pms_page_frame.h"
+#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/roomtypes/room_form_page.h"
 #include "modules/pms/roomtypes/room_labels.h"
@@ -566,17 +566,9 @@ QCoro::Task<> RoomTypesPage::_delete(QString title, QString message, Action acti
     const bool yes = co_await confirmDialog(this, title, message);
     if (alive.expired() || !yes)
         co_return;
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, done);
-    reload();
+    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    if (ran && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> RoomTypesPage::_push(QWidget *page)

@@ -15,7 +15,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/pms_repository.h"
-#include "modules/pms/pms_page_frame.h"
+#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/services/service_catalog_dialogs.h"
 
 #include <QBoxLayout>
@@ -477,16 +477,9 @@ void ServiceCatalogPage::_refreshAddButtons()
 QCoro::Task<bool> ServiceCatalogPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    if (!ran || alive.expired())
         co_return false;
-    }
-    if (alive.expired())
-        co_return false;
-    showSnack(this, done);
     reload();
     co_return true;
 }

@@ -1,5 +1,7 @@
-#include "modules/pms/pms_page_frame.h"
+#include "modules/pms/pms_list_parts.h"
 
+#include "core/api_client.h"
+#include "core/notices.h"
 #include "core/page_header.h"
 
 #include <QScrollArea>
@@ -22,4 +24,21 @@ QVBoxLayout *pmsListPageFrame(QWidget *page, QWidget *header)
     outer->setContentsMargins({});
     outer->addWidget(pageScroll(content));
     return body;
+}
+
+QCoro::Task<bool> pmsRunAction(QWidget *page, std::weak_ptr<void> alive,
+                               std::function<QCoro::Task<boost::json::value>()> action,
+                               QString done)
+{
+    try {
+        co_await action();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(page, e.message(), {.error = true});
+        co_return false;
+    }
+    if (alive.expired())
+        co_return false;
+    showSnack(page, done);
+    co_return true;
 }
