@@ -200,16 +200,14 @@ QCoro::Task<> OutletsPage::_delete(json::object outlet)
     if (!confirmed || alive.expired())
         co_return;
     const qint64 id = asInt(member(outlet, "id")).value_or(0);
-    try {
-        co_await _repo->deleteOutlet(id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    QCoro::Task<json::object> request = _repo->deleteOutlet(id);
+    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = *failure;
         _render();
         co_return;
     }
-    if (alive.expired())
-        co_return;
     co_await _load();
 }

@@ -447,15 +447,13 @@ QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
 QCoro::Task<> PrintersPage::_change(QCoro::Task<json::object> request)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = *failure;
         _render();
         co_return;
     }
-    if (!alive.expired())
-        _load();
+    _load();
 }

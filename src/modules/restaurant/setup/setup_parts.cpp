@@ -1,5 +1,6 @@
 #include "modules/restaurant/setup/setup_parts.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -102,6 +103,16 @@ QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question)
     const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
     const bool answer = co_await askYesNo(context, title, question, yes, no);
     co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<json::object> request)
+{
+    try {
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        co_return e.message();
+    }
+    co_return std::nullopt;
 }
 
 QStringList setupTexts(const json::value &list)

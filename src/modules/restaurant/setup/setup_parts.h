@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <boost/json/object.hpp>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QBoxLayout;
@@ -44,6 +45,9 @@ void setupReplaceIn(QBoxLayout *slot, QWidget *widget);
 
 // "Xác nhận xóa" with `question`, "Hủy" (no) and "Xóa" (yes); any other close answers no.
 QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question);
+
+// Awaits `request`: the message of its ApiException, or nothing when it went through.
+QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<boost::json::object> request);
 
 // The texts of a JSON list (its text elements, in order); empty for anything else.
 QStringList setupTexts(const boost::json::value &list);

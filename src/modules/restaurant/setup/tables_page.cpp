@@ -373,15 +373,13 @@ QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
 QCoro::Task<> RestaurantTablesPage::_delete(QCoro::Task<json::object> request)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = *failure;
         _render();
         co_return;
     }
-    if (!alive.expired())
-        _load();
+    _load();
 }
