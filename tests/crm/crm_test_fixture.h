@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
+#include "core/navigation.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_repository.h"
 #include "support/test_server.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -123,6 +125,36 @@ struct CrmWindow {
     ApiClient api;
     CrmRepository repo;
     QWidget window;
+};
+
+// What a page opened on a stack answered when it closed.
+struct Closing {
+    bool closed = false;
+    QVariant result;
+};
+
+// Awaits `opened`, a detail page's open, and records its answer in `closing`.
+inline QCoro::Task<> recordClosing(QCoro::Task<bool> opened, std::shared_ptr<Closing> closing)
+{
+    closing->result = co_await std::move(opened);
+    closing->closed = true;
+}
+
+// A window with a page stack of 1200 by 800 in it, whose first page `first` opens the detail
+// page under test: runDetached(recordClosing(openXDetail(first, ...), closing)).
+struct CrmDetailWindow : CrmWindow {
+    CrmDetailWindow()
+    {
+        stack = new PageStack(&window);
+        stack->resize(1200, 800);
+        stack->show();
+        first = new QWidget;
+        stack->setFirstPage(first);
+    }
+
+    PageStack *stack = nullptr;
+    QWidget *first = nullptr;
+    std::shared_ptr<Closing> closing = std::make_shared<Closing>();
 };
 
 // A window with one CRM form dialog open in it: openForm starts the form's task and waits for
