@@ -1,8 +1,8 @@
 #include "modules/pms/pms_list_parts.h"
 
-#include "core/api_client.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/request_notice.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,15 +30,11 @@ QCoro::Task<bool> pmsRunAction(QWidget *page, std::weak_ptr<void> alive,
                                std::function<QCoro::Task<boost::json::value>()> action,
                                QString done)
 {
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(page, e.message(), {.error = true});
-        co_return false;
-    }
-    if (alive.expired())
-        co_return false;
+    QCoro::Task<boost::json::value> request = action();
+    const std::optional<boost::json::value> answer =
+        co_await answerOrNotice(page, alive, std::move(request));
+    if (!answer)
+        co_return false; // failed (the notice is on screen) or the page closed
     showSnack(page, done);
     co_return true;
 }

@@ -21,9 +21,9 @@ class QWidget;
 // page fills on every render. `page` must have no layout yet.
 QVBoxLayout *pmsListPageFrame(QWidget *page, QWidget *header);
 
-// Awaits `action`: its ApiException is shown as a red snack over `page`, success as the snack
-// `done`; true only on success. Once `alive` has expired nothing is shown and the answer is
-// false.
+// Awaits `action` through answerOrNotice: a failure is shown as a red snack over `page`,
+// success as the snack `done`; true only on success. Once `alive` has expired nothing is shown
+// and the answer is false.
 QCoro::Task<bool> pmsRunAction(QWidget *page, std::weak_ptr<void> alive,
                                std::function<QCoro::Task<boost::json::value>()> action,
                                QString done);
