@@ -36,30 +36,14 @@ QString minuteNow()
     return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s);
 }
 
-struct ActivityFormFixture : CrmWindow {
+struct ActivityFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<Saved>> open(std::optional<json::object> preset = std::nullopt)
     {
-        auto out = start(showActivityForm(&window, repo, std::move(preset)));
-        [&] { QTRY_VERIFY(dialog(u"activityForm"_s)); }();
-        form = dialog(u"activityForm"_s);
-        return out;
-    }
-    template<typename W = QWidget>
-    W *find(const QString &name) const
-    {
-        return form->findChild<W *>(name);
+        return openForm(showActivityForm(&window, repo, std::move(preset)), u"activityForm"_s);
     }
     QLineEdit *subject() const { return find<QLineEdit>(u"activitySubject"_s); }
     QLineEdit *date() const { return find<QLineEdit>(u"activityDate"_s); }
     void press(const QString &name) const { pressButton(shown(form, name).value(0), name); }
-    // The chip's text, empty while the three relation buttons show.
-    QString chipText() const
-    {
-        for (QLabel *l : form->findChildren<QLabel *>(u"crmChipText"_s))
-            if (l->isVisible())
-                return l->text();
-        return {};
-    }
     bool chipRemovable() const { return !shown(form, u"crmChipRemove"_s).isEmpty(); }
     int relButtons() const
     {
@@ -82,7 +66,6 @@ struct ActivityFormFixture : CrmWindow {
     {
         QTest::mouseClick(date(), Qt::LeftButton, {}, date()->rect().center());
     }
-    QDialog *form = nullptr;
 };
 
 } // namespace

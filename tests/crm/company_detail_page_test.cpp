@@ -65,30 +65,14 @@ json::object companyAnswer(json::object company = companyRecord())
             {"activities", json::array{}}};
 }
 
-struct Closing {
-    bool closed = false;
-    QVariant result;
-};
-
-QCoro::Task<> openCompanyAndRecord(QWidget *from, CrmRepository *repo, ModuleContext ctx,
-                                   std::shared_ptr<Closing> closing)
-{
-    closing->result = co_await openCompanyDetail(from, *repo, std::move(ctx), 12);
-    closing->closed = true;
-}
-
-struct CompanyDetailFixture : CrmWindow {
+struct CompanyDetailFixture : CrmDetailWindow {
     explicit CompanyDetailFixture(json::object answer = companyAnswer(),
                                   QStringList rights = kAllRights)
     {
         server.on("GET", kCompany, Reply::ok(std::move(answer)));
-        stack = new PageStack(&window);
-        stack->resize(1200, 800);
-        stack->show();
-        auto *first = new QWidget;
-        stack->setFirstPage(first);
         runDetached(
-            openCompanyAndRecord(first, &repo, ModuleContext({}, std::move(rights)), closing));
+            recordClosing(openCompanyDetail(first, repo, ModuleContext({}, std::move(rights)), 12),
+                          closing));
         [this] { QTRY_VERIFY(page() && label(u"companyName"_s)); }();
     }
     CompanyDetailPage *page() const { return stack->findChild<CompanyDetailPage *>(); }
@@ -111,9 +95,6 @@ struct CompanyDetailFixture : CrmWindow {
         [&] { QTRY_VERIFY((d = dialog(name))); }();
         return d;
     }
-
-    PageStack *stack = nullptr;
-    std::shared_ptr<Closing> closing = std::make_shared<Closing>();
 };
 
 QColor tileColor(QWidget *tile)

@@ -31,13 +31,10 @@ QStringList comboTexts(QComboBox *box)
     return texts;
 }
 
-struct FormFixture : CrmWindow {
+struct FormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<bool>> open(std::optional<json::object> company = std::nullopt)
     {
-        auto out = start(showCompanyForm(&window, repo, std::move(company)));
-        [&] { QTRY_VERIFY(dialog(u"companyForm"_s)); }();
-        form = dialog(u"companyForm"_s);
-        return out;
+        return openForm(showCompanyForm(&window, repo, std::move(company)), u"companyForm"_s);
     }
     QLineEdit *field(const char *key) const
     {
@@ -48,7 +45,6 @@ struct FormFixture : CrmWindow {
     {
         pressButton(form->findChild<QAbstractButton *>(u"companyFormSave"_s), u"companyFormSave"_s);
     }
-    QDialog *form = nullptr;
 };
 
 } // namespace

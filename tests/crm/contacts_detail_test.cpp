@@ -71,28 +71,13 @@ Reply contactAnswer(json::object contact = contactRecord(), json::value counts =
     return Reply::ok(std::move(data));
 }
 
-struct Closing {
-    bool closed = false;
-    QVariant result;
-};
-
-QCoro::Task<> openAndRecord(QWidget *from, CrmRepository *repo, ModuleContext ctx,
-                            std::shared_ptr<Closing> closing)
-{
-    closing->result = co_await openContactDetail(from, *repo, std::move(ctx), 31);
-    closing->closed = true;
-}
-
-struct DetailFixture : CrmWindow {
+struct DetailFixture : CrmDetailWindow {
     explicit DetailFixture(Reply answer = contactAnswer(), QStringList rights = kAllRights)
     {
         server.on("GET", kContact, std::move(answer));
-        stack = new PageStack(&window);
-        stack->resize(1200, 800);
-        stack->show();
-        auto *first = new QWidget;
-        stack->setFirstPage(first);
-        runDetached(openAndRecord(first, &repo, ModuleContext({}, std::move(rights)), closing));
+        runDetached(
+            recordClosing(openContactDetail(first, repo, ModuleContext({}, std::move(rights)), 31),
+                          closing));
         [this] { QTRY_VERIFY(page()); }();
         [this] { QTRY_VERIFY(label(u"contactName"_s)); }();
     }
@@ -111,9 +96,6 @@ struct DetailFixture : CrmWindow {
     QAbstractButton *button(const QString &name) const { return shown(page(), name).value(0); }
     void press(const QString &name) const { pressButton(button(name), name); }
     qsizetype loads() const { return server.requestsTo("GET", kContact).size(); }
-
-    PageStack *stack = nullptr;
-    std::shared_ptr<Closing> closing = std::make_shared<Closing>();
 };
 
 } // namespace
@@ -318,7 +300,8 @@ void ContactsDetailTest::failedLoadShowsTheMessage()
     auto *first = new QWidget;
     stack.setFirstPage(first);
     auto closing = std::make_shared<Closing>();
-    runDetached(openAndRecord(first, &w.repo, ModuleContext({}, kAllRights), closing));
+    runDetached(
+        recordClosing(openContactDetail(first, w.repo, ModuleContext({}, kAllRights), 31), closing));
     QLabel *error = nullptr;
     QTRY_VERIFY((error = stack.findChild<QLabel *>(u"errorText"_s)) && error->isVisible());
     QCOMPARE(error->text(), u"Không tìm thấy liên hệ"_s);

@@ -17,16 +17,14 @@ namespace {
 const QString kContacts = u"/api/v1/crm/contacts"_s;
 const QString kCompanyPick = u"/api/v1/crm/companies/pick"_s;
 
-struct ContactFormFixture : CrmWindow {
+struct ContactFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<bool>> open(std::optional<json::object> contact = std::nullopt,
                                         std::optional<json::object> preset = std::nullopt,
                                         bool canCreateCompany = false)
     {
-        auto out = start(showContactForm(&window, repo, canCreateCompany, std::move(contact),
-                                         std::move(preset)));
-        [&] { QTRY_VERIFY(dialog(u"contactForm"_s)); }();
-        form = dialog(u"contactForm"_s);
-        return out;
+        return openForm(showContactForm(&window, repo, canCreateCompany, std::move(contact),
+                                        std::move(preset)),
+                        u"contactForm"_s);
     }
     QLineEdit *field(const char *key) const
     {
@@ -45,7 +43,6 @@ struct ContactFormFixture : CrmWindow {
         [&] { QTRY_VERIFY((picker = dialog(u"recordPicker"_s))); }();
         return picker;
     }
-    QDialog *form = nullptr;
 };
 
 } // namespace

@@ -6,15 +6,19 @@
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
+#include "core/navigation.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_repository.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -121,6 +125,74 @@ struct CrmWindow {
     ApiClient api;
     CrmRepository repo;
     QWidget window;
+};
+
+// What a page opened on a stack answered when it closed.
+struct Closing {
+    bool closed = false;
+    QVariant result;
+};
+
+// Awaits `opened`, a detail page's open, and records its answer in `closing`.
+inline QCoro::Task<> recordClosing(QCoro::Task<bool> opened, std::shared_ptr<Closing> closing)
+{
+    closing->result = co_await std::move(opened);
+    closing->closed = true;
+}
+
+// A window with a page stack of 1200 by 800 in it, whose first page `first` opens the detail
+// page under test: runDetached(recordClosing(openXDetail(first, ...), closing)).
+struct CrmDetailWindow : CrmWindow {
+    CrmDetailWindow()
+    {
+        stack = new PageStack(&window);
+        stack->resize(1200, 800);
+        stack->show();
+        first = new QWidget;
+        stack->setFirstPage(first);
+    }
+
+    PageStack *stack = nullptr;
+    QWidget *first = nullptr;
+    std::shared_ptr<Closing> closing = std::make_shared<Closing>();
+};
+
+// A window with one CRM form dialog open in it: openForm starts the form's task and waits for
+// the dialog named `name`, which `form` then holds.
+struct CrmFormWindow : CrmWindow {
+    template<typename T>
+    std::shared_ptr<Outcome<T>> openForm(QCoro::Task<T> task, const QString &name)
+    {
+        auto out = start(std::move(task));
+        [&] { QTRY_VERIFY(dialog(name)); }();
+        form = dialog(name);
+        return out;
+    }
+    template<typename W = QWidget>
+    W *find(const QString &name) const
+    {
+        return form->findChild<W *>(name);
+    }
+    QString shownIn(const QString &box) const { return find<QComboBox>(box)->currentText(); }
+    void choose(const QString &box, const QString &label) const
+    {
+        chooseText(find<QComboBox>(box), box, label);
+    }
+    // The text of the visible record chip; empty while none shows.
+    QString chipText() const
+    {
+        for (QLabel *l : form->findChildren<QLabel *>(QStringLiteral("crmChipText")))
+            if (l->isVisible())
+                return l->text();
+        return {};
+    }
+    // The body of the last `method` request to `path`; empty when there was none.
+    QString sentBody(const QByteArray &method, const QString &path) const
+    {
+        const auto requests = server.requestsTo(method, path);
+        return requests.isEmpty() ? QString() : requests.last().bodyText();
+    }
+    QDialog *form = nullptr;
 };
 
 } // namespace crmtest

@@ -68,19 +68,7 @@ Reply lookupsReply()
                          ->as_object());
 }
 
-struct Closing {
-    bool closed = false;
-    QVariant result;
-};
-
-QCoro::Task<> openAndRecord(QWidget *from, CrmRepository *repo, ModuleContext ctx,
-                            std::shared_ptr<Closing> closing)
-{
-    closing->result = co_await openLeadDetail(from, *repo, std::move(ctx), 40);
-    closing->closed = true;
-}
-
-struct LeadDetailFixture : CrmWindow {
+struct LeadDetailFixture : CrmDetailWindow {
     explicit LeadDetailFixture(json::object data = detailData(), QStringList rights = kAllRights)
     {
         // The lead's answer can change between loads: tests set `answer` before the next one.
@@ -90,12 +78,9 @@ struct LeadDetailFixture : CrmWindow {
                 return answer;
             return std::nullopt;
         });
-        stack = new PageStack(&window);
-        stack->resize(1200, 800);
-        stack->show();
-        auto *first = new QWidget;
-        stack->setFirstPage(first);
-        runDetached(openAndRecord(first, &repo, ModuleContext({}, std::move(rights)), closing));
+        runDetached(
+            recordClosing(openLeadDetail(first, repo, ModuleContext({}, std::move(rights)), 40),
+                          closing));
         [this] { QTRY_VERIFY(page()); }();
         [this] { QTRY_VERIFY(!texts(u"leadName"_s).isEmpty()); }();
     }
@@ -133,10 +118,7 @@ struct LeadDetailFixture : CrmWindow {
         [this] { QTRY_VERIFY(closing->closed); }();
     }
 
-    Reply answer;
-    PageStack *stack = nullptr;
-    std::shared_ptr<Closing> closing = std::make_shared<Closing>();
-};
+    Reply answer;};
 
 } // namespace
 
@@ -515,10 +497,7 @@ void LeadDetailTest::demoLead()
     stack->setFirstPage(first);
     auto closing = std::make_shared<Closing>();
     runDetached(
-        [](QWidget *from, CrmRepository *repo, std::shared_ptr<Closing> c) -> QCoro::Task<> {
-            c->result = co_await openLeadDetail(from, *repo, ModuleContext({}, kAllRights), 201);
-            c->closed = true;
-        }(first, &w.repo, closing));
+        recordClosing(openLeadDetail(first, w.repo, ModuleContext({}, kAllRights), 201), closing));
     QTRY_COMPARE(visibleTexts(stack, u"leadName"_s), QStringList{u"Đoàn khách Hàn Quốc tháng 3"_s});
     QCOMPARE(visibleTexts(stack, u"noteText"_s).size(), 2);
     QCOMPARE(visibleTable(stack, u"leadActivitiesTable"_s)->rowCount(), 3);

@@ -53,27 +53,15 @@ json::object savedLead()
         ->as_object();
 }
 
-struct LeadFormFixture : CrmWindow {
+struct LeadFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<Saved>> open(bool canAssign = true, LeadFormOptions options = {})
     {
-        auto out = start(showLeadForm(&window, repo, leadLookups(), canAssign, std::move(options)));
-        [&] { QTRY_VERIFY(dialog(u"leadForm"_s)); }();
-        form = dialog(u"leadForm"_s);
-        return out;
-    }
-    template<typename W = QWidget>
-    W *find(const QString &name) const
-    {
-        return form->findChild<W *>(name);
+        return openForm(showLeadForm(&window, repo, leadLookups(), canAssign, std::move(options)),
+                        u"leadForm"_s);
     }
     QLineEdit *field(const char *key) const
     {
         return find<QLineEdit>(u"leadField_"_s + QString::fromLatin1(key));
-    }
-    QString shownIn(const QString &box) const { return find<QComboBox>(box)->currentText(); }
-    void choose(const QString &box, const QString &label) const
-    {
-        chooseText(find<QComboBox>(box), box, label);
     }
     QStringList entries(const QString &box) const
     {
@@ -84,12 +72,6 @@ struct LeadFormFixture : CrmWindow {
         return out;
     }
     void press(const QString &name) const { pressButton(find<QAbstractButton>(name), name); }
-    QString sentBody(const QByteArray &method, const QString &path) const
-    {
-        const auto requests = server.requestsTo(method, path);
-        return requests.isEmpty() ? QString() : requests.last().bodyText();
-    }
-    QDialog *form = nullptr;
 };
 
 } // namespace

@@ -41,44 +41,19 @@ json::object taskRow()
         ->as_object();
 }
 
-struct TaskFormFixture : CrmWindow {
+struct TaskFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<Saved>> open(std::optional<json::object> task = std::nullopt)
     {
-        auto out = start(showTaskForm(&window, repo, taskLookups(), std::move(task)));
-        [&] { QTRY_VERIFY(dialog(u"taskForm"_s)); }();
-        form = dialog(u"taskForm"_s);
-        return out;
-    }
-    template<typename W = QWidget>
-    W *find(const QString &name) const
-    {
-        return form->findChild<W *>(name);
-    }
-    QString shownIn(const QString &box) const { return find<QComboBox>(box)->currentText(); }
-    void choose(const QString &box, const QString &label) const
-    {
-        chooseText(find<QComboBox>(box), box, label);
+        return openForm(showTaskForm(&window, repo, taskLookups(), std::move(task)),
+                        u"taskForm"_s);
     }
     void press(const QString &name) const { pressButton(shown(form, name).value(0), name); }
-    QString chipText() const
-    {
-        for (QLabel *l : form->findChildren<QLabel *>(u"crmChipText"_s))
-            if (l->isVisible())
-                return l->text();
-        return {};
-    }
     int relButtons() const
     {
         return int(shown(form, u"taskRel_company"_s).size() +
                    shown(form, u"taskRel_contact"_s).size() +
                    shown(form, u"taskRel_lead"_s).size());
     }
-    QString sent(const QByteArray &method, const QString &path) const
-    {
-        const auto requests = server.requestsTo(method, path);
-        return requests.isEmpty() ? QString() : requests.last().bodyText();
-    }
-    QDialog *form = nullptr;
 };
 
 } // namespace
@@ -156,7 +131,7 @@ void TaskFormTest::newTaskStartsEmptyAndLeavesAssigneeOut()
     f.press(u"taskFormSave"_s);
     QTRY_VERIFY(out->value);
     QCOMPARE(asInt(member(**out->value, "id")), 90);
-    QCOMPARE(f.sent("POST", kTasks),
+    QCOMPARE(f.sentBody("POST", kTasks),
              u"{\"name\":\"Gọi lại khách\",\"description\":\"\",\"project_id\":0,\"priority\":2,"
              u"\"status\":1,\"startdate\":\"\",\"duedate\":\"\",\"is_public\":false,"
              u"\"billable\":false,\"rel_type\":\"\",\"rel_id\":0}"_s);
@@ -185,7 +160,7 @@ void TaskFormTest::editSendsClearedValues()
     f.server.on("PATCH", path, Reply::ok(json::object{{"id", 8}}));
     f.press(u"taskFormSave"_s);
     QTRY_VERIFY(out->value);
-    QCOMPARE(f.sent("PATCH", path),
+    QCOMPARE(f.sentBody("PATCH", path),
              u"{\"name\":\"Gửi hợp đồng\",\"description\":\"Bản nháp\",\"project_id\":0,"
              u"\"priority\":4,\"status\":3,\"startdate\":\"2025-03-07 08:30:00\",\"duedate\":\"\","
              u"\"is_public\":true,\"billable\":false,\"rel_type\":\"\",\"rel_id\":0,"
@@ -223,8 +198,8 @@ void TaskFormTest::flagsReadBack()
     const QString path = kTasks + u"/8"_s;
     f.server.on("PATCH", path, Reply::ok(json::object{{"id", 8}}));
     f.press(u"taskFormSave"_s);
-    QTRY_VERIFY(!f.sent("PATCH", path).isEmpty());
-    QVERIFY(f.sent("PATCH", path)
+    QTRY_VERIFY(!f.sentBody("PATCH", path).isEmpty());
+    QVERIFY(f.sentBody("PATCH", path)
                 .contains(ticked ? u"\"is_public\":true"_s : u"\"is_public\":false"_s));
 }
 
@@ -246,7 +221,7 @@ void TaskFormTest::pickedRecordBecomesTheChip()
     f.server.on("POST", kTasks, Reply::ok(json::object{{"id", 91}}));
     f.press(u"taskFormSave"_s);
     QTRY_VERIFY(out->value);
-    QVERIFY(f.sent("POST", kTasks).endsWith(u"\"rel_type\":\"company\",\"rel_id\":5}"_s));
+    QVERIFY(f.sentBody("POST", kTasks).endsWith(u"\"rel_type\":\"company\",\"rel_id\":5}"_s));
 }
 
 void TaskFormTest::datePickerWritesTheDateAlone()
@@ -326,7 +301,7 @@ void TaskFormTest::taskWithoutIdIsCreated()
     f.press(u"taskFormSave"_s);
     QTRY_VERIFY(out->value);
     // Created: nobody chosen, so no assignee is named.
-    QVERIFY(!f.sent("POST", kTasks).contains(u"assigned"_s));
+    QVERIFY(!f.sentBody("POST", kTasks).contains(u"assigned"_s));
 }
 
 QTEST_MAIN(TaskFormTest)

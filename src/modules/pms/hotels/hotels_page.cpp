@@ -17,6 +17,7 @@
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/hotels/hotel_form_page.h"
 #include "modules/pms/hotels/hotel_staff_page.h"
+#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
@@ -97,19 +98,8 @@ HotelsPage::HotelsPage(ModuleContext ctx, QString key, PmsRepository &repo,
         add->setObjectName(u"addHotelButton"_s);
         actions << add;
     }
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 20);
-    column->setSpacing(16);
-    column->addWidget(new PageHeader(hotelsCommon(u"khach_san"_s, u"Khách sạn"_s), actions));
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins({});
-    column->addWidget(holder);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins({});
-    outer->addWidget(pageScroll(content));
+    _bodyLayout = pmsListPageFrame(
+        this, new PageHeader(hotelsCommon(u"khach_san"_s, u"Khách sạn"_s), actions));
     _render();
     reload();
 }
@@ -306,17 +296,9 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
 QCoro::Task<> HotelsPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, done);
-    reload();
+    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    if (ran && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> HotelsPage::_makeDefault(qint64 id, QPointer<WebButton> button)

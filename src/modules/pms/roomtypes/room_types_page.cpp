@@ -16,6 +16,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
+#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/roomtypes/room_form_page.h"
 #include "modules/pms/roomtypes/room_labels.h"
@@ -180,20 +181,8 @@ RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo
         actions << add << import;
     }
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 20);
-    column->setSpacing(16);
-    column->addWidget(
-        new PageHeader(roomTypesCommon(u"quan_ly_phong"_s, u"Quản lý phòng"_s), actions));
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins({});
-    column->addWidget(holder);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins({});
-    outer->addWidget(pageScroll(content));
+    _bodyLayout = pmsListPageFrame(
+        this, new PageHeader(roomTypesCommon(u"quan_ly_phong"_s, u"Quản lý phòng"_s), actions));
 
     _render();
     reload();
@@ -577,17 +566,9 @@ QCoro::Task<> RoomTypesPage::_delete(QString title, QString message, Action acti
     const bool yes = co_await confirmDialog(this, title, message);
     if (alive.expired() || !yes)
         co_return;
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    showSnack(this, done);
-    reload();
+    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    if (ran && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> RoomTypesPage::_push(QWidget *page)

@@ -15,6 +15,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/services/service_catalog_dialogs.h"
 
 #include <QBoxLayout>
@@ -139,19 +140,8 @@ ServiceCatalogPage::ServiceCatalogPage(ModuleContext ctx, QString key, PmsReposi
     _freeUnit->setPlaceholderText(serviceText(u"nhap_don_vi_khac"_s, u"Nhập đơn vị khác"_s));
     _freeUnit->setAccessibleName(_freeUnit->placeholderText());
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 20);
-    column->setSpacing(16);
-    column->addWidget(new PageHeader(serviceText(u"bang_gia_dich_vu"_s, u"Bảng giá dịch vụ"_s)));
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins({});
-    column->addWidget(holder);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins({});
-    outer->addWidget(pageScroll(content));
+    _bodyLayout = pmsListPageFrame(
+        this, new PageHeader(serviceText(u"bang_gia_dich_vu"_s, u"Bảng giá dịch vụ"_s)));
     _render();
     reload();
 }
@@ -487,16 +477,9 @@ void ServiceCatalogPage::_refreshAddButtons()
 QCoro::Task<bool> ServiceCatalogPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    if (!ran || alive.expired())
         co_return false;
-    }
-    if (alive.expired())
-        co_return false;
-    showSnack(this, done);
     reload();
     co_return true;
 }

@@ -163,22 +163,9 @@ QWidget *OutletsPage::_listCard()
                           : WebCell::badge(outletsText(u"ngung_hd"_s, u"Ngừng hoạt động"_s),
                                            AppColor::secondary)};
         if (manage) {
-            auto *actions = new QWidget;
-            auto *h = new QHBoxLayout(actions);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(2);
-            QToolButton *edit =
-                setupIconButton(Glyph::pen, AppColor::secondary,
-                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"outletEdit"_s);
-            connect(edit, &QToolButton::clicked, this, [this, o] { _edit(o); });
-            h->addWidget(edit);
-            QToolButton *remove =
-                setupIconButton(Glyph::trash, AppColor::danger,
-                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"outletDelete"_s);
-            connect(remove, &QToolButton::clicked, this,
-                    [this, o] { runDetached(_delete(o), {}, &_life); });
-            h->addWidget(remove);
-            h->addStretch(1);
+            QWidget *actions = setupRowActionsCell(
+                u"outletEdit"_s, [this, o] { _edit(o); }, u"outletDelete"_s,
+                [this, o] { runDetached(_delete(o), {}, &_life); });
             row.append(WebCell::widget(actions));
         } else {
             row.append(WebCell());
@@ -213,16 +200,14 @@ QCoro::Task<> OutletsPage::_delete(json::object outlet)
     if (!confirmed || alive.expired())
         co_return;
     const qint64 id = asInt(member(outlet, "id")).value_or(0);
-    try {
-        co_await _repo->deleteOutlet(id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    QCoro::Task<json::object> request = _repo->deleteOutlet(id);
+    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = *failure;
         _render();
         co_return;
     }
-    if (alive.expired())
-        co_return;
     co_await _load();
 }

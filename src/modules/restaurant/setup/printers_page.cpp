@@ -282,23 +282,10 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
                                      AppColor::success)
                     : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s), AppColor::secondary)};
             if (manage) {
-                auto *cell = new QWidget;
-                auto *h = new QHBoxLayout(cell);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(2);
-                QToolButton *edit =
-                    setupIconButton(Glyph::pen, AppColor::secondary,
-                                    t(u"admin.app.common.sua"_s, u"Sửa"_s), u"printerEdit"_s);
-                connect(edit, &QToolButton::clicked, this,
-                        [this, gateway, p] { runDetached(_printerForm(gateway, p), {}, &_life); });
-                h->addWidget(edit);
-                QToolButton *remove =
-                    setupIconButton(Glyph::trash, AppColor::danger,
-                                    t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"printerDelete"_s);
-                connect(remove, &QToolButton::clicked, this,
-                        [this, p] { runDetached(_deletePrinter(p), {}, &_life); });
-                h->addWidget(remove);
-                h->addStretch(1);
+                QWidget *cell = setupRowActionsCell(
+                    u"printerEdit"_s,
+                    [this, gateway, p] { runDetached(_printerForm(gateway, p), {}, &_life); },
+                    u"printerDelete"_s, [this, p] { runDetached(_deletePrinter(p), {}, &_life); });
                 row.append(WebCell::widget(cell));
             } else {
                 row.append(WebCell());
@@ -460,15 +447,13 @@ QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
 QCoro::Task<> PrintersPage::_change(QCoro::Task<json::object> request)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = *failure;
         _render();
         co_return;
     }
-    if (!alive.expired())
-        _load();
+    _load();
 }

@@ -1,5 +1,7 @@
 #include "modules/restaurant/setup/setup_parts.h"
 
+#include "core/api_client.h"
+#include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -56,6 +58,31 @@ QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString 
     return button;
 }
 
+void setupRowActions(QHBoxLayout *row, const QString &editName, std::function<void()> onEdit,
+                     const QString &deleteName, std::function<void()> onDelete)
+{
+    row->setSpacing(2);
+    QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
+                                        t(u"admin.app.common.sua"_s, u"Sửa"_s), editName);
+    QObject::connect(edit, &QToolButton::clicked, edit, std::move(onEdit));
+    row->addWidget(edit);
+    QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
+                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName);
+    QObject::connect(remove, &QToolButton::clicked, remove, std::move(onDelete));
+    row->addWidget(remove);
+    row->addStretch(1);
+}
+
+QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEdit,
+                             const QString &deleteName, std::function<void()> onDelete)
+{
+    auto *cell = new QWidget;
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    setupRowActions(row, editName, std::move(onEdit), deleteName, std::move(onDelete));
+    return cell;
+}
+
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget)
 {
     while (QLayoutItem *item = slot->takeAt(0)) {
@@ -76,6 +103,16 @@ QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question)
     const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
     const bool answer = co_await askYesNo(context, title, question, yes, no);
     co_return answer;
+}
+
+QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<json::object> request)
+{
+    try {
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        co_return e.message();
+    }
+    co_return std::nullopt;
 }
 
 QStringList setupTexts(const json::value &list)

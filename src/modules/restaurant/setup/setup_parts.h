@@ -8,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -28,11 +31,23 @@ QWidget *setupErrorCard(const QString &message);
 QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString &tip,
                              const QString &name);
 
+// A row's "Sửa" (pen) and "Xóa" (trash) icon buttons, named `editName` and `deleteName`, added
+// to `row` 2 px apart and held to the left by a stretch.
+void setupRowActions(QHBoxLayout *row, const QString &editName, std::function<void()> onEdit,
+                     const QString &deleteName, std::function<void()> onDelete);
+
+// The same buttons in a table cell of their own, without margins.
+QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEdit,
+                             const QString &deleteName, std::function<void()> onDelete);
+
 // Puts `widget` (or nothing) in `slot` in place of what it held.
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget);
 
 // "Xác nhận xóa" with `question`, "Hủy" (no) and "Xóa" (yes); any other close answers no.
 QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question);
+
+// Awaits `request`: the message of its ApiException, or nothing when it went through.
+QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<boost::json::object> request);
 
 // The texts of a JSON list (its text elements, in order); empty for anything else.
 QStringList setupTexts(const boost::json::value &list);

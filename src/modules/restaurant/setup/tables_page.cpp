@@ -234,19 +234,10 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     column->addWidget(badge, 0, Qt::AlignLeft);
     if (_canManage()) {
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(2);
-        QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
-                                            t(u"admin.app.common.sua"_s, u"Sửa"_s), u"tableEdit"_s);
-        connect(edit, &QToolButton::clicked, this,
-                [this, area, table] { runDetached(_tableForm(area, table), {}, &_life); });
-        buttons->addWidget(edit);
-        QToolButton *remove =
-            setupIconButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                            u"tableDelete"_s);
-        connect(remove, &QToolButton::clicked, this,
-                [this, table] { runDetached(_deleteTable(table), {}, &_life); });
-        buttons->addWidget(remove);
-        buttons->addStretch(1);
+        setupRowActions(
+            buttons, u"tableEdit"_s,
+            [this, area, table] { runDetached(_tableForm(area, table), {}, &_life); },
+            u"tableDelete"_s, [this, table] { runDetached(_deleteTable(table), {}, &_life); });
         column->addLayout(buttons);
     }
     tile->setAccessibleName(name);
@@ -382,15 +373,13 @@ QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
 QCoro::Task<> RestaurantTablesPage::_delete(QCoro::Task<json::object> request)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = *failure;
         _render();
         co_return;
     }
-    if (!alive.expired())
-        _load();
+    _load();
 }
