@@ -393,8 +393,8 @@ void Bars::paintEvent(QPaintEvent *)
 
 // ---- Pie ----
 
-PieChart::PieChart(QList<PieSlice> slices, QList<QString> trailers, QList<QColor> colors,
-                   bool hole, QWidget *parent)
+PieChart::PieChart(QList<PieSlice> slices, QList<QString> trailers, QList<QColor> colors, bool hole,
+                   QWidget *parent)
     : QWidget(parent), _colors(std::move(colors))
 {
     setObjectName(u"reportPie"_s);
@@ -412,7 +412,8 @@ PieChart::PieChart(QList<PieSlice> slices, QList<QString> trailers, QList<QColor
         column->addWidget(empty);
         return;
     }
-    auto *area = new PieArea(PieChartPainter(slices, [this](int i) { return colorAt(i); }, hole));
+    auto *area = new PieArea(PieChartPainter(
+        slices, [this](int i) { return colorAt(i); }, hole));
     area->setObjectName(u"pieArea"_s);
     column->addWidget(area, 0, Qt::AlignHCenter);
     auto *legend = new QWidget;

@@ -30,11 +30,11 @@ ReportsPage::ReportsPage(QString key, PmsRepository &repo, SaveTextFunction save
     column->setSpacing(12);
     column->addWidget(
         new PageHeader(t(u"admin.app.reports.bao_cao_thong_ke"_s, u"Báo cáo & Thống kê"_s)));
-    _strip = new PageTabStrip(
-        {{u"reportsTabRevenue"_s, u"Doanh thu"_s, kReportsLineChart},
-         {u"reportsTabStatistics"_s, t(u"admin.app.reports.thong_ke"_s, u"Thống kê"_s),
-          kReportsBarChart}},
-        0, [this](int i) { _go(i == 0 ? u"revenue"_s : u"statistics"_s); });
+    _strip =
+        new PageTabStrip({{u"reportsTabRevenue"_s, u"Doanh thu"_s, kReportsLineChart},
+                          {u"reportsTabStatistics"_s,
+                           t(u"admin.app.reports.thong_ke"_s, u"Thống kê"_s), kReportsBarChart}},
+                         0, [this](int i) { _go(i == 0 ? u"revenue"_s : u"statistics"_s); });
     column->addWidget(_strip);
     _tabsLayout = new QVBoxLayout;
     _tabsLayout->setContentsMargins({});

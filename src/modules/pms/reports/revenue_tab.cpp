@@ -71,7 +71,8 @@ RevenueTab::~RevenueTab()
 
 void RevenueTab::_reload()
 {
-    runDetached(_load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+    runDetached(
+        _load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QCoro::Task<> RevenueTab::_load()
@@ -142,20 +143,20 @@ QWidget *RevenueTab::_statusTable()
     }
     if (!rows.isEmpty()) {
         const QString code = asStr(member(*_report, "currency"));
-        cells.append({WebCell::plain(revenueText(u"tong_cong"_s, u"Tổng cộng"_s), {}, QFont::Bold),
-                      WebCell::plain(formatMoney(double(count)), {}, QFont::Bold),
-                      WebCell::plain(formatCurrency(json::value(total), code), {}, QFont::Bold),
-                      WebCell::plain(formatCurrency(json::value(deposits), code), {},
-                                     QFont::Bold)});
+        cells.append(
+            {WebCell::plain(revenueText(u"tong_cong"_s, u"Tổng cộng"_s), {}, QFont::Bold),
+             WebCell::plain(formatMoney(double(count)), {}, QFont::Bold),
+             WebCell::plain(formatCurrency(json::value(total), code), {}, QFont::Bold),
+             WebCell::plain(formatCurrency(json::value(deposits), code), {}, QFont::Bold)});
     }
-    auto *table = new WebTable(
-        {{t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 3},
-         {revenueText(u"so_dat_phong"_s, u"Số đặt phòng"_s), 2, kRevenueRight},
-         {revenueText(u"tong_doanh_thu"_s, u"Tổng doanh thu"_s), 3, kRevenueRight},
-         {revenueText(u"tien_coc"_s, u"Tiền cọc"_s), 3, kRevenueRight}},
-        std::move(cells),
-        {.emptyText = revenueText(u"khong_co_dat_phong_trong_khoang"_s,
-                                  u"Không có đặt phòng trong khoảng này."_s)});
+    auto *table =
+        new WebTable({{t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 3},
+                      {revenueText(u"so_dat_phong"_s, u"Số đặt phòng"_s), 2, kRevenueRight},
+                      {revenueText(u"tong_doanh_thu"_s, u"Tổng doanh thu"_s), 3, kRevenueRight},
+                      {revenueText(u"tien_coc"_s, u"Tiền cọc"_s), 3, kRevenueRight}},
+                     std::move(cells),
+                     {.emptyText = revenueText(u"khong_co_dat_phong_trong_khoang"_s,
+                                               u"Không có đặt phòng trong khoảng này."_s)});
     table->setObjectName(u"statusTable"_s);
     return table;
 }

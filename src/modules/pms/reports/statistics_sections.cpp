@@ -118,8 +118,8 @@ private:
 QWidget *statsFilled(const QColor &color, int radius)
 {
     auto *box = new QFrame;
-    box->setStyleSheet(u"QFrame { background: %1; border-radius: %2px; }"_s.arg(color.name())
-                           .arg(radius));
+    box->setStyleSheet(
+        u"QFrame { background: %1; border-radius: %2px; }"_s.arg(color.name()).arg(radius));
     return box;
 }
 
@@ -132,8 +132,8 @@ QWidget *leadSection(const json::object &lead)
         const QString pct = percentText(member(g, "percent"));
         bars.append({fieldText(g, "label"), countText(member(g, "count")) + u" · "_s + pct,
                      decimalValue(member(g, "count"))});
-        cells.append({WebCell(fieldText(g, "label")), WebCell(countText(member(g, "count"))),
-                      WebCell(pct)});
+        cells.append(
+            {WebCell(fieldText(g, "label")), WebCell(countText(member(g, "count"))), WebCell(pct)});
     }
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -250,7 +250,7 @@ bool TwoCols::isSideBySide() const
 void TwoCols::resizeEvent(QResizeEvent *event)
 {
     const auto direction = event->size().width() >= kSideBySideFrom ? QBoxLayout::LeftToRight
-                                                                     : QBoxLayout::TopToBottom;
+                                                                    : QBoxLayout::TopToBottom;
     if (_box->direction() != direction)
         _box->setDirection(direction);
     QWidget::resizeEvent(event);
@@ -372,10 +372,9 @@ QWidget *peakTable(const QList<json::object> &rows)
 {
     QList<WebRow> cells;
     for (const json::object &row : rows)
-        cells.append({WebCell(dmy(fieldText(row, "date"))),
-                      WebCell(percentText(member(row, "rate"))),
-                      WebCell(countText(member(row, "occupied")) + u'/' +
-                              countText(member(row, "total")))});
+        cells.append(
+            {WebCell(dmy(fieldText(row, "date"))), WebCell(percentText(member(row, "rate"))),
+             WebCell(countText(member(row, "occupied")) + u'/' + countText(member(row, "total")))});
     return new WebTable({{statsCommon(u"ngay"_s, u"Ngày"_s), 2},
                          {statsCommon(u"cong_suat"_s, u"Công suất"_s), 2},
                          {statsText(u"phong_da_dat"_s, u"Phòng đã đặt"_s), 2}},
@@ -391,13 +390,13 @@ QWidget *breakdown(const json::object &answer)
     column->setContentsMargins({});
     column->setSpacing(15);
 
-    QWidget *sources = shareBox(
-        statsCommon(u"nguon_dat_phong"_s, u"Nguồn đặt phòng"_s), {},
-        maps(member(answer, "source_stats")), "source", statsCommon(u"nguon"_s, u"Nguồn"_s), sign);
+    QWidget *sources = shareBox(statsCommon(u"nguon_dat_phong"_s, u"Nguồn đặt phòng"_s), {},
+                                maps(member(answer, "source_stats")), "source",
+                                statsCommon(u"nguon"_s, u"Nguồn"_s), sign);
     sources->setObjectName(u"sourceShare"_s);
-    QWidget *nations = shareBox(statsText(u"quoc_tich_khach"_s, u"Quốc tịch khách"_s),
-                                u"Top 10"_s, maps(member(answer, "nationality_stats")),
-                                "nationality", statsCommon(u"quoc_tich"_s, u"Quốc tịch"_s), sign);
+    QWidget *nations = shareBox(statsText(u"quoc_tich_khach"_s, u"Quốc tịch khách"_s), u"Top 10"_s,
+                                maps(member(answer, "nationality_stats")), "nationality",
+                                statsCommon(u"quoc_tich"_s, u"Quốc tịch"_s), sign);
     nations->setObjectName(u"nationalityShare"_s);
     auto *shares = new TwoCols(sources, nations);
     shares->setObjectName(u"shareColumns"_s);
@@ -424,15 +423,14 @@ QWidget *breakdown(const json::object &answer)
     highest->setObjectName(u"highestTable"_s);
     QWidget *lowest = peakTable(maps(member(peak, "lowest")));
     lowest->setObjectName(u"lowestTable"_s);
-    auto *peaks = new TwoCols(
-        new StatBox(statsTitle(statsText(u"ngay_cong_suat_cao_nhat"_s,
-                                         u"Ngày công suất cao nhất"_s),
-                               kStatsArrowUp, kStatsRed),
-                    highest),
-        new StatBox(statsTitle(statsText(u"ngay_cong_suat_thap_nhat"_s,
-                                         u"Ngày công suất thấp nhất"_s),
-                               kStatsArrowDown, kStatsGreen),
-                    lowest));
+    auto *peaks = new TwoCols(new StatBox(statsTitle(statsText(u"ngay_cong_suat_cao_nhat"_s,
+                                                               u"Ngày công suất cao nhất"_s),
+                                                     kStatsArrowUp, kStatsRed),
+                                          highest),
+                              new StatBox(statsTitle(statsText(u"ngay_cong_suat_thap_nhat"_s,
+                                                               u"Ngày công suất thấp nhất"_s),
+                                                     kStatsArrowDown, kStatsGreen),
+                                          lowest));
     peaks->setObjectName(u"peakColumns"_s);
     column->addWidget(peaks);
 
@@ -466,17 +464,15 @@ QWidget *rangeFigures(const json::object &answer)
         cells.append({WebCell(fieldText(row, "room_type_name")),
                       WebCell(countText(member(row, "bookings"))),
                       WebCell(amountText(member(row, "revenue"), sign))});
-    auto *table = new WebTable(
-        {{statsCommon(u"loai_phong"_s, u"Loại phòng"_s), 4},
-         {statsText(u"so_dat_phong"_s, u"Số đặt phòng"_s), 2},
-         {statsText(u"tong_doanh_thu"_s, u"Tổng doanh thu"_s), 3}},
-        std::move(cells),
-        {.emptyText = statsText(u"khong_co_du_lieu_trong_khoang_nay"_s,
-                                u"Không có dữ liệu trong khoảng này."_s)});
+    auto *table = new WebTable({{statsCommon(u"loai_phong"_s, u"Loại phòng"_s), 4},
+                                {statsText(u"so_dat_phong"_s, u"Số đặt phòng"_s), 2},
+                                {statsText(u"tong_doanh_thu"_s, u"Tổng doanh thu"_s), 3}},
+                               std::move(cells),
+                               {.emptyText = statsText(u"khong_co_du_lieu_trong_khoang_nay"_s,
+                                                       u"Không có dữ liệu trong khoảng này."_s)});
     table->setObjectName(u"roomTypeTable"_s);
-    column->addWidget(
-        new WebCard(table, {.title = statsText(u"theo_loai_phong"_s, u"Theo loại phòng"_s),
-                            .padding = {}}));
+    column->addWidget(new WebCard(
+        table, {.title = statsText(u"theo_loai_phong"_s, u"Theo loại phòng"_s), .padding = {}}));
     return view;
 }
 

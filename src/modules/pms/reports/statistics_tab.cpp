@@ -41,8 +41,7 @@ QPushButton *statsSubTab(const QString &name, const QString &label, char32_t ico
 
 StatisticsTab::StatisticsTab(PmsRepository &repo, SaveTextFunction saveText,
                              SaveBytesFunction saveBytes, QWidget *parent)
-    : QWidget(parent), _repo(repo), _saveText(std::move(saveText)),
-      _saveBytes(std::move(saveBytes))
+    : QWidget(parent), _repo(repo), _saveText(std::move(saveText)), _saveBytes(std::move(saveBytes))
 {
     setObjectName(u"statisticsTab"_s);
     const QDate today = QDate::currentDate();
@@ -60,11 +59,11 @@ StatisticsTab::StatisticsTab(PmsRepository &repo, SaveTextFunction saveText,
     auto *labels = new QHBoxLayout;
     labels->setContentsMargins({});
     labels->setSpacing(8);
-    _sourceLabel = statsSubTab(u"subTabSources"_s,
-                               t(u"admin.app.reports.nguon_khach"_s, u"Nguồn khách"_s), kStatsUsers);
-    _rangeLabel = statsSubTab(u"subTabRange"_s,
-                              t(u"admin.app.common.theo_khoang_ngay"_s, u"Theo khoảng ngày"_s),
-                              kStatsBars);
+    _sourceLabel = statsSubTab(
+        u"subTabSources"_s, t(u"admin.app.reports.nguon_khach"_s, u"Nguồn khách"_s), kStatsUsers);
+    _rangeLabel =
+        statsSubTab(u"subTabRange"_s,
+                    t(u"admin.app.common.theo_khoang_ngay"_s, u"Theo khoảng ngày"_s), kStatsBars);
     connect(_sourceLabel, &QPushButton::clicked, this, [this] { _setRangeMode(false); });
     connect(_rangeLabel, &QPushButton::clicked, this, [this] { _setRangeMode(true); });
     labels->addWidget(_sourceLabel);
@@ -110,8 +109,8 @@ void StatisticsTab::_restyleSubTabs()
         const QColor colour = on ? argb(0xFF1565C0) : argb(0xFF888888);
         b->setIcon(faIcon(char32_t(b->property("glyph").toUInt()), colour));
         b->setStyleSheet(u"QPushButton { background: transparent; border: none; padding: 8px 12px;"
-                         u" color: %1; border-bottom: 3px solid %2; }"_s
-                             .arg(colour.name(), on ? colour.name() : u"transparent"_s));
+                         u" color: %1; border-bottom: 3px solid %2; }"_s.arg(
+                             colour.name(), on ? colour.name() : u"transparent"_s));
     }
 }
 
@@ -163,9 +162,9 @@ QWidget *StatisticsTab::_sourceTab()
     monthField->setFixedWidth(130);
     QWidget *yearField = formField(t(u"admin.app.reports.nam"_s, u"Năm"_s), year);
     yearField->setFixedWidth(130);
-    auto *view = new WebButton(t(u"admin.app.common.view"_s, u"Xem"_s),
-                               [this] { _start(_loadBreakdown()); },
-                               {.icon = Glyph::rotate, .color = AppColor::primary});
+    auto *view =
+        new WebButton(t(u"admin.app.common.view"_s, u"Xem"_s), [this] { _start(_loadBreakdown()); },
+                      {.icon = Glyph::rotate, .color = AppColor::primary});
     view->setObjectName(u"viewButton"_s);
     row->addWidget(monthField);
     row->addWidget(yearField);
@@ -265,7 +264,8 @@ void StatisticsTab::_renderBreakdown()
         _breakdownBody->hide();
         _breakdownBody->deleteLater();
     }
-    _breakdownBody = _breakdown ? reports::breakdown(*_breakdown) : reports::Loading(_breakdownError);
+    _breakdownBody =
+        _breakdown ? reports::breakdown(*_breakdown) : reports::Loading(_breakdownError);
     _breakdownLayout->addWidget(_breakdownBody);
 }
 
@@ -327,7 +327,7 @@ QCoro::Task<> StatisticsTab::_export(bool pdf)
         co_return;
     TParams values;
     values.append(qMakePair(u"path"_s, toJson(path)));
-    const QString text = t(u"admin.app.reports.da_luu_bao_cao"_s, u"Đã lưu báo cáo vào {path}"_s,
-                           values);
+    const QString text =
+        t(u"admin.app.reports.da_luu_bao_cao"_s, u"Đã lưu báo cáo vào {path}"_s, values);
     showSnack(this, text);
 }

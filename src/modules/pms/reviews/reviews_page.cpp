@@ -139,8 +139,7 @@ ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QW
     column->setContentsMargins(16, 16, 16, 20);
     column->setSpacing(14);
     auto *titleRow = new QHBoxLayout;
-    auto *title =
-        new QLabel(reviewsText(u"danh_gia_khach_hang"_s, u"Đánh giá khách hàng"_s));
+    auto *title = new QLabel(reviewsText(u"danh_gia_khach_hang"_s, u"Đánh giá khách hàng"_s));
     title->setFont(kitFont(26));
     titleRow->addWidget(title);
     _total = new QLabel;
@@ -261,13 +260,12 @@ void ReviewsPage::_render()
         auto *column = new QVBoxLayout(_body);
         column->setContentsMargins({});
         column->setSpacing(14);
-        const QString logTitle = reviewsText(u"nhat_ky_gui_loi_moi_danh_gia"_s,
-                                             u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
-                                             {{u"logTotal"_s,
-                                               reviewsCount(member(*_data, "invites_total"))}});
+        const QString logTitle = reviewsText(
+            u"nhat_ky_gui_loi_moi_danh_gia"_s, u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
+            {{u"logTotal"_s, reviewsCount(member(*_data, "invites_total"))}});
         _tabs = new PageTabStrip(
-            {{u"reviewsTabList"_s,
-              reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s), kReviewsStar},
+            {{u"reviewsTabList"_s, reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s),
+              kReviewsStar},
              {u"reviewsTabLog"_s, logTitle, kReviewsSend}},
             _logTab ? 1 : 0, [this](int i) {
                 _logTab = i == 1;
@@ -295,12 +293,12 @@ QWidget *ReviewsPage::_listTab()
     auto *totalValue = new QLabel(QString::number(reviewsCount(member(data, "summary_total"))));
     totalValue->setObjectName(u"summaryTotal"_s);
     totalValue->setStyleSheet(u"border: none;"_s);
-    summaryFlow->addWidget(summaryBox(
-        u"summaryTotalBox"_s, reviewsText(u"tong_so_danh_gia"_s, u"Tổng số đánh giá"_s),
-        totalValue));
+    summaryFlow->addWidget(summaryBox(u"summaryTotalBox"_s,
+                                      reviewsText(u"tong_so_danh_gia"_s, u"Tổng số đánh giá"_s),
+                                      totalValue));
     const json::value &avg = member(data, "summary_avg");
-    auto *avgValue = new QLabel(avg.is_null() ? u"—"_s
-                                              : reviewsOneDecimal(asDouble(avg)) + u"/10"_s);
+    auto *avgValue =
+        new QLabel(avg.is_null() ? u"—"_s : reviewsOneDecimal(asDouble(avg)) + u"/10"_s);
     avgValue->setObjectName(u"summaryAvg"_s);
     avgValue->setStyleSheet(u"color: #FF914D; border: none;"_s);
     summaryFlow->addWidget(summaryBox(
@@ -323,9 +321,9 @@ QWidget *ReviewsPage::_listTab()
         {u"this_year"_s, t(u"admin.app.data_control.nam_nay"_s, u"Năm nay"_s)}};
     for (const auto &[value, label] : periodTable) {
         const bool chosen = value == _period;
-        auto *b = new WebButton(label, [this, value] { _filter(std::nullopt, value); },
-                                {.color = chosen ? AppColor::primary : AppColor::secondary,
-                                 .outlined = !chosen});
+        auto *b = new WebButton(
+            label, [this, value] { _filter(std::nullopt, value); },
+            {.color = chosen ? AppColor::primary : AppColor::secondary, .outlined = !chosen});
         b->setObjectName(reviewsFilterName(u"periodFilter_"_s, value));
         b->setCheckable(true);
         b->setChecked(chosen);
@@ -365,7 +363,8 @@ QWidget *ReviewsPage::_listTab()
         if (chosen && s.color == AppColor::warning)
             look.foreground = AppColor::text;
         const QString value = s.value;
-        auto *b = new WebButton(s.label, [this, value] { _filter(value, std::nullopt); }, look);
+        auto *b = new WebButton(
+            s.label, [this, value] { _filter(value, std::nullopt); }, look);
         b->setObjectName(reviewsFilterName(u"statusFilter_"_s, value));
         b->setCheckable(true);
         b->setChecked(chosen);
@@ -375,9 +374,9 @@ QWidget *ReviewsPage::_listTab()
 
     const QList<json::object> reviews = asList(member(data, "reviews"));
     if (reviews.isEmpty()) {
-        auto *empty = wrappedLabel(
-            reviewsText(u"khong_co_danh_gia_nao"_s, u"Không có đánh giá nào."_s),
-            AppColor::secondary);
+        auto *empty =
+            wrappedLabel(reviewsText(u"khong_co_danh_gia_nao"_s, u"Không có đánh giá nào."_s),
+                         AppColor::secondary);
         empty->setAlignment(Qt::AlignCenter);
         auto *card = new WebCard(empty, {.accent = AppColor::border});
         card->setObjectName(u"reviewsEmpty"_s);
@@ -385,9 +384,8 @@ QWidget *ReviewsPage::_listTab()
     }
     for (const json::object &review : reviews)
         column->addWidget(_reviewCard(review));
-    if (QWidget *pager =
-            _pager(_page, reviewsCount(member(data, "total")),
-                   reviewsPerPage(member(data, "per_page")), false))
+    if (QWidget *pager = _pager(_page, reviewsCount(member(data, "total")),
+                                reviewsPerPage(member(data, "per_page")), false))
         column->addWidget(pager);
     return tab;
 }
@@ -399,8 +397,7 @@ QPlainTextEdit *ReviewsPage::_replyField(qint64 id, const QString &reply)
         return found->second;
     auto *field = new QPlainTextEdit(this);
     field->setObjectName(u"replyField_"_s + QString::number(id));
-    const QString hint =
-        reviewsText(u"viet_phan_hoi_cho_khach"_s, u"Viết phản hồi cho khách..."_s);
+    const QString hint = reviewsText(u"viet_phan_hoi_cho_khach"_s, u"Viết phản hồi cho khách..."_s);
     field->setPlaceholderText(hint);
     field->setAccessibleName(hint);
     field->setTabChangesFocus(true);
@@ -417,9 +414,9 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
     const qint64 id = asInt(member(review, "id")).value_or(0);
     const QString idText = QString::number(id);
     const QString status = fieldText(review, "status");
-    QFrame *card = reviewsBox(u"reviewCard_"_s + idText,
-                              u"background: white; border: 1px solid #DEE2E6; "
-                              u"border-radius: 4px;"_s);
+    QFrame *card =
+        reviewsBox(u"reviewCard_"_s + idText, u"background: white; border: 1px solid #DEE2E6; "
+                                              u"border-radius: 4px;"_s);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
@@ -476,8 +473,8 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
                                                       u"border-left: 3px solid #007BFF;"_s);
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(12, 8, 12, 8);
-        QLabel *heading = wrappedLabel(
-            reviewsText(u"phan_hoi_cua_ban"_s, u"Phản hồi của bạn"_s), AppColor::primary, true);
+        QLabel *heading = wrappedLabel(reviewsText(u"phan_hoi_cua_ban"_s, u"Phản hồi của bạn"_s),
+                                       AppColor::primary, true);
         heading->setStyleSheet(u"border: none;"_s);
         inner->addWidget(heading);
         QLabel *text = wrappedLabel(reply);
@@ -492,9 +489,9 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
         QPlainTextEdit *field = _replyField(id, fieldText(review, "admin_reply"));
         actions->addWidget(field, 1);
         field->show();
-        auto *reply = new WebButton(reviewsText(u"phan_hoi"_s, u"Phản hồi"_s),
-                                    [this, id] { _reply(id); },
-                                    {.icon = kReviewsReply, .outlined = true});
+        auto *reply =
+            new WebButton(reviewsText(u"phan_hoi"_s, u"Phản hồi"_s), [this, id] { _reply(id); },
+                          {.icon = kReviewsReply, .outlined = true});
         reply->setObjectName(u"replyButton_"_s + idText);
         actions->addWidget(reply, 0, Qt::AlignTop);
         if (status != u"approved") {
@@ -505,10 +502,10 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
             actions->addWidget(approve, 0, Qt::AlignTop);
         }
         if (status != u"rejected") {
-            auto *reject = new WebButton(
-                reviewsText(u"tu_choi"_s, u"Từ chối"_s),
-                [this, id] { _setStatus(id, u"rejected"_s); },
-                {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
+            auto *reject =
+                new WebButton(reviewsText(u"tu_choi"_s, u"Từ chối"_s),
+                              [this, id] { _setStatus(id, u"rejected"_s); },
+                              {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
             reject->setObjectName(u"rejectButton_"_s + idText);
             actions->addWidget(reject, 0, Qt::AlignTop);
         }
@@ -573,9 +570,9 @@ QWidget *ReviewsPage::_invitesTab()
     const qint64 total = reviewsCount(member(data, "invites_total"));
     const qint64 perPage = reviewsPerPage(member(data, "invites_per_page"));
     if (invites.isEmpty()) {
-        auto *empty = wrappedLabel(reviewsText(u"chua_gui_loi_moi_danh_gia_nao"_s,
-                                               u"Chưa gửi lời mời đánh giá nào."_s),
-                                   AppColor::secondary);
+        auto *empty = wrappedLabel(
+            reviewsText(u"chua_gui_loi_moi_danh_gia_nao"_s, u"Chưa gửi lời mời đánh giá nào."_s),
+            AppColor::secondary);
         empty->setAlignment(Qt::AlignCenter);
         auto *card = new WebCard(empty, {.accent = AppColor::border});
         card->setObjectName(u"invitesEmpty"_s);
@@ -611,14 +608,13 @@ QWidget *ReviewsPage::_invitesTab()
         }
         rows.append(std::move(row));
     }
-    auto *table = new WebTable(
-        {{reviewsText(u"khach_hang"_s, u"Khách hàng"_s), 3},
-         {u"Email"_s, 3},
-         {reviewsText(u"thoi_gian_luu_tru"_s, u"Thời gian lưu trú"_s), 3},
-         {reviewsText(u"ngay_gui_loi_moi"_s, u"Ngày gửi lời mời"_s), 3},
-         {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
-         {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 2}},
-        std::move(rows));
+    auto *table = new WebTable({{reviewsText(u"khach_hang"_s, u"Khách hàng"_s), 3},
+                                {u"Email"_s, 3},
+                                {reviewsText(u"thoi_gian_luu_tru"_s, u"Thời gian lưu trú"_s), 3},
+                                {reviewsText(u"ngay_gui_loi_moi"_s, u"Ngày gửi lời mời"_s), 3},
+                                {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
+                                {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 2}},
+                               std::move(rows));
     table->setObjectName(u"invitesTable"_s);
     column->addWidget(new WebCard(table, {.accent = AppColor::border, .padding = {}}));
     if (QWidget *pager = _pager(_logPage, total, perPage, true))
@@ -665,8 +661,9 @@ void ReviewsPage::_setStatus(qint64 id, QString status)
 void ReviewsPage::_reply(qint64 id)
 {
     auto found = _replies.find(id);
-    const QString text =
-        found != _replies.end() && found->second ? found->second->toPlainText().trimmed() : QString();
+    const QString text = found != _replies.end() && found->second
+                             ? found->second->toPlainText().trimmed()
+                             : QString();
     if (text.isEmpty()) {
         showSnack(this,
                   reviewsText(u"vui_long_nhap_noi_dung_phan_hoi"_s,
@@ -675,8 +672,8 @@ void ReviewsPage::_reply(qint64 id)
         return;
     }
     Action action = [this, id, text] { return _repo.replyReview(id, text); };
-    _start(_run(std::move(action), reviewsText(u"da_gui_phan_hoi_cho_khach"_s,
-                                               u"Đã gửi phản hồi cho khách."_s)));
+    _start(_run(std::move(action),
+                reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s)));
 }
 
 QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
