@@ -325,8 +325,7 @@ QWidget *ReviewsPage::_listTab()
             label, [this, value] { _filter(std::nullopt, value); },
             {.color = chosen ? AppColor::primary : AppColor::secondary, .outlined = !chosen});
         b->setObjectName(reviewsFilterName(u"periodFilter_"_s, value));
-        b->setCheckable(true);
-        b->setChecked(chosen);
+        b->setProperty("chosen", chosen);
         periodFlow->addWidget(b);
     }
     quickColumn->addWidget(periods);
@@ -366,8 +365,7 @@ QWidget *ReviewsPage::_listTab()
         auto *b = new WebButton(
             s.label, [this, value] { _filter(value, std::nullopt); }, look);
         b->setObjectName(reviewsFilterName(u"statusFilter_"_s, value));
-        b->setCheckable(true);
-        b->setChecked(chosen);
+        b->setProperty("chosen", chosen);
         statusFlow->addWidget(b);
     }
     column->addWidget(statuses);
