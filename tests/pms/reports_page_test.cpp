@@ -152,6 +152,13 @@ QStringList rowTexts(WebTable *t, int row)
     return out;
 }
 
+// A save that records the name it was given.
+QCoro::Task<QString> savedAt(std::shared_ptr<QStringList> names, QString name)
+{
+    names->append(name);
+    co_return u"/tmp/x/"_s + name;
+}
+
 QStringList miniValues(QWidget *cards)
 {
     QStringList out;
@@ -570,14 +577,8 @@ void ReportsPageTest::exportsSaveIntoDownloads()
 void ReportsPageTest::exportWithoutFileNames()
 {
     auto names = std::make_shared<QStringList>();
-    SaveTextFunction text = [names](QString name, QString) -> QCoro::Task<QString> {
-        names->append(name);
-        co_return u"/tmp/x/"_s + name;
-    };
-    SaveBytesFunction bytes = [names](QString name, QByteArray) -> QCoro::Task<QString> {
-        names->append(name);
-        co_return u"/tmp/x/"_s + name;
-    };
+    SaveTextFunction text = [names](QString name, QString) { return savedAt(names, name); };
+    SaveBytesFunction bytes = [names](QString name, QByteArray) { return savedAt(names, name); };
     ReportsWindow w({Reply::ok(revenue())}, text, bytes);
     w.openStatistics();
     w.server.on("GET", kStatistics, Reply::ok(rangeAnswer()));

@@ -77,13 +77,13 @@ RangeBar::RangeBar(QString from, QString to, QString actionLabel, OnDay onFrom, 
     _fromButton = new WebButton(_from, [this] { runDetached(_pick(true), {}, &_life); },
                                 {.icon = Glyph::calendar, .outlined = true});
     _fromButton->setObjectName(u"rangeFrom"_s);
-    _fromButton->setAccessibleName(fromLabel);
+    _fromButton->setAccessibleName(fromLabel + u' ' + _from);
     flow->addWidget(_fromButton);
     flow->addWidget(caption(toLabel));
     _toButton = new WebButton(_to, [this] { runDetached(_pick(false), {}, &_life); },
                               {.icon = Glyph::calendar, .outlined = true});
     _toButton->setObjectName(u"rangeTo"_s);
-    _toButton->setAccessibleName(toLabel);
+    _toButton->setAccessibleName(toLabel + u' ' + _to);
     flow->addWidget(_toButton);
     auto *action = new WebButton(actionLabel, std::move(onAction), {.color = AppColor::primary});
     action->setObjectName(u"rangeAction"_s);
@@ -109,11 +109,13 @@ QCoro::Task<> RangeBar::_pick(bool first)
     if (first) {
         _from = day;
         _fromButton->setLabel(day);
+        _fromButton->setAccessibleName(t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s) + u' ' + day);
         if (_onFrom)
             _onFrom(day);
     } else {
         _to = day;
         _toButton->setLabel(day);
+        _toButton->setAccessibleName(t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s) + u' ' + day);
         if (_onTo)
             _onTo(day);
     }

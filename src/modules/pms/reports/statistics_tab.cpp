@@ -286,7 +286,8 @@ QCoro::Task<QString> StatisticsTab::_save(bool pdf, QString from, QString to)
     if (pdf) {
         DownloadedFile file = co_await _repo.exportStatisticsPdf(from, to);
         const QString name = file.fileName.trimmed().isEmpty() ? u"download.pdf"_s : file.fileName;
-        co_return co_await _saveBytes(name, std::move(file.bytes));
+        const QByteArray bytes = std::move(file.bytes);
+        co_return co_await _saveBytes(name, bytes);
     }
     const json::object answer = co_await _repo.exportStatisticsCsv(from, to);
     QString name = fieldText(answer, "filename").trimmed();
