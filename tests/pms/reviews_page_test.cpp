@@ -389,9 +389,15 @@ void ReviewsPageTest::failedActionKeepsData()
 {
     ReviewsWindow w({Reply::ok(answer(1, reviewsOf({{7, "pending"}})))});
     QTRY_VERIFY(w.shown(u"reviewCard_7"_s));
-    w.server.on("POST", kReviews + u"/7/status"_s, Reply::fail(u"Không được phép"_s, 403));
+    w.server.on("POST", kReviews + u"/7/status"_s,
+                Reply::fail(u"Không được phép"_s, 403).withDelay(400));
     w.press(u"rejectButton_7"_s);
+    // One write at a time: the button waits while its request runs.
+    QVERIFY(!w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
+    QVERIFY(w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Không được phép"_s);
+    QVERIFY(w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
+    QCOMPARE(w.server.requestsTo("POST", kReviews + u"/7/status"_s).size(), 1);
     QVERIFY(noticeIsError());
     QCOMPARE(w.loads(), 1);
     QVERIFY(w.shown(u"reviewCard_7"_s));

@@ -66,6 +66,16 @@ QString chartFigure(double v)
     return realText(v);
 }
 
+// The figures of the daily line as text: "01/11: 45.0%; 02/11: 62.5%".
+QString dailyFigures(const QList<QString> &labels, const QList<double> &values)
+{
+    QStringList figures;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        figures << (i < labels.size() ? labels.at(i) + u": "_s : QString()) +
+                       chartFigure(values.at(i)) + u'%';
+    return figures.join(u"; "_s);
+}
+
 class PieArea : public QWidget {
 public:
     explicit PieArea(PieChartPainter painter) : _painter(std::move(painter))
@@ -403,7 +413,7 @@ PieChart::PieChart(QList<PieSlice> slices, QList<QString> trailers, QList<QColor
     for (const PieSlice &s : slices)
         sum += chartValue(s.value);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins({});
+    column->setContentsMargins(2, 2, 2, 2); // room for the focus frame
     column->setSpacing(8);
     if (slices.isEmpty() || !(sum > 0)) {
         _empty = true;
@@ -452,6 +462,12 @@ QStringList PieChart::legendTexts() const
     return _legend;
 }
 
+void PieChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintChartFocus(this, p);
+}
+
 // ---- Daily ----
 
 DailyChart::DailyChart(QList<QString> labels, QList<double> values, QWidget *parent)
@@ -460,7 +476,7 @@ DailyChart::DailyChart(QList<QString> labels, QList<double> values, QWidget *par
     setObjectName(u"dailyChart"_s);
     chartFocusable(this);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins({});
+    column->setContentsMargins(2, 2, 2, 2);
     if (values.isEmpty()) {
         _empty = true;
         QLabel *empty = chartEmptyText();
@@ -468,17 +484,21 @@ DailyChart::DailyChart(QList<QString> labels, QList<double> values, QWidget *par
         column->addWidget(empty);
         return;
     }
-    QStringList figures;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        figures << (i < labels.size() ? labels.at(i) + u": "_s : QString()) +
-                       chartFigure(values.at(i)) + u'%';
-    setAccessibleDescription(figures.join(u"; "_s));
+    setAccessibleDescription(dailyFigures(labels, values));
     _area = new DailyArea(DailyChartPainter(std::move(labels), std::move(values)));
     column->addWidget(_area);
 }
 
+void DailyChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintChartFocus(this, p);
+}
+
 void DailyChart::setData(QList<QString> labels, QList<double> values)
 {
+    if (_area)
+        setAccessibleDescription(dailyFigures(labels, values));
     if (auto *area = static_cast<DailyArea *>(_area))
         area->setPainter(DailyChartPainter(std::move(labels), std::move(values)));
 }

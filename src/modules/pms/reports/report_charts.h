@@ -115,6 +115,9 @@ public:
     QStringList legendTexts() const;
     bool isEmptyChart() const { return _empty; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QList<QColor> _colors;
     QStringList _legend;
@@ -129,6 +132,9 @@ public:
     // Hands the chart new data; it repaints only when the data differ.
     void setData(QList<QString> labels, QList<double> values);
     int paintCount() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *_area = nullptr;

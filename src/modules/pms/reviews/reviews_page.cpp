@@ -491,12 +491,14 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
             new WebButton(reviewsText(u"phan_hoi"_s, u"Phản hồi"_s), [this, id] { _reply(id); },
                           {.icon = kReviewsReply, .outlined = true});
         reply->setObjectName(u"replyButton_"_s + idText);
+        _writeButton(reply);
         actions->addWidget(reply, 0, Qt::AlignTop);
         if (status != u"approved") {
             auto *approve = new WebButton(reviewsText(u"duyet"_s, u"Duyệt"_s),
                                           [this, id] { _setStatus(id, u"approved"_s); },
                                           {.icon = Glyph::check, .color = AppColor::success});
             approve->setObjectName(u"approveButton_"_s + idText);
+            _writeButton(approve);
             actions->addWidget(approve, 0, Qt::AlignTop);
         }
         if (status != u"rejected") {
@@ -505,6 +507,7 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
                               [this, id] { _setStatus(id, u"rejected"_s); },
                               {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
             reject->setObjectName(u"rejectButton_"_s + idText);
+            _writeButton(reject);
             actions->addWidget(reject, 0, Qt::AlignTop);
         }
         column->addLayout(actions);
@@ -600,6 +603,7 @@ QWidget *ReviewsPage::_invitesTab()
                                          [this, bookingId] { _start(_resend(bookingId)); },
                                          {.icon = kReviewsSend, .outlined = true});
             resend->setObjectName(u"resendButton_"_s + QString::number(bookingId));
+            _writeButton(resend);
             row.append(WebCell::widget(resend));
         } else {
             row.append(WebCell());
@@ -630,14 +634,33 @@ void ReviewsPage::_filter(std::optional<QString> status, std::optional<QString> 
     _reload();
 }
 
-QCoro::Task<> ReviewsPage::_run(Action action, QString done)
+WebButton *ReviewsPage::_writeButton(WebButton *button)
+{
+    if (_writes.contains(button->objectName()))
+        button->setBusy(true);
+    return button;
+}
+
+void ReviewsPage::_markWriting(const QString &control, bool on)
+{
+    if (on)
+        _writes.insert(control);
+    else
+        _writes.remove(control);
+    for (WebButton *b : findChildren<WebButton *>(control))
+        b->setBusy(on);
+}
+
+QCoro::Task<> ReviewsPage::_run(Action action, QString done, QString control)
 {
     auto alive = _life.watch();
+    _markWriting(control, true);
     try {
         co_await action();
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
+        _markWriting(control, false);
         SnackOptions options;
         options.error = true;
         showSnack(this, e.message(), options);
@@ -645,6 +668,7 @@ QCoro::Task<> ReviewsPage::_run(Action action, QString done)
     }
     if (alive.expired())
         co_return;
+    _markWriting(control, false);
     showSnack(this, done);
     _reload();
 }
@@ -652,8 +676,12 @@ QCoro::Task<> ReviewsPage::_run(Action action, QString done)
 void ReviewsPage::_setStatus(qint64 id, QString status)
 {
     Action action = [this, id, status] { return _repo.setReviewStatus(id, status); };
-    _start(_run(std::move(action), reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s,
-                                               u"Đã cập nhật trạng thái đánh giá."_s)));
+    const QString control =
+        (status == u"approved" ? u"approveButton_"_s : u"rejectButton_"_s) + QString::number(id);
+    _start(_run(
+        std::move(action),
+        reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s, u"Đã cập nhật trạng thái đánh giá."_s),
+        control));
 }
 
 void ReviewsPage::_reply(qint64 id)
@@ -671,7 +699,8 @@ void ReviewsPage::_reply(qint64 id)
     }
     Action action = [this, id, text] { return _repo.replyReview(id, text); };
     _start(_run(std::move(action),
-                reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s)));
+                reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s),
+                u"replyButton_"_s + QString::number(id)));
 }
 
 QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
@@ -686,5 +715,6 @@ QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
     Action action = [this, bookingId] { return _repo.resendReviewInvite(bookingId); };
     const QString done = reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
                                      u"Đã gửi lại lời mời đánh giá cho khách."_s);
-    co_await _run(std::move(action), done);
+    const QString control = u"resendButton_"_s + QString::number(bookingId);
+    co_await _run(std::move(action), done, control);
 }

@@ -8,6 +8,7 @@
 #include "tenant/module_context.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -49,7 +50,10 @@ private:
     QWidget *_reviewCard(const boost::json::object &review);
     QWidget *_pager(qint64 page, qint64 total, qint64 perPage, bool log);
     void _filter(std::optional<QString> status, std::optional<QString> period);
-    QCoro::Task<> _run(Action action, QString done);
+    // `control` names the button that started the write; it waits until the write ends.
+    QCoro::Task<> _run(Action action, QString done, QString control);
+    void _markWriting(const QString &control, bool on);
+    WebButton *_writeButton(WebButton *button);
     void _setStatus(qint64 id, QString status);
     void _reply(qint64 id);
     QCoro::Task<> _resend(qint64 bookingId);
@@ -69,6 +73,7 @@ private:
     bool _loading = false;
     quint64 _seq = 0;
     std::map<qint64, QPointer<QPlainTextEdit>> _replies;
+    QSet<QString> _writes;
     QList<QPointer<WebButton>> _arrows;
     QLabel *_total = nullptr;
     QVBoxLayout *_bodyLayout = nullptr;
