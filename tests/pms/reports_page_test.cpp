@@ -6,7 +6,7 @@
 #include "modules/pms/reports/revenue_tab.h"
 #include "modules/pms/reports/statistics_sections.h"
 #include "modules/pms/reports/statistics_tab.h"
-#include "property_test_window.h"
+#include "reports_test_window.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -75,7 +75,7 @@ json::value rangeAnswer()
         "by_room_type": [{"room_type_name": "Deluxe", "bookings": 48, "revenue": 214800000}]})");
 }
 
-struct ReportsWindow : PropertyWindow {
+struct ReportsWindow : ShownPageWindow {
     ReportsWindow(QList<Reply> revenueReplies = {Reply::ok(revenue())},
                   SaveTextFunction saveText = saveToDownloads,
                   SaveBytesFunction saveBytes = saveBytesToDownloads)
@@ -84,23 +84,8 @@ struct ReportsWindow : PropertyWindow {
             server.on("GET", kRevenue, std::move(r));
         page =
             new ReportsPage(u"admin/pms/reports"_s, pms, std::move(saveText), std::move(saveBytes));
+        shownPage = page;
         showFirst(page);
-    }
-    template<typename T = QWidget>
-    T *shown(const QString &name) const
-    {
-        if (!page)
-            return nullptr;
-        for (T *w : page->findChildren<T *>(name))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-    void press(const QString &name)
-    {
-        QTRY_VERIFY2(shown<QAbstractButton>(name) && shown<QAbstractButton>(name)->isEnabled(),
-                     qPrintable(name));
-        pressButton(shown<QAbstractButton>(name), name);
     }
     // Picks `day` with the date button `name`.
     void pick(const QString &name, const QDate &day)

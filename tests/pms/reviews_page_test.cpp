@@ -1,7 +1,7 @@
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/pms/reviews/reviews_page.h"
-#include "property_test_window.h"
+#include "reports_test_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,31 +51,15 @@ json::object invite(qint64 bookingId, json::value reviewed)
     return i;
 }
 
-struct ReviewsWindow : PropertyWindow {
+struct ReviewsWindow : ShownPageWindow {
     explicit ReviewsWindow(QList<Reply> replies, QStringList permissions = kManageReviews)
     {
         for (Reply &r : replies)
             server.on("GET", kReviews, std::move(r));
         page =
             new ReviewsPage(ModuleContext({}, std::move(permissions)), u"admin/pms/reviews"_s, pms);
+        shownPage = page;
         showFirst(page);
-    }
-    // The widget of that name in what the page shows now (a reload rebuilds it).
-    template<typename T = QWidget>
-    T *shown(const QString &name) const
-    {
-        if (!page)
-            return nullptr;
-        for (T *w : page->findChildren<T *>(name))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-    void press(const QString &name)
-    {
-        QTRY_VERIFY2(shown<QAbstractButton>(name) && shown<QAbstractButton>(name)->isEnabled(),
-                     qPrintable(name));
-        pressButton(shown<QAbstractButton>(name), name);
     }
     int loads() const { return int(server.requestsTo("GET", kReviews).size()); }
     QString lastQuery(const QString &key) const

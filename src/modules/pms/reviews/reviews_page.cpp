@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
+#include "core/elided_label.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -20,7 +21,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -86,31 +86,6 @@ QFrame *reviewsBox(const QString &name, const QString &style)
     box->setStyleSheet(u"QFrame#"_s + name + u" { "_s + style + u" }"_s);
     return box;
 }
-
-// One line of text cut with an ellipsis to the width it gets.
-class ReviewsElidedLabel : public QLabel {
-public:
-    explicit ReviewsElidedLabel(const QString &text) : _full(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setToolTip(text);
-        setMinimumWidth(20);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString _full;
-};
 
 QWidget *summaryBox(const QString &name, const QString &caption, QWidget *value)
 {
@@ -589,7 +564,7 @@ QWidget *ReviewsPage::_invitesTab()
         const json::value &reviewed = member(invite, "reviewed");
         const bool done = reviewed.is_bool() && reviewed.get_bool();
         WebRow row{WebCell(fieldText(invite, "guest_name")),
-                   WebCell::widget(new ReviewsElidedLabel(fieldText(invite, "guest_email"))),
+                   WebCell::widget(new ElidedLabel(fieldText(invite, "guest_email"))),
                    WebCell(dmy(fieldText(invite, "checkin_date")) + u" → "_s +
                            dmy(fieldText(invite, "checkout_date"))),
                    WebCell(dmyHm(fieldText(invite, "review_requested_at"))),
