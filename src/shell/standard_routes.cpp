@@ -17,6 +17,8 @@
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/rates/rates_page.h"
+#include "modules/pms/reports/reports_page.h"
+#include "modules/pms/reviews/reviews_page.h"
 #include "modules/pms/roomtypes/room_types_page.h"
 #include "modules/pms/services/service_catalog_page.h"
 #include "modules/restaurant/bills/bills_page.h"
@@ -85,9 +87,11 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s,
          [](const RouteContext &c) { return new ServiceCatalogPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
-        {u"admin/pms/reviews"_s, u"ReviewsPage"_s, {}},                    // ctx, key, pms
+        {u"admin/pms/reviews"_s, u"ReviewsPage"_s,
+         [](const RouteContext &c) { return new ReviewsPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s, {}}, // ctx, key, pms
-        {u"admin/pms/reports"_s, u"ReportsPage"_s, {}},                    // key, pms
+        {u"admin/pms/reports"_s, u"ReportsPage"_s,
+         [](const RouteContext &c) { return new ReportsPage(c.key, c.repos.pms); }},
         {u"admin/pms/rates-alotments"_s, u"RatesPage"_s,
          [](const RouteContext &c) { return new RatesPage(c.ctx, c.key, c.repos.pms, c.url); }},
         {u"admin/pms/booking-engine"_s, u"BookingEnginePage"_s,

@@ -56,6 +56,8 @@ private Q_SLOTS:
         writeFile(get + u"full.json"_s,
                   R"({"envelope":{"success":false,"message":"Hết phòng"},"status":409})");
         writeFile(get + u"broken.json"_s, "{not json");
+        writeFile(get + u"report.json"_s, R"({"download":{"content_type":"application/pdf",
+            "filename":"bao_cao.pdf","base64":"JVBERi0xLjQ="}})");
         writeFile(_root + u"/POST/api/v1/auth/login.json"_s, R"({"access_token":"demo"})");
         writeFile(_tmp.filePath(u"secret.json"_s), R"({"secret":1})");
         writeFile(_root + u"/secret.json"_s, R"({"secret":2})");
@@ -124,6 +126,16 @@ private Q_SLOTS:
         const Reply reply = FixtureStore(_root).answer(request(method, path, query));
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.body, body);
+    }
+
+    void fileDownload()
+    {
+        const Reply reply = FixtureStore(_root).answer(request("GET", u"/api/v1/report"_s, {}));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, QByteArray("%PDF-1.4"));
+        QVERIFY(reply.headers.contains({"Content-Type", "application/pdf"}));
+        QVERIFY(reply.headers.contains(
+            {"Content-Disposition", "attachment; filename=\"bao_cao.pdf\""}));
     }
 
     void staysInsideTheFolder_data()

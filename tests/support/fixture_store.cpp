@@ -130,6 +130,21 @@ Reply FixtureStore::replyFromFile(const QString &file)
         qWarning("fixture is not JSON: %s", qPrintable(file));
         return Reply::fail(u"Dữ liệu mẫu hỏng: "_s + QFileInfo(file).fileName(), 500);
     }
+    // A file download: {"download": {"content_type", "filename", "base64"}} is sent as those
+    // bytes, named in a content disposition.
+    if (const auto *o = v.if_object(); o && o->contains("download")) {
+        const boost::json::value &d = o->at("download");
+        auto text = [&d](const char *key) {
+            const auto *s = d.is_object() ? d.as_object().if_contains(key) : nullptr;
+            return s && s->is_string()
+                       ? QByteArray(s->as_string().data(), qsizetype(s->as_string().size()))
+                       : QByteArray();
+        };
+        Reply reply = Reply::raw(QByteArray::fromBase64(text("base64")), text("content_type"));
+        if (const QByteArray name = text("filename"); !name.isEmpty())
+            reply.withHeader("Content-Disposition", "attachment; filename=\"" + name + '"');
+        return reply;
+    }
     if (const auto *o = v.if_object(); o && o->contains("envelope")) {
         int status = 200;
         if (const auto *s = o->if_contains("status");

@@ -1,0 +1,182 @@
+#include "modules/pms/reports/revenue_tab.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/pms_repository.h"
+#include "modules/pms/pms_ui.h"
+#include "modules/pms/reports/report_parts.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString revenueText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.reports."_s + key, fallback);
+}
+
+QLabel *revenueHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(kitFont(18, QFont::Medium));
+    return label;
+}
+
+constexpr Qt::Alignment kRevenueRight = Qt::AlignRight | Qt::AlignVCenter;
+
+} // namespace
+
+RevenueTab::RevenueTab(PmsRepository &repo, QWidget *parent) : QWidget(parent), _repo(repo)
+{
+    setObjectName(u"revenueTab"_s);
+    std::tie(_from, _to) = reports::monthRange(QDate::currentDate());
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins({});
+    column->setSpacing(0);
+    auto *strip = new QWidget;
+    auto *stripColumn = new QVBoxLayout(strip);
+    stripColumn->setContentsMargins(16, 12, 16, 12);
+    stripColumn->addWidget(new reports::RangeBar(
+        _from, _to, t(u"admin.app.common.loc"_s, u"Lọc"_s), [this](QString d) { _from = d; },
+        [this](QString d) { _to = d; }, [this] { _reload(); }));
+    column->addWidget(strip);
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: #DEE2E6;"_s);
+    column->addWidget(line);
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(holder);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins({});
+    outer->addWidget(new WebCard(inner, {.accent = AppColor::border, .padding = {}}));
+    _reload();
+}
+
+RevenueTab::~RevenueTab()
+{
+    _life.end();
+}
+
+void RevenueTab::_reload()
+{
+    runDetached(
+        _load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+}
+
+QCoro::Task<> RevenueTab::_load()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    _report.reset();
+    _error.reset();
+    _render();
+    const QString from = _from;
+    const QString to = _to;
+    try {
+        json::object report = co_await _repo.reportRevenue(from, to);
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _report = std::move(report);
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void RevenueTab::_render()
+{
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    if (!_report) {
+        _body = reports::Loading(_error);
+    } else {
+        _body = new QWidget;
+        _body->setObjectName(u"revenueTables"_s);
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins({});
+        column->setSpacing(12);
+        column->addWidget(revenueHeading(revenueText(u"theo_trang_thai"_s, u"Theo trạng thái"_s)));
+        column->addWidget(_statusTable());
+        auto *divider = new QFrame;
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(u"background: #DEE2E6;"_s);
+        column->addWidget(divider);
+        column->addWidget(revenueHeading(revenueText(u"theo_nguon"_s, u"Theo nguồn"_s)));
+        column->addWidget(_sourceTable());
+    }
+    _bodyLayout->addWidget(_body);
+}
+
+QWidget *RevenueTab::_statusTable()
+{
+    const QString sign = reports::currencySign(asStr(member(*_report, "currency")));
+    const QList<json::object> rows = reports::maps(member(*_report, "by_status"));
+    QList<WebRow> cells;
+    qint64 count = 0;
+    double total = 0;
+    double deposits = 0;
+    for (const json::object &row : rows) {
+        const json::value &c = member(row, "count");
+        cells.append({WebCell::badge(statusLabel(fieldText(row, "status")), AppColor::info),
+                      WebCell(formatMoney(c)),
+                      WebCell(reports::amountText(member(row, "total"), sign)),
+                      WebCell(reports::amountText(member(row, "deposits"), sign))});
+        count += reports::wholeCount(c);
+        total += reports::decimalValue(member(row, "total"));
+        deposits += reports::decimalValue(member(row, "deposits"));
+    }
+    if (!rows.isEmpty()) {
+        const QString code = asStr(member(*_report, "currency"));
+        cells.append(
+            {WebCell::plain(revenueText(u"tong_cong"_s, u"Tổng cộng"_s), {}, QFont::Bold),
+             WebCell::plain(formatMoney(double(count)), {}, QFont::Bold),
+             WebCell::plain(formatCurrency(json::value(total), code), {}, QFont::Bold),
+             WebCell::plain(formatCurrency(json::value(deposits), code), {}, QFont::Bold)});
+    }
+    auto *table =
+        new WebTable({{t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 3},
+                      {revenueText(u"so_dat_phong"_s, u"Số đặt phòng"_s), 2, kRevenueRight},
+                      {revenueText(u"tong_doanh_thu"_s, u"Tổng doanh thu"_s), 3, kRevenueRight},
+                      {revenueText(u"tien_coc"_s, u"Tiền cọc"_s), 3, kRevenueRight}},
+                     std::move(cells),
+                     {.emptyText = revenueText(u"khong_co_dat_phong_trong_khoang"_s,
+                                               u"Không có đặt phòng trong khoảng này."_s)});
+    table->setObjectName(u"statusTable"_s);
+    return table;
+}
+
+QWidget *RevenueTab::_sourceTable()
+{
+    const QString sign = reports::currencySign(asStr(member(*_report, "currency")));
+    QList<WebRow> cells;
+    for (const json::object &row : reports::maps(member(*_report, "by_source"))) {
+        QString source = fieldText(row, "source");
+        if (source.isEmpty())
+            source = revenueText(u"khong_xac_dinh"_s, u"Không xác định"_s);
+        cells.append({WebCell(source), WebCell(formatMoney(member(row, "count"))),
+                      WebCell(reports::amountText(member(row, "total"), sign))});
+    }
+    auto *table =
+        new WebTable({{t(u"admin.app.common.nguon"_s, u"Nguồn"_s), 4},
+                      {revenueText(u"so_dat_phong"_s, u"Số đặt phòng"_s), 2, kRevenueRight},
+                      {revenueText(u"tong_cong"_s, u"Tổng cộng"_s), 3, kRevenueRight}},
+                     std::move(cells));
+    table->setObjectName(u"sourceTable"_s);
+    return table;
+}

@@ -1,0 +1,695 @@
+#include "modules/pms/reviews/reviews_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/elided_label.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/pms_repository.h"
+#include "modules/pms/reports/page_tab_strip.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kReviewsStar = 0xF005;
+constexpr char32_t kReviewsSend = 0xF1D8;
+constexpr char32_t kReviewsReply = 0xF3E5;
+constexpr QColor kReviewsOrange = argb(0xFFFF914D);
+const QString kReviewsManage = u"pms.reviews.manage"_s;
+
+QString reviewsText(const QString &key, const QString &fallback, const TParams &values = {})
+{
+    return t(u"admin.app.reviews."_s + key, fallback, values);
+}
+
+qint64 reviewsCount(const json::value &v)
+{
+    return asInt(v).value_or(0);
+}
+
+qint64 reviewsPerPage(const json::value &v)
+{
+    const qint64 n = asInt(v).value_or(20);
+    return n > 0 ? n : 20;
+}
+
+QString reviewsOneDecimal(double v)
+{
+    return QString::number(std::isfinite(v) ? v : 0.0, 'f', 1);
+}
+
+struct ReviewsStatusLook {
+    QString label;
+    QColor color;
+    QColor text;
+};
+
+ReviewsStatusLook reviewsStatusLook(const QString &status)
+{
+    if (status == u"pending")
+        return {reviewsText(u"cho_duyet_2"_s, u"Chờ duyệt"_s), AppColor::warning, AppColor::text};
+    if (status == u"approved")
+        return {reviewsText(u"da_duyet_2"_s, u"Đã duyệt"_s), AppColor::success, Qt::white};
+    if (status == u"rejected")
+        return {reviewsText(u"da_tu_choi_2"_s, u"Đã từ chối"_s), AppColor::danger, Qt::white};
+    return {status, AppColor::warning, Qt::white};
+}
+
+QString reviewsFilterName(const QString &prefix, const QString &value)
+{
+    return prefix + (value.isEmpty() ? u"all"_s : value);
+}
+
+QFrame *reviewsBox(const QString &name, const QString &style)
+{
+    auto *box = new QFrame;
+    box->setObjectName(name);
+    box->setStyleSheet(u"QFrame#"_s + name + u" { "_s + style + u" }"_s);
+    return box;
+}
+
+QWidget *summaryBox(const QString &name, const QString &caption, QWidget *value)
+{
+    QFrame *box = reviewsBox(name, u"background: white; border: 1px solid #DEE2E6; "
+                                   u"border-radius: 4px;"_s);
+    box->setFixedWidth(210);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 10, 14, 10);
+    auto *small = new QLabel(caption);
+    small->setFont(kitFont(12));
+    small->setStyleSheet(u"color: #6C757D; border: none;"_s);
+    column->addWidget(small);
+    value->setFont(kitFont(26, QFont::Medium));
+    column->addWidget(value);
+    return box;
+}
+
+} // namespace
+
+ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo)
+{
+    setObjectName(u"reviewsPage"_s);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 20);
+    column->setSpacing(14);
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(reviewsText(u"danh_gia_khach_hang"_s, u"Đánh giá khách hàng"_s));
+    title->setFont(kitFont(26));
+    titleRow->addWidget(title);
+    _total = new QLabel;
+    _total->setObjectName(u"reviewsTotal"_s);
+    _total->setStyleSheet(u"color: #6C757D;"_s);
+    _total->hide();
+    titleRow->addWidget(_total, 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins({});
+    column->addWidget(holder);
+    column->addStretch(1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins({});
+    outer->addWidget(pageScroll(content));
+    _render();
+    _reload();
+}
+
+ReviewsPage::~ReviewsPage()
+{
+    _life.end();
+}
+
+QString ReviewsPage::dmy(const QString &text)
+{
+    const QString day = text.section(u' ', 0, 0);
+    const QStringList parts = day.split(u'-');
+    if (parts.size() == 3)
+        return parts.at(2) + u'/' + parts.at(1) + u'/' + parts.at(0);
+    return text.isEmpty() ? u"—"_s : text;
+}
+
+QString ReviewsPage::dmyHm(const QString &text)
+{
+    if (text.isEmpty())
+        return u"—"_s;
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 0)
+        return dmy(text);
+    QString out = dmy(text.left(space));
+    const QString time = text.mid(space + 1);
+    if (time.size() >= 5)
+        out += u' ' + time.left(5);
+    return out;
+}
+
+void ReviewsPage::_start(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+}
+
+void ReviewsPage::_reload()
+{
+    _start(_load());
+}
+
+QCoro::Task<> ReviewsPage::_load()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    _setLoading(true);
+    const QString status = _status;
+    const QString period = _period;
+    const qint64 page = _page;
+    const qint64 logPage = _logPage;
+    try {
+        json::object answer = co_await _repo.reviews(status, period, page, logPage);
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _data = std::move(answer);
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _loading = false;
+    _render();
+}
+
+void ReviewsPage::_setLoading(bool on)
+{
+    _loading = on;
+    for (const QPointer<WebButton> &arrow : std::as_const(_arrows))
+        if (arrow)
+            arrow->setBusy(on);
+}
+
+void ReviewsPage::_render()
+{
+    // Reply fields outlive the cards that show them.
+    for (auto &[id, field] : _replies)
+        if (field) {
+            field->hide();
+            field->setParent(this);
+        }
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    _arrows.clear();
+    _tabs = nullptr;
+    if (_data) {
+        _total->setText(reviewsText(u"tong"_s, u"{total} tổng"_s,
+                                    {{u"total"_s, reviewsCount(member(*_data, "total"))}}));
+        _total->show();
+    }
+    if (_error) {
+        _body = errorText(*_error);
+    } else if (!_data) {
+        _body = loadingSpinnerRow(40);
+    } else {
+        _body = new QWidget;
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins({});
+        column->setSpacing(14);
+        const QString logTitle = reviewsText(
+            u"nhat_ky_gui_loi_moi_danh_gia"_s, u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
+            {{u"logTotal"_s, reviewsCount(member(*_data, "invites_total"))}});
+        _tabs = new PageTabStrip(
+            {{u"reviewsTabList"_s, reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s),
+              kReviewsStar},
+             {u"reviewsTabLog"_s, logTitle, kReviewsSend}},
+            _logTab ? 1 : 0, [this](int i) {
+                _logTab = i == 1;
+                _render();
+            });
+        column->addWidget(_tabs);
+        column->addWidget(_logTab ? _invitesTab() : _listTab());
+    }
+    _bodyLayout->addWidget(_body);
+}
+
+QWidget *ReviewsPage::_listTab()
+{
+    const json::object &data = *_data;
+    auto *tab = new QWidget;
+    tab->setObjectName(u"reviewsListTab"_s);
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins({});
+    column->setSpacing(12);
+
+    auto *summary = new QWidget;
+    auto *summaryFlow = new FlowLayout(12, 12);
+    summaryFlow->setContentsMargins({});
+    summary->setLayout(summaryFlow);
+    auto *totalValue = new QLabel(QString::number(reviewsCount(member(data, "summary_total"))));
+    totalValue->setObjectName(u"summaryTotal"_s);
+    totalValue->setStyleSheet(u"border: none;"_s);
+    summaryFlow->addWidget(summaryBox(u"summaryTotalBox"_s,
+                                      reviewsText(u"tong_so_danh_gia"_s, u"Tổng số đánh giá"_s),
+                                      totalValue));
+    const json::value &avg = member(data, "summary_avg");
+    auto *avgValue =
+        new QLabel(avg.is_null() ? u"—"_s : reviewsOneDecimal(asDouble(avg)) + u"/10"_s);
+    avgValue->setObjectName(u"summaryAvg"_s);
+    avgValue->setStyleSheet(u"color: #FF914D; border: none;"_s);
+    summaryFlow->addWidget(summaryBox(
+        u"summaryAvgBox"_s,
+        reviewsText(u"diem_danh_gia_trung_binh"_s, u"Điểm đánh giá trung bình"_s), avgValue));
+    auto *quick = new QWidget;
+    auto *quickColumn = new QVBoxLayout(quick);
+    quickColumn->setContentsMargins({});
+    quickColumn->setSpacing(6);
+    quickColumn->addWidget(new QLabel(reviewsText(u"loc_nhanh"_s, u"Lọc nhanh"_s)));
+    auto *periods = new QWidget;
+    auto *periodFlow = new FlowLayout(6, 6);
+    periodFlow->setContentsMargins({});
+    periods->setLayout(periodFlow);
+    const QList<std::pair<QString, QString>> periodTable{
+        {QString(), t(u"admin.app.notif.all"_s, u"Tất cả"_s)},
+        {u"this_week"_s, t(u"admin.app.common.tuan_nay"_s, u"Tuần này"_s)},
+        {u"this_month"_s, t(u"admin.app.data_control.thang_nay"_s, u"Tháng này"_s)},
+        {u"last_month"_s, t(u"admin.app.common.thang_truoc"_s, u"Tháng trước"_s)},
+        {u"this_year"_s, t(u"admin.app.data_control.nam_nay"_s, u"Năm nay"_s)}};
+    for (const auto &[value, label] : periodTable) {
+        const bool chosen = value == _period;
+        auto *b = new WebButton(
+            label, [this, value] { _filter(std::nullopt, value); },
+            {.color = chosen ? AppColor::primary : AppColor::secondary, .outlined = !chosen});
+        b->setObjectName(reviewsFilterName(u"periodFilter_"_s, value));
+        b->setProperty("chosen", chosen);
+        periodFlow->addWidget(b);
+    }
+    quickColumn->addWidget(periods);
+    summaryFlow->addWidget(quick);
+    column->addWidget(summary);
+
+    const json::value &counts = member(data, "status_counts");
+    auto *statuses = new QWidget;
+    auto *statusFlow = new FlowLayout(6, 6);
+    statusFlow->setContentsMargins({});
+    statuses->setLayout(statusFlow);
+    struct StatusButton {
+        QString value;
+        QString label;
+        QColor color;
+    };
+    const QList<StatusButton> statusTable{
+        {QString(), t(u"admin.app.notif.all"_s, u"Tất cả"_s), AppColor::primary},
+        {u"pending"_s,
+         reviewsText(u"cho_duyet"_s, u"Chờ duyệt ({pending})"_s,
+                     {{u"pending"_s, reviewsCount(member(counts, "pending"))}}),
+         AppColor::warning},
+        {u"approved"_s,
+         reviewsText(u"da_duyet"_s, u"Đã duyệt ({approved})"_s,
+                     {{u"approved"_s, reviewsCount(member(counts, "approved"))}}),
+         AppColor::success},
+        {u"rejected"_s,
+         reviewsText(u"da_tu_choi"_s, u"Đã từ chối ({rejected})"_s,
+                     {{u"rejected"_s, reviewsCount(member(counts, "rejected"))}}),
+         AppColor::danger}};
+    for (const StatusButton &s : statusTable) {
+        const bool chosen = s.value == _status;
+        WebButtonOptions look{.color = chosen ? s.color : AppColor::secondary, .outlined = !chosen};
+        if (chosen && s.color == AppColor::warning)
+            look.foreground = AppColor::text;
+        const QString value = s.value;
+        auto *b = new WebButton(
+            s.label, [this, value] { _filter(value, std::nullopt); }, look);
+        b->setObjectName(reviewsFilterName(u"statusFilter_"_s, value));
+        b->setProperty("chosen", chosen);
+        statusFlow->addWidget(b);
+    }
+    column->addWidget(statuses);
+
+    const QList<json::object> reviews = asList(member(data, "reviews"));
+    if (reviews.isEmpty()) {
+        auto *empty =
+            wrappedLabel(reviewsText(u"khong_co_danh_gia_nao"_s, u"Không có đánh giá nào."_s),
+                         AppColor::secondary);
+        empty->setAlignment(Qt::AlignCenter);
+        auto *card = new WebCard(empty, {.accent = AppColor::border});
+        card->setObjectName(u"reviewsEmpty"_s);
+        column->addWidget(card);
+    }
+    for (const json::object &review : reviews)
+        column->addWidget(_reviewCard(review));
+    if (QWidget *pager = _pager(_page, reviewsCount(member(data, "total")),
+                                reviewsPerPage(member(data, "per_page")), false))
+        column->addWidget(pager);
+    return tab;
+}
+
+QPlainTextEdit *ReviewsPage::_replyField(qint64 id, const QString &reply)
+{
+    auto found = _replies.find(id);
+    if (found != _replies.end() && found->second)
+        return found->second;
+    auto *field = new QPlainTextEdit(this);
+    field->setObjectName(u"replyField_"_s + QString::number(id));
+    const QString hint = reviewsText(u"viet_phan_hoi_cho_khach"_s, u"Viết phản hồi cho khách..."_s);
+    field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
+    field->setTabChangesFocus(true);
+    field->setPlainText(reply);
+    const int line = field->fontMetrics().lineSpacing();
+    field->setMinimumHeight(line + 14);
+    field->setMaximumHeight(3 * line + 14);
+    _replies[id] = field;
+    return field;
+}
+
+QWidget *ReviewsPage::_reviewCard(const json::object &review)
+{
+    const qint64 id = asInt(member(review, "id")).value_or(0);
+    const QString idText = QString::number(id);
+    const QString status = fieldText(review, "status");
+    QFrame *card =
+        reviewsBox(u"reviewCard_"_s + idText, u"background: white; border: 1px solid #DEE2E6; "
+                                              u"border-radius: 4px;"_s);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    QLabel *name = wrappedLabel(fieldText(review, "guest_display_name"), {}, true);
+    name->setObjectName(u"reviewGuest"_s);
+    name->setStyleSheet(u"border: none;"_s);
+    nameRow->addWidget(name);
+    const ReviewsStatusLook look = reviewsStatusLook(status);
+    auto *badge = new WebBadge(look.label, look.color, look.text);
+    badge->setObjectName(u"reviewStatus"_s);
+    nameRow->addWidget(badge);
+    nameRow->addStretch(1);
+    who->addLayout(nameRow);
+    QLabel *when = wrappedLabel(dmyHm(fieldText(review, "submitted_at")) + u" — "_s +
+                                    fieldText(review, "locale_at_submission").toUpper(),
+                                AppColor::secondary, false, true);
+    when->setObjectName(u"reviewWhen"_s);
+    when->setStyleSheet(u"border: none;"_s);
+    who->addWidget(when);
+    header->addLayout(who, 1);
+    auto *rating = new WebBadge(
+        reviewsOneDecimal(asDouble(member(review, "overall_rating"))) + u"/10"_s, kReviewsOrange);
+    rating->setObjectName(u"reviewRating"_s);
+    header->addWidget(rating, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    const QList<json::object> scores = asList(member(review, "category_scores"));
+    if (!scores.isEmpty()) {
+        auto *chips = new QWidget;
+        chips->setObjectName(u"reviewScores"_s);
+        auto *flow = new FlowLayout(6, 6);
+        flow->setContentsMargins({});
+        chips->setLayout(flow);
+        for (const json::object &s : scores)
+            flow->addWidget(new WebBadge(fieldText(s, "label") + u": "_s +
+                                             reviewsOneDecimal(asDouble(member(s, "score"))),
+                                         argb(0xFFF1F3F5), AppColor::text, true));
+        column->addWidget(chips);
+    }
+    if (const QString comment = fieldText(review, "comment"); !comment.isEmpty()) {
+        QLabel *text = wrappedLabel(comment);
+        text->setObjectName(u"reviewComment"_s);
+        text->setStyleSheet(u"border: none;"_s);
+        column->addWidget(text);
+    }
+    if (const QString reply = fieldText(review, "admin_reply"); !reply.isEmpty()) {
+        QFrame *box = reviewsBox(u"reviewReplyBox"_s, u"background: #E7F1FF; border: none; "
+                                                      u"border-left: 3px solid #007BFF;"_s);
+        auto *inner = new QVBoxLayout(box);
+        inner->setContentsMargins(12, 8, 12, 8);
+        QLabel *heading = wrappedLabel(reviewsText(u"phan_hoi_cua_ban"_s, u"Phản hồi của bạn"_s),
+                                       AppColor::primary, true);
+        heading->setStyleSheet(u"border: none;"_s);
+        inner->addWidget(heading);
+        QLabel *text = wrappedLabel(reply);
+        text->setObjectName(u"reviewReply"_s);
+        text->setStyleSheet(u"border: none;"_s);
+        inner->addWidget(text);
+        column->addWidget(box);
+    }
+    if (_ctx.can(kReviewsManage)) {
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(8);
+        QPlainTextEdit *field = _replyField(id, fieldText(review, "admin_reply"));
+        actions->addWidget(field, 1);
+        field->show();
+        auto *reply =
+            new WebButton(reviewsText(u"phan_hoi"_s, u"Phản hồi"_s), [this, id] { _reply(id); },
+                          {.icon = kReviewsReply, .outlined = true});
+        reply->setObjectName(u"replyButton_"_s + idText);
+        _writeButton(reply);
+        actions->addWidget(reply, 0, Qt::AlignTop);
+        if (status != u"approved") {
+            auto *approve = new WebButton(reviewsText(u"duyet"_s, u"Duyệt"_s),
+                                          [this, id] { _setStatus(id, u"approved"_s); },
+                                          {.icon = Glyph::check, .color = AppColor::success});
+            approve->setObjectName(u"approveButton_"_s + idText);
+            _writeButton(approve);
+            actions->addWidget(approve, 0, Qt::AlignTop);
+        }
+        if (status != u"rejected") {
+            auto *reject =
+                new WebButton(reviewsText(u"tu_choi"_s, u"Từ chối"_s),
+                              [this, id] { _setStatus(id, u"rejected"_s); },
+                              {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
+            reject->setObjectName(u"rejectButton_"_s + idText);
+            _writeButton(reject);
+            actions->addWidget(reject, 0, Qt::AlignTop);
+        }
+        column->addLayout(actions);
+    }
+    return card;
+}
+
+QWidget *ReviewsPage::_pager(qint64 page, qint64 total, qint64 perPage, bool log)
+{
+    const qint64 pages = total <= 0 ? 1 : (total + perPage - 1) / perPage;
+    // A page beyond the last keeps its pager, so the way back stays open.
+    if (pages <= 1 && page <= pages)
+        return nullptr;
+    auto *bar = new QWidget;
+    bar->setObjectName(log ? u"logPager"_s : u"reviewsPager"_s);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins({});
+    row->addStretch(1);
+    auto go = [this, log](qint64 to) {
+        return [this, log, to] {
+            (log ? _logPage : _page) = to;
+            _reload();
+        };
+    };
+    const QString prevTip = t(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s);
+    auto *prev = new WebButton({}, page >= 2 ? std::function<void()>(go(page - 1)) : nullptr,
+                               {.icon = Glyph::chevronLeft, .outlined = true});
+    prev->setObjectName(u"pagerPrev"_s);
+    prev->setToolTip(prevTip);
+    prev->setAccessibleName(prevTip);
+    auto *label = new QLabel(reviewsText(u"trang"_s, u"Trang {page} / {pages}"_s,
+                                         {{u"page"_s, page}, {u"pages"_s, pages}}));
+    label->setObjectName(u"pagerText"_s);
+    const QString nextTip = t(u"admin.app.common.trang_sau"_s, u"Trang sau"_s);
+    auto *next = new WebButton({}, page < pages ? std::function<void()>(go(page + 1)) : nullptr,
+                               {.icon = Glyph::chevronRight, .outlined = true});
+    next->setObjectName(u"pagerNext"_s);
+    next->setToolTip(nextTip);
+    next->setAccessibleName(nextTip);
+    row->addWidget(prev);
+    row->addWidget(label);
+    row->addWidget(next);
+    row->addStretch(1);
+    _arrows << prev << next;
+    if (_loading) {
+        prev->setBusy(true);
+        next->setBusy(true);
+    }
+    return bar;
+}
+
+QWidget *ReviewsPage::_invitesTab()
+{
+    const json::object &data = *_data;
+    auto *tab = new QWidget;
+    tab->setObjectName(u"reviewsLogTab"_s);
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins({});
+    column->setSpacing(12);
+    const QList<json::object> invites = asList(member(data, "invites"));
+    const qint64 total = reviewsCount(member(data, "invites_total"));
+    const qint64 perPage = reviewsPerPage(member(data, "invites_per_page"));
+    if (invites.isEmpty()) {
+        auto *empty = wrappedLabel(
+            reviewsText(u"chua_gui_loi_moi_danh_gia_nao"_s, u"Chưa gửi lời mời đánh giá nào."_s),
+            AppColor::secondary);
+        empty->setAlignment(Qt::AlignCenter);
+        auto *card = new WebCard(empty, {.accent = AppColor::border});
+        card->setObjectName(u"invitesEmpty"_s);
+        column->addWidget(card);
+        if (_logPage > 1)
+            if (QWidget *pager = _pager(_logPage, total, perPage, true))
+                column->addWidget(pager);
+        return tab;
+    }
+    const bool manage = _ctx.can(kReviewsManage);
+    QList<WebRow> rows;
+    for (const json::object &invite : invites) {
+        const json::value &reviewed = member(invite, "reviewed");
+        const bool done = reviewed.is_bool() && reviewed.get_bool();
+        WebRow row{WebCell(fieldText(invite, "guest_name")),
+                   WebCell::widget(new ElidedLabel(fieldText(invite, "guest_email"))),
+                   WebCell(dmy(fieldText(invite, "checkin_date")) + u" → "_s +
+                           dmy(fieldText(invite, "checkout_date"))),
+                   WebCell(dmyHm(fieldText(invite, "review_requested_at"))),
+                   done ? WebCell::badge(reviewsText(u"da_danh_gia"_s, u"Đã đánh giá"_s),
+                                         AppColor::success)
+                        : WebCell::badge(reviewsText(u"chua_danh_gia"_s, u"Chưa đánh giá"_s),
+                                         AppColor::secondary)};
+        if (!done && manage) {
+            const qint64 bookingId = asInt(member(invite, "booking_id")).value_or(0);
+            auto *resend = new WebButton(reviewsText(u"gui_lai"_s, u"Gửi lại"_s),
+                                         [this, bookingId] { _start(_resend(bookingId)); },
+                                         {.icon = kReviewsSend, .outlined = true});
+            resend->setObjectName(u"resendButton_"_s + QString::number(bookingId));
+            _writeButton(resend);
+            row.append(WebCell::widget(resend));
+        } else {
+            row.append(WebCell());
+        }
+        rows.append(std::move(row));
+    }
+    auto *table = new WebTable({{reviewsText(u"khach_hang"_s, u"Khách hàng"_s), 3},
+                                {u"Email"_s, 3},
+                                {reviewsText(u"thoi_gian_luu_tru"_s, u"Thời gian lưu trú"_s), 3},
+                                {reviewsText(u"ngay_gui_loi_moi"_s, u"Ngày gửi lời mời"_s), 3},
+                                {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
+                                {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 2}},
+                               std::move(rows));
+    table->setObjectName(u"invitesTable"_s);
+    column->addWidget(new WebCard(table, {.accent = AppColor::border, .padding = {}}));
+    if (QWidget *pager = _pager(_logPage, total, perPage, true))
+        column->addWidget(pager);
+    return tab;
+}
+
+void ReviewsPage::_filter(std::optional<QString> status, std::optional<QString> period)
+{
+    if (status)
+        _status = *status;
+    if (period)
+        _period = *period;
+    _page = 1;
+    _reload();
+}
+
+WebButton *ReviewsPage::_writeButton(WebButton *button)
+{
+    if (_writes.contains(button->objectName()))
+        button->setBusy(true);
+    return button;
+}
+
+void ReviewsPage::_markWriting(const QString &control, bool on)
+{
+    if (on)
+        _writes.insert(control);
+    else
+        _writes.remove(control);
+    for (WebButton *b : findChildren<WebButton *>(control))
+        b->setBusy(on);
+}
+
+QCoro::Task<> ReviewsPage::_run(Action action, QString done, QString control)
+{
+    auto alive = _life.watch();
+    _markWriting(control, true);
+    try {
+        co_await action();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _markWriting(control, false);
+        SnackOptions options;
+        options.error = true;
+        showSnack(this, e.message(), options);
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _markWriting(control, false);
+    showSnack(this, done);
+    _reload();
+}
+
+void ReviewsPage::_setStatus(qint64 id, QString status)
+{
+    Action action = [this, id, status] { return _repo.setReviewStatus(id, status); };
+    const QString control =
+        (status == u"approved" ? u"approveButton_"_s : u"rejectButton_"_s) + QString::number(id);
+    _start(_run(
+        std::move(action),
+        reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s, u"Đã cập nhật trạng thái đánh giá."_s),
+        control));
+}
+
+void ReviewsPage::_reply(qint64 id)
+{
+    auto found = _replies.find(id);
+    const QString text = found != _replies.end() && found->second
+                             ? found->second->toPlainText().trimmed()
+                             : QString();
+    if (text.isEmpty()) {
+        showSnack(this,
+                  reviewsText(u"vui_long_nhap_noi_dung_phan_hoi"_s,
+                              u"Vui lòng nhập nội dung phản hồi."_s),
+                  {.error = true});
+        return;
+    }
+    Action action = [this, id, text] { return _repo.replyReview(id, text); };
+    _start(_run(std::move(action),
+                reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s),
+                u"replyButton_"_s + QString::number(id)));
+}
+
+QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
+{
+    auto alive = _life.watch();
+    const QString title = reviewsText(u"gui_lai_loi_moi"_s, u"Gửi lại lời mời"_s);
+    const QString question = reviewsText(u"gui_lai_loi_moi_danh_gia_cho_khach"_s,
+                                         u"Gửi lại lời mời đánh giá cho khách này?"_s);
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (alive.expired() || !yes)
+        co_return;
+    Action action = [this, bookingId] { return _repo.resendReviewInvite(bookingId); };
+    const QString done = reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
+                                     u"Đã gửi lại lời mời đánh giá cho khách."_s);
+    const QString control = u"resendButton_"_s + QString::number(bookingId);
+    co_await _run(std::move(action), done, control);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The current hotel's guest reviews: staff filter them by status and period, approve, reject
+// and answer them, and follow the log of review invitations, sending one again on request.
+// One request feeds the whole page; every action is followed by the same reload.
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <map>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class PageTabStrip;
+class PmsRepository;
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+class WebButton;
+
+class ReviewsPage : public QWidget {
+    Q_OBJECT
+public:
+    ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QWidget *parent = nullptr);
+    ~ReviewsPage() override;
+
+    const QString &key() const { return _key; }
+
+    // "2025-03-09" (or its first word) gives "09/03/2025"; "—" for an empty text.
+    static QString dmy(const QString &text);
+    // "2025-03-09 14:05:33" gives "09/03/2025 14:05".
+    static QString dmyHm(const QString &text);
+
+private:
+    using Action = std::function<QCoro::Task<boost::json::value>()>;
+
+    void _start(QCoro::Task<> task);
+    void _reload();
+    QCoro::Task<> _load();
+    void _setLoading(bool on);
+    void _render();
+    QWidget *_listTab();
+    QWidget *_invitesTab();
+    QWidget *_reviewCard(const boost::json::object &review);
+    QWidget *_pager(qint64 page, qint64 total, qint64 perPage, bool log);
+    void _filter(std::optional<QString> status, std::optional<QString> period);
+    // `control` names the button that started the write; it waits until the write ends.
+    QCoro::Task<> _run(Action action, QString done, QString control);
+    void _markWriting(const QString &control, bool on);
+    WebButton *_writeButton(WebButton *button);
+    void _setStatus(qint64 id, QString status);
+    void _reply(qint64 id);
+    QCoro::Task<> _resend(qint64 bookingId);
+    QPlainTextEdit *_replyField(qint64 id, const QString &reply);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    PmsRepository &_repo;
+    bool _logTab = false;
+    QString _status;
+    QString _period;
+    qint64 _page = 1;
+    qint64 _logPage = 1;
+    std::optional<boost::json::object> _data;
+    std::optional<QString> _error;
+    bool _loading = false;
+    quint64 _seq = 0;
+    std::map<qint64, QPointer<QPlainTextEdit>> _replies;
+    QSet<QString> _writes;
+    QList<QPointer<WebButton>> _arrows;
+    QLabel *_total = nullptr;
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+    PageTabStrip *_tabs = nullptr;
+};
