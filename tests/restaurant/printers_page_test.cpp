@@ -256,7 +256,7 @@ void PrintersPageTest::newGatewayShowsCode()
     QFETCH(QByteArray, answer);
     QFETCH(QString, code);
     PrintersFixture f;
-    f.server.on("POST", kGatewaysPath, Reply::ok(*parseJson(answer)).withDelay(500));
+    f.server.on("POST", kGatewaysPath, Reply::ok(*parseJson(answer)).withDelay(1500));
     f.open();
     QTRY_COMPARE(f.cards().size(), 6);
     f.tap(u"addGatewayButton"_s);
@@ -289,7 +289,7 @@ void PrintersPageTest::gatewayFormClosedBeforeAnswer()
 {
     PrintersFixture f;
     f.server.on("POST", kGatewaysPath,
-                Reply::ok(json::object{{"pair_code", "LATE01"}}).withDelay(800));
+                Reply::ok(json::object{{"pair_code", "LATE01"}}).withDelay(2000));
     f.open();
     QTRY_COMPARE(f.cards().size(), 6);
     f.tap(u"addGatewayButton"_s);
@@ -299,7 +299,7 @@ void PrintersPageTest::gatewayFormClosedBeforeAnswer()
     QTRY_COMPARE(f.posts(kGatewaysPath).size(), 1);
     QTest::keyClick(f.dialog(u"gatewayForm"_s), Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"gatewayForm"_s));
-    letTimePass(std::chrono::milliseconds(1000));
+    letTimePass(std::chrono::milliseconds(2500));
     QVERIFY(!f.dialog(u"pairCodeDialog"_s));
     QCOMPARE(f.loads(), 1);
 }
@@ -359,7 +359,7 @@ void PrintersPageTest::printerFormBody()
     QFETCH(QString, path);
     QFETCH(QString, body);
     PrintersFixture f;
-    f.server.on("POST", path, Reply::ok().withDelay(500));
+    f.server.on("POST", path, Reply::ok().withDelay(1500));
     f.open(Reply::ok(printersBoard(1, stations)));
     QTRY_COMPARE(f.cards().size(), 6);
     if (row < 0)
