@@ -91,7 +91,7 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
     actions << hub;
     if (_ctx.can(u"tour.ota.manage"_s)) {
         auto *add = new WebButton(distText(u"them"_s, u"Thêm kết nối"_s),
-                                  [this] { runDetached(_createDialog(), {}, &_life); },
+                                  [this] { _gate.run([=, this] { return _createDialog(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addPartnerKeyButton"_s);
         actions << add;
@@ -100,8 +100,8 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
     auto *listContent = new QWidget;
     _listLayout = new QVBoxLayout(listContent);
     _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s)});
+    _card =
+        new WebCard(listContent, {.title = distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s)});
     _column->addWidget(_card);
     _column->addStretch(1);
 
@@ -173,6 +173,7 @@ void DistributionPage::_render()
     }
     _list = _table();
     _listLayout->addWidget(_list);
+    _gate.show();
 }
 
 QWidget *DistributionPage::_newKeyCard()
@@ -180,14 +181,13 @@ QWidget *DistributionPage::_newKeyCard()
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = wrappedLabel(distText(u"key_moi"_s, u"API key cho"_s) + u" \""_s +
-                                     _newKeyPartner + u'"',
-                                 {}, true);
+    QLabel *title = wrappedLabel(
+        distText(u"key_moi"_s, u"API key cho"_s) + u" \""_s + _newKeyPartner + u'"', {}, true);
     title->setObjectName(u"newKeyTitle"_s);
-    QLabel *warning = wrappedLabel(
-        distText(u"key_moi_canh_bao"_s,
-                 u"Chỉ hiện thị 1 lần — sao chép và gửi cho đối tác ngay bây giờ."_s),
-        AppColor::secondary, false, true);
+    QLabel *warning =
+        wrappedLabel(distText(u"key_moi_canh_bao"_s,
+                              u"Chỉ hiện thị 1 lần — sao chép và gửi cho đối tác ngay bây giờ."_s),
+                     AppColor::secondary, false, true);
     auto *line = new QHBoxLayout;
     auto *key = new QLabel(*_newKey);
     key->setObjectName(u"newKeyText"_s);
@@ -198,11 +198,11 @@ QWidget *DistributionPage::_newKeyCard()
     key->setAccessibleName(title->text());
     key->setWordWrap(true);
     const QString copyTip = distText(u"sao_chep"_s, u"Sao chép"_s);
-    WebButton *copy = tourRowButton(Glyph::copy, AppColor::primary, copyTip, u"copyNewKey"_s,
-                                    [this] {
-                                        if (_newKey)
-                                            QGuiApplication::clipboard()->setText(*_newKey);
-                                    });
+    WebButton *copy =
+        tourRowButton(Glyph::copy, AppColor::primary, copyTip, u"copyNewKey"_s, [this] {
+            if (_newKey)
+                QGuiApplication::clipboard()->setText(*_newKey);
+        });
     line->addWidget(key, 1);
     line->addWidget(copy);
     column->addWidget(title);
@@ -234,10 +234,10 @@ QWidget *DistributionPage::_table()
         const QString status = asStr(member(k, "status"));
         WebCell action;
         if (canManage && status == u"active"_s) {
-            auto *revoke = new WebButton(distText(u"thu_hoi"_s, u"Thu hồi"_s),
-                                         [this, k] { runDetached(_revoke(k), {}, &_life); },
-                                         {.icon = kDistributionBanGlyph,
-                                          .color = AppColor::danger, .outlined = true});
+            auto *revoke = new WebButton(
+                distText(u"thu_hoi"_s, u"Thu hồi"_s),
+                [this, k] { _gate.run([=, this] { return _revoke(k); }); },
+                {.icon = kDistributionBanGlyph, .color = AppColor::danger, .outlined = true});
             revoke->setObjectName(u"revokeKeyButton"_s);
             action = WebCell::widget(revoke);
         }
@@ -296,8 +296,8 @@ QCoro::Task<> DistributionPage::_createDialog()
     type->setObjectName(u"partnerType"_s);
     column->addWidget(formField(distText(u"doi_tac"_s, u"Đối tác"_s) + u" *"_s, partner));
     column->addWidget(formField(distText(u"loai"_s, u"Loại"_s), type));
-    auto *caption = wrappedLabel(distText(u"quyen"_s, u"Quyền"_s), AppColor::secondary, false,
-                                 true);
+    auto *caption =
+        wrappedLabel(distText(u"quyen"_s, u"Quyền"_s), AppColor::secondary, false, true);
     column->addWidget(caption);
     // Every scope the key will carry shows ticked, also a default the server does not offer.
     QStringList rowsShown;

@@ -5,6 +5,7 @@
 // distribution hub as a full page.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -44,6 +45,8 @@ private:
     QCoro::Task<> _openHub();
 
     PageLifetime _life;
+    TourOneAtATime _gate{
+        this, _life, {QStringLiteral("addPartnerKeyButton"), QStringLiteral("revokeKeyButton")}};
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;

@@ -113,8 +113,8 @@ HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QWidget *bar = pushedPageBar(hubText(u"title"_s, u"Distribution Hub"_s),
-                                 [this] { closePage(this); });
+    QWidget *bar =
+        pushedPageBar(hubText(u"title"_s, u"Distribution Hub"_s), [this] { closePage(this); });
     if (_canManage()) {
         auto *add = new QToolButton;
         add->setObjectName(u"hubAddConnection"_s);
@@ -123,7 +123,7 @@ HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
         add->setToolTip(hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s));
         add->setAccessibleName(add->toolTip());
         connect(add, &QToolButton::clicked, this,
-                [this] { runDetached(_addConnection(), {}, &_life); });
+                [this] { _gate.run([=, this] { return _addConnection(); }); });
         if (auto *line = qobject_cast<QHBoxLayout *>(bar->layout()))
             line->addWidget(add);
     }
@@ -206,6 +206,7 @@ void HubPage::_render()
         _body = scroll;
     }
     _bodyLayout->addWidget(_body);
+    _gate.show();
 }
 
 QWidget *HubPage::_connections()
@@ -219,11 +220,10 @@ QWidget *HubPage::_connections()
         row << hubStatusBadge(asStr(member(c, "status")), u"active"_s);
         if (canManage) {
             const qint64 id = hubId(c);
-            auto *simulate =
-                new WebButton(hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
-                              [this, id] { runDetached(_simulate(id), {}, &_life); },
-                              {.icon = kHubBoltGlyph, .color = AppColor::warning,
-                               .foreground = AppColor::text});
+            auto *simulate = new WebButton(
+                hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
+                [this, id] { _gate.run([=, this] { return _simulate(id); }); },
+                {.icon = kHubBoltGlyph, .color = AppColor::warning, .foreground = AppColor::text});
             simulate->setObjectName(u"hubSimulate"_s);
             row << WebCell::widget(simulate);
         } else {
@@ -250,19 +250,19 @@ QWidget *HubPage::_maps()
     const QList<WebCol> cols{{t(u"admin.app.tour_reports.tour"_s, u"Tour"_s), 2},
                              {hubText(u"option"_s, u"Option"_s), 2},
                              {hubText(u"ext_id"_s, u"External ID"_s), 2}};
-    WebTable *table = hubTable(u"hubMaps"_s, cols, std::move(rows),
-                               hubText(u"trong"_s, u"Chưa có kết nối."_s));
+    WebTable *table =
+        hubTable(u"hubMaps"_s, cols, std::move(rows), hubText(u"trong"_s, u"Chưa có kết nối."_s));
     QList<QWidget *> actions;
     if (_canManage()) {
         auto *map = new WebButton(
             hubText(u"map"_s, u"Map"_s),
-            [this] { runDetached(_mapProduct(_list("connections")), {}, &_life); },
+            [this] { _gate.run([=, this] { return _mapProduct(_list("connections")); }); },
             {.icon = Glyph::plus});
         map->setObjectName(u"hubMap"_s);
         actions << map;
     }
-    return new WebCard(table, {.title = hubText(u"map_sp"_s, u"Map sản phẩm"_s),
-                               .actions = actions});
+    return new WebCard(table,
+                       {.title = hubText(u"map_sp"_s, u"Map sản phẩm"_s), .actions = actions});
 }
 
 QWidget *HubPage::_conflicts()
@@ -278,19 +278,18 @@ QWidget *HubPage::_conflicts()
             line->addWidget(tourRowButton(
                 Glyph::check, AppColor::success, hubText(u"da_xu_ly"_s, u"Đã xử lý"_s),
                 u"hubResolve"_s,
-                [this, c] { runDetached(_resolve(c, u"resolved"_s), {}, &_life); }));
+                [this, c] { _gate.run([=, this] { return _resolve(c, u"resolved"_s); }); }));
             line->addWidget(tourRowButton(
                 kHubEyeSlashGlyph, AppColor::secondary, hubText(u"bo_qua"_s, u"Bỏ qua"_s),
                 u"hubIgnore"_s,
-                [this, c] { runDetached(_resolve(c, u"ignored"_s), {}, &_life); }));
+                [this, c] { _gate.run([=, this] { return _resolve(c, u"ignored"_s); }); }));
         }
         line->addStretch(1);
         rows << WebRow{tourOneLine(hubEither(c, "type", "conflict_type")),
                        tourOneLine(hubEither(c, "message", "notes")), WebCell::widget(buttons)};
     }
-    const QList<WebCol> cols{{hubText(u"loai_xd"_s, u"Loại"_s), 2},
-                             {hubCommon(u"ghi_chu"_s, u"Ghi chú"_s), 2},
-                             {{}, 1}};
+    const QList<WebCol> cols{
+        {hubText(u"loai_xd"_s, u"Loại"_s), 2}, {hubCommon(u"ghi_chu"_s, u"Ghi chú"_s), 2}, {{}, 1}};
     WebTable *table = hubTable(u"hubConflicts"_s, cols, std::move(rows),
                                hubText(u"khong_xung_dot"_s, u"Không có xung đột."_s));
     return new WebCard(table, {.title = hubText(u"xung_dot"_s, u"Xung đột"_s)});
@@ -355,9 +354,9 @@ QCoro::Task<> HubPage::_addConnection()
     column->addWidget(show);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog = hubDialog(this, u"hubConnectionDialog"_s,
-                                hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s), content,
-                                hubCommon(u"luu"_s, u"Lưu"_s), &yes);
+    QDialog *dialog =
+        hubDialog(this, u"hubConnectionDialog"_s, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s),
+                  content, hubCommon(u"luu"_s, u"Lưu"_s), &yes);
     const bool accepted = co_await openOwnedDialog(dialog);
     if (!accepted || alive.expired())
         co_return;
@@ -407,9 +406,8 @@ QCoro::Task<> HubPage::_mapProduct(Rows connections)
     column->addWidget(formField(hubText(u"ext_id"_s, u"External ID"_s), external));
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog =
-        hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s), content,
-                  hubText(u"map"_s, u"Map"_s), &yes);
+    QDialog *dialog = hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s),
+                                content, hubText(u"map"_s, u"Map"_s), &yes);
     const bool accepted = co_await openOwnedDialog(dialog);
     if (!accepted || alive.expired())
         co_return;
@@ -445,9 +443,9 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
     column->addWidget(message);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog = hubDialog(this, u"hubSimulateDialog"_s,
-                                hubText(u"gia_lap"_s, u"Giả lập webhook"_s), content,
-                                hubCommon(u"gui"_s, u"Gửi"_s), &yes);
+    QDialog *dialog =
+        hubDialog(this, u"hubSimulateDialog"_s, hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
+                  content, hubCommon(u"gui"_s, u"Gửi"_s), &yes);
     // Text that is no JSON object keeps the dialog open with its message; nothing is sent.
     yes->setOnPressed([dialog, text, message, event] {
         const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());

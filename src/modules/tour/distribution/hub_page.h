@@ -5,6 +5,7 @@
 // test. Everyone who opens it reads it; the actions need "tour.ota.manage".
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -43,6 +44,11 @@ private:
     bool _canManage() const;
 
     PageLifetime _life;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("hubAddConnection"), QStringLiteral("hubMap"),
+                          QStringLiteral("hubSimulate"), QStringLiteral("hubResolve"),
+                          QStringLiteral("hubIgnore")}};
     ModuleContext _ctx;
     TourRepository *_repo;
 

@@ -147,9 +147,9 @@ LocationFormDialog::LocationFormDialog(QList<json::object> parents,
     // A parent the options do not hold stays chosen rather than being dropped by a save.
     if (!storedListed)
         parentOptions.append({*_parentId, u'#' + QString::number(*_parentId)});
-    auto *parentBox = formDropdown<qint64>(
-        _parentId, parentOptions, [this](std::optional<qint64> v) { _parentId = v; },
-        {.emptyLabel = choose});
+    auto *parentBox = formDropdown<qint64>(_parentId, parentOptions,
+                                           [this](std::optional<qint64> v) { _parentId = v; },
+                                           {.emptyLabel = choose});
     parentBox->setObjectName(u"location_parent_id"_s);
 
     auto *status = formDropdown<QString>(
@@ -181,8 +181,8 @@ json::object LocationFormDialog::_body() const
     body["name"] = toJson(_text("name"));
     body["city"] = locationTextOrNull(_text("city"));
     body["country"] = locationTextOrNull(_text("country"));
-    body["continent"] = _continent && !_continent->isEmpty() ? toJson(*_continent)
-                                                             : json::value(nullptr);
+    body["continent"] =
+        _continent && !_continent->isEmpty() ? toJson(*_continent) : json::value(nullptr);
     body["region"] = locationTextOrNull(_text("region"));
     body["parent_id"] = _parentId ? json::value(*_parentId) : json::value(nullptr);
     body["latitude"] = locationCoordinate(_text("latitude"));
@@ -215,8 +215,8 @@ LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &rep
     auto *listContent = new QWidget;
     _listLayout = new QVBoxLayout(listContent);
     _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)});
+    _card =
+        new WebCard(listContent, {.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)});
     _column->addWidget(_card);
     _column->addStretch(1);
 
@@ -301,13 +301,12 @@ QWidget *LocationsPage::_filters()
         _page = 1;
         _load();
     };
-    auto *continent = formDropdown<QString>(
-        _continent, _continents(),
-        [this, refilter](std::optional<QString> v) {
-            _continent = std::move(v);
-            refilter();
-        },
-        {.emptyLabel = all});
+    auto *continent = formDropdown<QString>(_continent, _continents(),
+                                            [this, refilter](std::optional<QString> v) {
+                                                _continent = std::move(v);
+                                                refilter();
+                                            },
+                                            {.emptyLabel = all});
     continent->setObjectName(u"locationsContinent"_s);
     flow->addWidget(formField(locationsText(u"chau_luc"_s, u"Châu lục"_s), continent));
 
@@ -317,28 +316,28 @@ QWidget *LocationsPage::_filters()
         countries.append(
             {name, name + u" ("_s + QString::number(asInt(member(c, "cnt")).value_or(0)) + u')'});
     }
-    auto *country = formDropdown<QString>(
-        _country, withStoredOption(countries, _country.value_or(QString())),
-        [this, refilter](std::optional<QString> v) {
-            _country = std::move(v);
-            refilter();
-        },
-        {.emptyLabel = all});
+    auto *country =
+        formDropdown<QString>(_country, withStoredOption(countries, _country.value_or(QString())),
+                              [this, refilter](std::optional<QString> v) {
+                                  _country = std::move(v);
+                                  refilter();
+                              },
+                              {.emptyLabel = all});
     country->setObjectName(u"locationsCountry"_s);
     flow->addWidget(formField(locationsText(u"quoc_gia"_s, u"Quốc gia"_s), country));
 
     if (_ctx.can(u"tour.locations.manage"_s)) {
-        auto *add = new WebButton(locationsCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { runDetached(_openForm(std::nullopt), {}, &_life); },
-                                  {.icon = Glyph::plus});
+        auto *add =
+            new WebButton(locationsCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate.run([=, this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus});
         add->setObjectName(u"addLocationButton"_s);
-        auto *popular = new WebButton(
-            locationsText(u"seed_popular"_s, u"Thêm điểm đến phổ biến"_s),
-            [this] { runDetached(_seed(true), {}, &_life); },
-            {.icon = kLocationGlobeGlyph, .color = AppColor::info});
+        auto *popular = new WebButton(locationsText(u"seed_popular"_s, u"Thêm điểm đến phổ biến"_s),
+                                      [this] { _gate.run([=, this] { return _seed(true); }); },
+                                      {.icon = kLocationGlobeGlyph, .color = AppColor::info});
         popular->setObjectName(u"seedPopularButton"_s);
         auto *vn = new WebButton(locationsText(u"seed_vn"_s, u"Thêm 34 tỉnh/thành VN"_s),
-                                 [this] { runDetached(_seed(false), {}, &_life); },
+                                 [this] { _gate.run([=, this] { return _seed(false); }); },
                                  {.icon = kLocationFlagGlyph, .color = AppColor::success});
         vn->setObjectName(u"seedVnButton"_s);
         flow->addWidget(add);
@@ -356,8 +355,8 @@ void LocationsPage::_render()
         countries += asStr(member(c, "country")) + u'\x1f' + asStr(member(c, "cnt")) + u'\x1e';
     const bool rebuildBar = !_bar || _bar->property("countries").toString() != countries;
     if (rebuildBar) {
-        const bool hadFocus = _bar && _bar->findChild<QLineEdit *>() &&
-                              _bar->findChild<QLineEdit *>()->hasFocus();
+        const bool hadFocus =
+            _bar && _bar->findChild<QLineEdit *>() && _bar->findChild<QLineEdit *>()->hasFocus();
         dropTourWidgets({&_bar});
         _bar = _filters();
         _bar->setProperty("countries", countries);
@@ -388,6 +387,7 @@ void LocationsPage::_render()
                 _load();
             }));
     _listLayout->addWidget(_list);
+    _gate.show();
 }
 
 QWidget *LocationsPage::_table()
@@ -412,9 +412,10 @@ QWidget *LocationsPage::_table()
             };
             add(Glyph::pen, AppColor::primary, locationsCommon(u"sua"_s, u"Sửa"_s),
                 u"editLocationButton"_s,
-                [this, id] { runDetached(_openForm(id), {}, &_life); });
+                [this, id] { _gate.run([=, this] { return _openForm(id); }); });
             add(Glyph::trash, AppColor::danger, locationsCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteLocationButton"_s, [this, l] { runDetached(_delete(l), {}, &_life); });
+                u"deleteLocationButton"_s,
+                [this, l] { _gate.run([=, this] { return _delete(l); }); });
         }
         line->addStretch(1);
         WebRow row;
@@ -486,9 +487,8 @@ QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<
 QCoro::Task<> LocationsPage::_delete(json::object row)
 {
     auto alive = _life.watch();
-    const QString question =
-        locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
-                      {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    const QString question = locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
+                                           {{u"name"_s, toJson(asStr(member(row, "name")))}});
     const QString title = locationsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString yes = locationsCommon(u"xoa"_s, u"Xóa"_s);
     const QString no = locationsCommon(u"huy"_s, u"Hủy"_s);

@@ -4,6 +4,7 @@
 // time. Permitted staff add, edit and delete them and seed the built-in sets.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -43,6 +44,11 @@ private:
     QCoro::Task<> _seed(bool popular);
 
     PageLifetime _life;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addLocationButton"), QStringLiteral("seedPopularButton"),
+                          QStringLiteral("seedVnButton"), QStringLiteral("editLocationButton"),
+                          QStringLiteral("deleteLocationButton")}};
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;

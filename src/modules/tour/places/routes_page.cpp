@@ -90,10 +90,9 @@ FormDropdown<qint64> *RouteFormDialog::_choice(const char *key, const QList<json
 {
     const QString name = QLatin1StringView(key);
     const qint64 stored = tourWholeNumber(_v.value(name), 0);
-    auto *box = formDropdown<qint64>(stored, routeChoices(entries, stored),
-                                     [this, name](std::optional<qint64> v) {
-                                         _v[name] = QString::number(v.value_or(0));
-                                     });
+    auto *box = formDropdown<qint64>(
+        stored, routeChoices(entries, stored),
+        [this, name](std::optional<qint64> v) { _v[name] = QString::number(v.value_or(0)); });
     box->setObjectName(u"route_"_s + name);
     return box;
 }
@@ -185,8 +184,8 @@ RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
     auto *listContent = new QWidget;
     _listLayout = new QVBoxLayout(listContent);
     _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)});
+    _card =
+        new WebCard(listContent, {.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)});
     _column->addWidget(_card);
     _column->addStretch(1);
 
@@ -257,21 +256,21 @@ QWidget *RoutesPage::_filters()
     }
     if (!listed)
         tours.append({*_tourFilter, u'#' + QString::number(*_tourFilter)});
-    auto *tour = formDropdown<qint64>(
-        _tourFilter, tours,
-        [this](std::optional<qint64> v) {
-            _tourFilter = v;
-            _page = 1;
-            _load();
-        },
-        {.emptyLabel = routesCommon(u"tat_ca"_s, u"Tất cả"_s)});
+    auto *tour = formDropdown<qint64>(_tourFilter, tours,
+                                      [this](std::optional<qint64> v) {
+                                          _tourFilter = v;
+                                          _page = 1;
+                                          _load();
+                                      },
+                                      {.emptyLabel = routesCommon(u"tat_ca"_s, u"Tất cả"_s)});
     tour->setObjectName(u"routesTour"_s);
     flow->addWidget(formField(routesText(u"tour"_s, u"Tour"_s), tour));
 
     if (_ctx.can(u"tour.routes.manage"_s)) {
-        auto *add = new WebButton(routesCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { runDetached(_openForm(std::nullopt), {}, &_life); },
-                                  {.icon = Glyph::plus});
+        auto *add =
+            new WebButton(routesCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate.run([=, this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus});
         add->setObjectName(u"addRouteButton"_s);
         flow->addWidget(add);
     }
@@ -306,6 +305,7 @@ void RoutesPage::_render()
                 _load();
             }));
     _listLayout->addWidget(_list);
+    _gate.show();
 }
 
 QWidget *RoutesPage::_table()
@@ -329,9 +329,10 @@ QWidget *RoutesPage::_table()
                 line->addWidget(button);
             };
             add(Glyph::pen, AppColor::primary, routesCommon(u"sua"_s, u"Sửa"_s),
-                u"editRouteButton"_s, [this, id] { runDetached(_openForm(id), {}, &_life); });
+                u"editRouteButton"_s,
+                [this, id] { _gate.run([=, this] { return _openForm(id); }); });
             add(Glyph::trash, AppColor::danger, routesCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteRouteButton"_s, [this, r] { runDetached(_delete(r), {}, &_life); });
+                u"deleteRouteButton"_s, [this, r] { _gate.run([=, this] { return _delete(r); }); });
         }
         line->addStretch(1);
         WebRow row;
@@ -354,9 +355,9 @@ QWidget *RoutesPage::_table()
         {routesCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
         {{}, 1},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.emptyText = routesText(u"trong"_s, u"Chưa có tuyến đường nào."_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = routesText(u"trong"_s, u"Chưa có tuyến đường nào."_s)});
     table->setObjectName(u"routesTable"_s);
     return table;
 }
@@ -404,10 +405,9 @@ QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qin
 QCoro::Task<> RoutesPage::_delete(json::object row)
 {
     auto alive = _life.watch();
-    const QString question =
-        routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
-                   {{u"from"_s, toJson(asStr(member(row, "from_name")))},
-                    {u"to"_s, toJson(asStr(member(row, "to_name")))}});
+    const QString question = routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
+                                        {{u"from"_s, toJson(asStr(member(row, "from_name")))},
+                                         {u"to"_s, toJson(asStr(member(row, "to_name")))}});
     const QString title = routesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString yes = routesCommon(u"xoa"_s, u"Xóa"_s);
     const QString no = routesCommon(u"huy"_s, u"Hủy"_s);

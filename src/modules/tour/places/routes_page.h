@@ -4,6 +4,7 @@
 // filtered by tour, one server page at a time. Permitted staff add, edit and delete them.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -35,6 +36,10 @@ private:
     QCoro::Task<> _delete(boost::json::object row);
 
     PageLifetime _life;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addRouteButton"), QStringLiteral("editRouteButton"),
+                          QStringLiteral("deleteRouteButton")}};
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;
