@@ -16,20 +16,22 @@ using Query = QList<QPair<QString, QString>>;
 
 json::object placeRow(qint64 id, const char *name, const char *country = "Việt Nam")
 {
-    return {{"id", id},         {"name", name},       {"city", name},
+    return {{"id", id},           {"name", name},        {"city", name},
             {"country", country}, {"continent", "asia"}, {"status", "active"}};
 }
 
 Reply placesReply(json::array rows, qint64 total, qint64 perPage = 20)
 {
-    return Reply::ok(json::object{{"data", json::object{
-        {"items", std::move(rows)},
-        {"pager", json::object{{"total", total}, {"perPage", perPage}}},
-        {"parent_options", json::array{json::object{{"id", 1}, {"name", "Hà Nội"}},
-                                       json::object{{"id", 2}, {"name", "Đà Nẵng"}}}},
-        {"country_counts",
-         json::array{json::object{{"country", "Việt Nam"}, {"cnt", 34}},
-                     json::object{{"country", "Nhật Bản"}, {"cnt", 3}}, json::object{{"cnt", 2}}}}}}});
+    return Reply::ok(json::object{
+        {"data",
+         json::object{
+             {"items", std::move(rows)},
+             {"pager", json::object{{"total", total}, {"perPage", perPage}}},
+             {"parent_options", json::array{json::object{{"id", 1}, {"name", "Hà Nội"}},
+                                            json::object{{"id", 2}, {"name", "Đà Nẵng"}}}},
+             {"country_counts", json::array{json::object{{"country", "Việt Nam"}, {"cnt", 34}},
+                                            json::object{{"country", "Nhật Bản"}, {"cnt", 3}},
+                                            json::object{{"cnt", 2}}}}}}});
 }
 
 struct LocationsFixture : SalesFixture<LocationsPage> {
@@ -141,9 +143,9 @@ void LocationsPageTest::filtersAndSearchGoToPageOne()
     QTRY_VERIFY(f.box(u"locationsCountry"_s));
     chooseText(f.box(u"locationsCountry"_s), u"locationsCountry"_s, u"Nhật Bản (3)"_s);
     QTRY_COMPARE(f.lists().size(), 5);
-    QCOMPARE(f.lists().last().query,
-             (Query{{u"continent"_s, u"europe"_s}, {u"country"_s, u"Nhật Bản"_s},
-                    {u"page"_s, u"1"_s}}));
+    QCOMPARE(
+        f.lists().last().query,
+        (Query{{u"continent"_s, u"europe"_s}, {u"country"_s, u"Nhật Bản"_s}, {u"page"_s, u"1"_s}}));
     // The entry without a country filters nothing by country.
     QTRY_VERIFY(f.box(u"locationsCountry"_s));
     chooseText(f.box(u"locationsCountry"_s), u"locationsCountry"_s, u" (2)"_s);
@@ -155,9 +157,9 @@ void LocationsPageTest::filtersAndSearchGoToPageOne()
     QCOMPARE(f.lists().size(), 6); // typing alone loads nothing
     QTest::keyClick(search, Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 7);
-    QCOMPARE(f.lists().last().query,
-             (Query{{u"q"_s, u"Hạ Long & Cát Bà"_s}, {u"continent"_s, u"europe"_s},
-                    {u"page"_s, u"1"_s}}));
+    QCOMPARE(f.lists().last().query, (Query{{u"q"_s, u"Hạ Long & Cát Bà"_s},
+                                            {u"continent"_s, u"europe"_s},
+                                            {u"page"_s, u"1"_s}}));
 }
 
 void LocationsPageTest::olderAnswerIsDropped()
@@ -186,9 +188,8 @@ void LocationsPageTest::withoutRightReadOnly()
     f.server.on("GET", kLocations, placesReply(json::array{placeRow(1, "Hà Nội")}, 1));
     f.open(QStringList{});
     f.loaded(1);
-    for (const QString &name : {u"addLocationButton"_s, u"seedPopularButton"_s,
-                                u"seedVnButton"_s, u"editLocationButton"_s,
-                                u"deleteLocationButton"_s})
+    for (const QString &name : {u"addLocationButton"_s, u"seedPopularButton"_s, u"seedVnButton"_s,
+                                u"editLocationButton"_s, u"deleteLocationButton"_s})
         QVERIFY2(!f.shown<QAbstractButton>(name), qPrintable(name));
     QVERIFY(f.shown<QLineEdit>(u"locationsSearch"_s));
     QCOMPARE(f.list()->cellText(0, 3), u"Châu Á"_s);

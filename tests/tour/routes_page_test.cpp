@@ -17,9 +17,8 @@ using Query = QList<QPair<QString, QString>>;
 
 json::object legRow(qint64 id, const char *from, const char *to, double surcharge = 1500.6)
 {
-    return {{"id", id},         {"tour_name", "Vịnh Hạ Long 2N1Đ"},
-            {"from_name", from}, {"to_name", to},
-            {"price_modifier", surcharge}, {"status", "active"}};
+    return {{"id", id},      {"tour_name", "Vịnh Hạ Long 2N1Đ"}, {"from_name", from},
+            {"to_name", to}, {"price_modifier", surcharge},      {"status", "active"}};
 }
 
 Reply legsReply(json::array rows, qint64 total, qint64 perPage = 20)
@@ -35,10 +34,10 @@ Reply formReply(bool withTours = true)
     if (withTours)
         tours = json::array{json::object{{"id", 3}, {"name", "Vịnh Hạ Long 2N1Đ"}},
                             json::object{{"id", 4}, {"name", "Phố cổ Hội An"}}};
-    return Reply::ok(json::object{
-        {"tours", std::move(tours)},
-        {"locations", json::array{json::object{{"id", 10}, {"name", "Hà Nội"}},
-                                  json::object{{"id", 11}, {"name", "Hạ Long"}}}}});
+    return Reply::ok(
+        json::object{{"tours", std::move(tours)},
+                     {"locations", json::array{json::object{{"id", 10}, {"name", "Hà Nội"}},
+                                               json::object{{"id", 11}, {"name", "Hạ Long"}}}}});
 }
 
 struct RoutesFixture : SalesFixture<RoutesPage> {
@@ -174,10 +173,8 @@ void RoutesPageTest::editShowsStoredChoices()
     QCOMPARE(form->windowTitle(), u"Sửa tuyến đường"_s);
     QCOMPARE(form->findChild<QComboBox *>(u"route_tour_id"_s)->currentText(),
              u"Vịnh Hạ Long 2N1Đ"_s);
-    QCOMPARE(form->findChild<QComboBox *>(u"route_from_location_id"_s)->currentText(),
-             u"Hà Nội"_s);
-    QCOMPARE(form->findChild<QComboBox *>(u"route_to_location_id"_s)->currentText(),
-             u"Hạ Long"_s);
+    QCOMPARE(form->findChild<QComboBox *>(u"route_from_location_id"_s)->currentText(), u"Hà Nội"_s);
+    QCOMPARE(form->findChild<QComboBox *>(u"route_to_location_id"_s)->currentText(), u"Hạ Long"_s);
     f.press(u"routeFormSave"_s, form);
     QTRY_COMPARE(f.count("PUT", kRoutes + u"/6"_s), 1);
     QCOMPARE(f.bodyOf("PUT", kRoutes + u"/6"_s), body);
@@ -247,8 +244,7 @@ void RoutesPageTest::withoutRightReadOnly()
     f.open(QStringList{});
     f.loaded(1);
     QVERIFY(f.shown<QLineEdit>(u"routesSearch"_s));
-    for (const QString &name :
-         {u"addRouteButton"_s, u"editRouteButton"_s, u"deleteRouteButton"_s})
+    for (const QString &name : {u"addRouteButton"_s, u"editRouteButton"_s, u"deleteRouteButton"_s})
         QVERIFY2(!f.shown<QAbstractButton>(name), qPrintable(name));
 }
 
