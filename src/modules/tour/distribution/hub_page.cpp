@@ -1,0 +1,477 @@
+#include "modules/tour/distribution/hub_page.h"
+
+#include "core/api_client.h"
+#include "core/app_bar.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/navigation.h"
+#include "core/notices.h"
+#include "core/owned_dialog.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <boost/json/array.hpp>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kHubLinkGlyph = 0xF0C1;
+constexpr char32_t kHubBoltGlyph = 0xF0E7;
+constexpr char32_t kHubEyeSlashGlyph = 0xF070;
+constexpr int kHubDialogWidth = 420;
+
+QString hubText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_hub."_s + key, fallback);
+}
+
+QString hubCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// `first`, or `second` when `first` is absent.
+QString hubEither(const json::object &row, std::string_view first, std::string_view second)
+{
+    const json::value &v = member(row, first);
+    return asStr(v.is_null() ? member(row, second) : v);
+}
+
+qint64 hubId(const json::object &row)
+{
+    return asInt(member(row, "id")).value_or(0);
+}
+
+WebCell hubStatusBadge(const QString &status, const QString &good)
+{
+    return WebCell::badge(status, status == good ? AppColor::success : AppColor::secondary);
+}
+
+WebTable *hubTable(const QString &name, QList<WebCol> cols, QList<WebRow> rows,
+                   const QString &empty)
+{
+    auto *table = new WebTable(std::move(cols), std::move(rows), {.emptyText = empty});
+    table->setObjectName(name);
+    return table;
+}
+
+// A question dialog over the page: `content`, then "Hủy" and `yesLabel`.
+QDialog *hubDialog(QWidget *parent, const QString &name, const QString &title, QWidget *content,
+                   const QString &yesLabel, WebButton **yes)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    auto *cancel = new WebButton(hubCommon(u"huy"_s, u"Hủy"_s), [dialog] { dialog->reject(); },
+                                 {.color = AppColor::secondary, .outlined = true});
+    cancel->setObjectName(name + u"Cancel"_s);
+    *yes = new WebButton(yesLabel, [dialog] { dialog->accept(); }, {.color = AppColor::success});
+    (*yes)->setObjectName(name + u"Yes"_s);
+    layOutTourForm(dialog, content, kHubDialogWidth, 360, cancel, *yes);
+    return dialog;
+}
+
+// What the add-connection dialog collected. The credentials are a secret: they live only here
+// until sent, and this goes with the action.
+struct HubConnectionInput {
+    QString name;
+    QString provider = u"mock"_s;
+    QString credentials;
+};
+
+struct HubMapInput {
+    qint64 connectionId = 0;
+    qint64 optionId = 0;
+    QString externalId;
+};
+
+} // namespace
+
+HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo)
+{
+    setObjectName(u"hubPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    QWidget *bar =
+        pushedPageBar(hubText(u"title"_s, u"Distribution Hub"_s), [this] { closePage(this); });
+    if (_canManage()) {
+        auto *add = new QToolButton;
+        add->setObjectName(u"hubAddConnection"_s);
+        add->setAutoRaise(true);
+        add->setIcon(faIcon(kHubLinkGlyph, Qt::white));
+        add->setToolTip(hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s));
+        add->setAccessibleName(add->toolTip());
+        connect(add, &QToolButton::clicked, this,
+                [this] { _gate.run([=, this] { return _addConnection(); }); });
+        if (auto *line = qobject_cast<QHBoxLayout *>(bar->layout()))
+            line->addWidget(add);
+    }
+    outer->addWidget(bar);
+    auto *holder = new QWidget;
+    _bodyLayout = new QVBoxLayout(holder);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(holder, 1);
+    _render();
+    _load();
+}
+
+HubPage::~HubPage()
+{
+    _life.end();
+}
+
+bool HubPage::_canManage() const
+{
+    return _ctx.can(u"tour.ota.manage"_s);
+}
+
+void HubPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> HubPage::_loadTask()
+{
+    auto alive = _life.watch();
+    try {
+        const json::object answer = co_await _repo->hub();
+        if (alive.expired())
+            co_return;
+        _hub = tourAnswerData(answer);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _loading = false;
+    _render();
+}
+
+HubPage::Rows HubPage::_list(std::string_view name) const
+{
+    return asList(member(_hub, name));
+}
+
+void HubPage::_render()
+{
+    QWidget *old = _body;
+    dropTourWidgets({&old});
+    if (_loading) {
+        _body = loadingSpinnerRow(40);
+    } else if (_error) {
+        // Once something failed only the message shows, until the page is closed.
+        QLabel *text = errorText(*_error);
+        text->setAlignment(Qt::AlignCenter);
+        _body = new QWidget;
+        auto *center = new QVBoxLayout(_body);
+        center->addWidget(text, 0, Qt::AlignCenter);
+    } else {
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        column->addWidget(_connections());
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(12);
+        pair->addWidget(_maps(), 1, Qt::AlignTop);
+        pair->addWidget(_conflicts(), 1, Qt::AlignTop);
+        column->addLayout(pair);
+        column->addWidget(_inbox());
+        column->addStretch(1);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(content);
+        _body = scroll;
+    }
+    _bodyLayout->addWidget(_body);
+    _gate.show();
+}
+
+QWidget *HubPage::_connections()
+{
+    const bool canManage = _canManage();
+    QList<WebRow> rows;
+    for (const json::object &c : _list("connections")) {
+        WebRow row;
+        row << tourOneLine(asStr(member(c, "name")));
+        row << WebCell(asStr(member(c, "provider")));
+        row << hubStatusBadge(asStr(member(c, "status")), u"active"_s);
+        if (canManage) {
+            const qint64 id = hubId(c);
+            auto *simulate = new WebButton(
+                hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
+                [this, id] { _gate.run([=, this] { return _simulate(id); }); },
+                {.icon = kHubBoltGlyph, .color = AppColor::warning, .foreground = AppColor::text});
+            simulate->setObjectName(u"hubSimulate"_s);
+            row << WebCell::widget(simulate);
+        } else {
+            row << WebCell();
+        }
+        rows << row;
+    }
+    const QList<WebCol> cols{{hubText(u"ten"_s, u"Tên"_s), 2},
+                             {hubText(u"provider"_s, u"Provider"_s), 1},
+                             {hubCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+                             {{}, 1}};
+    WebTable *table = hubTable(u"hubConnections"_s, cols, std::move(rows),
+                               hubText(u"trong"_s, u"Chưa có kết nối."_s));
+    return new WebCard(table, {.title = hubText(u"ket_noi"_s, u"Kết nối kênh ngoài"_s)});
+}
+
+QWidget *HubPage::_maps()
+{
+    QList<WebRow> rows;
+    for (const json::object &m : _list("maps"))
+        rows << WebRow{tourOneLine(asStr(member(m, "tour_name"))),
+                       tourOneLine(asStr(member(m, "option_name"))),
+                       tourOneLine(asStr(member(m, "external_product_id")))};
+    const QList<WebCol> cols{{t(u"admin.app.tour_reports.tour"_s, u"Tour"_s), 2},
+                             {hubText(u"option"_s, u"Option"_s), 2},
+                             {hubText(u"ext_id"_s, u"External ID"_s), 2}};
+    WebTable *table =
+        hubTable(u"hubMaps"_s, cols, std::move(rows), hubText(u"trong"_s, u"Chưa có kết nối."_s));
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        auto *map = new WebButton(
+            hubText(u"map"_s, u"Map"_s),
+            [this] { _gate.run([=, this] { return _mapProduct(_list("connections")); }); },
+            {.icon = Glyph::plus});
+        map->setObjectName(u"hubMap"_s);
+        actions << map;
+    }
+    return new WebCard(table,
+                       {.title = hubText(u"map_sp"_s, u"Map sản phẩm"_s), .actions = actions});
+}
+
+QWidget *HubPage::_conflicts()
+{
+    const bool canManage = _canManage();
+    QList<WebRow> rows;
+    for (const json::object &c : _list("conflicts")) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        if (canManage) {
+            line->addWidget(tourRowButton(
+                Glyph::check, AppColor::success, hubText(u"da_xu_ly"_s, u"Đã xử lý"_s),
+                u"hubResolve"_s,
+                [this, c] { _gate.run([=, this] { return _resolve(c, u"resolved"_s); }); }));
+            line->addWidget(tourRowButton(
+                kHubEyeSlashGlyph, AppColor::secondary, hubText(u"bo_qua"_s, u"Bỏ qua"_s),
+                u"hubIgnore"_s,
+                [this, c] { _gate.run([=, this] { return _resolve(c, u"ignored"_s); }); }));
+        }
+        line->addStretch(1);
+        rows << WebRow{tourOneLine(hubEither(c, "type", "conflict_type")),
+                       tourOneLine(hubEither(c, "message", "notes")), WebCell::widget(buttons)};
+    }
+    const QList<WebCol> cols{
+        {hubText(u"loai_xd"_s, u"Loại"_s), 2}, {hubCommon(u"ghi_chu"_s, u"Ghi chú"_s), 2}, {{}, 1}};
+    WebTable *table = hubTable(u"hubConflicts"_s, cols, std::move(rows),
+                               hubText(u"khong_xung_dot"_s, u"Không có xung đột."_s));
+    return new WebCard(table, {.title = hubText(u"xung_dot"_s, u"Xung đột"_s)});
+}
+
+QWidget *HubPage::_inbox()
+{
+    QList<WebRow> rows;
+    for (const json::object &e : _list("inbox"))
+        rows << WebRow{WebCell(u'#' + QString::number(hubId(e))),
+                       tourOneLine(hubEither(e, "event_type", "type")),
+                       hubStatusBadge(asStr(member(e, "status")), u"processed"_s)};
+    const QList<WebCol> cols{{u"ID"_s, 1},
+                             {hubText(u"event"_s, u"Event"_s), 2},
+                             {hubCommon(u"trang_thai"_s, u"Trạng thái"_s), 1}};
+    WebTable *table = hubTable(u"hubInbox"_s, cols, std::move(rows),
+                               hubText(u"inbox_trong"_s, u"Inbox trống."_s));
+    return new WebCard(table, {.title = hubText(u"inbox"_s, u"Inbox gần nhất"_s)});
+}
+
+QCoro::Task<bool> HubPage::_write(QCoro::Task<json::object> write)
+{
+    auto alive = _life.watch();
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const bool done = co_await tourWrite(alive, std::move(write), refused);
+    if (done)
+        co_await _loadTask();
+    co_return done;
+}
+
+QCoro::Task<> HubPage::_addConnection()
+{
+    auto alive = _life.watch();
+    auto input = std::make_shared<HubConnectionInput>();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *name = new QLineEdit;
+    name->setObjectName(u"hubConnectionName"_s);
+    connect(name, &QLineEdit::textChanged, name, [input](const QString &v) { input->name = v; });
+    auto *provider = formDropdown<QString>(
+        input->provider, {{u"mock"_s, u"Mock OTA"_s}},
+        [input](std::optional<QString> v) { input->provider = v.value_or(u"mock"_s); });
+    provider->setObjectName(u"hubConnectionProvider"_s);
+    // A secret: masked while typed unless shown on purpose, never trimmed or parsed.
+    auto *credentials = new QLineEdit;
+    credentials->setObjectName(u"hubConnectionCredentials"_s);
+    credentials->setEchoMode(QLineEdit::Password);
+    connect(credentials, &QLineEdit::textChanged, credentials,
+            [input](const QString &v) { input->credentials = v; });
+    auto *show = new QCheckBox(hubText(u"hien_credentials"_s, u"Hiện"_s));
+    show->setObjectName(u"hubConnectionShow"_s);
+    connect(show, &QCheckBox::toggled, credentials, [credentials](bool on) {
+        credentials->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    column->addWidget(formField(hubText(u"ten"_s, u"Tên"_s), name));
+    column->addWidget(formField(hubText(u"provider"_s, u"Provider"_s), provider));
+    column->addWidget(
+        formField(hubText(u"credentials"_s, u"Credentials (JSON, tuỳ chọn)"_s), credentials));
+    column->addWidget(show);
+    column->addStretch(1);
+    WebButton *yes = nullptr;
+    QDialog *dialog =
+        hubDialog(this, u"hubConnectionDialog"_s, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s),
+                  content, hubCommon(u"luu"_s, u"Lưu"_s), &yes);
+    const bool accepted = co_await openOwnedDialog(dialog);
+    if (!accepted || alive.expired())
+        co_return;
+    json::object body;
+    body["name"] = toJson(input->name.trimmed());
+    body["provider"] = toJson(input->provider);
+    body["credentials"] = toJson(input->credentials);
+    input.reset();
+    QCoro::Task<json::object> write = _repo->createHubConnection(std::move(body));
+    co_await _write(std::move(write));
+}
+
+QCoro::Task<> HubPage::_mapProduct(Rows connections)
+{
+    auto alive = _life.watch();
+    const Rows options = _list("options");
+    auto input = std::make_shared<HubMapInput>();
+    FormDropdown<qint64>::Options connectionChoices;
+    for (const json::object &c : std::as_const(connections))
+        connectionChoices.append({hubId(c), asStr(member(c, "name"))});
+    FormDropdown<qint64>::Options optionChoices;
+    for (const json::object &o : options)
+        optionChoices.append(
+            {hubId(o), asStr(member(o, "tour_name")) + u" — "_s + asStr(member(o, "name"))});
+    if (!connectionChoices.isEmpty())
+        input->connectionId = connectionChoices.first().first;
+    if (!optionChoices.isEmpty())
+        input->optionId = optionChoices.first().first;
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *connection = formDropdown<qint64>(
+        connectionChoices.isEmpty() ? std::nullopt : std::optional<qint64>(input->connectionId),
+        connectionChoices,
+        [input](std::optional<qint64> v) { input->connectionId = v.value_or(0); });
+    connection->setObjectName(u"hubMapConnection"_s);
+    auto *option = formDropdown<qint64>(
+        optionChoices.isEmpty() ? std::nullopt : std::optional<qint64>(input->optionId),
+        optionChoices, [input](std::optional<qint64> v) { input->optionId = v.value_or(0); });
+    option->setObjectName(u"hubMapOption"_s);
+    auto *external = new QLineEdit;
+    external->setObjectName(u"hubMapExternalId"_s);
+    connect(external, &QLineEdit::textChanged, external,
+            [input](const QString &v) { input->externalId = v; });
+    column->addWidget(formField(hubText(u"ket_noi_kenh"_s, u"Kết nối"_s), connection));
+    column->addWidget(formField(hubText(u"option"_s, u"Option"_s), option));
+    column->addWidget(formField(hubText(u"ext_id"_s, u"External ID"_s), external));
+    column->addStretch(1);
+    WebButton *yes = nullptr;
+    QDialog *dialog = hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s),
+                                content, hubText(u"map"_s, u"Map"_s), &yes);
+    const bool accepted = co_await openOwnedDialog(dialog);
+    if (!accepted || alive.expired())
+        co_return;
+    json::object body;
+    body["connection_id"] = input->connectionId;
+    body["option_id"] = input->optionId;
+    body["external_product_id"] = toJson(input->externalId.trimmed());
+    QCoro::Task<json::object> write = _repo->mapHubProduct(std::move(body));
+    co_await _write(std::move(write));
+}
+
+QCoro::Task<> HubPage::_resolve(json::object conflict, QString status)
+{
+    const qint64 id = hubId(conflict);
+    QCoro::Task<json::object> write = _repo->resolveHubConflict(id, std::move(status));
+    co_await _write(std::move(write));
+}
+
+QCoro::Task<> HubPage::_simulate(qint64 connectionId)
+{
+    auto alive = _life.watch();
+    auto event = std::make_shared<json::object>();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *text = new QPlainTextEdit(uR"({"event":"booking.created","uuid":"test-1"})"_s);
+    text->setObjectName(u"hubSimulateText"_s);
+    text->setPlaceholderText(uR"({"event": "..."})"_s);
+    text->setAccessibleName(hubText(u"gia_lap"_s, u"Giả lập webhook"_s));
+    text->setTabChangesFocus(true);
+    text->setFixedHeight(text->fontMetrics().lineSpacing() * 5 + 16);
+    QLabel *message = tourMessageLine(u"hubSimulateMessage"_s);
+    column->addWidget(text);
+    column->addWidget(message);
+    column->addStretch(1);
+    WebButton *yes = nullptr;
+    QDialog *dialog =
+        hubDialog(this, u"hubSimulateDialog"_s, hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
+                  content, hubCommon(u"gui"_s, u"Gửi"_s), &yes);
+    // Text that is no JSON object keeps the dialog open with its message; nothing is sent.
+    yes->setOnPressed([dialog, text, message, event] {
+        const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());
+        if (!parsed || !parsed->is_object()) {
+            setTourMessage(message, hubText(u"json_loi"_s, u"JSON không hợp lệ."_s));
+            return;
+        }
+        *event = parsed->as_object();
+        dialog->accept();
+    });
+    const bool accepted = co_await openOwnedDialog(dialog);
+    if (!accepted || alive.expired())
+        co_return;
+    json::object sent = *event;
+    try {
+        const json::object answer = co_await _repo->simulateHub(connectionId, std::move(sent));
+        if (alive.expired())
+            co_return;
+        const QString said = asStr(member(answer, "message"));
+        showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    co_await _loadTask();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The outbound side of tour distribution, pushed as a full page by the partner key page: the
+// channel connections, the product maps, the conflicts, the latest inbox events and a webhook
+// test. Everyone who opens it reads it; the actions need "tour.ota.manage".
+
+#include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+class HubPage : public QWidget {
+    Q_OBJECT
+public:
+    HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent = nullptr);
+    ~HubPage() override;
+
+private:
+    using Rows = QList<boost::json::object>;
+
+    void _load();
+    QCoro::Task<> _loadTask();
+    Rows _list(std::string_view name) const;
+    void _render();
+    QWidget *_connections();
+    QWidget *_maps();
+    QWidget *_conflicts();
+    QWidget *_inbox();
+    QCoro::Task<> _addConnection();
+    QCoro::Task<> _mapProduct(Rows connections);
+    QCoro::Task<> _simulate(qint64 connectionId);
+    QCoro::Task<> _resolve(boost::json::object conflict, QString status);
+    // Runs a write; its failure becomes the page's error, its success reloads.
+    QCoro::Task<bool> _write(QCoro::Task<boost::json::object> write);
+    bool _canManage() const;
+
+    PageLifetime _life;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("hubAddConnection"), QStringLiteral("hubMap"),
+                          QStringLiteral("hubSimulate"), QStringLiteral("hubResolve"),
+                          QStringLiteral("hubIgnore")}};
+    ModuleContext _ctx;
+    TourRepository *_repo;
+
+    boost::json::object _hub;
+    std::optional<QString> _error;
+    bool _loading = true;
+
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+};

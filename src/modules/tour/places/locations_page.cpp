@@ -1,0 +1,544 @@
+#include "modules/tour/places/locations_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/page_header.h"
+#include "core/question_dialog.h"
+#include "core/search_field.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_form.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLocationFormWidth = 420;
+constexpr char32_t kLocationGlobeGlyph = 0xF0AC;
+constexpr char32_t kLocationFlagGlyph = 0xF024;
+
+QString locationsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_locations."_s + key, fallback, params);
+}
+
+QString locationsCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// `key` under the answer's nested "data" map, else at its top level.
+const json::value &locationsLookUp(const json::object &answer, std::string_view key)
+{
+    const json::value &nested = member(member(answer, "data"), key);
+    return nested.is_null() ? member(answer, key) : nested;
+}
+
+json::value locationTextOrNull(const QString &text)
+{
+    return text.isEmpty() ? json::value(nullptr) : toJson(text);
+}
+
+json::value locationCoordinate(const QString &text)
+{
+    const std::optional<double> value = tourReal(text);
+    return value ? json::value(*value) : json::value(nullptr);
+}
+
+using LocationSave = std::function<QCoro::Task<json::object>(json::object body)>;
+
+// The add and edit form. "Lưu" hands the body to the page's save; the form closes once the save
+// went through and keeps everything typed when the server refused it.
+class LocationFormDialog : public TourSalesForm {
+public:
+    LocationFormDialog(QList<json::object> parents, std::optional<json::object> record,
+                       LocationSave save, QWidget *parent);
+
+protected:
+    QCoro::Task<> save() override;
+
+private:
+    QLineEdit *_line(const char *key, const QString &text, Qt::InputMethodHints hints = {});
+    QString _text(const char *key) const;
+    json::object _body() const;
+
+    LocationSave _saveAction;
+    // The working copy of the texts; the drop-downs keep theirs below.
+    QHash<QString, QLineEdit *> _fields;
+    std::optional<QString> _continent;
+    std::optional<qint64> _parentId;
+    QString _status;
+};
+
+QLineEdit *LocationFormDialog::_line(const char *key, const QString &text,
+                                     Qt::InputMethodHints hints)
+{
+    auto *field = new QLineEdit(text);
+    field->setObjectName(u"location_"_s + QLatin1StringView(key));
+    field->setInputMethodHints(hints);
+    _fields.insert(QLatin1StringView(key), field);
+    return field;
+}
+
+QString LocationFormDialog::_text(const char *key) const
+{
+    const QLineEdit *field = _fields.value(QLatin1StringView(key));
+    return field ? field->text() : QString();
+}
+
+LocationFormDialog::LocationFormDialog(QList<json::object> parents,
+                                       std::optional<json::object> record, LocationSave save,
+                                       QWidget *parent)
+    : TourSalesForm(u"locationForm"_s, u"locationForm"_s,
+                    record ? locationsText(u"sua"_s, u"Sửa địa điểm"_s)
+                           : locationsText(u"them"_s, u"Thêm địa điểm"_s),
+                    parent),
+      _saveAction(std::move(save))
+{
+    const json::object empty;
+    const json::object &r = record ? *record : empty;
+    const auto textOf = [&r](std::string_view key) {
+        const json::value &v = member(r, key);
+        return v.is_null() ? QString() : asStr(v);
+    };
+    if (member(r, "continent").is_string())
+        _continent = asStr(member(r, "continent"));
+    _parentId = asInt(member(r, "parent_id"));
+    _status = textOf("status");
+    if (_status.isEmpty())
+        _status = u"active"_s;
+
+    constexpr auto number = Qt::ImhFormattedNumbersOnly;
+    QLineEdit *name = _line("name", textOf("name"));
+    QLineEdit *city = _line("city", textOf("city"));
+    QLineEdit *country = _line("country", textOf("country"));
+    QLineEdit *region = _line("region", textOf("region"));
+    QLineEdit *latitude = _line("latitude", textOf("latitude"), number);
+    QLineEdit *longitude = _line("longitude", textOf("longitude"), number);
+
+    const QString choose = locationsCommon(u"chon"_s, u"-- Chọn --"_s);
+    auto *continent = formDropdown<QString>(
+        _continent, withStoredOption(LocationsPage::_continents(), _continent.value_or(QString())),
+        [this](std::optional<QString> v) { _continent = std::move(v); }, {.emptyLabel = choose});
+    continent->setObjectName(u"location_continent"_s);
+
+    FormDropdown<qint64>::Options parentOptions;
+    bool storedListed = !_parentId;
+    for (const json::object &p : std::as_const(parents)) {
+        const qint64 id = asInt(member(p, "id")).value_or(0);
+        storedListed = storedListed || id == *_parentId;
+        parentOptions.append({id, asStr(member(p, "name"))});
+    }
+    // A parent the options do not hold stays chosen rather than being dropped by a save.
+    if (!storedListed)
+        parentOptions.append({*_parentId, u'#' + QString::number(*_parentId)});
+    auto *parentBox = formDropdown<qint64>(_parentId, parentOptions,
+                                           [this](std::optional<qint64> v) { _parentId = v; },
+                                           {.emptyLabel = choose});
+    parentBox->setObjectName(u"location_parent_id"_s);
+
+    auto *status = formDropdown<QString>(
+        _status,
+        withStoredOption({{u"active"_s, locationsCommon(u"hoat_dong"_s, u"Hoạt động"_s)},
+                          {u"inactive"_s, locationsCommon(u"tam_dung"_s, u"Tạm dừng"_s)}},
+                         _status),
+        [this](std::optional<QString> v) { _status = v.value_or(u"active"_s); });
+    status->setObjectName(u"location_status"_s);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addWidget(formField(locationsCommon(u"ten"_s, u"Tên"_s), name));
+    column->addWidget(formField(locationsText(u"thanh_pho"_s, u"Thành phố"_s), city));
+    column->addWidget(formField(locationsText(u"quoc_gia"_s, u"Quốc gia"_s), country));
+    column->addWidget(formField(locationsText(u"chau_luc"_s, u"Châu lục"_s), continent));
+    column->addWidget(formField(locationsText(u"khu_vuc"_s, u"Khu vực"_s), region));
+    column->addWidget(formField(locationsText(u"cha"_s, u"Địa điểm cha"_s), parentBox));
+    column->addWidget(formField(locationsText(u"vi_do"_s, u"Vĩ độ"_s), latitude));
+    column->addWidget(formField(locationsText(u"kinh_do"_s, u"Kinh độ"_s), longitude));
+    column->addWidget(formField(locationsCommon(u"trang_thai"_s, u"Trạng thái"_s), status));
+    layOut(content, column, kLocationFormWidth, 600,
+           {name, city, country, continent, region, parentBox, latitude, longitude, status});
+}
+
+json::object LocationFormDialog::_body() const
+{
+    json::object body;
+    body["name"] = toJson(_text("name"));
+    body["city"] = locationTextOrNull(_text("city"));
+    body["country"] = locationTextOrNull(_text("country"));
+    body["continent"] =
+        _continent && !_continent->isEmpty() ? toJson(*_continent) : json::value(nullptr);
+    body["region"] = locationTextOrNull(_text("region"));
+    body["parent_id"] = _parentId ? json::value(*_parentId) : json::value(nullptr);
+    body["latitude"] = locationCoordinate(_text("latitude"));
+    body["longitude"] = locationCoordinate(_text("longitude"));
+    body["status"] = toJson(_status);
+    return body;
+}
+
+QCoro::Task<> LocationFormDialog::save()
+{
+    if (!_saveAction)
+        co_return;
+    json::object body = _body();
+    const Write write = [this, body] { return _saveAction(body); };
+    co_await submit(write);
+}
+
+} // namespace
+
+LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"locationsPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(locationsText(u"title"_s, u"Địa điểm"_s)));
+    auto *barHolder = new QWidget;
+    _barLayout = new QVBoxLayout(barHolder);
+    _barLayout->setContentsMargins(0, 0, 0, 0);
+    _column->addWidget(barHolder);
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card =
+        new WebCard(listContent, {.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+LocationsPage::~LocationsPage()
+{
+    _life.end();
+}
+
+QList<std::pair<QString, QString>> LocationsPage::_continents()
+{
+    return {
+        {u"asia"_s, locationsText(u"cont_asia"_s, u"Châu Á"_s)},
+        {u"europe"_s, locationsText(u"cont_europe"_s, u"Châu Âu"_s)},
+        {u"north_america"_s, locationsText(u"cont_north_america"_s, u"Bắc Mỹ"_s)},
+        {u"south_america"_s, locationsText(u"cont_south_america"_s, u"Nam Mỹ"_s)},
+        {u"africa"_s, locationsText(u"cont_africa"_s, u"Châu Phi"_s)},
+        {u"oceania"_s, locationsText(u"cont_oceania"_s, u"Châu Đại Dương"_s)},
+    };
+}
+
+QString LocationsPage::_continentLabel(const QString &code)
+{
+    if (!code.isEmpty())
+        for (const auto &[c, label] : _continents())
+            if (c == code)
+                return label;
+    return u"—"_s;
+}
+
+void LocationsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> LocationsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    const QString search = _search;
+    const std::optional<QString> continent = _continent;
+    const std::optional<QString> country = _country;
+    try {
+        const json::object answer = co_await _repo->locations(_page, search, continent, country);
+        // An answer overtaken by a later load (another filter, search or page) is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _rows = asList(locationsLookUp(answer, "items"));
+        _parents = asList(locationsLookUp(answer, "parent_options"));
+        _countryCounts = asList(locationsLookUp(answer, "country_counts"));
+        const json::value &pager = member(member(answer, "data"), "pager");
+        const json::value &total = member(pager, "total");
+        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
+        _perPage = asInt(member(pager, "perPage")).value_or(20);
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+QWidget *LocationsPage::_filters()
+{
+    auto *bar = new QWidget;
+    auto *flow = new FlowLayout(8, 8, bar);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QLineEdit *search = searchField(locationsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 260, [this] {
+        _page = 1;
+        _load();
+    });
+    search->setObjectName(u"locationsSearch"_s);
+    search->setText(_search);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
+    flow->addWidget(search);
+
+    const QString all = locationsCommon(u"tat_ca"_s, u"Tất cả"_s);
+    const auto refilter = [this] {
+        _page = 1;
+        _load();
+    };
+    auto *continent = formDropdown<QString>(_continent, _continents(),
+                                            [this, refilter](std::optional<QString> v) {
+                                                _continent = std::move(v);
+                                                refilter();
+                                            },
+                                            {.emptyLabel = all});
+    continent->setObjectName(u"locationsContinent"_s);
+    flow->addWidget(formField(locationsText(u"chau_luc"_s, u"Châu lục"_s), continent));
+
+    FormDropdown<QString>::Options countries;
+    for (const json::object &c : std::as_const(_countryCounts)) {
+        const QString name = asStr(member(c, "country"));
+        countries.append(
+            {name, name + u" ("_s + QString::number(asInt(member(c, "cnt")).value_or(0)) + u')'});
+    }
+    auto *country =
+        formDropdown<QString>(_country, withStoredOption(countries, _country.value_or(QString())),
+                              [this, refilter](std::optional<QString> v) {
+                                  _country = std::move(v);
+                                  refilter();
+                              },
+                              {.emptyLabel = all});
+    country->setObjectName(u"locationsCountry"_s);
+    flow->addWidget(formField(locationsText(u"quoc_gia"_s, u"Quốc gia"_s), country));
+
+    if (_ctx.can(u"tour.locations.manage"_s)) {
+        auto *add =
+            new WebButton(locationsCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate.run([=, this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus});
+        add->setObjectName(u"addLocationButton"_s);
+        auto *popular = new WebButton(locationsText(u"seed_popular"_s, u"Thêm điểm đến phổ biến"_s),
+                                      [this] { _gate.run([=, this] { return _seed(true); }); },
+                                      {.icon = kLocationGlobeGlyph, .color = AppColor::info});
+        popular->setObjectName(u"seedPopularButton"_s);
+        auto *vn = new WebButton(locationsText(u"seed_vn"_s, u"Thêm 34 tỉnh/thành VN"_s),
+                                 [this] { _gate.run([=, this] { return _seed(false); }); },
+                                 {.icon = kLocationFlagGlyph, .color = AppColor::success});
+        vn->setObjectName(u"seedVnButton"_s);
+        flow->addWidget(add);
+        flow->addWidget(popular);
+        flow->addWidget(vn);
+    }
+    return bar;
+}
+
+void LocationsPage::_render()
+{
+    // The bar is rebuilt only when the country entries change, so typing keeps its focus.
+    QString countries;
+    for (const json::object &c : std::as_const(_countryCounts))
+        countries += asStr(member(c, "country")) + u'\x1f' + asStr(member(c, "cnt")) + u'\x1e';
+    const bool rebuildBar = !_bar || _bar->property("countries").toString() != countries;
+    if (rebuildBar) {
+        const bool hadFocus =
+            _bar && _bar->findChild<QLineEdit *>() && _bar->findChild<QLineEdit *>()->hasFocus();
+        dropTourWidgets({&_bar});
+        _bar = _filters();
+        _bar->setProperty("countries", countries);
+        _barLayout->addWidget(_bar);
+        if (hadFocus)
+            _bar->findChild<QLineEdit *>()->setFocus();
+    }
+    dropTourWidgets({&_list, &_errorCard, &_seedCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    if (_seeded) {
+        QLabel *text = wrappedLabel(*_seeded, AppColor::success);
+        text->setObjectName(u"seedResultText"_s);
+        _seedCard = new WebCard(text, {.accent = AppColor::success});
+        _seedCard->setObjectName(u"seedResultCard"_s);
+        _column->insertWidget(_column->indexOf(_card), _seedCard);
+    }
+    _list = new QWidget;
+    auto *column = new QVBoxLayout(_list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_table());
+    if (_perPage < _total)
+        column->addWidget(
+            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
+                _page = page;
+                _load();
+            }));
+    _listLayout->addWidget(_list);
+    _gate.show();
+}
+
+QWidget *LocationsPage::_table()
+{
+    const bool canManage = _ctx.can(u"tour.locations.manage"_s);
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &l : std::as_const(_rows)) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        // Without a readable id an edit would create a copy and a delete address record 0.
+        const std::optional<qint64> id = tourRowId(l);
+        if (canManage && id) {
+            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
+                                    const QString &name, std::function<void()> onPressed) {
+                WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
+                button->setFixedSize(26, 26);
+                button->setIconSize(QSize(18, 18));
+                line->addWidget(button);
+            };
+            add(Glyph::pen, AppColor::primary, locationsCommon(u"sua"_s, u"Sửa"_s),
+                u"editLocationButton"_s,
+                [this, id] { _gate.run([=, this] { return _openForm(id); }); });
+            add(Glyph::trash, AppColor::danger, locationsCommon(u"xoa"_s, u"Xóa"_s),
+                u"deleteLocationButton"_s,
+                [this, l] { _gate.run([=, this] { return _delete(l); }); });
+        }
+        line->addStretch(1);
+        WebRow row;
+        row << tourOneLine(asStr(member(l, "name")), {}, QFont::DemiBold);
+        row << tourOneLine(asStr(member(l, "city")));
+        row << WebCell(asStr(member(l, "country")));
+        row << WebCell(_continentLabel(asStr(member(l, "continent"))));
+        row << (asStr(member(l, "status")) == u"active"_s
+                    ? WebCell::badge(locationsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(locationsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {locationsCommon(u"ten"_s, u"Tên"_s), 2},
+        {locationsText(u"thanh_pho"_s, u"Thành phố"_s), 2},
+        {locationsText(u"quoc_gia"_s, u"Quốc gia"_s), 1},
+        {locationsText(u"chau_luc"_s, u"Châu lục"_s), 1},
+        {locationsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = locationsText(u"trong"_s, u"Chưa có địa điểm nào."_s)});
+    table->setObjectName(u"locationsTable"_s);
+    return table;
+}
+
+QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    std::optional<json::object> record;
+    if (id) {
+        try {
+            json::object fetched = co_await _repo->location(*id);
+            record = std::move(fetched);
+        } catch (const ApiException &e) {
+            if (alive.expired())
+                co_return;
+            _error = e.message();
+            _render();
+            co_return;
+        }
+        if (alive.expired())
+            co_return;
+    }
+    QList<json::object> parents;
+    for (const json::object &p : std::as_const(_parents)) {
+        const std::optional<qint64> parentId = asInt(member(p, "id"));
+        if (id ? parentId != id : parentId.has_value())
+            parents.append(p);
+    }
+    LocationSave save = [this, id](json::object body) { return _save(std::move(body), id); };
+    co_await openSavingDialog(
+        new LocationFormDialog(std::move(parents), std::move(record), std::move(save), this));
+}
+
+QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveLocation(std::move(body), id);
+    // The record is saved: the form closes, and a failed reload shows on the page.
+    if (!alive.expired())
+        _load();
+    co_return answer;
+}
+
+QCoro::Task<> LocationsPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString question = locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
+                                           {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    const QString title = locationsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = locationsCommon(u"xoa"_s, u"Xóa"_s);
+    const QString no = locationsCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    const std::optional<qint64> id = tourRowId(row);
+    if (!confirmed || !id || alive.expired())
+        co_return;
+    QCoro::Task<json::object> write = _repo->deleteLocation(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        _load();
+}
+
+QCoro::Task<> LocationsPage::_seed(bool popular)
+{
+    auto alive = _life.watch();
+    const QString question =
+        popular ? locationsText(u"confirm_seed"_s,
+                                u"Thêm khoảng 50 điểm đến phổ biến? Trùng tên sẽ bị bỏ qua."_s)
+                : locationsText(u"confirm_seed_vn"_s,
+                                u"Thêm đủ 34 tỉnh/thành phố Việt Nam? Trùng tên sẽ bị bỏ qua."_s);
+    const QString title = locationsCommon(u"xac_nhan"_s, u"Xác nhận"_s);
+    const QString yes = locationsCommon(u"dong_y"_s, u"Đồng ý"_s);
+    const QString no = locationsCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    if (!confirmed || alive.expired())
+        co_return;
+    try {
+        json::object answer;
+        if (popular)
+            answer = co_await _repo->seedPopularLocations();
+        else
+            answer = co_await _repo->seedVnProvinces();
+        if (alive.expired())
+            co_return;
+        const qint64 inserted = asInt(locationsLookUp(answer, "inserted")).value_or(0);
+        const qint64 skipped = asInt(locationsLookUp(answer, "skipped")).value_or(0);
+        _seeded = locationsText(u"seeded"_s, u"Đã thêm {inserted} địa điểm ({skipped} bỏ qua)."_s,
+                                {{u"inserted"_s, toJson(QString::number(inserted))},
+                                 {u"skipped"_s, toJson(QString::number(skipped))}});
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    _render();
+    _load();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The tenant's tour places: searched, filtered by continent and country, one server page at a
+// time. Permitted staff add, edit and delete them and seed the built-in sets.
+
+#include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
+
+class QLineEdit;
+class QVBoxLayout;
+
+class LocationsPage : public QWidget {
+    Q_OBJECT
+public:
+    LocationsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent = nullptr);
+    ~LocationsPage() override;
+
+    // The continent codes with their labels, in the order the filters offer them.
+    static QList<std::pair<QString, QString>> _continents();
+    // The label of a continent code; "—" for an empty or unknown code.
+    static QString _continentLabel(const QString &code);
+
+private:
+    using Rows = QList<boost::json::object>;
+
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_table();
+    QWidget *_filters();
+    QCoro::Task<> _openForm(std::optional<qint64> id);
+    QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
+    QCoro::Task<> _delete(boost::json::object row);
+    QCoro::Task<> _seed(bool popular);
+
+    PageLifetime _life;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addLocationButton"), QStringLiteral("seedPopularButton"),
+                          QStringLiteral("seedVnButton"), QStringLiteral("editLocationButton"),
+                          QStringLiteral("deleteLocationButton")}};
+    ModuleContext _ctx;
+    QString _key;
+    TourRepository *_repo;
+
+    qint64 _page = 1;
+    qint64 _total = 0;
+    qint64 _perPage = 20;
+    QString _search;
+    std::optional<QString> _continent;
+    std::optional<QString> _country;
+    Rows _rows;
+    Rows _parents;
+    Rows _countryCounts;
+    std::optional<QString> _error;
+    std::optional<QString> _seeded;
+    quint64 _seq = 0;
+
+    QVBoxLayout *_column = nullptr;
+    QVBoxLayout *_barLayout = nullptr;
+    QWidget *_bar = nullptr;
+    QWidget *_card = nullptr;
+    QVBoxLayout *_listLayout = nullptr;
+    QWidget *_list = nullptr;
+    QWidget *_errorCard = nullptr;
+    QWidget *_seedCard = nullptr;
+};

@@ -1,0 +1,425 @@
+#include "modules/tour/places/routes_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/question_dialog.h"
+#include "core/search_field.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_form.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRouteFormWidth = 420;
+
+QString routesText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_routes."_s + key, fallback, params);
+}
+
+QString routesCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// `key` under the answer's nested "data" map, else at its top level.
+const json::value &routesLookUp(const json::object &answer, std::string_view key)
+{
+    const json::value &nested = member(member(answer, "data"), key);
+    return nested.is_null() ? member(answer, key) : nested;
+}
+
+// Entries of a tour or place drop-down: `id` and `name`; a stored id they do not list is kept.
+FormDropdown<qint64>::Options routeChoices(const QList<json::object> &entries, qint64 stored)
+{
+    FormDropdown<qint64>::Options options;
+    options.append({0, routesCommon(u"chon"_s, u"-- Chọn --"_s)});
+    bool listed = stored == 0;
+    for (const json::object &e : entries) {
+        const qint64 id = asInt(member(e, "id")).value_or(0);
+        listed = listed || id == stored;
+        options.append({id, asStr(member(e, "name"))});
+    }
+    if (!listed)
+        options.append({stored, u'#' + QString::number(stored)});
+    return options;
+}
+
+using RouteSave = std::function<QCoro::Task<json::object>(json::object body)>;
+
+// The add and edit form. "Lưu" hands the body to the page's save; the form closes once the save
+// went through and keeps everything typed when the server refused it.
+class RouteFormDialog : public TourSalesForm {
+public:
+    RouteFormDialog(QList<json::object> tours, QList<json::object> places,
+                    std::optional<json::object> record, RouteSave save, QWidget *parent);
+
+protected:
+    QCoro::Task<> save() override;
+
+private:
+    FormDropdown<qint64> *_choice(const char *key, const QList<json::object> &entries);
+    json::object _body() const;
+
+    RouteSave _saveAction;
+    // The working copy: field key to text.
+    QHash<QString, QString> _v;
+    QLineEdit *_surcharge = nullptr;
+    QPlainTextEdit *_notes = nullptr;
+};
+
+FormDropdown<qint64> *RouteFormDialog::_choice(const char *key, const QList<json::object> &entries)
+{
+    const QString name = QLatin1StringView(key);
+    const qint64 stored = tourWholeNumber(_v.value(name), 0);
+    auto *box = formDropdown<qint64>(
+        stored, routeChoices(entries, stored),
+        [this, name](std::optional<qint64> v) { _v[name] = QString::number(v.value_or(0)); });
+    box->setObjectName(u"route_"_s + name);
+    return box;
+}
+
+RouteFormDialog::RouteFormDialog(QList<json::object> tours, QList<json::object> places,
+                                 std::optional<json::object> record, RouteSave save,
+                                 QWidget *parent)
+    : TourSalesForm(u"routeForm"_s, u"routeForm"_s,
+                    record ? routesText(u"sua"_s, u"Sửa tuyến đường"_s)
+                           : routesText(u"them"_s, u"Thêm tuyến đường"_s),
+                    parent),
+      _saveAction(std::move(save))
+{
+    const json::object empty;
+    const json::object &r = record ? *record : empty;
+    const auto textOf = [&r](std::string_view key, const QString &whenAbsent) {
+        const json::value &v = member(r, key);
+        return v.is_null() ? whenAbsent : asStr(v);
+    };
+    for (const char *key : {"tour_id", "from_location_id", "to_location_id"})
+        _v[QLatin1StringView(key)] = textOf(key, {});
+    _v[u"price_modifier"_s] = textOf("price_modifier", u"0"_s);
+    _v[u"status"_s] = textOf("status", u"active"_s);
+
+    auto *tour = _choice("tour_id", tours);
+    auto *from = _choice("from_location_id", places);
+    auto *to = _choice("to_location_id", places);
+    _surcharge = new QLineEdit(_v.value(u"price_modifier"_s));
+    _surcharge->setObjectName(u"route_price_modifier"_s);
+    _surcharge->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _notes = new QPlainTextEdit(textOf("notes", {}));
+    _notes->setObjectName(u"route_notes"_s);
+    _notes->setTabChangesFocus(true);
+    _notes->setFixedHeight(_notes->fontMetrics().lineSpacing() * 2 + 16);
+    const QString status = _v.value(u"status"_s);
+    auto *statusBox = formDropdown<QString>(
+        status,
+        withStoredOption({{u"active"_s, routesText(u"hoat_dong"_s, u"Hoạt động"_s)},
+                          {u"inactive"_s, routesText(u"tam_dung"_s, u"Tạm dừng"_s)}},
+                         status),
+        [this](std::optional<QString> v) { _v[u"status"_s] = v.value_or(u"active"_s); });
+    statusBox->setObjectName(u"route_status"_s);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addWidget(formField(routesText(u"tour"_s, u"Tour"_s), tour));
+    column->addWidget(formField(routesText(u"diem_di"_s, u"Điểm đi"_s), from));
+    column->addWidget(formField(routesText(u"diem_den"_s, u"Điểm đến"_s), to));
+    column->addWidget(formField(routesText(u"phu_thu"_s, u"Phụ thu"_s), _surcharge));
+    column->addWidget(formField(routesCommon(u"ghi_chu"_s, u"Ghi chú"_s), _notes));
+    column->addWidget(formField(routesCommon(u"trang_thai"_s, u"Trạng thái"_s), statusBox));
+    layOut(content, column, kRouteFormWidth, 520, {tour, from, to, _surcharge, _notes, statusBox});
+}
+
+json::object RouteFormDialog::_body() const
+{
+    json::object body;
+    body["tour_id"] = tourWholeNumber(_v.value(u"tour_id"_s), 0);
+    body["from_location_id"] = tourWholeNumber(_v.value(u"from_location_id"_s), 0);
+    body["to_location_id"] = tourWholeNumber(_v.value(u"to_location_id"_s), 0);
+    body["price_modifier"] = tourMoney(_surcharge->text(), 0);
+    const QString notes = _notes->toPlainText();
+    body["notes"] = notes.isEmpty() ? json::value(nullptr) : toJson(notes);
+    body["status"] = toJson(_v.value(u"status"_s));
+    return body;
+}
+
+QCoro::Task<> RouteFormDialog::save()
+{
+    if (!_saveAction)
+        co_return;
+    json::object body = _body();
+    const Write write = [this, body] { return _saveAction(body); };
+    co_await submit(write);
+}
+
+} // namespace
+
+RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"routesPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(routesText(u"title"_s, u"Tuyến đường"_s)));
+    auto *barHolder = new QWidget;
+    _barLayout = new QVBoxLayout(barHolder);
+    _barLayout->setContentsMargins(0, 0, 0, 0);
+    _column->addWidget(barHolder);
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card =
+        new WebCard(listContent, {.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+RoutesPage::~RoutesPage()
+{
+    _life.end();
+}
+
+void RoutesPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> RoutesPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        if (_tours.isEmpty()) {
+            const json::object form = co_await _repo->routeForm();
+            if (alive.expired())
+                co_return;
+            _tours = asList(routesLookUp(form, "tours"));
+        }
+        const QString search = _search;
+        const std::optional<qint64> tour = _tourFilter;
+        const json::object answer = co_await _repo->routes(_page, search, tour);
+        // An answer overtaken by a later load (another filter, search or page) is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _rows = asList(routesLookUp(answer, "items"));
+        const json::value &pager = member(member(answer, "data"), "pager");
+        const json::value &total = member(pager, "total");
+        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
+        _perPage = asInt(member(pager, "perPage")).value_or(20);
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+QWidget *RoutesPage::_filters()
+{
+    auto *bar = new QWidget;
+    auto *flow = new FlowLayout(8, 8, bar);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QLineEdit *search = searchField(routesCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 260, [this] {
+        _page = 1;
+        _load();
+    });
+    search->setObjectName(u"routesSearch"_s);
+    search->setText(_search);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
+    flow->addWidget(search);
+
+    FormDropdown<qint64>::Options tours;
+    bool listed = !_tourFilter;
+    for (const json::object &tour : std::as_const(_tours)) {
+        const qint64 id = asInt(member(tour, "id")).value_or(0);
+        listed = listed || id == *_tourFilter;
+        tours.append({id, asStr(member(tour, "name"))});
+    }
+    if (!listed)
+        tours.append({*_tourFilter, u'#' + QString::number(*_tourFilter)});
+    auto *tour = formDropdown<qint64>(_tourFilter, tours,
+                                      [this](std::optional<qint64> v) {
+                                          _tourFilter = v;
+                                          _page = 1;
+                                          _load();
+                                      },
+                                      {.emptyLabel = routesCommon(u"tat_ca"_s, u"Tất cả"_s)});
+    tour->setObjectName(u"routesTour"_s);
+    flow->addWidget(formField(routesText(u"tour"_s, u"Tour"_s), tour));
+
+    if (_ctx.can(u"tour.routes.manage"_s)) {
+        auto *add =
+            new WebButton(routesCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate.run([=, this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus});
+        add->setObjectName(u"addRouteButton"_s);
+        flow->addWidget(add);
+    }
+    return bar;
+}
+
+void RoutesPage::_render()
+{
+    // The bar is rebuilt only when the tour entries change, so typing keeps its focus.
+    QString tours;
+    for (const json::object &tour : std::as_const(_tours))
+        tours += asStr(member(tour, "id")) + u'\x1f' + asStr(member(tour, "name")) + u'\x1e';
+    if (!_bar || _bar->property("tours").toString() != tours) {
+        dropTourWidgets({&_bar});
+        _bar = _filters();
+        _bar->setProperty("tours", tours);
+        _barLayout->addWidget(_bar);
+    }
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = new QWidget;
+    auto *column = new QVBoxLayout(_list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_table());
+    if (_perPage < _total)
+        column->addWidget(
+            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
+                _page = page;
+                _load();
+            }));
+    _listLayout->addWidget(_list);
+    _gate.show();
+}
+
+QWidget *RoutesPage::_table()
+{
+    const bool canManage = _ctx.can(u"tour.routes.manage"_s);
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &r : std::as_const(_rows)) {
+        auto *buttons = new QWidget;
+        auto *line = new QHBoxLayout(buttons);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        // Without a readable id an edit would create a copy and a delete address record 0.
+        const std::optional<qint64> id = tourRowId(r);
+        if (canManage && id) {
+            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
+                                    const QString &name, std::function<void()> onPressed) {
+                WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
+                button->setFixedSize(26, 26);
+                button->setIconSize(QSize(18, 18));
+                line->addWidget(button);
+            };
+            add(Glyph::pen, AppColor::primary, routesCommon(u"sua"_s, u"Sửa"_s),
+                u"editRouteButton"_s,
+                [this, id] { _gate.run([=, this] { return _openForm(id); }); });
+            add(Glyph::trash, AppColor::danger, routesCommon(u"xoa"_s, u"Xóa"_s),
+                u"deleteRouteButton"_s, [this, r] { _gate.run([=, this] { return _delete(r); }); });
+        }
+        line->addStretch(1);
+        WebRow row;
+        row << tourOneLine(asStr(member(r, "tour_name")));
+        row << tourOneLine(asStr(member(r, "from_name")));
+        row << tourOneLine(asStr(member(r, "to_name")));
+        row << WebCell(formatMoney(member(r, "price_modifier")));
+        row << (asStr(member(r, "status")) == u"active"_s
+                    ? WebCell::badge(routesCommon(u"hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(routesCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {routesText(u"tour"_s, u"Tour"_s), 2},
+        {routesText(u"di"_s, u"Điểm đi"_s), 2},
+        {routesText(u"den"_s, u"Điểm đến"_s), 2},
+        {routesText(u"phu_thu"_s, u"Phụ thu"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
+        {routesCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = routesText(u"trong"_s, u"Chưa có tuyến đường nào."_s)});
+    table->setObjectName(u"routesTable"_s);
+    return table;
+}
+
+QCoro::Task<> RoutesPage::_openForm(std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    QList<json::object> places;
+    std::optional<json::object> record;
+    try {
+        const json::object form = co_await _repo->routeForm();
+        if (alive.expired())
+            co_return;
+        _tours = asList(routesLookUp(form, "tours"));
+        places = asList(routesLookUp(form, "locations"));
+        if (id) {
+            json::object fetched = co_await _repo->route(*id);
+            if (alive.expired())
+                co_return;
+            record = std::move(fetched);
+        }
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    QList<json::object> tours = _tours;
+    RouteSave save = [this, id](json::object body) { return _save(std::move(body), id); };
+    co_await openSavingDialog(new RouteFormDialog(std::move(tours), std::move(places),
+                                                  std::move(record), std::move(save), this));
+}
+
+QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveRoute(std::move(body), id);
+    // The route is saved: the form closes, and a failed reload shows on the page.
+    if (!alive.expired())
+        _load();
+    co_return answer;
+}
+
+QCoro::Task<> RoutesPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString question = routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
+                                        {{u"from"_s, toJson(asStr(member(row, "from_name")))},
+                                         {u"to"_s, toJson(asStr(member(row, "to_name")))}});
+    const QString title = routesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = routesCommon(u"xoa"_s, u"Xóa"_s);
+    const QString no = routesCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    const std::optional<qint64> id = tourRowId(row);
+    if (!confirmed || !id || alive.expired())
+        co_return;
+    QCoro::Task<json::object> write = _repo->deleteRoute(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        _load();
+}
