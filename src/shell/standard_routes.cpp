@@ -47,6 +47,7 @@
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/apiadmin/api_admin_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
@@ -300,9 +301,12 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 6); }},
         {u"admin/affiliate"_s, u"AffiliatePage"_s, {}},          // affiliate, initialTab 0
         {u"admin/affiliate/leads"_s, u"AffiliatePage"_s, {}},    // affiliate, initialTab 1
-        {u"admin/api/dashboard"_s, u"ApiAdminPage"_s, {}},       // apiAdmin, initialTab 0
-        {u"admin/api/tokens"_s, u"ApiAdminPage"_s, {}},          // apiAdmin, initialTab 1
-        {u"admin/api/logs"_s, u"ApiAdminPage"_s, {}},            // apiAdmin, initialTab 2
+        {u"admin/api/dashboard"_s, u"ApiAdminPage"_s,
+         [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 0); }},
+        {u"admin/api/tokens"_s, u"ApiAdminPage"_s,
+         [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 1); }},
+        {u"admin/api/logs"_s, u"ApiAdminPage"_s,
+         [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 2); }},
         {u"admin/backup/dashboard"_s, u"BackupPage"_s, {}},      // backup, initialTab 0
         {u"admin/backup/create"_s, u"BackupPage"_s, {}},         // backup, initialTab 1
         // Other pages of support and administration; SettingsPage takes no key.
