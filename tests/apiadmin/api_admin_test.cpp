@@ -109,6 +109,13 @@ void apiType(QLineEdit *field, const QString &text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// A choice as a person makes it.
+void apiChoose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
 } // namespace
 
 class ApiAdminTest : public QObject {
@@ -232,13 +239,13 @@ void ApiAdminTest::logFiltersAndPager()
 
     // A method choice starts again on page 1, keeping the search.
     auto *method = d.shown<QComboBox>(u"logMethod"_s);
-    method->setCurrentIndex(method->findText(u"POST"_s));
+    apiChoose(method, method->findText(u"POST"_s));
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 4);
     QCOMPARE(d.sent("GET", kApiLogs).last().rawTarget, "/api/v1/api/logs?method=POST&search=book"_ba);
     QTRY_VERIFY(d.shown(u"logMethod"_s));
     method = d.shown<QComboBox>(u"logMethod"_s);
     QCOMPARE(method->currentText(), u"POST"_s);
-    method->setCurrentIndex(0);
+    apiChoose(method, 0);
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 5);
     QCOMPARE(d.sent("GET", kApiLogs).last().rawTarget, "/api/v1/api/logs?search=book"_ba);
 

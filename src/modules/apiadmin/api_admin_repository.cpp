@@ -72,6 +72,9 @@ QCoro::Task<ApiAdminRepository::Object> ApiAdminRepository::logs(QString method,
     if (page > 1)
         query.append(qMakePair(u"page"_s, QString::number(page)));
     const QString path = apiAdminPath(u"/logs"_s);
-    const json::value data = co_await _api->get(path, std::move(query));
+    std::optional<ApiQuery> written;
+    if (!query.isEmpty())
+        written = std::move(query);
+    const json::value data = co_await _api->get(path, std::move(written));
     co_return strictObject(data, path.toStdString());
 }
