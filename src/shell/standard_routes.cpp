@@ -48,6 +48,7 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/apiadmin/api_admin_page.h"
+#include "modules/einvoice/einvoice_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
@@ -260,9 +261,12 @@ const RouteTable &RouteTable::standard()
         {u"admin/ai/chat"_s, u"AiPage"_s, {}},                   // ai, initialTab 1
         {u"admin/ai/settings"_s, u"AiPage"_s, {}},               // ai, initialTab 2
         {u"admin/ai/usage"_s, u"AiPage"_s, {}},                  // ai, initialTab 3
-        {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s, {}},  // einvoice, initialTab 0
-        {u"admin/einvoice/settings"_s, u"EinvoicePage"_s, {}},   // einvoice, initialTab 1
-        {u"admin/einvoice/logs"_s, u"EinvoicePage"_s, {}},       // einvoice, initialTab 2
+        {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s,
+         [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 0); }},
+        {u"admin/einvoice/settings"_s, u"EinvoicePage"_s,
+         [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 1); }},
+        {u"admin/einvoice/logs"_s, u"EinvoicePage"_s,
+         [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 2); }},
         {u"admin/doc/guides"_s, u"DocPage"_s, {}},               // doc, initialTab 0
         {u"admin/doc/dashboard"_s, u"DocPage"_s, {}},            // doc, initialTab 1
         {u"admin/doc/categories"_s, u"DocPage"_s, {}},           // doc, initialTab 2

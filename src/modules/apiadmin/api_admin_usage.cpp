@@ -1,6 +1,7 @@
 #include "modules/apiadmin/api_admin_page.h"
 
 #include "core/app_theme.h"
+#include "core/elided_label.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -63,7 +64,7 @@ QList<WebRow> apiUsageCallRows(const QList<json::object> &calls, bool withIp)
     for (const json::object &c : calls) {
         WebRow row;
         row << apiUsageBadgeCell(ApiAdminPage::_methodBadge(asStr(member(c, "method"))));
-        row << WebCell(asStr(member(c, "path")));
+        row << WebCell::widget(new ElidedLabel(asStr(member(c, "path"))));
         row << apiUsageBadgeCell(ApiAdminPage::_statusBadge(asStr(member(c, "status_code"))));
         row << WebCell(asStr(member(c, "token_name")));
         if (withIp)
