@@ -154,6 +154,7 @@ void ApiAdminTest::eachRouteLoadsItsTabAlone()
         const int other = (tab + 1) % 3;
         d.page->frame()->setCurrent(other);
         QTRY_COMPARE(d.server.requests().size(), 2);
+        QTRY_VERIFY(!d.shown(u"loadingText"_s));
         d.page->frame()->setCurrent(tab);
         d.page->frame()->setCurrent(other);
         QTest::qWait(50);
@@ -363,6 +364,17 @@ void ApiAdminTest::creationShowsTheTokenAtOnce()
     QTRY_VERIFY(!d.shown<QDialog>(u"newTokenDialog"_s));
     QCOMPARE(QGuiApplication::clipboard()->text(), u"pq_live_SECRET"_s);
     QTRY_VERIFY(d.window.findChildren<QDialog *>(u"newTokenDialog"_s).isEmpty());
+
+    // Escape closes it too, without copying.
+    QTRY_VERIFY(d.shown(u"addTokenButton"_s));
+    d.click(u"addTokenButton"_s);
+    QTRY_VERIFY(d.shown<QDialog>(u"tokenForm"_s));
+    d.click(u"dialogSave"_s);
+    QTRY_VERIFY(d.shown<QDialog>(u"newTokenDialog"_s));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(d.shown<QDialog>(u"newTokenDialog"_s), Qt::Key_Escape);
+    QTRY_VERIFY(!d.shown<QDialog>(u"newTokenDialog"_s));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
 }
 
 void ApiAdminTest::creationWithoutTokenOrRefused()

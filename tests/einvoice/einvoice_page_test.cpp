@@ -284,6 +284,21 @@ void EinvoicePageTest::otherProviderAndReadOnly()
     QVERIFY(!d.shown<QComboBox>(u"einvoiceProvider"_s)->isEnabled());
     QVERIFY(!d.shown<QLineEdit>(u"einvoice_tax_code"_s)->isEnabled());
     QVERIFY(!d.shown<QCheckBox>(u"einvoiceActive"_s)->isEnabled());
+
+    // With the right, the stored provider goes back as it was; the empty secrets stay out.
+    EinvDesk m;
+    m.server.on("GET", kEinvDash, Reply::ok(json::object{}));
+    m.server.on("GET", kEinvSettings, Reply::ok(einvStored(json::object{{"provider", "VNPT"}})));
+    m.server.on("POST", kEinvSettings, Reply::ok(json::object{}));
+    m.open(1);
+    QTRY_VERIFY(m.shown(u"einvoiceSave"_s));
+    QVERIFY(m.shown(u"einvoice_serial"_s));
+    m.click(u"einvoiceSave"_s);
+    QTRY_COMPARE(m.sent("POST", kEinvSettings).size(), 1);
+    const QString body = m.sent("POST", kEinvSettings).last().bodyText();
+    QVERIFY2(body.startsWith(uR"({"provider":"VNPT","is_active":1,"draft_mode":0,)"_s), qPrintable(body));
+    QVERIFY(!body.contains(uR"("password")"_s));
+    QVERIFY(!body.contains(u"client_secret"_s));
 }
 
 QTEST_MAIN(EinvoicePageTest)
