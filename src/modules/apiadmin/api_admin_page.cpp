@@ -30,7 +30,11 @@ ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &r
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new PageHeader(t(u"admin.app.apiadmin.title"_s, u"API"_s)));
+    auto *header = new QWidget;
+    auto *headerLine = new QVBoxLayout(header);
+    headerLine->setContentsMargins(16, 12, 16, 4);
+    headerLine->addWidget(new PageHeader(t(u"admin.app.apiadmin.title"_s, u"API"_s)));
+    outer->addWidget(header);
     outer->addWidget(_frame, 1);
     _frame->start();
 }

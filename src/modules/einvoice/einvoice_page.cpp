@@ -306,7 +306,9 @@ QWidget *EinvoicePage::_logRow(const Object &entry)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(8);
-    line->addWidget(einvoiceLabel(u'#' + asStr(member(entry, "id")), 14, {}, true));
+    auto *id = einvoiceLabel(u'#' + asStr(member(entry, "id")), 14, {}, true);
+    id->setMinimumWidth(56);
+    line->addWidget(id);
     const QString number = asStr(member(entry, "einvoice_no"));
     auto *numberLabel = einvoiceLabel(number.isEmpty() ? u"-"_s : number, 14);
     numberLabel->setObjectName(u"einvoiceNo"_s);
