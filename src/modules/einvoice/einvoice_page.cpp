@@ -91,6 +91,14 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
          [this] { return _buildLogs(); }},
     };
     _frame = new LazyTabFrame(std::move(tabs), first, {.clampFirst = true});
+    // The chosen tab's label in blue.
+    const auto paintLabels = [this] {
+        QTabBar *bar = _frame->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            bar->setTabTextColor(i, i == bar->currentIndex() ? QColor(0xFF007BFF) : QColor());
+    };
+    paintLabels();
+    connect(_frame->tabBar(), &QTabBar::currentChanged, this, paintLabels);
     connect(_frame->tabBar(), &QTabBar::currentChanged, this, [this](int index) {
         QTimer::singleShot(0, this, [this, index] {
             if (_frame->current() == index)
