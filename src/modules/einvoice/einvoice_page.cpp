@@ -205,6 +205,11 @@ QCoro::Task<> EinvoicePage::_loadLogs()
             co_return;
         _logsPending = false;
         _failed(e.message());
+    } catch (...) {
+        // A malformed answer: the tab may ask again the next time it is shown.
+        if (!alive.expired())
+            _logsPending = false;
+        throw;
     }
 }
 
