@@ -38,8 +38,11 @@ const QStringList kApiAllRights{u"api.tokens.create"_s, u"api.tokens.delete"_s};
 
 json::array apiTestTokens()
 {
-    return {json::object{{"id", 3}, {"name", "Kết nối kênh OTA"}, {"masked_token", "pq_3f…a1"},
-                         {"abilities", "read"}, {"is_active", 1}},
+    return {json::object{{"id", 3},
+                         {"name", "Kết nối kênh OTA"},
+                         {"masked_token", "pq_3f…a1"},
+                         {"abilities", "read"},
+                         {"is_active", 1}},
             json::object{{"id", 7}, {"name", "Phần mềm kế toán"}, {"is_active", "1"}}};
 }
 
@@ -186,7 +189,8 @@ void ApiAdminTest::logQuery_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QByteArray>("target");
-    QTest::newRow("method and page") << u"GET"_s << 3 << QString() << "/api/v1/api/logs?method=GET&page=3"_ba;
+    QTest::newRow("method and page")
+        << u"GET"_s << 3 << QString() << "/api/v1/api/logs?method=GET&page=3"_ba;
     QTest::newRow("space") << QString() << 1 << u"a b"_s << "/api/v1/api/logs?search=a+b"_ba;
     QTest::newRow("query syntax as text") << QString() << 2 << u"x+y&z=1#w"_s
                                           << "/api/v1/api/logs?search=x%2By%26z%3D1%23w&page=2"_ba;
@@ -202,11 +206,12 @@ void ApiAdminTest::logQuery()
     ApiDesk d;
     d.server.on("GET", kApiLogs, Reply::ok(json::object{}));
     bool done = false;
-    runDetached([](ApiAdminRepository &r, QString m, int p, QString s, bool &flag) -> QCoro::Task<> {
-        json::object answer = co_await r.logs(std::move(m), p, std::move(s));
-        Q_UNUSED(answer);
-        flag = true;
-    }(d.repo, method, page, search, done));
+    runDetached(
+        [](ApiAdminRepository &r, QString m, int p, QString s, bool &flag) -> QCoro::Task<> {
+            json::object answer = co_await r.logs(std::move(m), p, std::move(s));
+            Q_UNUSED(answer);
+            flag = true;
+        }(d.repo, method, page, search, done));
     QTRY_VERIFY(done);
     QCOMPARE(d.server.requests().last().rawTarget, target);
 }
@@ -214,8 +219,10 @@ void ApiAdminTest::logQuery()
 void ApiAdminTest::logFiltersAndPager()
 {
     ApiDesk d;
-    json::object page1{{"data", json::array{json::object{{"method", "GET"}, {"path", "/api/v1/pms/bookings"},
-                                                         {"status_code", 200}, {"ip_address", "1.2.3.4"}}}},
+    json::object page1{{"data", json::array{json::object{{"method", "GET"},
+                                                         {"path", "/api/v1/pms/bookings"},
+                                                         {"status_code", 200},
+                                                         {"ip_address", "1.2.3.4"}}}},
                        {"lastPage", "3"}};
     d.server.on("GET", kApiLogs, Reply::ok(page1));
     d.open(2);
@@ -242,7 +249,8 @@ void ApiAdminTest::logFiltersAndPager()
     auto *method = d.shown<QComboBox>(u"logMethod"_s);
     apiChoose(method, method->findText(u"POST"_s));
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 4);
-    QCOMPARE(d.sent("GET", kApiLogs).last().rawTarget, "/api/v1/api/logs?method=POST&search=book"_ba);
+    QCOMPARE(d.sent("GET", kApiLogs).last().rawTarget,
+             "/api/v1/api/logs?method=POST&search=book"_ba);
     QTRY_VERIFY(d.shown(u"logMethod"_s));
     method = d.shown<QComboBox>(u"logMethod"_s);
     QCOMPARE(method->currentText(), u"POST"_s);
@@ -297,16 +305,18 @@ void ApiAdminTest::dashboardFigures()
 {
     ApiDesk d;
     d.server.on("GET", kApiDash,
-                Reply::ok(json::object{{"recent_calls", json::array{json::object{
-                                            {"method", "POST"}, {"status_code", 422},
-                                            {"duration_ms", 12}, {"ip_address", "9.9.9.9"}}}}}));
+                Reply::ok(json::object{
+                    {"recent_calls", json::array{json::object{{"method", "POST"},
+                                                              {"status_code", 422},
+                                                              {"duration_ms", 12},
+                                                              {"ip_address", "9.9.9.9"}}}}}));
     d.open(0);
     QTRY_VERIFY(d.shown(u"apiFigures"_s));
     QStringList names;
     for (int i = 0; i < 4; ++i)
         names << d.shown(u"apiFigure"_s, i)->accessibleName();
-    QCOMPARE(names, (QStringList{u"Tokens: 0/0"_s, u"Calls hôm nay: 0"_s,
-                                 u"Thời gian TB (ms): 0"_s, u"Lỗi: 0"_s}));
+    QCOMPARE(names, (QStringList{u"Tokens: 0/0"_s, u"Calls hôm nay: 0"_s, u"Thời gian TB (ms): 0"_s,
+                                 u"Lỗi: 0"_s}));
     WebTable *t = d.table(u"recentCallsTable"_s);
     QCOMPARE(t->columns().size(), 6);
     QCOMPARE(t->cellText(0, 0), u"POST"_s);

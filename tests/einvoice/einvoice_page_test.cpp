@@ -45,7 +45,8 @@ struct EinvDesk {
     void open(int tab, QStringList rights = kEinvAllRights)
     {
         auto *layout = new QVBoxLayout(&window);
-        EinvoicePage::PickFile pick = [this](QStringList ext) -> QCoro::Task<std::optional<PickedFile>> {
+        EinvoicePage::PickFile pick =
+            [this](QStringList ext) -> QCoro::Task<std::optional<PickedFile>> {
             asked = ext;
             std::optional<PickedFile> file = picked;
             co_return file;
@@ -98,10 +99,14 @@ void einvType(QLineEdit *field, const QString &text)
 
 json::object einvStored(json::object extra = {})
 {
-    json::object s{{"provider", "Viettel"},          {"tax_code", "0401234567"},
-                   {"username", "songhan"},          {"invoice_series", "1C24TAA"},
-                   {"certificate_path", "certs/songhan.pfx"}, {"is_active", 1},
-                   {"has_password", true},           {"has_misa_password", 1}};
+    json::object s{{"provider", "Viettel"},
+                   {"tax_code", "0401234567"},
+                   {"username", "songhan"},
+                   {"invoice_series", "1C24TAA"},
+                   {"certificate_path", "certs/songhan.pfx"},
+                   {"is_active", 1},
+                   {"has_password", true},
+                   {"has_misa_password", 1}};
     for (auto &kv : extra)
         s[kv.key()] = kv.value();
     return {{"settings", s}};
@@ -159,12 +164,15 @@ void EinvoicePageTest::overviewAndLog()
 {
     EinvDesk d;
     d.server.on("GET", kEinvDash, Reply::fail(u"Hết phiên"_s, 500));
-    d.server.on("GET", kEinvLogs,
-                Reply::ok(json::object{{"logs", json::array{
-                    json::object{{"id", 9}, {"einvoice_no", "0000127"}, {"pattern", "1C24TAA"}, {"status", "success"}},
-                    json::object{{"id", 8}, {"status", "pending"}},
-                    json::object{{"id", 7}, {"status", "failed"}},
-                    json::object{{"id", 6}}}}}));
+    d.server.on(
+        "GET", kEinvLogs,
+        Reply::ok(json::object{{"logs", json::array{json::object{{"id", 9},
+                                                                 {"einvoice_no", "0000127"},
+                                                                 {"pattern", "1C24TAA"},
+                                                                 {"status", "success"}},
+                                                    json::object{{"id", 8}, {"status", "pending"}},
+                                                    json::object{{"id", 7}, {"status", "failed"}},
+                                                    json::object{{"id", 6}}}}}));
     d.open(0);
     QTRY_COMPARE(d.errorLine(), u"Hết phiên"_s);
     QVERIFY(d.shown(u"loadingText"_s));
@@ -235,11 +243,12 @@ void EinvoicePageTest::settingsFormAndSave()
     einvType(d.shown<QLineEdit>(u"einvoice_client_id"_s), u"cid"_s);
     d.click(u"einvoiceSave"_s);
     QTRY_COMPARE(d.sent("POST", kEinvSettings).size(), 1);
-    QCOMPARE(d.sent("POST", kEinvSettings).last().bodyText(),
-             uR"({"provider":"MISA","is_active":1,"draft_mode":0,"tax_code":"0401234567","username":"songhan",)"
-             uR"("api_base_url":"","template_code":"","invoice_series":"1C24TAA","default_invoice_type":"","serial":"",)"
-             uR"("misa_tax_code":"","misa_username":"","client_id":"cid","misa_template_code":"","misa_invoice_series":"",)"
-             uR"("password":"  ","certificate_base64":"YWI=","certificate_name":"cert.pfx"})"_s);
+    QCOMPARE(
+        d.sent("POST", kEinvSettings).last().bodyText(),
+        uR"({"provider":"MISA","is_active":1,"draft_mode":0,"tax_code":"0401234567","username":"songhan",)"
+        uR"("api_base_url":"","template_code":"","invoice_series":"1C24TAA","default_invoice_type":"","serial":"",)"
+        uR"("misa_tax_code":"","misa_username":"","client_id":"cid","misa_template_code":"","misa_invoice_series":"",)"
+        uR"("password":"  ","certificate_base64":"YWI=","certificate_name":"cert.pfx"})"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu cấu hình hóa đơn điện tử."_s);
     // Overview and settings are asked again; typed secrets and the picked file are let go.
     QTRY_COMPARE(d.sent("GET", kEinvSettings).size(), 2);
@@ -296,7 +305,8 @@ void EinvoicePageTest::otherProviderAndReadOnly()
     m.click(u"einvoiceSave"_s);
     QTRY_COMPARE(m.sent("POST", kEinvSettings).size(), 1);
     const QString body = m.sent("POST", kEinvSettings).last().bodyText();
-    QVERIFY2(body.startsWith(uR"({"provider":"VNPT","is_active":1,"draft_mode":0,)"_s), qPrintable(body));
+    QVERIFY2(body.startsWith(uR"({"provider":"VNPT","is_active":1,"draft_mode":0,)"_s),
+             qPrintable(body));
     QVERIFY(!body.contains(uR"("password")"_s));
     QVERIFY(!body.contains(u"client_secret"_s));
 }

@@ -11,8 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &repo,
-                           int initialTab, QWidget *parent)
+ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &repo, int initialTab,
+                           QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"apiAdminPage"_s);

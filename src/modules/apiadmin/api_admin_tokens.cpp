@@ -103,13 +103,12 @@ public:
         plain->setAccessibleName(t(u"admin.app.apiadmin.col_token"_s, u"Token"_s));
         column->addWidget(plain);
         const QString copyLabel = t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s);
-        auto *copy = new WebButton(
-            copyLabel,
-            [this, plain] {
-                QGuiApplication::clipboard()->setText(plain->text());
-                accept();
-            },
-            {.icon = Glyph::copy});
+        auto *copy = new WebButton(copyLabel,
+                                   [this, plain] {
+                                       QGuiApplication::clipboard()->setText(plain->text());
+                                       accept();
+                                   },
+                                   {.icon = Glyph::copy});
         copy->setObjectName(u"copyTokenButton"_s);
         copy->setAccessibleName(copyLabel);
         auto *buttons = new QHBoxLayout;
@@ -145,9 +144,8 @@ QWidget *ApiAdminPage::_tokensTab()
     const bool canDelete = _ctx.can(u"api.tokens.delete"_s);
     if (canCreate) {
         const QString addLabel = t(u"admin.app.apiadmin.add_token"_s, u"Tạo token"_s);
-        auto *add = new WebButton(
-            addLabel, [this] { runDetached(_showTokenForm(), {}, &_life); },
-            {.icon = Glyph::plus});
+        auto *add = new WebButton(addLabel, [this] { runDetached(_showTokenForm(), {}, &_life); },
+                                  {.icon = Glyph::plus});
         add->setObjectName(u"addTokenButton"_s);
         add->setAccessibleName(addLabel);
         auto *row = new QHBoxLayout;
@@ -164,10 +162,10 @@ QWidget *ApiAdminPage::_tokensTab()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         if (canCreate)
-            line->addWidget(apiTokenRowButton(
-                kApiTokenPowerGlyph, AppColor::warning,
-                t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
-                [this, r] { runDetached(_toggleToken(r), {}, &_life); }));
+            line->addWidget(
+                apiTokenRowButton(kApiTokenPowerGlyph, AppColor::warning,
+                                  t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
+                                  [this, r] { runDetached(_toggleToken(r), {}, &_life); }));
         if (canDelete)
             line->addWidget(apiTokenRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
@@ -203,9 +201,9 @@ QWidget *ApiAdminPage::_tokensTab()
         {t(u"admin.app.apiadmin.col_status"_s, u"Trạng thái"_s), 1},
         {t(u"admin.app.apiadmin.col_actions"_s, u"Thao tác"_s), 2},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.emptyText = t(u"admin.app.apiadmin.no_tokens"_s, u"Chưa có token nào."_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = t(u"admin.app.apiadmin.no_tokens"_s, u"Chưa có token nào."_s)});
     table->setObjectName(u"tokensTable"_s);
     column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
     column->addStretch(1);
@@ -226,9 +224,9 @@ QCoro::Task<> ApiAdminPage::_showTokenForm()
     expires->setObjectName(u"tokenExpires"_s);
     dialog->body()->addWidget(
         formField(t(u"admin.app.apiadmin.col_name"_s, u"Tên"_s), name, {.required = true}));
-    dialog->body()->addWidget(
-        formField(t(u"admin.app.apiadmin.col_abilities"_s, u"Quyền"_s), abilities,
-                  {.help = t(u"apiadmin.abilities_hint"_s, u"vd: read,write — để trống = tất cả"_s)}));
+    dialog->body()->addWidget(formField(
+        t(u"admin.app.apiadmin.col_abilities"_s, u"Quyền"_s), abilities,
+        {.help = t(u"apiadmin.abilities_hint"_s, u"vd: read,write — để trống = tất cả"_s)}));
     dialog->body()->addWidget(formField(t(u"admin.app.apiadmin.col_expires"_s, u"Hết hạn"_s),
                                         expires, {.help = u"YYYY-MM-DD"_s}));
     auto created = std::make_shared<std::optional<QString>>();
@@ -283,8 +281,8 @@ QCoro::Task<> ApiAdminPage::_deleteToken(Object row)
                      u"Xóa token này? Các tích hợp đang dùng nó sẽ ngừng hoạt động."_s);
     QString yesLabel = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
     QString noLabel = t(u"admin.app.common.huy"_s, u"Hủy"_s);
-    const bool yes = co_await askYesNo(this, std::move(title), std::move(text),
-                                       std::move(yesLabel), std::move(noLabel));
+    const bool yes = co_await askYesNo(this, std::move(title), std::move(text), std::move(yesLabel),
+                                       std::move(noLabel));
     if (!yes || alive.expired())
         co_return;
     try {

@@ -160,14 +160,13 @@ QWidget *ApiAdminPage::_dashboardTab()
            t(u"admin.app.apiadmin.stat_errors"_s, u"Lỗi"_s), ApiUsageGlyph::errorOutline);
     column->addWidget(figures);
 
-    auto *table = new WebTable(apiUsageCallCols(false),
-                               apiUsageCallRows(apiUsageRows(member(d, "recent_calls")), false),
-                               {.emptyText = t(u"admin.app.apiadmin.no_logs"_s,
-                                               u"Chưa có log nào."_s)});
+    auto *table = new WebTable(
+        apiUsageCallCols(false), apiUsageCallRows(apiUsageRows(member(d, "recent_calls")), false),
+        {.emptyText = t(u"admin.app.apiadmin.no_logs"_s, u"Chưa có log nào."_s)});
     table->setObjectName(u"recentCallsTable"_s);
-    column->addWidget(new WebCard(
-        table, {.title = t(u"admin.app.apiadmin.recent_calls"_s, u"Calls gần đây"_s),
-                .accent = AppColor::primary}));
+    column->addWidget(
+        new WebCard(table, {.title = t(u"admin.app.apiadmin.recent_calls"_s, u"Calls gần đây"_s),
+                            .accent = AppColor::primary}));
     column->addStretch(1);
     return tab;
 }
@@ -213,7 +212,8 @@ QWidget *ApiAdminPage::_logsTab()
     const QString hint = t(u"admin.app.apiadmin.search_hint"_s, u"Tìm path hoặc token…"_s);
     search->setPlaceholderText(hint);
     search->setAccessibleName(hint);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _searchText = text; });
+    connect(search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { _searchText = text; });
     const auto find = [this] {
         _page = 1;
         _refetchLogs();
@@ -227,9 +227,9 @@ QWidget *ApiAdminPage::_logsTab()
     line->addWidget(findButton);
     column->addWidget(filters);
 
-    auto *table =
-        new WebTable(apiUsageCallCols(true), apiUsageCallRows(apiUsageRows(member(answer, "data")), true),
-                     {.emptyText = t(u"admin.app.apiadmin.no_logs"_s, u"Chưa có log nào."_s)});
+    auto *table = new WebTable(
+        apiUsageCallCols(true), apiUsageCallRows(apiUsageRows(member(answer, "data")), true),
+        {.emptyText = t(u"admin.app.apiadmin.no_logs"_s, u"Chưa có log nào."_s)});
     table->setObjectName(u"logsTable"_s);
     column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
 

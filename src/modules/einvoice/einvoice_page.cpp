@@ -73,8 +73,8 @@ QWidget *einvoiceCentred(const QString &text, const QString &name)
 
 } // namespace
 
-EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &repo,
-                           int initialTab, PickFile pick, QWidget *parent)
+EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &repo, int initialTab,
+                           PickFile pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _pick(std::move(pick))
 {
@@ -108,7 +108,8 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *title = einvoiceLabel(t(u"admin.app.einvoice.title"_s, u"Hóa đơn điện tử"_s), 20, {}, true);
+    auto *title =
+        einvoiceLabel(t(u"admin.app.einvoice.title"_s, u"Hóa đơn điện tử"_s), 20, {}, true);
     title->setObjectName(u"einvoiceTitle"_s);
     title->setContentsMargins(16, 12, 16, 8);
     outer->addWidget(title);
@@ -248,7 +249,8 @@ QWidget *EinvoicePage::_buildDashboard()
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(einvoiceLabel(t(u"admin.app.einvoice.nha_cung_cap"_s, u"Nhà cung cấp"_s), 14));
     auto *badge = new WebBadge(
-        provider.isEmpty() ? t(u"admin.app.einvoice.chua_cau_hinh"_s, u"Chưa cấu hình"_s) : provider,
+        provider.isEmpty() ? t(u"admin.app.einvoice.chua_cau_hinh"_s, u"Chưa cấu hình"_s)
+                           : provider,
         einvoiceOn(member(stored, "is_active")) ? kEinvoiceGreen : kEinvoiceGrey);
     badge->setObjectName(u"providerBadge"_s);
     line->addWidget(badge);
@@ -262,14 +264,18 @@ QWidget *EinvoicePage::_buildDashboard()
     auto *row = new QHBoxLayout(figures);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(_box(t(u"admin.app.einvoice.tong"_s, u"Tổng số"_s), einvoiceFigure(stats, "total"),
-                        kEinvoiceGrey), 1);
+    row->addWidget(_box(t(u"admin.app.einvoice.tong"_s, u"Tổng số"_s),
+                        einvoiceFigure(stats, "total"), kEinvoiceGrey),
+                   1);
     row->addWidget(_box(t(u"admin.app.einvoice.thanh_cong"_s, u"Thành công"_s),
-                        einvoiceFigure(stats, "success_count"), kEinvoiceGreen), 1);
+                        einvoiceFigure(stats, "success_count"), kEinvoiceGreen),
+                   1);
     row->addWidget(_box(t(u"admin.app.einvoice.dang_xu_ly"_s, u"Đang xử lý"_s),
-                        einvoiceFigure(stats, "pending_count"), kEinvoiceAmber), 1);
-    row->addWidget(_box(t(u"admin.app.einvoice.loi"_s, u"Lỗi"_s), einvoiceFigure(stats, "error_count"),
-                        kEinvoiceRed), 1);
+                        einvoiceFigure(stats, "pending_count"), kEinvoiceAmber),
+                   1);
+    row->addWidget(_box(t(u"admin.app.einvoice.loi"_s, u"Lỗi"_s),
+                        einvoiceFigure(stats, "error_count"), kEinvoiceRed),
+                   1);
     column->addWidget(figures);
 
     auto *recent = new QWidget;
@@ -280,8 +286,9 @@ QWidget *EinvoicePage::_buildDashboard()
     for (const json::object &e : logs)
         entries->addWidget(_logRow(e));
     if (logs.isEmpty())
-        entries->addWidget(einvoiceLabel(
-            t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14, kEinvoiceGrey));
+        entries->addWidget(
+            einvoiceLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
+                          kEinvoiceGrey));
     column->addWidget(
         new WebCard(recent, {.title = t(u"admin.app.einvoice.gan_day"_s, u"HĐĐT gần đây"_s)}));
     column->addStretch(1);
@@ -305,8 +312,9 @@ QWidget *EinvoicePage::_buildLogs()
     for (const json::object &e : logs)
         entries->addWidget(_logRow(e));
     if (logs.isEmpty())
-        entries->addWidget(einvoiceLabel(
-            t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14, kEinvoiceGrey));
+        entries->addWidget(
+            einvoiceLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
+                          kEinvoiceGrey));
     column->addWidget(new WebCard(list));
     column->addStretch(1);
     return pageScroll(content);
@@ -330,9 +338,11 @@ QWidget *EinvoicePage::_logRow(const Object &entry)
     const QString status = asStr(member(entry, "status"));
     WebBadge *badge = nullptr;
     if (status == u"success"_s)
-        badge = new WebBadge(t(u"admin.app.einvoice.thanh_cong"_s, u"Thành công"_s), kEinvoiceGreen);
+        badge =
+            new WebBadge(t(u"admin.app.einvoice.thanh_cong"_s, u"Thành công"_s), kEinvoiceGreen);
     else if (status == u"pending"_s)
-        badge = new WebBadge(t(u"admin.app.einvoice.dang_xu_ly"_s, u"Đang xử lý"_s), kEinvoiceAmber);
+        badge =
+            new WebBadge(t(u"admin.app.einvoice.dang_xu_ly"_s, u"Đang xử lý"_s), kEinvoiceAmber);
     else
         badge = new WebBadge(t(u"admin.app.einvoice.loi"_s, u"Lỗi"_s), kEinvoiceRed);
     badge->setObjectName(u"einvoiceStatus"_s);

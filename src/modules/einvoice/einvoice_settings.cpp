@@ -56,9 +56,10 @@ QList<EinvoiceField> einvoiceMisaFields()
 
 // The twelve plain fields of both providers, in the order they are sent.
 const char *const kEinvoicePlainKeys[] = {
-    "tax_code",      "username",      "api_base_url", "template_code",      "invoice_series",
-    "default_invoice_type", "serial", "misa_tax_code", "misa_username",     "client_id",
-    "misa_template_code", "misa_invoice_series"};
+    "tax_code",      "username",           "api_base_url",
+    "template_code", "invoice_series",     "default_invoice_type",
+    "serial",        "misa_tax_code",      "misa_username",
+    "client_id",     "misa_template_code", "misa_invoice_series"};
 
 const char *const kEinvoiceSecretKeys[] = {"password", "misa_password", "client_secret"};
 
@@ -108,8 +109,9 @@ QWidget *EinvoicePage::_certificateRow()
     line->addWidget(name, 1);
     if (_canManage()) {
         const QString pickLabel = t(u"admin.app.einvoice.chon_cert"_s, u"Chọn chứng thư"_s);
-        auto *pick = new WebButton(pickLabel, [this] { runDetached(_pickCertificate(), {}, &_life); },
-                                   {.icon = Glyph::upload, .outlined = true});
+        auto *pick =
+            new WebButton(pickLabel, [this] { runDetached(_pickCertificate(), {}, &_life); },
+                          {.icon = Glyph::upload, .outlined = true});
         pick->setObjectName(u"pickCertificate"_s);
         pick->setAccessibleName(pickLabel);
         line->addWidget(pick);
@@ -146,10 +148,12 @@ QWidget *EinvoicePage::_buildSettings()
     });
     provider->setObjectName(u"einvoiceProvider"_s);
     provider->setEnabled(can);
-    column->addWidget(formField(t(u"admin.app.einvoice.nha_cung_cap"_s, u"Nhà cung cấp"_s), provider));
+    column->addWidget(
+        formField(t(u"admin.app.einvoice.nha_cung_cap"_s, u"Nhà cung cấp"_s), provider));
 
     const bool misa = _provider == u"MISA"_s;
-    const QString storedHint = u"•••••••• ("_s + t(u"admin.app.einvoice.da_luu_flag"_s, u"đã lưu"_s) + u')';
+    const QString storedHint =
+        u"•••••••• ("_s + t(u"admin.app.einvoice.da_luu_flag"_s, u"đã lưu"_s) + u')';
     for (const EinvoiceField &f : misa ? einvoiceMisaFields() : einvoiceViettelFields()) {
         const QString key = QString::fromLatin1(f.key);
         const bool secret = f.flag != nullptr;
