@@ -54,6 +54,8 @@
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/apiadmin/api_admin_page.h"
+#include "modules/einvoice/einvoice_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
@@ -274,9 +276,12 @@ const RouteTable &RouteTable::standard()
         {u"admin/ai/chat"_s, u"AiPage"_s, {}},                   // ai, initialTab 1
         {u"admin/ai/settings"_s, u"AiPage"_s, {}},               // ai, initialTab 2
         {u"admin/ai/usage"_s, u"AiPage"_s, {}},                  // ai, initialTab 3
-        {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s, {}},  // einvoice, initialTab 0
-        {u"admin/einvoice/settings"_s, u"EinvoicePage"_s, {}},   // einvoice, initialTab 1
-        {u"admin/einvoice/logs"_s, u"EinvoicePage"_s, {}},       // einvoice, initialTab 2
+        {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s,
+         [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 0); }},
+        {u"admin/einvoice/settings"_s, u"EinvoicePage"_s,
+         [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 1); }},
+        {u"admin/einvoice/logs"_s, u"EinvoicePage"_s,
+         [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 2); }},
         {u"admin/doc/guides"_s, u"DocPage"_s, {}},               // doc, initialTab 0
         {u"admin/doc/dashboard"_s, u"DocPage"_s, {}},            // doc, initialTab 1
         {u"admin/doc/categories"_s, u"DocPage"_s, {}},           // doc, initialTab 2
@@ -315,9 +320,12 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 6); }},
         {u"admin/affiliate"_s, u"AffiliatePage"_s, {}},          // affiliate, initialTab 0
         {u"admin/affiliate/leads"_s, u"AffiliatePage"_s, {}},    // affiliate, initialTab 1
-        {u"admin/api/dashboard"_s, u"ApiAdminPage"_s, {}},       // apiAdmin, initialTab 0
-        {u"admin/api/tokens"_s, u"ApiAdminPage"_s, {}},          // apiAdmin, initialTab 1
-        {u"admin/api/logs"_s, u"ApiAdminPage"_s, {}},            // apiAdmin, initialTab 2
+        {u"admin/api/dashboard"_s, u"ApiAdminPage"_s,
+         [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 0); }},
+        {u"admin/api/tokens"_s, u"ApiAdminPage"_s,
+         [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 1); }},
+        {u"admin/api/logs"_s, u"ApiAdminPage"_s,
+         [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 2); }},
         {u"admin/backup/dashboard"_s, u"BackupPage"_s, {}},      // backup, initialTab 0
         {u"admin/backup/create"_s, u"BackupPage"_s, {}},         // backup, initialTab 1
         // Other pages of support and administration; SettingsPage takes no key.

@@ -1,0 +1,127 @@
+#include "modules/apiadmin/api_admin_page.h"
+
+#include "core/api_client.h"
+#include "core/i18n.h"
+#include "core/lazy_tabs.h"
+#include "core/page_header.h"
+#include "core/plain_notice.h"
+#include "modules/apiadmin/api_admin_repository.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &repo, int initialTab,
+                           QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"apiAdminPage"_s);
+    QList<LazyTab> tabs{
+        {t(u"admin.app.apiadmin.tab_dashboard"_s, u"Dashboard API"_s),
+         [this] { return _dash.has_value(); }, [this] { _ensure(0); },
+         [this] { return _dashboardTab(); }},
+        {t(u"admin.app.apiadmin.tab_tokens"_s, u"API Tokens"_s),
+         [this] { return _tokens.has_value(); }, [this] { _ensure(1); },
+         [this] { return _tokensTab(); }},
+        {t(u"admin.app.apiadmin.tab_logs"_s, u"API Logs"_s), [this] { return _logs.has_value(); },
+         [this] { _ensure(2); }, [this] { return _logsTab(); }},
+    };
+    _frame = new LazyTabFrame(std::move(tabs), initialTab, {.clampFirst = false});
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *header = new QWidget;
+    auto *headerLine = new QVBoxLayout(header);
+    headerLine->setContentsMargins(16, 12, 16, 4);
+    headerLine->addWidget(new PageHeader(t(u"admin.app.apiadmin.title"_s, u"API"_s)));
+    outer->addWidget(header);
+    outer->addWidget(_frame, 1);
+    _frame->start();
+}
+
+ApiAdminPage::~ApiAdminPage()
+{
+    _life.end();
+}
+
+void ApiAdminPage::_ensure(int index)
+{
+    switch (index) {
+    case 0:
+        if (!_dash)
+            runDetached(_run(_loadDash()), {}, &_life);
+        break;
+    case 1:
+        if (!_tokens)
+            runDetached(_run(_loadTokens()), {}, &_life);
+        break;
+    case 2:
+        if (!_logs)
+            runDetached(_run(_loadLogs()), {}, &_life);
+        break;
+    default:
+        break;
+    }
+}
+
+void ApiAdminPage::_redraw(int tab)
+{
+    if (_frame->current() == tab)
+        _frame->redraw();
+}
+
+// A malformed answer is no ApiException: it passes here and the task helper drops it.
+QCoro::Task<> ApiAdminPage::_run(QCoro::Task<> load)
+{
+    auto alive = _life.watch();
+    try {
+        co_await std::move(load);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _frame->setError(e.message());
+    }
+}
+
+QCoro::Task<> ApiAdminPage::_loadDash()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_dashSeq;
+    Object answer = co_await _repo->dashboard();
+    if (alive.expired() || seq != _dashSeq)
+        co_return;
+    _dash = std::move(answer);
+    _redraw(0);
+}
+
+QCoro::Task<> ApiAdminPage::_loadTokens()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_tokensSeq;
+    Rows rows = co_await _repo->tokens();
+    if (alive.expired() || seq != _tokensSeq)
+        co_return;
+    _tokens = std::move(rows);
+    _redraw(1);
+}
+
+// Only the newest request's page is shown: a filter changed while an older one was on its way
+// must not be overwritten by it.
+QCoro::Task<> ApiAdminPage::_loadLogs()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_logsSeq;
+    QString method = _method;
+    QString search = _searchText.trimmed();
+    const qint64 page = _page;
+    Object answer = co_await _repo->logs(std::move(method), page, std::move(search));
+    if (alive.expired() || seq != _logsSeq)
+        co_return;
+    _logs = std::move(answer);
+    _redraw(2);
+}
+
+void ApiAdminPage::_toast(const QString &text)
+{
+    if (_life.alive())
+        showPlainNotice(this, text);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The API page: the usage dashboard, the access tokens and the request log, three tabs over
+// one ApiAdminRepository. A tab's data loads the first time the tab is shown; a failed load
+// shows in the red line under the tab bar, a failed token action as the plain notice.
+//
+//   new ApiAdminPage(ctx, u"admin/api/tokens"_s, repos.apiAdmin, 1);
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ApiAdminRepository;
+class LazyTabFrame;
+class QLineEdit;
+class WebBadge;
+
+class ApiAdminPage : public QWidget {
+    Q_OBJECT
+public:
+    // initialTab is 0, 1 or 2 and used as given.
+    ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &repo, int initialTab = 0,
+                 QWidget *parent = nullptr);
+    ~ApiAdminPage() override;
+
+    LazyTabFrame *frame() const { return _frame; }
+
+    static WebBadge *_methodBadge(const QString &method);
+    static WebBadge *_statusBadge(const QString &code);
+
+private:
+    using Object = boost::json::object;
+    using Rows = QList<boost::json::object>;
+
+    // ---- Frame (api_admin_page.cpp) ----
+    void _ensure(int index);
+    void _redraw(int tab);
+    QCoro::Task<> _run(QCoro::Task<> load);
+    QCoro::Task<> _loadDash();
+    QCoro::Task<> _loadTokens();
+    QCoro::Task<> _loadLogs();
+    void _toast(const QString &text);
+
+    // ---- Dashboard and log (api_admin_usage.cpp) ----
+    QWidget *_dashboardTab();
+    QWidget *_logsTab();
+    // Drops the shown log page and fetches the one the filters name.
+    void _refetchLogs();
+
+    // ---- Tokens (api_admin_tokens.cpp) ----
+    QWidget *_tokensTab();
+    QCoro::Task<> _showTokenForm();
+    void _showNewToken(const QString &token);
+    QCoro::Task<> _toggleToken(Object row);
+    QCoro::Task<> _deleteToken(Object row);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    ApiAdminRepository *_repo;
+    LazyTabFrame *_frame = nullptr;
+
+    std::optional<Object> _dash;
+    std::optional<Rows> _tokens;
+    std::optional<Object> _logs;
+    quint64 _dashSeq = 0;
+    quint64 _tokensSeq = 0;
+    quint64 _logsSeq = 0;
+
+    QString _method;
+    QString _searchText;
+    QPointer<QLineEdit> _search;
+    qint64 _page = 1;
+};
