@@ -13,6 +13,8 @@
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
+#include <QDialog>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -97,7 +99,15 @@ struct EngineDesk {
         repo.setHotelId(5);
         hideSnack();
     }
-    ~EngineDesk() { page.reset(); }
+    ~EngineDesk()
+    {
+        // Dialogs still open end their waits while the page stands.
+        if (page)
+            for (QDialog *d : page->findChildren<QDialog *>())
+                d->done(QDialog::Rejected);
+        QCoreApplication::sendPostedEvents();
+        page.reset();
+    }
     static QCoro::Task<bool> noRefresh() { co_return false; }
 
     // Opens the page on `answer` and waits for it to show.

@@ -11,6 +11,8 @@
 #include "support/url_sink.h"
 #include "support/widget_driver.h"
 
+#include <QDialog>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -90,7 +92,15 @@ struct TrDesk {
         repo.setHotelId(5);
         hideSnack();
     }
-    ~TrDesk() { page.reset(); }
+    ~TrDesk()
+    {
+        // Dialogs still open end their waits while the page stands.
+        if (page)
+            for (QDialog *d : page->findChildren<QDialog *>())
+                d->done(QDialog::Rejected);
+        QCoreApplication::sendPostedEvents();
+        page.reset();
+    }
     static QCoro::Task<bool> noRefresh() { co_return false; }
 
     TranslationsPage *
