@@ -165,8 +165,8 @@ void StockItemsPageTest::searchOnEnterAndFilterAtOnce()
     f.choose(u"itemCategoryFilter"_s, u"Gia vị"_s);
     QTRY_COMPARE(f.loads(), 3);
     const RecordedRequest last = f.server.requestsTo("GET", kItemsPath).at(2);
-    QCOMPARE(last.query, (QList<QPair<QString, QString>>{{u"category_id"_s, u"2"_s},
-                                                         {u"q"_s, u"bia"_s}}));
+    QCOMPARE(last.query, (QList<QPair<QString, QString>>{{u"q"_s, u"bia"_s},
+                                                         {u"category_id"_s, u"2"_s}}));
     QTRY_COMPARE(f.shown<QComboBox>(u"itemCategoryFilter"_s)->currentText(), u"Gia vị"_s);
 }
 
@@ -274,7 +274,7 @@ void StockItemsPageTest::categoryFormAndDelete()
 {
     ItemsFixture f;
     f.server.on("POST", kCategoriesPath + u"/2"_s, Reply::ok());
-    f.server.on("DELETE", kCategoriesPath + u"/4"_s, Reply::ok());
+    f.server.on("POST", kCategoriesPath + u"/4/delete"_s, Reply::ok());
     f.open();
     QTRY_COMPARE(f.rows(), 3);
     pressButton(f.visible(u"categoryEdit"_s).value(1), u"categoryEdit"_s);
@@ -298,11 +298,11 @@ void StockItemsPageTest::categoryFormAndDelete()
     f.tap(u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     letTimePass(std::chrono::milliseconds(50));
-    QVERIFY(f.server.requestsTo("DELETE", kCategoriesPath + u"/4"_s).isEmpty());
+    QVERIFY(f.server.requestsTo("POST", kCategoriesPath + u"/4/delete"_s).isEmpty());
     pressButton(f.visible(u"categoryDelete"_s).value(0), u"categoryDelete"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.tap(u"confirmYes"_s);
-    QTRY_COMPARE(f.server.requestsTo("DELETE", kCategoriesPath + u"/4"_s).size(), 1);
+    QTRY_COMPARE(f.server.requestsTo("POST", kCategoriesPath + u"/4/delete"_s).size(), 1);
     QTRY_COMPARE(f.loads(), 3);
 }
 
