@@ -101,6 +101,19 @@ QCoro::Task<json::object> itemsSave(RestaurantRepository *repo, qint64 id, ItemF
     co_return answer;
 }
 
+// "—" for none, then the loaded categories; a category id none of them has shows no choice and
+// stays as it was until one is chosen.
+FormDropdown<qint64> *itemsCategoryBox(const QList<json::object> &categories,
+                                       std::shared_ptr<qint64> categoryId)
+{
+    FormDropdown<qint64>::Options choices{{0, u"—"_s}};
+    for (const json::object &c : categories)
+        choices.append({itemsId(c), asStr(member(c, "name"))});
+    return new FormDropdown<qint64>(
+        *categoryId, std::move(choices),
+        [categoryId](std::optional<qint64> id) { *categoryId = id.value_or(0); });
+}
+
 QCoro::Task<json::object> itemsNothingToSend()
 {
     json::object none;
@@ -463,7 +476,9 @@ QCoro::Task<> InventoryItemsPage::_deleteCategory(json::object category)
 QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const json::object row = item.value_or(json::object{});
+    json::object row;
+    if (item)
+        row = *item;
     const QString title = item ? itemsText(u"sua_nl"_s, u"Sửa nguyên liệu"_s)
                                : itemsText(u"them_nl"_s, u"Thêm nguyên liệu"_s);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 640);
@@ -473,20 +488,20 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     const QString nameLabel = itemsText(u"ten"_s, u"Tên"_s);
     f.name = itemsLine(u"itemFormName"_s, asStr(member(row, "name")), nameLabel);
     f.categoryId = std::make_shared<qint64>(asInt(member(row, "category_id")).value_or(0));
-    FormDropdown<qint64>::Options choices{{0, u"—"_s}};
-    for (const json::object &c : _categories)
-        choices.append({itemsId(c), asStr(member(c, "name"))});
     std::shared_ptr<qint64> categoryId = f.categoryId;
-    auto *category = new FormDropdown<qint64>(
-        *categoryId, std::move(choices),
-        [categoryId](std::optional<qint64> id) { *categoryId = id.value_or(0); });
+    FormDropdown<qint64> *category = itemsCategoryBox(_categories, categoryId);
     category->setObjectName(u"itemCategory"_s);
     const QString groupLabel = itemsText(u"nhom_hang"_s, u"Nhóm hàng"_s);
     category->setAccessibleName(groupLabel);
-    dialog->addField(formRow({formField(codeLabel, f.code),
-                              formField(nameLabel, f.name, {.required = true}),
-                              formField(groupLabel, category)},
-                             {1, 2, 2}));
+    FormFieldOptions required;
+    required.required = true;
+    QList<QWidget *> first;
+    first.append(formField(codeLabel, f.code));
+    first.append(formField(nameLabel, f.name, required));
+    first.append(formField(groupLabel, category));
+    QList<int> firstFlex;
+    firstFlex << 1 << 2 << 2;
+    dialog->addField(formRow(first, firstFlex));
     const QString stockLabel = itemsText(u"dvt_kho"_s, u"ĐVT kho"_s);
     f.stockUnit = itemsLine(u"itemStockUnit"_s, asStr(member(row, "stock_unit")), stockLabel,
                             itemsText(u"dvt_kho_hint"_s, u"kg, g, chai..."_s));
@@ -501,9 +516,12 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     f.minStock =
         itemsLine(u"itemMinStock"_s, stockFormNumber(member(row, "min_stock"), u"0"_s), minLabel);
     f.minStock->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    dialog->addField(formRow({formField(stockLabel, f.stockUnit, {.required = true}),
-                              formField(buyLabel, f.purchaseUnit),
-                              formField(factorLabel, f.factor), formField(minLabel, f.minStock)}));
+    QList<QWidget *> second;
+    second.append(formField(stockLabel, f.stockUnit, required));
+    second.append(formField(buyLabel, f.purchaseUnit));
+    second.append(formField(factorLabel, f.factor));
+    second.append(formField(minLabel, f.minStock));
+    dialog->addField(formRow(second));
     const QString noteLabel = t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s);
     f.note = itemsLine(u"itemNote"_s, asStr(member(row, "note")), noteLabel);
     dialog->addField(formField(noteLabel, f.note));

@@ -81,6 +81,21 @@ QCoro::Task<json::object> supplierSave(RestaurantRepository *repo, qint64 id,
     co_return answer;
 }
 
+// The form's rows: name (twice as wide) and tax code; contact, phone and email; the address;
+// payment terms and note.
+QWidget *supplierRows(const QList<QWidget *> &fields)
+{
+    auto *host = new QWidget;
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(formRow({fields.at(0), fields.at(1)}, {2, 1}));
+    column->addWidget(formRow({fields.at(2), fields.at(3), fields.at(4)}));
+    column->addWidget(fields.at(5));
+    column->addWidget(formRow({fields.at(6), fields.at(7)}));
+    return host;
+}
+
 } // namespace
 
 qint64 supplierActiveValue(const json::object &supplier)
@@ -215,7 +230,9 @@ QWidget *InventorySuppliersPage::_table()
 QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supplier)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const json::object row = supplier.value_or(json::object{});
+    json::object row;
+    if (supplier)
+        row = *supplier;
     const bool editing = supplier.has_value();
     const QString title = editing ? supplierText(u"sua_ncc"_s, u"Sửa nhà cung cấp"_s)
                                   : supplierText(u"them_ncc"_s, u"Thêm nhà cung cấp"_s);
@@ -230,16 +247,16 @@ QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supp
                              t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s)};
     QList<QLineEdit *> edits;
     QList<QWidget *> fields;
+    FormFieldOptions plain;
+    FormFieldOptions required;
+    required.required = true;
     for (int i = 0; i < labels.size(); ++i) {
         const QString key = QString::fromLatin1(kSupplierFields[i]);
         QLineEdit *edit = supplierLine(key, asStr(member(row, kSupplierFields[i])), labels.at(i));
         edits.append(edit);
-        fields.append(formField(labels.at(i), edit, {.required = i == 0}));
+        fields.append(formField(labels.at(i), edit, i == 0 ? required : plain));
     }
-    dialog->addField(formRow({fields.at(0), fields.at(1)}, {2, 1}));
-    dialog->addField(formRow({fields.at(2), fields.at(3), fields.at(4)}));
-    dialog->addField(fields.at(5));
-    dialog->addField(formRow({fields.at(6), fields.at(7)}));
+    dialog->addField(supplierRows(fields));
     const QString activeText = supplierText(u"dang_dung"_s, u"Đang sử dụng"_s);
     auto *active = new QCheckBox(activeText);
     active->setObjectName(u"supplierActive"_s);
