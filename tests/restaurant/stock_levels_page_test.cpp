@@ -56,11 +56,7 @@ struct StockFixture : PageFixture {
     }
     WebTable *table() const { return shown<WebTable>(u"stockTable"_s); }
     int rows() const { return table() ? table()->rowCount() : -1; }
-    QAbstractButton *ledgerIn(int row) const
-    {
-        WebTable *t = table();
-        return t ? qobject_cast<QAbstractButton *>(t->cellWidget(row, 7)) : nullptr;
-    }
+    void openLedger(int row) { tapRow(table(), row); }
     bool lowIconIn(int row) const
     {
         WebTable *t = table();
@@ -81,6 +77,7 @@ private Q_SLOTS:
     void rowsTilesAndLots();
     void filtersWaitForFilterButton();
     void failedLoadKeepsAnswer();
+    void laterFilterWinsOverSlowerAnswer();
     void ledgerAsksForShownOutletAndPeriod();
     void failedLedgerShowsMessageAndRetries();
 };
@@ -111,7 +108,7 @@ void StockLevelsPageTest::rowsTilesAndLots()
     // 2.5 × 10001 = 25002.5, rounded up.
     QCOMPARE(t->cellText(4, 6), u"25.003"_s);
     QCOMPARE(t->cellText(4, 5), u"10.001"_s);
-    QVERIFY(f.ledgerIn(0)->isEnabled());
+    QCOMPARE(t->cellText(0, 7), u"Thẻ kho"_s);
     WebTable *lots = f.shown<WebTable>(u"lotsTable"_s);
     QVERIFY(lots);
     QCOMPARE(PageFixture::rowTexts(lots, 0),
@@ -155,9 +152,30 @@ void StockLevelsPageTest::failedLoadKeepsAnswer()
     f.tap(u"stockFilter"_s);
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Máy chủ bận"_s});
     QCOMPARE(f.rows(), 5);
-    QTRY_VERIFY(f.ledgerIn(0) && f.ledgerIn(0)->isEnabled());
     f.tap(u"stockFilter"_s);
     QTRY_VERIFY(f.texts(u"errorText"_s).isEmpty());
+}
+
+void StockLevelsPageTest::laterFilterWinsOverSlowerAnswer()
+{
+    StockFixture f;
+    json::object later = stockAnswer(2, json::array{});
+    later["rows"] = json::array{stockRow(9, "Later", 1, 0, 0)};
+    f.server.on("GET", kStockPath, Reply::ok(stockAnswer(1, json::array{})).withDelay(300));
+    f.server.on("GET", kStockPath, Reply::ok(later));
+    f.open();
+    QTRY_COMPARE(f.loads().size(), 1);
+    // A filter while the first answer is on its way: only the later one shows.
+    f.tap(u"stockFilter"_s);
+    QTRY_COMPARE(f.rows(), 1);
+    // While a load runs the ledger does not open.
+    f.server.on("GET", kStockPath, Reply::ok(later).withDelay(300));
+    f.tap(u"stockFilter"_s);
+    f.openLedger(0);
+    letTimePass(std::chrono::milliseconds(400));
+    QVERIFY(!f.shown(u"stockLedgerDialog"_s));
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.table()->cellText(0, 2), u"Later"_s);
 }
 
 void StockLevelsPageTest::ledgerAsksForShownOutletAndPeriod()
@@ -180,7 +198,7 @@ void StockLevelsPageTest::ledgerAsksForShownOutletAndPeriod()
     QTRY_COMPARE(f.rows(), 5);
     // Another outlet chosen without "Lọc": the rows are still outlet 1's, and so is the ledger.
     f.choose(u"stockOutlet"_s, u"Thảo Điền"_s);
-    pressButton(f.ledgerIn(3), u"ledger"_s);
+    f.openLedger(3);
     QTRY_VERIFY(f.shown<WebTable>(u"ledgerTable"_s));
     const auto ledgerLoads = [&f] { return f.server.requestsTo("GET", kStockLedgerPath + u"/4"_s); };
     QCOMPARE(ledgerLoads().at(0).query, (QList<QPair<QString, QString>>{{u"outlet_id"_s, u"1"_s}}));
@@ -216,7 +234,7 @@ void StockLevelsPageTest::failedLedgerShowsMessageAndRetries()
                 Reply::ok(json::object{{"opening", 1}, {"closing", 1}}));
     f.open();
     QTRY_COMPARE(f.rows(), 5);
-    pressButton(f.ledgerIn(0), u"ledger"_s);
+    f.openLedger(0);
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không đọc được thẻ kho"_s});
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     f.tap(u"ledgerFilter"_s);

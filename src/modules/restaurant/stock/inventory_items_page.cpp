@@ -323,7 +323,11 @@ QWidget *InventoryItemsPage::_itemsTable()
     for (const json::object &item : _items) {
         WebRow row;
         row << WebCell(asStr(member(item, "code")));
-        row << WebCell::widget(itemsNameCell(item));
+        // Painted unless the name carries the inactive badge: thousands of rows stay light.
+        if (asInt(member(item, "is_active")).value_or(1) == 0)
+            row << WebCell::widget(itemsNameCell(item));
+        else
+            row << WebCell::plain(asStr(member(item, "name")), {}, QFont::DemiBold);
         row << WebCell(_categoryName(asInt(member(item, "category_id")).value_or(0)));
         row << WebCell(asStr(member(item, "stock_unit")));
         row << WebCell(itemPurchaseUnitText(item));

@@ -141,9 +141,9 @@ InventoryStockPage::~InventoryStockPage()
 void InventoryStockPage::_load()
 {
     _loading = true;
-    if (_content)
-        for (QWidget *b : _content->findChildren<QWidget *>(u"stockLedgerButton"_s))
-            b->setEnabled(false);
+    // "Thẻ kho" greys while the load runs.
+    if (_table)
+        _table->setRows(_stockRows());
     _loads.start(_repo->inventoryStock(_categoryId, _lowOnly->isChecked(), _outletId, _query),
                  _life, [this](std::optional<json::object> answer, const QString &error) {
                      _loading = false;
@@ -249,7 +249,7 @@ QWidget *InventoryStockPage::_lotsTable()
     return table;
 }
 
-QWidget *InventoryStockPage::_stockTable()
+QList<WebRow> InventoryStockPage::_stockRows()
 {
     const QList<json::object> stockRows = asList(member(_answer, "rows"));
     QList<WebRow> rows;
@@ -260,20 +260,27 @@ QWidget *InventoryStockPage::_stockTable()
         WebRow row;
         row << WebCell(asStr(member(r, "category_name")));
         row << WebCell(asStr(member(r, "code")));
-        row << WebCell::widget(stockNameCell(r, low));
+        // Painted cells keep thousands of rows light; only a low row's name carries its icon.
+        if (low)
+            row << WebCell::widget(stockNameCell(r, low));
+        else
+            row << WebCell(asStr(member(r, "name")));
         row << WebCell(asStr(member(r, "stock_unit")));
         row << WebCell::plain(stockQuantityText(member(r, "quantity")),
                               low ? AppColor::danger : QColor(), QFont::Bold);
         row << WebCell(formatMoney(asDouble(member(r, "avg_cost"))));
         row << WebCell(formatMoney(stockRowValue(r)));
-        auto *ledger = new WebButton(ledgerLabel, [this, r] { runDetached(_showLedger(r), {}, &_life); },
-                                     {.color = AppColor::primary, .outlined = true});
-        ledger->setObjectName(u"stockLedgerButton"_s);
-        ledger->setAccessibleName(ledgerLabel + u": "_s + asStr(member(r, "name")));
-        ledger->setEnabled(!_loading);
-        row << WebCell::widget(ledger);
+        // The row opens its ledger (a click, or Enter on the focused row) unless a load runs.
+        row << WebCell::badge(ledgerLabel, Qt::white,
+                              _loading ? AppColor::secondary : AppColor::primary, true);
         rows.append(std::move(row));
     }
+    return rows;
+}
+
+QWidget *InventoryStockPage::_stockTable()
+{
+    const QList<json::object> stockRows = asList(member(_answer, "rows"));
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     auto *table = new WebTable({{stockText(u"nhom_hang"_s, u"Nhóm hàng"_s), 2},
                                 {stockText(u"ma"_s, u"Mã"_s), 1},
@@ -283,9 +290,15 @@ QWidget *InventoryStockPage::_stockTable()
                                 {stockText(u"gia_von"_s, u"Giá vốn TB"_s), 2, right},
                                 {stockText(u"gia_tri"_s, u"Giá trị"_s), 2, right},
                                 {QString(), 1}},
-                               std::move(rows),
-                               {.emptyText = stockText(u"trong"_s, u"Chưa có nguyên liệu nào."_s)});
+                               _stockRows(),
+                               {.onRowTap =
+                                    [this, stockRows](int i) {
+                                        if (!_loading && i >= 0 && i < stockRows.size())
+                                            runDetached(_showLedger(stockRows.at(i)), {}, &_life);
+                                    },
+                                .emptyText = stockText(u"trong"_s, u"Chưa có nguyên liệu nào."_s)});
     table->setObjectName(u"stockTable"_s);
+    _table = table;
     return table;
 }
 

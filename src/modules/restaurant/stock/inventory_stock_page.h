@@ -9,7 +9,10 @@
 #include "core/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 
+#include "core/web_table.h"
+
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -35,6 +38,7 @@ private:
                        char32_t icon);
     QWidget *_lotsTable();
     QWidget *_stockTable();
+    QList<WebRow> _stockRows();
     QCoro::Task<> _showLedger(boost::json::object row);
 
     PageLifetime _life;
@@ -55,6 +59,7 @@ private:
     LatestLoad _loads;
     QVBoxLayout *_slot = nullptr;
     QWidget *_content = nullptr;
+    QPointer<WebTable> _table;
 };
 
 // Low when the row has a minimum above 0 and its quantity is at or below it.
