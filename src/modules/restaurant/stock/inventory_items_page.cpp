@@ -67,6 +67,21 @@ QWidget *itemsNameCell(const json::object &item)
     return cell;
 }
 
+// An icon button like the set-up pages' own, from an icon drawn once for the whole table.
+QToolButton *itemsRowButton(const QIcon &icon, const QString &tip, const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
 struct ItemFormFields {
     QLineEdit *code;
     QLineEdit *name;
@@ -318,6 +333,10 @@ void InventoryItemsPage::_render()
 QWidget *InventoryItemsPage::_itemsTable()
 {
     const bool manage = _canManage();
+    const QIcon editIcon = faIcon(Glyph::pen, AppColor::primary);
+    const QIcon ledgerIcon = faIcon(Glyph::rotate, AppColor::secondary);
+    const QString editTip = t(u"admin.app.common.sua"_s, u"Sửa"_s);
+    const QString ledgerTip = itemsText(u"the_kho"_s, u"Thẻ kho"_s);
     QList<WebRow> rows;
     rows.reserve(_items.size());
     for (const json::object &item : _items) {
@@ -338,15 +357,12 @@ QWidget *InventoryItemsPage::_itemsTable()
         actionRow->setContentsMargins(0, 0, 0, 0);
         actionRow->setSpacing(2);
         if (manage) {
-            QToolButton *edit = setupIconButton(
-                Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"itemEdit"_s);
+            QToolButton *edit = itemsRowButton(editIcon, editTip, u"itemEdit"_s);
             connect(edit, &QToolButton::clicked, this,
                     [this, item] { runDetached(_openItemForm(item), {}, &_life); });
             actionRow->addWidget(edit);
         }
-        QToolButton *ledger = setupIconButton(Glyph::rotate, AppColor::secondary,
-                                              itemsText(u"the_kho"_s, u"Thẻ kho"_s),
-                                              u"itemLedger"_s);
+        QToolButton *ledger = itemsRowButton(ledgerIcon, ledgerTip, u"itemLedger"_s);
         connect(ledger, &QToolButton::clicked, this,
                 [this, item] { runDetached(_showLedger(item), {}, &_life); });
         actionRow->addWidget(ledger);
