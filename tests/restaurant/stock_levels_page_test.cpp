@@ -1,5 +1,8 @@
 #include "bills_fixture.h"
+#include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/restaurant/stock/inventory_stock_page.h"
+#include "modules/restaurant/stock/inventory_suppliers_page.h"
+#include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
 #include <QCheckBox>
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void laterFilterWinsOverSlowerAnswer();
     void ledgerAsksForShownOutletAndPeriod();
     void failedLedgerShowsMessageAndRetries();
+    void demoStockItemsAndSuppliers();
 };
 
 void StockLevelsPageTest::rowsTilesAndLots()
@@ -243,6 +247,50 @@ void StockLevelsPageTest::failedLedgerShowsMessageAndRetries()
     QCOMPARE(f.shown<WebTable>(u"ledgerTable"_s)->rowCount(), 0);
     f.tap(u"ledgerClose"_s);
     QTRY_VERIFY(!f.shown(u"ledgerClose"_s));
+}
+
+void StockLevelsPageTest::demoStockItemsAndSuppliers()
+{
+    FixtureStore store(FixtureStore::demoFixturesDir());
+    if (!store.exists())
+        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    StockFixture f;
+    f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
+    f.open();
+    QTRY_COMPARE(f.rows(), 58);
+    QVERIFY(f.shown<WebTable>(u"lotsTable"_s));
+    QCOMPARE(f.shown<QComboBox>(u"stockOutlet"_s)->currentText(), u"Sen Vàng – Quận 1"_s);
+    f.choose(u"stockOutlet"_s, u"Sen Vàng – Thảo Điền"_s);
+    f.tap(u"stockFilter"_s);
+    QTRY_COMPARE(f.shown<WebTable>(u"lotsTable"_s) ? f.shown<WebTable>(u"lotsTable"_s)->rowCount()
+                                                   : -1,
+                 2);
+    f.openLedger(0);
+    QTRY_VERIFY(f.shown<WebTable>(u"ledgerTable"_s));
+    QCOMPARE(f.shown<WebTable>(u"ledgerTable"_s)->rowCount(), 5);
+    f.tap(u"ledgerClose"_s);
+    QTRY_VERIFY(!f.shown(u"ledgerClose"_s));
+
+    auto *items = f.push(new InventoryItemsPage(ModuleContext({}, {u"restaurant.inventory.manage"_s}),
+                                                u"admin/restaurant/inventory/items"_s, f.repo));
+    QTRY_COMPARE(f.shown<WebTable>(u"itemsTable"_s) ? f.shown<WebTable>(u"itemsTable"_s)->rowCount()
+                                                    : -1,
+                 60);
+    QCOMPARE(f.texts(u"categoryName"_s),
+             (QStringList{u"Thịt cá"_s, u"Rau củ"_s, u"Gia vị"_s, u"Đồ uống"_s}));
+    f.choose(u"itemCategoryFilter"_s, u"Đồ uống"_s);
+    QTRY_COMPARE(f.shown<WebTable>(u"itemsTable"_s) ? f.shown<WebTable>(u"itemsTable"_s)->rowCount()
+                                                    : -1,
+                 15);
+    QCOMPARE(f.shown<WebTable>(u"itemsTable"_s)->cellText(0, 4), u"thùng = 24 lon"_s);
+    Q_UNUSED(items);
+
+    f.push(new InventorySuppliersPage(ModuleContext({}, {}),
+                                      u"admin/restaurant/inventory/suppliers"_s, f.repo));
+    QTRY_COMPARE(f.shown<WebTable>(u"suppliersTable"_s)
+                     ? f.shown<WebTable>(u"suppliersTable"_s)->rowCount()
+                     : -1,
+                 4);
 }
 
 QTEST_MAIN(StockLevelsPageTest)
