@@ -154,7 +154,6 @@ NewCategoryRow::NewCategoryRow(Add add, QWidget *parent) : QWidget(parent), _add
     row->setSpacing(6);
     const QString hint = itemsText(u"nhom_moi"_s, u"Nhóm mới..."_s);
     _name = itemsLine(u"newCategoryName"_s, {}, hint, hint);
-    connect(_name, &QLineEdit::returnPressed, this, [this] { runDetached(_submit()); });
     row->addWidget(_name, 1);
     QToolButton *plus = setupIconButton(Glyph::plus, AppColor::success,
                                         itemsText(u"them_nhom"_s, u"Thêm nhóm"_s),
