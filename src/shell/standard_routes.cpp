@@ -58,6 +58,9 @@
 #include "modules/einvoice/einvoice_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
+#include "modules/restaurant/stock/inventory_items_page.h"
+#include "modules/restaurant/stock/inventory_stock_page.h"
+#include "modules/restaurant/stock/inventory_suppliers_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -207,12 +210,18 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new RestaurantTablesPage(c.repos.rest, c.ctx, c.key);
          }},
-        {u"admin/restaurant/inventory/items"_s, u"InventoryItemsPage"_s, {}},  // ctx, key, rest
-        // ctx, key, rest
-        {u"admin/restaurant/inventory/suppliers"_s, u"InventorySuppliersPage"_s, {}},
+        {u"admin/restaurant/inventory/items"_s, u"InventoryItemsPage"_s,
+         [](const RouteContext &c) {
+             return new InventoryItemsPage(c.ctx, c.key, c.repos.rest);
+         }},
+        {u"admin/restaurant/inventory/suppliers"_s, u"InventorySuppliersPage"_s,
+         [](const RouteContext &c) {
+             return new InventorySuppliersPage(c.ctx, c.key, c.repos.rest);
+         }},
         // ctx, key, rest
         {u"admin/restaurant/inventory/documents"_s, u"InventoryDocumentsPage"_s, {}},
-        {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s, {}}, // key, rest
+        {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s,
+         [](const RouteContext &c) { return new InventoryStockPage(c.key, c.repos.rest); }},
         {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s, {}},      // key, rest
         // Transport: every page with ctx, key, transport.
         {u"admin/transport/bookings"_s, u"TransportBookingsPage"_s,

@@ -1,0 +1,89 @@
+#pragma once
+
+// The stock items (ingredients and goods) and their categories. Those who manage inventory add
+// and edit items, and add, rename and delete categories; everyone reads an item's stock ledger.
+// Items are never deleted: clearing "Đang sử dụng" retires one.
+//
+//   new InventoryItemsPage(ctx, key, repo);   // route "admin/restaurant/inventory/items"
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QVBoxLayout;
+class RestaurantRepository;
+template<typename T>
+class FormDropdown;
+
+// The inline row that adds a category: blanks do nothing; a success clears the field, a
+// failure keeps what was typed.
+class NewCategoryRow : public QWidget {
+    Q_OBJECT
+public:
+    // `add` throws ApiException when the category was not created.
+    using Add = std::function<QCoro::Task<>(QString name)>;
+
+    explicit NewCategoryRow(Add add, QWidget *parent = nullptr);
+    ~NewCategoryRow() override;
+
+private:
+    QCoro::Task<> _submit();
+
+    Add _add;
+    QLineEdit *_name;
+    bool _busy = false;
+    std::shared_ptr<void> _alive = std::make_shared<int>(0);
+};
+
+class InventoryItemsPage : public QWidget {
+    Q_OBJECT
+public:
+    InventoryItemsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+                       QWidget *parent = nullptr);
+    ~InventoryItemsPage() override;
+
+private:
+    void _load();
+    void _render();
+    QWidget *_itemsTable();
+    QWidget *_categoryLines();
+    QCoro::Task<> _openItemForm(std::optional<boost::json::object> item);
+    QCoro::Task<> _openCategoryForm(boost::json::object category);
+    QCoro::Task<> _deleteCategory(boost::json::object category);
+    QCoro::Task<> _addCategory(QString name);
+    QCoro::Task<> _change(QCoro::Task<boost::json::object> request);
+    QCoro::Task<> _showLedger(boost::json::object item);
+    QString _categoryName(qint64 id) const;
+    bool _canManage() const;
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    RestaurantRepository *_repo;
+    QLineEdit *_search = nullptr;
+    FormDropdown<qint64> *_categoryFilter = nullptr;
+    QString _query;
+    qint64 _categoryId = 0;
+    QList<boost::json::object> _items;
+    QList<boost::json::object> _categories;
+    QString _error;
+    LatestLoad _loads;
+    QVBoxLayout *_errorSlot = nullptr;
+    QVBoxLayout *_tableSlot = nullptr;
+    QVBoxLayout *_linesSlot = nullptr;
+    QWidget *_errorContent = nullptr;
+    QWidget *_tableContent = nullptr;
+    QWidget *_linesContent = nullptr;
+};
+
+// An item's "ĐVT mua" text: "thùng = 24 chai"; empty without a purchase unit.
+QString itemPurchaseUnitText(const boost::json::object &item);

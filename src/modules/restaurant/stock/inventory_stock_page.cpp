@@ -1,0 +1,317 @@
+#include "modules/restaurant/stock/inventory_stock_page.h"
+
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/search_field.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/setup_parts.h"
+#include "modules/restaurant/stock/stock_ledger_dialog.h"
+#include "modules/restaurant/stock/stock_numbers.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString stockText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.inv."_s + key, fallback);
+}
+
+FormDropdown<qint64>::Options stockChoices(const json::object &answer, const char *key)
+{
+    FormDropdown<qint64>::Options out;
+    for (const json::object &o : asList(member(answer, key)))
+        out.append({asInt(member(o, "id")).value_or(0), asStr(member(o, "name"))});
+    return out;
+}
+
+QWidget *stockNameCell(const json::object &row, bool low)
+{
+    auto *cell = new QWidget;
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    QLabel *name = setupElidedLabel(asStr(member(row, "name")), 14);
+    name->setObjectName(u"stockName"_s);
+    line->addWidget(name, 1);
+    if (low) {
+        auto *warn = new QLabel;
+        warn->setObjectName(u"stockLowIcon"_s);
+        warn->setPixmap(faIcon(Glyph::triangleExclamation, AppColor::danger).pixmap(12, 12));
+        warn->setAccessibleName(stockText(u"duoi_dinh_muc"_s, u"Dưới định mức"_s));
+        line->addWidget(warn);
+    }
+    return cell;
+}
+
+} // namespace
+
+bool stockRowLow(const json::object &row)
+{
+    const double minimum = asDouble(member(row, "min_stock"));
+    return minimum > 0 && asDouble(member(row, "quantity")) <= minimum;
+}
+
+double stockRowValue(const json::object &row)
+{
+    return std::round(asDouble(member(row, "quantity")) * asDouble(member(row, "avg_cost")));
+}
+
+InventoryStockPage::InventoryStockPage(QString key, RestaurantRepository &repo, QWidget *parent)
+    : QWidget(parent), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"inventoryStockPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *host = new QWidget;
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    scroll->setWidget(host);
+    outer->addWidget(scroll);
+    column->addWidget(new PageHeader(stockText(u"ton_kho"_s, u"Tồn kho"_s)));
+
+    auto *bar = new QWidget;
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->setSpacing(12);
+    const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
+    _outletBox = new FormDropdown<qint64>(
+        std::nullopt, {}, [this](std::optional<qint64> id) { _outletId = id.value_or(0); });
+    _outletBox->setObjectName(u"stockOutlet"_s);
+    _outletBox->setAccessibleName(outletLabel);
+    _outletBox->setMinimumWidth(200);
+    barRow->addWidget(formField(outletLabel, _outletBox));
+    const QString groupLabel = stockText(u"nhom_hang"_s, u"Nhóm hàng"_s);
+    _categoryBox = new FormDropdown<qint64>(
+        qint64(0), {{0, stockText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}},
+        [this](std::optional<qint64> id) { _categoryId = id.value_or(0); });
+    _categoryBox->setObjectName(u"stockCategory"_s);
+    _categoryBox->setAccessibleName(groupLabel);
+    _categoryBox->setMinimumWidth(180);
+    barRow->addWidget(formField(groupLabel, _categoryBox));
+    const QString searchLabel = stockText(u"tim_kiem"_s, u"Tên / mã"_s);
+    _search = searchField(searchLabel, 200, [this] { _load(); });
+    _search->setObjectName(u"stockSearch"_s);
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { _query = text; });
+    barRow->addWidget(formField(searchLabel, _search));
+    _lowOnly = new QCheckBox(stockText(u"duoi_dinh_muc"_s, u"Dưới định mức"_s));
+    _lowOnly->setObjectName(u"stockLowOnly"_s);
+    _lowOnly->setAccessibleName(_lowOnly->text());
+    barRow->addWidget(_lowOnly, 0, Qt::AlignBottom);
+    auto *filter = new WebButton(t(u"admin.app.rest_report.loc"_s, u"Lọc"_s), [this] { _load(); },
+                                 {.icon = Glyph::magnifyingGlass});
+    filter->setObjectName(u"stockFilter"_s);
+    filter->setAccessibleName(filter->label());
+    barRow->addWidget(filter, 0, Qt::AlignBottom);
+    barRow->addStretch(1);
+    column->addWidget(bar);
+
+    _slot = new QVBoxLayout;
+    _slot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_slot);
+    column->addStretch(1);
+    _render();
+    _load();
+}
+
+InventoryStockPage::~InventoryStockPage()
+{
+    _life.end();
+}
+
+void InventoryStockPage::_load()
+{
+    _loading = true;
+    // "Thẻ kho" greys while the load runs.
+    if (_table)
+        _table->setRows(_stockRows());
+    _loads.start(_repo->inventoryStock(_categoryId, _lowOnly->isChecked(), _outletId, _query),
+                 _life, [this](std::optional<json::object> answer, const QString &error) {
+                     _loading = false;
+                     if (!answer) {
+                         _error = error;
+                     } else {
+                         _answer = setupBoard(*answer);
+                         _outletId = asInt(member(_answer, "current_outlet")).value_or(0);
+                         _shownOutletId = _outletId;
+                         _error.clear();
+                     }
+                     _render();
+                 });
+}
+
+QWidget *InventoryStockPage::_statCard(const QString &label, const QString &value,
+                                       const QColor &color, char32_t icon)
+{
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *glyph = new QLabel;
+    glyph->setPixmap(faIcon(icon, color).pixmap(28, 28));
+    row->addWidget(glyph);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *caption = setupElidedLabel(label, 12, AppColor::secondary);
+    caption->setObjectName(u"statLabel"_s);
+    texts->addWidget(caption);
+    QLabel *figure = restaurantLabel(value, 22, color, true);
+    figure->setObjectName(u"statValue"_s);
+    texts->addWidget(figure);
+    row->addLayout(texts, 1);
+    auto *card = new WebCard(body, {.accent = color});
+    card->setObjectName(u"statCard"_s);
+    card->setAccessibleName(label + u": "_s + value);
+    return card;
+}
+
+void InventoryStockPage::_render()
+{
+    _outletBox->rebuild(_outletId, stockChoices(_answer, "outlets"));
+    FormDropdown<qint64>::Options categories{
+        {0, stockText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}};
+    categories.append(stockChoices(_answer, "categories"));
+    _categoryBox->rebuild(_categoryId, std::move(categories));
+
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = new QWidget;
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (!_error.isEmpty())
+        column->addWidget(setupErrorCard(_error));
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    tiles->addWidget(_statCard(stockText(u"gia_tri_ton"_s, u"Giá trị tồn kho"_s),
+                               formatMoney(asDouble(member(_answer, "total_value"))),
+                               AppColor::primary, Glyph::house));
+    tiles->addWidget(_statCard(stockText(u"duoi_dinh_muc"_s, u"Dưới định mức"_s),
+                               QString::number(asInt(member(_answer, "low_count")).value_or(0)),
+                               AppColor::danger, Glyph::triangleExclamation));
+    column->addLayout(tiles);
+    if (!asList(member(_answer, "expiring")).isEmpty()) {
+        auto *lots = new WebCard(
+            _lotsTable(),
+            {.title = stockText(u"sap_het_han"_s, u"Lô sắp hết hạn (7 ngày)"_s),
+             .accent = AppColor::danger});
+        lots->setObjectName(u"expiringCard"_s);
+        column->addWidget(lots);
+    }
+    auto *stock = new WebCard(_stockTable(), {.title = stockText(u"ton_kho"_s, u"Tồn kho"_s)});
+    stock->setObjectName(u"stockCard"_s);
+    column->addWidget(stock);
+    _slot->addWidget(_content);
+}
+
+QWidget *InventoryStockPage::_lotsTable()
+{
+    QList<WebRow> rows;
+    for (const json::object &lot : asList(member(_answer, "expiring"))) {
+        WebRow row;
+        row << WebCell(asStr(member(lot, "name")));
+        row << WebCell(asStr(member(lot, "lot_no")));
+        row << WebCell(stockQuantityText(member(lot, "quantity")) + u' ' +
+                       asStr(member(lot, "stock_unit")));
+        row << WebCell::plain(asStr(member(lot, "expiry_date")), AppColor::danger);
+        row << WebCell(asStr(member(lot, "doc_number")));
+        rows.append(std::move(row));
+    }
+    auto *table = new WebTable({{stockText(u"mon"_s, u"Nguyên liệu"_s), 3},
+                                {stockText(u"lo"_s, u"Lô"_s), 2},
+                                {stockText(u"so_luong"_s, u"Số lượng"_s), 1,
+                                 Qt::AlignRight | Qt::AlignVCenter},
+                                {stockText(u"han_dung"_s, u"Hạn dùng"_s), 2},
+                                {stockText(u"so_phieu"_s, u"Số phiếu"_s), 2}},
+                               std::move(rows));
+    table->setObjectName(u"lotsTable"_s);
+    return table;
+}
+
+QList<WebRow> InventoryStockPage::_stockRows()
+{
+    const QList<json::object> stockRows = asList(member(_answer, "rows"));
+    QList<WebRow> rows;
+    rows.reserve(stockRows.size());
+    const QString ledgerLabel = stockText(u"the_kho"_s, u"Thẻ kho"_s);
+    for (const json::object &r : stockRows) {
+        const bool low = stockRowLow(r);
+        WebRow row;
+        row << WebCell(asStr(member(r, "category_name")));
+        row << WebCell(asStr(member(r, "code")));
+        // Painted cells keep thousands of rows light; only a low row's name carries its icon.
+        if (low)
+            row << WebCell::widget(stockNameCell(r, low));
+        else
+            row << WebCell(asStr(member(r, "name")));
+        row << WebCell(asStr(member(r, "stock_unit")));
+        row << WebCell::plain(stockQuantityText(member(r, "quantity")),
+                              low ? AppColor::danger : QColor(), QFont::Bold);
+        row << WebCell(formatMoney(asDouble(member(r, "avg_cost"))));
+        row << WebCell(formatMoney(stockRowValue(r)));
+        // The row opens its ledger (a click, or Enter on the focused row) unless a load runs.
+        row << WebCell::badge(ledgerLabel, Qt::white,
+                              _loading ? AppColor::secondary : AppColor::primary, true);
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QWidget *InventoryStockPage::_stockTable()
+{
+    const QList<json::object> stockRows = asList(member(_answer, "rows"));
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    auto *table = new WebTable({{stockText(u"nhom_hang"_s, u"Nhóm hàng"_s), 2},
+                                {stockText(u"ma"_s, u"Mã"_s), 1},
+                                {stockText(u"mon"_s, u"Nguyên liệu"_s), 3},
+                                {stockText(u"dvt"_s, u"ĐVT"_s), 1},
+                                {stockText(u"ton"_s, u"Tồn"_s), 1, right},
+                                {stockText(u"gia_von"_s, u"Giá vốn TB"_s), 2, right},
+                                {stockText(u"gia_tri"_s, u"Giá trị"_s), 2, right},
+                                {QString(), 1}},
+                               _stockRows(),
+                               {.onRowTap =
+                                    [this, stockRows](int i) {
+                                        if (!_loading && i >= 0 && i < stockRows.size())
+                                            runDetached(_showLedger(stockRows.at(i)), {}, &_life);
+                                    },
+                                .emptyText = stockText(u"trong"_s, u"Chưa có nguyên liệu nào."_s)});
+    table->setObjectName(u"stockTable"_s);
+    _table = table;
+    return table;
+}
+
+QCoro::Task<> InventoryStockPage::_showLedger(json::object row)
+{
+    if (_loading)
+        co_return;
+    // The outlet of the rows on screen, not one chosen since without "Lọc".
+    StockLedgerPeriod period;
+    period.outletId = _shownOutletId;
+    QPointer<StockLedgerDialog> dialog = new StockLedgerDialog(
+        *_repo, asInt(member(row, "id")).value_or(0), asStr(member(row, "name")), this, period);
+    co_await openAndWait(dialog);
+    if (dialog)
+        dialog->deleteLater();
+}

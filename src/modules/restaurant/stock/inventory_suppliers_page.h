@@ -1,0 +1,51 @@
+#pragma once
+
+// The restaurant's suppliers of stock: a searchable table, and a form to add or edit one. There
+// is no deletion; the form's "Đang sử dụng" box retires a supplier instead.
+//
+//   new InventorySuppliersPage(ctx, key, repo);   // route "admin/restaurant/inventory/suppliers"
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QVBoxLayout;
+class RestaurantRepository;
+
+class InventorySuppliersPage : public QWidget {
+    Q_OBJECT
+public:
+    InventorySuppliersPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+                           QWidget *parent = nullptr);
+    ~InventorySuppliersPage() override;
+
+private:
+    void _load();
+    void _render();
+    QWidget *_table();
+    QCoro::Task<> _openForm(std::optional<boost::json::object> supplier);
+    bool _canManage() const;
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    RestaurantRepository *_repo;
+    QLineEdit *_search = nullptr;
+    QString _query;
+    QList<boost::json::object> _suppliers;
+    QString _error;
+    LatestLoad _loads;
+    QVBoxLayout *_slot = nullptr;
+    QWidget *_content = nullptr;
+};
+
+// A supplier's `is_active` as a whole number; a missing or unreadable one counts as 1.
+qint64 supplierActiveValue(const boost::json::object &supplier);
