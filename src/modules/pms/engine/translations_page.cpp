@@ -20,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -517,8 +518,15 @@ QWidget *TranslationsPage::_editorCard()
                 auto *parentLayout = old->parentWidget()->layout();
                 auto *fresh = _aiButtons({_locale.value_or(QString())}, {_type}, u"editor"_s);
                 fresh->setObjectName(u"editorAi"_s);
-                parentLayout->replaceWidget(old, fresh);
-                old->deleteLater();
+                // The layout hands back the old row's item, which is ours to delete; the old row
+                // goes later, unnamed now so that a quick second switch finds the new one.
+                if (QLayoutItem *replaced = parentLayout->replaceWidget(old, fresh)) {
+                    delete replaced;
+                    old->setObjectName({});
+                    old->deleteLater();
+                } else {
+                    delete fresh;
+                }
             }
         });
         tabs->addWidget(b);

@@ -135,10 +135,13 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
         form->addWidget(formField(bookingsText(u"ma_giam_gia"_s, u"Mã giảm giá"_s), _coupon));
     }
     QList<QWidget *> amounts{formField(bookingsText(u"tam_tinh"_s, u"Tạm tính"_s), _subtotal)};
-    if (_isEdit)
+    if (_isEdit) {
         amounts << formField(bookingsText(u"giam_gia"_s, u"Giảm giá"_s), _discount);
-    else
+    } else {
+        // Kept for the body's sake, never shown, and freed with the form.
+        _discount->setParent(this);
         _discount->hide();
+    }
     amounts << formField(bookingsText(u"thue_phi"_s, u"Thuế/Phí"_s), _tax);
     form->addWidget(equalRow(amounts));
     form->addWidget(formField(commonText(u"ghi_chu"_s, u"Ghi chú"_s), _notes));
