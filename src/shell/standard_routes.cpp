@@ -47,6 +47,7 @@
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
+#include "modules/doc/doc_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/settings/settings_page.h"
@@ -267,10 +268,14 @@ const RouteTable &RouteTable::standard()
         {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s, {}},  // einvoice, initialTab 0
         {u"admin/einvoice/settings"_s, u"EinvoicePage"_s, {}},   // einvoice, initialTab 1
         {u"admin/einvoice/logs"_s, u"EinvoicePage"_s, {}},       // einvoice, initialTab 2
-        {u"admin/doc/guides"_s, u"DocPage"_s, {}},               // doc, initialTab 0
-        {u"admin/doc/dashboard"_s, u"DocPage"_s, {}},            // doc, initialTab 1
-        {u"admin/doc/categories"_s, u"DocPage"_s, {}},           // doc, initialTab 2
-        {u"admin/doc/articles"_s, u"DocPage"_s, {}},             // doc, initialTab 3
+        {u"admin/doc/guides"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 0); }},
+        {u"admin/doc/dashboard"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 1); }},
+        {u"admin/doc/categories"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 2); }},
+        {u"admin/doc/articles"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 3); }},
         {u"admin/reminder/dashboard"_s, u"ReminderPage"_s,
          [](const RouteContext &c) {
              return new ReminderPage(c.ctx, c.key, c.repos.reminder, 0);
