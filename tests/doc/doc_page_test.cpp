@@ -289,7 +289,7 @@ void DocPageTest::articleDialogAwaitsCategories()
     d.click(u"dialogSave"_s);
     QTRY_VERIFY(!d.dialog(u"articleDialog"_s));
     const RecordedRequest sent = d.server.requestsTo("PUT", u"/api/v1/doc/articles/6"_s).first();
-    QCOMPARE(sent.bodyText(), uR"({"title":"Dọn phòng","category_id":0,"content":"\n Bước 1\n\n","excerpt":"","sort_order":0,"is_published":1})"_s);
+    QCOMPARE(sent.bodyText(), uR"({"title":"Dọn phòng","category_id":0,"content":"\u000a Bước 1\u000a\u000a","excerpt":"","sort_order":0,"is_published":1})"_s);
     QTRY_COMPARE(d.count("GET", kArticlesPath), 2);
     QCOMPARE(d.count("GET", kCategoriesPath), 1);
 }
