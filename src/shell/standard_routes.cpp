@@ -52,6 +52,7 @@
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
+#include "modules/doc/doc_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/apiadmin/api_admin_page.h"
@@ -291,10 +292,14 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 1); }},
         {u"admin/einvoice/logs"_s, u"EinvoicePage"_s,
          [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 2); }},
-        {u"admin/doc/guides"_s, u"DocPage"_s, {}},               // doc, initialTab 0
-        {u"admin/doc/dashboard"_s, u"DocPage"_s, {}},            // doc, initialTab 1
-        {u"admin/doc/categories"_s, u"DocPage"_s, {}},           // doc, initialTab 2
-        {u"admin/doc/articles"_s, u"DocPage"_s, {}},             // doc, initialTab 3
+        {u"admin/doc/guides"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 0); }},
+        {u"admin/doc/dashboard"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 1); }},
+        {u"admin/doc/categories"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 2); }},
+        {u"admin/doc/articles"_s, u"DocPage"_s,
+         [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 3); }},
         {u"admin/reminder/dashboard"_s, u"ReminderPage"_s,
          [](const RouteContext &c) {
              return new ReminderPage(c.ctx, c.key, c.repos.reminder, 0);

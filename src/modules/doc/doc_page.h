@@ -1,0 +1,89 @@
+#pragma once
+
+// The documentation page "Tài liệu": the published guides by category (read in a dialog), the
+// documentation dashboard, the tenant's categories and its articles. The page owns every tab's
+// data and loads a tab's data the first time the tab is shown; a failed load shows in the red
+// line under the tab bar, a failed guide fetch as an error notice.
+//
+//   new DocPage(ctx, u"admin/doc/guides"_s, repos.doc, 0);
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class LazyTabFrame;
+class DocRepository;
+
+class DocPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabCount = 4;
+
+    DocPage(ModuleContext ctx, QString key, DocRepository &repo, int initialTab = 0,
+            QWidget *parent = nullptr);
+    ~DocPage() override;
+
+    LazyTabFrame *frame() const { return _frame; }
+
+    // The loads; each can be awaited and called again. A failure goes to the red line.
+    QCoro::Task<> _loadGuides();
+    QCoro::Task<> _loadDashboard();
+    QCoro::Task<> _loadCategories();
+    QCoro::Task<> _loadArticles();
+
+    // Fetches one guide and shows it in the reader; a failure as an error notice.
+    QCoro::Task<> _openGuide(QString slug);
+
+    // The add and edit dialogs (no record: a new one) and the delete questions; a change
+    // reloads only its own list.
+    QCoro::Task<> _categoryForm(std::optional<boost::json::object> record);
+    QCoro::Task<> _articleForm(std::optional<boost::json::object> record);
+    QCoro::Task<> _deleteCategory(boost::json::object record);
+    QCoro::Task<> _deleteArticle(boost::json::object record);
+
+    // The publication badge's reading of `is_published`: exactly 1 is published.
+    static bool isPublished(const boost::json::value &value);
+
+private:
+    using Object = boost::json::object;
+    using Rows = QList<boost::json::object>;
+
+    void _loadTab(int index);
+    void _redraw(int tab);
+    QCoro::Task<> _guard(QCoro::Task<> load);
+    QCoro::Task<> _fetchGuides();
+    QCoro::Task<> _fetchDashboard();
+    QCoro::Task<> _fetchCategories();
+    QCoro::Task<> _fetchArticles();
+    bool _canViewArticles() const;
+    bool _canManageCat() const;
+    bool _canCreate() const;
+    bool _canEdit() const;
+    bool _canDelete() const;
+
+    QWidget *_buildGuides();
+    QWidget *_guideRow(const Object &entry);
+    QWidget *_buildDashboard();
+    QWidget *_articleList(const QString &title, const QString &name, const Object &dashboard,
+                          const char *key);
+    QWidget *_buildCategories();
+    QWidget *_buildArticles();
+    QCoro::Task<bool> _askDelete(QString title, QString text);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    DocRepository *_repo;
+    LazyTabFrame *_frame = nullptr;
+
+    std::optional<Rows> _guides;
+    std::optional<Object> _dashboard;
+    std::optional<Rows> _categories;
+    std::optional<Rows> _articles;
+};
