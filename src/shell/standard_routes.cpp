@@ -47,6 +47,7 @@
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/backup/backup_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
@@ -303,8 +304,10 @@ const RouteTable &RouteTable::standard()
         {u"admin/api/dashboard"_s, u"ApiAdminPage"_s, {}},       // apiAdmin, initialTab 0
         {u"admin/api/tokens"_s, u"ApiAdminPage"_s, {}},          // apiAdmin, initialTab 1
         {u"admin/api/logs"_s, u"ApiAdminPage"_s, {}},            // apiAdmin, initialTab 2
-        {u"admin/backup/dashboard"_s, u"BackupPage"_s, {}},      // backup, initialTab 0
-        {u"admin/backup/create"_s, u"BackupPage"_s, {}},         // backup, initialTab 1
+        {u"admin/backup/dashboard"_s, u"BackupPage"_s,
+         [](const RouteContext &c) { return new BackupPage(c.ctx, c.key, c.repos.backup, 0); }},
+        {u"admin/backup/create"_s, u"BackupPage"_s,
+         [](const RouteContext &c) { return new BackupPage(c.ctx, c.key, c.repos.backup, 1); }},
         // Other pages of support and administration; SettingsPage takes no key.
         {u"admin/term-pages"_s, u"TermPagesPage"_s, {}},       // ctx, key, termPages
         {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
