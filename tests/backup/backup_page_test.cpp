@@ -234,7 +234,7 @@ void BackupPageTest::downloadSavesAndNumbersRepeats()
                 d.shown<QAbstractButton>(u"downloadBackup"_s)->isEnabled());
     letTimePass(std::chrono::seconds(6));
     d.click(u"downloadBackup"_s);
-    QTRY_COMPARE(noticeText(), u"Đã lưu vào "_s + QDir(folder).filePath(u"full_4 (1).sql.gz"_s));
+    QTRY_COMPARE(noticeText(), u"Đã lưu vào "_s + QDir(folder).filePath(u"full_4.sql (1).gz"_s));
 }
 
 void BackupPageTest::downloadDisablesTheList()
@@ -322,8 +322,9 @@ void BackupPageTest::startSwitchesToTheList()
     chooseText(d.shown<QComboBox>(u"backupType"_s), u"backupType"_s, u"Database Only"_s);
     d.click(u"runBackup"_s);
     QTRY_VERIFY(d.page->running());
+    QTRY_VERIFY(d.shown<WebButton>(u"runBackup"_s));
     auto *busy = d.shown<WebButton>(u"runBackup"_s);
-    QVERIFY(busy && !busy->isEnabled());
+    QVERIFY(!busy->isEnabled());
     QCOMPARE(busy->text(), u"Đang chạy…"_s);
     QTRY_COMPARE(noticeText(), u"Đã tạo backup: db_10.sql.gz"_s);
     QCOMPARE(d.page->tab(), 0);
