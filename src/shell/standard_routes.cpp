@@ -48,6 +48,7 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/backup/backup_page.h"
+#include "modules/termpages/term_pages_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "shell/route_context.h"
@@ -309,7 +310,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/backup/create"_s, u"BackupPage"_s,
          [](const RouteContext &c) { return new BackupPage(c.ctx, c.key, c.repos.backup, 1); }},
         // Other pages of support and administration; SettingsPage takes no key.
-        {u"admin/term-pages"_s, u"TermPagesPage"_s, {}},       // ctx, key, termPages
+        {u"admin/term-pages"_s, u"TermPagesPage"_s,
+         [](const RouteContext &c) { return new TermPagesPage(c.ctx, c.key, c.repos.termPages); }},
         {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
         {u"admin/settings/general"_s, u"SettingsPage"_s,
          [](const RouteContext &c) {
