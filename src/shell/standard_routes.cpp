@@ -48,6 +48,7 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/backup/backup_page.h"
+#include "modules/feedback/feedback_page.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
@@ -312,7 +313,8 @@ const RouteTable &RouteTable::standard()
         // Other pages of support and administration; SettingsPage takes no key.
         {u"admin/term-pages"_s, u"TermPagesPage"_s,
          [](const RouteContext &c) { return new TermPagesPage(c.ctx, c.key, c.repos.termPages); }},
-        {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
+        {u"admin/feedback"_s, u"FeedbackPage"_s,
+         [](const RouteContext &c) { return new FeedbackPage(c.key, c.repos.feedback); }},
         {u"admin/settings/general"_s, u"SettingsPage"_s,
          [](const RouteContext &c) {
              return new SettingsPage(c.ctx, u"general"_s, c.repos.settings);
