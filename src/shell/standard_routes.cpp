@@ -47,6 +47,7 @@
 #include "modules/transport/vehicles/vehicles_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/affiliate/affiliate_page.h"
 #include "modules/backup/backup_page.h"
 #include "modules/feedback/feedback_page.h"
 #include "modules/termpages/term_pages_page.h"
@@ -301,8 +302,14 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 5); }},
         {u"admin/ticket/predefined"_s, u"TicketPage"_s,
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 6); }},
-        {u"admin/affiliate"_s, u"AffiliatePage"_s, {}},          // affiliate, initialTab 0
-        {u"admin/affiliate/leads"_s, u"AffiliatePage"_s, {}},    // affiliate, initialTab 1
+        {u"admin/affiliate"_s, u"AffiliatePage"_s,
+         [](const RouteContext &c) {
+             return new AffiliatePage(c.ctx, c.key, c.repos.affiliate, 0);
+         }},
+        {u"admin/affiliate/leads"_s, u"AffiliatePage"_s,
+         [](const RouteContext &c) {
+             return new AffiliatePage(c.ctx, c.key, c.repos.affiliate, 1);
+         }},
         {u"admin/api/dashboard"_s, u"ApiAdminPage"_s, {}},       // apiAdmin, initialTab 0
         {u"admin/api/tokens"_s, u"ApiAdminPage"_s, {}},          // apiAdmin, initialTab 1
         {u"admin/api/logs"_s, u"ApiAdminPage"_s, {}},            // apiAdmin, initialTab 2
