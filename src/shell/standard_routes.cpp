@@ -57,6 +57,10 @@
 #include "modules/ticket/ticket_page.h"
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/einvoice/einvoice_page.h"
+#include "modules/affiliate/affiliate_page.h"
+#include "modules/backup/backup_page.h"
+#include "modules/feedback/feedback_page.h"
+#include "modules/termpages/term_pages_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
 #include "modules/restaurant/stock/inventory_items_page.h"
@@ -332,19 +336,29 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 5); }},
         {u"admin/ticket/predefined"_s, u"TicketPage"_s,
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 6); }},
-        {u"admin/affiliate"_s, u"AffiliatePage"_s, {}},          // affiliate, initialTab 0
-        {u"admin/affiliate/leads"_s, u"AffiliatePage"_s, {}},    // affiliate, initialTab 1
+        {u"admin/affiliate"_s, u"AffiliatePage"_s,
+         [](const RouteContext &c) {
+             return new AffiliatePage(c.ctx, c.key, c.repos.affiliate, 0);
+         }},
+        {u"admin/affiliate/leads"_s, u"AffiliatePage"_s,
+         [](const RouteContext &c) {
+             return new AffiliatePage(c.ctx, c.key, c.repos.affiliate, 1);
+         }},
         {u"admin/api/dashboard"_s, u"ApiAdminPage"_s,
          [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 0); }},
         {u"admin/api/tokens"_s, u"ApiAdminPage"_s,
          [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 1); }},
         {u"admin/api/logs"_s, u"ApiAdminPage"_s,
          [](const RouteContext &c) { return new ApiAdminPage(c.ctx, c.key, c.repos.apiAdmin, 2); }},
-        {u"admin/backup/dashboard"_s, u"BackupPage"_s, {}},      // backup, initialTab 0
-        {u"admin/backup/create"_s, u"BackupPage"_s, {}},         // backup, initialTab 1
+        {u"admin/backup/dashboard"_s, u"BackupPage"_s,
+         [](const RouteContext &c) { return new BackupPage(c.ctx, c.key, c.repos.backup, 0); }},
+        {u"admin/backup/create"_s, u"BackupPage"_s,
+         [](const RouteContext &c) { return new BackupPage(c.ctx, c.key, c.repos.backup, 1); }},
         // Other pages of support and administration; SettingsPage takes no key.
-        {u"admin/term-pages"_s, u"TermPagesPage"_s, {}},       // ctx, key, termPages
-        {u"admin/feedback"_s, u"FeedbackPage"_s, {}},          // key, feedback
+        {u"admin/term-pages"_s, u"TermPagesPage"_s,
+         [](const RouteContext &c) { return new TermPagesPage(c.ctx, c.key, c.repos.termPages); }},
+        {u"admin/feedback"_s, u"FeedbackPage"_s,
+         [](const RouteContext &c) { return new FeedbackPage(c.key, c.repos.feedback); }},
         {u"admin/settings/general"_s, u"SettingsPage"_s,
          [](const RouteContext &c) {
              return new SettingsPage(c.ctx, u"general"_s, c.repos.settings);

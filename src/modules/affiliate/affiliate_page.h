@@ -1,0 +1,67 @@
+#pragma once
+
+// The referral programme: the request to join, or the partner's figures, referral links and
+// PayPal address; and the customers the tenant referred.
+//
+//   new AffiliatePage(ctx, u"admin/affiliate/leads"_s, repos.affiliate, 1);
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class AffiliateRepository;
+class QLabel;
+class QLineEdit;
+class QTabBar;
+class QVBoxLayout;
+
+class AffiliatePage : public QWidget {
+    Q_OBJECT
+public:
+    AffiliatePage(ModuleContext ctx, QString key, AffiliateRepository &repo, int initialTab = 0,
+                  QWidget *parent = nullptr);
+    ~AffiliatePage() override;
+
+    static QString _partnerStatusLabel(const QString &status);
+    static QColor _partnerStatusColor(const QString &status);
+    static QString _refStatusLabel(const QString &status);
+    static QColor _refStatusColor(const QString &status);
+
+    QTabBar *tabBar() const { return _bar; }
+
+private:
+    boost::json::object _partner() const;
+    bool _joined() const;
+    void _redraw();
+    QCoro::Task<> _load();
+    QCoro::Task<> _join();
+    QCoro::Task<> _savePaypal();
+    QCoro::Task<> _showLeadForm();
+    QWidget *_programTab();
+    QWidget *_leadsTab();
+    QWidget *_referralsTable();
+    void _notice(const QString &text);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    AffiliateRepository *_repo;
+    QTabBar *_bar = nullptr;
+    QLabel *_error = nullptr;
+    QVBoxLayout *_contentLayout = nullptr;
+    QWidget *_content = nullptr;
+    // Kept across redraws: a typed address stays until the next load overwrites it.
+    QLineEdit *_paypal = nullptr;
+
+    int _tab = 0;
+    std::optional<boost::json::object> _program;
+    std::optional<QString> _loadError;
+    bool _loading = false;
+};

@@ -1,0 +1,483 @@
+#include "modules/backup/backup_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/elided_label.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/lazy_tabs.h"
+#include "core/page_header.h"
+#include "core/plain_notice.h"
+#include "core/question_dialog.h"
+#include "core/small_box.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/backup/backup_repository.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace json = boost::json;
+
+namespace {
+
+const QString kBackupCreateRight = u"backup.create"_s;
+const QString kBackupDeleteRight = u"backup.delete"_s;
+
+struct BackupTypeChoice {
+    const char16_t *value;
+    const char16_t *key;
+    const char16_t *fallback;
+};
+
+const BackupTypeChoice kBackupTypes[] = {
+    {u"full", u"backup.type_full", u"Full Database (Toàn bộ database)"},
+    {u"database", u"admin.app.backup.type_database", u"Database Only"},
+    {u"files", u"admin.app.backup.type_files", u"Files Only"},
+};
+
+QString backupText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.backup."_s + key, fallback);
+}
+
+QLabel *backupLabel(const QString &text, int size, QColor color = {}, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(size);
+    f.setBold(bold);
+    label->setFont(f);
+    if (color.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+    }
+    return label;
+}
+
+// A count of the figures: its text form, 0 when absent.
+QString backupCount(const json::object &stats, std::string_view key)
+{
+    const json::value &v = member(stats, key);
+    return v.is_null() ? u"0"_s : asStr(v);
+}
+
+WebButton *backupRowButton(char32_t icon, const QColor &color, const QString &tip,
+                           const QString &name, std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(28, 28);
+    return b;
+}
+
+} // namespace
+
+BackupPage::BackupPage(ModuleContext ctx, QString key, BackupRepository &repo, int initialTab,
+                       SaveBytesFunction saveBytes, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _saveBytes(std::move(saveBytes)), _tab(initialTab)
+{
+    setObjectName(u"backupPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setSpacing(8);
+    outer->addWidget(new PageHeader(backupText(u"title"_s, u"Sao lưu"_s)));
+    _bar = new QTabBar;
+    _bar->setObjectName(u"backupTabs"_s);
+    _bar->setExpanding(false);
+    _bar->addTab(backupText(u"tab_dashboard"_s, u"Dashboard Sao lưu"_s));
+    _bar->addTab(backupText(u"tab_create"_s, u"Tạo Backup"_s));
+    _bar->setAccessibleName(backupText(u"title"_s, u"Sao lưu"_s));
+    if (_tab >= 0 && _tab < _bar->count())
+        _bar->setCurrentIndex(_tab);
+    outer->addWidget(_bar);
+    _error = backupLabel({}, 13, AppColor::danger);
+    _error->setObjectName(u"loadError"_s);
+    _error->setWordWrap(true);
+    _error->hide();
+    outer->addWidget(_error);
+    _contentLayout = new QVBoxLayout;
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(_contentLayout, 1);
+    connect(_bar, &QTabBar::currentChanged, this, [this](int index) {
+        _tab = index;
+        _redraw();
+    });
+    _redraw();
+    runDetached(_load(), {}, &_life);
+}
+
+BackupPage::~BackupPage()
+{
+    _life.end();
+}
+
+QString BackupPage::_formatBytes(const json::value &v)
+{
+    double n = 0;
+    if (v.is_number()) {
+        n = v.to_number<double>();
+    } else if (v.is_string()) {
+        bool ok = false;
+        n = asStr(v).trimmed().toDouble(&ok);
+        if (!ok)
+            n = 0;
+    }
+    int divisions = 0;
+    static const char16_t *const units[] = {u"B", u"KB", u"MB", u"GB"};
+    while (n >= 1024 && divisions < 3) {
+        n /= 1024;
+        ++divisions;
+    }
+    const QString number =
+        divisions == 0 ? QString::number(n, 'f', 0) : QString::number(n, 'f', 2);
+    return number + u' ' + QString::fromUtf16(units[divisions]);
+}
+
+QString BackupPage::_statusLabel(const QString &status)
+{
+    if (status == u"completed")
+        return backupText(u"status_completed"_s, u"Hoàn thành"_s);
+    if (status == u"failed")
+        return backupText(u"status_failed"_s, u"Thất bại"_s);
+    if (status == u"running")
+        return backupText(u"status_running"_s, u"Đang chạy"_s);
+    return status;
+}
+
+QColor BackupPage::_statusColor(const QString &status)
+{
+    if (status == u"completed")
+        return QColor(0x28, 0xA7, 0x45);
+    if (status == u"failed")
+        return QColor(0xDC, 0x35, 0x45);
+    if (status == u"running")
+        return QColor(0xFF, 0xC1, 0x07);
+    return QColor(0x6C, 0x75, 0x7D);
+}
+
+void BackupPage::_notice(const QString &text)
+{
+    if (_life.alive())
+        showPlainNotice(this, text);
+}
+
+void BackupPage::_setTab(int index)
+{
+    _bar->setCurrentIndex(index);
+}
+
+void BackupPage::_redraw()
+{
+    if (_loadError) {
+        _error->setText(*_loadError);
+        _error->show();
+    }
+    QWidget *next = _tab == 1 ? _createTab() : _dashboardTab();
+    if (_content) {
+        _contentLayout->removeWidget(_content);
+        _content->deleteLater();
+        _content->hide();
+    }
+    _content = next;
+    _contentLayout->addWidget(_content);
+}
+
+QCoro::Task<> BackupPage::_load()
+{
+    auto alive = _life.watch();
+    try {
+        json::object answer = co_await _repo->dashboard();
+        if (alive.expired())
+            co_return;
+        _dashboard = std::move(answer);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _loadError = e.message();
+    }
+    _redraw();
+}
+
+QWidget *BackupPage::_dashboardTab()
+{
+    if (!_dashboard)
+        return lazyLoadingText();
+    auto *tab = new QWidget;
+    tab->setObjectName(u"backupList"_s);
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(12);
+    const json::object stats = asMap(member(*_dashboard, "stats"));
+
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    const auto tile = [&](const QString &label, const QString &value, QColor colour,
+                          char32_t icon, const QString &name) {
+        auto *box = new SmallBox(colour, value, label, {.icon = icon});
+        box->setObjectName(name);
+        box->setAccessibleName(label + u": "_s + value);
+        tiles->addWidget(box, 1);
+    };
+    tile(backupText(u"stat_total"_s, u"Tổng backup"_s), backupCount(stats, "total"),
+         QColor(0x00, 0x7B, 0xFF), Glyph::floppyDisk, u"statTotal"_s);
+    tile(backupText(u"stat_size"_s, u"Dung lượng"_s), _formatBytes(member(stats, "total_size")),
+         QColor(0x17, 0xA2, 0xB8), Glyph::download, u"statSize"_s);
+    tile(backupText(u"stat_completed"_s, u"Thành công"_s), backupCount(stats, "completed"),
+         QColor(0x28, 0xA7, 0x45), Glyph::check, u"statCompleted"_s);
+    tile(backupText(u"stat_failed"_s, u"Thất bại"_s), backupCount(stats, "failed"),
+         QColor(0xDC, 0x35, 0x45), Glyph::triangleExclamation, u"statFailed"_s);
+    column->addLayout(tiles);
+
+    QString last = asStr(member(stats, "last_backup"));
+    if (last.isEmpty())
+        last = u"—"_s;
+    auto *lastLine = backupLabel(
+        backupText(u"last_backup"_s, u"Backup gần nhất: {v}"_s).replace(u"{v}"_s, last), 12,
+        AppColor::secondary);
+    lastLine->setObjectName(u"lastBackup"_s);
+    column->addWidget(lastLine);
+
+    const bool canDelete = _ctx.can(kBackupDeleteRight);
+    const bool busy = _downloadId.has_value();
+    QList<WebRow> rows;
+    const json::value &list = member(*_dashboard, "backups");
+    if (list.is_array()) {
+        for (const json::value &item : list.get_array()) {
+            if (!item.is_object())
+                continue;
+            const json::object &r = item.get_object();
+            const QString status = asStr(member(r, "status"));
+            const std::optional<qint64> id = asInt(member(r, "id"));
+            auto *actions = new QWidget;
+            auto *line = new QHBoxLayout(actions);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(4);
+            if (status == u"completed") {
+                if (busy && id && *id == *_downloadId) {
+                    auto *ring = new QProgressBar;
+                    ring->setObjectName(u"downloadProgress"_s);
+                    ring->setRange(0, 0);
+                    ring->setTextVisible(false);
+                    ring->setFixedSize(28, 8);
+                    ring->setAccessibleName(backupText(u"download"_s, u"Tải về"_s));
+                    line->addWidget(ring, 0, Qt::AlignVCenter);
+                } else {
+                    auto *b = backupRowButton(
+                        Glyph::download, AppColor::info, backupText(u"download"_s, u"Tải về"_s),
+                        u"downloadBackup"_s,
+                        [this, r] { runDetached(_download(r), {}, &_life); });
+                    b->setEnabled(!busy);
+                    line->addWidget(b);
+                }
+            }
+            if (canDelete) {
+                auto *b = backupRowButton(Glyph::trash, AppColor::danger,
+                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                                          u"deleteBackup"_s,
+                                          [this, r] { runDetached(_delete(r), {}, &_life); });
+                b->setEnabled(!busy);
+                line->addWidget(b);
+            }
+            line->addStretch(1);
+            auto *notes = new QLabel(asStr(member(r, "notes")));
+            notes->setTextFormat(Qt::PlainText);
+            notes->setWordWrap(true);
+            notes->setMaximumHeight(notes->fontMetrics().lineSpacing() * 2 + 2);
+            notes->setToolTip(notes->text());
+            WebRow row;
+            row << WebCell::widget(new ElidedLabel(asStr(member(r, "filename"))));
+            row << WebCell(asStr(member(r, "type")));
+            row << WebCell(_formatBytes(member(r, "file_size")));
+            row << WebCell::badge(_statusLabel(status), _statusColor(status));
+            row << WebCell(asStr(member(r, "created_at")));
+            row << WebCell::widget(notes);
+            row << WebCell::widget(actions);
+            rows << row;
+        }
+    }
+    auto *table = new WebTable({{backupText(u"col_file"_s, u"Tên file"_s), 3},
+                                {backupText(u"col_type"_s, u"Loại"_s), 1},
+                                {backupText(u"col_size"_s, u"Kích thước"_s), 1},
+                                {backupText(u"col_status"_s, u"Trạng thái"_s), 1},
+                                {backupText(u"col_created"_s, u"Ngày tạo"_s), 2},
+                                {backupText(u"col_notes"_s, u"Ghi chú"_s), 2},
+                                {backupText(u"col_actions"_s, u"Thao tác"_s), 2}},
+                               std::move(rows),
+                               {.emptyText = backupText(u"empty"_s, u"Chưa có backup nào"_s)});
+    table->setObjectName(u"backupTable"_s);
+    column->addWidget(new WebCard(table, {.accent = AppColor::primary}), 1);
+
+    if (_ctx.can(kBackupCreateRight)) {
+        auto *toCreate = new WebButton(backupText(u"tab_create"_s, u"Tạo Backup"_s),
+                                       [this] { _setTab(1); }, {.icon = Glyph::plus});
+        toCreate->setObjectName(u"toCreate"_s);
+        auto *right = new QHBoxLayout;
+        right->addStretch(1);
+        right->addWidget(toCreate);
+        column->addLayout(right);
+    }
+    return tab;
+}
+
+QWidget *BackupPage::_createTab()
+{
+    const bool can = _ctx.can(kBackupCreateRight);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(backupLabel(backupText(u"create_title"_s, u"Tạo backup mới"_s), 16, {}, true));
+
+    auto *types = new QComboBox;
+    types->setObjectName(u"backupType"_s);
+    for (const BackupTypeChoice &c : kBackupTypes) {
+        const QString key = QString::fromUtf16(c.key);
+        const QString fallback = QString::fromUtf16(c.fallback);
+        types->addItem(t(key, fallback), QString::fromUtf16(c.value));
+    }
+    const int shown = types->findData(_type);
+    types->setCurrentIndex(shown >= 0 ? shown : 0);
+    types->setEnabled(can);
+    connect(types, &QComboBox::currentIndexChanged, this, [this, types](int index) {
+        const QString value = types->itemData(index).toString();
+        _type = value.isEmpty() ? u"full"_s : value;
+    });
+    column->addWidget(formField(backupText(u"col_type"_s, u"Loại"_s), types));
+
+    auto *hint = backupLabel(t(u"backup.create_hint"_s,
+                               u"Backup chạy trực tiếp trên server (mysqldump) — có thể mất vài "
+                               u"phút với database lớn."_s),
+                             12, AppColor::secondary);
+    hint->setObjectName(u"createHint"_s);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+
+    if (can) {
+        auto *start = new WebButton(backupText(u"run_now"_s, u"Tạo backup ngay"_s),
+                                    [this] { runDetached(_runBackup(), {}, &_life); },
+                                    {.icon = Glyph::arrowCircleRight});
+        start->setObjectName(u"runBackup"_s);
+        if (_running)
+            start->setBusy(true, backupText(u"running"_s, u"Đang chạy…"_s));
+        auto *left = new QHBoxLayout;
+        left->addWidget(start);
+        left->addStretch(1);
+        column->addLayout(left);
+    }
+    auto *tab = new QWidget;
+    tab->setObjectName(u"backupCreate"_s);
+    auto *outer = new QVBoxLayout(tab);
+    outer->setContentsMargins(0, 8, 0, 0);
+    outer->addWidget(new WebCard(body, {.accent = AppColor::primary}));
+    outer->addStretch(1);
+    return tab;
+}
+
+QCoro::Task<> BackupPage::_runBackup()
+{
+    if (_running)
+        co_return;
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) {
+        _running = on;
+        if (_tab == 1)
+            _redraw();
+    });
+    const QString type = _type;
+    std::optional<QString> failure;
+    try {
+        json::object answer = co_await _repo->run(type);
+        if (alive.expired())
+            co_return;
+        const QString file = asStr(member(answer, "filename"));
+        _notice(backupText(u"created"_s, u"Đã tạo backup: {f}"_s).replace(u"{f}"_s, file));
+        _setTab(0);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    if (alive.expired())
+        co_return;
+    if (failure)
+        _notice(*failure);
+    // Also after a failure: a start that ran out of time may still be running on the server,
+    // and the list tells.
+    co_await _load();
+}
+
+QCoro::Task<> BackupPage::_download(json::object row)
+{
+    const std::optional<qint64> id = asInt(member(row, "id"));
+    if (!id || _downloadId)
+        co_return;
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this, id](bool on) {
+        _downloadId = on ? id : std::nullopt;
+        if (_tab == 0)
+            _redraw();
+    });
+    try {
+        DownloadedFile file = co_await _repo->download(*id);
+        if (alive.expired())
+            co_return;
+        QString name = file.fileName;
+        const QString rowName = asStr(member(row, "filename"));
+        // The client's stand-in name when the answer names none; the row knows the real one.
+        if ((name.isEmpty() || name == u"download.pdf") && !rowName.isEmpty())
+            name = rowName;
+        const QString path = co_await _saveBytes(name, file.bytes);
+        if (alive.expired())
+            co_return;
+        _notice(backupText(u"downloaded_to"_s, u"Đã lưu vào {path}"_s).replace(u"{path}"_s, path));
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notice(e.message());
+    } catch (const FileSaveError &e) {
+        if (!alive.expired()) {
+            const QString text = t(u"admin.app.data_control.khong_luu_duoc_file"_s,
+                                   u"Không lưu được file: {message}"_s);
+            _notice(QString(text).replace(u"{message}"_s, e.message()));
+        }
+    }
+}
+
+QCoro::Task<> BackupPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString file = asStr(member(row, "filename"));
+    const QString title = backupText(u"delete_title"_s, u"Xóa backup"_s);
+    const QString message =
+        t(u"backup.delete_confirm"_s, u"Xóa file {f}? Thao tác này không hoàn tác được."_s)
+            .replace(u"{f}"_s, file);
+    const QString yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
+    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, message, yes, no);
+    if (!confirmed || alive.expired())
+        co_return;
+    const std::optional<qint64> id = asInt(member(row, "id"));
+    if (!id)
+        co_return;
+    try {
+        co_await _repo->remove(*id);
+        if (alive.expired())
+            co_return;
+        co_await _load();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notice(e.message());
+    }
+}

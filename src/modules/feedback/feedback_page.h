@@ -1,0 +1,52 @@
+#pragma once
+
+// Fault reports, suggestions and questions to the platform operator, and the operator's answers.
+// Whoever reaches the page may read and send: it checks no permission.
+//
+//   new FeedbackPage(u"admin/feedback"_s, repos.feedback);
+
+#include "core/async.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class FeedbackRepository;
+class QLabel;
+class QVBoxLayout;
+
+class FeedbackPage : public QWidget {
+    Q_OBJECT
+public:
+    FeedbackPage(QString key, FeedbackRepository &repo, QWidget *parent = nullptr);
+    ~FeedbackPage() override;
+
+    static QString _typeLabel(const QString &value);
+    static QString _prioLabel(const QString &value);
+    static QString _statusLabel(const QString &value);
+    static QColor _statusColor(const QString &value);
+
+private:
+    void _build();
+    QWidget *_list();
+    QCoro::Task<> _load();
+    QCoro::Task<> _loadModules();
+    QCoro::Task<> _showDetail(boost::json::object row);
+    QCoro::Task<> _showForm();
+    void _notice(const QString &text);
+
+    PageLifetime _life;
+    QString _key;
+    FeedbackRepository *_repo;
+    QLabel *_error = nullptr;
+    QVBoxLayout *_contentLayout = nullptr;
+    QWidget *_content = nullptr;
+
+    std::optional<QList<boost::json::object>> _rows;
+    QList<boost::json::object> _modules;
+    std::optional<QString> _errorText;
+};

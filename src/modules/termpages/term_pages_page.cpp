@@ -1,0 +1,447 @@
+#include "modules/termpages/term_pages_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_guards.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/plain_notice.h"
+#include "core/question_dialog.h"
+#include "core/save_dialog.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/termpages/term_pages_repository.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+namespace json = boost::json;
+
+namespace {
+
+const QString kTermPagesView = u"termpages.pages.view"_s;
+const QString kTermPagesManage = u"termpages.pages.manage"_s;
+const QString kTermPagesDelete = u"termpages.pages.delete"_s;
+// The struck-through eye of the solid icon font: the toggle of a page that is shown.
+constexpr char32_t kTermPageEyeSlash = 0xF070;
+
+struct TermPageModule {
+    const char *flag;
+    const char *visibilityKey;
+    const char16_t *listKey;
+    const char16_t *listFallback;
+    const char16_t *formKey;
+    const char16_t *formFallback;
+};
+
+const TermPageModule kTermPageModules[] = {
+    {"show_in_pms", "pms", u"admin.app.termpages.module_pms_short", u"PMS",
+     u"admin.app.termpages.module_pms", u"Khách sạn (PMS)"},
+    {"show_in_tour", "tour", u"admin.app.termpages.module_tour", u"Tour",
+     u"admin.app.termpages.module_tour", u"Tour"},
+    {"show_in_restaurant", "restaurant", u"admin.app.termpages.module_restaurant_short",
+     u"Nhà hàng", u"admin.app.termpages.module_restaurant_short", u"Nhà hàng"},
+};
+
+// A value coerced to a whole number: numbers truncated, text parsed; nothing otherwise.
+std::optional<qint64> termPageInteger(const json::value &v)
+{
+    if (v.is_int64())
+        return v.get_int64();
+    if (v.is_uint64())
+        return qint64(v.get_uint64());
+    if (v.is_double()) {
+        const double d = v.get_double();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return qint64(std::trunc(d));
+    }
+    if (v.is_string()) {
+        bool ok = false;
+        const qint64 n = asStr(v).trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+QLabel *termPageLabel(const QString &text, int size, QColor color = {}, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPixelSize(size);
+    f.setBold(bold);
+    label->setFont(f);
+    if (color.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+    }
+    return label;
+}
+
+WebButton *termPageRowButton(char32_t icon, const QColor &color, const QString &tip,
+                             const QString &name, std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(28, 28);
+    return b;
+}
+
+// A refusal before any request: the field shows it, the dialog's message line stays as it is.
+class TermPageInvalid : public ApiException {
+public:
+    TermPageInvalid() : ApiException(QString()) {}
+};
+
+QCoro::Task<> termPageSave(TermPagesRepository *repo, std::optional<qint64> id, bool valid,
+                           json::object body)
+{
+    if (!valid)
+        throw TermPageInvalid();
+    if (id)
+        co_await repo->update(*id, std::move(body));
+    else
+        co_await repo->create(std::move(body));
+}
+
+} // namespace
+
+TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository &repo,
+                             QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"termPagesPage"_s);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _build();
+    runDetached(_load(), {}, &_life);
+}
+
+TermPagesPage::~TermPagesPage()
+{
+    _life.end();
+}
+
+bool TermPagesPage::_readsOne(const json::value &v)
+{
+    return termPageInteger(v) == std::optional<qint64>(1);
+}
+
+QString TermPagesPage::_visibilityLabel(const json::object &page)
+{
+    QStringList names;
+    for (const TermPageModule &m : kTermPageModules)
+        if (_readsOne(member(page, m.flag)))
+            names << t(QString::fromUtf16(m.listKey), QString::fromUtf16(m.listFallback));
+    return names.isEmpty() ? u"—"_s : names.join(u", "_s);
+}
+
+void TermPagesPage::_notice(const QString &text)
+{
+    if (_life.alive())
+        showPlainNotice(this, text);
+}
+
+QCoro::Task<> TermPagesPage::_load()
+{
+    auto alive = _life.watch();
+    _error.reset();
+    _build();
+    try {
+        QList<json::object> pages = co_await _repo->list();
+        if (alive.expired())
+            co_return;
+        json::object visibility;
+        if (_ctx.can(kTermPagesManage)) {
+            try {
+                visibility = co_await _repo->visibility();
+            } catch (const ApiException &) {
+                visibility = {};
+            }
+            if (alive.expired())
+                co_return;
+        }
+        _pages = std::move(pages);
+        _visibility = std::move(visibility);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _build();
+}
+
+void TermPagesPage::_build()
+{
+    QWidget *next = nullptr;
+    if (!_ctx.can(kTermPagesView)) {
+        auto *text = termPageLabel(
+            t(u"admin.app.termpages.khong_quyen"_s, u"Bạn không có quyền xem trang nội dung."_s),
+            14, AppColor::secondary);
+        text->setObjectName(u"noRightText"_s);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        next = text;
+    } else {
+        const bool manage = _ctx.can(kTermPagesManage);
+        const bool canDelete = _ctx.can(kTermPagesDelete);
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        auto *heading = new QHBoxLayout;
+        heading->addWidget(termPageLabel(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s),
+                                         22, {}, true));
+        heading->addStretch(1);
+        if (manage) {
+            auto *add = new WebButton(t(u"admin.app.termpages.them"_s, u"Thêm trang"_s),
+                                      [this] { runDetached(_form(std::nullopt), {}, &_life); },
+                                      {.icon = Glyph::plus});
+            add->setObjectName(u"addTermPage"_s);
+            heading->addWidget(add);
+        }
+        column->addLayout(heading);
+        if (_error) {
+            auto *message = termPageLabel(*_error, 14, QColor(0xDC, 0x35, 0x45));
+            message->setObjectName(u"termPagesError"_s);
+            message->setWordWrap(true);
+            column->addWidget(new WebCard(message));
+        }
+        if (!_pages && !_error)
+            column->addWidget(centredLoadingBar());
+        if (_pages) {
+            QList<WebRow> rows;
+            for (const json::object &r : *_pages) {
+                const bool active = _readsOne(member(r, "is_active"));
+                auto *actions = new QWidget;
+                auto *line = new QHBoxLayout(actions);
+                line->setContentsMargins(0, 0, 0, 0);
+                line->setSpacing(4);
+                if (manage) {
+                    line->addWidget(termPageRowButton(
+                        Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                        u"editTermPage"_s, [this, r] { runDetached(_form(r), {}, &_life); }));
+                    auto *toggle = termPageRowButton(
+                        active ? kTermPageEyeSlash : Glyph::eye,
+                        active ? AppColor::secondary : AppColor::info,
+                        t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
+                        [this, r] { runDetached(_toggle(r), {}, &_life); });
+                    line->addWidget(toggle);
+                }
+                if (canDelete)
+                    line->addWidget(termPageRowButton(
+                        Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                        u"deleteTermPage"_s, [this, r] { runDetached(_delete(r), {}, &_life); }));
+                line->addStretch(1);
+                WebRow row;
+                row << WebCell(asStr(member(r, "title")));
+                row << WebCell(u'/' + asStr(member(r, "slug")));
+                row << WebCell(_visibilityLabel(r));
+                row << (active ? WebCell::badge(t(u"admin.app.common.active"_s, u"Hoạt động"_s),
+                                                QColor(0x28, 0xA7, 0x45))
+                               : WebCell::badge(t(u"admin.app.common.inactive"_s, u"Tạm dừng"_s),
+                                                QColor(0x6C, 0x75, 0x7D)));
+                row << WebCell::widget(actions);
+                rows << row;
+            }
+            auto *table =
+                new WebTable({{t(u"admin.app.termpages.col_title"_s, u"Tiêu đề"_s), 2},
+                              {t(u"admin.app.termpages.col_slug"_s, u"Đường dẫn"_s), 1},
+                              {t(u"admin.app.termpages.col_visibility"_s, u"Hiển thị"_s), 1},
+                              {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
+                              {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 1}},
+                             std::move(rows));
+            table->setObjectName(u"termPagesTable"_s);
+            column->addWidget(new WebCard(table));
+        }
+        column->addStretch(1);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(body);
+        next = scroll;
+    }
+    if (_content) {
+        _layout->removeWidget(_content);
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = next;
+    _layout->addWidget(_content);
+}
+
+QCoro::Task<> TermPagesPage::_toggle(json::object row)
+{
+    auto alive = _life.watch();
+    const qint64 id = termPageInteger(member(row, "id")).value_or(0);
+    try {
+        co_await _repo->toggle(id);
+        if (alive.expired())
+            co_return;
+        runDetached(_load(), {}, &_life);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notice(e.message());
+    }
+}
+
+QCoro::Task<> TermPagesPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString title = t(u"admin.app.termpages.xoa_title"_s, u"Xoá trang?"_s);
+    const QString message = asStr(member(row, "title"));
+    const QString yes = t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s);
+    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, message, yes, no);
+    if (!confirmed || alive.expired())
+        co_return;
+    const qint64 id = termPageInteger(member(row, "id")).value_or(0);
+    try {
+        co_await _repo->remove(id);
+        if (alive.expired())
+            co_return;
+        runDetached(_load(), {}, &_life);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _notice(e.message());
+    }
+}
+
+QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
+{
+    auto alive = _life.watch();
+    const bool editing = row.has_value();
+    const json::object page = row.value_or(json::object{});
+    const json::object visibility = _visibility;
+    const QString title = editing ? t(u"admin.app.termpages.sua_title"_s, u"Sửa trang"_s)
+                                  : t(u"admin.app.termpages.them_title"_s, u"Thêm trang"_s);
+    auto *dialog = new SaveDialog(title, 560, window());
+    dialog->setObjectName(u"termPageDialog"_s);
+    auto *form = new QWidget;
+    auto *fields = new QVBoxLayout(form);
+    fields->setContentsMargins(0, 0, 0, 0);
+    auto *error = termPageLabel({}, 13, QColor(0xDC, 0x35, 0x45));
+    error->setObjectName(u"termPageFormError"_s);
+    error->setWordWrap(true);
+    error->hide();
+    fields->addWidget(error);
+
+    auto *titleEdit = new QLineEdit(editing ? asStr(member(page, "title")) : QString());
+    titleEdit->setObjectName(u"termPageTitle"_s);
+    // Server HTML is edited as plain text, never shown rich.
+    auto *content = new QPlainTextEdit(editing ? asStr(member(page, "content")) : QString());
+    content->setObjectName(u"termPageContent"_s);
+    content->setTabChangesFocus(true);
+    content->setFixedHeight(content->fontMetrics().lineSpacing() * 6 + 12);
+    auto *metaTitle = new QLineEdit(editing ? asStr(member(page, "meta_title")) : QString());
+    metaTitle->setObjectName(u"termPageMetaTitle"_s);
+    auto *metaDescription =
+        new QPlainTextEdit(editing ? asStr(member(page, "meta_description")) : QString());
+    metaDescription->setObjectName(u"termPageMetaDescription"_s);
+    metaDescription->setTabChangesFocus(true);
+    metaDescription->setFixedHeight(metaDescription->fontMetrics().lineSpacing() * 2 + 12);
+    const json::value &order = member(page, "sort_order");
+    auto *sortOrder = new QLineEdit(editing && !order.is_null() ? asStr(order) : u"0"_s);
+    sortOrder->setObjectName(u"termPageSortOrder"_s);
+    sortOrder->setInputMethodHints(Qt::ImhDigitsOnly);
+    auto *active = new QCheckBox(t(u"admin.app.termpages.field_is_active"_s, u"Đang hoạt động"_s));
+    active->setObjectName(u"termPageActive"_s);
+    // As the list reads it: a page that does not read as active opens unticked, so saving an
+    // edit never publishes a paused page. A new page starts active.
+    active->setChecked(!editing || _readsOne(member(page, "is_active")));
+
+    auto *titleField = formField(t(u"admin.app.termpages.field_title"_s, u"Tiêu đề"_s), titleEdit,
+                                 {.required = true});
+    fields->addWidget(titleField);
+    fields->addWidget(
+        formField(t(u"admin.app.termpages.field_content"_s, u"Nội dung"_s), content));
+    fields->addWidget(
+        formField(t(u"admin.app.termpages.field_meta_title"_s, u"Meta Title"_s), metaTitle));
+    fields->addWidget(formField(
+        t(u"admin.app.termpages.field_meta_description"_s, u"Meta Description"_s),
+        metaDescription));
+    fields->addWidget(
+        formField(t(u"admin.app.termpages.field_sort_order"_s, u"Thứ tự"_s), sortOrder));
+    fields->addWidget(active);
+    fields->addWidget(termPageLabel(
+        t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
+        AppColor::secondary));
+    // A module not offered keeps the value the form was filled with.
+    auto loaded = std::make_shared<QList<int>>();
+    QList<QCheckBox *> boxes;
+    for (const TermPageModule &m : kTermPageModules) {
+        const bool on = editing && _readsOne(member(page, m.flag));
+        loaded->append(on ? 1 : 0);
+        const json::value &offered = member(visibility, m.visibilityKey);
+        if (offered.is_bool() && offered.get_bool()) {
+            auto *box = new QCheckBox(t(QString::fromUtf16(m.formKey),
+                                        QString::fromUtf16(m.formFallback)));
+            box->setObjectName(u"termPageModule_"_s + QString::fromLatin1(m.visibilityKey));
+            box->setChecked(on);
+            fields->addWidget(box);
+            boxes << box;
+        } else {
+            boxes << nullptr;
+        }
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(form);
+    scroll->setMinimumHeight(420);
+    dialog->body()->addWidget(scroll);
+
+    const std::optional<qint64> id =
+        editing ? std::optional<qint64>(termPageInteger(member(page, "id")).value_or(0))
+                : std::nullopt;
+    dialog->setSave(
+        [repo = _repo, id, titleEdit, titleField, content, metaTitle, metaDescription, sortOrder,
+         active, boxes, loaded, error] {
+            const bool valid = !titleEdit->text().trimmed().isEmpty();
+            if (!valid)
+                showFieldError(titleField, t(u"admin.app.common.bat_buoc"_s, u"Bắt buộc"_s));
+            else
+                error->hide();
+            json::object body;
+            body["title"] = toJson(titleEdit->text().trimmed());
+            body["content"] = toJson(content->toPlainText());
+            body["meta_title"] = toJson(metaTitle->text().trimmed());
+            body["meta_description"] = toJson(metaDescription->toPlainText().trimmed());
+            bool ok = false;
+            const qint64 order = sortOrder->text().trimmed().toLongLong(&ok);
+            body["sort_order"] = ok ? order : 0;
+            body["is_active"] = active->isChecked() ? 1 : 0;
+            for (int i = 0; i < boxes.size(); ++i)
+                body[kTermPageModules[i].flag] =
+                    boxes[i] ? (boxes[i]->isChecked() ? 1 : 0) : loaded->at(i);
+            return termPageSave(repo, id, valid, std::move(body));
+        },
+        [error](const QString &message) {
+            if (message.isEmpty())
+                return;
+            error->setText(message);
+            error->show();
+        });
+    const bool saved = co_await openSaveDialog(dialog);
+    if (!saved || alive.expired())
+        co_return;
+    runDetached(_load(), {}, &_life);
+}
