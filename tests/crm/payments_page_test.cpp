@@ -1,6 +1,7 @@
 #include "crm_test_fixture.h"
 
 #include "core/notices.h"
+#include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/payments_page.h"
 #include "support/notice_probe.h"
@@ -239,6 +240,9 @@ void PaymentsPageTest::paymentDialogOpensItsInvoiceAboveTheList()
              (QStringList{u"2026-12-02"_s, u"825000.00"_s, u"momo"_s, u"Vietcombank"_s, u"-"_s,
                           u"Đợt 1"_s, u"Phạm Thu Hà"_s, u"2026-12-02 09:15:00"_s}));
     QCOMPARE(visibleTexts(dialog, u"paymentInvoiceNumber"_s), QStringList{u"#INV-7"_s});
+    // An invoice without a status reads as status 1.
+    QCOMPARE(dialog->findChild<WebBadge *>(u"paymentInvoiceStatus"_s)->text(),
+             u"Chưa thanh toán"_s);
     pressButton(dialog->findChild<QAbstractButton *>(u"closePaymentButton"_s),
                 u"closePaymentButton"_s);
     QTRY_VERIFY(!f.dialog(u"paymentDialog"_s));

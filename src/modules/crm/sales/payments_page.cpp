@@ -291,20 +291,21 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
                          paymentsDash(text("transaction_id"))));
     rows->addWidget(
         _row(paymentsText(u"ghi_chu"_s, u"Ghi chú"_s), paymentsDash(text("note"))));
+    // The badge stands under the number, so neither is cut in the narrow dialog.
     auto *invoiceCell = new QWidget;
-    auto *invoiceLine = new QHBoxLayout(invoiceCell);
+    auto *invoiceLine = new QVBoxLayout(invoiceCell);
     invoiceLine->setContentsMargins(0, 0, 0, 0);
+    invoiceLine->setSpacing(2);
     auto *number = paymentsPlainLabel(u"#"_s + asStr(member(invoice, "number")));
     number->setObjectName(u"paymentInvoiceNumber"_s);
     QFont numberFont = number->font();
     numberFont.setBold(true);
     number->setFont(numberFont);
-    invoiceLine->addWidget(number);
+    invoiceLine->addWidget(number, 0, Qt::AlignLeft);
     const qint64 status = invoiceStatusCode(member(invoice, "status"));
     auto *badge = new WebBadge(invoiceStatusLabel(status), invoiceStatusColor(status));
     badge->setObjectName(u"paymentInvoiceStatus"_s);
-    invoiceLine->addWidget(badge);
-    invoiceLine->addStretch(1);
+    invoiceLine->addWidget(badge, 0, Qt::AlignLeft);
     rows->addWidget(_row(paymentsText(u"hoa_don"_s, u"Hóa đơn"_s), {}, invoiceCell));
     rows->addWidget(_row(paymentsText(u"khach_hang"_s, u"Khách hàng"_s),
                          paymentsDash(asStr(member(invoice, "client_name")))));
