@@ -5,6 +5,7 @@
 #include "modules/crm/contacts/contacts_page.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "modules/crm/sales/estimates_page.h"
 #include "modules/crm/sales/invoices_page.h"
 #include "modules/crm/sales/payments_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
@@ -126,7 +127,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new InvoicesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/payments"_s, u"PaymentsPage"_s,
          [](const RouteContext &c) { return new PaymentsPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/estimates"_s, u"EstimatesPage"_s, {}},              // ctx, key, crm
+        {u"admin/crm/estimates"_s, u"EstimatesPage"_s,
+         [](const RouteContext &c) { return new EstimatesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/contracts"_s, u"ContractsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s, {}},         // ctx, key, crm

@@ -32,17 +32,17 @@ constexpr char32_t kPaymentsGlyph = 0xF53A; // money-bill-wave
 const QDate kPaymentsFirstDay(2020, 1, 1);
 const QDate kPaymentsLastDay(2100, 1, 1);
 
-QString paymentsText(const QString &key, const QString &fallback)
+QString paymentsPageText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.crm_payments."_s + key, fallback);
 }
 
-QString paymentsDash(const QString &text)
+QString paymentsPageDash(const QString &text)
 {
     return text.isEmpty() ? u"-"_s : text;
 }
 
-QLabel *paymentsPlainLabel(const QString &text)
+QLabel *paymentsPageLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -59,10 +59,10 @@ PaymentsPage::PaymentsPage(ModuleContext ctx, QString key, CrmRepository &repo,
 {
     setObjectName(u"paymentsPage"_s);
     setRowButtons(false);
-    setUp({.title = paymentsText(u"thanh_toan"_s, u"Thanh toán"_s),
-           .searchHint = paymentsText(u"tim_kiem"_s,
+    setUp({.title = paymentsPageText(u"thanh_toan"_s, u"Thanh toán"_s),
+           .searchHint = paymentsPageText(u"tim_kiem"_s,
                                       u"Tìm theo hóa đơn, khách hàng, mã giao dịch..."_s),
-           .emptyText = paymentsText(u"khong_co_thanh_toan"_s, u"Không tìm thấy thanh toán nào"_s),
+           .emptyText = paymentsPageText(u"khong_co_thanh_toan"_s, u"Không tìm thấy thanh toán nào"_s),
            .objectPrefix = u"payment"_s},
           {}, QString());
     searchField()->setFixedWidth(300);
@@ -76,13 +76,13 @@ PaymentsPage::PaymentsPage(ModuleContext ctx, QString key, CrmRepository &repo,
             _mode = v.value_or(QString());
             _refilter();
         },
-        {.emptyLabel = paymentsText(u"moi_hinh_thuc"_s, u"Mọi hình thức"_s)});
+        {.emptyLabel = paymentsPageText(u"moi_hinh_thuc"_s, u"Mọi hình thức"_s)});
     mode->setObjectName(u"paymentModeFilter"_s);
     mode->setFixedWidth(170);
-    mode->setAccessibleName(paymentsText(u"hinh_thuc"_s, u"Hình thức"_s));
+    mode->setAccessibleName(paymentsPageText(u"hinh_thuc"_s, u"Hình thức"_s));
     addFilter(mode);
-    _from = _dateField(u"dateFromField"_s, paymentsText(u"tu_ngay"_s, u"Từ ngày"_s));
-    _to = _dateField(u"dateToField"_s, paymentsText(u"den_ngay"_s, u"Đến ngày"_s));
+    _from = _dateField(u"dateFromField"_s, paymentsPageText(u"tu_ngay"_s, u"Từ ngày"_s));
+    _to = _dateField(u"dateToField"_s, paymentsPageText(u"den_ngay"_s, u"Đến ngày"_s));
     addFilter(_from);
     addFilter(_to);
     start();
@@ -164,11 +164,11 @@ QWidget *PaymentsPage::summary()
     QPalette iconPalette = icon->palette();
     iconPalette.setColor(QPalette::WindowText, AppColor::info);
     icon->setPalette(iconPalette);
-    icon->setAccessibleName(paymentsText(u"tong_da_nhan"_s, u"Tổng đã nhận"_s));
+    icon->setAccessibleName(paymentsPageText(u"tong_da_nhan"_s, u"Tổng đã nhận"_s));
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *total = paymentsPlainLabel(
+    auto *total = paymentsPageLabel(
         answer() ? salesAmount(asDouble(member(answer()->raw, "total_received"))) : u"…"_s);
     total->setObjectName(u"totalReceived"_s);
     QFont big = total->font();
@@ -176,7 +176,7 @@ QWidget *PaymentsPage::summary()
     big.setPointSizeF(big.pointSizeF() * 1.6);
     total->setFont(big);
     texts->addWidget(total);
-    auto *caption = paymentsPlainLabel(paymentsText(u"tong_da_nhan"_s, u"Tổng đã nhận"_s));
+    auto *caption = paymentsPageLabel(paymentsPageText(u"tong_da_nhan"_s, u"Tổng đã nhận"_s));
     QPalette grey = caption->palette();
     grey.setColor(QPalette::WindowText, AppColor::secondary);
     caption->setPalette(grey);
@@ -192,12 +192,12 @@ QList<WebCol> PaymentsPage::columns() const
 {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     return {
-        {paymentsText(u"ngay"_s, u"Ngày lập"_s), 2},
-        {paymentsText(u"hoa_don"_s, u"Hóa đơn"_s), 2},
-        {paymentsText(u"khach_hang"_s, u"Khách hàng"_s), 3},
-        {paymentsText(u"so_tien"_s, u"Số tiền"_s), 2, right},
-        {paymentsText(u"hinh_thuc"_s, u"Hình thức"_s), 2},
-        {paymentsText(u"ma_giao_dich"_s, u"Mã giao dịch"_s), 3},
+        {paymentsPageText(u"ngay"_s, u"Ngày lập"_s), 2},
+        {paymentsPageText(u"hoa_don"_s, u"Hóa đơn"_s), 2},
+        {paymentsPageText(u"khach_hang"_s, u"Khách hàng"_s), 3},
+        {paymentsPageText(u"so_tien"_s, u"Số tiền"_s), 2, right},
+        {paymentsPageText(u"hinh_thuc"_s, u"Hình thức"_s), 2},
+        {paymentsPageText(u"ma_giao_dich"_s, u"Mã giao dịch"_s), 3},
     };
 }
 
@@ -206,10 +206,10 @@ QList<WebCell> PaymentsPage::cells(const json::object &row) const
     return {
         WebCell(asStr(member(row, "date"))),
         WebCell::plain(asStr(member(row, "invoice_number")), AppColor::primary, QFont::Bold),
-        WebCell(paymentsDash(asStr(member(row, "client_name")))),
+        WebCell(paymentsPageDash(asStr(member(row, "client_name")))),
         WebCell(salesAmount(salesNumber(member(row, "amount")))),
         WebCell::badge(_modeLabel(asStr(member(row, "payment_mode"))), AppColor::secondary),
-        WebCell(paymentsDash(asStr(member(row, "transaction_id")))),
+        WebCell(paymentsPageDash(asStr(member(row, "transaction_id")))),
     };
 }
 
@@ -223,7 +223,7 @@ QWidget *PaymentsPage::_row(const QString &label, const QString &value, QWidget 
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
-    auto *name = paymentsPlainLabel(label);
+    auto *name = paymentsPageLabel(label);
     name->setFixedWidth(140);
     QPalette grey = name->palette();
     grey.setColor(QPalette::WindowText, AppColor::secondary);
@@ -232,7 +232,7 @@ QWidget *PaymentsPage::_row(const QString &label, const QString &value, QWidget 
     if (trailing) {
         line->addWidget(trailing, 1);
     } else {
-        auto *text = paymentsPlainLabel(value);
+        auto *text = paymentsPageLabel(value);
         text->setObjectName(u"paymentValue"_s);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -263,11 +263,11 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
 
     auto *dialog = new QDialog(this);
     dialog->setObjectName(u"paymentDialog"_s);
-    const QString title = paymentsText(u"thanh_toan"_s, u"Thanh toán"_s) + u" #"_s +
+    const QString title = paymentsPageText(u"thanh_toan"_s, u"Thanh toán"_s) + u" #"_s +
                           QString::number(asInt(member(payment, "id")).value_or(0));
     dialog->setWindowTitle(title);
     auto *column = new QVBoxLayout(dialog);
-    auto *heading = paymentsPlainLabel(title);
+    auto *heading = paymentsPageLabel(title);
     heading->setObjectName(u"paymentDialogTitle"_s);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -280,23 +280,23 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     auto text = [&payment](const char *key) { return asStr(member(payment, key)); };
-    rows->addWidget(_row(paymentsText(u"ngay"_s, u"Ngày lập"_s), text("date")));
-    rows->addWidget(_row(paymentsText(u"so_tien"_s, u"Số tiền"_s),
+    rows->addWidget(_row(paymentsPageText(u"ngay"_s, u"Ngày lập"_s), text("date")));
+    rows->addWidget(_row(paymentsPageText(u"so_tien"_s, u"Số tiền"_s),
                          salesAmount(asDouble(member(payment, "amount")))));
-    rows->addWidget(_row(paymentsText(u"hinh_thuc"_s, u"Hình thức"_s),
+    rows->addWidget(_row(paymentsPageText(u"hinh_thuc"_s, u"Hình thức"_s),
                          _modeLabel(text("payment_mode"))));
-    rows->addWidget(_row(paymentsText(u"phuong_thuc"_s, u"Phương thức"_s),
-                         paymentsDash(text("payment_method"))));
-    rows->addWidget(_row(paymentsText(u"ma_giao_dich"_s, u"Mã giao dịch"_s),
-                         paymentsDash(text("transaction_id"))));
+    rows->addWidget(_row(paymentsPageText(u"phuong_thuc"_s, u"Phương thức"_s),
+                         paymentsPageDash(text("payment_method"))));
+    rows->addWidget(_row(paymentsPageText(u"ma_giao_dich"_s, u"Mã giao dịch"_s),
+                         paymentsPageDash(text("transaction_id"))));
     rows->addWidget(
-        _row(paymentsText(u"ghi_chu"_s, u"Ghi chú"_s), paymentsDash(text("note"))));
+        _row(paymentsPageText(u"ghi_chu"_s, u"Ghi chú"_s), paymentsPageDash(text("note"))));
     // The badge stands under the number, so neither is cut in the narrow dialog.
     auto *invoiceCell = new QWidget;
     auto *invoiceLine = new QVBoxLayout(invoiceCell);
     invoiceLine->setContentsMargins(0, 0, 0, 0);
     invoiceLine->setSpacing(2);
-    auto *number = paymentsPlainLabel(u"#"_s + asStr(member(invoice, "number")));
+    auto *number = paymentsPageLabel(u"#"_s + asStr(member(invoice, "number")));
     number->setObjectName(u"paymentInvoiceNumber"_s);
     QFont numberFont = number->font();
     numberFont.setBold(true);
@@ -306,16 +306,16 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
     auto *badge = new WebBadge(invoiceStatusLabel(status), invoiceStatusColor(status));
     badge->setObjectName(u"paymentInvoiceStatus"_s);
     invoiceLine->addWidget(badge, 0, Qt::AlignLeft);
-    rows->addWidget(_row(paymentsText(u"hoa_don"_s, u"Hóa đơn"_s), {}, invoiceCell));
-    rows->addWidget(_row(paymentsText(u"khach_hang"_s, u"Khách hàng"_s),
-                         paymentsDash(asStr(member(invoice, "client_name")))));
+    rows->addWidget(_row(paymentsPageText(u"hoa_don"_s, u"Hóa đơn"_s), {}, invoiceCell));
+    rows->addWidget(_row(paymentsPageText(u"khach_hang"_s, u"Khách hàng"_s),
+                         paymentsPageDash(asStr(member(invoice, "client_name")))));
     rows->addWidget(
-        _row(paymentsText(u"ghi_nhan_luc"_s, u"Thời gian ghi nhận"_s), text("created_at")));
+        _row(paymentsPageText(u"ghi_nhan_luc"_s, u"Thời gian ghi nhận"_s), text("created_at")));
     column->addWidget(body);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *open = new WebButton(paymentsText(u"mo_hoa_don"_s, u"Mở hóa đơn"_s),
+    auto *open = new WebButton(paymentsPageText(u"mo_hoa_don"_s, u"Mở hóa đơn"_s),
                                [dialog] { dialog->accept(); });
     open->setObjectName(u"openInvoiceButton"_s);
     open->setEnabled(invoiceId.has_value()); // the link needs the invoice's id

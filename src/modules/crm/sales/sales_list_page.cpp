@@ -217,7 +217,7 @@ QWidget *SalesListPage::_table()
         line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
                                      t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
                                      [this, r] { view(r); }));
-        if (canEdit)
+        if (canEdit && rowEditable(r))
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editRowButton"_s,
                                          [this, r] { runDetached(edit(r), {}, &_life); }));

@@ -61,6 +61,8 @@ protected:
     virtual QList<WebCol> columns() const = 0;
     // The row's cells before the action buttons.
     virtual QList<WebCell> cells(const boost::json::object &row) const = 0;
+    // Whether the row offers its edit button (with the edit right); every row by default.
+    virtual bool rowEditable(const boost::json::object &) const { return true; }
     virtual void view(const boost::json::object &row) = 0;
     virtual QCoro::Task<> edit(boost::json::object row) = 0;
     virtual QCoro::Task<> remove(boost::json::object row) = 0;
