@@ -40,10 +40,11 @@ json::object estimateDetail(json::value status = 1, json::value sent = 0,
     if (!sent.is_null())
         est["sent"] = std::move(sent);
     est["invoice_id"] = std::move(invoiceId);
-    return {{"estimate", std::move(est)},
-            {"items", json::array{json::object{
-                          {"description", "Phòng họp"}, {"qty", 2}, {"rate", "7.5"}, {"tax_rate", 8}}}},
-            {"public_url", "https://songhan.paloraquenta.vn/estimate/4/x"}};
+    return {
+        {"estimate", std::move(est)},
+        {"items", json::array{json::object{
+                      {"description", "Phòng họp"}, {"qty", 2}, {"rate", "7.5"}, {"tax_rate", 8}}}},
+        {"public_url", "https://songhan.paloraquenta.vn/estimate/4/x"}};
 }
 
 struct Closing {
@@ -88,7 +89,8 @@ struct EstimateDetailFixture : CrmWindow {
     QStringList figures() const
     {
         QStringList out;
-        for (const char *name : {"figSubtotal", "figDiscount", "figTax", "figAdjustment", "figTotal"})
+        for (const char *name :
+             {"figSubtotal", "figDiscount", "figTax", "figAdjustment", "figTotal"})
             for (QWidget *w : page()->findChildren<QWidget *>(QString::fromLatin1(name)))
                 if (w->isVisible())
                     out << QString::fromLatin1(name) + u'=' +
@@ -150,7 +152,8 @@ void EstimateDetailTest::sentAndInvoiceBadges_data()
     QTest::addColumn<bool>("invoiceShown");
     QTest::newRow("1, invoice 55") << QByteArray(R"(1)") << QByteArray(R"(55)") << true << true;
     QTest::newRow("1.0, invoice 0") << QByteArray(R"(1.0)") << QByteArray(R"(0)") << true << false;
-    QTest::newRow("text 1, no invoice") << QByteArray(R"("1")") << QByteArray(R"(null)") << true << false;
+    QTest::newRow("text 1, no invoice")
+        << QByteArray(R"("1")") << QByteArray(R"(null)") << true << false;
     QTest::newRow("0") << QByteArray(R"(0)") << QByteArray(R"(null)") << false << false;
     QTest::newRow("true") << QByteArray(R"(true)") << QByteArray(R"(null)") << false << false;
     QTest::newRow("missing") << QByteArray(R"(null)") << QByteArray(R"(null)") << false << false;
@@ -186,9 +189,9 @@ void EstimateDetailTest::showsLinesFiguresAndHeader()
     QCOMPARE(items->cellText(0, 1), u"2.00"_s);
     QCOMPARE(items->cellText(0, 2), u"7.50"_s);
     QCOMPARE(items->cellText(0, 4), u"15.00"_s);
-    QCOMPARE(f.figures(), (QStringList{u"figSubtotal=15.00"_s, u"figDiscount=-12.50"_s,
-                                       u"figTax=1.20"_s, u"figAdjustment=-3.00"_s,
-                                       u"figTotal=0.70"_s}));
+    QCOMPARE(f.figures(),
+             (QStringList{u"figSubtotal=15.00"_s, u"figDiscount=-12.50"_s, u"figTax=1.20"_s,
+                          u"figAdjustment=-3.00"_s, u"figTotal=0.70"_s}));
     // Without rights only the link stands, and without a link it is disabled.
     QVERIFY(!f.button(u"sendButton"_s) && !f.button(u"editButton"_s) &&
             !f.button(u"deleteButton"_s) && !f.button(u"convertButton"_s));

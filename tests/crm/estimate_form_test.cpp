@@ -23,10 +23,9 @@ const QString kPick = u"/api/v1/crm/contacts/pick"_s;
 json::object estimateLookups()
 {
     return {{"taxes", json::array{json::object{{"id", 1}, {"name", "VAT 8%"}, {"rate", 8}}}},
-            {"currencies", json::array{json::object{{"id", 1},
-                                                    {"code", "VND"},
-                                                    {"name", "Việt Nam Đồng"},
-                                                    {"is_default", 1}}}}};
+            {"currencies",
+             json::array{json::object{
+                 {"id", 1}, {"code", "VND"}, {"name", "Việt Nam Đồng"}, {"is_default", 1}}}}};
 }
 
 json::object estimateRow(json::value expiry = "2026-12-31")
@@ -53,8 +52,8 @@ struct EstimateFormFixture : CrmWindow {
     std::shared_ptr<FormOutcome> open(std::optional<json::object> estimate = std::nullopt,
                                       std::optional<json::object> detail = std::nullopt)
     {
-        auto out = start(
-            showEstimateForm(&window, repo, estimateLookups(), std::move(estimate), std::move(detail)));
+        auto out = start(showEstimateForm(&window, repo, estimateLookups(), std::move(estimate),
+                                          std::move(detail)));
         [&] { QTRY_VERIFY(dialog(u"estimateForm"_s)); }();
         form = dialog(u"estimateForm"_s);
         return out;
@@ -161,8 +160,9 @@ void EstimateFormTest::editSendsItsOwnKeysAndFillsAnEmptyExpiry()
     f.server.on("PATCH", kEstimates + u"/9"_s, Reply::ok(json::object{{"id", 9}}));
     // The detail lacks its estimate: the row's values stand.
     const json::object detail{
-        {"items", json::array{json::object{
-                      {"description", "Phòng hội nghị"}, {"qty", 1}, {"rate", 3500000}, {"tax_id", 1}}}}};
+        {"items",
+         json::array{json::object{
+             {"description", "Phòng hội nghị"}, {"qty", 1}, {"rate", 3500000}, {"tax_id", 1}}}}};
     auto out = f.open(estimateRow(""), detail);
     QCOMPARE(f.form->windowTitle(), u"Sửa báo giá"_s);
     const QString expiry = QDate::currentDate().addDays(30).toString(Qt::ISODate);

@@ -65,19 +65,20 @@ private Q_SLOTS:
 void EstimateListTest::chipsCellsAndTheConvertedRowsButtons()
 {
     EstimatesFixture f;
-    f.server.on("GET", kEstimates,
-                Reply::ok(json::object{
-                    {"items", json::array{estimateListRow(1, 3), estimateListRow(2, "x"),
-                                          estimateListRow(3, nullptr)}},
-                    {"total", 3},
-                    {"page", 1},
-                    {"per_page", 20},
-                    {"status_counts", json::object{{"1", 4}, {"3", "2"}}}}));
+    f.server.on(
+        "GET", kEstimates,
+        Reply::ok(json::object{{"items", json::array{estimateListRow(1, 3), estimateListRow(2, "x"),
+                                                     estimateListRow(3, nullptr)}},
+                               {"total", 3},
+                               {"page", 1},
+                               {"per_page", 20},
+                               {"status_counts", json::object{{"1", 4}, {"3", "2"}}}}));
     f.open({u"crm.estimates.create"_s, u"crm.estimates.edit"_s, u"crm.estimates.delete"_s});
     QTRY_VERIFY(f.table());
     QStringList chips;
     for (const char *code : {"0", "1", "3"})
-        chips << CrmWindow::shown(f.page, u"status-"_s + QString::fromLatin1(code)).value(0)->text();
+        chips
+            << CrmWindow::shown(f.page, u"status-"_s + QString::fromLatin1(code)).value(0)->text();
     QCOMPARE(chips, (QStringList{u"Tất cả"_s, u"Bản nháp (4)"_s, u"Đã chuyển đổi (2)"_s}));
     WebTable *table = f.table();
     QCOMPARE(table->cellText(0, 0), u"EST-1"_s);

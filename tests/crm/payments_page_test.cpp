@@ -48,16 +48,16 @@ Reply paymentsReply(json::array rows, qint64 total, qint64 page = 1, json::value
 
 json::object paymentAnswer(json::value mode = "bank_transfer")
 {
-    return {{"payment",
-             json::object{{"id", 5},
-                          {"date", "2026-12-02"},
-                          {"amount", 825000},
-                          {"payment_mode", std::move(mode)},
-                          {"payment_method", "Vietcombank"},
-                          {"transaction_id", ""},
-                          {"note", "Đợt 1"},
-                          {"created_at", "2026-12-02 09:15:00"}}},
-            {"invoice", json::object{{"id", 7}, {"number", "INV-7"}, {"client_name", "Phạm Thu Hà"}}}};
+    return {
+        {"payment", json::object{{"id", 5},
+                                 {"date", "2026-12-02"},
+                                 {"amount", 825000},
+                                 {"payment_mode", std::move(mode)},
+                                 {"payment_method", "Vietcombank"},
+                                 {"transaction_id", ""},
+                                 {"note", "Đợt 1"},
+                                 {"created_at", "2026-12-02 09:15:00"}}},
+        {"invoice", json::object{{"id", 7}, {"number", "INV-7"}, {"client_name", "Phạm Thu Hà"}}}};
 }
 
 struct PaymentsFixture : CrmWindow {
@@ -171,9 +171,9 @@ void PaymentsPageTest::filtersSendOnlyWhatIsSetAndReturnToPageOne()
     search->setText(u" FT12 "_s);
     QTest::keyClick(search, Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 7);
-    QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s},
-                                   {u"q"_s, u"FT12"_s},
-                                   {u"payment_mode"_s, u"bank_transfer"_s}}));
+    QCOMPARE(
+        f.lastQuery(),
+        (Query{{u"page"_s, u"1"_s}, {u"q"_s, u"FT12"_s}, {u"payment_mode"_s, u"bank_transfer"_s}}));
 
     // A start after the end goes out as it is; typing into a date field does nothing.
     nextPage();

@@ -26,8 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString estimateDetailText(const QString &key, const QString &fallback,
-                           const TParams &params = {})
+QString estimateDetailText(const QString &key, const QString &fallback, const TParams &params = {})
 {
     return t(u"admin.app.crm_estimates."_s + key, fallback, params);
 }
@@ -67,8 +66,7 @@ QColor estimateStatusColor(qint64 code)
 
 EstimateDetailPage::EstimateDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 estimateId,
                                        QWidget *parent)
-    : SalesDetailPage(estimateDetailText(u"bao_gia"_s, u"Báo giá"_s), repo, std::move(ctx),
-                      parent),
+    : SalesDetailPage(estimateDetailText(u"bao_gia"_s, u"Báo giá"_s), repo, std::move(ctx), parent),
       _id(estimateId)
 {
     setObjectName(u"estimateDetailPage"_s);
@@ -122,15 +120,15 @@ void EstimateDetailPage::draw()
     column->addWidget(_figures());
     const QString terms = asStr(member(est, "terms"));
     if (!terms.isEmpty()) {
-        QLabel *l = wrappedLabel(estimateDetailText(u"dieu_khoan"_s, u"Điều khoản"_s) + u": "_s +
-                                 terms);
+        QLabel *l =
+            wrappedLabel(estimateDetailText(u"dieu_khoan"_s, u"Điều khoản"_s) + u": "_s + terms);
         l->setObjectName(u"termsText"_s);
         column->addWidget(estimateDetailCard(l, u"termsCard"_s));
     }
     const QString note = asStr(member(est, "clientnote"));
     if (!note.isEmpty()) {
-        QLabel *l = wrappedLabel(
-            estimateInvoiceText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) + u": "_s + note);
+        QLabel *l = wrappedLabel(estimateInvoiceText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) +
+                                 u": "_s + note);
         l->setObjectName(u"clientNoteText"_s);
         column->addWidget(estimateDetailCard(l, u"clientNoteCard"_s));
     }
@@ -159,9 +157,8 @@ QWidget *EstimateDetailPage::_titleRow()
     line->addStretch(1);
     line->addWidget(copyLinkButton(asStr(member(detail(), "public_url"))));
     if (ctx().can(u"crm.estimates.manage"_s) && _editable())
-        line->addWidget(titleIconButton(kEstimateSendGlyph,
-                                        estimateDetailText(u"gui"_s, u"Gửi"_s), u"sendButton"_s,
-                                        [this] { _run(_send()); }));
+        line->addWidget(titleIconButton(kEstimateSendGlyph, estimateDetailText(u"gui"_s, u"Gửi"_s),
+                                        u"sendButton"_s, [this] { _run(_send()); }));
     if (ctx().can(u"crm.estimates.edit"_s) && _editable())
         line->addWidget(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                                         u"editButton"_s, [this] { _run(_edit()); }));
@@ -244,8 +241,8 @@ QWidget *EstimateDetailPage::_figures()
                            asDouble(member(est, "subtotal")), false, u"figSubtotal"_s));
     const double discount = asDouble(member(est, "discount_total"));
     if (discount > 0)
-        column->addWidget(_tot(estimateInvoiceText(u"giam_gia"_s, u"Giảm giá"_s), -discount,
-                               false, u"figDiscount"_s));
+        column->addWidget(_tot(estimateInvoiceText(u"giam_gia"_s, u"Giảm giá"_s), -discount, false,
+                               u"figDiscount"_s));
     column->addWidget(_tot(estimateInvoiceText(u"thue"_s, u"Thuế"_s),
                            asDouble(member(est, "total_tax")), false, u"figTax"_s));
     const double adjustment = asDouble(member(est, "adjustment"));
@@ -278,12 +275,10 @@ QCoro::Task<> EstimateDetailPage::_convert()
     if (!id)
         co_return;
     auto alive = _life.watch();
-    const QString title =
-        estimateDetailText(u"chuyen_thanh_hoa_don"_s, u"Chuyển thành hóa đơn"_s);
-    const QString message =
-        estimateDetailText(u"chuyen_thanh_hoa_don_hoi"_s,
-                           u"Chuyển báo giá \"{number}\" thành hóa đơn?"_s,
-                           {{u"number"_s, toJson(asStr(member(_est(), "number")))}});
+    const QString title = estimateDetailText(u"chuyen_thanh_hoa_don"_s, u"Chuyển thành hóa đơn"_s);
+    const QString message = estimateDetailText(
+        u"chuyen_thanh_hoa_don_hoi"_s, u"Chuyển báo giá \"{number}\" thành hóa đơn?"_s,
+        {{u"number"_s, toJson(asStr(member(_est(), "number")))}});
     const bool confirmed = co_await confirmDialog(this, title, message);
     if (!confirmed || alive.expired())
         co_return;
@@ -295,7 +290,8 @@ QCoro::Task<> EstimateDetailPage::_convert()
     _markChanged();
     // The notice names the invoice of the conversion's answer; the page stays and reloads.
     TParams params;
-    params.append(qMakePair(u"id"_s, json::value(asInt(member(*answer, "invoice_id")).value_or(0))));
+    params.append(
+        qMakePair(u"id"_s, json::value(asInt(member(*answer, "invoice_id")).value_or(0))));
     showSnack(this,
               estimateDetailText(u"da_chuyen"_s, u"Đã chuyển thành hóa đơn #{id}."_s, params));
     co_await load();

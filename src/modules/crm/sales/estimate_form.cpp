@@ -22,21 +22,20 @@ public:
     EstimateForm(CrmRepository &repo, const json::object &lookups,
                  std::optional<json::object> document, QList<json::object> items, bool editing,
                  QWidget *parent)
-        : DocumentForm(
-              repo, lookups, std::move(document), std::move(items),
-              {.objectPrefix = u"estimateForm"_s,
-               .title = editing ? estimateFormText(u"sua_bao_gia"_s, u"Sửa báo giá"_s)
-                                : estimateFormText(u"tao_bao_gia"_s, u"Tạo báo giá"_s),
-               .dateLabel = t(u"admin.app.crm_invoices.ngay_lap"_s, u"Ngày lập"_s),
-               .dueLabel = estimateFormText(u"ngay_het_han"_s, u"Ngày hết hạn"_s),
-               .dueReadKey = u"expiry_date"_s,
-               .noLinesText = estimateFormText(u"can_it_nhat_mot_dong"_s,
-                                               u"Báo giá cần ít nhất một dòng."_s),
-               .dueDefaultDays = kEstimateValidDays,
-               .clientHint = estimateFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s),
-               .referenceLabel = estimateFormText(u"so_tham_chieu"_s, u"Số tham chiếu"_s),
-               .termsLabel = estimateFormText(u"dieu_khoan"_s, u"Điều khoản"_s)},
-              parent)
+        : DocumentForm(repo, lookups, std::move(document), std::move(items),
+                       {.objectPrefix = u"estimateForm"_s,
+                        .title = editing ? estimateFormText(u"sua_bao_gia"_s, u"Sửa báo giá"_s)
+                                         : estimateFormText(u"tao_bao_gia"_s, u"Tạo báo giá"_s),
+                        .dateLabel = t(u"admin.app.crm_invoices.ngay_lap"_s, u"Ngày lập"_s),
+                        .dueLabel = estimateFormText(u"ngay_het_han"_s, u"Ngày hết hạn"_s),
+                        .dueReadKey = u"expiry_date"_s,
+                        .noLinesText = estimateFormText(u"can_it_nhat_mot_dong"_s,
+                                                        u"Báo giá cần ít nhất một dòng."_s),
+                        .dueDefaultDays = kEstimateValidDays,
+                        .clientHint = estimateFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s),
+                        .referenceLabel = estimateFormText(u"so_tham_chieu"_s, u"Số tham chiếu"_s),
+                        .termsLabel = estimateFormText(u"dieu_khoan"_s, u"Điều khoản"_s)},
+                       parent)
     {
     }
 

@@ -15,8 +15,8 @@ public:
     using DetailOpener = std::function<QCoro::Task<bool>(QWidget *from, CrmRepository &repo,
                                                          ModuleContext ctx, qint64 estimateId)>;
 
-    EstimatesPage(ModuleContext ctx, QString key, CrmRepository &repo,
-                  DetailOpener openDetail = {}, QWidget *parent = nullptr);
+    EstimatesPage(ModuleContext ctx, QString key, CrmRepository &repo, DetailOpener openDetail = {},
+                  QWidget *parent = nullptr);
     ~EstimatesPage() override;
 
 protected:

@@ -60,9 +60,10 @@ PaymentsPage::PaymentsPage(ModuleContext ctx, QString key, CrmRepository &repo,
     setObjectName(u"paymentsPage"_s);
     setRowButtons(false);
     setUp({.title = paymentsPageText(u"thanh_toan"_s, u"Thanh toán"_s),
-           .searchHint = paymentsPageText(u"tim_kiem"_s,
-                                      u"Tìm theo hóa đơn, khách hàng, mã giao dịch..."_s),
-           .emptyText = paymentsPageText(u"khong_co_thanh_toan"_s, u"Không tìm thấy thanh toán nào"_s),
+           .searchHint =
+               paymentsPageText(u"tim_kiem"_s, u"Tìm theo hóa đơn, khách hàng, mã giao dịch..."_s),
+           .emptyText =
+               paymentsPageText(u"khong_co_thanh_toan"_s, u"Không tìm thấy thanh toán nào"_s),
            .objectPrefix = u"payment"_s},
           {}, QString());
     searchField()->setFixedWidth(300);
@@ -283,8 +284,8 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
     rows->addWidget(_row(paymentsPageText(u"ngay"_s, u"Ngày lập"_s), text("date")));
     rows->addWidget(_row(paymentsPageText(u"so_tien"_s, u"Số tiền"_s),
                          salesAmount(asDouble(member(payment, "amount")))));
-    rows->addWidget(_row(paymentsPageText(u"hinh_thuc"_s, u"Hình thức"_s),
-                         _modeLabel(text("payment_mode"))));
+    rows->addWidget(
+        _row(paymentsPageText(u"hinh_thuc"_s, u"Hình thức"_s), _modeLabel(text("payment_mode"))));
     rows->addWidget(_row(paymentsPageText(u"phuong_thuc"_s, u"Phương thức"_s),
                          paymentsPageDash(text("payment_method"))));
     rows->addWidget(_row(paymentsPageText(u"ma_giao_dich"_s, u"Mã giao dịch"_s),
@@ -319,9 +320,9 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
                                [dialog] { dialog->accept(); });
     open->setObjectName(u"openInvoiceButton"_s);
     open->setEnabled(invoiceId.has_value()); // the link needs the invoice's id
-    auto *close = new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s),
-                                [dialog] { dialog->reject(); },
-                                {.color = AppColor::secondary, .outlined = true});
+    auto *close =
+        new WebButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), [dialog] { dialog->reject(); },
+                      {.color = AppColor::secondary, .outlined = true});
     close->setObjectName(u"closePaymentButton"_s);
     buttons->addWidget(open);
     buttons->addWidget(close);
