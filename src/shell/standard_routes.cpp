@@ -7,7 +7,9 @@
 #include "modules/crm/pipeline/pipeline_board_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "modules/crm/sales/estimates_page.h"
 #include "modules/crm/sales/invoices_page.h"
+#include "modules/crm/sales/payments_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
@@ -145,8 +147,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new ActivitiesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/invoices"_s, u"InvoicesPage"_s,
          [](const RouteContext &c) { return new InvoicesPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/payments"_s, u"PaymentsPage"_s, {}},                // ctx, key, crm
-        {u"admin/crm/estimates"_s, u"EstimatesPage"_s, {}},              // ctx, key, crm
+        {u"admin/crm/payments"_s, u"PaymentsPage"_s,
+         [](const RouteContext &c) { return new PaymentsPage(c.ctx, c.key, c.repos.crm); }},
+        {u"admin/crm/estimates"_s, u"EstimatesPage"_s,
+         [](const RouteContext &c) { return new EstimatesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/contracts"_s, u"ContractsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s, {}},         // ctx, key, crm

@@ -11,6 +11,7 @@
 #include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/document_lines.h"
+#include "modules/crm/sales/sales_format.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -80,7 +81,9 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
     _client = new QLineEdit;
     _client->setObjectName(u"documentClient"_s);
     _client->setReadOnly(true);
-    _client->setPlaceholderText(documentFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s));
+    _client->setPlaceholderText(_texts.clientHint.isEmpty()
+                                    ? documentFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s)
+                                    : _texts.clientHint);
     _client->setAccessibleName(clientLabel);
     crmTapField(_client, Glyph::magnifyingGlass, [this] {
         if (!_picking)
@@ -110,13 +113,30 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
 
     _date = new QLineEdit(date);
     _date->setObjectName(u"documentDate"_s);
-    _due = new QLineEdit(asStr(member(d, dueKey)));
+    QString due = asStr(member(d, dueKey));
+    if (due.isEmpty() && _texts.dueDefaultDays)
+        due = salesDateAfter(QDate::currentDate(), *_texts.dueDefaultDays);
+    _due = new QLineEdit(due);
     _due->setObjectName(u"documentDueDate"_s);
     column->addWidget(
         formRow({_dateField(_texts.dateLabel, _date), _dateField(_texts.dueLabel, _due)}));
 
+    if (!_texts.referenceLabel.isEmpty()) {
+        _reference = new QLineEdit(asStr(member(d, "reference_no")));
+        _reference->setObjectName(u"documentReference"_s);
+        _reference->setAccessibleName(_texts.referenceLabel);
+        // An empty second cell keeps the reference to the left half of a wide row.
+        column->addWidget(formRow({formField(_texts.referenceLabel, _reference), new QWidget}));
+    }
+
     _lines = new DocumentLines(asList(member(lookups, "taxes")), _document, items);
     column->addWidget(_lines);
+
+    if (!_texts.termsLabel.isEmpty()) {
+        _terms = documentNoteField(asStr(member(d, "terms")), u"documentTerms"_s,
+                                   _texts.termsLabel);
+        column->addWidget(formField(_texts.termsLabel, _terms));
+    }
 
     const QString clientNoteLabel = documentFormText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s);
     const QString adminNoteLabel = documentFormText(u"ghi_chu_noi_bo"_s, u"Ghi chú nội bộ"_s);
@@ -173,7 +193,9 @@ QCoro::Task<> DocumentForm::_pickClient()
     CrmRepository *repo = _repo;
     RecordSearch search = [repo](QString q) { return repo->pickContacts(std::move(q)); };
     const QString hint = documentFormText(u"go_ten_khach"_s, u"Gõ tên, email hoặc điện thoại..."_s);
-    const QString title = documentFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s);
+    const QString title = _texts.clientHint.isEmpty()
+                              ? documentFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s)
+                              : _texts.clientHint;
     _picking = true;
     const std::optional<json::object> picked =
         co_await showRecordPicker(this, hint, std::move(search), title);
@@ -205,6 +227,16 @@ QString DocumentForm::dueText() const
 QString DocumentForm::clientNote() const
 {
     return _clientNote->toPlainText().trimmed();
+}
+
+QString DocumentForm::referenceText() const
+{
+    return _reference ? _reference->text().trimmed() : QString();
+}
+
+QString DocumentForm::termsText() const
+{
+    return _terms ? _terms->toPlainText().trimmed() : QString();
 }
 
 QString DocumentForm::adminNote() const

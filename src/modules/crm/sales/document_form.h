@@ -34,6 +34,14 @@ struct DocumentFormTexts {
     QString dueLabel;
     QString dueReadKey;  // the key the second date is read from ("due_date")
     QString noLinesText; // refusal when no line is left
+    // When set, an empty second date starts this many calendar days after today.
+    std::optional<int> dueDefaultDays;
+    // The empty client box and the client picker's title; the invoice's when empty.
+    QString clientHint;
+    // When set, a reference field under the dates (read from "reference_no") and a terms field
+    // under the lines (read from "terms").
+    QString referenceLabel;
+    QString termsLabel;
 };
 
 class DocumentForm : public CrmFormDialog {
@@ -59,6 +67,8 @@ protected:
     qint64 clientId() const { return _clientId; }
     qint64 currencyId() const { return _currencyId; }
     QString clientNote() const;
+    QString referenceText() const;
+    QString termsText() const;
     QString adminNote() const;
     DocumentLines *lines() const { return _lines; }
     CrmRepository &repo() const { return *_repo; }
@@ -82,6 +92,8 @@ private:
     QLineEdit *_client = nullptr;
     QLineEdit *_date = nullptr;
     QLineEdit *_due = nullptr;
+    QLineEdit *_reference = nullptr;
+    QPlainTextEdit *_terms = nullptr;
     QPlainTextEdit *_clientNote = nullptr;
     QPlainTextEdit *_adminNote = nullptr;
     DocumentLines *_lines = nullptr;

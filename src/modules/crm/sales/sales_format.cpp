@@ -28,6 +28,11 @@ QString salesAmount(double amount)
     return text;
 }
 
+QString salesDateAfter(const QDate &from, int days)
+{
+    return from.addDays(days).toString(Qt::ISODate);
+}
+
 qint64 invoiceStatusCode(const boost::json::value &status)
 {
     return asInt(status).value_or(1);

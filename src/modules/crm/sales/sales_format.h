@@ -6,6 +6,7 @@
 //   badge(invoiceStatusLabel(code), invoiceStatusColor(code));
 
 #include <QColor>
+#include <QDate>
 #include <QString>
 #include <boost/json/value.hpp>
 
@@ -14,6 +15,10 @@ double salesNumber(const boost::json::value &v);
 
 // Two decimals, "." as the point, no grouping: 1500000 gives "1500000.00".
 QString salesAmount(double amount);
+
+// The day `days` calendar days after `from` as year-month-day: counted in dates, never in hours,
+// so a month end, a year end or a clock change moves nothing.
+QString salesDateAfter(const QDate &from, int days);
 
 // The invoice's status code: asInt of `status`, 1 when that gives none.
 qint64 invoiceStatusCode(const boost::json::value &status);

@@ -66,10 +66,10 @@ void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips, QString 
     _cardColumn = new QVBoxLayout(cardContent);
     _cardColumn->setContentsMargins(12, 12, 12, 12);
     _cardColumn->setSpacing(8);
-    auto *searchLine = new QHBoxLayout;
-    searchLine->addWidget(_search);
-    searchLine->addStretch(1);
-    _cardColumn->addLayout(searchLine);
+    _searchLine = new QHBoxLayout;
+    _searchLine->addWidget(_search);
+    _searchLine->addStretch(1);
+    _cardColumn->addLayout(_searchLine);
     _card = new WebCard(cardContent, {.accent = AppColor::border, .padding = QMargins()});
     _column->addWidget(_card);
     _column->addStretch(1);
@@ -90,6 +90,11 @@ void SalesListPage::start()
 void SalesListPage::_load()
 {
     runDetached(_loadTask(), {}, &_life);
+}
+
+void SalesListPage::addFilter(QWidget *filter)
+{
+    _searchLine->insertWidget(_searchLine->count() - 1, filter);
 }
 
 void SalesListPage::_refilter()
@@ -201,6 +206,10 @@ QWidget *SalesListPage::_table()
     rows.reserve(_answer->items.size());
     for (const json::object &r : _answer->items) {
         WebRow row = cells(r);
+        if (!_rowButtons) {
+            rows << row;
+            continue;
+        }
         auto *buttons = new QWidget;
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +217,7 @@ QWidget *SalesListPage::_table()
         line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
                                      t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
                                      [this, r] { view(r); }));
-        if (canEdit)
+        if (canEdit && rowEditable(r))
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editRowButton"_s,
                                          [this, r] { runDetached(edit(r), {}, &_life); }));
@@ -238,7 +247,7 @@ void SalesListPage::_render()
     if (_create)
         _create->setEnabled(_lookups.has_value());
     // The old parts may hold the button whose click got us here.
-    for (QWidget **old : {&_body, &_errorLabel, &_chipRow}) {
+    for (QWidget **old : {&_body, &_errorLabel, &_chipRow, &_summary}) {
         if (*old) {
             (*old)->hide();
             (*old)->deleteLater();
@@ -252,8 +261,12 @@ void SalesListPage::_render()
         return;
     }
     _card->show();
-    _chipRow = _chips();
-    _cardColumn->addWidget(_chipRow);
+    if ((_summary = summary()))
+        _column->insertWidget(1, _summary);
+    if (!_chipSet.isEmpty()) {
+        _chipRow = _chips();
+        _cardColumn->addWidget(_chipRow);
+    }
     if (!_answer) {
         _body = loadingSpinnerRow(12);
     } else {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
 class WebButton;
@@ -50,6 +51,8 @@ public:
     SalesListPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent = nullptr);
 
     const std::optional<boost::json::object> &lookups() const { return _lookups; }
+    // The last list answer shown.
+    const std::optional<CrmPage> &answer() const { return _answer; }
 
 protected:
     virtual QCoro::Task<CrmPage> fetch(qint64 page, QString query, qint64 status) = 0;
@@ -58,6 +61,8 @@ protected:
     virtual QList<WebCol> columns() const = 0;
     // The row's cells before the action buttons.
     virtual QList<WebCell> cells(const boost::json::object &row) const = 0;
+    // Whether the row offers its edit button (with the edit right); every row by default.
+    virtual bool rowEditable(const boost::json::object &) const { return true; }
     virtual void view(const boost::json::object &row) = 0;
     virtual QCoro::Task<> edit(boost::json::object row) = 0;
     virtual QCoro::Task<> remove(boost::json::object row) = 0;
@@ -67,6 +72,14 @@ protected:
     void setUp(SalesListTexts texts, QList<SalesChip> chips, QString rightsPrefix);
     // Opening: the lookups, then the first page, without waiting for either.
     void start();
+
+    // A member page with its own filters: they stand after the search field, kept across loads.
+    void addFilter(QWidget *filter);
+    QLineEdit *searchField() const { return _search; }
+    // Without row buttons the columns end with the last cell of `cells`.
+    void setRowButtons(bool shown) { _rowButtons = shown; }
+    // A card above the list, built again with every drawing of the page; none by default.
+    virtual QWidget *summary() { return nullptr; }
 
     void _load();
     void _refilter();
@@ -114,6 +127,9 @@ private:
     QVBoxLayout *_column = nullptr;
     QWidget *_card = nullptr;
     QVBoxLayout *_cardColumn = nullptr;
+    QHBoxLayout *_searchLine = nullptr;
+    QWidget *_summary = nullptr;
+    bool _rowButtons = true;
     QWidget *_chipRow = nullptr;
     QWidget *_body = nullptr;
     QWidget *_errorLabel = nullptr;
