@@ -128,7 +128,7 @@ void DocRepositoryTest::operations()
     s.server.on(method, path, Reply::ok(testjson::parsed(answer.constData())));
     QCOMPARE(awaitTask(call(s.repo)), result);
     QCOMPARE(s.server.requests().size(), 1);
-    const RecordedRequest &sent = s.server.requests().first();
+    const RecordedRequest sent = s.server.requests().first();
     QCOMPARE(sent.method, method);
     QCOMPARE(sent.path, path);
     QVERIFY(!sent.hasQuery);

@@ -229,7 +229,7 @@ void ReportsPageTest::revenueTables()
     ReportsWindow w;
     QTRY_VERIFY(w.table(u"statusTable"_s));
     const auto [from, to] = reports::monthRange(QDate::currentDate());
-    const RecordedRequest &r = w.server.requestsTo("GET", kRevenue).first();
+    const RecordedRequest r = w.server.requestsTo("GET", kRevenue).first();
     QCOMPARE(r.query, (QList<QPair<QString, QString>>{
                           {u"hotel_id"_s, u"3"_s}, {u"from"_s, from}, {u"to"_s, to}}));
     QCOMPARE(w.shown<WebButton>(u"rangeFrom"_s)->label(), from);
@@ -330,7 +330,7 @@ void ReportsPageTest::statisticsMadeOnFirstVisit()
     w.openStatistics();
     QCOMPARE(w.page->currentTab(), u"statistics"_s);
     const QDate today = QDate::currentDate();
-    const RecordedRequest &r = w.server.requestsTo("GET", kBreakdown).first();
+    const RecordedRequest r = w.server.requestsTo("GET", kBreakdown).first();
     QCOMPARE(r.query, (QList<QPair<QString, QString>>{
                           {u"hotel_id"_s, u"3"_s},
                           {u"month"_s, u"%1"_s.arg(today.month(), 2, 10, QChar(u'0'))},

@@ -299,7 +299,7 @@ void ReviewsPageTest::filterKeepsTheOtherAndTheLogPage()
     w.press(u"reviewsTabList"_s);
     w.press(u"periodFilter_this_month"_s);
     QTRY_COMPARE(w.loads(), 6);
-    const RecordedRequest &last = w.server.requestsTo("GET", kReviews).last();
+    const RecordedRequest last = w.server.requestsTo("GET", kReviews).last();
     QCOMPARE(last.query, (QList<QPair<QString, QString>>{{u"hotel_id"_s, u"3"_s},
                                                          {u"status"_s, u"pending"_s},
                                                          {u"period"_s, u"this_month"_s},

@@ -139,7 +139,7 @@ void ReminderRepositoryTest::operations()
     s.server.on(method, path, Reply::ok(testjson::parsed(answer.constData())));
     QCOMPARE(awaitTask(call(s.repo)), result);
     QCOMPARE(s.server.requests().size(), 1);
-    const RecordedRequest &r = s.server.requests().first();
+    const RecordedRequest r = s.server.requests().first();
     QCOMPARE(r.method, method);
     QCOMPARE(r.path, path);
     if (sentBody != u"-")

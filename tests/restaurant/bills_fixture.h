@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -41,6 +42,13 @@ struct PageFixture {
         stack.resize(1366, 768);
         stack.setFirstPage(new QWidget);
         stack.show();
+    }
+    ~PageFixture()
+    {
+        // Dialogs still open end their waits while the pages stand.
+        for (QDialog *d : stack.findChildren<QDialog *>())
+            d->done(QDialog::Rejected);
+        QCoreApplication::sendPostedEvents();
     }
 
     template<typename P>
