@@ -220,7 +220,8 @@ void WebTableBody::placeCell(int row, int col, QWidget *w)
     geometryFor(width());
     const QRect inner = cellRect(row, col);
     const QSize s = widgetSize(w, inner.width()).boundedTo(inner.size());
-    w->setGeometry(QStyle::alignedRect(layoutDirection(), cellAlignment(_cols.at(col).align), s, inner));
+    w->setGeometry(
+        QStyle::alignedRect(layoutDirection(), cellAlignment(_cols.at(col).align), s, inner));
 }
 
 namespace {
@@ -263,7 +264,8 @@ void WebTableBody::orderForTab(int row, int col, QWidget *w)
         if (i % cols >= r.size())
             continue;
         QWidget *next = r.at(int(i % cols)).content;
-        const QList<QWidget *> after = next && next != w ? webCellTabStops(next) : QList<QWidget *>{};
+        const QList<QWidget *> after =
+            next && next != w ? webCellTabStops(next) : QList<QWidget *>{};
         if (after.isEmpty())
             continue;
         // The last stop in the chain before the next cell's first.
@@ -385,7 +387,8 @@ void WebTableBody::paintEvent(QPaintEvent *event)
     // Not while painting: the widgets of rows just shown are made and painted in the next frame.
     if (!_pending.isEmpty() && !_makeQueued) {
         _makeQueued = true;
-        QMetaObject::invokeMethod(this, [this] { makePending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { makePending(); }, Qt::QueuedConnection);
     }
 }
 

@@ -110,8 +110,8 @@ private slots:
 
         // Scrolled into view: the rows on screen get their widgets, laid out in their cells.
         const QRect target = page.table->rowRect(200);
-        page.scroll->verticalScrollBar()->setValue(page.table->mapTo(page.scroll->widget(),
-                                                                     target.topLeft()).y());
+        page.scroll->verticalScrollBar()->setValue(
+            page.table->mapTo(page.scroll->widget(), target.topLeft()).y());
         QTRY_VERIFY(page.made.contains(200));
         QPushButton *open = page.button(u"open"_s, 200);
         QVERIFY(open);
