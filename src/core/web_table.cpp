@@ -33,6 +33,17 @@ WebCell WebCell::widget(QWidget *widget)
     return c;
 }
 
+WebCell WebCell::lazyWidget(std::function<QWidget *()> make, QSize size)
+{
+    WebCell c;
+    if (!make)
+        return c;
+    c.kind = Kind::Widget;
+    c.make = std::move(make);
+    c.lazySize = size.expandedTo({0, 0});
+    return c;
+}
+
 WebTable::WebTable(QList<WebCol> cols, QList<WebRow> rows, WebTableOptions options, QWidget *parent)
     : QWidget(parent)
 {
@@ -85,8 +96,7 @@ QString WebTable::cellText(int row, int col) const
 
 QWidget *WebTable::cellWidget(int row, int col) const
 {
-    const WebCell *c = _body->cellAt(row, col);
-    return c ? c->content : nullptr;
+    return _body->cellWidget(row, col);
 }
 
 QRect WebTable::rowRect(int row) const

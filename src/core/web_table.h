@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -50,6 +51,11 @@ struct WebCell {
                          bool bordered = false);
     // Any widget; the table takes it over and deletes it with its row.
     static WebCell widget(QWidget *widget);
+    // A widget made by `make` only when its row first shows, or when the keyboard, a screen
+    // reader or cellWidget() reaches it; until then the row is laid out as if the cell held a
+    // widget of `size`. The table takes the widget over and deletes it with its row. For row
+    // controls of long lists: a list of thousands of rows makes widgets only for those seen.
+    static WebCell lazyWidget(std::function<QWidget *()> make, QSize size);
 
     Kind kind = Kind::Empty;
     QString text;
@@ -59,6 +65,9 @@ struct WebCell {
     bool bordered = false;
     // Guarded: the accessibility layer may ask for a cell after its widget has gone.
     QPointer<QWidget> content;
+    // A lazily made widget: its maker (cleared once it has been called) and its size hint.
+    std::function<QWidget *()> make;
+    QSize lazySize;
 };
 
 using WebRow = QList<WebCell>;
@@ -84,6 +93,7 @@ public:
     const QList<WebCol> &columns() const;
     // The text of a painted cell, or of a label or button given as a widget cell.
     QString cellText(int row, int col) const;
+    // A lazily made widget cell makes its widget when asked for it.
     QWidget *cellWidget(int row, int col) const;
     // A row's area in the table's own coordinates.
     QRect rowRect(int row) const;

@@ -101,8 +101,9 @@ public:
 private:
     QWidget *content() const
     {
+        // A lazily made widget is made when a screen reader asks for it.
         const WebCell *c = isValid() && _row >= 0 ? _body->cellAt(_row, _col) : nullptr;
-        return c && c->kind == WebCell::Kind::Widget ? c->content : nullptr;
+        return c && c->kind == WebCell::Kind::Widget ? _body->cellWidget(_row, _col) : nullptr;
     }
 
     QPointer<WebTableBody> _body;

@@ -6,6 +6,7 @@
 #include "core/web_table_accessible.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,6 +28,9 @@ constexpr int kRowLine = 1;
 constexpr int kFadeMs = 200;
 constexpr QColor kStripe = argb(0x0D000000);
 constexpr QColor kHover = argb(0x14000000);
+// Lazily made widgets of the first rows are made with the rows: they are on the first screen
+// of nearly every page, and its first frame then shows them.
+constexpr int kLazyEagerRows = 40;
 
 // A short text with a digit and few blanks reads as one value (an amount with its currency, a
 // date, a date range, a code): it is kept on one line rather than broken at a blank.
@@ -80,6 +84,10 @@ WebTableBody::WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget 
     _fade.setInterval(16);
     QObject::connect(&_fade, &QTimer::timeout, this, [this] { stepFade(); });
     installWebTableAccessibility();
+    // The keyboard moving along the row widgets makes the rows next to it, so that Tab and
+    // Shift+Tab find their widgets.
+    QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
 int WebTableBody::flexSum() const
@@ -132,6 +140,7 @@ void WebTableBody::setRows(QList<WebRow> rows)
             }
     _rows = std::move(rows);
     ++_generation;
+    _pending.clear();
     for (const WebRow &row : std::as_const(_rows))
         for (qsizetype i = 0; i < row.size(); ++i)
             if (QWidget *w = row.at(i).content) {
@@ -148,6 +157,8 @@ void WebTableBody::setRows(QList<WebRow> rows)
     _current = qMin(_current, int(_rows.size()) - 1);
     _empty->setVisible(_rows.isEmpty());
     _geo.width = -1;
+    for (int r = 0; r < qMin(int(_rows.size()), kLazyEagerRows); ++r)
+        makeRow(r);
     if (isVisible())
         arrange(); // a hidden body is arranged when it shows, at its real width
     update();
@@ -161,6 +172,154 @@ const WebCell *WebTableBody::cellAt(int row, int col) const
     return &_rows.at(row).at(col);
 }
 
+QWidget *WebTableBody::cellWidget(int row, int col) const
+{
+    const WebCell *c = cellAt(row, col);
+    if (!c)
+        return nullptr;
+    if (c->make)
+        return const_cast<WebTableBody *>(this)->makeCell(row, col);
+    return c->content;
+}
+
+void WebTableBody::makeRow(int row)
+{
+    if (row < 0 || row >= _rows.size())
+        return;
+    for (int c = 0; c < qMin(_cols.size(), _rows.at(row).size()); ++c)
+        if (_rows.at(row).at(c).make)
+            makeCell(row, c);
+}
+
+QWidget *WebTableBody::makeCell(int row, int col)
+{
+    WebCell &cell = _rows[row][col];
+    if (!cell.make)
+        return cell.content;
+    // Taken first: what it makes may ask the table about this cell again.
+    const std::function<QWidget *()> make = std::exchange(cell.make, {});
+    const quint64 generation = _generation;
+    QWidget *w = make();
+    if (!w)
+        return nullptr;
+    if (generation != _generation) { // the maker replaced the rows
+        w->deleteLater();
+        return nullptr;
+    }
+    _rows[row][col].content = w;
+    w->setParent(this);
+    if (isVisible()) // else arranged when the body shows
+        placeCell(row, col, w);
+    orderForTab(row, col, w);
+    w->show();
+    return w;
+}
+
+void WebTableBody::placeCell(int row, int col, QWidget *w)
+{
+    geometryFor(width());
+    const QRect inner = cellRect(row, col);
+    const QSize s = widgetSize(w, inner.width()).boundedTo(inner.size());
+    w->setGeometry(
+        QStyle::alignedRect(layoutDirection(), cellAlignment(_cols.at(col).align), s, inner));
+}
+
+namespace {
+
+// The widgets of a cell that Tab stops at, in the order they were made.
+QList<QWidget *> webCellTabStops(QWidget *w)
+{
+    QList<QWidget *> stops;
+    if (!w)
+        return stops;
+    if (w->focusPolicy() & Qt::TabFocus)
+        stops << w;
+    for (QWidget *c : w->findChildren<QWidget *>())
+        if (c->focusPolicy() & Qt::TabFocus)
+            stops << c;
+    return stops;
+}
+
+} // namespace
+
+void WebTableBody::orderForTab(int row, int col, QWidget *w)
+{
+    // A widget made late joins the end of the window's tab chain; it is put back after the
+    // widgets of the cells before it, or before those after it.
+    const QList<QWidget *> stops = webCellTabStops(w);
+    if (stops.isEmpty())
+        return;
+    const int cols = int(_cols.size());
+    QWidget *anchor = nullptr;
+    for (qint64 i = qint64(row) * cols + col - 1; i >= 0 && !anchor; --i) {
+        const WebRow &r = _rows.at(int(i / cols));
+        if (i % cols < r.size())
+            if (QWidget *prev = r.at(int(i % cols)).content; prev && prev != w)
+                if (const QList<QWidget *> before = webCellTabStops(prev); !before.isEmpty())
+                    anchor = before.last();
+    }
+    const qint64 end = qint64(_rows.size()) * cols;
+    for (qint64 i = qint64(row) * cols + col + 1; i < end && !anchor; ++i) {
+        const WebRow &r = _rows.at(int(i / cols));
+        if (i % cols >= r.size())
+            continue;
+        QWidget *next = r.at(int(i % cols)).content;
+        const QList<QWidget *> after =
+            next && next != w ? webCellTabStops(next) : QList<QWidget *>{};
+        if (after.isEmpty())
+            continue;
+        // The last stop in the chain before the next cell's first.
+        for (QWidget *x = after.first()->previousInFocusChain(); x && x != after.first();
+             x = x->previousInFocusChain()) {
+            if (x->focusPolicy() != Qt::NoFocus && !stops.contains(x)) {
+                anchor = x;
+                break;
+            }
+        }
+        if (!anchor)
+            return;
+    }
+    if (!anchor) {
+        // No other row widget yet: after the last stop before the table.
+        for (QWidget *x = this; x; x = x->previousInFocusChain()) {
+            if (x->focusPolicy() != Qt::NoFocus && !stops.contains(x) && !isAncestorOf(x)) {
+                anchor = x;
+                break;
+            }
+            if (x->previousInFocusChain() == this)
+                break;
+        }
+    }
+    if (!anchor || anchor->window() != w->window())
+        return;
+    for (QWidget *stop : stops) {
+        QWidget::setTabOrder(anchor, stop);
+        anchor = stop;
+    }
+}
+
+void WebTableBody::makePending()
+{
+    _makeQueued = false;
+    const QList<int> rows = std::exchange(_pending, {});
+    for (int r : rows)
+        makeRow(r);
+}
+
+void WebTableBody::focusMoved(QWidget *now)
+{
+    if (!now || now == this || !isAncestorOf(now))
+        return;
+    QWidget *cell = now;
+    while (cell->parentWidget() != this)
+        cell = cell->parentWidget();
+    const int row = rowAt(cell->geometry().center().y());
+    if (row < 0)
+        return;
+    for (int r : {row, row + 1, row - 1})
+        makeRow(r);
+}
+
 QString WebTableBody::cellText(int row, int col) const
 {
     const WebCell *c = cellAt(row, col);
@@ -168,11 +327,14 @@ QString WebTableBody::cellText(int row, int col) const
         return {};
     if (c->kind != WebCell::Kind::Widget)
         return c->text;
-    if (auto *label = qobject_cast<QLabel *>(c->content))
+    QWidget *w = cellWidget(row, col);
+    if (!w)
+        return {};
+    if (auto *label = qobject_cast<QLabel *>(w))
         return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(c->content))
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
         return button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
-    return c->content->accessibleName();
+    return w->accessibleName();
 }
 
 int WebTableBody::heightFor(int width) const
@@ -215,8 +377,19 @@ void WebTableBody::paintEvent(QPaintEvent *event)
     p.fillRect(QRect(0, _geo.headHeight, width(), kHeadLine), AppColor::border);
     const auto &top = _geo.rowTop;
     int r = int(std::upper_bound(top.begin(), top.end(), clip.top()) - top.begin()) - 1;
-    for (r = qMax(0, r); r < _rows.size() && top[r] <= clip.bottom(); ++r)
+    for (r = qMax(0, r); r < _rows.size() && top[r] <= clip.bottom(); ++r) {
         paintRow(p, r);
+        const WebRow &row = _rows.at(r);
+        if (std::any_of(row.begin(), row.end(), [](const WebCell &c) { return bool(c.make); }) &&
+            !_pending.contains(r))
+            _pending.append(r);
+    }
+    // Not while painting: the widgets of rows just shown are made and painted in the next frame.
+    if (!_pending.isEmpty() && !_makeQueued) {
+        _makeQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { makePending(); }, Qt::QueuedConnection);
+    }
 }
 
 void WebTableBody::mouseMoveEvent(QMouseEvent *event)
@@ -327,6 +500,10 @@ int WebTableBody::cellHeight(int row, int col, int inner) const
     case WebCell::Kind::Badge:
         return _badgeHeight;
     case WebCell::Kind::Widget: {
+        if (c.lazySize.isValid())
+            return c.lazySize.height();
+        if (!c.content)
+            return 0;
         const QSize s = widgetSize(c.content, inner);
         return s.height();
     }

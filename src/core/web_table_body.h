@@ -28,6 +28,10 @@ public:
     const QList<WebCol> &cols() const { return _cols; }
 
     const WebCell *cellAt(int row, int col) const;
+    // A cell's widget; a lazily made one is made now.
+    QWidget *cellWidget(int row, int col) const;
+    // Makes the lazily made widgets of a row.
+    void makeRow(int row);
     // What a cell says: its painted text, or a label's text or a button's name.
     QString cellText(int row, int col) const;
     // Goes up with every setRows, so that cached views of the rows know they are stale.
@@ -74,6 +78,11 @@ private:
     const Geometry &geometryFor(int width) const;
     QRect cellRect(int row, int col) const;
     void arrange();
+    QWidget *makeCell(int row, int col);
+    void placeCell(int row, int col, QWidget *w);
+    void orderForTab(int row, int col, QWidget *w);
+    void makePending();
+    void focusMoved(QWidget *now);
     void paintRow(QPainter &p, int r) const;
     void tap(int row);
     void setHover(int row);
@@ -106,4 +115,6 @@ private:
     int _pressed = -1;
     int _current = -1;
     quint64 _generation = 0;
+    QList<int> _pending; // rows painted before their lazy widgets were made
+    bool _makeQueued = false;
 };

@@ -60,26 +60,30 @@ QWidget *ReminderPage::_remindersTab()
         row << WebCell::badge(on ? onText : offText, on ? kReminderListGreen : kReminderListGrey);
         if (canEdit || canDelete) {
             const int count = (canEdit ? 2 : 0) + (canDelete ? 1 : 0);
-            row << WebCell::widget(new ReminderRowActions(
-                count,
-                [this, r, canEdit, canDelete, editTip, sendTip, deleteTip] {
-                    QList<QWidget *> buttons;
-                    if (canEdit) {
-                        buttons << reminderRowButton(
-                            Glyph::pen, AppColor::secondary, editTip, u"editReminder"_s,
-                            [this, r] { runDetached(_reminderDialog(r), {}, &_life); });
-                        buttons << reminderRowButton(ReminderGlyph::paperPlane, AppColor::info,
-                                                     sendTip, u"testSendReminder"_s, [this, r] {
-                                                         runDetached(_testSend(r), {}, &_life);
-                                                     });
-                    }
-                    if (canDelete)
-                        buttons << reminderRowButton(
-                            Glyph::trash, AppColor::danger, deleteTip, u"deleteReminder"_s,
-                            [this, r] { runDetached(_deleteReminder(r), {}, &_life); });
-                    return buttons;
+            auto build = [this, r, canEdit, canDelete, editTip, sendTip, deleteTip] {
+                QList<QWidget *> buttons;
+                if (canEdit) {
+                    buttons << reminderRowButton(
+                        Glyph::pen, AppColor::secondary, editTip, u"editReminder"_s,
+                        [this, r] { runDetached(_reminderDialog(r), {}, &_life); });
+                    buttons << reminderRowButton(
+                        ReminderGlyph::paperPlane, AppColor::info, sendTip, u"testSendReminder"_s,
+                        [this, r] { runDetached(_testSend(r), {}, &_life); });
+                }
+                if (canDelete)
+                    buttons << reminderRowButton(
+                        Glyph::trash, AppColor::danger, deleteTip, u"deleteReminder"_s,
+                        [this, r] { runDetached(_deleteReminder(r), {}, &_life); });
+                return buttons;
+            };
+            // The table makes the cell when its row shows; the cell makes its buttons when it
+            // is painted or reached.
+            const QSize size(count * 28 + (count - 1) * 4, 28);
+            row << WebCell::lazyWidget(
+                [count, build = std::move(build), actionsTitle] {
+                    return new ReminderRowActions(count, build, actionsTitle);
                 },
-                actionsTitle));
+                size);
         } else {
             row << WebCell();
         }

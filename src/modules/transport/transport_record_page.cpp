@@ -88,20 +88,26 @@ WebCell RecordPage::actionsCell(const json::object &record)
 {
     if (!canManage())
         return {};
-    auto *actions = new QWidget;
-    auto *line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
     // A record without a usable id would be saved as a new one: no edit for it.
-    if (asInt(member(record, "id")).value_or(0) > 0)
-        line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
-                                      commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
-                                      [this, record] { _form(record); }));
-    line->addWidget(rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                                  u"transportDeleteButton"_s,
-                                  [this, record] { askRemove(record); }));
-    line->addStretch(1);
-    return WebCell::widget(actions);
+    const bool editable = asInt(member(record, "id")).value_or(0) > 0;
+    // Made when the row first shows: a list of thousands makes only the buttons seen.
+    return WebCell::lazyWidget(
+        [this, record, editable] {
+            auto *actions = new QWidget;
+            auto *line = new QHBoxLayout(actions);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(2);
+            if (editable)
+                line->addWidget(
+                    rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
+                                  u"transportEditButton"_s, [this, record] { _form(record); }));
+            line->addWidget(
+                rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                              u"transportDeleteButton"_s, [this, record] { askRemove(record); }));
+            line->addStretch(1);
+            return actions;
+        },
+        rowIconButtonsSize(editable ? 2 : 1));
 }
 
 void RecordPage::askRemove(json::object record)

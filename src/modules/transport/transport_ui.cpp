@@ -53,6 +53,11 @@ QToolButton *rowIconButton(char32_t glyph, const QColor &color, const QString &t
     return b;
 }
 
+QSize rowIconButtonsSize(int count)
+{
+    return count > 0 ? QSize(count * 30 + (count - 1) * 2, 28) : QSize(0, 28);
+}
+
 QFont codeFont()
 {
     static const QFont font = [] {

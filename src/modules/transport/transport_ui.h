@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <boost/json/value.hpp>
 #include <functional>
@@ -33,6 +34,8 @@ void toast(QWidget *context, const QString &text);
 // An 18-pixel icon button of a table row, named for screen readers by its tooltip.
 QToolButton *rowIconButton(char32_t glyph, const QColor &color, const QString &tip,
                            const QString &objectName, std::function<void()> onPressed);
+// The size of `count` row icon buttons side by side with 2 between.
+QSize rowIconButtonsSize(int count);
 
 // A fixed-pitch font for booking numbers and registration plates.
 QFont codeFont();

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QToolButton>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -336,6 +337,14 @@ QWidget *InventoryItemsPage::_itemsTable()
     const QIcon ledgerIcon = faIcon(Glyph::rotate, AppColor::secondary);
     const QString editTip = t(u"admin.app.common.sua"_s, u"Sửa"_s);
     const QString ledgerTip = itemsText(u"the_kho"_s, u"Thẻ kho"_s);
+    // The row buttons' size, for the rows laid out before their buttons are made.
+    const QSize buttonSize = [&] {
+        const std::unique_ptr<QToolButton> sample(itemsRowButton(editIcon, editTip, {}));
+        return sample->sizeHint();
+    }();
+    const int buttonCount = manage ? 2 : 1;
+    const QSize actionsSize(buttonCount * buttonSize.width() + (buttonCount - 1) * 2,
+                            buttonSize.height());
     QList<WebRow> rows;
     rows.reserve(_items.size());
     for (const json::object &item : _items) {
@@ -351,22 +360,27 @@ QWidget *InventoryItemsPage::_itemsTable()
         row << WebCell(itemPurchaseUnitText(item));
         row << WebCell(stockQuantityText(member(item, "min_stock")));
         row << WebCell(formatMoney(member(item, "last_cost")));
-        auto *actions = new QWidget;
-        auto *actionRow = new QHBoxLayout(actions);
-        actionRow->setContentsMargins(0, 0, 0, 0);
-        actionRow->setSpacing(2);
-        if (manage) {
-            QToolButton *edit = itemsRowButton(editIcon, editTip, u"itemEdit"_s);
-            connect(edit, &QToolButton::clicked, this,
-                    [this, item] { runDetached(_openItemForm(item), {}, &_life); });
-            actionRow->addWidget(edit);
-        }
-        QToolButton *ledger = itemsRowButton(ledgerIcon, ledgerTip, u"itemLedger"_s);
-        connect(ledger, &QToolButton::clicked, this,
-                [this, item] { runDetached(_showLedger(item), {}, &_life); });
-        actionRow->addWidget(ledger);
-        actionRow->addStretch(1);
-        row << WebCell::widget(actions);
+        // Made when the row first shows: a list of thousands makes only the buttons seen.
+        row << WebCell::lazyWidget(
+            [this, item, manage, editIcon, editTip, ledgerIcon, ledgerTip] {
+                auto *actions = new QWidget;
+                auto *actionRow = new QHBoxLayout(actions);
+                actionRow->setContentsMargins(0, 0, 0, 0);
+                actionRow->setSpacing(2);
+                if (manage) {
+                    QToolButton *edit = itemsRowButton(editIcon, editTip, u"itemEdit"_s);
+                    connect(edit, &QToolButton::clicked, this,
+                            [this, item] { runDetached(_openItemForm(item), {}, &_life); });
+                    actionRow->addWidget(edit);
+                }
+                QToolButton *ledger = itemsRowButton(ledgerIcon, ledgerTip, u"itemLedger"_s);
+                connect(ledger, &QToolButton::clicked, this,
+                        [this, item] { runDetached(_showLedger(item), {}, &_life); });
+                actionRow->addWidget(ledger);
+                actionRow->addStretch(1);
+                return actions;
+            },
+            actionsSize);
         rows.append(std::move(row));
     }
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

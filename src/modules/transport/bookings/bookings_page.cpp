@@ -139,7 +139,7 @@ void TransportBookingsPage::_showTable()
              WebCell(asStr(member(b, "pickup_datetime"))),
              WebCell(formatCurrency(member(b, "total"), asStr(member(b, "currency")))),
              WebCell::badge(payment, payment == u"paid" ? AppColor::success : AppColor::secondary),
-             WebCell::badge(status, _statusColor(status)), WebCell::widget(_rowActions(b))});
+             WebCell::badge(status, _statusColor(status)), _rowActions(b)});
     }
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QList<WebCol> cols{
@@ -156,27 +156,36 @@ void TransportBookingsPage::_showTable()
     _frame->setTable(table);
 }
 
-QWidget *TransportBookingsPage::_rowActions(const json::object &row)
+WebCell TransportBookingsPage::_rowActions(const json::object &row)
 {
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    auto *actions = new QWidget;
-    auto *line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
-    line->addWidget(rowIconButton(Glyph::eye, AppColor::info, commonText(u"xem"_s, u"Xem"_s),
-                                  u"transportViewButton"_s,
-                                  [this, id] { runDetached(_detail(id), {}, &_life); }));
     // A row without a usable id would be saved as a new booking: no edit for it.
-    if (id > 0 && _ctx.can(u"transport.bookings.edit"_s))
-        line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
-                                      commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
-                                      [this, row] { runDetached(_form(row), {}, &_life); }));
-    if (_ctx.can(u"transport.bookings.delete"_s))
-        line->addWidget(rowIconButton(Glyph::trash, AppColor::danger,
-                                      commonText(u"xoa"_s, u"Xóa"_s), u"transportDeleteButton"_s,
-                                      [this, row] { runDetached(_delete(row), {}, &_life); }));
-    line->addStretch(1);
-    return actions;
+    const bool editable = id > 0 && _ctx.can(u"transport.bookings.edit"_s);
+    const bool removable = _ctx.can(u"transport.bookings.delete"_s);
+    // Made when the row first shows: a list of thousands makes only the buttons seen.
+    return WebCell::lazyWidget(
+        [this, row, id, editable, removable] {
+            auto *actions = new QWidget;
+            auto *line = new QHBoxLayout(actions);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(2);
+            line->addWidget(rowIconButton(Glyph::eye, AppColor::info,
+                                          commonText(u"xem"_s, u"Xem"_s), u"transportViewButton"_s,
+                                          [this, id] { runDetached(_detail(id), {}, &_life); }));
+            if (editable)
+                line->addWidget(
+                    rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
+                                  u"transportEditButton"_s,
+                                  [this, row] { runDetached(_form(row), {}, &_life); }));
+            if (removable)
+                line->addWidget(
+                    rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                                  u"transportDeleteButton"_s,
+                                  [this, row] { runDetached(_delete(row), {}, &_life); }));
+            line->addStretch(1);
+            return actions;
+        },
+        rowIconButtonsSize(1 + int(editable) + int(removable)));
 }
 
 QCoro::Task<> TransportBookingsPage::_form(std::optional<json::object> row)

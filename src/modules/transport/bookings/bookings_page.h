@@ -22,6 +22,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct WebCell;
+
 class TransportRepository;
 class WebButton;
 template<typename T>
@@ -44,7 +46,7 @@ private:
     QCoro::Task<> _load();
     void _refreshHeader();
     void _showTable();
-    QWidget *_rowActions(const boost::json::object &row);
+    WebCell _rowActions(const boost::json::object &row);
     QCoro::Task<> _form(std::optional<boost::json::object> row);
     QCoro::Task<> _detail(qint64 id);
     QCoro::Task<> _delete(boost::json::object row);
