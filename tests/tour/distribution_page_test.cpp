@@ -290,7 +290,8 @@ void DistributionPageTest::blankPartnerSendsNothing()
     f.type(f.create(), u"partnerName"_s, u"   "_s);
     f.press(u"partnerKeyCreate"_s, f.create());
     QTRY_VERIFY(!f.create());
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addPartnerKeyButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addPartnerKeyButton"_s) &&
+                f.shown<QAbstractButton>(u"addPartnerKeyButton"_s)->isEnabled());
     QCOMPARE(f.count("POST", kDist), 0);
     QVERIFY(!f.shown<QWidget>(u"newKeyCard"_s));
 }

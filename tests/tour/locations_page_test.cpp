@@ -291,7 +291,8 @@ void LocationsPageTest::deleteAsksWithName()
     QCOMPARE(ask->findChild<QLabel *>(u"confirmMessage"_s)->text(), u"Xóa địa điểm \"Huế\"?"_s);
     QTest::keyClick(ask, Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteLocationButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteLocationButton"_s) &&
+                f.shown<QAbstractButton>(u"deleteLocationButton"_s)->isEnabled());
     QCOMPARE(f.count("DELETE", kLocations + u"/5"_s), 0);
     f.press(u"deleteLocationButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
@@ -331,7 +332,7 @@ void LocationsPageTest::seedAsksAndReportsCounts()
                      : u"Thêm đủ 34 tỉnh/thành phố Việt Nam? Trùng tên sẽ bị bỏ qua."_s);
     f.press(u"confirmNo"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(button)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(button) && f.shown<QAbstractButton>(button)->isEnabled());
     QCOMPARE(f.count("POST", path), 0);
     f.press(button);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
