@@ -1,6 +1,9 @@
 #include "modules/tour/tour_ui.h"
 
+#include "core/app_theme.h"
 #include "core/form_guards.h"
+#include "core/i18n.h"
+#include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
@@ -23,6 +26,30 @@ WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
     b->setAccessibleName(tip);
     b->setFixedSize(28, 28);
     return b;
+}
+
+QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,
+                            const QString &deleteName, std::function<void()> onDelete)
+{
+    auto *buttons = new QWidget;
+    auto *line = new QHBoxLayout(buttons);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    if (shown) {
+        const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
+                                const QString &name, std::function<void()> onPressed) {
+            WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
+            button->setFixedSize(26, 26);
+            button->setIconSize(QSize(18, 18));
+            line->addWidget(button);
+        };
+        add(Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s), editName,
+            std::move(onEdit));
+        add(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName,
+            std::move(onDelete));
+    }
+    line->addStretch(1);
+    return buttons;
 }
 
 std::optional<qint64> tourRowId(const json::object &row)

@@ -26,6 +26,11 @@ WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
                          const QString &name, std::function<void()> onPressed,
                          bool outlined = false);
 
+// A row's edit and delete buttons (26 px, named `editName` and `deleteName`), in a cell that is
+// empty when `shown` is false: without the right, or without a readable id.
+QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,
+                            const QString &deleteName, std::function<void()> onDelete);
+
 // The row's record id; none when "id" is unreadable or not above 0, so that no action
 // addresses record 0 or creates a copy in place of an edit.
 std::optional<qint64> tourRowId(const boost::json::object &row);

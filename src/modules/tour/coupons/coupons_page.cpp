@@ -154,28 +154,12 @@ QWidget *CouponsPage::_table()
     QList<WebRow> rows;
     rows.reserve(_rows.size());
     for (const json::object &c : std::as_const(_rows)) {
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
         // Without a readable id an edit would create a new coupon and a delete address record 0.
         const std::optional<qint64> id = tourRowId(c);
-        if (canManage && id) {
-            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
-                                    const QString &name, std::function<void()> onPressed) {
-                WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
-                button->setFixedSize(26, 26);
-                button->setIconSize(QSize(18, 18));
-                line->addWidget(button);
-            };
-            add(Glyph::pen, AppColor::primary, couponsCommon(u"sua"_s, u"Sửa"_s),
-                u"editCouponButton"_s,
-                [this, id] { _gate.run([this, id] { return _openForm(id); }); });
-            add(Glyph::trash, AppColor::danger, couponsCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteCouponButton"_s,
-                [this, c] { _gate.run([this, c] { return _delete(c); }); });
-        }
-        line->addStretch(1);
+        QWidget *buttons = tourEditDeleteCell(
+            canManage && id.has_value(), u"editCouponButton"_s,
+            [this, id] { _gate.run([this, id] { return _openForm(id); }); },
+            u"deleteCouponButton"_s, [this, c] { _gate.run([this, c] { return _delete(c); }); });
         WebRow row;
         row << WebCell::plain(asStr(member(c, "code")), {}, QFont::DemiBold);
         row << tourOneLine(asStr(member(c, "description")));

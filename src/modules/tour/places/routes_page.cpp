@@ -314,27 +314,12 @@ QWidget *RoutesPage::_table()
     QList<WebRow> rows;
     rows.reserve(_rows.size());
     for (const json::object &r : std::as_const(_rows)) {
-        auto *buttons = new QWidget;
-        auto *line = new QHBoxLayout(buttons);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
         // Without a readable id an edit would create a copy and a delete address record 0.
         const std::optional<qint64> id = tourRowId(r);
-        if (canManage && id) {
-            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
-                                    const QString &name, std::function<void()> onPressed) {
-                WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
-                button->setFixedSize(26, 26);
-                button->setIconSize(QSize(18, 18));
-                line->addWidget(button);
-            };
-            add(Glyph::pen, AppColor::primary, routesCommon(u"sua"_s, u"Sửa"_s),
-                u"editRouteButton"_s,
-                [this, id] { _gate.run([=, this] { return _openForm(id); }); });
-            add(Glyph::trash, AppColor::danger, routesCommon(u"xoa"_s, u"Xóa"_s),
-                u"deleteRouteButton"_s, [this, r] { _gate.run([=, this] { return _delete(r); }); });
-        }
-        line->addStretch(1);
+        QWidget *buttons = tourEditDeleteCell(
+            canManage && id.has_value(), u"editRouteButton"_s,
+            [this, id] { _gate.run([=, this] { return _openForm(id); }); }, u"deleteRouteButton"_s,
+            [this, r] { _gate.run([=, this] { return _delete(r); }); });
         WebRow row;
         row << tourOneLine(asStr(member(r, "tour_name")));
         row << tourOneLine(asStr(member(r, "from_name")));
