@@ -4,9 +4,11 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/web_button.h"
+#include "modules/tour/tour_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -48,4 +50,17 @@ PaginationBar::PaginationBar(qint64 page, qint64 pageCount, std::function<void(q
     row->addWidget(paginationChevron(Glyph::chevronRight,
                                      t(u"admin.app.common.trang_sau"_s, u"Trang sau"_s),
                                      u"pagerForward"_s, go(page < pageCount, page + 1)));
+}
+
+QWidget *tourTableWithPager(QWidget *table, qint64 page, qint64 total, qint64 perPage,
+                            std::function<void(qint64)> onPage)
+{
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(table);
+    if (total > perPage)
+        column->addWidget(
+            new PaginationBar(page, tourPageCount(total, perPage), std::move(onPage)));
+    return list;
 }

@@ -17,3 +17,7 @@ public:
     PaginationBar(qint64 page, qint64 pageCount, std::function<void(qint64)> onPage,
                   QWidget *parent = nullptr);
 };
+
+// A list's table with the pager under it when the rows run past one page.
+QWidget *tourTableWithPager(QWidget *table, qint64 page, qint64 total, qint64 perPage,
+                            std::function<void(qint64)> onPage);

@@ -179,16 +179,10 @@ void TourBookingsPage::_render()
         _errorCard = errorCard(*_error);
         _column->insertWidget(2, _errorCard);
     }
-    _list = new QWidget;
-    auto *column = new QVBoxLayout(_list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_table());
-    if (_total > _perPage)
-        column->addWidget(
-            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
-                _page = page;
-                _load();
-            }));
+    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+        _page = page;
+        _load();
+    });
     _listLayout->addWidget(_list);
     _showActing();
 }

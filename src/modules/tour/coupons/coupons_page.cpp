@@ -134,16 +134,10 @@ void CouponsPage::_render()
         _errorCard = errorCard(*_error);
         _column->insertWidget(_column->indexOf(_card), _errorCard);
     }
-    _list = new QWidget;
-    auto *column = new QVBoxLayout(_list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_table());
-    if (_total > _perPage)
-        column->addWidget(
-            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
-                _page = page;
-                _load();
-            }));
+    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+        _page = page;
+        _load();
+    });
     _listLayout->addWidget(_list);
     _gate.show();
 }

@@ -376,16 +376,10 @@ void LocationsPage::_render()
         _seedCard->setObjectName(u"seedResultCard"_s);
         _column->insertWidget(_column->indexOf(_card), _seedCard);
     }
-    _list = new QWidget;
-    auto *column = new QVBoxLayout(_list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_table());
-    if (_perPage < _total)
-        column->addWidget(
-            new PaginationBar(_page, tourPageCount(_total, _perPage), [this](qint64 page) {
-                _page = page;
-                _load();
-            }));
+    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+        _page = page;
+        _load();
+    });
     _listLayout->addWidget(_list);
     _gate.show();
 }
