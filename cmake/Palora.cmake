@@ -39,6 +39,17 @@ endif()
 
 option(PALORA_UNITY "Compile each library in batches of sources" ON)
 
+# The test build links its libraries as shared objects: two hundred test programs then each link
+# in a moment instead of copying the whole program, and a changed library relinks alone (no program
+# waits on a shared library's file). The shipped program links statically.
+option(PALORA_SHARED_LIBS "Build the libraries as shared objects" OFF)
+if(PALORA_SHARED_LIBS)
+  set(PALORA_LIBRARY_KIND SHARED)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+else()
+  set(PALORA_LIBRARY_KIND STATIC)
+endif()
+
 function(palora_apply_defaults target)
   target_compile_options(${target} PRIVATE ${PALORA_WARNINGS})
   target_compile_definitions(${target} PRIVATE ${PALORA_DEFINES})
@@ -52,6 +63,34 @@ function(palora_pch_target)
                         QCoro6::Core QCoro6::Network Boost::json)
   palora_apply_defaults(palora_pch)
   target_precompile_headers(palora_pch PRIVATE ${PALORA_PCH})
+endfunction()
+
+# Test programs share a header of their own: on top of the common one it holds Qt Test, the
+# scripted server and the widget helpers that nearly every test reads, which otherwise cost each
+# test object more time than its own code.
+set(PALORA_TEST_PCH ${PALORA_PCH}
+    <QtTest/QTest> <QtTest/QSignalSpy> <QtWidgets/QApplication> <QtWidgets/QDialog>
+    <QtWidgets/QLineEdit> <QtWidgets/QComboBox> <QtWidgets/QCheckBox> <QtWidgets/QPlainTextEdit>
+    <QtWidgets/QScrollArea> <QtWidgets/QTableWidget>
+    ${CMAKE_SOURCE_DIR}/tests/support/test_server.h ${CMAKE_SOURCE_DIR}/tests/support/task_wait.h
+    ${CMAKE_SOURCE_DIR}/tests/support/widget_driver.h ${CMAKE_SOURCE_DIR}/tests/support/notice_probe.h
+    ${CMAKE_SOURCE_DIR}/tests/support/json_text.h ${CMAKE_SOURCE_DIR}/src/core/api_client.h
+    ${CMAKE_SOURCE_DIR}/src/core/json_utils.h ${CMAKE_SOURCE_DIR}/src/core/notices.h
+    ${CMAKE_SOURCE_DIR}/src/core/navigation.h ${CMAKE_SOURCE_DIR}/src/core/web_table.h
+    ${CMAKE_SOURCE_DIR}/src/core/web_button.h ${CMAKE_SOURCE_DIR}/src/core/web_badge.h)
+
+# A test's own code drives the pages and is not worth optimising: in the test build it is compiled
+# without optimisation, which halves its code generation. The libraries it drives keep theirs.
+set(PALORA_TEST_CODE_OPTIONS $<$<CONFIG:Test>:-O0>)
+
+# The target that owns the test programs' header; it is declared where the test programs are, so
+# that Qt Test's per-folder definitions match theirs.
+function(palora_test_pch_target)
+  add_library(palora_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(palora_test_pch PRIVATE palora_test_support palora_everything)
+  palora_apply_defaults(palora_test_pch)
+  target_compile_options(palora_test_pch PRIVATE ${PALORA_TEST_CODE_OPTIONS})
+  target_precompile_headers(palora_test_pch PRIVATE ${PALORA_TEST_PCH})
 endfunction()
 
 function(palora_use_pch target)
@@ -77,7 +116,7 @@ function(palora_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${PALORA_LIBRARY_KIND} ${sources})
   # A file added to or removed from the library must be seen by the moc step, whose own
   # dependencies do not notice it: when the list changes, its stamp is removed so it runs again.
   string(REPLACE ";" "\n" source_list "${sources}")
@@ -128,7 +167,8 @@ function(palora_test source)
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE palora_test_support palora_everything)
   palora_apply_defaults(${target})
-  palora_use_pch(${target})
+  target_compile_options(${target} PRIVATE ${PALORA_TEST_CODE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM palora_test_pch)
   # A test's class is moc'ed into its own source, so the generated collection unit is empty:
   # it needs no precompiled header.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
