@@ -437,8 +437,10 @@ private:
         column->addStretch(1);
         QWidget *old = _scroll->takeWidget();
         _scroll->setWidget(content);
-        if (old)
+        if (old) {
+            old->hide();
             old->deleteLater();
+        }
         _syncButtons();
         if (!focused.isEmpty())
             if (auto *again = findChild<QWidget *>(focused); again && again->isEnabled())
