@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(table->cellText(1, 3), u"0"_s);
         QCOMPARE(table->cellText(1, 4), u"0"_s);
         QCOMPARE(table->cellText(1, 5), u"Hết thời gian"_s);
-        QTRY_COMPARE(shown<WebButton>(page.get(), u"channelLogsButton"_s)->text(), u"Tải lại"_s);
+        QTRY_COMPARE(textOf(page.get(), u"channelLogsButton"_s), u"Tải lại"_s);
         // The log is not reloaded with the page.
         press(page.get(), u"channelReload"_s);
         QTRY_COMPARE(server.requestsTo("GET", managerPath).size(), 2);

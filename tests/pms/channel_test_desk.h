@@ -19,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -65,6 +67,7 @@ struct ChannelDesk {
     // Starts a dialog over the desk's own window; its answer lands in the returned holder.
     std::shared_ptr<std::optional<bool>> start(QCoro::Task<bool> dialog)
     {
+        host.show();
         auto answer = std::make_shared<std::optional<bool>>();
         runDetached(keepAnswer(std::move(dialog), answer));
         return answer;
@@ -86,6 +89,29 @@ T *shown(const QWidget *root, const QString &name)
         if (w->isVisibleTo(root->window()))
             return w;
     return nullptr;
+}
+
+// The text a person reads on the visible widget of that name; empty while there is none.
+inline QString textOf(const QWidget *root, const QString &name)
+{
+    QWidget *w = shown<QWidget>(root, name);
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    return {};
+}
+
+// The visible line edit of that name, once it is there.
+inline QLineEdit *lineEdit(const QWidget *root, const QString &name)
+{
+    QLineEdit *edit = nullptr;
+    [&] { QTRY_VERIFY2((edit = shown<QLineEdit>(root, name)), qPrintable(name)); }();
+    return edit;
 }
 
 inline QDialog *openDialog(const QString &name)
