@@ -72,6 +72,15 @@ QString pctFiltered(const QString &text)
     return out;
 }
 
+// While typing, a minus at the very end also stays: a negative number is typed sign first.
+QString pctTyping(const QString &text)
+{
+    QString out = pctFiltered(text);
+    if (text.endsWith(u'-'))
+        out += u'-';
+    return out;
+}
+
 // An integer when the text reads as one, else a real number when it reads as one, else 0.
 json::value pctValue(const QString &typed)
 {
@@ -441,7 +450,7 @@ private:
                 o["channel_room_type_name"] = toJson(row->roomLabel.trimmed());
                 o["channel_rate_plan_id"] = toJson(row->rateId.trimmed());
                 o["channel_rate_plan_name"] = toJson(row->rateLabel.trimmed());
-                o["rate_adjust_pct"] = pctValue(row->rateAdjustPct);
+                o["rate_adjust_pct"] = pctValue(pctFiltered(row->rateAdjustPct));
                 mappings.append(std::move(o));
             }
         if (mappings.isEmpty()) {
@@ -699,7 +708,7 @@ private:
         edit->setAccessibleName(t(u"admin.app.channel_manager.rate_adjust_pct"_s, u"Adj%"_s));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, row](const QString &text) {
-            const QString kept = pctFiltered(text);
+            const QString kept = pctTyping(text);
             if (kept != text) {
                 const int cursor = edit->cursorPosition() - int(text.size() - kept.size());
                 edit->setText(kept);
