@@ -263,6 +263,55 @@ private slots:
         QTRY_VERIFY(!page->busyKey());
     }
 
+    // A sync may take the server longer than an ordinary request is allowed.
+    void syncOutlivesTheOrdinaryTimeLimit()
+    {
+        TestServer server;
+        server.on("GET", managerPath, Reply::ok(managerData("channex")));
+        server.on("POST", path("/sync-now"),
+                  Reply::ok(json::object{{"success", true}, {"message", "Đã kéo 2 đặt phòng"}})
+                      .withDelay(900));
+        server.on("POST", path("/test-connection"),
+                  Reply::ok(json::object{{"success", true}}).withDelay(900));
+        ChannelDesk desk(server);
+        desk.api.setTimeLimits(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        auto page = desk.open();
+        press(page.get(), u"channelTest_channex"_s);
+        QTRY_COMPARE(noticeText(), noConnectionText());
+        QTRY_VERIFY(!page->busyKey());
+        press(page.get(), u"channelSync_channex"_s);
+        answerQuestion(true);
+        QTRY_COMPARE(page->busyKey(), std::optional<QString>(u"sync:channex"_s));
+        QCOMPARE(textOf(page.get(), u"channelSync_channex"_s), u"Đang đồng bộ..."_s);
+        QTRY_COMPARE_WITH_TIMEOUT(noticeText(), u"Đã kéo 2 đặt phòng"_s, 3000);
+        QTRY_VERIFY(!page->busyKey());
+    }
+
+    // A Beds24 connect changes the stored state: the page reloads however the dialog closes.
+    void configurationDialogChangesReloadThePage()
+    {
+        TestServer server;
+        server.on("GET", managerPath, Reply::ok(managerData("channex")));
+        server.on("GET", path("/config"),
+                  Reply::ok(json::object{{"beds24", {{"connected", false}}}}));
+        server.on("POST", path("/beds24/connect"),
+                  Reply::ok(json::object{{"success", true},
+                                         {"message", "Đã kết nối"},
+                                         {"config", {{"beds24", {{"connected", true}}}}}}));
+        ChannelDesk desk(server);
+        auto page = desk.open();
+        press(page.get(), u"channelConfigure_beds24"_s);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog(u"channelConfigDialog"_s)));
+        lineEdit(dialog, u"beds24InviteCode"_s)->setText(u"INV"_s);
+        press(dialog, u"beds24ConnectInvite"_s);
+        QTRY_COMPARE(noticeText(), u"Đã kết nối"_s);
+        QTRY_VERIFY(shown(dialog, u"beds24Disconnect"_s));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_COMPARE(server.requestsTo("GET", managerPath).size(), 2);
+        QVERIFY(!page->busyKey());
+    }
+
     void testFailureIsAnErrorNotice()
     {
         TestServer server;

@@ -87,7 +87,9 @@ public:
         scroll->setFixedWidth(kAddPropertyWidth);
         const int room = parent ? parent->window()->height() - 48 - 150 : 420;
         scroll->setMaximumHeight(std::max(200, room));
-        scroll->setWidget(content);
+        channelFitScroll(scroll, content, kAddPropertyWidth, scroll->maximumHeight());
+        _scroll = scroll;
+        _content = content;
         column->addWidget(scroll);
 
         auto *buttons = new QHBoxLayout;
@@ -150,6 +152,10 @@ private:
             flow->addWidget(chip);
         }
         _chips->setVisible(!_properties.isEmpty());
+        _content->adjustSize();
+        QLayout *layout = _content->layout();
+        _scroll->setMinimumHeight(std::min(layout->totalHeightForWidth(kAddPropertyWidth) + 2,
+                                           _scroll->maximumHeight()));
     }
 
     QCoro::Task<> _fetchList()
@@ -219,6 +225,8 @@ private:
     QList<json::object> _properties;
 
     WebButton *_fetch;
+    QScrollArea *_scroll;
+    QWidget *_content;
     QWidget *_chips;
     QPushButton *_cancel;
     WebButton *_add;

@@ -435,12 +435,7 @@ private:
             _fieldsBody(column);
         }
         column->addStretch(1);
-        QWidget *old = _scroll->takeWidget();
-        _scroll->setWidget(content);
-        if (old) {
-            old->hide();
-            old->deleteLater();
-        }
+        channelFitScroll(_scroll, content, kConfigContentWidth - 8, _scroll->maximumHeight());
         _syncButtons();
         if (!focused.isEmpty())
             if (auto *again = findChild<QWidget *>(focused); again && again->isEnabled())

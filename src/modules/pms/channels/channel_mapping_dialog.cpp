@@ -248,7 +248,7 @@ public:
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidgetResizable(true);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _scroll->setMinimumHeight(std::min(300, height - 150));
+        _bodyLimit = std::max(160, height - 150);
         column->addWidget(_scroll, 1);
         column->addWidget(divider());
 
@@ -504,12 +504,7 @@ private:
                 column->addWidget(_typeBlock(type));
         }
         column->addStretch(1);
-        QWidget *old = _scroll->takeWidget();
-        _scroll->setWidget(content);
-        if (old) {
-            old->hide();
-            old->deleteLater();
-        }
+        channelFitScroll(_scroll, content, panel()->width() - 40, _bodyLimit);
 
         if (_fetch)
             _fetch->setOnPressed(_busy || _loading ? std::function<void()>()
@@ -755,6 +750,7 @@ private:
 
     WebButton *_fetch = nullptr;
     QScrollArea *_scroll;
+    int _bodyLimit = 300;
     QPushButton *_close;
     WebButton *_save;
 };

@@ -5,6 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -96,4 +98,23 @@ QLabel *channelNote(const QString &text, const QString &name)
     palette.setColor(QPalette::WindowText, AppColor::secondary);
     note->setPalette(palette);
     return note;
+}
+
+void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxHeight)
+{
+    QPalette white = scroll->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    scroll->setPalette(white);
+    content->setPalette(white);
+    content->setAutoFillBackground(true);
+    QWidget *old = scroll->takeWidget();
+    scroll->setWidget(content);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    QLayout *layout = content->layout();
+    const int wanted = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                             : content->sizeHint().height();
+    scroll->setMinimumHeight(std::min(wanted + 2, maxHeight));
 }

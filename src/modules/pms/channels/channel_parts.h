@@ -9,6 +9,7 @@
 #include <boost/json/value.hpp>
 
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 // The objects of a list value, in order; anything else (absent, not a list) gives none, and
@@ -31,3 +32,7 @@ QLabel *channelInfoBox(const QString &text, const QString &name);
 
 // Small grey text.
 QLabel *channelNote(const QString &text, const QString &name = {});
+
+// Shows `content` in the white scroll area, as tall as the content at `width` up to
+// `maxHeight`.
+void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxHeight);
