@@ -13,6 +13,7 @@
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
+#include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/translations_page.h"
@@ -117,7 +118,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new TranslationsPage(c.ctx, c.key, c.repos.pms, c.url);
          }},
-        {u"admin/pms/channel-manager"_s, u"ChannelManagerPage"_s, {}}, // ctx, key, pms, url
+        {u"admin/pms/channel-manager"_s, u"ChannelManagerPage"_s,
+         [](const RouteContext &c) {
+             return new ChannelManagerPage(c.ctx, c.key, c.repos.pms, c.url);
+         }},
         {u"admin/pms/rooms"_s, u"RoomTypesPage"_s,
          [](const RouteContext &c) { return new RoomTypesPage(c.ctx, c.key, c.repos.pms); }},
         // CRM.

@@ -10,6 +10,8 @@ namespace {
 
 const QString channelPath = u"/api/v1/pms/channel-manager"_s;
 const QString pricingPath = u"/api/v1/pms/pricing-rules"_s;
+// Syncs, pushes, recalculations and pricing runs may take the server minutes.
+constexpr std::chrono::milliseconds kLongRunLimit{120000};
 
 json::object providerBody(const QString &provider)
 {
@@ -184,7 +186,9 @@ QCoro::Task<json::object> PmsRepository::channelTest(QString provider)
 
 QCoro::Task<json::object> PmsRepository::channelSync(QString provider)
 {
-    co_return _m(co_await _post(channelPath + u"/sync-now"_s, providerBody(provider)));
+    const QString path = channelPath + u"/sync-now"_s;
+    const std::optional<std::chrono::milliseconds> limit = kLongRunLimit;
+    co_return _m(co_await _api->post(path, _b(path, providerBody(provider)), limit));
 }
 
 QCoro::Task<json::object> PmsRepository::channelFetchProperties(QString provider)

@@ -1,0 +1,618 @@
+// The provider configuration dialog: the provider's settings fields, secrets masked and never
+// shown again; for Beds24 the account's connection and its property.
+
+#include "core/api_client.h"
+#include "core/async.h"
+#include "core/choice_chip.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/scrim_dialog.h"
+#include "core/ui_kit.h"
+#include "core/url_open.h"
+#include "modules/pms/channels/channel_parts.h"
+#include "modules/pms/channels/channel_setup.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kConfigContentWidth = 480;
+const QColor kConfigConnected = argb(0xFF28A745);
+const QColor kConfigDisconnected = argb(0xFF6C757D);
+
+// One settings field of a provider.
+struct Field {
+    QString key;
+    QString label;
+    std::optional<QString> prefill; // the stored setting that fills it
+    std::optional<QString> secret;  // the stored flag telling a secret is kept
+    QString hint;
+};
+
+QList<Field> fieldsOf(const QString &provider)
+{
+    if (provider == u"channex"_s)
+        return {{u"channex_api_key"_s, u"API key"_s, {}, u"has_api_key"_s, {}},
+                {u"channex_property_id"_s,
+                 t(u"admin.app.channel_setup.property_id_mac_dinh"_s, u"Property ID mặc định"_s),
+                 u"property_id"_s,
+                 {},
+                 {}}};
+    if (provider == u"cloudbeds"_s)
+        return {{u"cloudbeds_api_key"_s, u"API key"_s, {}, u"has_api_key"_s, {}},
+                {u"cloudbeds_property_id"_s, u"Property ID"_s, u"property_id"_s, {}, {}},
+                {u"cloudbeds_client_id"_s, u"Client ID"_s, u"client_id"_s, {}, {}},
+                {u"cloudbeds_client_secret"_s, u"Client secret"_s, {}, u"has_client_secret"_s, {}}};
+    if (provider == u"hls"_s)
+        return {{u"hls_hotel_id"_s, t(u"admin.app.channel_setup.hls_hotel_id"_s, u"Mã khách sạn HLS"_s),
+                 u"hotel_id"_s, {}, {}},
+                {u"hls_auth_key"_s, u"Auth key"_s, {}, u"has_auth_key"_s, {}},
+                {u"hls_cm_username"_s,
+                 t(u"admin.app.channel_setup.cm_username"_s, u"Tên đăng nhập CM"_s),
+                 u"cm_username"_s,
+                 {},
+                 {}},
+                {u"hls_cm_password"_s, t(u"admin.app.channel_setup.cm_password"_s, u"Mật khẩu CM"_s),
+                 {}, u"has_cm_password"_s, {}},
+                {u"hls_api_base_url"_s, t(u"admin.app.channel_setup.dia_chi_api"_s, u"Địa chỉ API"_s),
+                 u"api_base_url"_s, {}, u"https://…"_s}};
+    return {};
+}
+
+// The HLS address receives the auth key and the CM password: only an absolute https address
+// (or none) is stored.
+bool acceptableApiAddress(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == u"https"_s && !url.host().isEmpty();
+}
+
+QLineEdit *configLine(const QString &name, bool masked, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->hide();
+    if (masked) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                  Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        edit->setStyleSheet(u"lineedit-password-character: 8226;"_s);
+    } else {
+        edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    }
+    return edit;
+}
+
+QString configTitle(const QString &label)
+{
+    return t(u"admin.app.channel_setup.cau_hinh_kenh"_s, u"Cấu hình {label}"_s,
+             {{u"label"_s, toJson(label)}});
+}
+
+QString savedText(const QString &label)
+{
+    return t(u"admin.app.channel_setup.da_luu_va_chon_kenh_nay"_s,
+             u"Đã lưu và chọn {label} làm kênh đang dùng."_s, {{u"label"_s, toJson(label)}});
+}
+
+class ConfigDialog : public ScrimDialog {
+public:
+    ConfigDialog(PmsRepository *repo, QString provider, QString label,
+                 std::optional<QString> webAddress, QWidget *parent)
+        : ScrimDialog(u"channelConfigPanel"_s, kConfigContentWidth + 48, parent), _repo(repo),
+          _provider(std::move(provider)), _label(std::move(label)),
+          _webAddress(std::move(webAddress))
+    {
+        setObjectName(u"channelConfigDialog"_s);
+        const QString title = configTitle(_label);
+        setWindowTitle(title);
+        setAccessibleName(title);
+        QFrame *card = panel();
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 20, 24, 16);
+        column->setSpacing(12);
+        QLabel *heading = plainLabel(title, kitFont(18, QFont::Medium), card);
+        heading->setObjectName(u"channelConfigTitle"_s);
+        column->addWidget(heading);
+
+        _scroll = new QScrollArea(card);
+        _scroll->setObjectName(u"channelConfigScroll"_s);
+        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll->setWidgetResizable(true);
+        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scroll->setFixedWidth(kConfigContentWidth);
+        const int room = parent ? parent->window()->height() - 48 - 150 : 520;
+        _scroll->setMaximumHeight(std::max(200, room));
+        column->addWidget(_scroll);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        _close = textButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), card);
+        _close->setObjectName(u"channelConfigClose"_s);
+        connect(_close, &QPushButton::clicked, this, &ConfigDialog::reject);
+        buttons->addWidget(_close);
+        _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), {},
+                              {.icon = Glyph::floppyDisk}, card);
+        _save->setObjectName(u"channelConfigSave"_s);
+        _save->hide();
+        buttons->addWidget(_save);
+        column->addLayout(buttons);
+
+        _inviteCode = configLine(u"beds24InviteCode"_s, false, this);
+        _inviteCode->setAccessibleName(u"Invite code"_s);
+        _apiKey = configLine(u"beds24ApiKey"_s, true, this);
+        _apiKey->setAccessibleName(
+            t(u"admin.app.channel_setup.hoac_api_key"_s, u"Hoặc API key"_s));
+
+        _render();
+        runDetached(
+            _load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+    }
+
+    ~ConfigDialog() override { _life.end(); }
+
+    bool changed() const { return _changed; }
+
+    void reject() override
+    {
+        if (_busy)
+            return;
+        done(_changed ? Accepted : Rejected);
+    }
+
+private:
+    bool _connected() const { return channelTrue(member(_own(), "connected")); }
+
+    json::object _own() const
+    {
+        if (!_config)
+            return {};
+        const json::value &v = member(*_config, _provider.toStdString());
+        return v.is_object() ? v.get_object() : json::object();
+    }
+
+    QLineEdit *_control(const QString &key, bool masked)
+    {
+        QPointer<QLineEdit> &slot = _controllers[key];
+        if (!slot)
+            slot = configLine(u"channelField_"_s + key, masked, this);
+        return slot;
+    }
+
+    void _start(QCoro::Task<> task)
+    {
+        runDetached(
+            std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
+            &_life);
+    }
+
+    void _setBusy(bool busy)
+    {
+        _busy = busy;
+        setProperty("refusesClose", busy);
+        _syncButtons();
+    }
+
+    void _syncButtons()
+    {
+        _close->setEnabled(!_busy);
+        _save->setVisible(_config.has_value() && !_error);
+        _save->setOnPressed(_busy ? std::function<void()>() : [this] { _start(_saveFields()); });
+        for (const auto &[button, action] : std::as_const(_actions))
+            if (button)
+                button->setOnPressed(_busy ? std::function<void()>() : action);
+        if (_fetchList)
+            _fetchList->setOnPressed(_busy || !_connected()
+                                         ? std::function<void()>()
+                                         : [this] { _start(_beds24Props()); });
+    }
+
+    QCoro::Task<> _load()
+    {
+        auto alive = _life.watch();
+        PmsRepository *repo = _repo;
+        try {
+            json::object config = co_await repo->channelConfig();
+            if (alive.expired())
+                co_return;
+            _fill(config);
+        } catch (const ApiException &e) {
+            if (alive.expired())
+                co_return;
+            _error = e.message();
+        }
+        _render();
+    }
+
+    void _fill(const json::object &config)
+    {
+        _config = config;
+        const json::object own = _own();
+        for (const Field &f : fieldsOf(_provider)) {
+            QLineEdit *edit = _control(f.key, f.secret.has_value());
+            if (f.secret)
+                edit->clear();
+            else
+                edit->setText(asStr(member(own, f.prefill->toStdString())));
+        }
+        if (_provider == u"beds24"_s)
+            _control(u"beds24_prop_id"_s, false)->setText(asStr(member(own, "prop_id")));
+        if (_provider == u"channex"_s)
+            _channexEnv =
+                asStr(member(own, "environment")) == u"staging"_s ? u"staging"_s : u"production"_s;
+    }
+
+    QCoro::Task<> _saveFields()
+    {
+        auto alive = _life.watch();
+        if (_busy)
+            co_return;
+        json::object fields;
+        for (const Field &f : fieldsOf(_provider))
+            fields[f.key.toStdString()] = toJson(_control(f.key, f.secret.has_value())->text().trimmed());
+        if (_provider == u"hls"_s) {
+            const QString address = _control(u"hls_api_base_url"_s, false)->text().trimmed();
+            _addressRefused = !acceptableApiAddress(address);
+            _render();
+            if (_addressRefused)
+                co_return;
+        }
+        if (_provider == u"channex"_s)
+            fields["channex_environment"] = toJson(_channexEnv);
+        if (_provider == u"beds24"_s)
+            fields["beds24_prop_id"] = toJson(_control(u"beds24_prop_id"_s, false)->text().trimmed());
+        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+        PmsRepository *repo = _repo;
+        const QString provider = _provider;
+        try {
+            co_await repo->channelSaveCredentials(provider, fields);
+        } catch (const ApiException &e) {
+            if (!alive.expired())
+                showSnack(this, e.message(), {.error = true});
+            co_return;
+        }
+        if (alive.expired())
+            co_return;
+        for (const Field &f : fieldsOf(_provider))
+            if (f.secret)
+                _control(f.key, true)->clear();
+        showSnack(this, savedText(_label));
+        _busy = false;
+        setProperty("refusesClose", false);
+        done(Accepted);
+    }
+
+    QCoro::Task<> _beds24Connect(bool byKey)
+    {
+        auto alive = _life.watch();
+        if (_busy)
+            co_return;
+        const QString invite = byKey ? QString() : _inviteCode->text().trimmed();
+        const QString key = byKey ? _apiKey->text().trimmed() : QString();
+        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+        PmsRepository *repo = _repo;
+        try {
+            const json::object answer = co_await repo->channelBeds24Connect(key, invite);
+            if (alive.expired())
+                co_return;
+            const bool ok = channelTrue(member(answer, "success"));
+            showSnack(this, fieldText(answer, "message"), {.error = !ok});
+            if (!ok)
+                co_return;
+            _changed = true;
+            _inviteCode->clear();
+            _apiKey->clear();
+            const json::value &config = member(answer, "config");
+            _fill(config.is_object() ? config.get_object() : json::object());
+            _render();
+        } catch (const ApiException &e) {
+            if (!alive.expired())
+                showSnack(this, e.message(), {.error = true});
+        }
+    }
+
+    QCoro::Task<> _beds24Disconnect()
+    {
+        auto alive = _life.watch();
+        if (_busy)
+            co_return;
+        const QString title = t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s);
+        const QString question = t(u"admin.app.channel_setup.ngat_ket_noi_beds24"_s,
+                                   u"Ngắt kết nối Beds24 của khách sạn này?"_s);
+        const bool yes = co_await confirmDialog(this, title, question);
+        if (!yes || alive.expired() || _busy)
+            co_return;
+        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+        PmsRepository *repo = _repo;
+        try {
+            co_await repo->channelBeds24Disconnect();
+            if (alive.expired())
+                co_return;
+            _changed = true;
+            json::object config = co_await repo->channelConfig();
+            if (alive.expired())
+                co_return;
+            _fill(config);
+            _render();
+        } catch (const ApiException &e) {
+            if (!alive.expired())
+                showSnack(this, e.message(), {.error = true});
+        }
+    }
+
+    QCoro::Task<> _beds24Props()
+    {
+        auto alive = _life.watch();
+        if (_busy)
+            co_return;
+        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+        PmsRepository *repo = _repo;
+        const QString provider = u"beds24"_s;
+        try {
+            const json::object answer = co_await repo->channelFetchProperties(provider);
+            if (alive.expired())
+                co_return;
+            if (!channelTrue(member(answer, "success"))) {
+                showSnack(this, fieldText(answer, "message"), {.error = true});
+                co_return;
+            }
+            _beds24Properties = channelObjects(member(answer, "data"));
+            _render();
+            if (_beds24Properties.isEmpty())
+                showSnack(this,
+                          t(u"admin.app.channel_setup.khong_co_property"_s,
+                            u"Tài khoản chưa có property nào."_s),
+                          {.error = true});
+        } catch (const ApiException &e) {
+            if (!alive.expired())
+                showSnack(this, e.message(), {.error = true});
+        }
+    }
+
+    void _openWeb()
+    {
+        if (!_webAddress || _webAddress->isEmpty())
+            return;
+        openWebAddress(this, *_webAddress,
+                       t(u"admin.app.common.cannot_open_browser"_s, u"Không mở được trình duyệt."_s),
+                       true);
+    }
+
+    // Puts the kept text controls aside before their old form goes.
+    void _detachControls()
+    {
+        const auto park = [this](QLineEdit *edit) {
+            if (edit) {
+                edit->hide();
+                edit->setParent(this);
+            }
+        };
+        for (const QPointer<QLineEdit> &edit : std::as_const(_controllers))
+            park(edit);
+        park(_inviteCode);
+        park(_apiKey);
+    }
+
+    void _render()
+    {
+        const QString focused = focusWidget() ? focusWidget()->objectName() : QString();
+        _detachControls();
+        _actions.clear();
+        _fetchList = nullptr;
+        QWidget *content = new QWidget;
+        content->setFixedWidth(kConfigContentWidth - 8);
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        if (_error) {
+            auto *message = wrappedLabel(*_error, AppColor::danger);
+            message->setObjectName(u"channelConfigError"_s);
+            column->addWidget(message);
+        } else if (!_config) {
+            QWidget *spinner = loadingSpinnerRow(0);
+            spinner->setFixedHeight(80);
+            column->addWidget(spinner);
+        } else if (_provider == u"beds24"_s) {
+            _beds24Body(column);
+        } else {
+            _fieldsBody(column);
+        }
+        column->addStretch(1);
+        channelFitScroll(_scroll, content, kConfigContentWidth - 8, _scroll->maximumHeight());
+        _syncButtons();
+        if (!focused.isEmpty())
+            if (auto *again = findChild<QWidget *>(focused); again && again->isEnabled())
+                again->setFocus();
+    }
+
+    void _fieldsBody(QVBoxLayout *column)
+    {
+        const json::object own = _own();
+        for (const Field &f : fieldsOf(_provider)) {
+            QLineEdit *edit = _control(f.key, f.secret.has_value());
+            edit->setAccessibleName(f.label);
+            if (f.secret)
+                edit->setPlaceholderText(
+                    channelTrue(member(own, f.secret->toStdString()))
+                        ? t(u"admin.app.channel_setup.da_co_de_trong_de_giu"_s,
+                            u"Đã có — để trống để giữ nguyên"_s)
+                        : QString());
+            else
+                edit->setPlaceholderText(f.hint);
+            auto *holder = new QWidget;
+            auto *rows = new QVBoxLayout(holder);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(4);
+            rows->addWidget(formField(f.label, edit));
+            if (f.key == u"hls_api_base_url"_s && _addressRefused) {
+                auto *notice = wrappedLabel(t(u"admin.app.channel_setup.dia_chi_api_phai_https"_s,
+                                              u"Địa chỉ API phải là địa chỉ https:// đầy đủ."_s),
+                                            AppColor::danger, false, true);
+                notice->setObjectName(u"channelConfigAddressError"_s);
+                rows->addWidget(notice);
+            }
+            column->addWidget(holder);
+            edit->show();
+        }
+        if (_provider == u"channex"_s) {
+            const FormDropdown<QString>::Options envs{{u"production"_s, u"Production"_s},
+                                                       {u"staging"_s, u"Staging"_s}};
+            auto *env = formDropdown<QString>(_channexEnv, envs, [this](std::optional<QString> v) {
+                _channexEnv = v.value_or(u"production"_s);
+            });
+            env->setObjectName(u"channexEnvironment"_s);
+            column->addWidget(
+                formField(t(u"admin.app.channel_manager.moi_truong"_s, u"Môi trường"_s), env));
+        }
+        if (_provider == u"cloudbeds"_s) {
+            column->addSpacing(2);
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(8);
+            line->addWidget(channelNote(
+                t(u"admin.app.channel_setup.cloudbeds_oauth_tren_web"_s,
+                  u"Kết nối Cloudbeds bằng OAuth (bấm “Authorize”) chỉ làm được trên web."_s),
+                u"cloudbedsWebNote"_s), 1);
+            if (_webAddress && !_webAddress->isEmpty()) {
+                auto *web = new WebButton(
+                    t(u"admin.app.channel_setup.mo_tren_web"_s, u"Mở trên web"_s),
+                    [this] { _openWeb(); },
+                    {.icon = 0xF35D, .color = AppColor::secondary, .outlined = true});
+                web->setObjectName(u"cloudbedsOpenWeb"_s);
+                line->addWidget(web);
+            }
+            column->addWidget(row);
+        }
+    }
+
+    void _beds24Body(QVBoxLayout *column)
+    {
+        const bool connected = _connected();
+        auto *status = new QWidget;
+        auto *statusRow = new QHBoxLayout(status);
+        statusRow->setContentsMargins(0, 0, 0, 0);
+        auto *badge = connected
+                          ? new WebBadge(t(u"admin.app.channel_setup.da_ket_noi"_s, u"Đã kết nối"_s),
+                                         kConfigConnected)
+                          : new WebBadge(
+                                t(u"admin.app.channel_setup.chua_ket_noi"_s, u"Chưa kết nối"_s),
+                                kConfigDisconnected);
+        badge->setObjectName(u"beds24State"_s);
+        statusRow->addWidget(badge);
+        statusRow->addStretch(1);
+        if (connected) {
+            auto *disconnect = new WebButton(
+                t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s), {},
+                {.icon = 0xF127, .color = AppColor::danger, .outlined = true});
+            disconnect->setObjectName(u"beds24Disconnect"_s);
+            _actions.append({disconnect, [this] { _start(_beds24Disconnect()); }});
+            statusRow->addWidget(disconnect);
+        }
+        column->addWidget(status);
+        column->addSpacing(2);
+
+        const auto lineWithButton = [&](const QString &label, QLineEdit *edit, QWidget *button) {
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(8);
+            line->addWidget(edit, 1);
+            line->addWidget(button);
+            edit->show();
+            column->addWidget(formField(label, row));
+        };
+        const QString connectText = t(u"admin.app.channel_setup.ket_noi"_s, u"Kết nối"_s);
+        auto *byInvite = new WebButton(connectText, {}, {.icon = 0xF0C1});
+        byInvite->setObjectName(u"beds24ConnectInvite"_s);
+        byInvite->setAccessibleName(connectText + u" (Invite code)"_s);
+        _actions.append({byInvite, [this] { _start(_beds24Connect(false)); }});
+        lineWithButton(u"Invite code"_s, _inviteCode, byInvite);
+
+        auto *byKey = new WebButton(connectText, {}, {.icon = 0xF084});
+        byKey->setObjectName(u"beds24ConnectKey"_s);
+        byKey->setAccessibleName(connectText + u" (API key)"_s);
+        _actions.append({byKey, [this] { _start(_beds24Connect(true)); }});
+        lineWithButton(t(u"admin.app.channel_setup.hoac_api_key"_s, u"Hoặc API key"_s), _apiKey,
+                       byKey);
+
+        QLineEdit *prop = _control(u"beds24_prop_id"_s, false);
+        prop->setAccessibleName(u"Property ID"_s);
+        _fetchList = new WebButton(t(u"admin.app.channel_setup.lay_danh_sach"_s, u"Lấy danh sách"_s),
+                                   {}, {.icon = Glyph::download, .outlined = true});
+        _fetchList->setObjectName(u"beds24FetchProperties"_s);
+        lineWithButton(u"Property ID"_s, prop, _fetchList);
+
+        if (!_beds24Properties.isEmpty()) {
+            auto *chips = new QWidget;
+            chips->setObjectName(u"beds24Properties"_s);
+            auto *flow = new FlowLayout(6, 6, chips);
+            flow->setContentsMargins(0, 0, 0, 0);
+            for (const json::object &p : std::as_const(_beds24Properties)) {
+                const QString id = fieldText(p, "id");
+                auto *chip = new ChoiceChip(fieldText(p, "title") + u" ("_s + id + u')', false,
+                                            [this, id] {
+                                                _control(u"beds24_prop_id"_s, false)->setText(id);
+                                            });
+                chip->setObjectName(u"beds24Property_"_s + id);
+                flow->addWidget(chip);
+            }
+            column->addWidget(chips);
+        }
+    }
+
+    PageLifetime _life;
+    PmsRepository *_repo;
+    QString _provider;
+    QString _label;
+    std::optional<QString> _webAddress;
+
+    std::optional<json::object> _config;
+    std::optional<QString> _error;
+    bool _busy = false;
+    bool _changed = false;
+    bool _addressRefused = false;
+    QMap<QString, QPointer<QLineEdit>> _controllers;
+    QPointer<QLineEdit> _inviteCode;
+    QPointer<QLineEdit> _apiKey;
+    QString _channexEnv = u"production"_s;
+    QList<json::object> _beds24Properties;
+
+    QScrollArea *_scroll;
+    QPushButton *_close;
+    WebButton *_save;
+    QPointer<WebButton> _fetchList;
+    QList<std::pair<QPointer<WebButton>, std::function<void()>>> _actions;
+};
+
+} // namespace
+
+QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo, QString provider,
+                                          QString label, std::optional<QString> webAddress)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    QPointer<ConfigDialog> dialog =
+        new ConfigDialog(repo, std::move(provider), std::move(label), std::move(webAddress), window);
+    const int result = co_await openAndWait(dialog);
+    const bool changed = result == QDialog::Accepted || (dialog && dialog->changed());
+    if (dialog)
+        dialog->deleteLater();
+    co_return changed;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// The hotel's channel managers ("admin/pms/channel-manager"): which provider the hotel uses,
+// each provider's configuration, test and sync, the room mapping of providers other than
+// Channex, the Channex properties with their webhooks and mappings, and the log of the
+// server's calls to the providers.
+//
+// One action runs at a time: while one runs (its busy key set) every action control of the
+// providers card and of the property list is disabled, the running one showing its label; the
+// header's buttons and the log button stay usable.
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class PmsRepository;
+class QVBoxLayout;
+class WebButton;
+
+class ChannelManagerPage : public QWidget {
+    Q_OBJECT
+public:
+    ChannelManagerPage(ModuleContext ctx, QString key, PmsRepository &repo,
+                       std::optional<QString> url, QWidget *parent = nullptr);
+    ~ChannelManagerPage() override;
+
+    const QString &key() const { return _key; }
+    const std::optional<QString> &busyKey() const { return _busy; }
+    bool logsLoading() const { return _logsLoading; }
+
+private:
+    using Action = std::function<QCoro::Task<boost::json::value>()>;
+
+    // An action control: disabled while any action runs; relabelled while its own key runs.
+    struct Guarded {
+        QPointer<WebButton> button;
+        std::function<void()> action;
+        QString busyKey;
+        QString busyLabel;
+    };
+
+    bool _canManage() const;
+    void _start(QCoro::Task<> task);
+    void _setBusy(std::optional<QString> key);
+    void _syncBusy();
+    WebButton *_guarded(WebButton *button, std::function<void()> action, QString busyKey = {},
+                        QString busyLabel = {});
+
+    QCoro::Task<> _load();
+    QCoro::Task<> _guard(QString busyKey, Action action, QString done);
+    QCoro::Task<> _reloadIf(QCoro::Task<bool> dialog);
+
+    // Providers.
+    void _configure(QString code, QString label);
+    QCoro::Task<> _select(QString code, QString label);
+    QCoro::Task<> _selectNone();
+    QCoro::Task<> _test(QString code);
+    QCoro::Task<> _sync(QString code, QString label);
+    QCoro::Task<> _mapOther(QString code, QString label);
+    QCoro::Task<> _loadLogs();
+    void _openWeb();
+
+    // Channex properties (channel_property_list.cpp).
+    QWidget *_propertyList();
+    QWidget *_propertyCard(const boost::json::object &property);
+    void _addProperty();
+    void _mapChannex(const boost::json::object &property);
+    QCoro::Task<> _toggle(boost::json::object property);
+    QCoro::Task<> _removeProperty(boost::json::object property);
+    QCoro::Task<> _webhook(boost::json::object property, bool test);
+
+    void _render();
+    void _renderLogs();
+    QWidget *_providersCard();
+    QWidget *_providerActions(const QString &code, const QString &label, bool configured);
+    QWidget *_channexFacts();
+    QWidget *_logCard();
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    PmsRepository *_repo;
+    std::optional<QString> _url;
+
+    std::optional<boost::json::object> _data;
+    std::optional<QString> _error;
+    std::optional<QString> _busy;
+    std::optional<QList<boost::json::object>> _logs;
+    bool _logsLoading = false;
+    quint64 _loadSeq = 0;
+
+    QList<Guarded> _controls;
+    QVBoxLayout *_bodyLayout;
+    QWidget *_body = nullptr;
+    QVBoxLayout *_logHolder = nullptr;
+    QWidget *_logView = nullptr;
+    QPointer<WebButton> _logButton;
+};

@@ -1,0 +1,120 @@
+#include "modules/pms/channels/channel_parts.h"
+
+#include "core/app_theme.h"
+#include "core/json_utils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+QList<json::object> channelObjects(const json::value &list)
+{
+    QList<json::object> out;
+    if (!list.is_array())
+        return out;
+    for (const json::value &e : list.get_array())
+        if (e.is_object())
+            out.append(e.get_object());
+    return out;
+}
+
+std::optional<QList<json::object>> channelStrictObjects(const json::value &list)
+{
+    if (list.is_null())
+        return QList<json::object>();
+    if (!list.is_array())
+        return std::nullopt;
+    QList<json::object> out;
+    for (const json::value &e : list.get_array()) {
+        if (!e.is_object())
+            return std::nullopt;
+        out.append(e.get_object());
+    }
+    return out;
+}
+
+bool channelTrue(const json::value &v)
+{
+    return v.is_bool() && v.get_bool();
+}
+
+QWidget *channelFact(const QString &label, const QString &value, const QString &name)
+{
+    auto *fact = new QWidget;
+    auto *row = new QHBoxLayout(fact);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *caption = new QLabel(label + u": "_s);
+    caption->setTextFormat(Qt::PlainText);
+    row->addWidget(caption);
+    auto *shown = new QLabel(value);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setObjectName(name);
+    shown->setFont(kitFont(14, QFont::Bold));
+    shown->setAccessibleName(label);
+    row->addWidget(shown);
+    return fact;
+}
+
+namespace {
+
+QLabel *channelBox(const QString &text, const QString &name, const QString &style)
+{
+    auto *box = new QLabel(text);
+    box->setTextFormat(Qt::PlainText);
+    box->setWordWrap(true);
+    box->setObjectName(name);
+    box->setStyleSheet(style);
+    return box;
+}
+
+} // namespace
+
+QLabel *channelWarningBox(const QString &text, const QString &name)
+{
+    return channelBox(text, name,
+                      u"QLabel { background:#FFF3CD; color:#664D03; border:1px solid #FFE69C;"
+                      " border-radius:6px; padding:12px; }"_s);
+}
+
+QLabel *channelInfoBox(const QString &text, const QString &name)
+{
+    return channelBox(text, name,
+                      u"QLabel { background:#CFF4FC; color:#055160; border:1px solid #9EEAF9;"
+                      " border-radius:6px; padding:12px; }"_s);
+}
+
+QLabel *channelNote(const QString &text, const QString &name)
+{
+    auto *note = new QLabel(text);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setObjectName(name);
+    note->setFont(kitFont(12.5));
+    QPalette palette = note->palette();
+    palette.setColor(QPalette::WindowText, AppColor::secondary);
+    note->setPalette(palette);
+    return note;
+}
+
+void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxHeight)
+{
+    QPalette white = scroll->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    scroll->setPalette(white);
+    content->setPalette(white);
+    content->setAutoFillBackground(true);
+    QWidget *old = scroll->takeWidget();
+    scroll->setWidget(content);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    QLayout *layout = content->layout();
+    const int wanted = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                             : content->sizeHint().height();
+    scroll->setMinimumHeight(std::min(wanted + 2, maxHeight));
+}

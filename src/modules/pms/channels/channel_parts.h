@@ -1,0 +1,38 @@
+#pragma once
+
+// Small pieces the channel manager page and its dialogs share.
+
+#include <QList>
+#include <optional>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+class QLabel;
+class QScrollArea;
+class QWidget;
+
+// The objects of a list value, in order; anything else (absent, not a list) gives none, and
+// an element that is not an object is left out.
+QList<boost::json::object> channelObjects(const boost::json::value &list);
+
+// The objects of a list value when it is one of objects (absent counts as empty); none when
+// the value has another shape.
+std::optional<QList<boost::json::object>> channelStrictObjects(const boost::json::value &list);
+
+// True exactly when the value is JSON true.
+bool channelTrue(const boost::json::value &v);
+
+// "label: value", the value in bold; `name` names the value's label.
+QWidget *channelFact(const QString &label, const QString &value, const QString &name);
+
+// A yellow warning box and a blue information box holding plain text.
+QLabel *channelWarningBox(const QString &text, const QString &name);
+QLabel *channelInfoBox(const QString &text, const QString &name);
+
+// Small grey text.
+QLabel *channelNote(const QString &text, const QString &name = {});
+
+// Shows `content` in the white scroll area, as tall as the content at `width` up to
+// `maxHeight`.
+void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxHeight);
