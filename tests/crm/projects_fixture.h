@@ -7,9 +7,9 @@
 
 #include "core/notices.h"
 #include "core/web_table.h"
-#include "tenant/module_context.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
+#include "tenant/module_context.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -36,7 +36,10 @@ struct RecordListWindow : CrmWindow {
     }
 
     WebTable *table() const { return visibleTable(page, name + QStringLiteral("Table")); }
-    QLineEdit *search() const { return page->template findChild<QLineEdit *>(name + QStringLiteral("Search")); }
+    QLineEdit *search() const
+    {
+        return page->template findChild<QLineEdit *>(name + QStringLiteral("Search"));
+    }
     QAbstractButton *button(const QString &objectName, int index = 0) const
     {
         return shown(page, objectName).value(index);
@@ -59,12 +62,20 @@ struct RecordListWindow : CrmWindow {
     template<typename W = QWidget>
     W *cell(int row, int col, const QString &objectName = {}) const
     {
-        QWidget *w = table()->cellWidget(row, col);
+        WebTable *t = table(); // null while a reload rebuilds it
+        QWidget *w = t && row < t->rowCount() ? t->cellWidget(row, col) : nullptr;
         if (!w)
             return nullptr;
-        if (auto *direct = qobject_cast<W *>(w); direct && (objectName.isEmpty() || w->objectName() == objectName))
+        if (auto *direct = qobject_cast<W *>(w);
+            direct && (objectName.isEmpty() || w->objectName() == objectName))
             return direct;
         return w->template findChild<W *>(objectName);
+    }
+    // The text of a label cell; empty while there is none.
+    QString labelAt(int row, int col) const
+    {
+        auto *l = cell<QLabel>(row, col);
+        return l ? l->text() : QString();
     }
     void press(const QString &objectName, int index = 0) const
     {

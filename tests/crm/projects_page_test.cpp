@@ -100,8 +100,8 @@ void ProjectsPageTest::filtersGoBackToPageOne()
     QTRY_COMPARE(f.lists().size(), 5);
     QTest::keyClick(f.search(), Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 6);
-    QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s}, {u"q"_s, u"Biển"_s},
-                                   {u"status"_s, u"completed"_s}}));
+    QCOMPARE(f.lastQuery(),
+             (Query{{u"page"_s, u"1"_s}, {u"q"_s, u"Biển"_s}, {u"status"_s, u"completed"_s}}));
     f.press(u"nextPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 7);
     pressButton(f.chip(u"Hoàn tất"_s), u"chip"_s);
@@ -151,15 +151,15 @@ void ProjectsPageTest::pager_data()
     QTest::addColumn<QString>("pageText");
     QTest::addColumn<bool>("prev");
     QTest::addColumn<bool>("next");
-    QTest::newRow("empty") << 0LL << 0LL << 1LL << 20LL << u"Hiển thị 0–0 / 0"_s
-                           << u"Trang 1 / 1"_s << false << false;
+    QTest::newRow("empty") << 0LL << 0LL << 1LL << 20LL << u"Hiển thị 0–0 / 0"_s << u"Trang 1 / 1"_s
+                           << false << false;
     QTest::newRow("first of 45") << 20LL << 45LL << 1LL << 20LL << u"Hiển thị 1–20 / 45"_s
                                  << u"Trang 1 / 3"_s << false << true;
     QTest::newRow("last of 45") << 5LL << 45LL << 3LL << 20LL << u"Hiển thị 41–45 / 45"_s
                                 << u"Trang 3 / 3"_s << true << false;
-    QTest::newRow("per page 0 counts as 20") << 20LL << 45LL << 2LL << 0LL
-                                             << u"Hiển thị 21–40 / 45"_s << u"Trang 2 / 3"_s
-                                             << true << true;
+    QTest::newRow("per page 0 counts as 20")
+        << 20LL << 45LL << 2LL << 0LL << u"Hiển thị 21–40 / 45"_s << u"Trang 2 / 3"_s << true
+        << true;
     QTest::newRow("per page below 0") << 20LL << 45LL << 1LL << -5LL << u"Hiển thị 1–20 / 45"_s
                                       << u"Trang 1 / 3"_s << false << true;
 }
@@ -208,9 +208,9 @@ void ProjectsPageTest::olderAnswerNeverReplacesNewer()
     f.search()->setText(u"b"_s);
     QTest::keyClick(f.search(), Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 3);
-    QTRY_COMPARE(f.cell<QLabel>(0, 0)->text(), u"Mới"_s);
+    QTRY_COMPARE(f.labelAt(0, 0), u"Mới"_s);
     QTest::qWait(600); // the late answer has come and gone
-    QCOMPARE(f.cell<QLabel>(0, 0)->text(), u"Mới"_s);
+    QCOMPARE(f.labelAt(0, 0), u"Mới"_s);
 }
 
 void ProjectsPageTest::failedLoadThenReload()
@@ -234,16 +234,16 @@ void ProjectsPageTest::tableCells_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("percent");
     QTest::addColumn<double>("share");
-    QTest::newRow("open") << QByteArray(R"("open")") << QByteArray("40") << u"Đang mở"_s
-                          << u"40%"_s << 0.4;
+    QTest::newRow("open") << QByteArray(R"("open")") << QByteArray("40") << u"Đang mở"_s << u"40%"_s
+                          << 0.4;
     QTest::newRow("in progress") << QByteArray(R"("in_progress")") << QByteArray("55.9")
                                  << u"Đang thực hiện"_s << u"55%"_s << 0.55;
     QTest::newRow("completed") << QByteArray(R"("completed")") << QByteArray(R"("100")")
                                << u"Hoàn tất"_s << u"100%"_s << 1.0;
-    QTest::newRow("on hold over 100") << QByteArray(R"("on_hold")") << QByteArray("130")
-                                      << u"Tạm dừng"_s << u"130%"_s << 1.0;
-    QTest::newRow("cancelled below 0") << QByteArray(R"("cancelled")") << QByteArray("-5")
-                                       << u"Đã hủy"_s << u"-5%"_s << 0.0;
+    QTest::newRow("on hold over 100")
+        << QByteArray(R"("on_hold")") << QByteArray("130") << u"Tạm dừng"_s << u"130%"_s << 1.0;
+    QTest::newRow("cancelled below 0")
+        << QByteArray(R"("cancelled")") << QByteArray("-5") << u"Đã hủy"_s << u"-5%"_s << 0.0;
     QTest::newRow("unknown code, no progress")
         << QByteArray(R"("archived")") << QByteArray("null") << u"archived"_s << u"0%"_s << 0.0;
 }
@@ -321,7 +321,8 @@ void ProjectsPageTest::addShowsNoticeAndReloads()
     QTest::mouseClick(client, Qt::LeftButton);
     QTRY_VERIFY(f.dialog(u"recordPicker"_s));
     QTRY_VERIFY(!CrmWindow::shown(f.dialog(u"recordPicker"_s), u"pickerRow"_s).isEmpty());
-    pressButton(CrmWindow::shown(f.dialog(u"recordPicker"_s), u"pickerRow"_s).first(), u"pickerRow"_s);
+    pressButton(CrmWindow::shown(f.dialog(u"recordPicker"_s), u"pickerRow"_s).first(),
+                u"pickerRow"_s);
     QTRY_COMPARE(client->text(), u"Trần Thị Mai"_s);
     pressButton(form->findChild<QAbstractButton *>(u"projectFormSave"_s), u"projectFormSave"_s);
     QTRY_COMPARE(noticeText(), u"Đã tạo dự án."_s);
@@ -435,8 +436,7 @@ void ProjectsPageTest::detailReloadsOnlyWhenChanged()
 {
     ProjectsWindow f(QStringList{u"crm.projects.delete"_s});
     f.server.on("GET", kProjects, pageReply(projectRows(1, 4), 1));
-    f.server.on("GET", kProjects + u"/4"_s,
-                Reply::ok(json::object{{"project", projectRow(4)}}));
+    f.server.on("GET", kProjects + u"/4"_s, Reply::ok(json::object{{"project", projectRow(4)}}));
     f.server.on("DELETE", kProjects + u"/4"_s, Reply::ok(nullptr));
     QTRY_VERIFY(f.table());
 

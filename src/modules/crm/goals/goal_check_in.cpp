@@ -56,9 +56,22 @@ public:
         notesField->setPlaceholderText(notesLabel);
         notesField->setAccessibleName(notesLabel);
         notesField->setFixedHeight(notesField->fontMetrics().lineSpacing() * 2 + 14);
-        column->addWidget(progressField);
-        column->addWidget(currentField);
-        column->addWidget(notesField);
+        // The labels float over their fields, so a filled field still says what it holds.
+        const auto labelled = [this, column](const QString &label, QWidget *field) {
+            auto *caption = plainLabel(label, kitFont(12), panel());
+            caption->setBuddy(field);
+            QPalette p = caption->palette();
+            p.setColor(QPalette::WindowText, QColor(0x6C, 0x75, 0x7D));
+            caption->setPalette(p);
+            auto *box = new QVBoxLayout;
+            box->setSpacing(2);
+            box->addWidget(caption);
+            box->addWidget(field);
+            column->addLayout(box);
+        };
+        labelled(progressLabel, progressField);
+        labelled(currentLabel, currentField);
+        labelled(notesLabel, notesField);
 
         auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                                      {.color = QColor(0x6C, 0x75, 0x7D), .outlined = true});

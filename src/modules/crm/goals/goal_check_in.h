@@ -14,9 +14,9 @@
 class QWidget;
 
 struct GoalCheckIn {
-    qint64 progress = 0;                 // not a whole number: 0; no range enforced
-    std::optional<double> currentValue;  // blank or unreadable: none
-    QString notes;                       // trimmed
+    qint64 progress = 0;                // not a whole number: 0; no range enforced
+    std::optional<double> currentValue; // blank or unreadable: none
+    QString notes;                      // trimmed
 };
 
 QCoro::Task<std::optional<GoalCheckIn>> askGoalCheckIn(QWidget *context, qint64 progress);

@@ -108,10 +108,10 @@ GoalForm::GoalForm(CrmRepository &repo, json::object lookups, std::optional<json
                                                _type = *v;
                                        });
     type->setObjectName(u"goalType"_s);
-    auto *parentBox = formDropdown<qint64>(
-        _parent, goalIdChoices(lookups, "parents", "title"),
-        [this](std::optional<qint64> v) { _parent = v; },
-        {.emptyLabel = goalFormText(u"khong"_s, u"-- Không --"_s)});
+    auto *parentBox =
+        formDropdown<qint64>(_parent, goalIdChoices(lookups, "parents", "title"),
+                             [this](std::optional<qint64> v) { _parent = v; },
+                             {.emptyLabel = goalFormText(u"khong"_s, u"-- Không --"_s)});
     parentBox->setObjectName(u"goalParent"_s);
     auto *status = formDropdown<QString>(_status, goalTextChoices(lookups, "statuses"),
                                          [this](std::optional<QString> v) {
@@ -119,11 +119,11 @@ GoalForm::GoalForm(CrmRepository &repo, json::object lookups, std::optional<json
                                                  _status = *v;
                                          });
     status->setObjectName(u"goalStatus"_s);
-    auto *staff = formDropdown<qint64>(
-        _staff == 0 ? std::nullopt : std::optional<qint64>(_staff),
-        goalIdChoices(lookups, "staff", "name"),
-        [this](std::optional<qint64> v) { _staff = v.value_or(0); },
-        {.emptyLabel = goalFormText(u"khong_gan"_s, u"-- Không gán --"_s)});
+    auto *staff =
+        formDropdown<qint64>(_staff == 0 ? std::nullopt : std::optional<qint64>(_staff),
+                             goalIdChoices(lookups, "staff", "name"),
+                             [this](std::optional<qint64> v) { _staff = v.value_or(0); },
+                             {.emptyLabel = goalFormText(u"khong_gan"_s, u"-- Không gán --"_s)});
     staff->setObjectName(u"goalStaff"_s);
     FormDropdown<QString>::Options units;
     if (member(lookups, "units").is_array())
@@ -145,19 +145,19 @@ GoalForm::GoalForm(CrmRepository &repo, json::object lookups, std::optional<json
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->addWidget(formField(goalFormText(u"tieu_de"_s, u"Tiêu đề"_s), _title,
-                                {.required = true}));
+    column->addWidget(
+        formField(goalFormText(u"tieu_de"_s, u"Tiêu đề"_s), _title, {.required = true}));
     column->addWidget(formField(goalFormText(u"mo_ta"_s, u"Mô tả"_s), _description));
-    column->addWidget(formRow({formField(goalFormText(u"loai"_s, u"Loại"_s), type),
-                               formField(goalFormText(u"muc_tieu_cha"_s, u"Mục tiêu cha"_s),
-                                         parentBox)}));
+    column->addWidget(
+        formRow({formField(goalFormText(u"loai"_s, u"Loại"_s), type),
+                 formField(goalFormText(u"muc_tieu_cha"_s, u"Mục tiêu cha"_s), parentBox)}));
     column->addWidget(
         formRow({formField(t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), status),
                  formField(goalFormText(u"nhan_vien"_s, u"Nhân viên"_s), staff)}));
-    column->addWidget(formRow(
-        {formField(goalFormText(u"gia_tri_muc_tieu"_s, u"Giá trị mục tiêu"_s), _target),
-         formField(goalFormText(u"gia_tri_hien_tai"_s, u"Giá trị hiện tại"_s), _current),
-         formField(goalFormText(u"don_vi"_s, u"Đơn vị"_s), unit)}));
+    column->addWidget(
+        formRow({formField(goalFormText(u"gia_tri_muc_tieu"_s, u"Giá trị mục tiêu"_s), _target),
+                 formField(goalFormText(u"gia_tri_hien_tai"_s, u"Giá trị hiện tại"_s), _current),
+                 formField(goalFormText(u"don_vi"_s, u"Đơn vị"_s), unit)}));
     column->addWidget(
         formRow({_dateField(goalFormText(u"ngay_bat_dau"_s, u"Ngày bắt đầu"_s), _start),
                  _dateField(goalFormText(u"ngay_het_han"_s, u"Ngày hết hạn"_s), _due)}));

@@ -41,6 +41,8 @@ QWidget *goalTitleCell(const json::object &goal)
     auto *title = new ElidedLabel(asStr(member(goal, "title")),
                                   {.color = QColor(0x00, 0x7B, 0xFF), .weight = QFont::Bold});
     title->setObjectName(u"goalTitleText"_s);
+    // The badges follow the text; a long title gives way to them.
+    title->setMaximumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 4);
     line->addWidget(title, 1);
     const QString type = asStr(member(goal, "type"));
     if (type != u"goal") {
@@ -54,13 +56,16 @@ QWidget *goalTitleCell(const json::object &goal)
         badge->setObjectName(u"goalOverdueBadge"_s);
         line->addWidget(badge);
     }
+    line->addStretch();
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return cell;
 }
 
 WebCell goalStatusCell(const QString &status)
 {
     if (status == u"completed")
-        return WebCell::badge(goalsText(u"hoan_thanh"_s, u"Hoàn thành"_s), QColor(0x22, 0xC5, 0x5E));
+        return WebCell::badge(goalsText(u"hoan_thanh"_s, u"Hoàn thành"_s),
+                              QColor(0x22, 0xC5, 0x5E));
     if (status == u"cancelled")
         return WebCell::badge(goalsText(u"da_huy"_s, u"Đã hủy"_s), QColor(0x64, 0x74, 0x8B));
     return WebCell::badge(goalsText(u"dang_thuc_hien"_s, u"Đang thực hiện"_s),

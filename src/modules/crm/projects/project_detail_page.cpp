@@ -69,19 +69,18 @@ QWidget *projectTaskBox(const json::object &task, const QColor &edge)
     auto *box = new QWidget;
     box->setObjectName(u"projectTask"_s);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(u"#projectTask { background: #F4F6F9; border-left: 3px solid %1; }"_s.arg(
-        edge.name()));
+    box->setStyleSheet(
+        u"#projectTask { background: #F4F6F9; border-left: 3px solid %1; }"_s.arg(edge.name()));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(10, 6, 8, 6);
     column->setSpacing(2);
-    column->addWidget(projectDetailLabel(asStr(member(task, "name")), u"projectTaskName"_s, 14,
-                                         QFont::DemiBold));
+    column->addWidget(
+        projectDetailLabel(asStr(member(task, "name")), u"projectTaskName"_s, 14, QFont::DemiBold));
     QString assigned = asStr(member(task, "assigned_name"));
     if (assigned.isEmpty())
         assigned = projectDetailText(u"chua_giao"_s, u"Chưa giao"_s);
-    column->addWidget(
-        projectDetailLabel(assigned, u"projectTaskAssigned"_s, 12, QFont::Normal,
-                           kProjectDetailGrey));
+    column->addWidget(projectDetailLabel(assigned, u"projectTaskAssigned"_s, 12, QFont::Normal,
+                                         kProjectDetailGrey));
     return box;
 }
 
@@ -241,9 +240,9 @@ QWidget *ProjectDetailPage::_taskColumn(const QString &title, const char *key, c
     column->setSpacing(6);
     column->addWidget(projectDetailLabel(title, u"taskColumnTitle"_s, 14, QFont::Bold));
     if (tasks.isEmpty())
-        column->addWidget(projectDetailLabel(
-            projectDetailText(u"khong_co_cong_viec"_s, u"Không có công việc"_s),
-            u"noTasksText"_s, 14, QFont::Normal, kProjectDetailGrey));
+        column->addWidget(
+            projectDetailLabel(projectDetailText(u"khong_co_cong_viec"_s, u"Không có công việc"_s),
+                               u"noTasksText"_s, 14, QFont::Normal, kProjectDetailGrey));
     for (const json::object &task : tasks)
         column->addWidget(projectTaskBox(task, edge));
     return new WebCard(body, {.accent = kProjectDetailBlue});
@@ -259,8 +258,8 @@ QWidget *ProjectDetailPage::_expensesCard(const QList<json::object> &expenses)
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
         line->addWidget(projectDetailLabel(asStr(member(e, "name")), u"expenseName"_s), 1);
-        line->addWidget(projectDetailLabel(crmRoundedText(asDouble(member(e, "amount"))),
-                                           u"expenseAmount"_s));
+        line->addWidget(
+            projectDetailLabel(crmRoundedText(asDouble(member(e, "amount"))), u"expenseAmount"_s));
         line->addWidget(projectDetailLabel(asStr(member(e, "date")), u"expenseDate"_s, 12,
                                            QFont::Normal, kProjectDetailGrey));
         column->addLayout(line);
@@ -283,11 +282,11 @@ QWidget *ProjectDetailPage::_invoicesCard(const QList<json::object> &invoices)
             number = u'#' + QString::number(asInt(member(inv, "id")).value_or(0));
         auto *line = new QHBoxLayout;
         line->setSpacing(12);
-        line->addWidget(projectDetailLabel(number, u"invoiceNumber"_s, 14, QFont::DemiBold,
-                                           kProjectDetailBlue),
-                        1);
-        line->addWidget(projectDetailLabel(crmRoundedText(asDouble(member(inv, "total"))),
-                                           u"invoiceTotal"_s));
+        line->addWidget(
+            projectDetailLabel(number, u"invoiceNumber"_s, 14, QFont::DemiBold, kProjectDetailBlue),
+            1);
+        line->addWidget(
+            projectDetailLabel(crmRoundedText(asDouble(member(inv, "total"))), u"invoiceTotal"_s));
         column->addLayout(line);
     }
     auto *card = new WebCard(body, {.title = projectDetailText(u"hoa_don"_s, u"Hóa đơn"_s),

@@ -98,15 +98,15 @@ ProjectForm::ProjectForm(CrmRepository &repo, std::optional<json::object> projec
             _status = *v;
     });
     status->setObjectName(u"projectStatus"_s);
-    auto *billing = formDropdown<QString>(
-        _billing,
-        {{u"fixed"_s, projectFormText(u"gia_co_dinh"_s, u"Giá cố định"_s)},
-         {u"hourly"_s, projectFormText(u"theo_gio"_s, u"Theo giờ"_s)},
-         {u"milestone"_s, projectFormText(u"theo_moc"_s, u"Theo mốc"_s)}},
-        [this](std::optional<QString> v) {
-            if (v)
-                _billing = *v;
-        });
+    auto *billing =
+        formDropdown<QString>(_billing,
+                              {{u"fixed"_s, projectFormText(u"gia_co_dinh"_s, u"Giá cố định"_s)},
+                               {u"hourly"_s, projectFormText(u"theo_gio"_s, u"Theo giờ"_s)},
+                               {u"milestone"_s, projectFormText(u"theo_moc"_s, u"Theo mốc"_s)}},
+                              [this](std::optional<QString> v) {
+                                  if (v)
+                                      _billing = *v;
+                              });
     billing->setObjectName(u"projectBilling"_s);
 
     _start = new QLineEdit(text("start_date").isEmpty() ? _today() : text("start_date"));
@@ -127,19 +127,18 @@ ProjectForm::ProjectForm(CrmRepository &repo, std::optional<json::object> projec
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
+    column->addWidget(formField(projectFormText(u"ten"_s, u"Tên"_s), _name, {.required = true}));
     column->addWidget(
-        formField(projectFormText(u"ten"_s, u"Tên"_s), _name, {.required = true}));
-    column->addWidget(formRow(
-        {formField(clientLabel, _client, {.required = true}),
-         formField(projectFormText(u"trang_thai"_s, u"Trạng thái"_s), status)}));
-    column->addWidget(formRow(
-        {formField(projectFormText(u"hinh_thuc_phi"_s, u"Hình thức tính phí"_s), billing),
-         _dateField(projectFormText(u"ngay_bat_dau"_s, u"Ngày bắt đầu"_s), _start),
-         _dateField(projectFormText(u"han_chot"_s, u"Hạn chót"_s), _deadline)}));
-    column->addWidget(formRow(
-        {formField(projectFormText(u"chi_phi_du_kien"_s, u"Chi phí dự kiến"_s), _cost),
-         formField(projectFormText(u"don_gia_gio"_s, u"Đơn giá theo giờ"_s), _rate),
-         formField(projectFormText(u"so_gio_du_kien"_s, u"Số giờ dự kiến"_s), _hours)}));
+        formRow({formField(clientLabel, _client, {.required = true}),
+                 formField(projectFormText(u"trang_thai"_s, u"Trạng thái"_s), status)}));
+    column->addWidget(
+        formRow({formField(projectFormText(u"hinh_thuc_phi"_s, u"Hình thức tính phí"_s), billing),
+                 _dateField(projectFormText(u"ngay_bat_dau"_s, u"Ngày bắt đầu"_s), _start),
+                 _dateField(projectFormText(u"han_chot"_s, u"Hạn chót"_s), _deadline)}));
+    column->addWidget(
+        formRow({formField(projectFormText(u"chi_phi_du_kien"_s, u"Chi phí dự kiến"_s), _cost),
+                 formField(projectFormText(u"don_gia_gio"_s, u"Đơn giá theo giờ"_s), _rate),
+                 formField(projectFormText(u"so_gio_du_kien"_s, u"Số giờ dự kiến"_s), _hours)}));
     column->addWidget(formField(projectFormText(u"mo_ta"_s, u"Mô tả"_s), _description));
     column->addWidget(formField(projectFormText(u"ghi_chu"_s, u"Ghi chú"_s), _notes));
     column->addStretch(1);
@@ -197,10 +196,10 @@ QCoro::Task<> ProjectForm::_save()
         co_return;
     }
     if (_clientId <= 0) {
-        showSnack(this,
-                  t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s,
-                    u"Vui lòng chọn khách hàng."_s),
-                  {.error = true});
+        showSnack(
+            this,
+            t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s, u"Vui lòng chọn khách hàng."_s),
+            {.error = true});
         co_return;
     }
     json::object body = _body();

@@ -28,6 +28,7 @@ QString projectsText(const QString &key, const QString &fallback, const TParams 
 QWidget *projectProgressCell(qint64 percent)
 {
     auto *cell = new QWidget;
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
@@ -91,8 +92,9 @@ WebRow ProjectsPage::row(const json::object &project)
     const QString client = asStr(member(project, "client_name"));
     const QString deadline = asStr(member(project, "deadline"));
     QList<WebButton *> buttons;
-    buttons << crmRowButton(Glyph::eye, QColor(0x6C, 0x75, 0x7D), t(u"admin.app.common.xem"_s, u"Xem"_s),
-                            u"viewProjectButton"_s, [this, project] { _view(project); });
+    buttons << crmRowButton(Glyph::eye, QColor(0x6C, 0x75, 0x7D),
+                            t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewProjectButton"_s,
+                            [this, project] { _view(project); });
     if (can(u"crm.projects.edit"_s))
         buttons << crmRowButton(Glyph::pen, QColor(0x6C, 0x75, 0x7D),
                                 t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editProjectButton"_s,
@@ -116,7 +118,8 @@ WebRow ProjectsPage::row(const json::object &project)
 void ProjectsPage::_view(const json::object &row)
 {
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    runThenIfChanged(openProjectDetail(this, repo(), ctx(), id), [this] { _load(); }, _life);
+    runThenIfChanged(
+        openProjectDetail(this, repo(), ctx(), id), [this] { _load(); }, _life);
 }
 
 QCoro::Task<> ProjectsPage::_add()

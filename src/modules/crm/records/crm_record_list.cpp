@@ -89,8 +89,9 @@ QWidget *CrmRecordListPage::_chips()
     flow->setContentsMargins(0, 0, 0, 0);
     for (const auto &[value, label] : std::as_const(_setup.chips)) {
         const QString chosen = value;
-        auto *chip = new ChoiceChip(label, chosen == _status,
-                                    [this, chosen] { _refilter([this, chosen] { _status = chosen; }); });
+        auto *chip = new ChoiceChip(label, chosen == _status, [this, chosen] {
+            _refilter([this, chosen] { _status = chosen; });
+        });
         chip->setObjectName(_setup.name + u"Chip"_s);
         flow->addWidget(chip);
         _chipButtons.append({value, chip});
@@ -208,8 +209,9 @@ void CrmRecordListPage::_render()
     _bodyLayout->addWidget(_body);
 }
 
-QCoro::Task<> CrmRecordListPage::reloadAfterForm(
-    QCoro::Task<std::optional<boost::json::object>> form, QString notice)
+QCoro::Task<>
+CrmRecordListPage::reloadAfterForm(QCoro::Task<std::optional<boost::json::object>> form,
+                                   QString notice)
 {
     auto alive = _life.watch();
     const std::optional<boost::json::object> saved = co_await std::move(form);
@@ -225,9 +227,8 @@ QCoro::Task<> CrmRecordListPage::deleteRow(QString title, QString message,
                                            QString done)
 {
     auto alive = _life.watch();
-    const bool deleted = co_await crmConfirmedDelete(this, alive, std::move(title),
-                                                     std::move(message), std::move(remove),
-                                                     std::move(done));
+    const bool deleted = co_await crmConfirmedDelete(
+        this, alive, std::move(title), std::move(message), std::move(remove), std::move(done));
     if (deleted && !alive.expired())
         _load();
 }

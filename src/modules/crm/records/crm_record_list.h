@@ -76,12 +76,11 @@ protected:
                                   QString notice);
     // Asks, runs `remove`, then shows `done` and loads again; a refusal is an error notice.
     QCoro::Task<> deleteRow(QString title, QString message,
-                            std::function<QCoro::Task<boost::json::value>()> remove,
-                            QString done);
+                            std::function<QCoro::Task<boost::json::value>()> remove, QString done);
     // The record fetched before an edit; none (with an error notice) when it failed, or when
     // the page went meanwhile.
-    QCoro::Task<std::optional<boost::json::object>> fetchForEdit(QCoro::Task<boost::json::object>
-                                                                     request);
+    QCoro::Task<std::optional<boost::json::object>>
+    fetchForEdit(QCoro::Task<boost::json::object> request);
 
     bool can(const QString &key) const { return _ctx.can(key); }
     const ModuleContext &ctx() const { return _ctx; }
@@ -122,7 +121,7 @@ QWidget *crmRecordRowActions(QList<WebButton *> buttons);
 
 // Glyphs of the record lists beyond the kit's own.
 namespace CrmRecordGlyph {
-inline constexpr char32_t sync = 0xF2F1;      // rotate
+inline constexpr char32_t sync = 0xF2F1; // rotate
 inline constexpr char32_t chartPie = 0xF200;
 inline constexpr char32_t pause = 0xF04C;
 inline constexpr char32_t play = 0xF04B;
