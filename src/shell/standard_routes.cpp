@@ -4,8 +4,10 @@
 #include "modules/crm/companies/companies_page.h"
 #include "modules/crm/contacts/contacts_page.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
+#include "modules/crm/goals/goals_page.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
+#include "modules/crm/projects/projects_page.h"
 #include "modules/crm/tasks/tasks_page.h"
 #include "modules/crm/sales/estimates_page.h"
 #include "modules/crm/sales/invoices_page.h"
@@ -158,7 +160,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/contracts"_s, u"ContractsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s, {}},         // ctx, key, crm
-        {u"admin/crm/goals"_s, u"GoalsPage"_s, {}},                      // ctx, key, crm
+        {u"admin/crm/goals"_s, u"GoalsPage"_s,
+         [](const RouteContext &c) { return new GoalsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/surveys"_s, u"SurveysPage"_s, {}},                  // ctx, key, crm
         {u"admin/crm/notifications"_s, u"NotificationsPage"_s, {}},      // ctx, key, crm
         {u"admin/crm/settings"_s, u"CrmSettingsPage"_s, {}},             // ctx, key, crm
@@ -166,7 +169,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/export/dashboard"_s, u"ExportsPage"_s, {}},
         {u"admin/crm/export/create"_s, u"ExportsPage"_s, {}}, // ctx, key, crm
         {u"admin/crm/export/logs"_s, u"ExportsPage"_s, {}},   // ctx, key, crm
-        {u"admin/crm/projects"_s, u"ProjectsPage"_s, {}},     // ctx, key, crm
+        {u"admin/crm/projects"_s, u"ProjectsPage"_s,
+         [](const RouteContext &c) { return new ProjectsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm
         {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
         // Tours.

@@ -1,0 +1,25 @@
+#pragma once
+
+// The check-in of a goal's progress: a small dialog with the progress (starting at the goal's),
+// the current value and notes. It validates nothing; "Lưu" yields what was typed, read as the
+// request sends it, and "Hủy", Escape or a click beside it yield none.
+//
+// The dialog "goalCheckIn" holds "checkInProgress", "checkInCurrent", "checkInNotes",
+// "checkInCancel" and "checkInSave".
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+struct GoalCheckIn {
+    qint64 progress = 0;                // not a whole number: 0; no range enforced
+    std::optional<double> currentValue; // blank or unreadable: none
+    QString notes;                      // trimmed
+};
+
+QCoro::Task<std::optional<GoalCheckIn>> askGoalCheckIn(QWidget *context, qint64 progress);
+
+// The progress field's reading: the trimmed text as a whole number, else 0.
+qint64 goalCheckInProgress(const QString &text);

@@ -1,0 +1,161 @@
+#include "modules/crm/projects/projects_page.h"
+
+#include "core/app_theme.h"
+#include "core/elided_label.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/web_button.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/projects/project_detail_page.h"
+#include "modules/crm/projects/project_form.h"
+#include "modules/crm/projects/project_status.h"
+#include "modules/crm/records/crm_progress_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString projectsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.crm_projects."_s + key, fallback, params);
+}
+
+// The bar 6 high and the percent as read beside it.
+QWidget *projectProgressCell(qint64 percent)
+{
+    auto *cell = new QWidget;
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto *bar = new CrmProgressBar(crmPercentShare(percent), {.height = 6, .radius = 3});
+    bar->setObjectName(u"projectProgressBar"_s);
+    line->addWidget(bar, 1);
+    auto *text = new QLabel(QString::number(percent) + u'%');
+    text->setObjectName(u"projectProgressText"_s);
+    text->setFont(kitFont(12));
+    line->addWidget(text);
+    return cell;
+}
+
+} // namespace
+
+ProjectsPage::ProjectsPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
+    : CrmRecordListPage(std::move(ctx), std::move(key), repo, parent)
+{
+    setObjectName(u"projectsPage"_s);
+    QList<WebButton *> actions;
+    if (can(u"crm.projects.create"_s)) {
+        auto *add = new WebButton(projectsText(u"tao_du_an"_s, u"Tạo dự án"_s),
+                                  [this] { run(_add()); }, {.icon = Glyph::plus});
+        add->setObjectName(u"addProjectButton"_s);
+        actions << add;
+    }
+    QList<std::pair<QString, QString>> chips{{QString(), projectsText(u"tat_ca"_s, u"Tất cả"_s)}};
+    for (const QString &code : crmProjectStatuses())
+        chips.append({code, crmProjectStatusLabel(code)});
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    setUp({.name = u"projects"_s,
+           .title = projectsText(u"du_an"_s, u"Dự án"_s),
+           .searchHint = projectsText(u"tim_kiem"_s, u"Tìm dự án..."_s),
+           .chips = std::move(chips),
+           .emptyText = projectsText(u"khong_co_du_an"_s, u"Không tìm thấy dự án nào"_s),
+           .columns = {{projectsText(u"ten"_s, u"Tên"_s), 4, left},
+                       {t(u"admin.app.crm_invoices.khach_hang"_s, u"Khách hàng"_s), 3, left},
+                       {projectsText(u"trang_thai"_s, u"Trạng thái"_s), 2, left},
+                       {projectsText(u"tien_do"_s, u"Tiến độ"_s), 2, left},
+                       {projectsText(u"ngay_bat_dau_col"_s, u"Bắt đầu"_s), 2, left},
+                       {projectsText(u"han_chot"_s, u"Hạn chót"_s), 2, left},
+                       {{}, 3, left}},
+           .rowsOpen = true},
+          actions);
+    _load();
+}
+
+ProjectsPage::~ProjectsPage()
+{
+    _life.end();
+}
+
+QCoro::Task<CrmPage> ProjectsPage::fetch(qint64 page, QString query, QString status)
+{
+    return repo().projects(page, std::move(query), std::move(status));
+}
+
+WebRow ProjectsPage::row(const json::object &project)
+{
+    const QString status = asStr(member(project, "status"));
+    const QString client = asStr(member(project, "client_name"));
+    const QString deadline = asStr(member(project, "deadline"));
+    QList<WebButton *> buttons;
+    buttons << crmRowButton(Glyph::eye, QColor(0x6C, 0x75, 0x7D),
+                            t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewProjectButton"_s,
+                            [this, project] { _view(project); });
+    if (can(u"crm.projects.edit"_s))
+        buttons << crmRowButton(Glyph::pen, QColor(0x6C, 0x75, 0x7D),
+                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editProjectButton"_s,
+                                [this, project] { run(_edit(project)); });
+    if (can(u"crm.projects.delete"_s))
+        buttons << crmRowButton(Glyph::trash, QColor(0xDC, 0x35, 0x45),
+                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteProjectButton"_s,
+                                [this, project] { run(_delete(project)); });
+    auto *name = new ElidedLabel(asStr(member(project, "name")),
+                                 {.color = QColor(0x00, 0x7B, 0xFF), .weight = QFont::Bold});
+    name->setObjectName(u"projectNameCell"_s);
+    return {WebCell::widget(name),
+            WebCell(client.isEmpty() ? u"-"_s : client),
+            WebCell::badge(crmProjectStatusLabel(status), crmProjectStatusColor(status)),
+            WebCell::widget(projectProgressCell(asInt(member(project, "progress")).value_or(0))),
+            WebCell(asStr(member(project, "start_date"))),
+            WebCell(deadline.isEmpty() ? u"-"_s : deadline),
+            WebCell::widget(crmRecordRowActions(buttons))};
+}
+
+void ProjectsPage::_view(const json::object &row)
+{
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    runThenIfChanged(
+        openProjectDetail(this, repo(), ctx(), id), [this] { _load(); }, _life);
+}
+
+QCoro::Task<> ProjectsPage::_add()
+{
+    QCoro::Task<std::optional<json::object>> form = showProjectForm(this, repo());
+    const QString notice = projectsText(u"da_tao"_s, u"Đã tạo dự án."_s);
+    co_await reloadAfterForm(std::move(form), notice);
+}
+
+QCoro::Task<> ProjectsPage::_edit(json::object row)
+{
+    if (!can(u"crm.projects.edit"_s))
+        co_return;
+    auto alive = _life.watch();
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    QCoro::Task<json::object> request = repo().project(id);
+    const std::optional<json::object> detail = co_await fetchForEdit(std::move(request));
+    if (!detail || alive.expired())
+        co_return;
+    std::optional<json::object> project = row;
+    QCoro::Task<std::optional<json::object>> form =
+        showProjectForm(this, repo(), std::move(project), detail);
+    const QString noNotice;
+    co_await reloadAfterForm(std::move(form), noNotice);
+}
+
+QCoro::Task<> ProjectsPage::_delete(json::object row)
+{
+    const QString title = projectsText(u"xoa_du_an"_s, u"Xóa dự án"_s);
+    const QString message = projectsText(
+        u"xoa_du_an_hoi"_s,
+        u"Xóa dự án \"{name}\"? Công việc và chi phí liên quan sẽ được tách khỏi dự án."_s,
+        {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    const QString done = projectsText(u"da_xoa"_s, u"Đã xóa dự án."_s);
+    CrmRepository *r = &repo();
+    const qint64 id = asInt(member(row, "id")).value_or(0);
+    std::function<QCoro::Task<json::value>()> remove = [r, id] { return r->deleteProject(id); };
+    co_await deleteRow(title, message, std::move(remove), done);
+}

@@ -1,0 +1,123 @@
+#include "modules/crm/records/crm_record_form.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/date_picker.h"
+#include "core/form_kit.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "modules/crm/crm_detail_parts.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+CrmFigureField::CrmFigureField(std::optional<double> loaded, QWidget *parent)
+    : QLineEdit(parent), _loaded(loaded)
+{
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    if (_loaded) {
+        _shown = realText(*_loaded);
+        setText(_shown);
+    }
+}
+
+std::optional<double> CrmFigureField::figure() const
+{
+    if (_loaded && text() == _shown)
+        return _loaded;
+    if (text().trimmed().isEmpty())
+        return std::nullopt;
+    return parseMoney(text());
+}
+
+CrmRecordForm::CrmRecordForm(CrmRepository &repo, QWidget *parent)
+    : CrmFormDialog(parent), _repo(&repo)
+{
+}
+
+CrmRecordForm::~CrmRecordForm()
+{
+    _life.end();
+}
+
+QString CrmRecordForm::_today()
+{
+    return isoDate(QDate::currentDate());
+}
+
+QDate CrmRecordForm::fieldDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+}
+
+QWidget *CrmRecordForm::_dateField(const QString &label, QLineEdit *field)
+{
+    field->setAccessibleName(label);
+    QPointer<QLineEdit> guard(field);
+    crmTapField(field, Glyph::calendar, [this, guard] {
+        if (guard)
+            run(_pickDate(guard.data()));
+    });
+    return formField(label, field);
+}
+
+QCoro::Task<> CrmRecordForm::_pickDate(QLineEdit *field)
+{
+    auto alive = _life.watch();
+    QPointer<QLineEdit> guard(field);
+    QDate initial = fieldDate(field->text());
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    const QDate first(2020, 1, 1);
+    const QDate last(2100, 1, 1);
+    const std::optional<QDate> picked = co_await pickDate(this, initial, first, last);
+    if (!picked || alive.expired() || !guard)
+        co_return;
+    guard->setText(isoDate(*picked));
+}
+
+QCoro::Task<> CrmRecordForm::_send(QCoro::Task<boost::json::object> write)
+{
+    if (saving())
+        co_return;
+    auto alive = _life.watch();
+    std::optional<boost::json::object> saved;
+    try {
+        saved = co_await saveWith(alive, std::move(write));
+    } catch (...) {
+        // Not a refusal of the server's: the dialog stays usable all the same.
+        if (!alive.expired())
+            setSaving(false);
+        throw;
+    }
+    if (!saved || alive.expired())
+        co_return;
+    _result = std::move(saved);
+    accept();
+}
+
+void CrmRecordForm::run(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task),
+        [this](const QString &m) {
+            setSaving(false);
+            showSnack(this, m, {.error = true});
+        },
+        &_life);
+}
+
+QCoro::Task<std::optional<boost::json::object>> openRecordForm(CrmRecordForm *form)
+{
+    // Deleted only after the wait: deleting it on close would drop the resumption.
+    QPointer<CrmRecordForm> guard(form);
+    const int code = co_await openAndWait(guard);
+    if (!guard)
+        co_return std::nullopt;
+    std::optional<boost::json::object> result =
+        code == QDialog::Accepted ? guard->result() : std::nullopt;
+    guard->deleteLater();
+    co_return result;
+}
