@@ -386,7 +386,10 @@ void DeparturesPageTest::recalculateReloads()
     f.server.on("GET", kDepartures,
                 departuresReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
     f.server.on("POST", recount, Reply::fail(u"Không tính được"_s));
-    f.server.on("POST", recount, Reply::ok());
+    // A recount may outlast the normal limit: it has a deadline of its own.
+    Reply slow = Reply::ok();
+    f.server.on("POST", recount, slow.withDelay(500));
+    f.api.setTimeLimits(std::chrono::milliseconds(250), std::chrono::milliseconds(250));
     f.open();
     f.loaded(1);
     f.press(u"recalculateDepartureButton"_s);

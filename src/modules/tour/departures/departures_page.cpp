@@ -322,7 +322,7 @@ QCoro::Task<> DeparturesPage::_recalculate(json::object row)
     const std::optional<qint64> id = tourRowId(row);
     if (!id)
         co_return;
-    QCoro::Task<json::object> write = _repo->recalculateDepartureSlots(*id);
+    QCoro::Task<json::object> write = _repo->recountDepartureSeats(*id);
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +111,12 @@ void StatementDialog::_apply(const json::object &answer)
         _statement = statement.as_object();
     setWindowTitle(statementTitle(_statement ? asStr(member(*_statement, "filename")) : QString()));
     _table->setRows(statementRows(asList(member(data, "lines"))));
+    // Rather than scroll amounts and result badges sideways, the dialog widens past 720.
+    QTimer::singleShot(0, this, [this] {
+        const int missing = _table->contentWidth() - _table->width();
+        if (missing > 0)
+            resize(width() + missing, height());
+    });
 }
 
 void StatementDialog::_showError(const QString &message)
