@@ -38,11 +38,15 @@
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/coupons/coupons_page.h"
+#include "modules/tour/departures/departures_page.h"
 #include "modules/tour/distribution/distribution_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
 #include "modules/tour/pricing/pricing_rules_page.h"
+#include "modules/tour/reconciliation/reconciliation_page.h"
+#include "modules/tour/schedules/schedules_page.h"
 #include "modules/tour/tours/tour_list_page.h"
+#include "modules/tour/vendors/vendors_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/content/faqs_page.h"
 #include "modules/transport/content/services_page.h"
@@ -177,15 +181,18 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s, {}},        // key, tour
         {u"admin/tour/tours"_s, u"TourListPage"_s,
          [](const RouteContext &c) { return new TourListPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/schedules"_s, u"SchedulesPage"_s, {}},            // key, tour
+        {u"admin/tour/schedules"_s, u"SchedulesPage"_s,
+         [](const RouteContext &c) { return new SchedulesPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/routes"_s, u"RoutesPage"_s,
          [](const RouteContext &c) { return new RoutesPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/departures"_s, u"DeparturesPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/departures"_s, u"DeparturesPage"_s,
+         [](const RouteContext &c) { return new DeparturesPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/bookings"_s, u"TourBookingsPage"_s,
          [](const RouteContext &c) { return new TourBookingsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/coupons"_s, u"CouponsPage"_s,
          [](const RouteContext &c) { return new CouponsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/vendors"_s, u"VendorsPage"_s, {}},                // ctx, key, tour
+        {u"admin/tour/vendors"_s, u"VendorsPage"_s,
+         [](const RouteContext &c) { return new VendorsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/locations"_s, u"LocationsPage"_s,
          [](const RouteContext &c) { return new LocationsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
@@ -195,7 +202,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new DistributionPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/agents"_s, u"AgentsPage"_s,
          [](const RouteContext &c) { return new AgentsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s, {}},  // ctx, key, tour
+        {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s,
+         [](const RouteContext &c) {
+             return new ReconciliationPage(c.ctx, c.key, c.repos.tour);
+         }},
         {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s,
          [](const RouteContext &c) {
              return new TourPricingRulesPage(c.ctx, c.key, c.repos.tour);

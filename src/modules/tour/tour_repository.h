@@ -187,4 +187,9 @@ private:
     QCoro::Task<Object> _save(const char *collection, Object body, Id id, bool patch = false);
 
     ApiClient *_api;
+
+public:
+    // ---- Tour planning (tour_repository_planning.cpp) ----
+    // recalculateDepartureSlots under the deadline of a recalculation (120 s), not the 20 s one.
+    QCoro::Task<Object> recountDepartureSeats(qint64 id);
 };

@@ -1,0 +1,332 @@
+#include "modules/tour/departures/departures_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/question_dialog.h"
+#include "core/search_field.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/departures/departure_form_dialog.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString departuresText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_departures."_s + key, fallback, params);
+}
+
+QString departuresCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+QColor departureStateColor(const QString &state)
+{
+    if (state == u"open")
+        return AppColor::success;
+    if (state == u"closed")
+        return AppColor::secondary;
+    return AppColor::danger;
+}
+
+} // namespace
+
+DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &repo,
+                               QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"departuresPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(departuresText(u"title"_s, u"Lịch khởi hành"_s)));
+    _column->addWidget(_filters());
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card = new WebCard(listContent,
+                        {.title = departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+DeparturesPage::~DeparturesPage()
+{
+    _life.end();
+}
+
+QString DeparturesPage::_stateLabel(const QString &state)
+{
+    if (state == u"open")
+        return departuresText(u"mo"_s, u"Mở"_s);
+    if (state == u"closed")
+        return departuresText(u"dong"_s, u"Đóng"_s);
+    if (state == u"cancelled")
+        return departuresText(u"huy"_s, u"Hủy"_s);
+    return state;
+}
+
+bool DeparturesPage::_canManage() const
+{
+    return _ctx.can(u"tour.departures.manage"_s);
+}
+
+void DeparturesPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+void DeparturesPage::_reload()
+{
+    _page = 1;
+    _load();
+}
+
+QCoro::Task<> DeparturesPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        if (_tours.isEmpty()) {
+            const json::object form = co_await _repo->departureForm();
+            if (alive.expired())
+                co_return;
+            _tours = asList(planLookUp(form, "tours"));
+        }
+        const QString search = _search;
+        const QString state = _state;
+        const QString from = _from;
+        const QString to = _to;
+        const json::object answer = co_await _repo->departures(_page, search, state, from, to);
+        // An answer overtaken by a later load (another filter or page) is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        PlanPage page = PlanPage::fromAnswer(answer);
+        _rows = std::move(page.rows);
+        _total = page.total;
+        _perPage = page.perPage;
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+QWidget *DeparturesPage::_filters()
+{
+    auto *bar = new QWidget;
+    auto *flow = new FlowLayout(8, 8, bar);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QLineEdit *search =
+        searchField(departuresCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 240, [this] { _reload(); });
+    search->setObjectName(u"departuresSearch"_s);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
+    flow->addWidget(search);
+
+    const FormDropdown<QString>::Options states{
+        {QString(), departuresCommon(u"tat_ca"_s, u"Tất cả"_s)},
+        {u"open"_s, _stateLabel(u"open"_s)},
+        {u"closed"_s, _stateLabel(u"closed"_s)},
+        {u"cancelled"_s, _stateLabel(u"cancelled"_s)}};
+    // No choice is shown until one is made.
+    auto *state = formDropdown<QString>(std::nullopt, states, [this](std::optional<QString> v) {
+        _state = v.value_or(QString());
+        _reload();
+    });
+    state->setObjectName(u"departuresState"_s);
+    state->setMinimumWidth(150);
+    flow->addWidget(formField(departuresCommon(u"trang_thai"_s, u"Trạng thái"_s), state));
+
+    const auto dateField = [this, flow](const QString &name, const QString &label,
+                                        QString *store) {
+        auto *field = new QLineEdit;
+        field->setObjectName(name);
+        field->setMinimumWidth(140);
+        connect(field, &QLineEdit::textChanged, this,
+                [store](const QString &text) { *store = text; });
+        connect(field, &QLineEdit::returnPressed, this, [this] { _reload(); });
+        flow->addWidget(formField(label, field));
+    };
+    dateField(u"departuresFrom"_s, departuresText(u"tu_ngay"_s, u"Từ ngày"_s), &_from);
+    dateField(u"departuresTo"_s, departuresText(u"den_ngay"_s, u"Đến ngày"_s), &_to);
+
+    if (_canManage()) {
+        auto *add = new WebButton(departuresCommon(u"them"_s, u"Thêm"_s),
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addDepartureButton"_s);
+        flow->addWidget(add);
+    }
+    return bar;
+}
+
+void DeparturesPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+        _page = page;
+        _load();
+    });
+    _listLayout->addWidget(_list);
+    _gate.show();
+}
+
+QWidget *DeparturesPage::_table()
+{
+    const bool canManage = _canManage();
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &d : std::as_const(_rows)) {
+        QList<PlanRowAction> actions;
+        // Without a readable id an edit would create a copy and the others address record 0.
+        const std::optional<qint64> id = tourRowId(d);
+        if (canManage && id) {
+            actions = {
+                {Glyph::rotate, AppColor::info, departuresText(u"tinh_cho"_s, u"Tính lại chỗ"_s),
+                 u"recalculateDepartureButton"_s,
+                 [this, d] { _gate.run([this, d] { return _recalculate(d); }); }},
+                {Glyph::pen, AppColor::primary, departuresCommon(u"sua"_s, u"Sửa"_s),
+                 u"editDepartureButton"_s,
+                 [this, id] { _gate.run([this, id] { return _openForm(id); }); }},
+                {Glyph::trash, AppColor::danger, departuresCommon(u"xoa"_s, u"Xóa"_s),
+                 u"deleteDepartureButton"_s,
+                 [this, d] { _gate.run([this, d] { return _delete(d); }); }},
+            };
+        }
+        const QString state = asStr(member(d, "state"));
+        const QString seats =
+            QString::number(asInt(member(d, "slots_available")).value_or(0)) + u'/' +
+            QString::number(asInt(member(d, "slots_total")).value_or(0));
+        WebRow row;
+        row << tourOneLine(asStr(member(d, "tour_name")));
+        row << WebCell(asStr(member(d, "departure_date")));
+        row << WebCell(asStr(member(d, "end_date")));
+        row << WebCell(formatMoney(member(d, "price")));
+        row << WebCell(seats);
+        row << WebCell::badge(_stateLabel(state), departureStateColor(state));
+        row << WebCell::widget(planRowButtons(actions));
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {departuresText(u"tour"_s, u"Tour"_s), 2},
+        {departuresText(u"ngay_di"_s, u"Ngày đi"_s), 2},
+        {departuresText(u"ngay_ve"_s, u"Ngày về"_s), 2},
+        {departuresText(u"gia"_s, u"Giá"_s), 1},
+        {departuresText(u"cho"_s, u"Chỗ"_s), 1},
+        {departuresCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = departuresText(u"trong"_s, u"Chưa có khởi hành nào."_s)});
+    table->setObjectName(u"departuresTable"_s);
+    return table;
+}
+
+QCoro::Task<> DeparturesPage::_openForm(std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    std::optional<json::object> record;
+    if (id) {
+        try {
+            json::object fetched = co_await _repo->departure(*id);
+            record = std::move(fetched);
+        } catch (const ApiException &e) {
+            if (alive.expired())
+                co_return;
+            _error = e.message();
+            _render();
+            co_return;
+        }
+        if (alive.expired())
+            co_return;
+    }
+    QList<json::object> tours = _tours;
+    DepartureSave save = [this, id](json::object body) { return _save(std::move(body), id); };
+    co_await showDepartureForm(this, std::move(tours), std::move(record), std::move(save));
+}
+
+QCoro::Task<json::object> DeparturesPage::_save(json::object body, std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer;
+    std::optional<QString> refused;
+    try {
+        answer = co_await _repo->saveDeparture(std::move(body), id);
+    } catch (const ApiException &e) {
+        refused = e.message();
+    }
+    if (refused) {
+        // The dialog shows the refusal too; the card stays for when it is closed.
+        if (!alive.expired()) {
+            _error = refused;
+            _render();
+        }
+        throw ApiException(*refused);
+    }
+    if (!alive.expired())
+        co_await _loadTask();
+    co_return answer;
+}
+
+QCoro::Task<> DeparturesPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString question = departuresText(
+        u"xoa_noi_dung"_s, u"Xóa khởi hành ngày {date} của tour {tour}?"_s,
+        {{u"date"_s, toJson(asStr(member(row, "departure_date")))},
+         {u"tour"_s, toJson(asStr(member(row, "tour_name")))}});
+    const QString title = departuresCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = departuresCommon(u"xoa"_s, u"Xóa"_s);
+    const QString no = departuresCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    const std::optional<qint64> id = tourRowId(row);
+    if (!confirmed || !id || alive.expired())
+        co_return;
+    QCoro::Task<json::object> write = _repo->deleteDeparture(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        co_await _loadTask();
+}
+
+QCoro::Task<> DeparturesPage::_recalculate(json::object row)
+{
+    auto alive = _life.watch();
+    const std::optional<qint64> id = tourRowId(row);
+    if (!id)
+        co_return;
+    QCoro::Task<json::object> write = _repo->recountDepartureSeats(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        co_await _loadTask();
+}

@@ -1,0 +1,172 @@
+#include "modules/tour/reconciliation/reconciliation_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/reconciliation/reconciliation_import_dialog.h"
+#include "modules/tour/reconciliation/statement_dialog.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString reconText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_recon."_s + key, fallback);
+}
+
+} // namespace
+
+ReconciliationPage::ReconciliationPage(ModuleContext ctx, QString key, TourRepository &repo,
+                                       PickFileFunction pick, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile))
+{
+    setObjectName(u"reconciliationPage"_s);
+    _column = tourPageColumn(this);
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        auto *import = new WebButton(reconText(u"nhap"_s, u"Nhập"_s),
+                                     [this] { runDetached(_importDialog(), {}, &_life); },
+                                     {.icon = Glyph::upload, .color = AppColor::success});
+        import->setObjectName(u"reconImportButton"_s);
+        actions << import;
+    }
+    _column->addWidget(new PageHeader(reconText(u"title"_s, u"Đối soát OTA"_s), actions));
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card = new WebCard(listContent, {.title = reconText(u"lich_su"_s, u"Lịch sử đối soát"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+ReconciliationPage::~ReconciliationPage()
+{
+    _life.end();
+}
+
+bool ReconciliationPage::_canManage() const
+{
+    return _ctx.can(u"tour.reconciliation.manage"_s);
+}
+
+void ReconciliationPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> ReconciliationPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const json::object answer = co_await _repo->reconciliation();
+        if (alive.expired() || seq != _seq)
+            co_return;
+        const json::object data = planData(answer);
+        _statements = asList(member(data, "statements"));
+        _connections = asList(member(data, "connections"));
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void ReconciliationPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = _table();
+    _listLayout->addWidget(_list);
+}
+
+QWidget *ReconciliationPage::_table()
+{
+    constexpr auto right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<WebRow> rows;
+    rows.reserve(_statements.size());
+    for (const json::object &s : std::as_const(_statements)) {
+        QString file = asStr(member(s, "filename"));
+        const QString provider = asStr(member(s, "provider_label"));
+        if (!provider.isEmpty())
+            file += u" ("_s + provider + u')';
+        const qint64 id = asInt(member(s, "id")).value_or(0);
+        auto *view = new QPushButton(reconText(u"xem"_s, u"Xem chi tiết"_s));
+        view->setObjectName(u"reconViewButton"_s);
+        view->setFlat(true);
+        view->setCursor(Qt::PointingHandCursor);
+        view->setAccessibleName(view->text());
+        connect(view, &QPushButton::clicked, this, [this, id] { _view(id); });
+        WebRow row;
+        row << tourOneLine(asStr(member(s, "created_at")), {}, QFont::Normal, true);
+        row << tourOneLine(file);
+        row << WebCell(asStr(member(s, "total_rows")));
+        row << WebCell::plain(asStr(member(s, "matched_count")), AppColor::success);
+        row << WebCell::plain(asStr(member(s, "mismatch_count")), AppColor::warning);
+        row << WebCell::plain(asStr(member(s, "unmatched_count")), AppColor::danger);
+        row << WebCell::widget(view);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {t(u"admin.app.tour_agents.thoi_gian"_s, u"Thời gian"_s), 2},
+        {reconText(u"file"_s, u"File"_s), 2},
+        {reconText(u"tong"_s, u"Tổng dòng"_s), 1, right},
+        {reconText(u"khop"_s, u"Khớp"_s), 1, right},
+        {reconText(u"lech"_s, u"Lệch số tiền"_s), 1, right},
+        {reconText(u"khong_thay"_s, u"Không tìm thấy"_s), 1, right},
+        {{}, 1},
+    };
+    auto *table = new WebTable(
+        cols, std::move(rows),
+        {.emptyText = reconText(u"trong"_s, u"Chưa có phiếu đối soát nào."_s)});
+    table->setObjectName(u"statementsTable"_s);
+    return table;
+}
+
+QCoro::Task<> ReconciliationPage::_importDialog()
+{
+    if (_importOpen)
+        co_return;
+    auto alive = _life.watch();
+    _importOpen = true;
+    QList<json::object> connections = _connections;
+    PickFileFunction pick = _pick;
+    const ReconciliationImport result =
+        co_await showReconciliationImport(this, *_repo, std::move(connections), std::move(pick));
+    if (alive.expired())
+        co_return;
+    _importOpen = false;
+    if (!result.imported)
+        co_return;
+    _load();
+    if (result.statementId)
+        _view(*result.statementId);
+}
+
+void ReconciliationPage::_view(qint64 id)
+{
+    runDetached(showStatementDialog(this, *_repo, id), {}, &_life);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The payment statements of online travel agencies matched against the tour bookings: the list
+// of imported statements with their match counts, each opened line by line. Staff with
+// "tour.reconciliation.manage" import a statement's CSV file, which the server stores and
+// matches.
+
+#include "core/async.h"
+#include "core/file_pick.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+class ReconciliationPage : public QWidget {
+    Q_OBJECT
+public:
+    // Without `pick` the system's file dialog picks the statement.
+    ReconciliationPage(ModuleContext ctx, QString key, TourRepository &repo,
+                       PickFileFunction pick = {}, QWidget *parent = nullptr);
+    ~ReconciliationPage() override;
+
+private:
+    using Rows = QList<boost::json::object>;
+
+    bool _canManage() const;
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_table();
+    QCoro::Task<> _importDialog();
+    void _view(qint64 id);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    TourRepository *_repo;
+    PickFileFunction _pick;
+
+    Rows _statements;
+    Rows _connections;
+    std::optional<QString> _error;
+    quint64 _seq = 0;
+    bool _importOpen = false;
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_card = nullptr;
+    QVBoxLayout *_listLayout = nullptr;
+    QWidget *_list = nullptr;
+    QWidget *_errorCard = nullptr;
+};

@@ -1,0 +1,147 @@
+#include "modules/tour/reconciliation/statement_dialog.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/owned_dialog.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_repository.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kStatementWidth = 720;
+constexpr int kStatementHeight = 440;
+
+QString statementText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_recon."_s + key, fallback);
+}
+
+QColor statementBadgeColor(const QString &status)
+{
+    if (status == u"matched")
+        return AppColor::success;
+    if (status == u"amount_mismatch")
+        return AppColor::warning;
+    return AppColor::danger;
+}
+
+QString statementTitle(const QString &fileName)
+{
+    return statementText(u"chi_tiet"_s, u"Chi tiết đối soát"_s) + u" — "_s + fileName;
+}
+
+QList<WebRow> statementRows(const QList<json::object> &lines)
+{
+    QList<WebRow> rows;
+    rows.reserve(lines.size());
+    for (const json::object &l : lines) {
+        const QString code = asStr(member(l, "booking_code"));
+        const QString status = asStr(member(l, "match_status"));
+        WebRow row;
+        row.reserve(7);
+        row << WebCell(asStr(member(l, "external_booking_id")));
+        row << WebCell(asStr(member(l, "statement_date")));
+        row << WebCell(formatMoney(member(l, "gross_amount")));
+        row << WebCell(formatMoney(member(l, "commission_amount")));
+        row << WebCell(formatMoney(member(l, "net_amount")));
+        row << WebCell(code.isEmpty()
+                           ? u"—"_s
+                           : code + u" ("_s + formatMoney(member(l, "booking_total")) + u')');
+        row << WebCell::badge(StatementDialog::_badgeLabel(status), statementBadgeColor(status));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+StatementDialog::StatementDialog(TourRepository &repo, qint64 statementId, QWidget *parent)
+    : QDialog(parent), _repo(&repo), _id(statementId)
+{
+    setObjectName(u"statementDialog"_s);
+    setWindowTitle(statementTitle({}));
+    constexpr auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QList<WebCol> cols{
+        {u"external_booking_id"_s, 2},
+        {statementText(u"ngay"_s, u"Ngày"_s), 1},
+        {u"Gross"_s, 1, right},
+        {t(u"admin.app.tour_agents.hoa_hong"_s, u"Hoa hồng"_s), 1, right},
+        {u"Net"_s, 1, right},
+        {statementText(u"booking_khop"_s, u"Booking khớp"_s), 2},
+        {statementText(u"ket_qua"_s, u"Kết quả"_s), 1},
+    };
+    _table = new WebTable(cols, {},
+                          {.emptyText = statementText(u"trong_dong"_s, u"Không có dòng nào."_s)});
+    _table->setObjectName(u"statementLines"_s);
+    _error = tourMessageLine(u"statementError"_s);
+    layOutTourListDialog(this, nullptr, _error, _table, u"statementClose"_s, kStatementWidth);
+    resize(kStatementWidth + 24, kStatementHeight + 64);
+    runDetached(_load(), {}, &_life);
+}
+
+StatementDialog::~StatementDialog()
+{
+    _life.end();
+}
+
+QString StatementDialog::_badgeLabel(const QString &status)
+{
+    if (status == u"matched")
+        return statementText(u"khop"_s, u"Khớp"_s);
+    if (status == u"amount_mismatch")
+        return statementText(u"lech"_s, u"Lệch số tiền"_s);
+    return statementText(u"khong_thay"_s, u"Không tìm thấy"_s);
+}
+
+void StatementDialog::_apply(const json::object &answer)
+{
+    const json::object data = planData(answer);
+    const json::value &statement = member(data, "statement");
+    if (statement.is_object())
+        _statement = statement.as_object();
+    setWindowTitle(statementTitle(_statement ? asStr(member(*_statement, "filename")) : QString()));
+    _table->setRows(statementRows(asList(member(data, "lines"))));
+    // Rather than scroll amounts and result badges sideways, the dialog widens past 720.
+    QTimer::singleShot(0, this, [this] {
+        const int missing = _table->contentWidth() - _table->width();
+        if (missing > 0)
+            resize(width() + missing, height());
+    });
+}
+
+void StatementDialog::_showError(const QString &message)
+{
+    setTourMessage(_error, message);
+    if (auto *scroll = findChild<QScrollArea *>())
+        scroll->setVisible(message.isEmpty());
+}
+
+QCoro::Task<> StatementDialog::_load()
+{
+    auto alive = _life.watch();
+    try {
+        const json::object answer = co_await _repo->reconciliationView(_id);
+        if (alive.expired())
+            co_return;
+        _apply(answer);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _showError(e.message());
+    }
+}
+
+QCoro::Task<> showStatementDialog(QWidget *context, TourRepository &repo, qint64 statementId)
+{
+    co_await openOwnedDialog(new StatementDialog(repo, statementId, context));
+}

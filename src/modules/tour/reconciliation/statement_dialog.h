@@ -1,0 +1,46 @@
+#pragma once
+
+// The lines of one imported OTA statement, each with the booking the server matched and the
+// result of the match. It loads once when it opens.
+
+#include "core/async.h"
+
+#include <QDialog>
+#include <QList>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class TourRepository;
+class WebTable;
+
+// The dialog "statementDialog" with the table "statementLines", the red line "statementError"
+// and the button "statementClose".
+class StatementDialog : public QDialog {
+    Q_OBJECT
+public:
+    StatementDialog(TourRepository &repo, qint64 statementId, QWidget *parent = nullptr);
+    ~StatementDialog() override;
+
+    // Shows a statement answer (or its "data" object): the title's file name and the lines.
+    void _apply(const boost::json::object &answer);
+    // The result badge of a line's match status.
+    static QString _badgeLabel(const QString &status);
+
+    WebTable *table() const { return _table; }
+
+private:
+    QCoro::Task<> _load();
+    void _showError(const QString &message);
+
+    PageLifetime _life;
+    TourRepository *_repo;
+    qint64 _id;
+    std::optional<boost::json::object> _statement;
+    QLabel *_error = nullptr;
+    WebTable *_table = nullptr;
+};
+
+// Opens the statement dialog over `context` and waits until it is closed.
+QCoro::Task<> showStatementDialog(QWidget *context, TourRepository &repo, qint64 statementId);

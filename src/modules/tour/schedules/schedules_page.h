@@ -1,0 +1,61 @@
+#pragma once
+
+// The recurring schedules of the tours, from which the server generates departures. Everyone
+// who opens the page adds, edits and deletes them; generating departures needs the right that
+// guards creating departures.
+
+#include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+class SchedulesPage : public QWidget {
+    Q_OBJECT
+public:
+    SchedulesPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent = nullptr);
+    ~SchedulesPage() override;
+
+    static QString _recurrenceLabel(const QString &type);
+    static QString _statusLabel(const QString &status);
+
+private:
+    using Rows = QList<boost::json::object>;
+
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_table();
+    QCoro::Task<> _openForm(std::optional<qint64> id);
+    QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
+    QCoro::Task<> _delete(boost::json::object row);
+    QCoro::Task<> _generate(boost::json::object row);
+    void _fail(const QString &message);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    TourRepository *_repo;
+
+    Rows _rows;
+    std::optional<boost::json::object> _formData;
+    std::optional<QString> _error;
+    quint64 _seq = 0;
+    TourOneAtATime _gate{this,
+                         _life,
+                         {QStringLiteral("addScheduleButton"),
+                          QStringLiteral("generateScheduleButton"),
+                          QStringLiteral("editScheduleButton"),
+                          QStringLiteral("deleteScheduleButton")}};
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_shown = nullptr; // the list card, or the error card in its place
+};

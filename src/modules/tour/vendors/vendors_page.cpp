@@ -1,0 +1,238 @@
+#include "modules/tour/vendors/vendors_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/page_header.h"
+#include "core/question_dialog.h"
+#include "core/search_field.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_ui.h"
+#include "modules/tour/vendors/vendor_form_dialog.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString vendorsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_vendors."_s + key, fallback, params);
+}
+
+QString vendorsCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+} // namespace
+
+VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"vendorsPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(vendorsText(u"title"_s, u"Nhà cung cấp"_s)));
+
+    auto *tools = new QWidget;
+    auto *flow = new FlowLayout(8, 8, tools);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QLineEdit *search = searchField(vendorsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 220, [this] {
+        _page = 1;
+        _load();
+    });
+    search->setObjectName(u"vendorsSearch"_s);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
+    flow->addWidget(search);
+    if (_canManage()) {
+        auto *add = new WebButton(vendorsCommon(u"them"_s, u"Thêm"_s),
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addVendorButton"_s);
+        flow->addWidget(add);
+    }
+    _column->addWidget(tools);
+
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card = new WebCard(listContent,
+                        {.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+VendorsPage::~VendorsPage()
+{
+    _life.end();
+}
+
+bool VendorsPage::_canManage() const
+{
+    return _ctx.can(u"tour.vendors.manage"_s);
+}
+
+void VendorsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> VendorsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const QString search = _search;
+        const json::object answer = co_await _repo->vendors(_page, search);
+        // An answer overtaken by a later load (another search or page) is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        PlanPage page = PlanPage::fromAnswer(answer);
+        _rows = std::move(page.rows);
+        _total = page.total;
+        _perPage = page.perPage;
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void VendorsPage::_fail(const QString &message)
+{
+    _error = message;
+    _render();
+}
+
+void VendorsPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+        _page = page;
+        _load();
+    });
+    _listLayout->addWidget(_list);
+    _gate.show();
+}
+
+QWidget *VendorsPage::_table()
+{
+    const bool canManage = _canManage();
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &v : std::as_const(_rows)) {
+        // Without a readable id an edit would create a copy and a delete address record 0.
+        const std::optional<qint64> id = tourRowId(v);
+        QWidget *buttons = tourEditDeleteCell(
+            canManage && id.has_value(), u"editVendorButton"_s,
+            [this, id] { _gate.run([this, id] { return _openForm(id); }); },
+            u"deleteVendorButton"_s, [this, v] { _gate.run([this, v] { return _delete(v); }); });
+        WebRow row;
+        row << tourOneLine(asStr(member(v, "name")), {}, QFont::DemiBold);
+        row << tourOneLine(asStr(member(v, "type")));
+        row << tourOneLine(asStr(member(v, "contact_person")));
+        row << WebCell(asStr(member(v, "phone")));
+        row << tourOneLine(asStr(member(v, "email")));
+        row << (tourFlagOn(member(v, "status"))
+                    ? WebCell::badge(vendorsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(vendorsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
+        row << WebCell::widget(buttons);
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {vendorsCommon(u"ten"_s, u"Tên"_s), 2},
+        {vendorsText(u"loai"_s, u"Loại"_s), 1},
+        {vendorsText(u"lien_he"_s, u"Liên hệ"_s), 2},
+        {vendorsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 1},
+        {u"Email"_s, 2},
+        {vendorsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = vendorsText(u"trong"_s, u"Chưa có nhà cung cấp nào."_s)});
+    table->setObjectName(u"vendorsTable"_s);
+    return table;
+}
+
+QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    std::optional<json::object> record;
+    if (id) {
+        try {
+            json::object fetched = co_await _repo->vendor(*id);
+            record = std::move(fetched);
+        } catch (const ApiException &e) {
+            if (alive.expired())
+                co_return;
+            _fail(e.message());
+            co_return;
+        }
+        if (alive.expired())
+            co_return;
+    }
+    VendorSave save = [this, id](json::object body) { return _save(std::move(body), id); };
+    co_await showVendorForm(this, std::move(record), std::move(save));
+}
+
+QCoro::Task<json::object> VendorsPage::_save(json::object body, std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer;
+    std::optional<QString> refused;
+    try {
+        answer = co_await _repo->saveVendor(std::move(body), id);
+    } catch (const ApiException &e) {
+        refused = e.message();
+    }
+    if (refused) {
+        // The dialog shows the refusal as well; the card keeps it once the dialog is closed.
+        if (!alive.expired())
+            _fail(*refused);
+        throw ApiException(*refused);
+    }
+    if (!alive.expired())
+        co_await _loadTask();
+    co_return answer;
+}
+
+QCoro::Task<> VendorsPage::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString question =
+        vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
+                    {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    const QString title = vendorsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = vendorsCommon(u"xoa"_s, u"Xóa"_s);
+    const QString no = vendorsCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    const std::optional<qint64> id = tourRowId(row);
+    if (!confirmed || !id || alive.expired())
+        co_return;
+    QCoro::Task<json::object> write = _repo->deleteVendor(*id);
+    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        co_await _loadTask();
+}
