@@ -5,7 +5,10 @@
 #include "modules/crm/contacts/contacts_page.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
 #include "modules/crm/goals/goals_page.h"
+#include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
+#include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
+#include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/tasks/tasks_page.h"
@@ -138,18 +141,23 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/companies"_s, u"CompaniesPage"_s,
          [](const RouteContext &c) { return new CompaniesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-dashboard"_s, u"PipelineDashboardPage"_s, {}},   // key, crm
-        {u"admin/crm/pipeline-leads"_s, u"PipelineLeadsPage"_s, {}},           // ctx, key, crm
+        {u"admin/crm/pipeline-leads"_s, u"PipelineLeadsPage"_s,
+         [](const RouteContext &c) { return new PipelineLeadsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-board"_s, u"PipelineBoardPage"_s,
          [](const RouteContext &c) { return new PipelineBoardPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-sources"_s, u"PipelineSourcesPage"_s, {}},       // ctx, key, crm
-        {u"admin/crm/pipeline-assignment"_s, u"PipelineAssignmentPage"_s, {}}, // ctx, key, crm
+        {u"admin/crm/pipeline-assignment"_s, u"PipelineAssignmentPage"_s,
+         [](const RouteContext &c) {
+             return new PipelineAssignmentPage(c.ctx, c.key, c.repos.crm);
+         }},
         {u"admin/crm/pipeline-pipelines"_s, u"PipelinesPage"_s,
          [](const RouteContext &c) { return new PipelinesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-settings"_s, u"PipelinesPage"_s,
          [](const RouteContext &c) {
              return new PipelinesPage(c.ctx, c.key, c.repos.crm, u"pipeline.settings.manage"_s);
          }},
-        {u"admin/crm/pipeline-nurture"_s, u"PipelineNurturePage"_s, {}}, // ctx, key, crm
+        {u"admin/crm/pipeline-nurture"_s, u"PipelineNurturePage"_s,
+         [](const RouteContext &c) { return new PipelineNurturePage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-reports"_s, u"PipelineReportsPage"_s, {}}, // key, crm
         {u"admin/crm/tasks"_s, u"TasksPage"_s,
          [](const RouteContext &c) { return new TasksPage(c.ctx, c.key, c.repos.crm); }},

@@ -1,0 +1,404 @@
+#include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/elided_label.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "modules/crm/crm_repository.h"
+#include "modules/crm/leads/lead_form.h"
+#include "modules/crm/pipeline/pipeline_controls.h"
+#include "modules/crm/pipeline/pipeline_parts.h"
+#include "modules/crm/pipeline/rules/assignment_rule_form.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QColor kAssignmentTeal = argb(0xFF17A2B8);
+constexpr QColor kAssignmentGreen = argb(0xFF28A745);
+constexpr QColor kAssignmentGrey = argb(0xFF6C757D);
+constexpr QColor kAssignmentOrange = argb(0xFFFF914D);
+
+QString assignmentText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.pipeline_assignment."_s + key, fallback, params);
+}
+
+qint64 assignmentCount(const json::object &answer, const char *key)
+{
+    return asInt(member(answer, key)).value_or(0);
+}
+
+} // namespace
+
+PipelineAssignmentPage::PipelineAssignmentPage(ModuleContext ctx, QString key, CrmRepository &repo,
+                                               QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"pipelineAssignmentPage"_s);
+    QList<QWidget *> actions;
+    if (_ctx.can(u"pipeline.assignment.rotate"_s)) {
+        auto *rotate = new WebButton(assignmentText(u"xoay_vong"_s, u"Chạy xoay vòng"_s),
+                                     [this] { runDetached(_rotate(), {}, &_life); },
+                                     {.icon = kPipelineSync, .color = kAssignmentOrange});
+        rotate->setObjectName(u"rotateButton"_s);
+        actions << rotate;
+    }
+    if (_canManage()) {
+        auto *add = new WebButton(assignmentText(u"them_luat"_s, u"Thêm luật"_s),
+                                  [this] { runDetached(_form({}), {}, &_life); },
+                                  {.icon = Glyph::plus, .color = AppColor::primary});
+        add->setObjectName(u"addRuleButton"_s);
+        actions << add;
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addWidget(
+        new PageHeader(assignmentText(u"phan_bo_tu_dong"_s, u"Phân bổ tự động"_s), actions));
+    _list = new QVBoxLayout;
+    _list->setSpacing(8);
+    column->addLayout(_list);
+    column->addStretch(1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    _render();
+    _reload();
+}
+
+PipelineAssignmentPage::~PipelineAssignmentPage()
+{
+    _life.end();
+}
+
+bool PipelineAssignmentPage::_canManage() const
+{
+    return _ctx.can(u"pipeline.assignment.manage"_s);
+}
+
+QList<json::object> PipelineAssignmentPage::_pipelines() const
+{
+    return _answer ? leadMapList(member(*_answer, "pipelines")) : QList<json::object>();
+}
+
+QString PipelineAssignmentPage::_pipelineName(qint64 id) const
+{
+    if (id == 0)
+        return assignmentText(u"tat_ca"_s, u"Tất cả"_s);
+    for (const json::object &p : _pipelines())
+        if (asInt(member(p, "id")) == id)
+            return asStr(member(p, "name"));
+    return u"#"_s + QString::number(id);
+}
+
+void PipelineAssignmentPage::_reload()
+{
+    runDetached(_load(), {}, &_life);
+}
+
+QCoro::Task<> PipelineAssignmentPage::_load()
+{
+    auto alive = _life.watch();
+    std::optional<json::object> answer;
+    QString error;
+    try {
+        QCoro::Task<json::object> request = _repo->assignmentRules();
+        answer = co_await std::move(request);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    if (alive.expired())
+        co_return;
+    if (answer) {
+        _answer = std::move(answer);
+        _error.reset();
+    } else {
+        _error = error;
+    }
+    _render();
+}
+
+void PipelineAssignmentPage::_render()
+{
+    if (_shown) {
+        _shown->hide();
+        _shown->deleteLater();
+    }
+    auto *body = new QWidget;
+    body->setObjectName(u"assignmentBody"_s);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (_error) {
+        column->addWidget(pipelineErrorCard(*_error));
+    } else if (!_answer) {
+        column->addWidget(loadingSpinnerRow(40));
+    } else {
+        auto *rules = new QWidget;
+        auto *rulesColumn = new QVBoxLayout(rules);
+        rulesColumn->setContentsMargins(0, 0, 0, 0);
+        rulesColumn->setSpacing(0);
+        const QList<json::object> list = leadMapList(member(*_answer, "rules"));
+        if (list.isEmpty()) {
+            QWidget *none = pipelineNoDataText();
+            none->setContentsMargins(16, 16, 16, 16);
+            rulesColumn->addWidget(none);
+        }
+        for (const json::object &rule : list)
+            rulesColumn->addWidget(_ruleRow(rule));
+        auto *rulesCard = new WebCard(rules, {.accent = AppColor::primary, .padding = {}});
+        rulesCard->setObjectName(u"rulesCard"_s);
+        column->addWidget(rulesCard);
+        column->addWidget(_statsCard());
+    }
+    _shown = body;
+    _list->addWidget(body);
+}
+
+QWidget *PipelineAssignmentPage::_badge(const QString &text, const QColor &color)
+{
+    return pipelineTintBadge(text, color);
+}
+
+QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
+{
+    const bool manage = _canManage();
+    const bool distribute = _ctx.can(u"pipeline.assignment.distribute"_s);
+    const qint64 pipelineId = asInt(member(rule, "pipeline_id")).value_or(0);
+    const QString strategy = asStr(member(rule, "strategy"));
+    QString strategyLabel = strategy;
+    for (const auto &[key, label] : assignmentStrategyLabels())
+        if (key == strategy)
+            strategyLabel = label;
+
+    auto *row = new QFrame;
+    row->setObjectName(u"ruleRow"_s);
+    row->setStyleSheet(u"QFrame#ruleRow { border-bottom: 1px solid #DEE2E6; }"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 8, 12, 8);
+    line->setSpacing(8);
+    auto *name = new ElidedLabel(asStr(member(rule, "name")), {.weight = QFont::DemiBold});
+    name->setObjectName(u"ruleName"_s);
+    line->addWidget(name, 3);
+    auto *pipeline = new ElidedLabel(_pipelineName(pipelineId));
+    pipeline->setObjectName(u"rulePipeline"_s);
+    line->addWidget(pipeline, 2);
+    auto *strategyCell = new QWidget;
+    auto *strategyLine = new QHBoxLayout(strategyCell);
+    strategyLine->setContentsMargins(0, 0, 0, 0);
+    QWidget *strategyBadge = _badge(strategyLabel, kAssignmentTeal);
+    strategyBadge->setObjectName(u"ruleStrategy"_s);
+    strategyLine->addWidget(strategyBadge);
+    strategyLine->addStretch(1);
+    line->addWidget(strategyCell, 2);
+    auto *priority = new QLabel(QString::number(asInt(member(rule, "priority")).value_or(0)));
+    priority->setObjectName(u"rulePriority"_s);
+    line->addWidget(priority, 1);
+
+    const bool active = asFlag(member(rule, "is_active"));
+    std::function<void()> onToggle;
+    if (manage)
+        onToggle = [this, rule] { runDetached(_toggle(rule), {}, &_life); };
+    auto *activeCell = new QWidget;
+    auto *activeLine = new QHBoxLayout(activeCell);
+    activeLine->setContentsMargins(0, 0, 0, 0);
+    activeLine->addWidget(pipelineBadgeButton(
+        active ? t(u"admin.app.common.co"_s, u"Có"_s) : t(u"admin.app.common.khong"_s, u"Không"_s),
+        active ? kAssignmentGreen : kAssignmentGrey, u"ruleActive"_s, std::move(onToggle)));
+    activeLine->addStretch(1);
+    line->addWidget(activeCell, 1);
+
+    auto *actions = new QWidget;
+    actions->setObjectName(u"ruleActions"_s);
+    auto *actionLine = new QHBoxLayout(actions);
+    actionLine->setContentsMargins(0, 0, 0, 0);
+    actionLine->setSpacing(2);
+    if (!manage && !distribute) {
+        actions->setFixedWidth(96);
+    } else {
+        if (distribute && pipelineId > 0)
+            actionLine->addWidget(pipelineIconButton(
+                kPipelinePlay, AppColor::primary,
+                assignmentText(u"phan_bo_lead"_s, u"Phân bổ lead"_s), u"distributeButton"_s,
+                [this, pipelineId] { runDetached(_distribute(pipelineId), {}, &_life); }));
+        if (manage) {
+            actionLine->addWidget(pipelineIconButton(
+                Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                u"editRuleButton"_s, [this, rule] { runDetached(_form(rule), {}, &_life); }));
+            actionLine->addWidget(pipelineIconButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deleteRuleButton"_s, [this, rule] { runDetached(_delete(rule), {}, &_life); }));
+        }
+    }
+    line->addWidget(actions);
+    return row;
+}
+
+QWidget *PipelineAssignmentPage::_statsCard()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *title = new QLabel(
+        assignmentText(u"thong_ke"_s, u"Thống kê phân bổ (nhân viên nhận nhiều nhất)"_s));
+    title->setFont(kitFont(14, QFont::Bold));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    const QList<json::object> stats = leadMapList(member(*_answer, "stats"));
+    if (stats.isEmpty())
+        column->addWidget(pipelineNoDataText());
+    for (const json::object &s : stats) {
+        auto *line = new QWidget;
+        line->setObjectName(u"statLine"_s);
+        auto *box = new QHBoxLayout(line);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *name = new QLabel(asStr(member(s, "staff_name")));
+        name->setObjectName(u"statName"_s);
+        name->setTextFormat(Qt::PlainText);
+        box->addWidget(name, 1);
+        auto *count = new QLabel(QString::number(asInt(member(s, "count")).value_or(0)));
+        count->setObjectName(u"statCount"_s);
+        count->setFont(kitFont(14, QFont::DemiBold));
+        box->addWidget(count);
+        column->addWidget(line);
+    }
+    auto *card = new WebCard(body, {.accent = AppColor::primary});
+    card->setObjectName(u"statsCard"_s);
+    return card;
+}
+
+QCoro::Task<> PipelineAssignmentPage::_form(std::optional<json::object> rule)
+{
+    if (!_canManage() || (rule && !asInt(member(*rule, "id"))))
+        co_return;
+    auto alive = _life.watch();
+    const QList<json::object> pipelines = _pipelines();
+    const bool saved = co_await showAssignmentRuleForm(this, *_repo, pipelines, std::move(rule));
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, assignmentText(u"da_luu"_s, u"Đã lưu luật."_s));
+    _reload();
+}
+
+QCoro::Task<> PipelineAssignmentPage::_toggle(json::object rule)
+{
+    const std::optional<qint64> id = asInt(member(rule, "id"));
+    if (!id || !_canManage())
+        co_return;
+    QString config = asStr(member(rule, "config_json"));
+    if (config.isEmpty())
+        config = u"{}"_s;
+    json::object body = assignmentRuleBody(
+        asStr(member(rule, "name")), asInt(member(rule, "pipeline_id")).value_or(0),
+        asStr(member(rule, "strategy")), asInt(member(rule, "priority")).value_or(0),
+        !asFlag(member(rule, "is_active")), config);
+    auto alive = _life.watch();
+    try {
+        QCoro::Task<json::object> request = _repo->updateAssignmentRule(*id, std::move(body));
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (!alive.expired())
+        _reload();
+}
+
+QCoro::Task<> PipelineAssignmentPage::_delete(json::object rule)
+{
+    const std::optional<qint64> id = asInt(member(rule, "id"));
+    if (!id || !_canManage())
+        co_return;
+    auto alive = _life.watch();
+    TParams params;
+    params.append({u"name"_s, toJson(asStr(member(rule, "name")))});
+    const QString title = assignmentText(u"xoa_luat"_s, u"Xoá luật"_s);
+    const QString message = assignmentText(u"xoa_luat_hoi"_s, u"Xoá luật \"{name}\"?"_s, params);
+    const bool yes = co_await confirmDialog(this, title, message);
+    if (!yes || alive.expired())
+        co_return;
+    try {
+        QCoro::Task<json::value> request = _repo->deleteAssignmentRule(*id);
+        co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    showSnack(this, assignmentText(u"da_xoa"_s, u"Đã xoá luật."_s));
+    _reload();
+}
+
+QCoro::Task<> PipelineAssignmentPage::_distribute(qint64 pipelineId)
+{
+    if (pipelineId <= 0 || !_ctx.can(u"pipeline.assignment.distribute"_s))
+        co_return;
+    auto alive = _life.watch();
+    json::object answer;
+    try {
+        // The pipeline's id, not the rule's: the server hands out that pipeline's leads.
+        QCoro::Task<json::object> request = _repo->distributeLeads(pipelineId);
+        answer = co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    TParams params;
+    params.append({u"n"_s, assignmentCount(answer, "distributed")});
+    showSnack(this, assignmentText(u"da_phan_bo"_s, u"Đã phân bổ {n} lead"_s, params));
+    _reload();
+}
+
+QCoro::Task<> PipelineAssignmentPage::_rotate()
+{
+    if (!_ctx.can(u"pipeline.assignment.rotate"_s))
+        co_return;
+    auto alive = _life.watch();
+    const QString title = assignmentText(u"xoay_vong"_s, u"Chạy xoay vòng"_s);
+    const QString message = assignmentText(u"xoay_vong_hoi"_s, u"Chạy auto-rotate ngay?"_s);
+    const bool yes = co_await confirmDialog(this, title, message);
+    if (!yes || alive.expired())
+        co_return;
+    json::object answer;
+    try {
+        QCoro::Task<json::object> request = _repo->rotateLeads();
+        answer = co_await std::move(request);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    TParams params;
+    params.append({u"rotated"_s, assignmentCount(answer, "rotated")});
+    params.append({u"skipped"_s, assignmentCount(answer, "skipped")});
+    showSnack(this, assignmentText(u"xoay_vong_xong"_s,
+                                   u"Đã xoay {rotated} lead, bỏ qua {skipped}"_s, params));
+    _reload();
+}
