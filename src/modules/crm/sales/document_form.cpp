@@ -117,8 +117,8 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
         _reference = new QLineEdit(asStr(member(d, "reference_no")));
         _reference->setObjectName(u"documentReference"_s);
         _reference->setAccessibleName(_texts.referenceLabel);
-        column->addWidget(formRow({_dateField(_texts.dateLabel, _date),
-                                   formField(_texts.referenceLabel, _reference)}));
+        column->addWidget(formRow(
+            {_dateField(_texts.dateLabel, _date), formField(_texts.referenceLabel, _reference)}));
     } else {
         QString due = asStr(member(d, dueKey));
         if (due.isEmpty() && _texts.dueDefaultDays)

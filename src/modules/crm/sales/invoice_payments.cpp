@@ -88,9 +88,9 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
 
     auto *dialog =
         new SalesMoneyDialog(u"paymentDialog"_s,
-                        editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
-                                : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
-                        this);
+                             editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
+                                     : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
+                             this);
     QPointer<SalesMoneyDialog> guard(dialog);
     NumberField *amount = editing ? new NumberField(member(p, "amount")) : balanceField(balance);
     amount->setObjectName(u"paymentAmount"_s);
@@ -198,8 +198,8 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
     auto alive = _life.watch();
     auto chosen = std::make_shared<qint64>(asInt(member(credits.first(), "id")).value_or(0));
 
-    auto *dialog = new SalesMoneyDialog(u"creditDialog"_s,
-                                   paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s), this);
+    auto *dialog = new SalesMoneyDialog(
+        u"creditDialog"_s, paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s), this);
     QPointer<SalesMoneyDialog> guard(dialog);
     FormDropdown<qint64>::Options options;
     QList<qint64> seen;

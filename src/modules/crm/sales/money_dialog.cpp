@@ -52,5 +52,5 @@ void SalesMoneyDialog::finish(const QString &yesLabel)
 QCoro::Task<bool> salesMoneyDialogYes(QPointer<SalesMoneyDialog> dialog)
 {
     const int code = co_await openAndWait(dialog.data());
-    co_return dialog && code == QDialog::Accepted;
+    co_return dialog &&code == QDialog::Accepted;
 }

@@ -22,8 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString creditNoteApplyText(const QString &key, const QString &fallback,
-                            const TParams &params = {})
+QString creditNoteApplyText(const QString &key, const QString &fallback, const TParams &params = {})
 {
     return t(u"admin.app.crm_credit_notes."_s + key, fallback, params);
 }

@@ -39,8 +39,8 @@ QString creditNoteInvoiceText(const QString &key, const QString &fallback)
 constexpr char32_t kCreditNoteApplyGlyph = 0xF0D6; // money bill
 constexpr int kCreditNoteLabelWidth = 150;
 
-QWidget *creditNoteCard(QWidget *body, const QString &name, const QColor &accent = AppColor::primary,
-                        bool padded = true)
+QWidget *creditNoteCard(QWidget *body, const QString &name,
+                        const QColor &accent = AppColor::primary, bool padded = true)
 {
     WebCardOptions options{.accent = accent};
     if (!padded)
@@ -148,8 +148,8 @@ void CreditNoteDetailPage::draw()
         column->addWidget(_applicationsCard(applications));
     const QString note = asStr(member(cn, "clientnote"));
     if (!note.isEmpty()) {
-        QLabel *l = wrappedLabel(
-            creditNoteInvoiceText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) + u": "_s + note);
+        QLabel *l = wrappedLabel(creditNoteInvoiceText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) +
+                                 u": "_s + note);
         l->setObjectName(u"clientNoteText"_s);
         column->addWidget(creditNoteCard(l, u"clientNoteCard"_s));
     }
@@ -177,10 +177,9 @@ QWidget *CreditNoteDetailPage::_titleRow()
     line->addWidget(badge);
     const bool canEdit = ctx().can(u"crm.credit_notes.edit"_s);
     if (canEdit && _remaining() > 0)
-        _actions << titleIconButton(
-            kCreditNoteApplyGlyph,
-            creditNoteDetailText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s), u"applyButton"_s,
-            [this] { _run(_apply()); });
+        _actions << titleIconButton(kCreditNoteApplyGlyph,
+                                    creditNoteDetailText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s),
+                                    u"applyButton"_s, [this] { _run(_apply()); });
     if (canEdit)
         _actions << titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                                     u"editButton"_s, [this] { _run(_edit()); });
@@ -210,17 +209,16 @@ QWidget *CreditNoteDetailPage::_summaryCard()
         l->setObjectName(u"companyName"_s);
         column->addWidget(l);
     }
-    column->addWidget(_kv(creditNoteDetailText(u"ngay_lap"_s, u"Ngày lập"_s),
-                          asStr(member(cn, "date"))));
+    column->addWidget(
+        _kv(creditNoteDetailText(u"ngay_lap"_s, u"Ngày lập"_s), asStr(member(cn, "date"))));
     QString reference = asStr(member(cn, "reference_no"));
     if (reference.isEmpty())
         reference = u"—"_s;
-    column->addWidget(
-        _kv(creditNoteDetailText(u"tham_chieu"_s, u"Tham chiếu"_s), reference));
-    QWidget *balance = _kv(creditNoteDetailText(u"so_du_con_lai"_s, u"Số dư còn lại"_s),
-                           salesAmount(_remaining()) + u" / "_s +
-                               salesAmount(asDouble(member(cn, "total"))),
-                           true, AppColor::primary);
+    column->addWidget(_kv(creditNoteDetailText(u"tham_chieu"_s, u"Tham chiếu"_s), reference));
+    QWidget *balance =
+        _kv(creditNoteDetailText(u"so_du_con_lai"_s, u"Số dư còn lại"_s),
+            salesAmount(_remaining()) + u" / "_s + salesAmount(asDouble(member(cn, "total"))), true,
+            AppColor::primary);
     balance->setObjectName(u"remainingRow"_s);
     column->addWidget(balance);
     return creditNoteCard(body, u"summaryCard"_s);
@@ -257,8 +255,8 @@ QWidget *CreditNoteDetailPage::_totalsCard()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_kv(creditNoteInvoiceText(u"tam_tinh"_s, u"Tạm tính"_s), amount("subtotal")));
-    column->addWidget(_kv(creditNoteInvoiceText(u"giam_gia"_s, u"Giảm giá"_s),
-                          u'-' + amount("discount_total")));
+    column->addWidget(
+        _kv(creditNoteInvoiceText(u"giam_gia"_s, u"Giảm giá"_s), u'-' + amount("discount_total")));
     column->addWidget(_kv(creditNoteInvoiceText(u"thue"_s, u"Thuế"_s), amount("total_tax")));
     column->addWidget(
         _kv(creditNoteInvoiceText(u"dieu_chinh"_s, u"Điều chỉnh"_s), amount("adjustment")));
@@ -325,8 +323,7 @@ QCoro::Task<> CreditNoteDetailPage::_delete()
         co_return;
     const QString title = creditNoteDetailText(u"xoa_phieu"_s, u"Xóa phiếu ghi có"_s);
     TParams params;
-    params.append(
-        qMakePair(u"number"_s, json::value(asInt(member(cn, "number")).value_or(0))));
+    params.append(qMakePair(u"number"_s, json::value(asInt(member(cn, "number")).value_or(0))));
     const QString message =
         creditNoteDetailText(u"xoa_phieu_hoi"_s, u"Xóa phiếu ghi có {number}?"_s, params);
     CrmRepository *r = &repo();

@@ -29,8 +29,7 @@ public:
                .dateLabel = t(u"admin.app.crm_invoices.ngay_lap"_s, u"Ngày lập"_s),
                .noLinesText = creditNoteFormText(u"can_it_nhat_mot_dong"_s,
                                                  u"Phiếu ghi có cần ít nhất một dòng."_s),
-               .clientHint =
-                   t(u"admin.app.crm_estimates.chon_khach_hang"_s, u"Chọn khách hàng"_s),
+               .clientHint = t(u"admin.app.crm_estimates.chon_khach_hang"_s, u"Chọn khách hàng"_s),
                .referenceLabel = creditNoteFormText(u"so_tham_chieu"_s, u"Số tham chiếu"_s)},
               parent)
     {

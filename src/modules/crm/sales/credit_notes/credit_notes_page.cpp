@@ -125,8 +125,7 @@ QCoro::Task<> CreditNotesPage::remove(json::object row)
         co_return;
     const QString title = creditNotesText(u"xoa_phieu"_s, u"Xóa phiếu ghi có"_s);
     TParams params;
-    params.append(
-        qMakePair(u"number"_s, json::value(asInt(member(row, "number")).value_or(0))));
+    params.append(qMakePair(u"number"_s, json::value(asInt(member(row, "number")).value_or(0))));
     const QString message =
         creditNotesText(u"xoa_phieu_hoi"_s, u"Xóa phiếu ghi có {number}?"_s, params);
     CrmRepository *r = &repo();
