@@ -12,6 +12,7 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "modules/crm/sales/credit_notes/credit_notes_page.h"
 #include "modules/crm/sales/estimates_page.h"
 #include "modules/crm/sales/invoices_page.h"
 #include "modules/crm/sales/payments_page.h"
@@ -171,7 +172,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new EstimatesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
         {u"admin/crm/contracts"_s, u"ContractsPage"_s, {}},              // ctx, key, crm
-        {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s, {}},         // ctx, key, crm
+        {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s,
+         [](const RouteContext &c) { return new CreditNotesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/goals"_s, u"GoalsPage"_s,
          [](const RouteContext &c) { return new GoalsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/surveys"_s, u"SurveysPage"_s, {}},                  // ctx, key, crm

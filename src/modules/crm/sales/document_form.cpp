@@ -113,15 +113,23 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
 
     _date = new QLineEdit(date);
     _date->setObjectName(u"documentDate"_s);
-    QString due = asStr(member(d, dueKey));
-    if (due.isEmpty() && _texts.dueDefaultDays)
-        due = salesDateAfter(QDate::currentDate(), *_texts.dueDefaultDays);
-    _due = new QLineEdit(due);
-    _due->setObjectName(u"documentDueDate"_s);
-    column->addWidget(
-        formRow({_dateField(_texts.dateLabel, _date), _dateField(_texts.dueLabel, _due)}));
+    if (_texts.dueLabel.isEmpty()) {
+        _reference = new QLineEdit(asStr(member(d, "reference_no")));
+        _reference->setObjectName(u"documentReference"_s);
+        _reference->setAccessibleName(_texts.referenceLabel);
+        column->addWidget(formRow(
+            {_dateField(_texts.dateLabel, _date), formField(_texts.referenceLabel, _reference)}));
+    } else {
+        QString due = asStr(member(d, dueKey));
+        if (due.isEmpty() && _texts.dueDefaultDays)
+            due = salesDateAfter(QDate::currentDate(), *_texts.dueDefaultDays);
+        _due = new QLineEdit(due);
+        _due->setObjectName(u"documentDueDate"_s);
+        column->addWidget(
+            formRow({_dateField(_texts.dateLabel, _date), _dateField(_texts.dueLabel, _due)}));
+    }
 
-    if (!_texts.referenceLabel.isEmpty()) {
+    if (!_texts.referenceLabel.isEmpty() && !_reference) {
         _reference = new QLineEdit(asStr(member(d, "reference_no")));
         _reference->setObjectName(u"documentReference"_s);
         _reference->setAccessibleName(_texts.referenceLabel);
@@ -221,7 +229,7 @@ QString DocumentForm::dateText() const
 
 QString DocumentForm::dueText() const
 {
-    return _due->text().trimmed();
+    return _due ? _due->text().trimmed() : QString();
 }
 
 QString DocumentForm::clientNote() const

@@ -31,7 +31,7 @@ struct DocumentFormTexts {
     QString objectPrefix; // "invoiceForm"
     QString title;
     QString dateLabel;
-    QString dueLabel;
+    QString dueLabel; // empty: no second date; the reference field stands beside the date
     QString dueReadKey;  // the key the second date is read from ("due_date")
     QString noLinesText; // refusal when no line is left
     // When set, an empty second date starts this many calendar days after today.

@@ -16,6 +16,7 @@
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_repository.h"
+#include "modules/crm/sales/money_dialog.h"
 #include "modules/crm/sales/number_field.h"
 #include "modules/crm/sales/sales_format.h"
 
@@ -47,45 +48,6 @@ NumberField *balanceField(const json::value &balance)
     return new NumberField(asStr(balance), salesNumber(balance));
 }
 
-// The frame of the two small dialogs: a bold title, the fields, then "Hủy" and the yes button.
-class MoneyDialog : public QDialog {
-public:
-    MoneyDialog(const QString &name, const QString &title, QWidget *parent) : QDialog(parent)
-    {
-        setObjectName(name);
-        setWindowTitle(title);
-        _column = new QVBoxLayout(this);
-        auto *heading = new QLabel(title);
-        QFont f = heading->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.15);
-        heading->setFont(f);
-        _column->addWidget(heading);
-        setMinimumWidth(420 + 24);
-    }
-    ~MoneyDialog() override { _life.end(); }
-
-    void addField(QWidget *field) { _column->addWidget(field); }
-    void finish(const QString &yesLabel)
-    {
-        auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                                     {.color = AppColor::secondary, .outlined = true});
-        cancel->setObjectName(objectName() + u"Cancel"_s);
-        auto *yes = new WebButton(yesLabel, [this] { accept(); });
-        yes->setObjectName(objectName() + u"Save"_s);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        buttons->addWidget(yes);
-        _column->addLayout(buttons);
-    }
-
-    PageLifetime _life;
-
-private:
-    QVBoxLayout *_column;
-};
-
 QCoro::Task<> pickPaymentDate(QWidget *dialog, QPointer<QLineEdit> field, std::weak_ptr<void> alive)
 {
     const QDate first(2020, 1, 1);
@@ -98,13 +60,6 @@ QCoro::Task<> pickPaymentDate(QWidget *dialog, QPointer<QLineEdit> field, std::w
     if (alive.expired() || !field || !day)
         co_return;
     field->setText(isoDate(*day));
-}
-
-// Waits for `dialog`; true when it closed with yes and still stands.
-QCoro::Task<bool> moneyDialogYes(QPointer<MoneyDialog> dialog)
-{
-    const int code = co_await openAndWait(dialog.data());
-    co_return dialog &&code == QDialog::Accepted;
 }
 
 } // namespace
@@ -132,11 +87,11 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
         modes.append({asStr(member(m, "id")), asStr(member(m, "name"))});
 
     auto *dialog =
-        new MoneyDialog(u"paymentDialog"_s,
-                        editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
-                                : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
-                        this);
-    QPointer<MoneyDialog> guard(dialog);
+        new SalesMoneyDialog(u"paymentDialog"_s,
+                             editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
+                                     : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
+                             this);
+    QPointer<SalesMoneyDialog> guard(dialog);
     NumberField *amount = editing ? new NumberField(member(p, "amount")) : balanceField(balance);
     amount->setObjectName(u"paymentAmount"_s);
     const QString amountLabel = paymentsText(u"so_tien"_s, u"Số tiền"_s);
@@ -159,7 +114,7 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
     date->setReadOnly(true);
     date->setAccessibleName(dateLabel);
     QPointer<QLineEdit> dateGuard(date);
-    MoneyDialog *owner = dialog;
+    SalesMoneyDialog *owner = dialog;
     crmTapField(date, Glyph::calendar, [owner, dateGuard] {
         runDetached(pickPaymentDate(owner, dateGuard, owner->_life.watch()), {}, &owner->_life);
     });
@@ -174,7 +129,7 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
     dialog->addField(formField(noteLabel, note));
     dialog->finish(t(u"admin.app.common.luu"_s, u"Lưu"_s));
 
-    const bool yes = co_await moneyDialogYes(guard);
+    const bool yes = co_await salesMoneyDialogYes(guard);
     if (!yes || alive.expired()) {
         if (guard)
             guard->deleteLater();
@@ -243,9 +198,9 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
     auto alive = _life.watch();
     auto chosen = std::make_shared<qint64>(asInt(member(credits.first(), "id")).value_or(0));
 
-    auto *dialog = new MoneyDialog(u"creditDialog"_s,
-                                   paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s), this);
-    QPointer<MoneyDialog> guard(dialog);
+    auto *dialog = new SalesMoneyDialog(
+        u"creditDialog"_s, paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s), this);
+    QPointer<SalesMoneyDialog> guard(dialog);
     FormDropdown<qint64>::Options options;
     QList<qint64> seen;
     for (const json::object &c : credits) {
@@ -272,7 +227,7 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
     dialog->addField(formField(amountLabel, amount, {.required = true}));
     dialog->finish(paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s));
 
-    const bool yes = co_await moneyDialogYes(guard);
+    const bool yes = co_await salesMoneyDialogYes(guard);
     if (!yes || alive.expired()) {
         if (guard)
             guard->deleteLater();

@@ -1,0 +1,95 @@
+#include "modules/crm/sales/credit_notes/credit_note_form.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "modules/crm/crm_repository.h"
+#include "modules/crm/sales/document_form.h"
+#include "modules/crm/sales/document_lines.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString creditNoteFormText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.crm_credit_notes."_s + key, fallback);
+}
+
+class CreditNoteForm : public DocumentForm {
+public:
+    CreditNoteForm(CrmRepository &repo, const json::object &lookups,
+                   std::optional<json::object> document, QList<json::object> items, bool editing,
+                   QWidget *parent)
+        : DocumentForm(
+              repo, lookups, std::move(document), std::move(items),
+              {.objectPrefix = u"creditNoteForm"_s,
+               .title = editing ? creditNoteFormText(u"sua_phieu"_s, u"Sửa phiếu ghi có"_s)
+                                : creditNoteFormText(u"tao_phieu"_s, u"Tạo phiếu ghi có"_s),
+               .dateLabel = t(u"admin.app.crm_invoices.ngay_lap"_s, u"Ngày lập"_s),
+               .noLinesText = creditNoteFormText(u"can_it_nhat_mot_dong"_s,
+                                                 u"Phiếu ghi có cần ít nhất một dòng."_s),
+               .clientHint = t(u"admin.app.crm_estimates.chon_khach_hang"_s, u"Chọn khách hàng"_s),
+               .referenceLabel = creditNoteFormText(u"so_tham_chieu"_s, u"Số tham chiếu"_s)},
+              parent)
+    {
+    }
+
+protected:
+    json::object body() const override
+    {
+        json::object body;
+        body["client_id"] = clientId();
+        body["date"] = toJson(dateText());
+        body["currency_id"] = currencyId();
+        body["reference_no"] = toJson(referenceText());
+        lines()->addDiscountTo(body);
+        body["clientnote"] = toJson(clientNote());
+        body["adminnote"] = toJson(adminNote());
+        body["items"] = lines()->items();
+        return body;
+    }
+
+    QCoro::Task<json::object> write(std::optional<qint64> id, json::object body) override
+    {
+        if (id)
+            return repo().updateCreditNote(*id, std::move(body));
+        return repo().createCreditNote(std::move(body));
+    }
+};
+
+} // namespace
+
+QString creditNoteStatusLabel(qint64 status)
+{
+    if (status == 1)
+        return creditNoteFormText(u"dang_mo"_s, u"Đang mở"_s);
+    return creditNoteFormText(u"da_dong"_s, u"Đã đóng"_s);
+}
+
+QColor creditNoteStatusColor(qint64 status)
+{
+    return status == 1 ? AppColor::success : AppColor::secondary;
+}
+
+QCoro::Task<std::optional<json::object>> showCreditNoteForm(QWidget *context, CrmRepository &repo,
+                                                            json::object lookups,
+                                                            std::optional<json::object> creditNote,
+                                                            std::optional<json::object> detail)
+{
+    // The detail's own record wins over the caller's copy; the lines are the detail's.
+    std::optional<json::object> document = creditNote;
+    QList<json::object> items;
+    if (detail) {
+        if (const json::object *stored = member(*detail, "credit_note").if_object())
+            document = *stored;
+        items = asList(member(*detail, "items"));
+    }
+    const bool editing = creditNote.has_value();
+    // The id that is written to is the caller's credit note's.
+    if (document && creditNote)
+        (*document)["id"] = member(*creditNote, "id");
+    auto *form =
+        new CreditNoteForm(repo, lookups, std::move(document), std::move(items), editing, context);
+    co_return co_await openDocumentForm(form);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The credit note list: searched, filtered by the open and closed chips and paged on the
+// server. Permitted staff create, edit and delete credit notes. A row opens the credit note
+// through `openDetail`, by default the pushed credit note page, which yields true when it
+// changed or deleted the credit note.
+
+#include "modules/crm/sales/sales_list_page.h"
+
+#include <functional>
+
+class CreditNotesPage : public SalesListPage {
+    Q_OBJECT
+public:
+    using DetailOpener = std::function<QCoro::Task<bool>(QWidget *from, CrmRepository &repo,
+                                                         ModuleContext ctx, qint64 creditNoteId)>;
+
+    CreditNotesPage(ModuleContext ctx, QString key, CrmRepository &repo,
+                    DetailOpener openDetail = {}, QWidget *parent = nullptr);
+    ~CreditNotesPage() override;
+
+protected:
+    QCoro::Task<CrmPage> fetch(qint64 page, QString query, qint64 status) override;
+    std::optional<QCoro::Task<boost::json::object>> fetchLookups() override;
+    QList<WebCol> columns() const override;
+    QList<WebCell> cells(const boost::json::object &row) const override;
+    void view(const boost::json::object &row) override;
+    QCoro::Task<> edit(boost::json::object row) override;
+    QCoro::Task<> remove(boost::json::object row) override;
+    QCoro::Task<> add() override;
+
+private:
+    DetailOpener _openDetail;
+};
