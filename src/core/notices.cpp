@@ -59,7 +59,7 @@ public:
         setProperty("error", options.error);
         setAccessibleName(message);
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(styleFor(options.error));
+        setStyleSheet(styleFor(options.error, options.background));
 
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 6, 6, 6);
@@ -150,9 +150,11 @@ protected:
     }
 
 private:
-    static QString styleFor(bool error)
+    static QString styleFor(bool error, const std::optional<QColor> &color)
     {
-        const QString background = error ? u"#D32F2F"_s : u"#323232"_s;
+        QString background = error ? u"#D32F2F"_s : u"#323232"_s;
+        if (color && color->isValid())
+            background = color->name(QColor::HexRgb);
         const QString action = error ? u"#FFFFFF"_s : u"#FFB4AB"_s;
         return uR"(
 #snackBar { background: %1; }

@@ -9,6 +9,7 @@
 //   showSnack(this, text, {.action = SnackAction{openFolderText, [path] { openFolder(path); }},
 //                          .duration = 8s});
 
+#include <QColor>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -28,6 +29,8 @@ struct SnackOptions {
     std::chrono::milliseconds duration = std::chrono::seconds(4);
     // Red (0xFFD32F2F) instead of the default dark bar.
     bool error = false;
+    // A page's own colour for the bar, over the default and the error style.
+    std::optional<QColor> background;
 };
 
 // `context` is any widget of the window the notice is meant for; the message is plain text.

@@ -76,6 +76,7 @@
 #include "modules/termpages/term_pages_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
+#include "modules/restaurant/stock/documents/inventory_documents_page.h"
 #include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/restaurant/stock/inventory_stock_page.h"
 #include "modules/restaurant/stock/inventory_suppliers_page.h"
@@ -255,8 +256,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new InventorySuppliersPage(c.ctx, c.key, c.repos.rest);
          }},
-        // ctx, key, rest
-        {u"admin/restaurant/inventory/documents"_s, u"InventoryDocumentsPage"_s, {}},
+        {u"admin/restaurant/inventory/documents"_s, u"InventoryDocumentsPage"_s,
+         [](const RouteContext &c) {
+             return new InventoryDocumentsPage(c.ctx, c.key, c.repos.rest);
+         }},
         {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s,
          [](const RouteContext &c) { return new InventoryStockPage(c.key, c.repos.rest); }},
         {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s, {}},      // key, rest

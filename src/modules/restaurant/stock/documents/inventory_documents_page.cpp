@@ -1,0 +1,464 @@
+#include "modules/restaurant/stock/documents/inventory_documents_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/setup_parts.h"
+#include "modules/restaurant/stock/documents/document_form_dialog.h"
+#include "modules/restaurant/stock/documents/document_view_dialog.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLineEdit *docListLine(const QString &name, const QString &label, const QString &hint, int width)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setAccessibleName(label);
+    edit->setPlaceholderText(hint);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+QWidget *docListField(const QString &label, QWidget *input, int width)
+{
+    input->setFixedWidth(width);
+    QWidget *field = formField(label, input);
+    field->setFixedWidth(width);
+    return field;
+}
+
+QColor docStatusColor(const QString &status)
+{
+    if (status == QLatin1String(StockDoc::completed))
+        return AppColor::success;
+    if (status == QLatin1String(StockDoc::cancelled))
+        return AppColor::danger;
+    return AppColor::secondary;
+}
+
+FormDropdown<QString>::Options docListChoices(const DocLabels &labels)
+{
+    FormDropdown<QString>::Options out;
+    for (const auto &entry : labels)
+        out.append({entry.first, entry.second});
+    return out;
+}
+
+FormDropdown<qint64>::Options docListStores(const json::object &data)
+{
+    FormDropdown<qint64>::Options out{{0, docText("tat_ca_kho", u"Tất cả kho"_s)}};
+    for (const auto &store : docOutlets(member(data, "outlets")))
+        out.append({store.first, store.second});
+    return out;
+}
+
+QCoro::Task<json::object> docListFormData(RestaurantRepository *repo, DocFormMode mode,
+                                          qint64 storeFilter)
+{
+    json::object data;
+    if (mode.receiveFromPo > 0)
+        data = co_await repo->inventoryDocumentReceiveDraft(mode.receiveFromPo);
+    else if (mode.editId > 0)
+        data = co_await repo->inventoryDocumentEditData(mode.editId);
+    else
+        data = co_await repo->inventoryDocumentFormData(storeFilter, mode.createType);
+    co_return data;
+}
+
+// The question before a step that cannot be taken back, naming the document.
+QString docListQuestion(const char *key, const QString &fallback, const QString &number)
+{
+    const TParams named{{u"number"_s, toJson(number)}};
+    return t(u"admin.app.inv."_s + QString::fromLatin1(key), fallback, named);
+}
+
+} // namespace
+
+InventoryDocumentsPage::InventoryDocumentsPage(ModuleContext ctx, QString key,
+                                               RestaurantRepository &repo, QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"inventoryDocumentsPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QWidget;
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    outer->addWidget(pageScroll(host));
+
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        const QString createText = docText("tao_phieu", u"Tạo phiếu"_s);
+        auto *create = new WebButton(createText + u"  \u25BE"_s, {},
+                                     {.icon = Glyph::plus, .color = AppColor::success});
+        create->setObjectName(u"docCreateButton"_s);
+        create->setAccessibleName(createText);
+        _createMenu = new QMenu(create);
+        _createMenu->setObjectName(u"docCreateMenu"_s);
+        _createMenu->setAccessibleName(createText);
+        create->setOnPressed([this, create] {
+            _createMenu->popup(create->mapToGlobal(QPoint(0, create->height())));
+        });
+        actions.append(create);
+    }
+    column->addWidget(new PageHeader(docText("phieu_kho", u"Phiếu nhập/xuất"_s), actions));
+    column->addSpacing(12);
+
+    auto *filters = new QWidget;
+    filters->setObjectName(u"docFilters"_s);
+    auto *flow = new FlowLayout(10, 8, filters);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QString typeLabel = docText("loai", u"Loại"_s);
+    _typeBox = new FormDropdown<QString>(
+        QString(), {}, [this](std::optional<QString> v) { _typeFilter = v.value_or(QString()); },
+        {.emptyLabel = docText("tat_ca_loai", u"Tất cả loại"_s)});
+    _typeBox->setObjectName(u"docTypeFilter"_s);
+    flow->addWidget(docListField(typeLabel, _typeBox, 160));
+    const QString statusLabel = docText("trang_thai", u"Trạng thái"_s);
+    _statusBox = new FormDropdown<QString>(
+        QString(), {}, [this](std::optional<QString> v) { _statusFilter = v.value_or(QString()); },
+        {.emptyLabel = docText("tat_ca_tt", u"Tất cả"_s)});
+    _statusBox->setObjectName(u"docStatusFilter"_s);
+    flow->addWidget(docListField(statusLabel, _statusBox, 160));
+    _storeBox =
+        new FormDropdown<qint64>(qint64(0), docListStores({}),
+                                 [this](std::optional<qint64> v) { _storeFilter = v.value_or(0); });
+    _storeBox->setObjectName(u"docStoreFilter"_s);
+    flow->addWidget(docListField(docText("kho", u"Kho"_s), _storeBox, 170));
+
+    const QString dateHint = u"YYYY-MM-DD"_s;
+    const QString fromLabel = t(u"admin.app.rest_report.tu_ngay"_s, u"Từ ngày"_s);
+    QLineEdit *from = docListLine(u"docFrom"_s, fromLabel, dateHint, 130);
+    connect(from, &QLineEdit::textChanged, this, [this](const QString &v) { _from = v; });
+    flow->addWidget(docListField(fromLabel, from, 130));
+    const QString toLabel = t(u"admin.app.rest_report.den_ngay"_s, u"Đến ngày"_s);
+    QLineEdit *to = docListLine(u"docTo"_s, toLabel, dateHint, 130);
+    connect(to, &QLineEdit::textChanged, this, [this](const QString &v) { _to = v; });
+    flow->addWidget(docListField(toLabel, to, 130));
+    const QString searchLabel = docText("tim_phieu", u"Số phiếu..."_s);
+    QLineEdit *search = docListLine(u"docSearch"_s, searchLabel, searchLabel, 150);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &v) { _search = v; });
+    flow->addWidget(docListField(searchLabel, search, 150));
+    for (QLineEdit *edit : {from, to, search})
+        connect(edit, &QLineEdit::returnPressed, this, [this] { _load(); });
+
+    const QString filterText = t(u"admin.app.rest_report.loc"_s, u"Lọc"_s);
+    auto *filter = new WebButton(filterText, [this] { _load(); },
+                                 {.icon = Glyph::magnifyingGlass, .color = AppColor::primary});
+    filter->setObjectName(u"docFilterButton"_s);
+    filter->setAccessibleName(filterText);
+    // Level with the fields, under their labels.
+    auto *filterHost = new QWidget;
+    auto *filterColumn = new QVBoxLayout(filterHost);
+    filterColumn->setContentsMargins(0, 0, 0, 0);
+    filterColumn->addStretch(1);
+    filterColumn->addWidget(filter);
+    const std::unique_ptr<QWidget> sample(docListField(u"—"_s, new QLineEdit, 100));
+    filterHost->setFixedHeight(sample->sizeHint().height());
+    flow->addWidget(filterHost);
+    column->addWidget(filters);
+    column->addSpacing(12);
+
+    _spinnerSlot = new QVBoxLayout;
+    _spinnerSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_spinnerSlot);
+    _errorSlot = new QVBoxLayout;
+    _errorSlot->setContentsMargins(0, 0, 0, 8);
+    column->addLayout(_errorSlot);
+    _tableSlot = new QVBoxLayout;
+    _tableSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_tableSlot);
+    column->addStretch(1);
+    _render();
+    _load();
+}
+
+InventoryDocumentsPage::~InventoryDocumentsPage()
+{
+    _life.end();
+}
+
+bool InventoryDocumentsPage::_canManage() const
+{
+    return _ctx.can(u"restaurant.inventory.manage"_s);
+}
+
+DocLabels InventoryDocumentsPage::_typeLabels() const
+{
+    return docLabels(member(_data, "typeLabels"));
+}
+
+DocLabels InventoryDocumentsPage::_statusLabels() const
+{
+    return docLabels(member(_data, "statusLabels"));
+}
+
+void InventoryDocumentsPage::_load()
+{
+    _loading = true;
+    _render();
+    _loads.start(
+        _repo->inventoryDocuments(_from, _storeFilter, _search, _statusFilter, _to, _typeFilter),
+        _life, [this](std::optional<json::object> answer, const QString &error) {
+            _loading = false;
+            if (answer) {
+                _data = setupBoard(*answer);
+                _error.reset();
+            } else {
+                _error = error;
+            }
+            _render();
+        });
+}
+
+void InventoryDocumentsPage::_render()
+{
+    setupReplaceIn(_spinnerSlot, _loading ? loadingSpinnerRow(8) : nullptr);
+    QWidget *errorCard = nullptr;
+    if (_error) {
+        QLabel *text = errorText(*_error);
+        errorCard = new WebCard(text, {.accent = AppColor::danger});
+        errorCard->setObjectName(u"errorCard"_s);
+    }
+    setupReplaceIn(_errorSlot, errorCard);
+    auto *card = new WebCard(_table(), {.padding = {}});
+    card->setObjectName(u"docTableCard"_s);
+    setupReplaceIn(_tableSlot, card);
+
+    const DocLabels types = _typeLabels();
+    _typeBox->rebuild(_typeFilter, docListChoices(types));
+    _statusBox->rebuild(_statusFilter, docListChoices(_statusLabels()));
+    _storeBox->rebuild(_storeFilter, docListStores(_data));
+    _fillCreateMenu();
+}
+
+void InventoryDocumentsPage::_fillCreateMenu()
+{
+    if (!_createMenu)
+        return;
+    _createMenu->clear();
+    for (const auto &entry : _typeLabels()) {
+        QAction *action = _createMenu->addAction(entry.second);
+        action->setObjectName(u"docCreate_"_s + entry.first);
+        const QString type = entry.first;
+        connect(action, &QAction::triggered, this, [this, type] {
+            DocFormMode mode;
+            mode.createType = type;
+            runDetached(_openForm(std::move(mode)), {}, &_life);
+        });
+    }
+}
+
+QWidget *InventoryDocumentsPage::_table()
+{
+    const DocLabels types = _typeLabels();
+    const DocLabels statuses = _statusLabels();
+    const json::value &outlets = member(_data, "outlets");
+    const json::value &suppliers = member(_data, "suppliers");
+    const QString viewText = t(u"admin.app.common.xem"_s, u"Xem"_s);
+    QList<WebRow> rows;
+    for (const json::object &doc : asList(member(_data, "docs"))) {
+        WebRow row;
+        row << WebCell::plain(asStr(member(doc, "doc_number")), {}, QFont::DemiBold);
+        row << WebCell(docLabel(types, asStr(member(doc, "doc_type"))));
+        row << WebCell(asStr(member(doc, "doc_date")));
+        row << WebCell(docOutletName(outlets, member(doc, "location_id")));
+        QString supplier;
+        if (const std::optional<qint64> id = asInt(member(doc, "supplier_id")))
+            supplier = asStr(member(suppliers, QString::number(*id).toStdString()));
+        row << WebCell(supplier);
+        row << WebCell(formatMoney(member(doc, "total_amount")));
+        const QString status = asStr(member(doc, "status"));
+        row << WebCell::badge(docLabel(statuses, status), docStatusColor(status));
+        const qint64 id = asInt(member(doc, "id")).value_or(0);
+        QPushButton *view = docTextButton(viewText, u"docViewButton"_s);
+        connect(view, &QPushButton::clicked, this,
+                [this, id] { runDetached(_showDoc(id), {}, &_life); });
+        row << WebCell::widget(view);
+        rows.append(std::move(row));
+    }
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    auto *table = new WebTable({{docText("so_phieu", u"Số phiếu"_s), 2},
+                                {docText("loai", u"Loại"_s), 2},
+                                {docText("ngay", u"Ngày"_s), 1},
+                                {docText("kho", u"Kho"_s), 2},
+                                {docText("ncc", u"Nhà cung cấp"_s), 2},
+                                {docText("gia_tri", u"Giá trị"_s), 1, right},
+                                {docText("trang_thai", u"Trạng thái"_s), 1},
+                                {QString(), 1}},
+                               std::move(rows),
+                               {.emptyText = docText("chua_co_phieu", u"Chưa có phiếu nào."_s)});
+    table->setObjectName(u"docTable"_s);
+    return table;
+}
+
+void InventoryDocumentsPage::_toast(const QString &text, bool error)
+{
+    if (!_life.alive() || !isVisible() || text.isEmpty())
+        return;
+    SnackOptions options;
+    options.error = error;
+    options.background = error ? AppColor::danger : AppColor::success;
+    showSnack(this, text, options);
+}
+
+QCoro::Task<> InventoryDocumentsPage::_run(Action action)
+{
+    // One action at a time: a second one while the first runs is dropped.
+    if (_acting)
+        co_return;
+    const std::weak_ptr<void> alive = _life.watch();
+    _acting = true;
+    json::object answer;
+    try {
+        answer = co_await action();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _acting = false;
+        _toast(e.message(), true);
+        co_return;
+    } catch (...) {
+        if (!alive.expired())
+            _acting = false;
+        throw;
+    }
+    if (alive.expired())
+        co_return;
+    _acting = false;
+    const json::object inner = setupBoard(answer);
+    const json::value *message = inner.if_contains("message");
+    _toast(asStr(message ? *message : member(answer, "message")));
+    _load();
+}
+
+QCoro::Task<> InventoryDocumentsPage::_confirmAndRun(QString title, QString question, Action action)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const bool yes = co_await confirmDialog(this, std::move(title), std::move(question));
+    if (!yes || alive.expired())
+        co_return;
+    co_await _run(std::move(action));
+}
+
+QCoro::Task<> InventoryDocumentsPage::_showDoc(qint64 id)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer;
+    try {
+        answer = co_await _repo->inventoryDocument(id);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _toast(e.message(), true);
+        co_return;
+    }
+    if (alive.expired() || !isVisible())
+        co_return;
+    QPointer<DocumentViewDialog> view = new DocumentViewDialog(setupBoard(answer), _typeLabels(),
+                                                               _statusLabels(), _canManage(), this);
+    co_await openAndWait(view);
+    if (!view || alive.expired())
+        co_return;
+    const DocViewChoice choice = view->choice();
+    const QString number = view->docNumber();
+    view->deleteLater();
+    RestaurantRepository *repo = _repo;
+    switch (choice) {
+    case DocViewChoice::None:
+        break;
+    case DocViewChoice::Ordered: {
+        Action action = [repo, id] { return repo->markInventoryDocumentOrdered(id); };
+        co_await _run(std::move(action));
+        break;
+    }
+    case DocViewChoice::Receive: {
+        DocFormMode mode;
+        mode.receiveFromPo = id;
+        co_await _openForm(std::move(mode));
+        break;
+    }
+    case DocViewChoice::Edit: {
+        DocFormMode mode;
+        mode.editId = id;
+        co_await _openForm(std::move(mode));
+        break;
+    }
+    case DocViewChoice::Complete: {
+        QString title = docText("hoan_tat_phieu", u"Hoàn tất phiếu"_s);
+        QString question = docListQuestion(
+            "hoan_tat_hoi",
+            u"Hoàn tất phiếu {number}? Tồn kho sẽ được ghi nhận và không thể hoàn tác."_s, number);
+        Action action = [repo, id] { return repo->completeInventoryDocument(id); };
+        co_await _confirmAndRun(std::move(title), std::move(question), std::move(action));
+        break;
+    }
+    case DocViewChoice::Cancel: {
+        QString title = docText("huy_phieu", u"Hủy phiếu"_s);
+        QString question = docListQuestion(
+            "huy_hoi", u"Hủy phiếu {number}? Phiếu đã hủy không thể dùng lại."_s, number);
+        Action action = [repo, id] { return repo->cancelInventoryDocument(id); };
+        co_await _confirmAndRun(std::move(title), std::move(question), std::move(action));
+        break;
+    }
+    }
+}
+
+QCoro::Task<> InventoryDocumentsPage::_openForm(DocFormMode mode)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const std::optional<qint64> editId = mode.editId > 0 && mode.receiveFromPo < 1
+                                             ? std::optional<qint64>(mode.editId)
+                                             : std::nullopt;
+    json::object data;
+    try {
+        data = co_await docListFormData(_repo, std::move(mode), _storeFilter);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _toast(e.message(), true);
+        co_return;
+    }
+    if (alive.expired() || !isVisible())
+        co_return;
+    json::object form = setupBoard(data);
+    co_await _docFormDialog(std::move(form), editId);
+}
+
+QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
+                                                     std::optional<qint64> editId)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const QString type = asStr(member(member(data, "doc"), "doc_type"));
+    const bool approve = _ctx.can(u"restaurant.inventory.approve"_s);
+    QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
+        *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this);
+    const int code = co_await openAndWait(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    if (alive.expired() || code != QDialog::Accepted)
+        co_return;
+    _toast(docText("da_luu", u"Đã lưu phiếu."_s));
+    _load();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The stock documents: purchase orders, goods receipts, transfers between stores, waste and
+// stock counts. Everyone lists them (filtered only when "Lọc" or Enter asks) and opens one;
+// those who manage inventory write them and move them on, as far as the server allows.
+//
+//   new InventoryDocumentsPage(ctx, key, repo);   // route "admin/restaurant/inventory/documents"
+
+#include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/stock/documents/document_labels.h"
+#include "tenant/module_context.h"
+
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QMenu;
+class QVBoxLayout;
+class RestaurantRepository;
+template<typename T>
+class FormDropdown;
+
+// How the document form opens: exactly one of the three is set.
+struct DocFormMode {
+    QString createType;
+    qint64 editId = 0;
+    qint64 receiveFromPo = 0;
+};
+
+class InventoryDocumentsPage : public QWidget {
+    Q_OBJECT
+public:
+    using Action = std::function<QCoro::Task<boost::json::object>()>;
+
+    InventoryDocumentsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
+                           QWidget *parent = nullptr);
+    ~InventoryDocumentsPage() override;
+
+private:
+    void _load();
+    void _render();
+    QWidget *_table();
+    void _fillCreateMenu();
+    QCoro::Task<> _run(Action action);
+    void _toast(const QString &text, bool error = false);
+    QCoro::Task<> _showDoc(qint64 id);
+    QCoro::Task<> _openForm(DocFormMode mode);
+    QCoro::Task<> _docFormDialog(boost::json::object data, std::optional<qint64> editId);
+    // Asks before a step the document cannot take back.
+    QCoro::Task<> _confirmAndRun(QString title, QString question, Action action);
+    DocLabels _typeLabels() const;
+    DocLabels _statusLabels() const;
+    bool _canManage() const;
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    RestaurantRepository *_repo;
+    QString _typeFilter;
+    QString _statusFilter;
+    qint64 _storeFilter = 0;
+    QString _from;
+    QString _to;
+    QString _search;
+    bool _loading = true;
+    std::optional<QString> _error;
+    boost::json::object _data;
+    bool _acting = false;
+    LatestLoad _loads;
+    QMenu *_createMenu = nullptr;
+    FormDropdown<QString> *_typeBox = nullptr;
+    FormDropdown<QString> *_statusBox = nullptr;
+    FormDropdown<qint64> *_storeBox = nullptr;
+    QVBoxLayout *_spinnerSlot = nullptr;
+    QVBoxLayout *_errorSlot = nullptr;
+    QVBoxLayout *_tableSlot = nullptr;
+};
