@@ -154,8 +154,10 @@ ExportsPage::ExportsPage(ModuleContext ctx, QString key, CrmRepository &repo,
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(16, 16, 16, 20);
     _column->setSpacing(8);
+    WebButton *reload = reloadButton([this] { runDetached(_load(), {}, &_life); });
+    reload->setObjectName(u"exportsReload"_s);
     _column->addWidget(new PageHeader(exText(u"title"_s, u"Xuất liệu"_s),
-                                      {reloadButton([this] { runDetached(_load(), {}, &_life); })}));
+                                      {reload}));
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

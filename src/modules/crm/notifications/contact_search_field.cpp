@@ -14,6 +14,7 @@ ContactSearchField::ContactSearchField(const QString &hint, Search search, OnPic
                                        QWidget *parent)
     : QWidget(parent), _search(std::move(search)), _onPick(std::move(onPick))
 {
+    setObjectName(u"contactSearchField"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);

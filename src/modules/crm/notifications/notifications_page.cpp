@@ -61,11 +61,12 @@ NotificationsPage::NotificationsPage(ModuleContext ctx, QString key, CrmReposito
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 20);
     column->setSpacing(0);
-    column->addWidget(new PageHeader(ntfText(u"title"_s, u"Thông báo khách hàng"_s),
-                                     {reloadButton([this] {
-                                         runDetached(_loadLog(), {}, &_life);
-                                         _preview();
-                                     })}));
+    WebButton *reload = reloadButton([this] {
+        runDetached(_loadLog(), {}, &_life);
+        _preview();
+    });
+    reload->setObjectName(u"ntfReload"_s);
+    column->addWidget(new PageHeader(ntfText(u"title"_s, u"Thông báo khách hàng"_s), {reload}));
     _errorLabel = errorText({});
     _errorLabel->hide();
     column->addWidget(_errorLabel);

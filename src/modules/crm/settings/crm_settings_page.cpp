@@ -136,8 +136,10 @@ CrmSettingsPage::CrmSettingsPage(ModuleContext ctx, QString key, CrmRepository &
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(16, 16, 16, 20);
     _column->setSpacing(8);
+    WebButton *reload = reloadButton([this] { runDetached(_load(true), {}, &_life); });
+    reload->setObjectName(u"crmSettingsReload"_s);
     _column->addWidget(new PageHeader(csText(u"title"_s, u"Cài đặt CRM"_s),
-                                      {reloadButton([this] { runDetached(_load(true), {}, &_life); })}));
+                                      {reload}));
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
