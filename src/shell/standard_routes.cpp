@@ -7,6 +7,9 @@
 #include "modules/crm/goals/goals_page.h"
 #include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
+#include "modules/crm/exports/exports_page.h"
+#include "modules/crm/notifications/notifications_page.h"
+#include "modules/crm/settings/crm_settings_page.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
@@ -21,6 +24,7 @@
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/data/data_control_page.h"
+#include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/translations_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
@@ -116,7 +120,10 @@ const RouteTable &RouteTable::standard()
         {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
         {u"admin/pms/reviews"_s, u"ReviewsPage"_s,
          [](const RouteContext &c) { return new ReviewsPage(c.ctx, c.key, c.repos.pms); }},
-        {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s, {}}, // ctx, key, pms
+        {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s,
+         [](const RouteContext &c) {
+             return new NotificationSettingsPage(c.ctx, c.key, c.repos.pms);
+         }},
         {u"admin/pms/reports"_s, u"ReportsPage"_s,
          [](const RouteContext &c) { return new ReportsPage(c.key, c.repos.pms); }},
         {u"admin/pms/rates-alotments"_s, u"RatesPage"_s,
@@ -178,12 +185,17 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/goals"_s, u"GoalsPage"_s,
          [](const RouteContext &c) { return new GoalsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/surveys"_s, u"SurveysPage"_s, {}},                  // ctx, key, crm
-        {u"admin/crm/notifications"_s, u"NotificationsPage"_s, {}},      // ctx, key, crm
-        {u"admin/crm/settings"_s, u"CrmSettingsPage"_s, {}},             // ctx, key, crm
-        // ctx, key, crm (the three export keys differ only in their key)
-        {u"admin/crm/export/dashboard"_s, u"ExportsPage"_s, {}},
-        {u"admin/crm/export/create"_s, u"ExportsPage"_s, {}}, // ctx, key, crm
-        {u"admin/crm/export/logs"_s, u"ExportsPage"_s, {}},   // ctx, key, crm
+        {u"admin/crm/notifications"_s, u"NotificationsPage"_s,
+         [](const RouteContext &c) { return new NotificationsPage(c.ctx, c.key, c.repos.crm); }},
+        {u"admin/crm/settings"_s, u"CrmSettingsPage"_s,
+         [](const RouteContext &c) { return new CrmSettingsPage(c.ctx, c.key, c.repos.crm); }},
+        // The three export keys build the same page; only the key differs.
+        {u"admin/crm/export/dashboard"_s, u"ExportsPage"_s,
+         [](const RouteContext &c) { return new ExportsPage(c.ctx, c.key, c.repos.crm); }},
+        {u"admin/crm/export/create"_s, u"ExportsPage"_s,
+         [](const RouteContext &c) { return new ExportsPage(c.ctx, c.key, c.repos.crm); }},
+        {u"admin/crm/export/logs"_s, u"ExportsPage"_s,
+         [](const RouteContext &c) { return new ExportsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/projects"_s, u"ProjectsPage"_s,
          [](const RouteContext &c) { return new ProjectsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm

@@ -1,0 +1,74 @@
+#pragma once
+
+// The current hotel's settings for the e-mails the server sends about it: the recipients, their
+// language, the booking events, the reports of channel-manager failures and the daily check-in
+// and check-out report. Loaded once; saved all at once. Without "pms.settings.manage" everything
+// is read-only and there is no save button.
+
+#include "core/async.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
+
+class PmsRepository;
+class QLineEdit;
+class QVBoxLayout;
+class WebButton;
+
+class NotificationSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    NotificationSettingsPage(ModuleContext ctx, QString key, PmsRepository &repo,
+                             QWidget *parent = nullptr);
+    ~NotificationSettingsPage() override;
+
+    // The flags in the order they are saved, with their values as the page holds them.
+    const QList<std::pair<QString, bool>> &flags() const { return _flags; }
+
+private:
+    QCoro::Task<> _load();
+    void _fill(const boost::json::object &settings);
+    void _render();
+    QWidget *_recipientsCard();
+    QWidget *_languageCard();
+    QWidget *_eventsCard();
+    QWidget *_channelErrCard();
+    QWidget *_dailyReportCard();
+    QCoro::Task<> _pickTime();
+    QCoro::Task<> _save();
+    boost::json::object _body() const;
+    bool _flag(const QString &key, bool missing) const;
+    void _setFlag(const QString &key, bool on);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    PmsRepository *_repo;
+    bool _canManage;
+
+    QList<std::pair<QString, bool>> _flags;
+    QString _language = QStringLiteral("vi");
+    int _channelErrors = 0;
+    QList<boost::json::object> _locales;
+    QString _hotelEmail;
+    QString _lastSent;
+    std::optional<boost::json::object> _settings;
+    std::optional<QString> _error;
+    bool _saving = false;
+
+    QLineEdit *_recipients;
+    QLineEdit *_time;
+    QVBoxLayout *_column = nullptr;
+    QWidget *_shown = nullptr;
+    WebButton *_saveButton = nullptr;
+};
+
+// One flag of the settings: absent or null keeps `current`; otherwise on exactly when the value
+// reads as the whole number 1 (1, 1.0, "1"); true, 0 and "0" are off.
+bool notificationFlagValue(const boost::json::value &value, bool current);
