@@ -3,6 +3,7 @@
 #include "modules/ai/ai_bubble_list.h"
 #include "support/json_text.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QScrollBar>
 
@@ -244,6 +245,19 @@ void AiChatTest::bubblesLayOutOncePerWidth()
     list.resize(500, 500);
     QTRY_COMPARE(list.layoutCount(), laidOut + 1);
     QVERIFY(list.bubbleRect(0).width() <= 500 - 24);
+
+    // Screen readers read the painted bubbles as list items.
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::List);
+    QCOMPARE(reader->childCount(), 200);
+    QCOMPARE(reader->child(0)->text(QAccessible::Name), u"Bạn"_s);
+    QCOMPARE(reader->child(1)->text(QAccessible::Name), u"Trợ lý"_s);
+    QCOMPARE(reader->child(1)->text(QAccessible::Description), QString(40, u'x'));
+    QCOMPARE(reader->indexOfChild(reader->child(5)), 5);
+    list.setMessages({{false, u"Chào"_s}});
+    QCOMPARE(reader->childCount(), 1);
+    QCOMPARE(reader->child(0)->text(QAccessible::Description), u"Chào"_s);
 }
 
 QTEST_MAIN(AiChatTest)

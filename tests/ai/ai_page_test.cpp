@@ -4,9 +4,11 @@
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "modules/ai/ai_settings_tab.h"
+#include "support/fixture_store.h"
 #include "support/json_text.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 
 using namespace Qt::StringLiterals;
 using namespace aitest;
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void failedSettingsLoadShowsTheForm();
     void typedNumbers_data();
     void typedNumbers();
+    void demoPagesWork();
 };
 
 void AiPageTest::openingAsksDashboardAndItsTab_data()
@@ -348,6 +351,37 @@ void AiPageTest::typedNumbers()
         QCOMPARE(AiSettingsTab::maxTokensValue(u"9"_s), tokens);
     else
         QCOMPARE(AiSettingsTab::maxTokensValue(typed), tokens);
+}
+
+void AiPageTest::demoPagesWork()
+{
+    FixtureStore store(FixtureStore::demoFixturesDir());
+    if (!store.exists())
+        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    AiDesk d;
+    d.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
+    d.open(0);
+    QTRY_VERIFY(d.shown(u"aiTotalRequests"_s));
+    QCOMPARE(d.shownCount(u"aiFeatureLine"_s), 4);
+    d.showTab(1);
+    QTRY_VERIFY(d.shown(u"aiMessages"_s));
+    auto *selector = d.shown<QComboBox>(u"aiSessionSelector"_s);
+    QCOMPARE(selector->count(), 3);
+    chooseText(selector, u"aiSessionSelector"_s, u"Tóm tắt đánh giá tháng 11"_s);
+    QTRY_COMPARE(d.server.requests().constLast().queryValue(u"session_id"_s), u"1"_s);
+    d.type(u"aiChatInput"_s, u"Cảm ơn"_s);
+    d.click(u"aiSend"_s);
+    QTRY_COMPARE(noticeText(), u"Đã gửi."_s);
+    d.showTab(2);
+    QTRY_VERIFY(d.shown(u"aiPlatformCard"_s));
+    QCOMPARE(d.shown<QLineEdit>(u"aiModel"_s)->text(), u"gpt-4o-mini"_s);
+    d.click(u"aiTestConnection"_s);
+    QTRY_VERIFY(noticeText().startsWith(u"Kết nối tới OpenAI"_s));
+    d.showTab(3);
+    QTRY_COMPARE(d.shownCount(u"aiLogRow"_s), 8);
+    for (const RecordedRequest &r : d.server.requests())
+        QVERIFY2(FixtureStore::isWrite(r.method) || !store.fileFor(r).isEmpty(),
+                 qPrintable(r.path));
 }
 
 QTEST_MAIN(AiPageTest)

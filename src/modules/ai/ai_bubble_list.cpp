@@ -1,6 +1,7 @@
 #include "modules/ai/ai_bubble_list.h"
 
 #include "core/app_theme.h"
+#include "modules/ai/ai_bubble_accessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,10 +30,12 @@ QColor aiBubbleColor(bool mine)
 
 AiBubbleList::AiBubbleList(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    installAiBubbleAccessibility();
     setObjectName(u"aiMessages"_s);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A bar that comes and goes would change the width, and with it the whole layout.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -45,6 +48,7 @@ AiBubbleList::~AiBubbleList() = default;
 void AiBubbleList::setMessages(QList<AiBubble> messages)
 {
     _messages = std::move(messages);
+    ++_generation;
     _placed.clear();
     _laidOutWidth = -1;
     QString last;
@@ -75,11 +79,13 @@ int AiBubbleList::_contentHeight() const
 
 void AiBubbleList::_ensureLayout()
 {
+    // Hidden, the list has no width of its own yet: it lays out once it shows.
     const int width = viewport()->width();
-    if (width <= 0 || width == _laidOutWidth)
+    if (!isVisible() || width <= 0 || width == _laidOutWidth)
         return;
     _laidOutWidth = width;
     ++_layouts;
+
     const int bubbleMax = qMax(80, qMin(kMaxBubbleWidth, width - 2 * kBubbleMargin));
     const int textWidth = bubbleMax - 2 * kBubblePadding;
     const QFont font = viewport()->font();
@@ -92,7 +98,11 @@ void AiBubbleList::_ensureLayout()
     int top = kBubbleMargin;
     for (const AiBubble &message : std::as_const(_messages)) {
         Placed placed;
-        placed.layout = std::make_unique<QTextLayout>(message.text, font);
+        // A text layout breaks lines only at line separators.
+        QString text = message.text;
+        text.remove(u'\r');
+        text.replace(u'\n', QChar::LineSeparator);
+        placed.layout = std::make_unique<QTextLayout>(text, font);
         placed.layout->setTextOption(option);
         placed.layout->setCacheEnabled(true);
         qreal y = 0;
@@ -134,6 +144,12 @@ void AiBubbleList::scrollToEnd()
 {
     _ensureLayout();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void AiBubbleList::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    _ensureLayout();
 }
 
 void AiBubbleList::resizeEvent(QResizeEvent *event)

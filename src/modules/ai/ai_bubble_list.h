@@ -38,10 +38,13 @@ public:
     void scrollToEnd();
     // How many times the wrapped text was laid out afresh (once per width and message list).
     int layoutCount() const { return _layouts; }
+    // Moves on with every new message list, so screen readers drop what they held.
+    quint64 generation() const { return _generation; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Placed {
@@ -57,4 +60,5 @@ private:
     std::vector<Placed> _placed;
     int _laidOutWidth = -1;
     int _layouts = 0;
+    quint64 _generation = 0;
 };

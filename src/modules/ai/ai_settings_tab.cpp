@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
