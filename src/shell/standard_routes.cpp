@@ -69,6 +69,7 @@
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
+#include "modules/ai/ai_page.h"
 #include "modules/doc/doc_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/ticket/ticket_page.h"
@@ -333,10 +334,14 @@ const RouteTable &RouteTable::standard()
              return new transport::TransportSettingsPage(c.ctx, c.key, c.repos.transport);
          }},
         // Tabbed pages: ctx, key, the repository and initialTab (left at its default where 0).
-        {u"admin/ai/dashboard"_s, u"AiPage"_s, {}},              // ai, initialTab 0
-        {u"admin/ai/chat"_s, u"AiPage"_s, {}},                   // ai, initialTab 1
-        {u"admin/ai/settings"_s, u"AiPage"_s, {}},               // ai, initialTab 2
-        {u"admin/ai/usage"_s, u"AiPage"_s, {}},                  // ai, initialTab 3
+        {u"admin/ai/dashboard"_s, u"AiPage"_s,
+         [](const RouteContext &c) { return new AiPage(c.ctx, c.key, c.repos.ai, 0); }},
+        {u"admin/ai/chat"_s, u"AiPage"_s,
+         [](const RouteContext &c) { return new AiPage(c.ctx, c.key, c.repos.ai, 1); }},
+        {u"admin/ai/settings"_s, u"AiPage"_s,
+         [](const RouteContext &c) { return new AiPage(c.ctx, c.key, c.repos.ai, 2); }},
+        {u"admin/ai/usage"_s, u"AiPage"_s,
+         [](const RouteContext &c) { return new AiPage(c.ctx, c.key, c.repos.ai, 3); }},
         {u"admin/einvoice/dashboard"_s, u"EinvoicePage"_s,
          [](const RouteContext &c) { return new EinvoicePage(c.ctx, c.key, c.repos.einvoice, 0); }},
         {u"admin/einvoice/settings"_s, u"EinvoicePage"_s,

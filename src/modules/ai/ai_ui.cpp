@@ -1,0 +1,103 @@
+#include "modules/ai/ai_ui.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/web_badge.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+QString aiText(const char *key, const QString &fallback)
+{
+    return t(u"admin.app.ai."_s + QString::fromLatin1(key), fallback);
+}
+
+QLabel *aiLabel(const QString &text, qreal px, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QWidget *aiCentred(const QString &text, const QString &name, bool grey)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 24);
+    QLabel *label = aiLabel(text, 14, grey ? AppColor::secondary : QColor());
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget *aiTabColumn(QVBoxLayout *&column)
+{
+    auto *host = new QWidget;
+    column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(host);
+    return scroll;
+}
+
+QPushButton *aiTextButton(const QString &label, const QString &name)
+{
+    auto *button = new QPushButton(label);
+    button->setObjectName(name);
+    button->setAccessibleName(label);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        u"QPushButton { color: %1; border: none; padding: 4px 8px; } "
+        "QPushButton:disabled { color: #ADB5BD; }"_s.arg(AppColor::primary.name()));
+    return button;
+}
+
+QWidget *aiLogRow(const json::object &entry)
+{
+    auto *row = new QWidget;
+    row->setObjectName(u"aiLogRow"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QLabel *feature = aiLabel(asStr(member(entry, "feature")), 13);
+    feature->setObjectName(u"aiLogFeature"_s);
+    texts->addWidget(feature);
+    QLabel *model = aiLabel(asStr(member(entry, "model")), 12, AppColor::secondary);
+    model->setObjectName(u"aiLogModel"_s);
+    texts->addWidget(model);
+    QLabel *tokens =
+        aiLabel(asStr(member(entry, "total_tokens")) + u" tok"_s, 11, AppColor::secondary);
+    tokens->setObjectName(u"aiLogTokens"_s);
+    texts->addWidget(tokens);
+    QLabel *when = aiLabel(asStr(member(entry, "created_at")), 11, AppColor::secondary);
+    when->setObjectName(u"aiLogTime"_s);
+    texts->addWidget(when);
+    line->addLayout(texts, 1);
+    const json::value &status = member(entry, "status");
+    const bool success = status.is_string() && status.get_string() == "success";
+    auto *badge = success ? new WebBadge(aiText("thanh_cong", u"Thành công"_s), AppColor::success)
+                          : new WebBadge(aiText("loi", u"Lỗi"_s), AppColor::danger);
+    badge->setObjectName(u"aiLogBadge"_s);
+    line->addWidget(badge, 0, Qt::AlignVCenter);
+    return row;
+}
