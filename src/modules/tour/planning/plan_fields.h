@@ -14,8 +14,14 @@
 
 class QWidget;
 
-// Font Awesome's "play": starts a generation.
-inline constexpr char32_t kPlanPlayGlyph = 0xF04B;
+// Font Awesome glyphs of the planning and operations pages.
+inline constexpr char32_t kPlanPlayGlyph = 0xF04B;      // "play": starts a generation
+inline constexpr char32_t kPlanGearGlyph = 0xF013;      // "gear": manage an operation
+inline constexpr char32_t kPlanPdfGlyph = 0xF1C1;       // "file-pdf"
+inline constexpr char32_t kPlanSendGlyph = 0xF1D8;      // "paper-plane"
+inline constexpr char32_t kPlanGuideGlyph = 0xF21D;     // "street-view": a person on a pin
+inline constexpr char32_t kPlanCarGlyph = 0xF1B9;       // "car"
+inline constexpr char32_t kPlanBusGlyph = 0xF207;       // "bus"
 
 // The record's value under `key` in text form; `whenAbsent` when there is no record or the value
 // is missing or null.
