@@ -120,10 +120,15 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
 
     _tabs = new QTabBar;
     _tabs->setObjectName(u"operationTabs"_s);
-    _tabs->addTab(detailText(u"tab_info"_s, u"Thông tin & Dịch vụ"_s));
-    _tabs->addTab(detailText(u"tab_manifest"_s, u"Danh sách khách"_s));
-    _tabs->addTab(detailText(u"tab_costing"_s, u"Chi phí"_s));
-    _tabs->addTab(detailText(u"tab_assign"_s, u"Phân công"_s));
+    // A tab's "&" would mark a shortcut letter: doubled, it shows as itself.
+    const auto addTab = [this](const QString &label) {
+        const int at = _tabs->addTab(QString(label).replace(u'&', u"&&"_s));
+        _tabs->setAccessibleTabName(at, label);
+    };
+    addTab(detailText(u"tab_info"_s, u"Thông tin & Dịch vụ"_s));
+    addTab(detailText(u"tab_manifest"_s, u"Danh sách khách"_s));
+    addTab(detailText(u"tab_costing"_s, u"Chi phí"_s));
+    addTab(detailText(u"tab_assign"_s, u"Phân công"_s));
     _tabs->setAccessibleName(detailText(u"title"_s, u"Vận hành"_s));
     connect(_tabs, &QTabBar::currentChanged, this, [this] { _rebuild(); });
     column->addWidget(_tabs);
