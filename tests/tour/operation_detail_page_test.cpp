@@ -20,9 +20,15 @@ const QString kOperation = u"/api/v1/tour/operations/7"_s;
 
 json::object serviceLine(qint64 id, const char *type)
 {
-    return {{"id", id},         {"service_type", type},  {"vendor_id", 10},
-            {"service_date", "2026-12-18"}, {"adults", 20}, {"children", 4},
-            {"unit_cost", 650000}, {"payment_status", "paid"}, {"invoice_ref", "HĐ-1"}};
+    return {{"id", id},
+            {"service_type", type},
+            {"vendor_id", 10},
+            {"service_date", "2026-12-18"},
+            {"adults", 20},
+            {"children", 4},
+            {"unit_cost", 650000},
+            {"payment_status", "paid"},
+            {"invoice_ref", "HĐ-1"}};
 }
 
 json::object operationAnswer()
@@ -266,10 +272,11 @@ void OperationDetailPageTest::voucherSavedBesideTheFirst()
     QVERIFY(home.home.isValid());
     const QByteArray pdf("%PDF-1.4 voucher");
     DetailFixture f;
-    f.server.on("GET", kOperation + u"/voucher"_s,
-                Reply::ok(json::object{
-                    {"data", json::object{{"pdf_base64", toJson(QString::fromLatin1(pdf.toBase64()))},
-                                          {"filename", ""}}}}));
+    f.server.on(
+        "GET", kOperation + u"/voucher"_s,
+        Reply::ok(json::object{
+            {"data", json::object{{"pdf_base64", toJson(QString::fromLatin1(pdf.toBase64()))},
+                                  {"filename", ""}}}}));
     f.open();
     f.loaded();
     f.press(u"voucherPdfButton"_s);
@@ -293,11 +300,12 @@ void OperationDetailPageTest::voucherNameAndRefusals_data()
         << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"voucher-HL.pdf"})")
         << u"voucher-HL.pdf"_s << QString();
     QTest::newRow("never a program")
-        << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"run me.exe"})")
-        << u"run_me.exe.pdf"_s << QString();
+        << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"run me.exe"})") << u"run_me.exe.pdf"_s
+        << QString();
     QTest::newRow("empty bytes") << QByteArray(R"({"pdf_base64":"","filename":"a.PDF"})")
                                  << u"a.PDF"_s << QString();
-    QTest::newRow("not base64") << QByteArray(R"({"pdf_base64":"%%% không phải","filename":"x.pdf"})")
+    QTest::newRow("not base64") << QByteArray(
+                                       R"({"pdf_base64":"%%% không phải","filename":"x.pdf"})")
                                 << QString()
                                 << u"Voucher không đọc được: dữ liệu PDF không hợp lệ."_s;
     QTest::newRow("refused") << QByteArray() << QString() << u"Chưa có voucher"_s;

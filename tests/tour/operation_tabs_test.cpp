@@ -20,14 +20,22 @@ const QString kOp = u"/api/v1/tour/operations/7"_s;
 json::object manifestBooking(const json::value &id, const char *code, int adults, int children,
                              int infants)
 {
-    return {{"id", id},           {"booking_code", code},  {"client_name", "Nguyễn Thị Mai"},
-            {"adults", adults},   {"children", children},  {"infants", infants},
-            {"client_phone", "0987"}, {"client_email", "mai@gmail.com"}};
+    return {{"id", id},
+            {"booking_code", code},
+            {"client_name", "Nguyễn Thị Mai"},
+            {"adults", adults},
+            {"children", children},
+            {"infants", infants},
+            {"client_phone", "0987"},
+            {"client_email", "mai@gmail.com"}};
 }
 
 json::object passenger(qint64 id, const char *name, const json::value &checkedIn)
 {
-    return {{"id", id}, {"full_name", name}, {"type", "adult"}, {"passport_number", "C123"},
+    return {{"id", id},
+            {"full_name", name},
+            {"type", "adult"},
+            {"passport_number", "C123"},
             {"checked_in_at", checkedIn}};
 }
 
@@ -52,21 +60,21 @@ struct TabFixture : SalesFixture<QWidget> {
 
 json::object costingAnswer()
 {
-    return {{"costs",
-             json::array{json::object{{"id", 51},
-                                      {"cost_type", "Xe đưa đón"},
-                                      {"vendor_id", "7"},
-                                      {"estimated_amount", 4500000},
-                                      {"actual_amount", 4600000.4},
-                                      {"notes", "Đã chuyển khoản"}},
-                         json::object{{"id", 52}, {"cost_type", "Khác"}, {"vendor_id", 99}},
-                         json::object{{"id", 53}, {"cost_type", "HDV"}}}},
-            {"vendors", json::array{json::object{{"id", 7}, {"name", "Nhà xe Hoàng Long"}},
-                                    json::object{{"id", "10"}, {"name", "Khách sạn Hoa Biển"}}}},
-            {"revenue", 69360000},
-            {"totalCost", 1500000},
-            {"profit", "-250000"},
-            {"departure", json::object{{"currency", ""}}}};
+    return {
+        {"costs", json::array{json::object{{"id", 51},
+                                           {"cost_type", "Xe đưa đón"},
+                                           {"vendor_id", "7"},
+                                           {"estimated_amount", 4500000},
+                                           {"actual_amount", 4600000.4},
+                                           {"notes", "Đã chuyển khoản"}},
+                              json::object{{"id", 52}, {"cost_type", "Khác"}, {"vendor_id", 99}},
+                              json::object{{"id", 53}, {"cost_type", "HDV"}}}},
+        {"vendors", json::array{json::object{{"id", 7}, {"name", "Nhà xe Hoàng Long"}},
+                                json::object{{"id", "10"}, {"name", "Khách sạn Hoa Biển"}}}},
+        {"revenue", 69360000},
+        {"totalCost", 1500000},
+        {"profit", "-250000"},
+        {"departure", json::object{{"currency", ""}}}};
 }
 
 json::object assignAnswer(bool withDrivers = false)
@@ -77,17 +85,17 @@ json::object assignAnswer(bool withDrivers = false)
         {"vehicle", json::array{json::object{{"id", "301"}, {"plate_number", "14B-123.45"}}}}};
     if (withDrivers)
         resources["driver"] = json::array{json::object{{"id", 201}, {"name", "Hùng"}}};
-    return {{"departure", json::object{{"id", 501}}},
-            {"assignments",
-             json::object{{"assignments",
-                           json::array{json::object{{"id", 71},
-                                                    {"resource_type", "vehicle"},
-                                                    {"resource_name", "14B-123.45"},
-                                                    {"notes", "Xe 29 chỗ"}},
-                                       json::object{{"id", 72},
-                                                    {"resource_type", "boat"},
-                                                    {"resource_name", "Du thuyền"}}}},
-                          {"resources", resources}}}};
+    return {
+        {"departure", json::object{{"id", 501}}},
+        {"assignments",
+         json::object{{"assignments", json::array{json::object{{"id", 71},
+                                                               {"resource_type", "vehicle"},
+                                                               {"resource_name", "14B-123.45"},
+                                                               {"notes", "Xe 29 chỗ"}},
+                                                  json::object{{"id", 72},
+                                                               {"resource_type", "boat"},
+                                                               {"resource_name", "Du thuyền"}}}},
+                      {"resources", resources}}}};
 }
 
 QCoro::Task<> tabsCountReload(int *reloads)
@@ -125,8 +133,9 @@ void OperationTabsTest::manifestCardsAndTotal()
     first["special_requests"] = "Ăn chay";
     const json::object second = manifestBooking(16, "TB-1202", 3, 0, 0);
     TabFixture f;
-    f.server.on("GET", kOp + u"/manifest"_s,
-                Reply::ok(json::object{{"data", json::object{{"bookings", json::array{first, second}}}}}));
+    f.server.on(
+        "GET", kOp + u"/manifest"_s,
+        Reply::ok(json::object{{"data", json::object{{"bookings", json::array{first, second}}}}}));
     f.put(new ManifestTab(f.repo, 7));
     QTRY_COMPARE(f.label(u"manifestTotal"_s), u"Tổng số khách: 7"_s);
     const QList<WebCard *> cards = f.window.findChildren<WebCard *>(u"manifestBooking"_s);
@@ -159,8 +168,7 @@ void OperationTabsTest::passengersUnderTextOrNumberKey()
     QFETCH(QByteArray, bookingId);
     const json::object manifest{
         {"bookings", json::array{manifestBooking(*parseJson(bookingId), "TB-1", 1, 0, 0)}},
-        {"passengersByBooking",
-         json::object{{"15", json::array{passenger(1, "Mai", nullptr)}}}}};
+        {"passengersByBooking", json::object{{"15", json::array{passenger(1, "Mai", nullptr)}}}}};
     const QList<json::object> found =
         ManifestTab::passengersOf(manifest, asList(member(manifest, "bookings")).first());
     QCOMPARE(found.size(), 1);
@@ -170,14 +178,16 @@ void OperationTabsTest::passengersUnderTextOrNumberKey()
 void OperationTabsTest::toggleFollowsTheServer()
 {
     TabFixture f;
-    f.server.on("GET", kOp + u"/manifest"_s,
-                Reply::ok(json::object{
-                    {"bookings", json::array{manifestBooking(15, "TB-1", 2, 0, 0)}},
-                    {"passengersByBooking",
-                     json::object{{"15", json::array{passenger(8001, "Mai", nullptr),
-                                                     passenger(8002, "Lan", "2026-12-18 07:45")}}}}}));
+    f.server.on(
+        "GET", kOp + u"/manifest"_s,
+        Reply::ok(json::object{
+            {"bookings", json::array{manifestBooking(15, "TB-1", 2, 0, 0)}},
+            {"passengersByBooking",
+             json::object{{"15", json::array{passenger(8001, "Mai", nullptr),
+                                             passenger(8002, "Lan", "2026-12-18 07:45")}}}}}));
     const QString toggle = u"/api/v1/tour/operations/check-in/8001"_s;
-    f.server.on("POST", toggle, Reply::ok(json::object{{"data", json::object{{"checked_in", true}}}}));
+    f.server.on("POST", toggle,
+                Reply::ok(json::object{{"data", json::object{{"checked_in", true}}}}));
     f.server.on("POST", toggle, Reply::ok(json::object{{"checked_in", "true"}}));
     f.put(new ManifestTab(f.repo, 7));
     QTRY_COMPARE(f.checkins().size(), 2);
@@ -320,8 +330,8 @@ void OperationTabsTest::assignChoosesFirstOfType()
     int reloads = 0;
     TabFixture f;
     f.server.on("POST", u"/api/v1/tour/operations/501/assign"_s, Reply::ok());
-    auto *tab = f.put(new AssignTab(f.repo, assignAnswer(),
-                                    [&reloads] { return tabsCountReload(&reloads); }));
+    auto *tab = f.put(
+        new AssignTab(f.repo, assignAnswer(), [&reloads] { return tabsCountReload(&reloads); }));
     QTRY_VERIFY(f.table(u"assignmentsTable"_s));
     WebTable *t = f.table(u"assignmentsTable"_s);
     QCOMPARE(t->cellText(0, 0), u"Xe"_s);

@@ -38,8 +38,8 @@ Reply operationsReply(json::array rows, qint64 total, qint64 perPage = 20)
 struct OperationsFixture : OperationsWindow<OperationsPage> {
     void open(QStringList rights = kOperationRights)
     {
-        page = new OperationsPage(ModuleContext({}, std::move(rights)),
-                                  u"admin/tour/operations"_s, repo);
+        page = new OperationsPage(ModuleContext({}, std::move(rights)), u"admin/tour/operations"_s,
+                                  repo);
         start(page);
     }
     WebTable *list() const { return table(u"operationsTable"_s); }
@@ -91,9 +91,11 @@ void OperationsPageTest::pager_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("pagerText");
-    QTest::newRow("20 of 20") << QByteArray(R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
+    QTest::newRow("20 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
                               << QString();
-    QTest::newRow("21 of 20") << QByteArray(R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
+    QTest::newRow("21 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
                               << u"1 / 2"_s;
     // Without "data" the total is not read: rows, and no pager.
     QTest::newRow("items only") << QByteArray(R"({"items":[{"id":1}],"total":50})") << QString();

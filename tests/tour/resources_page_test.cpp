@@ -76,8 +76,7 @@ void ResourcesPageTest::columnsPerKind_data()
         << u"guides"_s
         << QByteArray(R"({"id":1,"name":"Lê Thị Hoa","phone":"0912","email":"hoa@x.vn",)"
                       R"("languages":"Tiếng Anh","status":"1"})")
-        << QStringList{u"Lê Thị Hoa"_s, u"0912"_s, u"hoa@x.vn"_s, u"Tiếng Anh"_s,
-                       u"Hoạt động"_s};
+        << QStringList{u"Lê Thị Hoa"_s, u"0912"_s, u"hoa@x.vn"_s, u"Tiếng Anh"_s, u"Hoạt động"_s};
     QTest::newRow("driver, status 2")
         << u"drivers"_s
         << QByteArray(R"({"id":2,"name":"Hùng","phone":"0903","license_number":"D-01",)"
@@ -87,8 +86,7 @@ void ResourcesPageTest::columnsPerKind_data()
         << u"vehicles"_s
         << QByteArray(R"({"id":3,"plate_number":"14B-123.45","type":"Xe 29 chỗ","seats":"29",)"
                       R"("vendor_id":2})")
-        << QStringList{u"14B-123.45"_s, u"Xe 29 chỗ"_s, u"29"_s, u"Nhà xe Sao Việt"_s,
-                       u"Ngừng"_s};
+        << QStringList{u"14B-123.45"_s, u"Xe 29 chỗ"_s, u"29"_s, u"Nhà xe Sao Việt"_s, u"Ngừng"_s};
     QTest::newRow("vehicle, unknown vendor, unreadable seats")
         << u"vehicles"_s
         << QByteArray(R"({"id":4,"plate_number":"29B","seats":"nhiều","vendor_id":9,"status":1})")
@@ -101,10 +99,10 @@ void ResourcesPageTest::columnsPerKind()
     QFETCH(QByteArray, row);
     QFETCH(QStringList, cells);
     ResourcesFixture f;
-    f.server.on("GET", kResources + kind,
-                Reply::ok(json::object{
-                    {"data", json::object{{"items", json::array{*parseJson(row)}},
-                                          {"vendors", resourceVendors()}}}}));
+    f.server.on(
+        "GET", kResources + kind,
+        Reply::ok(json::object{{"data", json::object{{"items", json::array{*parseJson(row)}},
+                                                     {"vendors", resourceVendors()}}}}));
     f.openOn(kind);
     f.loaded(1);
     for (int c = 0; c < cells.size(); ++c)
@@ -115,9 +113,10 @@ void ResourcesPageTest::guideBodyStartsWithStatus()
 {
     const QString path = kResources + u"guides"_s;
     ResourcesFixture f;
-    f.server.on("GET", path,
-                Reply::ok(json::object{{"items", json::array{json::object{
-                                                     {"id", 5}, {"name", "Hoa"}, {"phone", "0912"}}}}}));
+    f.server.on(
+        "GET", path,
+        Reply::ok(json::object{
+            {"items", json::array{json::object{{"id", 5}, {"name", "Hoa"}, {"phone", "0912"}}}}}));
     f.server.on("PUT", path + u"/5"_s, Reply::ok());
     f.server.on("POST", path, Reply::ok());
     f.openOn(u"guides"_s);
@@ -152,15 +151,15 @@ void ResourcesPageTest::vehicleBody()
 {
     const QString path = kResources + u"vehicles"_s;
     ResourcesFixture f;
-    f.server.on("GET", path,
-                Reply::ok(json::object{
-                    {"items", json::array{json::object{{"id", 8},
-                                                       {"plate_number", "14B-123.45"},
-                                                       {"type", "Xe 29 chỗ"},
-                                                       {"seats", 29.0},
-                                                       {"vendor_id", 1},
-                                                       {"status", 1}}}},
-                    {"vendors", resourceVendors()}}));
+    f.server.on(
+        "GET", path,
+        Reply::ok(json::object{{"items", json::array{json::object{{"id", 8},
+                                                                  {"plate_number", "14B-123.45"},
+                                                                  {"type", "Xe 29 chỗ"},
+                                                                  {"seats", 29.0},
+                                                                  {"vendor_id", 1},
+                                                                  {"status", 1}}}},
+                               {"vendors", resourceVendors()}}));
     f.server.on("PUT", path + u"/8"_s, Reply::ok());
     f.openOn(u"vehicles"_s);
     f.loaded(1);

@@ -52,9 +52,8 @@ public:
                                              _offer();
                                          });
         _typeBox->setObjectName(u"assign_type"_s);
-        _resourceBox = formDropdown<qint64>(std::nullopt, {}, [this](std::optional<qint64> v) {
-            _resourceId = v.value_or(0);
-        });
+        _resourceBox = formDropdown<qint64>(
+            std::nullopt, {}, [this](std::optional<qint64> v) { _resourceId = v.value_or(0); });
         _resourceBox->setObjectName(u"assign_resource"_s);
         _notes = new QLineEdit;
         _notes->setObjectName(u"assign_notes"_s);
@@ -183,8 +182,9 @@ void AssignTab::_render()
                              {assignText(u"nguon_luc"_s, u"Nguồn lực"_s), 2},
                              {t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), 2},
                              {{}, 1}};
-    auto *table = new WebTable(cols, std::move(rows),
-                               {.emptyText = assignText(u"phan_cong_trong"_s, u"Chưa phân công."_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = assignText(u"phan_cong_trong"_s, u"Chưa phân công."_s)});
     table->setObjectName(u"assignmentsTable"_s);
     column->addWidget(
         new WebCard(table, {.title = assignText(u"phan_cong"_s, u"Phân công nguồn lực"_s)}));

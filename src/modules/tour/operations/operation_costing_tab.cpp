@@ -247,8 +247,9 @@ QWidget *CostingTab::_lines()
         {t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), 2},
         {{}, 1},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows), {.emptyText = costingText(u"chi_phi_trong"_s, u"Chưa có chi phí nào."_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = costingText(u"chi_phi_trong"_s, u"Chưa có chi phí nào."_s)});
     table->setObjectName(u"costsTable"_s);
     return table;
 }

@@ -48,8 +48,7 @@ public:
         _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
-        column->addWidget(
-            formField(detailText(u"email_nhan"_s, u"Email nhận voucher"_s), _email));
+        column->addWidget(formField(detailText(u"email_nhan"_s, u"Email nhận voucher"_s), _email));
         layOut(content, column, 380, 200, {_email});
         if (auto *send = findChild<QAbstractButton *>(u"voucherSendSave"_s)) {
             send->setText(t(u"admin.app.common.gui"_s, u"Gửi"_s));
@@ -102,8 +101,9 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
     _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
     const auto barButton = [this](char32_t icon, const QString &tip, const QString &name,
                                   std::function<QCoro::Task<>()> action) {
-        WebButton *b = tourRowButton(icon, Qt::white, tip, name,
-                                     [this, action] { runDetached(action(), {}, &_life); }, true);
+        WebButton *b = tourRowButton(
+            icon, Qt::white, tip, name, [this, action] { runDetached(action(), {}, &_life); },
+            true);
         b->setFixedSize(34, 34);
         b->setIconSize(QSize(18, 18));
         return b;

@@ -90,26 +90,27 @@ QWidget *infoServiceRow(OperationSheet &sheet, int index, const QList<json::obje
     text("service_date", infoText(u"ngay"_s, u"Ngày"_s), {}, asText, 1, false);
     text("adults", infoText(u"khach_lon"_s, u"Khách lớn"_s), u"0"_s, asCount, 1, true);
     text("children", infoText(u"tre_em"_s, u"Trẻ em"_s), u"0"_s, asCount, 1, true);
-    text("unit_cost", infoText(u"don_gia"_s, u"Đơn giá"_s), u"0"_s,
-         [](const QString &typed) { return json::value(tourMoney(typed, 0)); }, 1, true);
+    text(
+        "unit_cost", infoText(u"don_gia"_s, u"Đơn giá"_s), u"0"_s,
+        [](const QString &typed) { return json::value(tourMoney(typed, 0)); }, 1, true);
 
     QString payment = asStr(member(line, "payment_status"));
     if (payment.isEmpty())
         payment = u"unpaid"_s;
-    auto *paid = formDropdown<QString>(
-        payment,
-        withStoredOption({{u"unpaid"_s, infoText(u"chua_tt"_s, u"Chưa TT"_s)},
-                          {u"paid"_s, infoText(u"da_tt"_s, u"Đã TT"_s)}},
-                         payment),
-        [set](std::optional<QString> v) {
-            set("payment_status", toJson(v.value_or(u"unpaid"_s)));
-        });
+    auto *paid =
+        formDropdown<QString>(payment,
+                              withStoredOption({{u"unpaid"_s, infoText(u"chua_tt"_s, u"Chưa TT"_s)},
+                                                {u"paid"_s, infoText(u"da_tt"_s, u"Đã TT"_s)}},
+                                               payment),
+                              [set](std::optional<QString> v) {
+                                  set("payment_status", toJson(v.value_or(u"unpaid"_s)));
+                              });
     paid->setObjectName(prefix + u"payment_status"_s);
     layout->addWidget(formField(infoText(u"thanh_toan"_s, u"Thanh toán"_s), paid), 1);
 
-    WebButton *remove = tourRowButton(Glyph::trash, AppColor::danger,
-                                      t(u"admin.app.common.xoa"_s, u"Xóa"_s), prefix + u"delete"_s,
-                                      [deleteLine, index] { deleteLine(index); });
+    WebButton *remove =
+        tourRowButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                      prefix + u"delete"_s, [deleteLine, index] { deleteLine(index); });
     remove->setIconSize(QSize(18, 18));
     layout->addWidget(remove, 0, Qt::AlignBottom);
     return row;
@@ -135,15 +136,14 @@ QWidget *operationInfoTab(OperationSheet &sheet, const OperationInfoActions &act
         formField(infoText(u"sdt_hdv"_s, u"Số điện thoại HDV"_s), infoField(sheet, "guide_phone")));
     crewColumn->addLayout(pair);
     auto *vehicleVendor = formDropdown<qint64>(
-        sheet.vehicleVendorId,
-        infoVendorChoices(vendors, infoText(u"khong"_s, u"-- Không --"_s)),
+        sheet.vehicleVendorId, infoVendorChoices(vendors, infoText(u"khong"_s, u"-- Không --"_s)),
         [&sheet](std::optional<qint64> v) {
             sheet.vehicleVendorId = v.value_or(0);
             sheet.edited = true;
         });
     vehicleVendor->setObjectName(u"op_vehicle_vendor_id"_s);
-    crewColumn->addWidget(formField(
-        infoText(u"ncc_phuong_tien"_s, u"Nhà cung cấp phương tiện"_s), vehicleVendor));
+    crewColumn->addWidget(
+        formField(infoText(u"ncc_phuong_tien"_s, u"Nhà cung cấp phương tiện"_s), vehicleVendor));
     crewColumn->addWidget(formField(infoText(u"ghi_chu_phuong_tien"_s, u"Ghi chú phương tiện"_s),
                                     infoField(sheet, "vehicle_notes")));
     column->addWidget(new WebCard(
@@ -165,8 +165,8 @@ QWidget *operationInfoTab(OperationSheet &sheet, const OperationInfoActions &act
         sheet.edited = true;
     });
     stayColumn->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), notes));
-    column->addWidget(new WebCard(
-        stay, {.title = infoText(u"luu_tru_an_uong"_s, u"Lưu trú & Ăn uống"_s)}));
+    column->addWidget(
+        new WebCard(stay, {.title = infoText(u"luu_tru_an_uong"_s, u"Lưu trú & Ăn uống"_s)}));
 
     auto *services = new QWidget;
     auto *serviceColumn = new QVBoxLayout(services);
@@ -185,8 +185,8 @@ QWidget *operationInfoTab(OperationSheet &sheet, const OperationInfoActions &act
     auto *add = new WebButton(infoText(u"them_dich_vu"_s, u"Thêm dịch vụ"_s), actions.addLine,
                               {.icon = Glyph::plus, .color = AppColor::success});
     add->setObjectName(u"addServiceButton"_s);
-    column->addWidget(new WebCard(
-        services, {.title = infoText(u"dich_vu"_s, u"Dịch vụ"_s), .actions = {add}}));
+    column->addWidget(
+        new WebCard(services, {.title = infoText(u"dich_vu"_s, u"Dịch vụ"_s), .actions = {add}}));
 
     auto *save = new WebButton(infoText(u"luu_van_hanh"_s, u"Lưu vận hành"_s), actions.save,
                                {.icon = Glyph::floppyDisk});

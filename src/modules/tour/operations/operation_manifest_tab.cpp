@@ -128,9 +128,9 @@ void ManifestTab::_render()
             column->addWidget(_bookingCard(i, bookings.at(i)));
             total += manifestGuests(bookings.at(i));
         }
-        QLabel *footer = manifestLabel(
-            manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s + QString::number(total),
-            {}, true);
+        QLabel *footer = manifestLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
+                                           QString::number(total),
+                                       {}, true);
         footer->setObjectName(u"manifestTotal"_s);
         footer->setAlignment(Qt::AlignRight);
         column->addWidget(footer);
@@ -165,10 +165,9 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
         row->addWidget(manifestLabel(asStr(member(passenger, "passport_number"))), 1);
         const bool in = manifestCheckedIn(passenger);
         const QColor color = in ? AppColor::success : AppColor::secondary;
-        auto *button = new QPushButton(
-            faIcon(Glyph::check, color),
-            in ? manifestText(u"da_checkin"_s, u"Đã check-in"_s)
-               : manifestText(u"chua_checkin"_s, u"Chưa check-in"_s));
+        auto *button = new QPushButton(faIcon(Glyph::check, color),
+                                       in ? manifestText(u"da_checkin"_s, u"Đã check-in"_s)
+                                          : manifestText(u"chua_checkin"_s, u"Chưa check-in"_s));
         button->setObjectName(u"checkinButton"_s);
         button->setProperty("checkedIn", in);
         button->setFlat(true);

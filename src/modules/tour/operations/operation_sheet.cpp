@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const kOperationSheetTexts[] = {"guide_name", "guide_phone", "vehicle_notes",
+const char *const kOperationSheetTexts[] = {"guide_name", "guide_phone",     "vehicle_notes",
                                             "hotel_name", "restaurant_name", "notes"};
 
 } // namespace

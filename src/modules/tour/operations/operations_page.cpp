@@ -57,10 +57,11 @@ OperationsPage::OperationsPage(ModuleContext ctx, QString key, TourRepository &r
                    {u"xe", u"Xe", kPlanBusGlyph, u"vehicles"}};
     for (const auto &e : entries) {
         const QString kind = QString::fromUtf16(e.kind);
-        auto *button = new WebButton(
-            t(u"admin.app.tour_ops_res."_s + QString::fromUtf16(e.key), QString::fromUtf16(e.fallback)),
-            [this, kind] { runDetached(_openResources(kind), {}, &_life); },
-            {.icon = e.icon, .outlined = true});
+        auto *button =
+            new WebButton(t(u"admin.app.tour_ops_res."_s + QString::fromUtf16(e.key),
+                            QString::fromUtf16(e.fallback)),
+                          [this, kind] { runDetached(_openResources(kind), {}, &_life); },
+                          {.icon = e.icon, .outlined = true});
         button->setObjectName(u"operationsResources_"_s + kind);
         flow->addWidget(button);
     }

@@ -20,8 +20,7 @@ class QVBoxLayout;
 class OperationsPage : public QWidget {
     Q_OBJECT
 public:
-    OperationsPage(ModuleContext ctx, QString key, TourRepository &repo,
-                   QWidget *parent = nullptr);
+    OperationsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent = nullptr);
     ~OperationsPage() override;
 
 private:

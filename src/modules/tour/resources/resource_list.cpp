@@ -42,7 +42,7 @@ QString resourcesCommon(const QString &key, const QString &fallback)
 bool resourceActive(const json::value &status)
 {
     if (status.is_number())
-        return status.is_int64() ? status.as_int64() == 1
+        return status.is_int64()    ? status.as_int64() == 1
                : status.is_uint64() ? status.as_uint64() == 1
                                     : status.as_double() == 1.0;
     if (status.is_string())
@@ -127,11 +127,11 @@ ResourceFormDialog::ResourceFormDialog(QString kind, std::optional<json::object>
     }
     _notes = line("notes", resourcesCommon(u"ghi_chu"_s, u"Ghi chú"_s), planText(row, "notes"));
     _status = row ? asInt(member(*row, "status")).value_or(1) : 1;
-    auto *status = formDropdown<qint64>(
-        _status,
-        {{1, resourcesText(u"hoat_dong"_s, u"Hoạt động"_s)},
-         {0, resourcesText(u"ngung"_s, u"Ngừng"_s)}},
-        [this](std::optional<qint64> v) { _status = v.value_or(1); });
+    auto *status =
+        formDropdown<qint64>(_status,
+                             {{1, resourcesText(u"hoat_dong"_s, u"Hoạt động"_s)},
+                              {0, resourcesText(u"ngung"_s, u"Ngừng"_s)}},
+                             [this](std::optional<qint64> v) { _status = v.value_or(1); });
     status->setObjectName(u"resource_status"_s);
     column->addWidget(formField(resourcesCommon(u"trang_thai"_s, u"Trạng thái"_s), status));
     order << status;
@@ -182,8 +182,7 @@ QCoro::Task<json::object> resourceNoticedWrite(ResourceWrite write, json::object
 
 } // namespace
 
-ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind,
-                           QWidget *parent)
+ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _kind(std::move(kind))
 {
     setObjectName(u"resourceList_"_s + _kind);
@@ -308,8 +307,8 @@ void ResourceList::_render()
         const bool usable = tourRowId(r).has_value();
         row << WebCell::widget(tourEditDeleteCell(
             canManage && usable, u"editResourceButton"_s,
-            [this, r] { _gate.run([this, r] { return _openForm(r); }); },
-            u"deleteResourceButton"_s, [this, r] { _gate.run([this, r] { return _delete(r); }); }));
+            [this, r] { _gate.run([this, r] { return _openForm(r); }); }, u"deleteResourceButton"_s,
+            [this, r] { _gate.run([this, r] { return _delete(r); }); }));
         rows << row;
     }
     auto *table = new WebTable(_columns(), std::move(rows),

@@ -49,8 +49,7 @@ private:
     quint64 _seq = 0;
     TourOneAtATime _gate{this,
                          _life,
-                         {QStringLiteral("addResourceButton"),
-                          QStringLiteral("editResourceButton"),
+                         {QStringLiteral("addResourceButton"), QStringLiteral("editResourceButton"),
                           QStringLiteral("deleteResourceButton")}};
 
     QVBoxLayout *_column = nullptr;
