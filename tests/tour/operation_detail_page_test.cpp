@@ -97,6 +97,13 @@ struct VoucherHome {
     QByteArray oldProfile;
 };
 
+QCoro::Task<QString> voucherDiskFull(QString name, QByteArray bytes)
+{
+    Q_UNUSED(bytes);
+    throw FileSaveError(u"Không ghi được "_s + name + u": ổ đĩa đầy"_s);
+    co_return QString();
+}
+
 } // namespace
 
 class OperationDetailPageTest : public QObject {
@@ -113,6 +120,7 @@ private Q_SLOTS:
     void voucherSavedBesideTheFirst();
     void voucherNameAndRefusals_data();
     void voucherNameAndRefusals();
+    void voucherWriteFailureIsNoSuccess();
     void sendVoucher();
 };
 
@@ -333,6 +341,19 @@ void OperationDetailPageTest::voucherNameAndRefusals()
     QVERIFY(noticeIsError());
     QCOMPARE(QDir(home.home.path() + u"/Downloads"_s).entryList(QDir::Files), QStringList());
     QVERIFY(f.field(u"op_guide_name"_s)); // the tabs stay
+}
+
+void OperationDetailPageTest::voucherWriteFailureIsNoSuccess()
+{
+    DetailFixture f;
+    f.server.on("GET", kOperation + u"/voucher"_s,
+                Reply::ok(json::object{{"pdf_base64", "JVBERg=="}, {"filename", "v.pdf"}}));
+    f.detail = new OperationDetailPage(f.repo, 7, voucherDiskFull);
+    f.start(f.detail);
+    f.loaded();
+    f.press(u"voucherPdfButton"_s);
+    QTRY_COMPARE(noticeText(), u"Không ghi được v.pdf: ổ đĩa đầy"_s);
+    QVERIFY(noticeIsError());
 }
 
 void OperationDetailPageTest::sendVoucher()
