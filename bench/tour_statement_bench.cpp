@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     std::sort(firstPaint.begin(), firstPaint.end());
     std::printf("statement dialog, %d lines: answer bytes to painted table median %.1f ms, "
                 "worst %.1f ms; scroll repaint median %.2f ms, worst %.2f ms\n",
-                kStatementLines, firstPaint[firstPaint.size() / 2], firstPaint.back(),
-                scrollMedian, scrollWorst);
+                kStatementLines, firstPaint[firstPaint.size() / 2], firstPaint.back(), scrollMedian,
+                scrollWorst);
     return 0;
 }

@@ -47,6 +47,7 @@
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/coupons/coupons_page.h"
 #include "modules/tour/departures/departures_page.h"
+#include "modules/tour/operations/operations_page.h"
 #include "modules/tour/distribution/distribution_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
@@ -220,7 +221,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/locations"_s, u"LocationsPage"_s,
          [](const RouteContext &c) { return new LocationsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
-        {u"admin/tour/operations"_s, u"OperationsPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/operations"_s, u"OperationsPage"_s,
+         [](const RouteContext &c) { return new OperationsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/reports"_s, u"TourReportsPage"_s, {}},            // key, tour
         {u"admin/tour/distribution"_s, u"DistributionPage"_s,
          [](const RouteContext &c) { return new DistributionPage(c.ctx, c.key, c.repos.tour); }},

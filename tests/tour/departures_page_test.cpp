@@ -19,10 +19,17 @@ using Query = QList<QPair<QString, QString>>;
 
 json::object departureRow(qint64 id, const char *tour, const char *date)
 {
-    return {{"id", id},          {"tour_id", 3},         {"tour_name", tour},
-            {"departure_date", date}, {"end_date", "2026-07-02"}, {"price", 2500000},
-            {"child_price", 1800000}, {"slots_total", 30},      {"slots_available", 12},
-            {"state", "open"},        {"notes", "Đón tại khách sạn"}};
+    return {{"id", id},
+            {"tour_id", 3},
+            {"tour_name", tour},
+            {"departure_date", date},
+            {"end_date", "2026-07-02"},
+            {"price", 2500000},
+            {"child_price", 1800000},
+            {"slots_total", 30},
+            {"slots_available", 12},
+            {"state", "open"},
+            {"notes", "Đón tại khách sạn"}};
 }
 
 Reply departuresReply(json::array rows, qint64 total, qint64 perPage = 20)
@@ -108,11 +115,10 @@ void DeparturesPageTest::filtersTravelWithTheQuery()
     QCOMPARE(f.lists().size(), 2);
     f.pick(u"departuresState"_s, u"Đóng"_s);
     QTRY_COMPARE(f.lists().size(), 3);
-    QCOMPARE(f.lists().at(2).query,
-             (Query{{u"q"_s, u"Hạ Long & Cát Bà"_s},
-                    {u"page"_s, u"1"_s},
-                    {u"state"_s, u"closed"_s},
-                    {u"from"_s, u"2026-07-01"_s}}));
+    QCOMPARE(f.lists().at(2).query, (Query{{u"q"_s, u"Hạ Long & Cát Bà"_s},
+                                           {u"page"_s, u"1"_s},
+                                           {u"state"_s, u"closed"_s},
+                                           {u"from"_s, u"2026-07-01"_s}}));
     QTRY_COMPARE(f.label(u"pagerText"_s), u"1 / 3"_s);
     f.press(u"pagerForward"_s);
     QTRY_COMPARE(f.lists().size(), 4);
@@ -125,11 +131,10 @@ void DeparturesPageTest::filtersTravelWithTheQuery()
     QCOMPARE(f.lists().at(4).queryValue(u"to"_s), u"2026-07-31"_s);
     f.pick(u"departuresState"_s, u"Tất cả"_s);
     QTRY_COMPARE(f.lists().size(), 6);
-    QCOMPARE(f.lists().at(5).query,
-             (Query{{u"q"_s, u"Hạ Long & Cát Bà"_s},
-                    {u"page"_s, u"1"_s},
-                    {u"from"_s, u"2026-07-01"_s},
-                    {u"to"_s, u"2026-07-31"_s}}));
+    QCOMPARE(f.lists().at(5).query, (Query{{u"q"_s, u"Hạ Long & Cát Bà"_s},
+                                           {u"page"_s, u"1"_s},
+                                           {u"from"_s, u"2026-07-01"_s},
+                                           {u"to"_s, u"2026-07-31"_s}}));
     f.submit(u"departuresSearch"_s, QString());
     QTRY_COMPARE(f.lists().size(), 7);
     QCOMPARE(f.lists().at(6).queryValue(u"q"_s), QString());
@@ -140,13 +145,16 @@ void DeparturesPageTest::pager_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("pagerText"); // empty: no pager
-    QTest::newRow("20 of 20") << QByteArray(R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
+    QTest::newRow("20 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
                               << QString();
-    QTest::newRow("21 of 20") << QByteArray(R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
+    QTest::newRow("21 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
                               << u"1 / 2"_s;
     QTest::newRow("top-level total, default size")
         << QByteArray(R"({"items":[],"total":41,"perPage":50})") << u"1 / 3"_s;
-    QTest::newRow("page size 0") << QByteArray(R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
+    QTest::newRow("page size 0") << QByteArray(
+                                        R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
                                  << u"1 / 1"_s;
 }
 
@@ -169,12 +177,9 @@ void DeparturesPageTest::pager()
 
 void DeparturesPageTest::cells()
 {
-    json::object odd{{"id", 7},
-                     {"tour_name", "Miền Tây 1 ngày"},
-                     {"departure_date", "2026-08-01"},
-                     {"price", 2.5},
-                     {"slots_available", "12"},
-                     {"state", "full"}};
+    json::object odd{
+        {"id", 7},      {"tour_name", "Miền Tây 1 ngày"}, {"departure_date", "2026-08-01"},
+        {"price", 2.5}, {"slots_available", "12"},        {"state", "full"}};
     json::object low = departureRow(8, "Sa Pa 3 ngày 2 đêm", "2026-08-02");
     low["price"] = 1.4;
     low["state"] = "cancelled";
@@ -267,8 +272,8 @@ void DeparturesPageTest::newDepartureBody_data()
                                   uR"("child_price":0.0,"slots_total":0,"slots_available":0,)"
                                   uR"("state":"open","notes":null})"_s;
     QTest::newRow("typed")
-        << QStringList{u"departure_date"_s, u"2026-07-01"_s, u"price"_s, u"1.500.000"_s,
-                       u"child_price"_s, u" 900000 "_s, u"slots_total"_s, u"12.5"_s,
+        << QStringList{u"departure_date"_s,  u"2026-07-01"_s, u"price"_s,       u"1.500.000"_s,
+                       u"child_price"_s,     u" 900000 "_s,   u"slots_total"_s, u"12.5"_s,
                        u"slots_available"_s, u" 30 "_s}
         << u"Sa Pa 3 ngày 2 đêm"_s
         << uR"({"tour_id":5,"departure_date":"2026-07-01","end_date":"","price":1500000.0,)"

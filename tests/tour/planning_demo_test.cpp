@@ -110,8 +110,7 @@ private Q_SLOTS:
         f.press(u"reconViewButton"_s);
         QTRY_VERIFY(f.dialog(u"statementDialog"_s));
         QTRY_VERIFY(f.table(u"statementLines"_s, f.dialog(u"statementDialog"_s)) &&
-                    f.table(u"statementLines"_s, f.dialog(u"statementDialog"_s))->rowCount() ==
-                        24);
+                    f.table(u"statementLines"_s, f.dialog(u"statementDialog"_s))->rowCount() == 24);
         QVERIFY(f.allServed());
     }
 };

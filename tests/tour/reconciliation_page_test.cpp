@@ -91,11 +91,10 @@ void ReconciliationPageTest::statementCells()
     json::object bare{{"id", 9}, {"filename", "booking.csv"}};
     ReconFixture f;
     f.server.on("GET", kRecon,
-                Reply::ok(json::object{{"data", json::object{{"statements",
-                                                              json::array{statementRow(
-                                                                              1, "klook-06.csv",
-                                                                              "Klook"),
-                                                                          bare}}}}}));
+                Reply::ok(json::object{
+                    {"data", json::object{
+                                 {"statements",
+                                  json::array{statementRow(1, "klook-06.csv", "Klook"), bare}}}}}));
     f.open();
     QTRY_VERIFY(f.list() && f.list()->rowCount() == 2);
     WebTable *t = f.list();
@@ -159,10 +158,10 @@ void ReconciliationPageTest::importBody_data()
         << uR"({"csv_base64":")"_s + b64 +
                uR"(","filename":"klook-07.csv","provider_label":"Agoda","connection_id":7})"_s
         << true;
-    QTest::newRow("no statement named") << u"Klook"_s << QString() << QByteArray("{}")
-                                        << uR"({"csv_base64":")"_s + b64 +
-                                               uR"(","filename":"klook-07.csv","connection_id":3})"_s
-                                        << false;
+    QTest::newRow("no statement named")
+        << u"Klook"_s << QString() << QByteArray("{}")
+        << uR"({"csv_base64":")"_s + b64 + uR"(","filename":"klook-07.csv","connection_id":3})"_s
+        << false;
 }
 
 void ReconciliationPageTest::importBody()

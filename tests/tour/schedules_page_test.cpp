@@ -43,8 +43,8 @@ Reply formReply()
     return Reply::ok(json::object{
         {"tours", json::array{json::object{{"id", 3}, {"name", "Hạ Long 2 ngày 1 đêm"}},
                               json::object{{"id", 5}, {"name", "Sa Pa 3 ngày 2 đêm"}}}},
-        {"routes", json::array{json::object{{"id", 2}, {"from_name", "Hà Nội"},
-                                            {"to_name", "Hạ Long"}}}}});
+        {"routes",
+         json::array{json::object{{"id", 2}, {"from_name", "Hà Nội"}, {"to_name", "Hạ Long"}}}}});
 }
 
 struct SchedulesFixture : SalesFixture<SchedulesPage> {
@@ -112,8 +112,8 @@ void SchedulesPageTest::parseWeekdays_data()
     QTest::addColumn<QString>("written");
     QTest::newRow("1,3,5") << QByteArray(R"("1,3,5")") << u"1010100"_s << u"1,3,5"_s;
     QTest::newRow("blanks") << QByteArray(R"(" 2 , 7 ")") << u"0100001"_s << u"2,7"_s;
-    QTest::newRow("out of range and words") << QByteArray(R"("0,8,thu")") << u"0000000"_s
-                                            << QString();
+    QTest::newRow("out of range and words")
+        << QByteArray(R"("0,8,thu")") << u"0000000"_s << QString();
     QTest::newRow("unordered, repeated") << QByteArray(R"("7,1,7")") << u"1000001"_s << u"1,7"_s;
     QTest::newRow("a number") << QByteArray("6") << u"0000010"_s << u"6"_s;
     QTest::newRow("null") << QByteArray("null") << u"0000000"_s << QString();
@@ -134,13 +134,16 @@ void SchedulesPageTest::parseWeekdays()
 
 void SchedulesPageTest::cells()
 {
-    json::object odd{{"id", 6},        {"name", "Cuối tuần"}, {"recurrence_type", "yearly"},
-                     {"status", "paused"}, {"default_slots", "30"}};
+    json::object odd{{"id", 6},
+                     {"name", "Cuối tuần"},
+                     {"recurrence_type", "yearly"},
+                     {"status", "paused"},
+                     {"default_slots", "30"}};
     json::object bare{{"id", 7}, {"recurrence_type", "daily"}, {"status", "inactive"}};
     SchedulesFixture f;
-    f.server.on("GET", kSchedules,
-                Reply::ok(json::object{{"data", json::array{scheduleRow(4, "Thứ 2-4-6"), odd,
-                                                            bare}}}));
+    f.server.on(
+        "GET", kSchedules,
+        Reply::ok(json::object{{"data", json::array{scheduleRow(4, "Thứ 2-4-6"), odd, bare}}}));
     f.open();
     f.loaded(3);
     WebTable *t = f.list();
@@ -306,11 +309,9 @@ void SchedulesPageTest::recurrenceShowsItsFields()
     QDialog *form = f.openEdit(stored);
     auto *scroll = form->findChild<QScrollArea *>();
     QCOMPARE(scroll->height(), 520);
-    QCOMPARE(form->findChild<QComboBox *>(u"schedule_recurrence_type"_s)->currentText(),
-             QString());
+    QCOMPARE(form->findChild<QComboBox *>(u"schedule_recurrence_type"_s)->currentText(), QString());
     QCOMPARE(form->findChild<QComboBox *>(u"schedule_tour_id"_s)->currentText(), QString());
-    QCOMPARE(form->findChild<QComboBox *>(u"schedule_route_id"_s)->currentText(),
-             u"Không chọn"_s);
+    QCOMPARE(form->findChild<QComboBox *>(u"schedule_route_id"_s)->currentText(), u"Không chọn"_s);
     QVERIFY(!f.day(form, 1)->isVisible());
     QVERIFY(!form->findChild<QLineEdit *>(u"schedule_monthly_day"_s)->isVisible());
     f.choose(form, u"schedule_recurrence_type"_s, u"Hàng tháng"_s);

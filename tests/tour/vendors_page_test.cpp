@@ -92,11 +92,14 @@ void VendorsPageTest::pager_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("pagerText");
-    QTest::newRow("20 of 20") << QByteArray(R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
+    QTest::newRow("20 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
                               << QString();
-    QTest::newRow("21 of 20") << QByteArray(R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
+    QTest::newRow("21 of 20") << QByteArray(
+                                     R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
                               << u"1 / 2"_s;
-    QTest::newRow("per page 0") << QByteArray(R"({"data":{"items":[],"pager":{"total":5,"perPage":0}}})")
+    QTest::newRow("per page 0") << QByteArray(
+                                       R"({"data":{"items":[],"pager":{"total":5,"perPage":0}}})")
                                 << u"1 / 1"_s;
     QTest::newRow("per_page is not read")
         << QByteArray(R"({"items":[],"total":30,"per_page":50})") << u"1 / 2"_s;

@@ -73,8 +73,7 @@ DepartureFormDialog::DepartureFormDialog(QList<json::object> tours,
     FormDropdown<qint64>::Options tourChoices;
     tourChoices.append({0, t(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
     for (const json::object &tour : std::as_const(tours))
-        tourChoices.append(
-            {asInt(member(tour, "id")).value_or(0), asStr(member(tour, "name"))});
+        tourChoices.append({asInt(member(tour, "id")).value_or(0), asStr(member(tour, "name"))});
     // A stored tour that is not listed shows none and goes back unchanged.
     auto *tour = formDropdown<qint64>(
         planWhole(_v.value(u"tour_id"_s), 0), tourChoices,
@@ -92,9 +91,10 @@ DepartureFormDialog::DepartureFormDialog(QList<json::object> tours,
         {u"open"_s, departureFormText(u"mo"_s, u"Mở"_s)},
         {u"closed"_s, departureFormText(u"dong"_s, u"Đóng"_s)},
         {u"cancelled"_s, departureFormText(u"huy"_s, u"Hủy"_s)}};
-    auto *state = formDropdown<QString>(
-        _v.value(u"state"_s), states,
-        [this](std::optional<QString> v) { _v[u"state"_s] = v.value_or(u"open"_s); });
+    auto *state =
+        formDropdown<QString>(_v.value(u"state"_s), states, [this](std::optional<QString> v) {
+            _v[u"state"_s] = v.value_or(u"open"_s);
+        });
     state->setObjectName(u"departure_state"_s);
 
     auto *notes = new QPlainTextEdit(_v.value(u"notes"_s));

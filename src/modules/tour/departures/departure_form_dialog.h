@@ -18,5 +18,4 @@ using DepartureSave = std::function<QCoro::Task<boost::json::object>(boost::json
 // True exactly when the form saved. The dialog "departureForm" holds "departure_<key>" for every
 // field, "departureFormMessage", "departureFormCancel" and "departureFormSave".
 QCoro::Task<bool> showDepartureForm(QWidget *context, QList<boost::json::object> tours,
-                                    std::optional<boost::json::object> record,
-                                    DepartureSave save);
+                                    std::optional<boost::json::object> record, DepartureSave save);

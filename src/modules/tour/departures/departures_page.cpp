@@ -157,8 +157,7 @@ QWidget *DeparturesPage::_filters()
     state->setMinimumWidth(150);
     flow->addWidget(formField(departuresCommon(u"trang_thai"_s, u"Trạng thái"_s), state));
 
-    const auto dateField = [this, flow](const QString &name, const QString &label,
-                                        QString *store) {
+    const auto dateField = [this, flow](const QString &name, const QString &label, QString *store) {
         auto *field = new QLineEdit;
         field->setObjectName(name);
         field->setMinimumWidth(140);
@@ -218,9 +217,8 @@ QWidget *DeparturesPage::_table()
             };
         }
         const QString state = asStr(member(d, "state"));
-        const QString seats =
-            QString::number(asInt(member(d, "slots_available")).value_or(0)) + u'/' +
-            QString::number(asInt(member(d, "slots_total")).value_or(0));
+        const QString seats = QString::number(asInt(member(d, "slots_available")).value_or(0)) +
+                              u'/' + QString::number(asInt(member(d, "slots_total")).value_or(0));
         WebRow row;
         row << tourOneLine(asStr(member(d, "tour_name")));
         row << WebCell(asStr(member(d, "departure_date")));
@@ -296,10 +294,10 @@ QCoro::Task<json::object> DeparturesPage::_save(json::object body, std::optional
 QCoro::Task<> DeparturesPage::_delete(json::object row)
 {
     auto alive = _life.watch();
-    const QString question = departuresText(
-        u"xoa_noi_dung"_s, u"Xóa khởi hành ngày {date} của tour {tour}?"_s,
-        {{u"date"_s, toJson(asStr(member(row, "departure_date")))},
-         {u"tour"_s, toJson(asStr(member(row, "tour_name")))}});
+    const QString question =
+        departuresText(u"xoa_noi_dung"_s, u"Xóa khởi hành ngày {date} của tour {tour}?"_s,
+                       {{u"date"_s, toJson(asStr(member(row, "departure_date")))},
+                        {u"tour"_s, toJson(asStr(member(row, "tour_name")))}});
     const QString title = departuresCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString yes = departuresCommon(u"xoa"_s, u"Xóa"_s);
     const QString no = departuresCommon(u"huy"_s, u"Hủy"_s);

@@ -58,12 +58,11 @@ private:
     Rows _tours;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addDepartureButton"),
-                          QStringLiteral("recalculateDepartureButton"),
-                          QStringLiteral("editDepartureButton"),
-                          QStringLiteral("deleteDepartureButton")}};
+    TourOneAtATime _gate{
+        this,
+        _life,
+        {QStringLiteral("addDepartureButton"), QStringLiteral("recalculateDepartureButton"),
+         QStringLiteral("editDepartureButton"), QStringLiteral("deleteDepartureButton")}};
 
     QVBoxLayout *_column = nullptr;
     QWidget *_card = nullptr;

@@ -14,8 +14,14 @@
 
 class QWidget;
 
-// Font Awesome's "play": starts a generation.
-inline constexpr char32_t kPlanPlayGlyph = 0xF04B;
+// Font Awesome glyphs of the planning and operations pages.
+inline constexpr char32_t kPlanPlayGlyph = 0xF04B;  // "play": starts a generation
+inline constexpr char32_t kPlanGearGlyph = 0xF013;  // "gear": manage an operation
+inline constexpr char32_t kPlanPdfGlyph = 0xF1C1;   // "file-pdf"
+inline constexpr char32_t kPlanSendGlyph = 0xF1D8;  // "paper-plane"
+inline constexpr char32_t kPlanGuideGlyph = 0xF21D; // "street-view": a person on a pin
+inline constexpr char32_t kPlanCarGlyph = 0xF1B9;   // "car"
+inline constexpr char32_t kPlanBusGlyph = 0xF207;   // "bus"
 
 // The record's value under `key` in text form; `whenAbsent` when there is no record or the value
 // is missing or null.
@@ -33,7 +39,7 @@ double planReal(const QString &text, double fallback);
 // A money field loaded for editing: while its text is still the one it opened with, the
 // server's own number goes back unchanged; a typed amount is read by the shared money routine.
 boost::json::value planMoney(const QString &typed, const QString &loadedText,
-                      const boost::json::value &loaded, double fallback);
+                             const boost::json::value &loaded, double fallback);
 
 // The text, or null when it is empty.
 boost::json::value planTextOrNull(const QString &text);

@@ -104,9 +104,9 @@ ReconciliationImportDialog::ReconciliationImportDialog(TourRepository &repo,
     auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"reconImportCancel"_s);
-    _submit = new WebButton(reconImportText(u"nhap"_s, u"Nhập"_s),
-                            [this] { runDetached(_import(), {}, &_life); },
-                            {.color = AppColor::success});
+    _submit =
+        new WebButton(reconImportText(u"nhap"_s, u"Nhập"_s),
+                      [this] { runDetached(_import(), {}, &_life); }, {.color = AppColor::success});
     _submit->setObjectName(u"reconImportSubmit"_s);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -116,8 +116,8 @@ ReconciliationImportDialog::ReconciliationImportDialog(TourRepository &repo,
     auto *column = new QVBoxLayout(this);
     column->addWidget(
         formField(reconImportText(u"ket_noi"_s, u"Kết nối (tùy chọn)"_s), connection));
-    column->addWidget(formField(
-        reconImportText(u"ten_ota"_s, u"Tên OTA (nếu chưa có kết nối)"_s), _provider));
+    column->addWidget(
+        formField(reconImportText(u"ten_ota"_s, u"Tên OTA (nếu chưa có kết nối)"_s), _provider));
     column->addLayout(fileRow);
     column->addWidget(hint);
     column->addWidget(_message);
@@ -148,7 +148,8 @@ QCoro::Task<> ReconciliationImportDialog::_import()
     if (_importing)
         co_return;
     if (!_file) {
-        _setMessage(reconImportText(u"chua_chon_file_err"_s, u"Vui lòng chọn 1 file CSV hợp lệ."_s));
+        _setMessage(
+            reconImportText(u"chua_chon_file_err"_s, u"Vui lòng chọn 1 file CSV hợp lệ."_s));
         co_return;
     }
     auto alive = _life.watch();
@@ -190,8 +191,8 @@ QCoro::Task<ReconciliationImport> showReconciliationImport(QWidget *context, Tou
                                                            QList<json::object> connections,
                                                            PickFileFunction pick)
 {
-    QPointer<ReconciliationImportDialog> dialog = new ReconciliationImportDialog(
-        repo, std::move(connections), std::move(pick), context);
+    QPointer<ReconciliationImportDialog> dialog =
+        new ReconciliationImportDialog(repo, std::move(connections), std::move(pick), context);
     const bool accepted = co_await openOwnedDialog(dialog.data());
     if (!accepted || !dialog)
         co_return ReconciliationImport{};

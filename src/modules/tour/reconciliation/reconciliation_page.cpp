@@ -139,9 +139,9 @@ QWidget *ReconciliationPage::_table()
         {reconText(u"khong_thay"_s, u"Không tìm thấy"_s), 1, right},
         {{}, 1},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.emptyText = reconText(u"trong"_s, u"Chưa có phiếu đối soát nào."_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = reconText(u"trong"_s, u"Chưa có phiếu đối soát nào."_s)});
     table->setObjectName(u"statementsTable"_s);
     return table;
 }

@@ -27,9 +27,9 @@ QString scheduleFormText(const QString &key, const QString &fallback)
 }
 
 // Entries of `list` as drop-down choices after `first`, labelled by `label`.
-FormDropdown<qint64>::Options scheduleChoices(const QList<json::object> &list,
-                                              const QString &first,
-                                              const std::function<QString(const json::object &)> &label)
+FormDropdown<qint64>::Options
+scheduleChoices(const QList<json::object> &list, const QString &first,
+                const std::function<QString(const json::object &)> &label)
 {
     FormDropdown<qint64>::Options options;
     options.append({0, first});
@@ -40,8 +40,8 @@ FormDropdown<qint64>::Options scheduleChoices(const QList<json::object> &list,
 
 class ScheduleFormDialog : public TourSalesForm {
 public:
-    ScheduleFormDialog(json::object formData, std::optional<json::object> record,
-                       ScheduleSave save, QWidget *parent);
+    ScheduleFormDialog(json::object formData, std::optional<json::object> record, ScheduleSave save,
+                       QWidget *parent);
 
 protected:
     QCoro::Task<> save() override;
@@ -105,32 +105,29 @@ ScheduleFormDialog::ScheduleFormDialog(json::object formData, std::optional<json
         box->setObjectName(u"schedule_"_s + name);
         return box;
     };
-    auto *tour = idChoice("tour_id",
-                          scheduleChoices(asList(member(formData, "tours")),
-                                          t(u"admin.app.common.chon"_s, u"-- Chọn --"_s),
-                                          [](const json::object &e) {
-                                              return asStr(member(e, "name"));
-                                          }));
-    auto *route = idChoice("route_id",
-                           scheduleChoices(asList(member(formData, "routes")),
-                                           t(u"admin.app.common.khong_chon"_s, u"Không chọn"_s),
-                                           [](const json::object &e) {
-                                               return asStr(member(e, "from_name")) + u" → "_s +
-                                                      asStr(member(e, "to_name"));
-                                           }));
+    auto *tour = idChoice(
+        "tour_id", scheduleChoices(asList(member(formData, "tours")),
+                                   t(u"admin.app.common.chon"_s, u"-- Chọn --"_s),
+                                   [](const json::object &e) { return asStr(member(e, "name")); }));
+    auto *route =
+        idChoice("route_id", scheduleChoices(asList(member(formData, "routes")),
+                                             t(u"admin.app.common.khong_chon"_s, u"Không chọn"_s),
+                                             [](const json::object &e) {
+                                                 return asStr(member(e, "from_name")) + u" → "_s +
+                                                        asStr(member(e, "to_name"));
+                                             }));
     QLineEdit *name = _line("name");
 
     const auto textChoice = [this](const char *key, const QString &whenNone,
                                    FormDropdown<QString>::Options options,
                                    std::function<void()> after = {}) {
         const QString field = QLatin1StringView(key);
-        auto *box = formDropdown<QString>(
-            _v.value(field), std::move(options),
-            [this, field, whenNone, after](std::optional<QString> v) {
-                _v[field] = v.value_or(whenNone);
-                if (after)
-                    after();
-            });
+        auto *box = formDropdown<QString>(_v.value(field), std::move(options),
+                                          [this, field, whenNone, after](std::optional<QString> v) {
+                                              _v[field] = v.value_or(whenNone);
+                                              if (after)
+                                                  after();
+                                          });
         box->setObjectName(u"schedule_"_s + field);
         return box;
     };
@@ -160,8 +157,8 @@ ScheduleFormDialog::ScheduleFormDialog(json::object formData, std::optional<json
         order << chip;
     }
     QLineEdit *monthlyDay = _line("monthly_day", true);
-    _monthlyDay = formField(
-        scheduleFormText(u"ngay_trong_thang"_s, u"Ngày trong tháng (1-31)"_s), monthlyDay);
+    _monthlyDay = formField(scheduleFormText(u"ngay_trong_thang"_s, u"Ngày trong tháng (1-31)"_s),
+                            monthlyDay);
     QLineEdit *start = _line("start_date");
     QLineEdit *end = _line("end_date");
     QLineEdit *price = _line("default_price", true);
@@ -171,20 +168,17 @@ ScheduleFormDialog::ScheduleFormDialog(json::object formData, std::optional<json
     auto *defaultState = textChoice("default_state", u"open"_s,
                                     {{u"open"_s, scheduleFormText(u"mo"_s, u"Mở"_s)},
                                      {u"closed"_s, scheduleFormText(u"dong"_s, u"Đóng"_s)}});
-    auto *status =
-        textChoice("status", u"active"_s,
-                   {{u"active"_s, scheduleFormText(u"hoat_dong"_s, u"Hoạt động"_s)},
-                    {u"inactive"_s, scheduleFormText(u"tam_dung"_s, u"Tạm dừng"_s)}});
+    auto *status = textChoice("status", u"active"_s,
+                              {{u"active"_s, scheduleFormText(u"hoat_dong"_s, u"Hoạt động"_s)},
+                               {u"inactive"_s, scheduleFormText(u"tam_dung"_s, u"Tạm dừng"_s)}});
     order << monthlyDay << start << end << price << childPrice << infantPrice << seats
           << defaultState << status;
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->addWidget(formField(scheduleFormText(u"tour"_s, u"Tour"_s), tour));
-    column->addWidget(
-        formField(scheduleFormText(u"tuyen"_s, u"Tuyến đường (tùy chọn)"_s), route));
-    column->addWidget(
-        formField(scheduleFormText(u"ten_lich_trinh"_s, u"Tên lịch trình"_s), name));
+    column->addWidget(formField(scheduleFormText(u"tuyen"_s, u"Tuyến đường (tùy chọn)"_s), route));
+    column->addWidget(formField(scheduleFormText(u"ten_lich_trinh"_s, u"Tên lịch trình"_s), name));
     column->addWidget(formField(scheduleFormText(u"kieu"_s, u"Kiểu lặp"_s), recurrence));
     column->addWidget(_dayChips);
     column->addWidget(_monthlyDay);
@@ -280,6 +274,6 @@ QString tourschedule::weekdayText(const std::array<bool, 7> &flags)
 QCoro::Task<bool> showScheduleForm(QWidget *context, json::object formData,
                                    std::optional<json::object> record, ScheduleSave save)
 {
-    co_return co_await openSavingDialog(new ScheduleFormDialog(
-        std::move(formData), std::move(record), std::move(save), context));
+    co_return co_await openSavingDialog(
+        new ScheduleFormDialog(std::move(formData), std::move(record), std::move(save), context));
 }

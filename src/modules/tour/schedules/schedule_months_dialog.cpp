@@ -18,19 +18,19 @@ public:
     explicit ScheduleMonthsDialog(QWidget *parent) : QDialog(parent)
     {
         setObjectName(u"scheduleMonthsDialog"_s);
-        setWindowTitle(t(u"admin.app.tour_schedules.chon_thang"_s,
-                         u"Chọn số tháng sinh khởi hành"_s));
+        setWindowTitle(
+            t(u"admin.app.tour_schedules.chon_thang"_s, u"Chọn số tháng sinh khởi hành"_s));
         auto *outer = new QVBoxLayout(this);
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(8, 8, chips);
         flow->setContentsMargins(0, 0, 0, 0);
         const QString word = t(u"admin.app.common.thang"_s, u"tháng"_s);
         for (const int months : {1, 3, 6, 12}) {
-            auto *chip = new ChoiceChip(QString::number(months) + u' ' + word, false,
-                                        [this, months] {
-                                            chosen = months;
-                                            accept();
-                                        });
+            auto *chip =
+                new ChoiceChip(QString::number(months) + u' ' + word, false, [this, months] {
+                    chosen = months;
+                    accept();
+                });
             chip->setObjectName(u"scheduleMonths"_s + QString::number(months));
             flow->addWidget(chip);
         }

@@ -35,8 +35,7 @@ QString schedulesCommon(const QString &key, const QString &fallback)
 
 } // namespace
 
-SchedulesPage::SchedulesPage(ModuleContext ctx, QString key, TourRepository &repo,
-                             QWidget *parent)
+SchedulesPage::SchedulesPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"schedulesPage"_s);
@@ -138,12 +137,12 @@ QWidget *SchedulesPage::_table()
                                      [this, s] { _gate.run([this, s] { return _generate(s); }); }};
         // An edit without an id would save a copy; a delete would address record 0.
         if (id) {
-            actions << PlanRowAction{Glyph::pen, AppColor::primary,
-                                     schedulesCommon(u"sua"_s, u"Sửa"_s), u"editScheduleButton"_s,
-                                     [this, id] { _gate.run([this, id] { return _openForm(id); }); }};
+            actions << PlanRowAction{
+                Glyph::pen, AppColor::primary, schedulesCommon(u"sua"_s, u"Sửa"_s),
+                u"editScheduleButton"_s,
+                [this, id] { _gate.run([this, id] { return _openForm(id); }); }};
             actions << PlanRowAction{Glyph::trash, AppColor::danger,
-                                     schedulesCommon(u"xoa"_s, u"Xóa"_s),
-                                     u"deleteScheduleButton"_s,
+                                     schedulesCommon(u"xoa"_s, u"Xóa"_s), u"deleteScheduleButton"_s,
                                      [this, s] { _gate.run([this, s] { return _delete(s); }); }};
         }
         const QString status = asStr(member(s, "status"));
@@ -214,9 +213,8 @@ QCoro::Task<json::object> SchedulesPage::_save(json::object body, std::optional<
 QCoro::Task<> SchedulesPage::_delete(json::object row)
 {
     auto alive = _life.watch();
-    const QString question =
-        schedulesText(u"xoa_noi_dung"_s, u"Xóa lịch trình \"{name}\"?"_s,
-                      {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    const QString question = schedulesText(u"xoa_noi_dung"_s, u"Xóa lịch trình \"{name}\"?"_s,
+                                           {{u"name"_s, toJson(asStr(member(row, "name")))}});
     const QString title = schedulesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString yes = schedulesCommon(u"xoa"_s, u"Xóa"_s);
     const QString no = schedulesCommon(u"huy"_s, u"Hủy"_s);

@@ -49,12 +49,11 @@ private:
     std::optional<boost::json::object> _formData;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addScheduleButton"),
-                          QStringLiteral("generateScheduleButton"),
-                          QStringLiteral("editScheduleButton"),
-                          QStringLiteral("deleteScheduleButton")}};
+    TourOneAtATime _gate{
+        this,
+        _life,
+        {QStringLiteral("addScheduleButton"), QStringLiteral("generateScheduleButton"),
+         QStringLiteral("editScheduleButton"), QStringLiteral("deleteScheduleButton")}};
 
     QVBoxLayout *_column = nullptr;
     QWidget *_shown = nullptr; // the list card, or the error card in its place

@@ -101,8 +101,7 @@ json::object VendorFormDialog::_body() const
     };
     json::object body;
     body["name"] = toJson(text("name"));
-    for (const char *key :
-         {"type", "contact_person", "email", "phone", "phone_hotline", "address"})
+    for (const char *key : {"type", "contact_person", "email", "phone", "phone_hotline", "address"})
         body[key] = planTextOrNull(text(key));
     body["notes"] = planTextOrNull(_notes->toPlainText());
     body["status"] = _active->isChecked() ? 1 : 0;

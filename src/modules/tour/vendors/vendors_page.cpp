@@ -221,9 +221,8 @@ QCoro::Task<json::object> VendorsPage::_save(json::object body, std::optional<qi
 QCoro::Task<> VendorsPage::_delete(json::object row)
 {
     auto alive = _life.watch();
-    const QString question =
-        vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
-                    {{u"name"_s, toJson(asStr(member(row, "name")))}});
+    const QString question = vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
+                                         {{u"name"_s, toJson(asStr(member(row, "name")))}});
     const QString title = vendorsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString yes = vendorsCommon(u"xoa"_s, u"Xóa"_s);
     const QString no = vendorsCommon(u"huy"_s, u"Hủy"_s);

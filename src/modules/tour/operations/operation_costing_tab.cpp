@@ -1,0 +1,292 @@
+#include "modules/tour/operations/operation_costing_tab.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_form.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString costingText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_operations."_s + key, fallback);
+}
+
+QLabel *costingLabel(const QString &text, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    if (color.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+    }
+    QFont f = label->font();
+    f.setBold(bold);
+    label->setFont(f);
+    label->setContentsMargins(8, 8, 8, 8);
+    return label;
+}
+
+// The new cost form; "Lưu" sends the line, and a refusal keeps everything typed.
+class CostFormDialog : public TourSalesForm {
+public:
+    CostFormDialog(TourRepository &repo, qint64 operationId, const QList<json::object> &vendors,
+                   QWidget *parent)
+        : TourSalesForm(u"costForm"_s, u"costForm"_s,
+                        costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s), parent),
+          _repo(&repo), _id(operationId)
+    {
+        const auto line = [](const QString &name, bool numeric) {
+            auto *field = new QLineEdit;
+            field->setObjectName(name);
+            if (numeric)
+                field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            return field;
+        };
+        _type = line(u"cost_type"_s, false);
+        FormDropdown<qint64>::Options choices;
+        choices.append({0, costingText(u"khong"_s, u"-- Không --"_s)});
+        for (const json::object &v : vendors)
+            choices.append({asInt(member(v, "id")).value_or(0), asStr(member(v, "name"))});
+        auto *vendor = formDropdown<qint64>(
+            0, choices, [this](std::optional<qint64> v) { _vendorId = v.value_or(0); });
+        vendor->setObjectName(u"cost_vendor_id"_s);
+        _estimated = line(u"cost_estimated_amount"_s, true);
+        _actual = line(u"cost_actual_amount"_s, true);
+        _notes = line(u"cost_notes"_s, false);
+        _type->setObjectName(u"cost_cost_type"_s);
+
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(formField(costingText(u"loai_chi_phi"_s, u"Loại chi phí"_s), _type));
+        column->addWidget(formField(costingText(u"ncc"_s, u"Nhà cung cấp"_s), vendor));
+        column->addWidget(formField(costingText(u"du_kien"_s, u"Dự kiến"_s), _estimated));
+        column->addWidget(formField(costingText(u"thuc_te"_s, u"Thực tế"_s), _actual));
+        column->addWidget(formField(t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), _notes));
+        layOut(content, column, 400, 420, {_type, vendor, _estimated, _actual, _notes});
+    }
+
+protected:
+    QCoro::Task<> save() override
+    {
+        json::object body;
+        body["cost_type"] = toJson(_type->text());
+        body["vendor_id"] = _vendorId == 0 ? json::value(nullptr) : json::value(_vendorId);
+        body["estimated_amount"] = tourMoney(_estimated->text(), 0);
+        body["actual_amount"] = tourMoney(_actual->text(), 0);
+        body["notes"] = toJson(_notes->text());
+        TourRepository *repo = _repo;
+        const qint64 id = _id;
+        const Write write = [repo, id, body] { return repo->saveOperationCost(id, body); };
+        co_await submit(write);
+    }
+
+private:
+    TourRepository *_repo;
+    qint64 _id;
+    qint64 _vendorId = 0;
+    QLineEdit *_type = nullptr;
+    QLineEdit *_estimated = nullptr;
+    QLineEdit *_actual = nullptr;
+    QLineEdit *_notes = nullptr;
+};
+
+} // namespace
+
+CostingTab::CostingTab(TourRepository &repo, qint64 operationId, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _id(operationId)
+{
+    setObjectName(u"costingTab"_s);
+    _column = tourPageColumn(this);
+    _column->addStretch(1);
+    _render();
+    runDetached(_load(), {}, &_life);
+}
+
+CostingTab::~CostingTab()
+{
+    _life.end();
+}
+
+QString CostingTab::vendorName(const json::object &costing, const json::value &id)
+{
+    if (asStr(id).isEmpty())
+        return {};
+    const std::optional<qint64> wanted = asInt(id);
+    if (!wanted)
+        return {};
+    for (const json::object &v : asList(member(costing, "vendors")))
+        if (asInt(member(v, "id")) == wanted)
+            return asStr(member(v, "name"));
+    return {};
+}
+
+QCoro::Task<> CostingTab::_load()
+{
+    auto alive = _life.watch();
+    try {
+        const json::object answer = co_await _repo->operationCosting(_id);
+        if (alive.expired())
+            co_return;
+        _costing = planData(answer);
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void CostingTab::_render()
+{
+    dropTourWidgets({&_shown});
+    if (_error) {
+        auto *error = new QLabel(*_error);
+        error->setObjectName(u"costingError"_s);
+        error->setTextFormat(Qt::PlainText);
+        error->setWordWrap(true);
+        error->setAlignment(Qt::AlignCenter);
+        QPalette p = error->palette();
+        p.setColor(QPalette::WindowText, AppColor::danger);
+        error->setPalette(p);
+        _shown = error;
+    } else if (!_costing) {
+        _shown = centredLoadingBar();
+    } else {
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new WebCard(_summary()));
+        column->addWidget(new WebCard(
+            _lines(), {.title = costingText(u"chi_tiet_chi_phi"_s, u"Chi tiết chi phí"_s)}));
+        auto *add = new WebButton(costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s),
+                                  [this] { runDetached(_addCost(), {}, &_life); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addCostButton"_s);
+        add->setEnabled(!_busy);
+        column->addWidget(add, 0, Qt::AlignLeft);
+        _shown = holder;
+    }
+    _column->insertWidget(0, _shown);
+}
+
+QWidget *CostingTab::_summary()
+{
+    const json::object &c = *_costing;
+    QString currency = asStr(member(member(c, "departure"), "currency"));
+    if (currency.isEmpty())
+        currency = u"VND"_s;
+    const double profit = asDouble(member(c, "profit"));
+    auto *box = new QWidget;
+    box->setObjectName(u"costingSummary"_s);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(0, 1);
+    const auto row = [grid, &currency](int at, const QString &label, const QString &amount,
+                                       const QColor &color, const QString &name, bool bold) {
+        grid->addWidget(costingLabel(label, {}, bold), at, 0);
+        QLabel *value = costingLabel(amount + u' ' + currency, color, bold);
+        value->setObjectName(name);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(value, at, 1);
+    };
+    row(0, costingText(u"doanh_thu"_s, u"Doanh thu (booking đã xác nhận)"_s),
+        formatMoney(member(c, "revenue")), AppColor::success, u"costingRevenue"_s, false);
+    row(1, costingText(u"tong_chi_phi"_s, u"Tổng chi phí"_s),
+        u"-"_s + formatMoney(member(c, "totalCost")), AppColor::danger, u"costingTotal"_s, false);
+    row(2, costingText(u"lai_gop"_s, u"Lãi gộp"_s), formatMoney(profit),
+        profit >= 0 ? AppColor::success : AppColor::danger, u"costingProfit"_s, true);
+    return box;
+}
+
+QWidget *CostingTab::_lines()
+{
+    const json::object &c = *_costing;
+    QList<WebRow> rows;
+    for (const json::object &line : asList(member(c, "costs"))) {
+        WebRow row;
+        row << tourOneLine(asStr(member(line, "cost_type")));
+        row << tourOneLine(vendorName(c, member(line, "vendor_id")));
+        row << WebCell(formatMoney(member(line, "estimated_amount")));
+        row << WebCell(formatMoney(member(line, "actual_amount")));
+        row << tourOneLine(asStr(member(line, "notes")));
+        WebButton *remove = tourRowButton(
+            Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+            u"deleteCostButton"_s, [this, line] { runDetached(_deleteCost(line), {}, &_life); });
+        remove->setIconSize(QSize(18, 18));
+        remove->setEnabled(!_busy);
+        row << WebCell::widget(remove);
+        rows << row;
+    }
+    constexpr auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QList<WebCol> cols{
+        {costingText(u"loai_chi_phi"_s, u"Loại chi phí"_s), 2},
+        {costingText(u"ncc"_s, u"Nhà cung cấp"_s), 2},
+        {costingText(u"du_kien"_s, u"Dự kiến"_s), 1, right},
+        {costingText(u"thuc_te"_s, u"Thực tế"_s), 1, right},
+        {t(u"admin.app.common.ghi_chu"_s, u"Ghi chú"_s), 2},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = costingText(u"chi_phi_trong"_s, u"Chưa có chi phí nào."_s)});
+    table->setObjectName(u"costsTable"_s);
+    return table;
+}
+
+QCoro::Task<> CostingTab::_addCost()
+{
+    if (_busy || !_costing)
+        co_return;
+    auto alive = _life.watch();
+    const QList<json::object> vendors = asList(member(*_costing, "vendors"));
+    const bool saved = co_await openSavingDialog(new CostFormDialog(*_repo, _id, vendors, this));
+    if (saved && !alive.expired())
+        co_await _load();
+}
+
+QCoro::Task<> CostingTab::_deleteCost(json::object line)
+{
+    if (_busy)
+        co_return;
+    auto alive = _life.watch();
+    _busy = true;
+    _render();
+    const qint64 costId = asInt(member(line, "id")).value_or(0);
+    std::optional<QString> refused;
+    try {
+        const json::object done = co_await _repo->deleteOperationCost(costId);
+        Q_UNUSED(done);
+    } catch (const ApiException &e) {
+        refused = e.message();
+    }
+    if (alive.expired())
+        co_return;
+    _busy = false;
+    if (refused) {
+        _error = refused;
+        _render();
+        co_return;
+    }
+    co_await _load();
+}

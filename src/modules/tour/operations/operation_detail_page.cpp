@@ -1,0 +1,325 @@
+#include "modules/tour/operations/operation_detail_page.h"
+
+#include "core/api_client.h"
+#include "core/app_bar.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/navigation.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "modules/tour/agents/tour_sales_form.h"
+#include "modules/tour/operations/operation_assign_tab.h"
+#include "modules/tour/operations/operation_costing_tab.h"
+#include "modules/tour/operations/operation_info_tab.h"
+#include "modules/tour/operations/operation_manifest_tab.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString detailText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.tour_operations."_s + key, fallback, params);
+}
+
+// The mail address the voucher goes to; "Gửi" sends it, and a refusal keeps the address.
+class VoucherSendDialog : public TourSalesForm {
+public:
+    VoucherSendDialog(TourRepository &repo, qint64 operationId, QWidget *parent)
+        : TourSalesForm(u"voucherSend"_s, u"voucherSend"_s,
+                        detailText(u"send_voucher"_s, u"Gửi voucher"_s), parent),
+          _repo(&repo), _id(operationId)
+    {
+        _email = new QLineEdit;
+        _email->setObjectName(u"voucherEmail"_s);
+        _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->addWidget(formField(detailText(u"email_nhan"_s, u"Email nhận voucher"_s), _email));
+        layOut(content, column, 380, 200, {_email});
+        if (auto *send = findChild<QAbstractButton *>(u"voucherSendSave"_s)) {
+            send->setText(t(u"admin.app.common.gui"_s, u"Gửi"_s));
+            send->setAccessibleName(send->text());
+        }
+    }
+
+protected:
+    QCoro::Task<> save() override
+    {
+        TourRepository *repo = _repo;
+        const qint64 id = _id;
+        const QString email = _email->text().trimmed();
+        const Write write = [repo, id, email] { return repo->sendOperationVoucher(id, email); };
+        co_await submit(write);
+    }
+
+private:
+    TourRepository *_repo;
+    qint64 _id;
+    QLineEdit *_email = nullptr;
+};
+
+QLabel *detailCentred(const QString &text, const QColor &color, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationId,
+                                         SaveBytesFunction saveBytes, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _id(operationId),
+      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
+{
+    setObjectName(u"operationDetailPage"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QWidget *bar = pushedPageBar(detailText(u"title"_s, u"Vận hành"_s) + u" — "_s,
+                                 [this] { closePage(this); });
+    _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
+    const auto barButton = [this](char32_t icon, const QString &tip, const QString &name,
+                                  std::function<QCoro::Task<>()> action) {
+        WebButton *b = tourRowButton(
+            icon, Qt::white, tip, name, [this, action] { runDetached(action(), {}, &_life); },
+            true);
+        b->setFixedSize(34, 34);
+        b->setIconSize(QSize(18, 18));
+        return b;
+    };
+    _pdf = barButton(kPlanPdfGlyph, detailText(u"voucher_pdf"_s, u"Voucher PDF"_s),
+                     u"voucherPdfButton"_s, [this] { return _downloadVoucher(); });
+    _send = barButton(kPlanSendGlyph, detailText(u"send_voucher"_s, u"Gửi voucher"_s),
+                      u"voucherSendButton"_s, [this] { return _sendVoucher(); });
+    if (auto *barLayout = qobject_cast<QBoxLayout *>(bar->layout())) {
+        barLayout->addWidget(_pdf);
+        barLayout->addWidget(_send);
+    }
+    column->addWidget(bar);
+
+    _tabs = new QTabBar;
+    _tabs->setObjectName(u"operationTabs"_s);
+    // A tab's "&" would mark a shortcut letter: doubled, it shows as itself.
+    const auto addTab = [this](const QString &label) {
+        const int at = _tabs->addTab(QString(label).replace(u'&', u"&&"_s));
+        _tabs->setAccessibleTabName(at, label);
+    };
+    addTab(detailText(u"tab_info"_s, u"Thông tin & Dịch vụ"_s));
+    addTab(detailText(u"tab_manifest"_s, u"Danh sách khách"_s));
+    addTab(detailText(u"tab_costing"_s, u"Chi phí"_s));
+    addTab(detailText(u"tab_assign"_s, u"Phân công"_s));
+    _tabs->setAccessibleName(detailText(u"title"_s, u"Vận hành"_s));
+    connect(_tabs, &QTabBar::currentChanged, this, [this] { _rebuild(); });
+    column->addWidget(_tabs);
+    _body = new QVBoxLayout;
+    column->addLayout(_body, 1);
+
+    _rebuild();
+    runDetached(_load(false), {}, &_life);
+}
+
+OperationDetailPage::~OperationDetailPage()
+{
+    _life.end();
+}
+
+QString OperationDetailPage::voucherName(const QString &serverName)
+{
+    QString name = serverName.isEmpty() ? u"voucher.pdf"_s : serverName;
+    // Whatever the server names it, the file is saved as the PDF it is, never as a program.
+    if (!name.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        name += u".pdf"_s;
+    return name;
+}
+
+QCoro::Task<> OperationDetailPage::_load(bool keepEdits)
+{
+    auto alive = _life.watch();
+    try {
+        const json::object answer = co_await _repo->operation(_id);
+        if (alive.expired())
+            co_return;
+        const json::object data = planData(answer);
+        if (keepEdits && _sheet.edited) {
+            // A reload after an assignment keeps what was typed on the info tab.
+            OperationSheet kept = _sheet;
+            _sheet.fill(data);
+            _sheet.texts = kept.texts;
+            _sheet.vehicleVendorId = kept.vehicleVendorId;
+            _sheet.lines = kept.lines;
+            _sheet.edited = true;
+        } else {
+            _sheet.fill(data);
+        }
+        _loadError.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _loadError = e.message();
+    }
+    _loading = false;
+    _title->setText(detailText(u"title"_s, u"Vận hành"_s) + u" — "_s +
+                    asStr(member(_sheet.departure(), "tour_name")));
+    _rebuild();
+}
+
+void OperationDetailPage::_rebuild()
+{
+    dropTourWidgets({&_content});
+    if (_loading)
+        _content = centredLoadingBar();
+    else if (_loadError)
+        _content = detailCentred(*_loadError, AppColor::danger, u"operationError"_s);
+    else
+        _content = _tabContent(_tabs->currentIndex());
+    _body->addWidget(_content, 1);
+}
+
+QWidget *OperationDetailPage::_tabContent(int tab)
+{
+    switch (tab) {
+    case 1:
+        return new ManifestTab(*_repo, _id);
+    case 2:
+        return new CostingTab(*_repo, _id);
+    case 3:
+        return new AssignTab(*_repo, _sheet.answer, [this] { return _load(true); });
+    default:
+        break;
+    }
+    OperationInfoActions actions;
+    actions.addLine = [this] {
+        _sheet.lines.append(json::object());
+        _sheet.edited = true;
+        _rebuild();
+    };
+    actions.deleteLine = [this](int index) {
+        if (index >= 0 && index < _sheet.lines.size())
+            _sheet.lines.removeAt(index);
+        _sheet.edited = true;
+        _rebuild();
+    };
+    actions.save = [this] { runDetached(_save(), {}, &_life); };
+    QWidget *info = operationInfoTab(_sheet, actions);
+    if (auto *save = info->findChild<QWidget *>(u"saveOperationButton"_s))
+        save->setEnabled(!_saving);
+    return info;
+}
+
+void OperationDetailPage::_fail(const QString &message)
+{
+    // The tabs and everything typed stay; only a failed load replaces them.
+    showSnack(this, message, {.error = true});
+}
+
+QCoro::Task<> OperationDetailPage::_save()
+{
+    if (_saving)
+        co_return;
+    auto alive = _life.watch();
+    _saving = true;
+    if (auto *save = findChild<QWidget *>(u"saveOperationButton"_s))
+        save->setEnabled(false);
+    const json::object body = _sheet.body();
+    std::optional<QString> refused;
+    try {
+        const json::object done = co_await _repo->saveOperation(_id, body);
+        Q_UNUSED(done);
+    } catch (const ApiException &e) {
+        refused = e.message();
+    }
+    if (alive.expired())
+        co_return;
+    _saving = false;
+    if (auto *save = findChild<QWidget *>(u"saveOperationButton"_s))
+        save->setEnabled(true);
+    if (refused) {
+        _fail(*refused);
+        co_return;
+    }
+    showSnack(this, detailText(u"da_luu"_s, u"Đã lưu vận hành."_s));
+}
+
+QCoro::Task<> OperationDetailPage::_downloadVoucher()
+{
+    if (_voucherBusy)
+        co_return;
+    auto alive = _life.watch();
+    _voucherBusy = true;
+    _pdf->setEnabled(false);
+    std::optional<QString> failure;
+    std::optional<QString> path;
+    try {
+        const json::object answer = co_await _repo->operationVoucher(_id);
+        if (alive.expired())
+            co_return;
+        const json::object data = planData(answer);
+        const QString text = asStr(member(data, "pdf_base64"));
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 128;
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!ascii || !decoded) {
+            failure = detailText(u"voucher_hong"_s,
+                                 u"Voucher không đọc được: dữ liệu PDF không hợp lệ."_s);
+        } else {
+            const QString name = voucherName(asStr(member(data, "filename")));
+            const QByteArray bytes = *decoded;
+            SaveBytesFunction saveBytes = _saveBytes;
+            const QString written = co_await saveBytes(name, bytes);
+            path = written;
+        }
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (const FileSaveError &e) {
+        failure = e.message();
+    }
+    if (alive.expired())
+        co_return;
+    _voucherBusy = false;
+    _pdf->setEnabled(true);
+    if (failure) {
+        _fail(*failure);
+        co_return;
+    }
+    showSnack(this, detailText(u"voucher_saved"_s, u"Đã lưu voucher: {path}"_s,
+                               {{u"path"_s, toJson(*path)}}));
+}
+
+QCoro::Task<> OperationDetailPage::_sendVoucher()
+{
+    if (_sending)
+        co_return;
+    auto alive = _life.watch();
+    _sending = true;
+    _send->setEnabled(false);
+    const bool sent = co_await openSavingDialog(new VoucherSendDialog(*_repo, _id, this));
+    if (alive.expired())
+        co_return;
+    _sending = false;
+    _send->setEnabled(true);
+    if (sent)
+        showSnack(this, detailText(u"voucher_sent"_s, u"Đã gửi voucher qua email."_s));
+}

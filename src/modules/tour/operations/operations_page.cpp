@@ -1,0 +1,204 @@
+#include "modules/tour/operations/operations_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/error_card.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/navigation.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/operations/operation_detail_page.h"
+#include "modules/tour/pagination_bar.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/resources/resources_page.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString operationsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_operations."_s + key, fallback);
+}
+
+QString operationsDash(const QString &text)
+{
+    return text.isEmpty() ? u"—"_s : text;
+}
+
+} // namespace
+
+OperationsPage::OperationsPage(ModuleContext ctx, QString key, TourRepository &repo,
+                               QWidget *parent)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"operationsPage"_s);
+    _column = tourPageColumn(this);
+    _column->addWidget(new PageHeader(operationsText(u"title"_s, u"Vận hành"_s)));
+
+    auto *shortcuts = new QWidget;
+    auto *flow = new FlowLayout(8, 8, shortcuts);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char16_t *key;
+        const char16_t *fallback;
+        char32_t icon;
+        const char16_t *kind;
+    } entries[] = {{u"hdv", u"Hướng dẫn viên", kPlanGuideGlyph, u"guides"},
+                   {u"tai_xe", u"Tài xế", kPlanCarGlyph, u"drivers"},
+                   {u"xe", u"Xe", kPlanBusGlyph, u"vehicles"}};
+    for (const auto &e : entries) {
+        const QString kind = QString::fromUtf16(e.kind);
+        auto *button =
+            new WebButton(t(u"admin.app.tour_ops_res."_s + QString::fromUtf16(e.key),
+                            QString::fromUtf16(e.fallback)),
+                          [this, kind] { runDetached(_openResources(kind), {}, &_life); },
+                          {.icon = e.icon, .outlined = true});
+        button->setObjectName(u"operationsResources_"_s + kind);
+        flow->addWidget(button);
+    }
+    _column->addWidget(shortcuts);
+
+    auto *listContent = new QWidget;
+    _listLayout = new QVBoxLayout(listContent);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _card = new WebCard(listContent,
+                        {.title = operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s)});
+    _column->addWidget(_card);
+    _column->addStretch(1);
+
+    _render();
+    _load();
+}
+
+OperationsPage::~OperationsPage()
+{
+    _life.end();
+}
+
+void OperationsPage::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> OperationsPage::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const json::object answer = co_await _repo->operations(_page);
+        // An answer overtaken by a later load (another page) is dropped.
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _rows = asList(planLookUp(answer, "items"));
+        const json::value &pager = member(member(answer, "data"), "pager");
+        _total = asInt(member(pager, "total")).value_or(0);
+        _perPage = asInt(member(pager, "perPage")).value_or(20);
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void OperationsPage::_render()
+{
+    dropTourWidgets({&_list, &_errorCard});
+    if (_error) {
+        _errorCard = errorCard(*_error);
+        _column->insertWidget(_column->indexOf(_card), _errorCard);
+    }
+    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+        _page = page;
+        _load();
+    });
+    _listLayout->addWidget(_list);
+}
+
+QWidget *OperationsPage::_table()
+{
+    const bool canManage = _ctx.can(u"tour.operations.manage"_s);
+    QList<WebRow> rows;
+    rows.reserve(_rows.size());
+    for (const json::object &r : std::as_const(_rows)) {
+        const QString state = asStr(member(r, "state"));
+        QColor color = AppColor::danger;
+        if (state == u"open")
+            color = AppColor::success;
+        else if (state == u"closed")
+            color = AppColor::secondary;
+        QString label = state;
+        if (state == u"open")
+            label = t(u"admin.app.tour_departures.mo"_s, u"Mở"_s);
+        else if (state == u"closed")
+            label = t(u"admin.app.tour_departures.dong"_s, u"Đóng"_s);
+        else if (state == u"cancelled")
+            label = t(u"admin.app.tour_departures.huy"_s, u"Hủy"_s);
+        QList<PlanRowAction> actions;
+        if (canManage) {
+            const qint64 id = asInt(member(r, "id")).value_or(0);
+            actions << PlanRowAction{kPlanGearGlyph, AppColor::primary,
+                                     operationsText(u"quan_ly"_s, u"Quản lý vận hành"_s),
+                                     u"manageOperationButton"_s,
+                                     [this, id] { runDetached(_openDetail(id), {}, &_life); }};
+        }
+        WebRow row;
+        row << tourOneLine(asStr(member(r, "tour_name")));
+        row << WebCell(asStr(member(r, "departure_date")));
+        row << WebCell(QString::number(asInt(member(r, "confirmed_slots")).value_or(0)) + u'/' +
+                       QString::number(asInt(member(r, "slots_total")).value_or(0)));
+        row << tourOneLine(operationsDash(asStr(member(r, "guide_name"))));
+        row << tourOneLine(operationsDash(asStr(member(r, "vehicle_notes"))));
+        row << WebCell::badge(label, color);
+        row << WebCell::widget(planRowButtons(actions));
+        rows << row;
+    }
+    const QList<WebCol> cols{
+        {operationsText(u"tour"_s, u"Tour"_s), 2},
+        {operationsText(u"ngay_di"_s, u"Ngày đi"_s), 2},
+        {operationsText(u"cho_xac_nhan"_s, u"Chỗ xác nhận"_s), 1},
+        {operationsText(u"hdv"_s, u"Hướng dẫn viên"_s), 2},
+        {operationsText(u"phuong_tien"_s, u"Phương tiện"_s), 2},
+        {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
+        {{}, 1},
+    };
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.emptyText = operationsText(u"trong"_s, u"Chưa có khởi hành nào."_s)});
+    table->setObjectName(u"operationsTable"_s);
+    return table;
+}
+
+QCoro::Task<> OperationsPage::_openDetail(qint64 id)
+{
+    if (_pushed)
+        co_return;
+    auto alive = _life.watch();
+    _pushed = true;
+    co_await pushPage(this, new OperationDetailPage(*_repo, id));
+    if (alive.expired())
+        co_return;
+    _pushed = false;
+    co_await _loadTask();
+}
+
+QCoro::Task<> OperationsPage::_openResources(QString kind)
+{
+    if (_pushed)
+        co_return;
+    auto alive = _life.watch();
+    _pushed = true;
+    co_await pushPage(this, new ResourcesPage(*_repo, _ctx, kind));
+    if (!alive.expired())
+        _pushed = false;
+}

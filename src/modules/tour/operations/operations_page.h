@@ -1,0 +1,54 @@
+#pragma once
+
+// The departures to operate, one server page at a time, with shortcuts into the directory of
+// guides, drivers and vehicles. Staff with "tour.operations.manage" open a departure's
+// operation; the list reloads its page when that closes.
+
+#include "core/async.h"
+#include "modules/tour/tour_repository.h"
+#include "tenant/module_context.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+class OperationsPage : public QWidget {
+    Q_OBJECT
+public:
+    OperationsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent = nullptr);
+    ~OperationsPage() override;
+
+private:
+    using Rows = QList<boost::json::object>;
+
+    void _load();
+    QCoro::Task<> _loadTask();
+    void _render();
+    QWidget *_table();
+    QCoro::Task<> _openDetail(qint64 id);
+    QCoro::Task<> _openResources(QString kind);
+
+    PageLifetime _life;
+    ModuleContext _ctx;
+    QString _key;
+    TourRepository *_repo;
+
+    qint64 _page = 1;
+    qint64 _total = 0;
+    qint64 _perPage = 20;
+    Rows _rows;
+    std::optional<QString> _error;
+    quint64 _seq = 0;
+    bool _pushed = false; // a detail or the directory stands over the list
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_card = nullptr;
+    QVBoxLayout *_listLayout = nullptr;
+    QWidget *_list = nullptr;
+    QWidget *_errorCard = nullptr;
+};

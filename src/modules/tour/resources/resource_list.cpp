@@ -1,0 +1,363 @@
+#include "modules/tour/resources/resource_list.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/plain_notice.h"
+#include "core/question_dialog.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/tour/agents/tour_sales_form.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kResourceFormWidth = 420;
+
+QString resourcesText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_ops_res."_s + key, fallback);
+}
+
+QString resourcesCommon(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.common."_s + key, fallback);
+}
+
+// Active exactly when `status` is the number 1 or a text reading as the integer 1.
+bool resourceActive(const json::value &status)
+{
+    if (status.is_number())
+        return status.is_int64()    ? status.as_int64() == 1
+               : status.is_uint64() ? status.as_uint64() == 1
+                                    : status.as_double() == 1.0;
+    if (status.is_string())
+        return asInt(status) == 1;
+    return false;
+}
+
+// The form's text fields of a kind, in their order: key and label.
+QList<std::pair<const char *, QString>> resourceTextFields(const QString &kind)
+{
+    if (kind == u"drivers")
+        return {{"name", resourcesCommon(u"ten"_s, u"Tên"_s)},
+                {"phone", resourcesCommon(u"dien_thoai"_s, u"Điện thoại"_s)},
+                {"license_number", resourcesText(u"bang_lai"_s, u"Bằng lái"_s)}};
+    if (kind == u"vehicles")
+        return {{"plate_number", resourcesText(u"bien_so"_s, u"Biển số"_s)},
+                {"type", resourcesText(u"loai_xe"_s, u"Loại xe"_s)}};
+    return {{"name", resourcesCommon(u"ten"_s, u"Tên"_s)},
+            {"phone", resourcesCommon(u"dien_thoai"_s, u"Điện thoại"_s)},
+            {"email", resourcesCommon(u"email"_s, u"Email"_s)},
+            {"languages", resourcesText(u"ngon_ngu"_s, u"Ngôn ngữ"_s)}};
+}
+
+using ResourceWrite = std::function<QCoro::Task<json::object>(json::object body)>;
+
+// The add and edit form of one record. "Lưu" sends the body; a refusal keeps the form open
+// with everything typed, its message in the form and as a notice.
+class ResourceFormDialog : public TourSalesForm {
+public:
+    ResourceFormDialog(QString kind, std::optional<json::object> row, QList<json::object> vendors,
+                       ResourceWrite write, QWidget *parent);
+
+protected:
+    QCoro::Task<> save() override;
+
+private:
+    json::object _body() const;
+
+    QString _kind;
+    ResourceWrite _write;
+    QList<std::pair<const char *, QLineEdit *>> _texts;
+    QLineEdit *_seats = nullptr;
+    QLineEdit *_notes = nullptr;
+    qint64 _vendorId = 0;
+    qint64 _status = 1;
+};
+
+ResourceFormDialog::ResourceFormDialog(QString kind, std::optional<json::object> row,
+                                       QList<json::object> vendors, ResourceWrite write,
+                                       QWidget *parent)
+    : TourSalesForm(u"resourceForm"_s, u"resourceForm"_s,
+                    row ? resourcesCommon(u"sua"_s, u"Sửa"_s)
+                        : resourcesCommon(u"them"_s, u"Thêm"_s),
+                    parent),
+      _kind(std::move(kind)), _write(std::move(write))
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    QList<QWidget *> order;
+    const auto line = [&](const char *key, const QString &label, const QString &text) {
+        auto *field = new QLineEdit(text);
+        field->setObjectName(u"resource_"_s + QLatin1StringView(key));
+        column->addWidget(formField(label, field));
+        order << field;
+        return field;
+    };
+    for (const auto &[key, label] : resourceTextFields(_kind))
+        _texts.append({key, line(key, label, planText(row, key))});
+    if (_kind == u"vehicles") {
+        _seats = line("seats", resourcesText(u"so_cho"_s, u"Số chỗ"_s), planText(row, "seats"));
+        _seats->setInputMethodHints(Qt::ImhDigitsOnly);
+        _vendorId = row ? asInt(member(*row, "vendor_id")).value_or(0) : 0;
+        FormDropdown<qint64>::Options choices;
+        choices.append({0, t(u"admin.app.tour_operations.khong"_s, u"-- Không --"_s)});
+        for (const json::object &v : std::as_const(vendors))
+            choices.append({asInt(member(v, "id")).value_or(0), asStr(member(v, "name"))});
+        auto *vendor = formDropdown<qint64>(
+            _vendorId, choices, [this](std::optional<qint64> v) { _vendorId = v.value_or(0); });
+        vendor->setObjectName(u"resource_vendor_id"_s);
+        column->addWidget(formField(resourcesText(u"ncc"_s, u"Nhà cung cấp"_s), vendor));
+        order << vendor;
+    }
+    _notes = line("notes", resourcesCommon(u"ghi_chu"_s, u"Ghi chú"_s), planText(row, "notes"));
+    _status = row ? asInt(member(*row, "status")).value_or(1) : 1;
+    auto *status =
+        formDropdown<qint64>(_status,
+                             {{1, resourcesText(u"hoat_dong"_s, u"Hoạt động"_s)},
+                              {0, resourcesText(u"ngung"_s, u"Ngừng"_s)}},
+                             [this](std::optional<qint64> v) { _status = v.value_or(1); });
+    status->setObjectName(u"resource_status"_s);
+    column->addWidget(formField(resourcesCommon(u"trang_thai"_s, u"Trạng thái"_s), status));
+    order << status;
+    layOut(content, column, kResourceFormWidth, 480, order);
+}
+
+json::object ResourceFormDialog::_body() const
+{
+    json::object body;
+    body["status"] = _status;
+    for (const auto &[key, field] : _texts)
+        body[key] = toJson(field->text());
+    if (_kind == u"vehicles") {
+        body["seats"] = planWhole(_seats->text(), 0);
+        body["vendor_id"] = _vendorId == 0 ? json::value(nullptr) : json::value(_vendorId);
+    }
+    body["notes"] = toJson(_notes->text());
+    return body;
+}
+
+QCoro::Task<> ResourceFormDialog::save()
+{
+    if (!_write)
+        co_return;
+    json::object body = _body();
+    const Write write = [this, body] { return _write(body); };
+    co_await submit(write);
+}
+
+// Runs `write`; a refusal shows its message as a notice too, then fails as it did.
+QCoro::Task<json::object> resourceNoticedWrite(ResourceWrite write, json::object body,
+                                               QPointer<QWidget> context)
+{
+    std::optional<QString> refused;
+    json::object answer;
+    try {
+        answer = co_await write(std::move(body));
+    } catch (const ApiException &e) {
+        refused = e.message();
+    }
+    if (refused) {
+        if (context)
+            showPlainNotice(context, *refused);
+        throw ApiException(*refused);
+    }
+    co_return answer;
+}
+
+} // namespace
+
+ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _kind(std::move(kind))
+{
+    setObjectName(u"resourceList_"_s + _kind);
+    _column = tourPageColumn(this);
+    if (_canManage()) {
+        auto *add = new WebButton(resourcesCommon(u"them"_s, u"Thêm"_s),
+                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
+                                  {.icon = Glyph::plus, .color = AppColor::success});
+        add->setObjectName(u"addResourceButton"_s);
+        _column->addWidget(add, 0, Qt::AlignRight);
+    }
+    _column->addStretch(1);
+    _render();
+    _load();
+}
+
+ResourceList::~ResourceList()
+{
+    _life.end();
+}
+
+bool ResourceList::_canManage() const
+{
+    return _ctx.can(u"tour.operations.manage"_s);
+}
+
+QList<WebCol> ResourceList::_columns() const
+{
+    const WebCol status{resourcesCommon(u"trang_thai"_s, u"Trạng thái"_s), 1};
+    if (_kind == u"drivers")
+        return {{resourcesCommon(u"ten"_s, u"Tên"_s), 2},
+                {resourcesCommon(u"dien_thoai"_s, u"Điện thoại"_s), 2},
+                {resourcesText(u"bang_lai"_s, u"Bằng lái"_s), 2},
+                {resourcesCommon(u"ghi_chu"_s, u"Ghi chú"_s), 2},
+                status,
+                {{}, 1}};
+    if (_kind == u"vehicles")
+        return {{resourcesText(u"bien_so"_s, u"Biển số"_s), 2},
+                {resourcesText(u"loai_xe"_s, u"Loại xe"_s), 2},
+                {resourcesText(u"so_cho"_s, u"Số chỗ"_s), 1},
+                {resourcesText(u"ncc"_s, u"Nhà cung cấp"_s), 2},
+                status,
+                {{}, 1}};
+    return {{resourcesCommon(u"ten"_s, u"Tên"_s), 2},
+            {resourcesCommon(u"dien_thoai"_s, u"Điện thoại"_s), 2},
+            {resourcesCommon(u"email"_s, u"Email"_s), 2},
+            {resourcesText(u"ngon_ngu"_s, u"Ngôn ngữ"_s), 2},
+            status,
+            {{}, 1}};
+}
+
+QString ResourceList::_vendorName(std::optional<qint64> id) const
+{
+    if (!id)
+        return {};
+    for (const json::object &v : _vendors)
+        if (asInt(member(v, "id")) == id)
+            return asStr(member(v, "name"));
+    return {};
+}
+
+void ResourceList::_load()
+{
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> ResourceList::_loadTask()
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq;
+    try {
+        const QString kind = _kind;
+        const json::object answer = co_await _repo->operationResources(kind);
+        if (alive.expired() || seq != _seq)
+            co_return;
+        const json::object data = planData(answer);
+        _items = asList(member(data, "items"));
+        _vendors = asList(member(data, "vendors"));
+        _error.reset();
+    } catch (const ApiException &e) {
+        if (alive.expired() || seq != _seq)
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void ResourceList::_render()
+{
+    dropTourWidgets({&_shown});
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (_error) {
+        QLabel *line = tourMessageLine(u"resourceError"_s);
+        setTourMessage(line, *_error);
+        column->addWidget(line);
+    }
+    const bool canManage = _canManage();
+    QList<WebRow> rows;
+    rows.reserve(_items.size());
+    for (const json::object &r : std::as_const(_items)) {
+        WebRow row;
+        if (_kind == u"vehicles") {
+            row << tourOneLine(asStr(member(r, "plate_number")));
+            row << tourOneLine(asStr(member(r, "type")));
+            const std::optional<qint64> seats = asInt(member(r, "seats"));
+            row << WebCell(seats ? QString::number(*seats) : QString());
+            row << tourOneLine(_vendorName(asInt(member(r, "vendor_id"))));
+        } else {
+            const bool drivers = _kind == u"drivers";
+            row << tourOneLine(asStr(member(r, "name")));
+            row << WebCell(asStr(member(r, "phone")));
+            row << tourOneLine(asStr(member(r, drivers ? "license_number" : "email")));
+            row << tourOneLine(asStr(member(r, drivers ? "notes" : "languages")));
+        }
+        row << (resourceActive(member(r, "status"))
+                    ? WebCell::badge(resourcesText(u"hoat_dong"_s, u"Hoạt động"_s),
+                                     AppColor::success)
+                    : WebCell::badge(resourcesText(u"ngung"_s, u"Ngừng"_s), AppColor::secondary));
+        // Without a usable id an edit would save a new record and a delete address record 0.
+        const bool usable = tourRowId(r).has_value();
+        row << WebCell::widget(tourEditDeleteCell(
+            canManage && usable, u"editResourceButton"_s,
+            [this, r] { _gate.run([this, r] { return _openForm(r); }); }, u"deleteResourceButton"_s,
+            [this, r] { _gate.run([this, r] { return _delete(r); }); }));
+        rows << row;
+    }
+    auto *table = new WebTable(_columns(), std::move(rows),
+                               {.emptyText = resourcesText(u"trong"_s, u"Chưa có mục nào."_s)});
+    table->setObjectName(u"resourcesTable"_s);
+    column->addWidget(new WebCard(table));
+    _shown = holder;
+    _column->insertWidget(_column->count() - 1, _shown);
+    _gate.show();
+}
+
+QCoro::Task<> ResourceList::_openForm(std::optional<json::object> existing)
+{
+    auto alive = _life.watch();
+    const std::optional<qint64> id = existing ? tourRowId(*existing) : std::nullopt;
+    if (existing && !id)
+        co_return;
+    const QString kind = _kind;
+    ResourceWrite write = [this, kind, id](json::object body) -> QCoro::Task<json::object> {
+        return _repo->saveOperationResource(kind, std::move(body), id);
+    };
+    // A refusal also shows as a notice at the foot of the window.
+    ResourceWrite noticed = [this, write](json::object body) {
+        return resourceNoticedWrite(write, std::move(body), QPointer<QWidget>(this));
+    };
+    QList<json::object> vendors = _vendors;
+    const bool saved = co_await openSavingDialog(new ResourceFormDialog(
+        kind, std::move(existing), std::move(vendors), std::move(noticed), this));
+    if (saved && !alive.expired())
+        co_await _loadTask();
+}
+
+QCoro::Task<> ResourceList::_delete(json::object row)
+{
+    auto alive = _life.watch();
+    const QString title = resourcesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString question = resourcesText(u"xoa_noi_dung"_s, u"Xóa mục này?"_s);
+    const QString yes = resourcesCommon(u"xoa"_s, u"Xóa"_s);
+    const QString no = resourcesCommon(u"huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
+    const std::optional<qint64> id = tourRowId(row);
+    if (!confirmed || !id || alive.expired())
+        co_return;
+    const QString kind = _kind;
+    QCoro::Task<json::object> write = _repo->deleteOperationResource(kind, *id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (co_await tourWrite(alive, std::move(write), refused))
+        co_await _loadTask();
+}
