@@ -1,9 +1,10 @@
 #include "modules/pms/engine/booking_engine_hosted_tabs.h"
 
+#include "modules/pms/engine/booking_photos_tab.h"
+
 QWidget *makeBookingEngineHostedTab(const QString &key, PmsRepository &repo, bool canManage)
 {
-    Q_UNUSED(key);
-    Q_UNUSED(repo);
-    Q_UNUSED(canManage);
+    if (key == u"photos")
+        return new BookingPhotosTab(repo, canManage);
     return nullptr;
 }

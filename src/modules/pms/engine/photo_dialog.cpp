@@ -1,0 +1,92 @@
+#include "modules/pms/engine/photo_dialog.h"
+
+#include "core/app_theme.h"
+#include "core/async.h"
+#include "core/form_guards.h"
+#include "core/icons.h"
+#include "core/web_button.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+PhotoDialog::PhotoDialog(const QString &name, const QString &title, int width, QWidget *parent,
+                         int bodyHeight)
+    : ScrimDialog(name + u"Panel"_s, width, parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setAccessibleName(title);
+    QFrame *card = panel();
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(12);
+    auto *heading = plainLabel(title, kitFont(18, QFont::Medium), card);
+    heading->setObjectName(u"dialogTitle"_s);
+    column->addWidget(heading);
+    auto *content = new QWidget;
+    _body = new QVBoxLayout(content);
+    _body->setContentsMargins(0, 0, 0, 0);
+    _body->setSpacing(0);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    if (bodyHeight > 0)
+        scroll->setFixedHeight(bodyHeight);
+    else
+        scroll->setMaximumHeight(560);
+    scroll->setMinimumHeight(bodyHeight > 0 ? bodyHeight : 0);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    column->addWidget(scroll, 1);
+    _buttons = new QHBoxLayout;
+    _buttons->setContentsMargins(0, 8, 0, 0);
+    _buttons->setSpacing(8);
+    column->addLayout(_buttons);
+}
+
+QPushButton *PhotoDialog::addTextButton(const QString &label, int code, const QColor &color)
+{
+    QPushButton *b = textButton(label, panel());
+    if (color.isValid())
+        b->setStyleSheet(b->styleSheet().replace(u"#007BFF"_s, color.name()));
+    connect(b, &QPushButton::clicked, this, [this, code] { done(code); });
+    _buttons->addWidget(b);
+    return b;
+}
+
+QPushButton *PhotoDialog::addActionButton(const QString &label, std::function<void()> action,
+                                          char32_t icon)
+{
+    QPushButton *b = textButton(label, panel());
+    if (icon)
+        b->setIcon(faIcon(icon, AppColor::primary));
+    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    _buttons->addWidget(b);
+    return b;
+}
+
+WebButton *PhotoDialog::addFilledButton(const QString &label, int code)
+{
+    auto *b = new WebButton(label, [this, code] { done(code); });
+    b->setAccessibleName(label);
+    _buttons->addWidget(b);
+    setPrimaryButton(this, b);
+    return b;
+}
+
+QCoro::Task<int> openPhotoDialog(PhotoDialog *dialog)
+{
+    QPointer<PhotoDialog> guard(dialog);
+    const int code = co_await openAndWait(guard);
+    if (!guard)
+        co_return QDialog::Rejected;
+    guard->deleteLater();
+    co_return code;
+}
