@@ -6,6 +6,7 @@
 #include "core/json_utils.h"
 
 #include <QList>
+#include <QWidget>
 #include <optional>
 #include <QString>
 #include <boost/json/object.hpp>
@@ -75,8 +76,17 @@ inline qint64 photoCount(const boost::json::object &o, std::string_view key)
     return a ? qint64(a->size()) : 0;
 }
 
-class QWidget;
+
 // A row of the ordering lists: a drag mark, the photo's thumbnail (the grey mark for none), its
 // caption with `underCaption` below it, and `trailing` at the end (both may be null).
 QWidget *photoOrderRow(const std::optional<boost::json::object> &photo, QWidget *trailing,
                        QWidget *underCaption);
+
+// Takes a widget that a rebuild replaces out of the window at once (so nothing finds it any
+// more) and deletes it once the event under way, perhaps its own button's click, is over.
+inline void photoDiscard(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}

@@ -164,10 +164,8 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                 return;
             auto *areaLayout = static_cast<QVBoxLayout *>(areaGuard->layout());
             while (QLayoutItem *item = areaLayout->takeAt(0)) {
-                if (QWidget *w = item->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
+                if (QWidget *w = item->widget())
+                    photoDiscard(w);
                 delete item;
             }
             if (working->isEmpty()) {

@@ -306,8 +306,7 @@ void BookingPhotosTab::_refreshBusy()
 void BookingPhotosTab::_render()
 {
     if (_body) {
-        _body->hide();
-        _body->deleteLater();
+        photoDiscard(_body);
         _body = nullptr;
     }
     _cards.clear();
@@ -373,10 +372,8 @@ void BookingPhotosTab::_refreshGalleryActions()
         return;
     auto *row = static_cast<QHBoxLayout *>(_galleryActions->layout());
     while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (QWidget *w = item->widget())
+            photoDiscard(w);
         delete item;
     }
     auto add = [row](WebButton *b, const QString &name, const QString &busyKey = {}) {

@@ -1,6 +1,7 @@
 #include "modules/pms/engine/photo_drag_list.h"
 
 #include "core/app_theme.h"
+#include "modules/pms/engine/booking_photos_parts.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -45,10 +46,8 @@ void PhotoDragList::move(int from, int to)
 
 void PhotoDragList::_rebuild(int focusPlace)
 {
-    for (QWidget *w : std::as_const(_rows)) {
-        w->hide();
-        w->deleteLater();
-    }
+    for (QWidget *w : std::as_const(_rows))
+        photoDiscard(w);
     _rows.clear();
     for (int i = 0; i < _ids.size(); ++i) {
         QWidget *w = _makeRow(_ids.at(i), i);
