@@ -10,6 +10,9 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/engine/photo_dialog.h"
 #include "modules/pms/engine/photo_drag_list.h"
+#include "core/choice_chip.h"
+
+#include <QRegularExpression>
 
 #include <QBuffer>
 #include <QImage>
