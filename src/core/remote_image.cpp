@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
@@ -22,6 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Fetches under way at once; the rest wait their turn, so a gallery of hundreds asks little of
+// the interface thread at a time and holds few answers in memory.
+constexpr int kRemoteImageParallel = 6;
 constexpr qint64 kRemoteImageMaxBytes = 50 * 1024 * 1024;
 constexpr int kRemoteImageDeadlineMs = 60000;
 constexpr int kRemoteImageCacheKb = 96 * 1024;
@@ -108,8 +112,10 @@ public:
         }
         Fetch &fetch = _fetches[address];
         fetch.keys.append(key);
-        if (fetch.keys.size() == 1)
-            _fetch(address);
+        if (fetch.keys.size() == 1) {
+            _queue.append(address);
+            _next();
+        }
     }
 
     int pending() const { return int(_waiting.size()); }
@@ -127,8 +133,19 @@ private:
 
     RemoteImageCache() : _http(new QNetworkAccessManager(this))
     {
+        // Decoding leaves a core to the interface thread and yields to it.
+        _pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        _pool.setThreadPriority(QThread::LowPriority);
         _images.setMaxCost(kRemoteImageCacheKb);
         _http->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+
+    void _next()
+    {
+        while (_active < kRemoteImageParallel && !_queue.isEmpty()) {
+            ++_active;
+            _fetch(_queue.takeFirst());
+        }
     }
 
     void _fetch(const QUrl &address)
@@ -146,6 +163,8 @@ private:
         });
         connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
             reply->deleteLater();
+            --_active;
+            QTimer::singleShot(0, this, [this] { _next(); });
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 &&
                             status < 300;
@@ -173,7 +192,7 @@ private:
             ++_decodingFrom[address];
         const QSize size = variant.size;
         const RemoteImage::Fit fit = variant.fit;
-        QThreadPool::globalInstance()->start([this, key, bytes, size, fit, address] {
+        _pool.start([this, key, bytes, size, fit, address] {
             QImage image = decodeRemoteImage(bytes, size, fit);
             QMetaObject::invokeMethod(
                 this,
@@ -202,12 +221,15 @@ private:
     }
 
     QNetworkAccessManager *_http;
+    QThreadPool _pool;
     QCache<QString, QImage> _images;
     QSet<QUrl> _broken;
     QHash<QString, Variant> _waiting;
     QHash<QUrl, Fetch> _fetches;
     QHash<QUrl, QByteArray> _fetched;
     QHash<QUrl, int> _decodingFrom;
+    QList<QUrl> _queue;
+    int _active = 0;
 };
 
 RemoteImage::RemoteImage(QString url, Fit fit, int radius, QWidget *parent)

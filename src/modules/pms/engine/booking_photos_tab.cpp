@@ -324,6 +324,7 @@ void BookingPhotosTab::_render()
         column->addWidget(_roomsCard());
     }
     _bodyLayout->addWidget(_body);
+    _body->show();
     _refreshBusy();
 }
 
