@@ -22,9 +22,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -58,13 +58,13 @@ json::object benchOverview(const QString &base, int count)
 {
     json::array photos;
     for (int i = 1; i <= count; ++i)
-        photos.push_back(json::object{
-            {"id", i},
-            {"full_url", toJson(base + u"/img/"_s + QString::number(i) + u".jpg"_s)},
-            {"caption", toJson(u"Ảnh số "_s + QString::number(i))},
-            {"tags", json::array{"ho-boi"}},
-            {"room_type_ids", json::array{1 + i % 4}},
-            {"is_main_gallery", 1}});
+        photos.push_back(
+            json::object{{"id", i},
+                         {"full_url", toJson(base + u"/img/"_s + QString::number(i) + u".jpg"_s)},
+                         {"caption", toJson(u"Ảnh số "_s + QString::number(i))},
+                         {"tags", json::array{"ho-boi"}},
+                         {"room_type_ids", json::array{1 + i % 4}},
+                         {"is_main_gallery", 1}});
     return json::object{{"photos", std::move(photos)},
                         {"room_types", json::array{json::object{{"id", 1}, {"name", "Standard"}},
                                                    json::object{{"id", 2}, {"name", "Deluxe"}}}},
@@ -117,7 +117,8 @@ int main(int argc, char **argv)
     TestServer server;
     const QByteArray jpeg = benchJpeg();
     for (int i = 1; i <= kPhotosBenchCount; ++i)
-        server.on("GET", u"/img/"_s + QString::number(i) + u".jpg"_s, Reply::raw(jpeg, "image/jpeg"));
+        server.on("GET", u"/img/"_s + QString::number(i) + u".jpg"_s,
+                  Reply::raw(jpeg, "image/jpeg"));
     const QString path = u"/api/v1/pms/booking-engine/photos"_s;
     server.on("GET", path, Reply::ok(benchOverview(server.baseUrl(), 0)));
     server.on("GET", path, Reply::ok(benchOverview(server.baseUrl(), kPhotosBenchCount)));
@@ -143,11 +144,13 @@ int main(int argc, char **argv)
     const double baseline = residentMb();
 
     QElapsedTimer clock;
-    QObject::connect(&server, &TestServer::requestReceived, &server,
-                     [&clock, path](const RecordedRequest &r) {
-                         if (r.path == path)
-                             clock.start();
-                     }, Qt::DirectConnection);
+    QObject::connect(
+        &server, &TestServer::requestReceived, &server,
+        [&clock, path](const RecordedRequest &r) {
+            if (r.path == path)
+                clock.start();
+        },
+        Qt::DirectConnection);
     BookingPhotosTab tab(pms, true);
     tab.resize(1366, 768);
     tab.show();
@@ -191,9 +194,8 @@ int main(int argc, char **argv)
     tick.restart();
     QList<RemoteImage *> images = tab.findChildren<RemoteImage *>(u"photoImage"_s);
     const bool arrived = benchWait([&] {
-        return std::all_of(images.cbegin(), images.cend(), [](RemoteImage *i) {
-            return i->state() == RemoteImage::State::Shown;
-        });
+        return std::all_of(images.cbegin(), images.cend(),
+                           [](RemoteImage *i) { return i->state() == RemoteImage::State::Shown; });
     });
     probe.stop();
     paint.stop();
@@ -207,16 +209,17 @@ int main(int argc, char **argv)
     std::printf("  answer to first painted frame   %7.1f ms   (goal 150 ms)\n", firstFrame);
     std::printf("  longest stall while loading     %7.1f ms   (goal 16 ms; wall clock)\n",
                 widest / 1e6);
-    std::printf("  longest work between ticks      %7.1f ms   (interface thread's processor time)\n",
-                widestBusy / 1e6);
+    std::printf(
+        "  longest work between ticks      %7.1f ms   (interface thread's processor time)\n",
+        widestBusy / 1e6);
     if (qEnvironmentVariableIsSet("PHOTOS_BENCH_VERBOSE"))
         std::printf("  (widest work at tick %d of %d)\n", widestTick, ticks);
     std::printf("  every thumbnail shown after     %7.1f ms%s\n", allShown,
                 arrived ? "" : "  (not all arrived)");
     std::printf("  resident memory above empty     %7.1f MB   (goal 100 MB; %.1f -> %.1f)\n",
                 shownMb - baseline, baseline, shownMb);
-    QMetaObject::invokeMethod(&server, [&server] { server.moveToThread(qApp->thread()); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &server, [&server] { server.moveToThread(qApp->thread()); }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return arrived ? 0 : 1;

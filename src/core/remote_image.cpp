@@ -30,7 +30,7 @@ constexpr qint64 kRemoteImageMaxBytes = 50 * 1024 * 1024;
 constexpr int kRemoteImageDeadlineMs = 60000;
 constexpr int kRemoteImageCacheKb = 96 * 1024;
 // Decoded pictures larger than this (in megabytes) are refused, not allocated.
-constexpr int kRemoteImageAllocationMb = 512;
+constexpr int kRemoteImageAllocationMb = 256;
 constexpr char32_t kRemoteImageGlyph = 0xF03E;  // image
 constexpr char32_t kRemoteBrokenGlyph = 0xF127; // link-slash
 constexpr QColor kRemoteImageBackground(0xE9, 0xEC, 0xEF);
@@ -65,7 +65,8 @@ QImage decodeRemoteImage(const QByteArray &bytes, QSize box, RemoteImage::Fit fi
         return {};
     const QSize target = image.size().scaled(
         box, fit == RemoteImage::Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    if (target != image.size() && (image.width() > target.width() || fit == RemoteImage::Fit::Cover))
+    if (target != image.size() &&
+        (image.width() > target.width() || fit == RemoteImage::Fit::Cover))
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (fit == RemoteImage::Fit::Cover) {
         const QSize cut = image.size().boundedTo(box);
@@ -166,8 +167,8 @@ private:
             --_active;
             QTimer::singleShot(0, this, [this] { _next(); });
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 &&
-                            status < 300;
+            const bool ok =
+                reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
             const QByteArray bytes = ok ? reply->readAll() : QByteArray();
             const QStringList keys = _fetches.take(address).keys;
             if (!ok || bytes.isEmpty()) {

@@ -39,8 +39,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("fetched");
-        QTest::newRow("https") << u"https://cdn.example/p/1.jpg"_s << u"https://cdn.example/p/1.jpg"_s;
-        QTest::newRow("http, blanks") << u"  http://cdn.example/a.png "_s << u"http://cdn.example/a.png"_s;
+        QTest::newRow("https") << u"https://cdn.example/p/1.jpg"_s
+                               << u"https://cdn.example/p/1.jpg"_s;
+        QTest::newRow("http, blanks")
+            << u"  http://cdn.example/a.png "_s << u"http://cdn.example/a.png"_s;
         QTest::newRow("no scheme") << u"/storage/a.png"_s << u"https://api.example/storage/a.png"_s;
         QTest::newRow("ftp") << u"ftp://cdn.example/a.png"_s << QString();
         QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
@@ -62,7 +64,8 @@ private Q_SLOTS:
     void showsFetchedOnceWithoutToken()
     {
         TestServer server;
-        server.on("GET", u"/a.png"_s, Reply::raw(remotePng(QSize(3000, 2000), Qt::red), "image/png"));
+        server.on("GET", u"/a.png"_s,
+                  Reply::raw(remotePng(QSize(3000, 2000), Qt::red), "image/png"));
         const QString url = server.baseUrl() + u"/a.png"_s;
         auto first = shownBox(url);
         auto second = shownBox(url, QSize(90, 56));
@@ -98,8 +101,9 @@ private Q_SLOTS:
         else if (kind == 1)
             server.on("GET", path, Reply::raw("this is no picture", "image/png"));
         else
-            server.on("GET", path,
-                      Reply::raw(remotePng(QSize(400, 300), Qt::blue), "image/png").dropMidBody(20));
+            server.on(
+                "GET", path,
+                Reply::raw(remotePng(QSize(400, 300), Qt::blue), "image/png").dropMidBody(20));
         auto box = shownBox(server.baseUrl() + path);
         QTRY_COMPARE(box->state(), RemoteImage::State::Broken);
     }

@@ -102,8 +102,9 @@ private Q_SLOTS:
         desk.click(u"saveOrderButton"_s);
         QTRY_COMPARE(noticeText(), u"Đã lưu thứ tự ảnh."_s);
         QTRY_VERIFY(!desk.tab->sorting());
-        QCOMPARE(*desk.server.requestsTo("PUT", path).last().json,
-                 json::value(json::object{{"hotel_id", 5}, {"photo_ids", json::array{9, 7, 3, 4}}}));
+        QCOMPARE(
+            *desk.server.requestsTo("PUT", path).last().json,
+            json::value(json::object{{"hotel_id", 5}, {"photo_ids", json::array{9, 7, 3, 4}}}));
     }
 
     void roomTypePhotosKeepPlacesAndReopenWhenRefused()
@@ -115,9 +116,10 @@ private Q_SLOTS:
         QCOMPARE(table->cellText(0, 1), u"1"_s);
         QCOMPARE(table->cellText(1, 1), u"1"_s);
         const QString path = kEnginePath + u"/room-types/1/photos"_s;
-        desk.server.on("GET", path,
-                       Reply::ok(json::object{{"photos", json::array{desk.photo(7, u"Hồ bơi"_s, u"a.png"_s),
-                                                                     desk.photo(3, u""_s, u"b.png"_s)}}}));
+        desk.server.on(
+            "GET", path,
+            Reply::ok(json::object{{"photos", json::array{desk.photo(7, u"Hồ bơi"_s, u"a.png"_s),
+                                                          desk.photo(3, u""_s, u"b.png"_s)}}}));
         desk.click(u"chooseRoomPhotos_1"_s);
         QTRY_VERIFY(photoDialog(u"roomPhotosDialog"_s));
         QCOMPARE(photoDialog(u"roomPhotosDialog"_s)->windowTitle(), u"Ảnh của Deluxe"_s);

@@ -30,9 +30,12 @@ private Q_SLOTS:
         const FixtureStore store(FixtureStore::demoFixturesDir());
         desk.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
         desk.openScripted();
-        QCOMPARE(desk.tab->findChildren<QWidget *>(QRegularExpression(u"^photoCard_"_s)).size(), 24);
-        QTRY_COMPARE(desk.card(101)->findChild<RemoteImage *>()->state(), RemoteImage::State::Shown);
-        QTRY_COMPARE(desk.card(124)->findChild<RemoteImage *>()->state(), RemoteImage::State::Shown);
+        QCOMPARE(desk.tab->findChildren<QWidget *>(QRegularExpression(u"^photoCard_"_s)).size(),
+                 24);
+        QTRY_COMPARE(desk.card(101)->findChild<RemoteImage *>()->state(),
+                     RemoteImage::State::Shown);
+        QTRY_COMPARE(desk.card(124)->findChild<RemoteImage *>()->state(),
+                     RemoteImage::State::Shown);
         QTRY_COMPARE(desk.find(u"brandTile_logo"_s)->findChild<RemoteImage *>()->state(),
                      RemoteImage::State::Shown);
         QVERIFY(desk.find(u"brandRemove_cover"_s));
@@ -41,7 +44,9 @@ private Q_SLOTS:
         // The photo dialog opens and saves against the demo.
         QTest::mouseClick(desk.card(101), Qt::LeftButton, {}, QPoint(80, 140));
         QTRY_VERIFY(photoDialog(u"photoEditDialog"_s));
-        QVERIFY(photoDialog(u"photoEditDialog"_s)->findChild<ChoiceChip *>(u"tagChip_ho-boi"_s)->chosen());
+        QVERIFY(photoDialog(u"photoEditDialog"_s)
+                    ->findChild<ChoiceChip *>(u"tagChip_ho-boi"_s)
+                    ->chosen());
         pressIn(u"photoEditDialog"_s, u"photoSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã lưu ảnh."_s);
         desk.click(u"chooseRoomPhotos_2"_s);
@@ -61,8 +66,9 @@ private Q_SLOTS:
         page.resize(1200, 900);
         page.show();
         QTRY_VERIFY(page.findChild<QWidget *>(u"contentImage_501"_s));
-        QTRY_COMPARE(page.findChild<QWidget *>(u"contentImage_503"_s)->findChild<RemoteImage *>()->state(),
-                     RemoteImage::State::Shown);
+        QTRY_COMPARE(
+            page.findChild<QWidget *>(u"contentImage_503"_s)->findChild<RemoteImage *>()->state(),
+            RemoteImage::State::Shown);
         QVERIFY(page.findChild<QWidget *>(u"amenityGroup_bathroom"_s));
         QVERIFY(page.findChild<QCheckBox *>(u"amenity_minibar"_s)->isChecked());
         pressButton(page.findChild<QAbstractButton *>(u"contentSaveAmenities"_s), u"save"_s);

@@ -4,13 +4,13 @@
 // pictures the server hands out.
 
 #include "booking_engine_fixture.h"
+#include "core/choice_chip.h"
 #include "core/file_pick.h"
 #include "core/remote_image.h"
 #include "core/web_button.h"
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/engine/photo_dialog.h"
 #include "modules/pms/engine/photo_drag_list.h"
-#include "core/choice_chip.h"
 
 #include <QRegularExpression>
 
@@ -82,12 +82,11 @@ struct PhotosDesk {
 
     json::object overview() const
     {
-        return overviewWith(json::array{photo(7, u"Hồ bơi vô cực"_s, u"a.png"_s,
-                                              json::array{"pool", "old-tag"}, json::array{1, 99}),
-                                        photo(3, u"Nhà hàng"_s, u"b.png"_s, json::array{"food"},
-                                              json::array{"2"}),
-                                        photo(9, u""_s, u"c.png"_s),
-                                        photo(4, u"Sảnh"_s, u""_s)});
+        return overviewWith(
+            json::array{photo(7, u"Hồ bơi vô cực"_s, u"a.png"_s, json::array{"pool", "old-tag"},
+                              json::array{1, 99}),
+                        photo(3, u"Nhà hàng"_s, u"b.png"_s, json::array{"food"}, json::array{"2"}),
+                        photo(9, u""_s, u"c.png"_s), photo(4, u"Sảnh"_s, u""_s)});
     }
     static json::object overviewWith(json::array photos)
     {
@@ -95,13 +94,14 @@ struct PhotosDesk {
             {"photos", std::move(photos)},
             {"room_types", json::array{json::object{{"id", 1}, {"name", "Deluxe"}},
                                        json::object{{"id", 2}, {"name", "Suite"}}}},
-            {"tags", json::array{json::object{{"key", "pool"}, {"name", "Pool"}, {"name_vi", "Hồ bơi"}},
-                                 json::object{{"key", "food"},
-                                              {"name", "Restaurant"},
-                                              {"name_vi", "Nhà hàng"}}}},
-            {"branding", json::object{{"logo", json::object{{"path", "b/logo.png"},
-                                                            {"full_url", "https://cdn.invalid/l.png"}}},
-                                      {"cover", json::object{{"path", ""}, {"full_url", ""}}}}}};
+            {"tags",
+             json::array{
+                 json::object{{"key", "pool"}, {"name", "Pool"}, {"name_vi", "Hồ bơi"}},
+                 json::object{{"key", "food"}, {"name", "Restaurant"}, {"name_vi", "Nhà hàng"}}}},
+            {"branding",
+             json::object{{"logo", json::object{{"path", "b/logo.png"},
+                                                {"full_url", "https://cdn.invalid/l.png"}}},
+                          {"cover", json::object{{"path", ""}, {"full_url", ""}}}}}};
     }
 
     BookingPhotosTab *open(json::object answer)

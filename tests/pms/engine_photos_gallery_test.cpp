@@ -137,7 +137,8 @@ private Q_SLOTS:
             QCOMPARE(r.parts.at(0).name, u"hotel_id"_s);
             QCOMPARE(r.parts.at(0).data, QByteArray("5"));
             QCOMPARE(r.parts.at(1).name, u"image"_s);
-            QCOMPARE(r.parts.at(1).fileName, QStringList({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}).at(i));
+            QCOMPARE(r.parts.at(1).fileName,
+                     QStringList({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}).at(i));
             QCOMPARE(r.parts.at(1).contentType, QByteArray("application/octet-stream"));
         }
         // One reload after the run.
@@ -179,10 +180,10 @@ private Q_SLOTS:
         desk.open();
         desk.select(7);
         desk.select(3);
-        QCOMPARE(galleryButtons(desk),
-                 (QStringList{u"bulkAssignButton"_s, u"deleteSelectedButton"_s,
-                              u"clearSelectionButton"_s, u"arrangeButton"_s,
-                              u"uploadPhotosButton"_s}));
+        QCOMPARE(
+            galleryButtons(desk),
+            (QStringList{u"bulkAssignButton"_s, u"deleteSelectedButton"_s,
+                         u"clearSelectionButton"_s, u"arrangeButton"_s, u"uploadPhotosButton"_s}));
         QCOMPARE(desk.button(u"deleteSelectedButton"_s)->text(), u"Xóa (2)"_s);
         desk.server.on("POST", kPhotosPath + u"/delete"_s, Reply::ok().withDelay(400));
         desk.click(u"deleteSelectedButton"_s);
@@ -228,17 +229,18 @@ private Q_SLOTS:
         QTRY_COMPARE(noticeText(), u"Lỗi máy chủ"_s);
         // Refused by the server: open again with the rooms still chosen.
         QTRY_VERIFY(photoDialog(u"photoBulkDialog"_s));
-        QVERIFY(photoDialog(u"photoBulkDialog"_s)
-                    ->findChild<ChoiceChip *>(u"roomChip_2"_s)
-                    ->chosen());
+        QVERIFY(
+            photoDialog(u"photoBulkDialog"_s)->findChild<ChoiceChip *>(u"roomChip_2"_s)->chosen());
         pressIn(u"photoBulkDialog"_s, u"bulkSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã cập nhật các ảnh đã chọn."_s);
-        const QList<RecordedRequest> bulk = desk.server.requestsTo("POST", kPhotosPath + u"/bulk"_s);
+        const QList<RecordedRequest> bulk =
+            desk.server.requestsTo("POST", kPhotosPath + u"/bulk"_s);
         QCOMPARE(bulk.size(), 2);
-        QCOMPARE(*bulk.last().json, json::value(json::object{{"hotel_id", 5},
-                                                             {"ids", json::array{9, 7, 3}},
-                                                             {"tags", json::array{}},
-                                                             {"room_type_ids", json::array{2, 1}}}));
+        QCOMPARE(*bulk.last().json,
+                 json::value(json::object{{"hotel_id", 5},
+                                          {"ids", json::array{9, 7, 3}},
+                                          {"tags", json::array{}},
+                                          {"room_type_ids", json::array{2, 1}}}));
         QTRY_VERIFY(!desk.tab->busy());
         QCOMPARE(desk.tab->selected(), (QList<qint64>{9, 7, 3}));
         // Clear works; answering no to a delete sends nothing.
@@ -311,8 +313,9 @@ private Q_SLOTS:
         desk.open();
         QTest::mouseClick(desk.card(3), Qt::LeftButton, {}, QPoint(80, 140));
         QTRY_VERIFY(photoDialog(u"photoEditDialog"_s));
-        QCOMPARE(photoDialog(u"photoEditDialog"_s)->findChild<ChoiceChip *>(u"tagChip_food"_s)->text(),
-                 u"Restaurant"_s);
+        QCOMPARE(
+            photoDialog(u"photoEditDialog"_s)->findChild<ChoiceChip *>(u"tagChip_food"_s)->text(),
+            u"Restaurant"_s);
         pressIn(u"photoEditDialog"_s, u"photoDelete"_s);
         answerEngineQuestion(false);
         QTRY_VERIFY(!engineQuestion());

@@ -14,29 +14,32 @@ const QString kImagesPath = u"/api/v1/pms/room-type-images"_s;
 json::object contentAnswer(const QString &base)
 {
     return json::object{
-        {"images",
-         json::array{json::object{{"id", 31},
-                                  {"image_url", toJson(base + u"/media/x.png"_s)},
-                                  {"full_url", toJson(base + u"/media/a.png"_s)},
-                                  {"caption", "Giường đôi"},
-                                  {"is_primary", "1"}},
-                     json::object{{"id", 32},
-                                  {"image_url", toJson(base + u"/media/b.png"_s)},
-                                  {"full_url", ""},
-                                  {"caption", ""},
-                                  {"is_primary", true}},
-                     json::object{{"id", 33},
-                                  {"full_url", toJson(base + u"/media/c.png"_s)},
-                                  {"caption", "Ban công"},
-                                  {"is_primary", 0}}}},
+        {"images", json::array{json::object{{"id", 31},
+                                            {"image_url", toJson(base + u"/media/x.png"_s)},
+                                            {"full_url", toJson(base + u"/media/a.png"_s)},
+                                            {"caption", "Giường đôi"},
+                                            {"is_primary", "1"}},
+                               json::object{{"id", 32},
+                                            {"image_url", toJson(base + u"/media/b.png"_s)},
+                                            {"full_url", ""},
+                                            {"caption", ""},
+                                            {"is_primary", true}},
+                               json::object{{"id", 33},
+                                            {"full_url", toJson(base + u"/media/c.png"_s)},
+                                            {"caption", "Ban công"},
+                                            {"is_primary", 0}}}},
         {"catalog",
-         json::object{{"bath", json::object{{"label_vi", "Phòng tắm"},
-                                            {"label", "Bathroom"},
-                                            {"items", json::object{{"bathtub", json::object{{"name_vi", "Bồn tắm"}}},
-                                                                   {"hairdryer", json::object{}}}}}},
-                      {"room", json::object{{"label", "Tiện nghi phòng"},
-                                            {"items", json::object{{"tv", json::object{{"name_vi", "TV"}}},
-                                                                   {"bathtub", json::object{{"name_vi", "Bồn tắm"}}}}}}}}},
+         json::object{
+             {"bath",
+              json::object{{"label_vi", "Phòng tắm"},
+                           {"label", "Bathroom"},
+                           {"items", json::object{{"bathtub", json::object{{"name_vi", "Bồn tắm"}}},
+                                                  {"hairdryer", json::object{}}}}}},
+             {"room",
+              json::object{
+                  {"label", "Tiện nghi phòng"},
+                  {"items", json::object{{"tv", json::object{{"name_vi", "TV"}}},
+                                         {"bathtub", json::object{{"name_vi", "Bồn tắm"}}}}}}}}},
         {"selected_amenities", json::array{"tv", "old_key"}}};
 }
 
@@ -57,7 +60,8 @@ struct ContentDesk {
     }
     RoomTypeContentPage *openScripted()
     {
-        PickFileFunction pick = [this](QStringList extensions) -> QCoro::Task<std::optional<PickedFile>> {
+        PickFileFunction pick =
+            [this](QStringList extensions) -> QCoro::Task<std::optional<PickedFile>> {
             pickedWith << extensions;
             std::optional<PickedFile> next;
             if (!files.isEmpty())
@@ -68,7 +72,9 @@ struct ContentDesk {
                                            u"Deluxe"_s, pick));
         page->resize(1200, 900);
         page->show();
-        [&] { QTRY_VERIFY(find(u"contentImages"_s) || !find<QLabel>(u"errorText"_s)->isHidden()); }();
+        [&] {
+            QTRY_VERIFY(find(u"contentImages"_s) || !find<QLabel>(u"errorText"_s)->isHidden());
+        }();
         return page.get();
     }
     template<typename T = QWidget>
@@ -128,10 +134,10 @@ private Q_SLOTS:
         QVERIFY(desk.image(32)->findChild<QPushButton *>(u"contentMakeMain"_s));
         QCOMPARE(desk.image(32)->findChild<QLabel *>(u"contentCaption"_s)->text(), u"-"_s);
         // An empty full address shows the image address.
-        QCOMPARE(desk.image(32)->findChild<RemoteImage *>()->url(),
-                 desk.photos.media(u"b.png"_s));
+        QCOMPARE(desk.image(32)->findChild<RemoteImage *>()->url(), desk.photos.media(u"b.png"_s));
         QCOMPARE(desk.image(31)->findChild<RemoteImage *>()->url(), desk.photos.media(u"a.png"_s));
-        QTRY_COMPARE(desk.image(31)->findChild<RemoteImage *>()->state(), RemoteImage::State::Shown);
+        QTRY_COMPARE(desk.image(31)->findChild<RemoteImage *>()->state(),
+                     RemoteImage::State::Shown);
 
         QCOMPARE(desk.find<QCheckBox>(u"amenity_bathtub"_s)->text(), u"Bồn tắm"_s);
         QCOMPARE(desk.find<QCheckBox>(u"amenity_hairdryer"_s)->text(), u"hairdryer"_s);
@@ -155,8 +161,9 @@ private Q_SLOTS:
         QTRY_VERIFY(desk.image(33)->isVisible());
         pressButton(desk.image(33)->findChild<QPushButton *>(u"contentMakeMain"_s), u"main"_s);
         QTRY_COMPARE(desk.contentLoads().size(), 2);
-        QCOMPARE(*desk.photos.server.requestsTo("POST", kImagesPath + u"/33/primary"_s).first().json,
-                 json::value(json::object{{"hotel_id", 5}}));
+        QCOMPARE(
+            *desk.photos.server.requestsTo("POST", kImagesPath + u"/33/primary"_s).first().json,
+            json::value(json::object{{"hotel_id", 5}}));
         QTRY_VERIFY(desk.find<QCheckBox>(u"amenity_bathtub"_s) &&
                     desk.find<QCheckBox>(u"amenity_bathtub"_s)->isChecked());
         QCOMPARE(desk.page->selectedAmenities(), (QStringList{u"old_key"_s, u"bathtub"_s}));
@@ -182,7 +189,9 @@ private Q_SLOTS:
         pressButton(desk.image(32)->findChild<QAbstractButton *>(u"contentDelete"_s), u"delete"_s);
         answerEngineQuestion(true);
         QTRY_COMPARE(desk.contentLoads().size(), 3);
-        QCOMPARE(desk.photos.server.requestsTo("DELETE", kImagesPath + u"/32"_s).first().queryValue(u"hotel_id"_s),
+        QCOMPARE(desk.photos.server.requestsTo("DELETE", kImagesPath + u"/32"_s)
+                     .first()
+                     .queryValue(u"hotel_id"_s),
                  u"5"_s);
         QTRY_COMPARE(desk.page->selectedAmenities(), (QStringList{u"tv"_s, u"old_key"_s}));
     }
@@ -210,7 +219,9 @@ private Q_SLOTS:
         QTRY_COMPARE(noticeText(), u"Tệp quá lớn"_s);
         // Refused: the dialog opens again as the user left it.
         QTRY_VERIFY(dialogEdit(u"contentUploadDialog"_s, u"uploadCaption"_s));
-        QVERIFY(photoDialog(u"contentUploadDialog"_s)->findChild<QCheckBox *>(u"uploadPrimary"_s)->isChecked());
+        QVERIFY(photoDialog(u"contentUploadDialog"_s)
+                    ->findChild<QCheckBox *>(u"uploadPrimary"_s)
+                    ->isChecked());
         pressIn(u"contentUploadDialog"_s, u"uploadConfirm"_s);
         QTRY_COMPARE(desk.contentLoads().size(), 2);
         const RecordedRequest sent = desk.photos.server.requestsTo("POST", path).last();
@@ -234,10 +245,12 @@ private Q_SLOTS:
         pressIn(u"contentUrlDialog"_s, u"urlConfirm"_s);
         QTRY_VERIFY(!photoDialog(u"contentUrlDialog"_s));
         QVERIFY(desk.photos.writes().isEmpty());
-        desk.photos.server.on("POST", path, Reply::ok(json::object{{"image_ids", json::array{40}}}));
+        desk.photos.server.on("POST", path,
+                              Reply::ok(json::object{{"image_ids", json::array{40}}}));
         desk.click(u"contentAddUrl"_s);
         QTRY_VERIFY(dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s));
-        dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s)->setText(u" https://cdn.example/p.jpg "_s);
+        dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s)
+            ->setText(u" https://cdn.example/p.jpg "_s);
         dialogEdit(u"contentUrlDialog"_s, u"urlCaption"_s)->setText(u"  Phòng ngủ  "_s);
         pressIn(u"contentUrlDialog"_s, u"urlConfirm"_s);
         QTRY_COMPARE(desk.photos.server.requestsTo("POST", path).size(), 1);
@@ -257,16 +270,18 @@ private Q_SLOTS:
         desk.photos.server.on(
             "GET", kPhotosPath,
             Reply::ok(json::object{
-                {"photos", json::array{json::object{{"image_url", ""},
-                                                    {"full_url", toJson(desk.photos.media(u"a.png"_s))}},
-                                       json::object{{"image_url", "https://cdn.example/b-small.jpg"},
-                                                    {"full_url", toJson(desk.photos.media(u"b.png"_s))}}}}}));
+                {"photos",
+                 json::array{json::object{{"image_url", ""},
+                                          {"full_url", toJson(desk.photos.media(u"a.png"_s))}},
+                             json::object{{"image_url", "https://cdn.example/b-small.jpg"},
+                                          {"full_url", toJson(desk.photos.media(u"b.png"_s))}}}}}));
         desk.click(u"contentFromGallery"_s);
         QTRY_COMPARE(noticeText(), u"Không đọc được thư viện"_s);
         QVERIFY(!photoDialog(u"contentGalleryDialog"_s));
         desk.click(u"contentFromGallery"_s);
         QTRY_VERIFY(photoDialog(u"contentGalleryDialog"_s));
-        auto *confirm = photoDialog(u"contentGalleryDialog"_s)->findChild<WebButton *>(u"galleryPickConfirm"_s);
+        auto *confirm =
+            photoDialog(u"contentGalleryDialog"_s)->findChild<WebButton *>(u"galleryPickConfirm"_s);
         QVERIFY(!confirm->isEnabled());
         pressIn(u"contentGalleryDialog"_s, u"galleryPick_0"_s);
         pressIn(u"contentGalleryDialog"_s, u"galleryPick_1"_s);
@@ -278,10 +293,11 @@ private Q_SLOTS:
         pressIn(u"contentGalleryDialog"_s, u"galleryPickConfirm"_s);
         QTRY_COMPARE(desk.photos.server.requestsTo("POST", path).size(), 1);
         QCOMPARE(*desk.photos.server.requestsTo("POST", path).first().json,
-                 json::value(json::object{{"hotel_id", 5},
-                                          {"image_urls", json::array{"https://cdn.example/b-small.jpg",
-                                                                     toJson(desk.photos.media(u"a.png"_s))}},
-                                          {"is_primary", false}}));
+                 json::value(json::object{
+                     {"hotel_id", 5},
+                     {"image_urls", json::array{"https://cdn.example/b-small.jpg",
+                                                toJson(desk.photos.media(u"a.png"_s))}},
+                     {"is_primary", false}}));
     }
 
     void emptyGalleryAndReaders()
@@ -306,7 +322,8 @@ private Q_SLOTS:
     void loadFailure()
     {
         ContentDesk desk;
-        desk.photos.server.on("GET", kContentPath, Reply::fail(u"Không tìm thấy loại phòng"_s, 404));
+        desk.photos.server.on("GET", kContentPath,
+                              Reply::fail(u"Không tìm thấy loại phòng"_s, 404));
         desk.openScripted();
         QTRY_COMPARE(desk.find<QLabel>(u"errorText"_s)->text(), u"Không tìm thấy loại phòng"_s);
         QVERIFY(desk.find<QTabWidget>(u"roomContentTabs"_s)->isHidden());

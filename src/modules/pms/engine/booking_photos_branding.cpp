@@ -12,6 +12,7 @@
 #include "modules/pms/pms_repository.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -40,11 +41,14 @@ QWidget *BookingPhotosTab::_brandingCard()
     auto *flow = new FlowLayout(18, 14, body);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const BrandingType &b : kBrandingTypes) {
-        const QString label = b.labelKey ? photoText(b.labelKey, b.label) : QString::fromUtf8(b.label);
-        flow->addWidget(_brandTile(QString::fromLatin1(b.type), label, photoMap(member(branding, b.type))));
+        const QString label =
+            b.labelKey ? photoText(b.labelKey, b.label) : QString::fromUtf8(b.label);
+        flow->addWidget(
+            _brandTile(QString::fromLatin1(b.type), label, photoMap(member(branding, b.type))));
     }
-    auto *card = new WebCard(body, {.title = photoText("logo_anh_bia_favicon", "Logo, ảnh bìa & favicon"),
-                                    .icon = PhotoGlyph::stamp});
+    auto *card =
+        new WebCard(body, {.title = photoText("logo_anh_bia_favicon", "Logo, ảnh bìa & favicon"),
+                           .icon = PhotoGlyph::stamp});
     card->setObjectName(u"brandingCard"_s);
     return card;
 }
@@ -76,31 +80,39 @@ QWidget *BookingPhotosTab::_brandTile(const QString &type, const QString &label,
     column->addWidget(frame);
     if (_canManage) {
         column->addSpacing(6);
-        auto *buttons = new QWidget;
-        auto *row = new FlowLayout(6, 4, buttons);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *upload = new WebButton(photoText("tai_len", "Tải lên"),
-                                     [this, type] { _start(_uploadBranding(type)); },
-                                     {.icon = Glyph::upload});
+        // The three buttons take two rows of the tile's width: upload and gallery, then removal.
+        auto *buttons = new QVBoxLayout;
+        buttons->setSpacing(4);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        buttons->addLayout(row);
+        auto *upload =
+            new WebButton(photoText("tai_len", "Tải lên"),
+                          [this, type] { _start(_uploadBranding(type)); }, {.icon = Glyph::upload});
         upload->setObjectName(u"brandUpload_"_s + type);
         upload->setAccessibleName(upload->label() + u": "_s + label);
         upload->setProperty("photoBusyKey", u"brand:"_s + type);
         row->addWidget(upload);
-        auto *gallery = new WebButton(photoText("tu_thu_vien", "Từ thư viện"),
-                                      [this, type, label] { _start(_brandingFromGallery(type, label)); },
-                                      {.icon = PhotoGlyph::images, .outlined = true});
+        auto *gallery =
+            new WebButton(photoText("tu_thu_vien", "Từ thư viện"),
+                          [this, type, label] { _start(_brandingFromGallery(type, label)); },
+                          {.icon = PhotoGlyph::images, .outlined = true});
         gallery->setObjectName(u"brandGallery_"_s + type);
         gallery->setAccessibleName(gallery->label() + u": "_s + label);
         row->addWidget(gallery);
+        row->addStretch(1);
         if (!asStr(member(entry, "path")).isEmpty()) {
-            auto *remove = new WebButton(photoText("go", "Gỡ"),
-                                         [this, type, label] { _start(_clearBranding(type, label)); },
-                                         {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
+            auto *remove = new WebButton(
+                photoText("go", "Gỡ"), [this, type, label] { _start(_clearBranding(type, label)); },
+                {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
             remove->setObjectName(u"brandRemove_"_s + type);
             remove->setAccessibleName(remove->label() + u": "_s + label);
-            row->addWidget(remove);
+            auto *second = new QHBoxLayout;
+            second->addWidget(remove);
+            second->addStretch(1);
+            buttons->addLayout(second);
         }
-        column->addWidget(buttons);
+        column->addLayout(buttons);
     }
     return tile;
 }
@@ -116,7 +128,9 @@ QCoro::Task<> BookingPhotosTab::_uploadBranding(QString type)
     const QString name = files.first().name;
     const QByteArray bytes = files.first().bytes;
     const QString key = u"brand:"_s + type;
-    const Write write = [this, type, name, bytes] { return _repo->uploadBranding(type, name, bytes); };
+    const Write write = [this, type, name, bytes] {
+        return _repo->uploadBranding(type, name, bytes);
+    };
     const QString success = photoText("da_cap_nhat", "Đã cập nhật.");
     co_await _run(key, write, success);
 }
@@ -124,7 +138,8 @@ QCoro::Task<> BookingPhotosTab::_uploadBranding(QString type)
 QCoro::Task<> BookingPhotosTab::_brandingFromGallery(QString type, QString label)
 {
     auto alive = _life.watch();
-    const QString title = photoText("chon_anh_cho", "Chọn ảnh cho {label}", {{u"label"_s, toJson(label)}});
+    const QString title =
+        photoText("chon_anh_cho", "Chọn ảnh cho {label}", {{u"label"_s, toJson(label)}});
     const QList<qint64> none;
     QWidget *over = window();
     const std::optional<QList<qint64>> chosen = co_await _choosePhotos(none, false, title, over);
@@ -141,7 +156,8 @@ QCoro::Task<> BookingPhotosTab::_clearBranding(QString type, QString label)
 {
     auto alive = _life.watch();
     const QString title = photoText("go", "Gỡ");
-    const QString question = photoText("go_hoi", "Gỡ {label} của khách sạn?", {{u"label"_s, toJson(label)}});
+    const QString question =
+        photoText("go_hoi", "Gỡ {label} của khách sạn?", {{u"label"_s, toJson(label)}});
     const bool yes = co_await confirmDialog(this, title, question);
     if (!yes || alive.expired())
         co_return;

@@ -11,8 +11,8 @@
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/check_row.h"
 #include "modules/pms/engine/photo_dialog.h"
-#include "modules/pms/pms_repository.h"
 #include "modules/pms/pms_json_lists.h"
+#include "modules/pms/pms_repository.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +51,7 @@ void photoToggle(QList<T> &set, const T &value)
 QString photoTagLabel(const json::object &tag)
 {
     return AppI18n::instance().locale() == u"vi" ? asStr(member(tag, "name_vi"))
-                                                  : asStr(member(tag, "name"));
+                                                 : asStr(member(tag, "name"));
 }
 
 } // namespace
@@ -156,8 +156,8 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
             photoText("trong_thu_vien_chinh", "Hiện trong thư viện chính"),
             photoText("anh_chinh", "Ảnh chính (chỉ một ảnh mỗi khách sạn)"), u"Logo"_s,
             photoText("anh_bia", "Ảnh bìa")};
-        const std::array<QString, 4> names{u"flagMainGallery"_s, u"flagPreferred"_s,
-                                           u"flagLogo"_s, u"flagCover"_s};
+        const std::array<QString, 4> names{u"flagMainGallery"_s, u"flagPreferred"_s, u"flagLogo"_s,
+                                           u"flagCover"_s};
         for (std::size_t i = 0; i < labels.size(); ++i) {
             auto row = std::make_shared<QPointer<CheckRow>>();
             *row = new CheckRow((*flags)[i], labels[i], [flags, i, row](bool v) {
@@ -198,12 +198,9 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
         }
         if (result != QDialog::Accepted)
             co_return;
-        json::object request{{"caption", toJson(trimmed)},
-                             {"tags", textArray(*tags)},
-                             {"room_type_ids", idArray(*rooms)},
-                             {"is_main_gallery", (*flags)[0]},
-                             {"is_preferred", (*flags)[1]},
-                             {"is_logo", (*flags)[2]},
+        json::object request{{"caption", toJson(trimmed)},       {"tags", textArray(*tags)},
+                             {"room_type_ids", idArray(*rooms)}, {"is_main_gallery", (*flags)[0]},
+                             {"is_preferred", (*flags)[1]},      {"is_logo", (*flags)[2]},
                              {"is_cover", (*flags)[3]}};
         const QString key = u"save:"_s + QString::number(id);
         const Write write = [this, id, request] { return _repo->updateBookingPhoto(id, request); };
@@ -221,12 +218,12 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     auto rooms = std::make_shared<QList<qint64>>();
     // A refusal (nothing chosen, or the server's) opens the dialog again with the choices.
     for (;;) {
-        const QString title =
-            photoText("gan_the_phong", "Gán thẻ / loại phòng cho {count} ảnh",
-                      {{u"count"_s, qint64(_selected.size())}});
+        const QString title = photoText("gan_the_phong", "Gán thẻ / loại phòng cho {count} ảnh",
+                                        {{u"count"_s, qint64(_selected.size())}});
         auto *dialog = new PhotoDialog(u"photoBulkDialog"_s, title, 520, window());
         QVBoxLayout *body = dialog->body();
-        auto *note = new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
+        auto *note =
+            new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
         note->setTextFormat(Qt::PlainText);
         note->setWordWrap(true);
         note->setStyleSheet(u"color: #6C757D;"_s);

@@ -75,8 +75,8 @@ QWidget *BookingPhotosTab::_sortList()
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *hint = new QLabel(photoText("keo_tha_sap_xep",
-                                      "Kéo thả để sắp xếp, rồi bấm \"Lưu thứ tự\"."));
+    auto *hint =
+        new QLabel(photoText("keo_tha_sap_xep", "Kéo thả để sắp xếp, rồi bấm \"Lưu thứ tự\"."));
     hint->setTextFormat(Qt::PlainText);
     hint->setStyleSheet(u"color: #6C757D;"_s);
     column->addWidget(hint);
@@ -91,9 +91,8 @@ QWidget *BookingPhotosTab::_sortList()
             position->setObjectName(u"orderPosition"_s);
             position->setStyleSheet(u"color: #6C757D; font-size: 11px; border: none;"_s);
             const auto found = byId.constFind(id);
-            QWidget *row = photoOrderRow(found != byId.cend() ? std::optional(*found)
-                                                              : std::nullopt,
-                                         position, nullptr);
+            QWidget *row = photoOrderRow(
+                found != byId.cend() ? std::optional(*found) : std::nullopt, position, nullptr);
             row->setProperty("photoId", id);
             return row;
         },

@@ -6,11 +6,11 @@
 #include "core/json_utils.h"
 
 #include <QList>
-#include <QWidget>
-#include <optional>
 #include <QString>
+#include <QWidget>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <optional>
 
 namespace PhotoGlyph {
 inline constexpr char32_t images = 0xF302;
@@ -24,13 +24,14 @@ inline constexpr char32_t link = 0xF0C1;
 // A text of the photos tab, looked up under "admin.app.booking_media.".
 inline QString photoText(const char *key, const char *fallback, const TParams &params = {})
 {
-    return t(QStringLiteral("admin.app.booking_media.") + QString::fromLatin1(key), QString::fromUtf8(fallback),
-             params);
+    return t(QStringLiteral("admin.app.booking_media.") + QString::fromLatin1(key),
+             QString::fromUtf8(fallback), params);
 }
 
 inline QString commonText(const char *key, const char *fallback)
 {
-    return t(QStringLiteral("admin.app.common.") + QString::fromLatin1(key), QString::fromUtf8(fallback));
+    return t(QStringLiteral("admin.app.common.") + QString::fromLatin1(key),
+             QString::fromUtf8(fallback));
 }
 
 // A list of objects; anything else (missing, null, not a list) is empty, and entries that are
@@ -75,7 +76,6 @@ inline qint64 photoCount(const boost::json::object &o, std::string_view key)
     const auto *a = member(o, key).if_array();
     return a ? qint64(a->size()) : 0;
 }
-
 
 // A row of the ordering lists: a drag mark, the photo's thumbnail (the grey mark for none), its
 // caption with `underCaption` below it, and `trailing` at the end (both may be null).

@@ -15,10 +15,10 @@
 #include "modules/pms/pms_repository.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -50,8 +50,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(photoCaption(photo, u"#"_s + QString::number(photoId(photo))));
-        auto *image = new RemoteImage(fieldText(photo, "full_url"), RemoteImage::Fit::Cover, 0,
-                                      this);
+        auto *image =
+            new RemoteImage(fieldText(photo, "full_url"), RemoteImage::Fit::Cover, 0, this);
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         image->setGeometry(3, 3, 114, 84);
     }
@@ -109,16 +109,17 @@ QWidget *BookingPhotosTab::_roomsCard()
         rows.append({WebCell::plain(asStr(member(room, "name")), {}, QFont::Bold),
                      QString::number(count), action});
     }
-    auto *table = new WebTable({{photoText("loai_phong", "Loại phòng"), 4},
-                                {photoText("so_anh", "Số ảnh"), 2},
-                                {QString(), 3}},
-                               std::move(rows),
-                               {.emptyText = photoText("chua_co_loai_phong",
-                                                       "Khách sạn chưa có loại phòng nào.")});
+    auto *table = new WebTable(
+        {{photoText("loai_phong", "Loại phòng"), 4},
+         {photoText("so_anh", "Số ảnh"), 2},
+         {QString(), 3}},
+        std::move(rows),
+        {.emptyText = photoText("chua_co_loai_phong", "Khách sạn chưa có loại phòng nào.")});
     table->setObjectName(u"roomsTable"_s);
-    auto *card = new WebCard(table, {.title = photoText("anh_theo_loai_phong", "Ảnh theo loại phòng"),
-                                     .icon = PhotoGlyph::bed,
-                                     .padding = {}});
+    auto *card =
+        new WebCard(table, {.title = photoText("anh_theo_loai_phong", "Ảnh theo loại phòng"),
+                            .icon = PhotoGlyph::bed,
+                            .padding = {}});
     card->setObjectName(u"roomsCard"_s);
     return card;
 }
@@ -169,8 +170,7 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                 delete item;
             }
             if (working->isEmpty()) {
-                auto *empty =
-                    roomPhotosGrey(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."));
+                auto *empty = roomPhotosGrey(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."));
                 empty->setObjectName(u"roomPhotosEmpty"_s);
                 empty->setAlignment(Qt::AlignCenter);
                 empty->setMinimumHeight(120);
@@ -194,14 +194,14 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                     remove->setAccessibleName(tip);
                     remove->setFlat(true);
                     remove->setFixedSize(28, 28);
-                    QObject::connect(remove, &QPushButton::clicked, remove, [working, refill, photo] {
-                        working->removeIf([photo](const json::object &p) {
-                            return photoId(p) == photo;
+                    QObject::connect(
+                        remove, &QPushButton::clicked, remove, [working, refill, photo] {
+                            working->removeIf(
+                                [photo](const json::object &p) { return photoId(p) == photo; });
+                            if (auto again = refill.lock())
+                                QMetaObject::invokeMethod(
+                                    qApp, [again] { (*again)(); }, Qt::QueuedConnection);
                         });
-                        if (auto again = refill.lock())
-                            QMetaObject::invokeMethod(
-                                qApp, [again] { (*again)(); }, Qt::QueuedConnection);
-                    });
                     QLabel *mark = nullptr;
                     if (place == 0) {
                         mark = new QLabel(photoText("anh_dai_dien", "Ảnh đại diện"));
@@ -234,7 +234,8 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
             ->addActionButton(
                 photoText("them_tu_thu_vien", "Thêm từ thư viện"),
                 [this, working, refill, pickTitle, over] {
-                    _start(_addToRoom(working, [refill] { (*refill)(); }, pickTitle, over));
+                    _start(_addToRoom(
+                        working, [refill] { (*refill)(); }, pickTitle, over));
                 },
                 PhotoGlyph::imagePlus)
             ->setObjectName(u"roomAddFromGallery"_s);

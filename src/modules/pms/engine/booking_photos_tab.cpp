@@ -333,8 +333,8 @@ QWidget *BookingPhotosTab::_galleryCard()
     const QList<json::object> photos = _photos();
     QWidget *body = nullptr;
     if (photos.isEmpty()) {
-        auto *empty = wrappedLabel(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."),
-                                   kPhotoGrey);
+        auto *empty =
+            wrappedLabel(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."), kPhotoGrey);
         empty->setObjectName(u"galleryEmpty"_s);
         body = empty;
     } else if (_sorting) {
@@ -357,11 +357,10 @@ QWidget *BookingPhotosTab::_galleryCard()
         _galleryActions = holder;
         actions << holder;
     }
-    auto *card = new WebCard(
-        body, {.title = photoText("thu_vien_anh", "Thư viện ảnh ({count})",
-                                  {{u"count"_s, qint64(photos.size())}}),
-               .icon = PhotoGlyph::images,
-               .actions = actions});
+    auto *card = new WebCard(body, {.title = photoText("thu_vien_anh", "Thư viện ảnh ({count})",
+                                                       {{u"count"_s, qint64(photos.size())}}),
+                                    .icon = PhotoGlyph::images,
+                                    .actions = actions});
     card->setObjectName(u"galleryCard"_s);
     _refreshGalleryActions();
     return card;

@@ -34,21 +34,39 @@ PhotoDialog::PhotoDialog(const QString &name, const QString &title, int width, Q
     _body->setContentsMargins(0, 0, 0, 0);
     _body->setSpacing(0);
     auto *scroll = new QScrollArea;
+    _scroll = scroll;
+    _content = content;
+    _autoHeight = bodyHeight <= 0;
     scroll->setFrameShape(QFrame::NoFrame);
+    // The white card shows through.
+    content->setObjectName(u"photoDialogBody"_s);
+    scroll->setStyleSheet(u"QScrollArea, QWidget#photoDialogBody { background: white; }"_s);
+    scroll->viewport()->setStyleSheet(u"background: white;"_s);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     if (bodyHeight > 0)
         scroll->setFixedHeight(bodyHeight);
-    else
-        scroll->setMaximumHeight(560);
-    scroll->setMinimumHeight(bodyHeight > 0 ? bodyHeight : 0);
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     column->addWidget(scroll, 1);
     _buttons = new QHBoxLayout;
     _buttons->setContentsMargins(0, 8, 0, 0);
     _buttons->setSpacing(8);
     column->addLayout(_buttons);
+}
+
+void PhotoDialog::showEvent(QShowEvent *event)
+{
+    // The body takes its content's height as far as the window leaves room, then scrolls.
+    if (_autoHeight) {
+        const int room = parentWidget() ? parentWidget()->height() - 230 : 560;
+        const int wanted = _content->layout()->hasHeightForWidth()
+                               ? _content->layout()->totalHeightForWidth(panel()->width() - 48)
+                               : _content->sizeHint().height();
+        _scroll->setFixedHeight(std::clamp(wanted, 60, std::max(200, room)));
+        panel()->layout()->activate();
+        layout()->activate();
+    }
+    ScrimDialog::showEvent(event);
 }
 
 QPushButton *PhotoDialog::addTextButton(const QString &label, int code, const QColor &color)

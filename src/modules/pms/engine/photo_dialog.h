@@ -16,6 +16,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class WebButton;
 
@@ -36,7 +37,13 @@ public:
     // The filled button that closes with `code`.
     WebButton *addFilledButton(const QString &label, int code);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QScrollArea *_scroll;
+    QWidget *_content;
+    bool _autoHeight;
     QVBoxLayout *_body;
     QHBoxLayout *_buttons;
 };

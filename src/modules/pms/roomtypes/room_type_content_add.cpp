@@ -123,9 +123,9 @@ QCoro::Task<> RoomTypeContentPage::_uploadImage()
     AddImageInput input;
     // A refused upload opens the dialog again as the user left it.
     for (;;) {
-        auto *dialog =
-            new PhotoDialog(u"contentUploadDialog"_s,
-                            addImageText("room_content", "tai_anh_len", "Tải ảnh lên"), 460, window());
+        auto *dialog = new PhotoDialog(u"contentUploadDialog"_s,
+                                       addImageText("room_content", "tai_anh_len", "Tải ảnh lên"),
+                                       460, window());
         auto *name = new ElidedLabel(file->name, {.color = AppColor::secondary, .small = true});
         name->setObjectName(u"uploadFileName"_s);
         dialog->body()->addWidget(name);
@@ -249,10 +249,10 @@ QCoro::Task<> RoomTypeContentPage::_pickFromGallery()
     }
     auto chosen = std::make_shared<QStringList>();
     for (;;) {
-        auto *dialog = new PhotoDialog(
-            u"contentGalleryDialog"_s,
-            addImageText("room_content", "chon_tu_thu_vien", "Chọn từ thư viện"),
-            kGalleryPickWidth + 48, window(), kGalleryPickHeight);
+        auto *dialog =
+            new PhotoDialog(u"contentGalleryDialog"_s,
+                            addImageText("room_content", "chon_tu_thu_vien", "Chọn từ thư viện"),
+                            kGalleryPickWidth + 48, window(), kGalleryPickHeight);
         auto confirm = std::make_shared<QPointer<WebButton>>();
         auto label = [chosen] {
             return addImageText("room_content", "them_da_chon", "Thêm ảnh đã chọn ({n})",

@@ -237,15 +237,16 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
     const qint64 id = asInt(member(image, "id")).value_or(0);
     auto *card = new QFrame;
     card->setObjectName(u"contentImage_"_s + QString::number(id));
-    card->setFixedWidth(kContentImageWidth);
+    // One height for every card, so the rows line up whatever each card holds.
+    card->setFixedSize(kContentImageWidth, kContentImageHeight + 96);
     card->setStyleSheet(u"QFrame#%1 { background: white; border: 1px solid #DEE2E6; "
                         "border-radius: 4px; }"_s.arg(card->objectName()));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(1, 1, 1, 6);
     column->setSpacing(4);
     const QString full = fieldText(image, "full_url");
-    auto *picture =
-        new RemoteImage(full.isEmpty() ? fieldText(image, "image_url") : full, RemoteImage::Fit::Cover);
+    auto *picture = new RemoteImage(full.isEmpty() ? fieldText(image, "image_url") : full,
+                                    RemoteImage::Fit::Cover);
     picture->setObjectName(u"contentPicture"_s);
     picture->setFixedHeight(kContentImageHeight);
     column->addWidget(picture);
@@ -264,6 +265,7 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
         line->addStretch(1);
         column->addLayout(line);
     }
+    column->addStretch(1);
     if (_canManage()) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(6, 0, 6, 0);
@@ -272,7 +274,8 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
             main->setObjectName(u"contentMakeMain"_s);
             main->setFlat(true);
             main->setCursor(Qt::PointingHandCursor);
-            main->setStyleSheet(u"QPushButton { color: #007BFF; border: none; font-size: 12px; }"_s);
+            main->setStyleSheet(
+                u"QPushButton { color: #007BFF; border: none; font-size: 12px; }"_s);
             connect(main, &QPushButton::clicked, this, [this, image] { _start(_makeMain(image)); });
             row->addWidget(main);
         }
@@ -299,8 +302,8 @@ QWidget *RoomTypeContentPage::_amenitiesTab()
     const bool manage = _canManage();
     if (const auto *catalog = member(*_data, "catalog").if_object())
         for (const auto &group : *catalog) {
-            const json::object g = group.value().is_object() ? group.value().as_object()
-                                                              : json::object{};
+            const json::object g =
+                group.value().is_object() ? group.value().as_object() : json::object{};
             QString title = fieldText(g, "label_vi");
             if (title.isEmpty())
                 title = fieldText(g, "label");
@@ -310,8 +313,8 @@ QWidget *RoomTypeContentPage::_amenitiesTab()
             if (const auto *items = member(g, "items").if_object())
                 for (const auto &item : *items) {
                     const QString key = toQString(item.key());
-                    const json::object o = item.value().is_object() ? item.value().as_object()
-                                                                     : json::object{};
+                    const json::object o =
+                        item.value().is_object() ? item.value().as_object() : json::object{};
                     QString label = fieldText(o, "name_vi");
                     if (label.isEmpty())
                         label = key;
