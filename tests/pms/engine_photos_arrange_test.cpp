@@ -33,7 +33,7 @@ QStringList positions(PhotoDragList *list)
 template<typename T = QWidget>
 T *inDialog(const QString &dialog, const QString &name)
 {
-    PhotoDialog *d = photoDialog(dialog);
+    EngineDialog *d = photoDialog(dialog);
     if (!d)
         return nullptr;
     const QList<T *> all = d->findChildren<T *>(name);

@@ -9,7 +9,7 @@
 #include "core/remote_image.h"
 #include "core/web_button.h"
 #include "modules/pms/engine/booking_photos_tab.h"
-#include "modules/pms/engine/photo_dialog.h"
+#include "modules/pms/engine/engine_dialog.h"
 #include "modules/pms/engine/photo_drag_list.h"
 
 #include <QRegularExpression>
@@ -171,7 +171,7 @@ struct PhotosDesk {
 };
 
 // The dialog of `name` open on top, or null.
-template<typename T = PhotoDialog>
+template<typename T = EngineDialog>
 T *photoDialog(const QString &name)
 {
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -262,7 +262,7 @@ private Q_SLOTS:
         desk.open(answer);
         QTest::mouseClick(desk.card(7), Qt::LeftButton, {}, QPoint(80, 140));
         QTRY_VERIFY(photoDialog(u"photoEditDialog"_s));
-        PhotoDialog *dialog = photoDialog(u"photoEditDialog"_s);
+        EngineDialog *dialog = photoDialog(u"photoEditDialog"_s);
         auto *caption = dialog->findChild<QLineEdit *>(u"photoCaption"_s);
         QCOMPARE(caption->text(), u"Hồ bơi vô cực"_s);
         QCOMPARE(caption->maxLength(), 200);

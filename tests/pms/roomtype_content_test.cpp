@@ -109,7 +109,7 @@ struct ContentDesk {
 
 QLineEdit *dialogEdit(const QString &dialog, const QString &name)
 {
-    PhotoDialog *d = photoDialog(dialog);
+    EngineDialog *d = photoDialog(dialog);
     return d ? d->findChild<QLineEdit *>(name) : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "core/web_button.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/check_row.h"
-#include "modules/pms/engine/photo_dialog.h"
+#include "modules/pms/engine/engine_dialog.h"
 #include "modules/pms/pms_json_lists.h"
 #include "modules/pms/pms_repository.h"
 
@@ -121,7 +121,7 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
     // A save the server refuses opens the dialog again with what the user had done.
     for (;;) {
         auto *dialog =
-            new PhotoDialog(u"photoEditDialog"_s, photoText("sua_anh", "Sửa ảnh"), 560, window());
+            new EngineDialog(u"photoEditDialog"_s, photoText("sua_anh", "Sửa ảnh"), 560, window());
         QVBoxLayout *body = dialog->body();
         auto *preview = new RemoteImage(fullUrl, RemoteImage::Fit::Contain, 4);
         preview->setObjectName(u"editPreview"_s);
@@ -176,7 +176,7 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
         dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
             ->setObjectName(u"photoSave"_s);
         QPointer<QLineEdit> guard(captionEdit);
-        const int result = co_await openPhotoDialog(dialog);
+        const int result = co_await openEngineDialog(dialog);
         if (guard)
             caption = guard->text();
         if (alive.expired())
@@ -220,7 +220,7 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     for (;;) {
         const QString title = photoText("gan_the_phong", "Gán thẻ / loại phòng cho {count} ảnh",
                                         {{u"count"_s, qint64(_selected.size())}});
-        auto *dialog = new PhotoDialog(u"photoBulkDialog"_s, title, 520, window());
+        auto *dialog = new EngineDialog(u"photoBulkDialog"_s, title, 520, window());
         QVBoxLayout *body = dialog->body();
         auto *note =
             new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
@@ -241,7 +241,7 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
             ->setObjectName(u"bulkCancel"_s);
         dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
             ->setObjectName(u"bulkSave"_s);
-        const int result = co_await openPhotoDialog(dialog);
+        const int result = co_await openEngineDialog(dialog);
         if (result != QDialog::Accepted || alive.expired())
             co_return;
         if (tags->isEmpty() && rooms->isEmpty()) {

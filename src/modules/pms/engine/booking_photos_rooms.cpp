@@ -10,7 +10,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/engine/booking_photos_parts.h"
-#include "modules/pms/engine/photo_dialog.h"
+#include "modules/pms/engine/engine_dialog.h"
 #include "modules/pms/engine/photo_drag_list.h"
 #include "modules/pms/pms_repository.h"
 
@@ -143,7 +143,7 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
 
     // A save the server refuses opens the dialog again with the list as the user left it.
     for (;;) {
-        auto *dialog = new PhotoDialog(
+        auto *dialog = new EngineDialog(
             u"roomPhotosDialog"_s,
             photoText("anh_cua_phong", "Ảnh của {name}", {{u"name"_s, toJson(name)}}),
             kRoomPhotosWidth + 48, window(), kRoomPhotosHeight);
@@ -244,7 +244,7 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
             ->setObjectName(u"roomPhotosCancel"_s);
         dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
             ->setObjectName(u"roomPhotosSave"_s);
-        const int result = co_await openPhotoDialog(dialog);
+        const int result = co_await openEngineDialog(dialog);
         if (result != QDialog::Accepted || alive.expired())
             co_return;
         QList<qint64> ids;
@@ -292,7 +292,7 @@ BookingPhotosTab::_choosePhotos(QList<qint64> initial, bool multiple, QString ti
 {
     auto set = std::make_shared<QList<qint64>>(initial);
     auto *dialog =
-        new PhotoDialog(u"photoChooser"_s, title, kRoomPhotosWidth + 48, over, kRoomPhotosHeight);
+        new EngineDialog(u"photoChooser"_s, title, kRoomPhotosWidth + 48, over, kRoomPhotosHeight);
     const QList<json::object> photos = _photos();
     if (photos.isEmpty()) {
         auto *empty = roomPhotosGrey(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."));
@@ -305,7 +305,7 @@ BookingPhotosTab::_choosePhotos(QList<qint64> initial, bool multiple, QString ti
         grid->setObjectName(u"chooserGrid"_s);
         auto *flow = new FlowLayout(8, 8, grid);
         flow->setContentsMargins(0, 0, 0, 0);
-        QPointer<PhotoDialog> guard(dialog);
+        QPointer<EngineDialog> guard(dialog);
         for (const json::object &photo : photos) {
             const qint64 id = photoId(photo);
             auto *tile = new PhotoChooserTile(photo, set->contains(id));
@@ -335,7 +335,7 @@ BookingPhotosTab::_choosePhotos(QList<qint64> initial, bool multiple, QString ti
     if (multiple)
         dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
             ->setObjectName(u"chooserSave"_s);
-    const int result = co_await openPhotoDialog(dialog);
+    const int result = co_await openEngineDialog(dialog);
     if (result != QDialog::Accepted)
         co_return std::nullopt;
     co_return *set;

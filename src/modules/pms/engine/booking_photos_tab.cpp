@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/icons.h"
 #include "core/file_pick.h"
 #include "core/flow_layout.h"
 #include "core/list_parts.h"

@@ -10,7 +10,7 @@
 #include "core/notices.h"
 #include "core/remote_image.h"
 #include "core/web_button.h"
-#include "modules/pms/engine/photo_dialog.h"
+#include "modules/pms/engine/engine_dialog.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QAbstractButton>
@@ -123,7 +123,7 @@ QCoro::Task<> RoomTypeContentPage::_uploadImage()
     AddImageInput input;
     // A refused upload opens the dialog again as the user left it.
     for (;;) {
-        auto *dialog = new PhotoDialog(u"contentUploadDialog"_s,
+        auto *dialog = new EngineDialog(u"contentUploadDialog"_s,
                                        addImageText("room_content", "tai_anh_len", "Tải ảnh lên"),
                                        460, window());
         auto *name = new ElidedLabel(file->name, {.color = AppColor::secondary, .small = true});
@@ -146,7 +146,7 @@ QCoro::Task<> RoomTypeContentPage::_uploadImage()
             ->setObjectName(u"uploadConfirm"_s);
         QPointer<QLineEdit> captionGuard(caption);
         QPointer<QCheckBox> primaryGuard(primary);
-        const int result = co_await openPhotoDialog(dialog);
+        const int result = co_await openEngineDialog(dialog);
         if (captionGuard)
             input.caption = captionGuard->text();
         if (primaryGuard)
@@ -176,7 +176,7 @@ QCoro::Task<> RoomTypeContentPage::_addByUrl()
     auto alive = _life.watch();
     AddImageInput input;
     for (;;) {
-        auto *dialog = new PhotoDialog(
+        auto *dialog = new EngineDialog(
             u"contentUrlDialog"_s,
             addImageText("room_content", "them_anh_url", "Thêm ảnh bằng URL"), 460, window());
         auto *address = new QLineEdit(input.address);
@@ -202,7 +202,7 @@ QCoro::Task<> RoomTypeContentPage::_addByUrl()
         QPointer<QLineEdit> addressGuard(address);
         QPointer<QLineEdit> captionGuard(caption);
         QPointer<QCheckBox> primaryGuard(primary);
-        const int result = co_await openPhotoDialog(dialog);
+        const int result = co_await openEngineDialog(dialog);
         if (addressGuard)
             input.address = addressGuard->text();
         if (captionGuard)
@@ -250,7 +250,7 @@ QCoro::Task<> RoomTypeContentPage::_pickFromGallery()
     auto chosen = std::make_shared<QStringList>();
     for (;;) {
         auto *dialog =
-            new PhotoDialog(u"contentGalleryDialog"_s,
+            new EngineDialog(u"contentGalleryDialog"_s,
                             addImageText("room_content", "chon_tu_thu_vien", "Chọn từ thư viện"),
                             kGalleryPickWidth + 48, window(), kGalleryPickHeight);
         auto confirm = std::make_shared<QPointer<WebButton>>();
@@ -307,7 +307,7 @@ QCoro::Task<> RoomTypeContentPage::_pickFromGallery()
         *confirm = dialog->addFilledButton(label(), QDialog::Accepted);
         (*confirm)->setObjectName(u"galleryPickConfirm"_s);
         (*confirm)->setEnabled(!chosen->isEmpty());
-        const int result = co_await openPhotoDialog(dialog);
+        const int result = co_await openEngineDialog(dialog);
         if (result != QDialog::Accepted || alive.expired() || chosen->isEmpty())
             co_return;
         const qint64 id = _roomTypeId;

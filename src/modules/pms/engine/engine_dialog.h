@@ -1,12 +1,12 @@
 #pragma once
 
-// The frame of the photos tab's dialogs: a titled card over the window with a body and a row of
-// buttons; the caller fills both and closes it with the result it wants (done(code)).
+// The frame of the booking engine tabs' dialogs: a titled card over the window with a body and a
+// row of buttons; the caller fills both and closes it with the result it wants (done(code)).
 //
-//   auto *dialog = new PhotoDialog(u"photoEditDialog"_s, title, 560, window());
+//   auto *dialog = new EngineDialog(u"photoEditDialog"_s, title, 560, window());
 //   dialog->body()->addWidget(preview);
 //   dialog->addTextButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), QDialog::Rejected);
-//   const int result = co_await openPhotoDialog(dialog);
+//   const int result = co_await openEngineDialog(dialog);
 
 #include "core/scrim_dialog.h"
 
@@ -20,12 +20,12 @@ class QScrollArea;
 class QVBoxLayout;
 class WebButton;
 
-class PhotoDialog : public ScrimDialog {
+class EngineDialog : public ScrimDialog {
     Q_OBJECT
 public:
     // A body of `bodyHeight` scrolls; 0 lets the body take its own height.
-    PhotoDialog(const QString &name, const QString &title, int width, QWidget *parent,
-                int bodyHeight = 0);
+    EngineDialog(const QString &name, const QString &title, int width, QWidget *parent,
+                 int bodyHeight = 0);
 
     QVBoxLayout *body() const { return _body; }
     QHBoxLayout *buttons() const { return _buttons; }
@@ -34,7 +34,9 @@ public:
     // A flat text button that runs `action` and leaves the dialog open.
     QPushButton *addActionButton(const QString &label, std::function<void()> action,
                                  char32_t icon = 0);
-    // The filled button that closes with `code`.
+    // Run when the filled button is pressed; false keeps the dialog open (the check shows why).
+    void setCheck(std::function<bool()> check) { _check = std::move(check); }
+    // The filled button that closes with `code` once the check, if any, passes.
     WebButton *addFilledButton(const QString &label, int code);
 
 protected:
@@ -44,10 +46,11 @@ private:
     QScrollArea *_scroll;
     QWidget *_content;
     bool _autoHeight;
+    std::function<bool()> _check;
     QVBoxLayout *_body;
     QHBoxLayout *_buttons;
 };
 
 // Opens the dialog window-modally and yields its result code (QDialog::Rejected when it was
 // destroyed first); the dialog is deleted afterwards.
-QCoro::Task<int> openPhotoDialog(PhotoDialog *dialog);
+QCoro::Task<int> openEngineDialog(EngineDialog *dialog);

@@ -1,4 +1,4 @@
-#include "modules/pms/engine/photo_dialog.h"
+#include "modules/pms/engine/engine_dialog.h"
 
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -15,8 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-PhotoDialog::PhotoDialog(const QString &name, const QString &title, int width, QWidget *parent,
-                         int bodyHeight)
+EngineDialog::EngineDialog(const QString &name, const QString &title, int width, QWidget *parent,
+                           int bodyHeight)
     : ScrimDialog(name + u"Panel"_s, width, parent)
 {
     setObjectName(name);
@@ -54,7 +54,7 @@ PhotoDialog::PhotoDialog(const QString &name, const QString &title, int width, Q
     column->addLayout(_buttons);
 }
 
-void PhotoDialog::showEvent(QShowEvent *event)
+void EngineDialog::showEvent(QShowEvent *event)
 {
     // The body takes its content's height as far as the window leaves room, then scrolls.
     if (_autoHeight) {
@@ -69,7 +69,7 @@ void PhotoDialog::showEvent(QShowEvent *event)
     ScrimDialog::showEvent(event);
 }
 
-QPushButton *PhotoDialog::addTextButton(const QString &label, int code, const QColor &color)
+QPushButton *EngineDialog::addTextButton(const QString &label, int code, const QColor &color)
 {
     QPushButton *b = textButton(label, panel());
     if (color.isValid())
@@ -79,8 +79,8 @@ QPushButton *PhotoDialog::addTextButton(const QString &label, int code, const QC
     return b;
 }
 
-QPushButton *PhotoDialog::addActionButton(const QString &label, std::function<void()> action,
-                                          char32_t icon)
+QPushButton *EngineDialog::addActionButton(const QString &label, std::function<void()> action,
+                                           char32_t icon)
 {
     QPushButton *b = textButton(label, panel());
     if (icon)
@@ -90,18 +90,22 @@ QPushButton *PhotoDialog::addActionButton(const QString &label, std::function<vo
     return b;
 }
 
-WebButton *PhotoDialog::addFilledButton(const QString &label, int code)
+WebButton *EngineDialog::addFilledButton(const QString &label, int code)
 {
-    auto *b = new WebButton(label, [this, code] { done(code); });
+    auto *b = new WebButton(label, [this, code] {
+        if (_check && !_check())
+            return;
+        done(code);
+    });
     b->setAccessibleName(label);
     _buttons->addWidget(b);
     setPrimaryButton(this, b);
     return b;
 }
 
-QCoro::Task<int> openPhotoDialog(PhotoDialog *dialog)
+QCoro::Task<int> openEngineDialog(EngineDialog *dialog)
 {
-    QPointer<PhotoDialog> guard(dialog);
+    QPointer<EngineDialog> guard(dialog);
     const int code = co_await openAndWait(guard);
     if (!guard)
         co_return QDialog::Rejected;
