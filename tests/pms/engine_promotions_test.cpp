@@ -16,38 +16,47 @@ const QString kCodesPath = u"/api/v1/pms/promo-codes"_s;
 
 json::object promoTypes()
 {
-    return json::object{
-        {"promo_types",
-         json::array{json::object{{"type", "earlybird"}, {"label", "Đặt sớm"}, {"color", "#28a745"}, {"bg", "#e9f7ec"}},
-                     json::object{{"type", "lastminute"}, {"label", "Phút chót"}, {"color", "#fd7e14"}, {"bg", "#fff3e6"}},
-                     json::object{{"type", "longstay"}, {"label", "Ở dài ngày"}, {"color", "#6f42c1"}, {"bg", "#f1ebfa"}},
-                     json::object{{"type", "basic"}, {"label", "Cơ bản"}, {"color", "#007bff"}, {"bg", "#e7f1ff"}}}}};
+    return json::object{{"promo_types", json::array{json::object{{"type", "earlybird"},
+                                                                 {"label", "Đặt sớm"},
+                                                                 {"color", "#28a745"},
+                                                                 {"bg", "#e9f7ec"}},
+                                                    json::object{{"type", "lastminute"},
+                                                                 {"label", "Phút chót"},
+                                                                 {"color", "#fd7e14"},
+                                                                 {"bg", "#fff3e6"}},
+                                                    json::object{{"type", "longstay"},
+                                                                 {"label", "Ở dài ngày"},
+                                                                 {"color", "#6f42c1"},
+                                                                 {"bg", "#f1ebfa"}},
+                                                    json::object{{"type", "basic"},
+                                                                 {"label", "Cơ bản"},
+                                                                 {"color", "#007bff"},
+                                                                 {"bg", "#e7f1ff"}}}}};
 }
 
 json::object promotionsAnswer()
 {
     json::object answer = promoTypes();
-    answer["promotions"] = json::array{
-        json::object{{"id", 1},
-                     {"name", "Đặt trước 30 ngày giảm 15%"},
-                     {"promo_type", "earlybird"},
-                     {"discount_percent", 15},
-                     {"booking_date_from", "2025-03-07"},
-                     {"booking_date_to", ""},
-                     {"stay_date_from", ""},
-                     {"stay_date_to", "2025-12-31 00:00:00"},
-                     {"lead_days", 30},
-                     {"last_days", 0},
-                     {"min_nights", 0},
-                     {"room_type_ids", "1, 2,x"},
-                     {"rate_plan_ids", json::array{3}},
-                     {"is_active", "1"}},
-        json::object{{"id", 2},
-                     {"name", "Bí ẩn"},
-                     {"promo_type", "mystery"},
-                     {"discount_percent", 0},
-                     {"stay_date_from", "2025-1"},
-                     {"is_active", true}}};
+    answer["promotions"] = json::array{json::object{{"id", 1},
+                                                    {"name", "Đặt trước 30 ngày giảm 15%"},
+                                                    {"promo_type", "earlybird"},
+                                                    {"discount_percent", 15},
+                                                    {"booking_date_from", "2025-03-07"},
+                                                    {"booking_date_to", ""},
+                                                    {"stay_date_from", ""},
+                                                    {"stay_date_to", "2025-12-31 00:00:00"},
+                                                    {"lead_days", 30},
+                                                    {"last_days", 0},
+                                                    {"min_nights", 0},
+                                                    {"room_type_ids", "1, 2,x"},
+                                                    {"rate_plan_ids", json::array{3}},
+                                                    {"is_active", "1"}},
+                                       json::object{{"id", 2},
+                                                    {"name", "Bí ẩn"},
+                                                    {"promo_type", "mystery"},
+                                                    {"discount_percent", 0},
+                                                    {"stay_date_from", "2025-1"},
+                                                    {"is_active", true}}};
     answer["room_types"] = json::array{json::object{{"id", 1}, {"name", "Deluxe"}},
                                        json::object{{"id", 2}, {"name", "Suite"}}};
     answer["rate_plans"] = json::array{json::object{{"id", 3}, {"name", "Không hoàn huỷ"}}};
@@ -56,34 +65,33 @@ json::object promotionsAnswer()
 
 json::array codesAnswer()
 {
-    return json::array{
-        json::object{{"id", 5},
-                     {"code", "HE2025"},
-                     {"name", "Hè 2025"},
-                     {"discount_type", "percent"},
-                     {"discount_value", 10},
-                     {"applies_to", "room"},
-                     {"used_count", 3},
-                     {"max_uses", 100},
-                     {"is_active", 1}},
-        json::object{{"id", 6},
-                     {"code", "GIAM200K"},
-                     {"name", "Giảm 200K"},
-                     {"discount_type", "amount"},
-                     {"discount_value", 200000},
-                     {"applies_to", "gift"},
-                     {"min_amount", 2000000},
-                     {"max_uses", 0},
-                     {"room_type_ids", json::array{2}},
-                     {"is_active", 0}},
-        json::object{{"id", 7},
-                     {"code", "TETVUIVE"},
-                     {"name", "Tết vui vẻ"},
-                     {"discount_type", "percent"},
-                     {"discount_value", 5},
-                     {"used_count", 12},
-                     {"is_shared", "1"},
-                     {"is_active", 1}}};
+    return json::array{json::object{{"id", 5},
+                                    {"code", "HE2025"},
+                                    {"name", "Hè 2025"},
+                                    {"discount_type", "percent"},
+                                    {"discount_value", 10},
+                                    {"applies_to", "room"},
+                                    {"used_count", 3},
+                                    {"max_uses", 100},
+                                    {"is_active", 1}},
+                       json::object{{"id", 6},
+                                    {"code", "GIAM200K"},
+                                    {"name", "Giảm 200K"},
+                                    {"discount_type", "amount"},
+                                    {"discount_value", 200000},
+                                    {"applies_to", "gift"},
+                                    {"min_amount", 2000000},
+                                    {"max_uses", 0},
+                                    {"room_type_ids", json::array{2}},
+                                    {"is_active", 0}},
+                       json::object{{"id", 7},
+                                    {"code", "TETVUIVE"},
+                                    {"name", "Tết vui vẻ"},
+                                    {"discount_type", "percent"},
+                                    {"discount_value", 5},
+                                    {"used_count", 12},
+                                    {"is_shared", "1"},
+                                    {"is_active", 1}}};
 }
 
 using PromoDesk = EngineTabDesk<PromotionsTab>;
@@ -138,8 +146,8 @@ private Q_SLOTS:
         QTest::newRow("colour eight") << u"color"_s << u"#8028a745"_s << u"#8028a745"_s;
         QTest::newRow("colour three") << u"color"_s << u"#fff"_s << u"#ffffffff"_s;
         QTest::newRow("colour bad") << u"color"_s << u"#zzzzzz"_s << u"#ff6c757d"_s;
-        QTest::newRow("range both") << u"range"_s << u"2025-03-07|2025-03-09"_s
-                                    << u"07/03/2025 → 09/03/2025"_s;
+        QTest::newRow("range both")
+            << u"range"_s << u"2025-03-07|2025-03-09"_s << u"07/03/2025 → 09/03/2025"_s;
         QTest::newRow("range start") << u"range"_s << u"2025-03-07|"_s << u"07/03/2025 →"_s;
         QTest::newRow("range end") << u"range"_s << u"|2025-03-07"_s << u"→ 07/03/2025"_s;
         QTest::newRow("range none") << u"range"_s << u"|"_s << u"—"_s;
@@ -176,7 +184,8 @@ private Q_SLOTS:
         PromoDesk desk;
         scriptLists(desk);
         desk.open();
-        QCOMPARE(desk.server.requestsTo("GET", kCodesPath).first().queryValue(u"hotel_id"_s), u"5"_s);
+        QCOMPARE(desk.server.requestsTo("GET", kCodesPath).first().queryValue(u"hotel_id"_s),
+                 u"5"_s);
         auto *promos = desk.find<WebTable>(u"promotionsTable"_s);
         QCOMPARE(rowTexts(promos, 0).mid(0, 1), QStringList{u"Đặt trước 30 ngày giảm 15%"_s});
         QCOMPARE(promos->cellText(0, 2), u"-15%"_s);
@@ -215,7 +224,8 @@ private Q_SLOTS:
         desk.open();
         auto *promos = desk.find<WebTable>(u"promotionsTable"_s);
         QCOMPARE(badgeText(promos, 1, 1, u"promoTypeBadge"_s), u"mystery"_s);
-        QVERIFY(promos->cellWidget(1, 1)->findChild<QLabel *>()->styleSheet().contains(u"#ff6c757d"_s));
+        QVERIFY(
+            promos->cellWidget(1, 1)->findChild<QLabel *>()->styleSheet().contains(u"#ff6c757d"_s));
         QCOMPARE(desk.find<WebTable>(u"codesTable"_s)->rowCount(), 0);
     }
 
@@ -230,7 +240,8 @@ private Q_SLOTS:
         QFETCH(bool, promotionsFail);
         PromoDesk desk;
         desk.server.on("GET", kPromotionsPath,
-                       promotionsFail ? Reply::fail(u"Lỗi khuyến mãi"_s) : Reply::ok(promotionsAnswer()));
+                       promotionsFail ? Reply::fail(u"Lỗi khuyến mãi"_s)
+                                      : Reply::ok(promotionsAnswer()));
         desk.server.on("GET", kCodesPath,
                        promotionsFail ? Reply::ok(json::object{{"promo_codes", json::array{}}})
                                       : Reply::fail(u"Lỗi mã"_s));
@@ -255,7 +266,8 @@ private Q_SLOTS:
         scriptLists(desk);
         desk.open();
         auto *promos = desk.find<WebTable>(u"promotionsTable"_s);
-        pressButton(promos->cellWidget(0, 7)->findChild<QAbstractButton *>(u"promoDelete"_s), u"delete"_s);
+        pressButton(promos->cellWidget(0, 7)->findChild<QAbstractButton *>(u"promoDelete"_s),
+                    u"delete"_s);
         QTRY_VERIFY(engineQuestion());
         bool asked = false;
         for (QLabel *l : engineQuestion()->findChildren<QLabel *>())
@@ -268,12 +280,15 @@ private Q_SLOTS:
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QTRY_COMPARE(noticeText(), u"Đã xóa khuyến mãi."_s);
         QTRY_VERIFY(!desk.tab->busy());
-        QCOMPARE(desk.server.requestsTo("DELETE", kPromotionsPath + u"/1"_s).first().queryValue(u"hotel_id"_s),
+        QCOMPARE(desk.server.requestsTo("DELETE", kPromotionsPath + u"/1"_s)
+                     .first()
+                     .queryValue(u"hotel_id"_s),
                  u"5"_s);
         QCOMPARE(desk.server.requestsTo("GET", kCodesPath).size(), 2);
         // The code question names the code.
         auto *codes = desk.find<WebTable>(u"codesTable"_s);
-        pressButton(codes->cellWidget(0, 6)->findChild<QAbstractButton *>(u"promoDelete"_s), u"delete"_s);
+        pressButton(codes->cellWidget(0, 6)->findChild<QAbstractButton *>(u"promoDelete"_s),
+                    u"delete"_s);
         QTRY_VERIFY(engineQuestion());
         answerEngineQuestion(false);
         QTRY_VERIFY(!engineQuestion());
@@ -288,7 +303,8 @@ private Q_SLOTS:
         desk.click(u"addPromotionButton"_s);
         QTRY_VERIFY(engineDialog(u"promotionForm"_s));
         QCOMPARE(engineDialog(u"promotionForm"_s)->windowTitle(), u"Tạo khuyến mãi"_s);
-        QVERIFY(inEngineDialog<QAbstractButton>(u"promotionForm"_s, u"promoType_basic"_s)->isChecked());
+        QVERIFY(
+            inEngineDialog<QAbstractButton>(u"promotionForm"_s, u"promoType_basic"_s)->isChecked());
         // The checks keep the form open with what was typed.
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Vui lòng nhập tên khuyến mãi."_s);
@@ -301,11 +317,14 @@ private Q_SLOTS:
         typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"150"_s);
         // One number field at a time; what was typed stays.
         pressInDialog(u"promotionForm"_s, u"promoType_earlybird"_s);
-        QVERIFY(inEngineDialog(u"promotionForm"_s, u"promoNumberRow_earlybird"_s)->isVisibleTo(engineDialog(u"promotionForm"_s)));
-        QVERIFY(!inEngineDialog(u"promotionForm"_s, u"promoNumberRow_longstay"_s)->isVisibleTo(engineDialog(u"promotionForm"_s)));
+        QVERIFY(inEngineDialog(u"promotionForm"_s, u"promoNumberRow_earlybird"_s)
+                    ->isVisibleTo(engineDialog(u"promotionForm"_s)));
+        QVERIFY(!inEngineDialog(u"promotionForm"_s, u"promoNumberRow_longstay"_s)
+                     ->isVisibleTo(engineDialog(u"promotionForm"_s)));
         typeInDialog(u"promotionForm"_s, u"promoNumber_earlybird"_s, u"30"_s);
         pressInDialog(u"promotionForm"_s, u"promoType_longstay"_s);
-        QVERIFY(!inEngineDialog(u"promotionForm"_s, u"promoNumberRow_earlybird"_s)->isVisibleTo(engineDialog(u"promotionForm"_s)));
+        QVERIFY(!inEngineDialog(u"promotionForm"_s, u"promoNumberRow_earlybird"_s)
+                     ->isVisibleTo(engineDialog(u"promotionForm"_s)));
         typeInDialog(u"promotionForm"_s, u"promoNumber_longstay"_s, u"5"_s);
         pressInDialog(u"promotionForm"_s, u"promoRoom_2"_s);
         QVERIFY(inEngineDialog(u"promotionForm"_s, u"promoPlan_3"_s));
@@ -315,7 +334,8 @@ private Q_SLOTS:
         QTRY_COMPARE(noticeText(), u"Tên đã có"_s);
         // Refused by the server: the form comes back as typed.
         QTRY_VERIFY(engineDialog(u"promotionForm"_s));
-        QCOMPARE(inEngineDialog<QLineEdit>(u"promotionForm"_s, u"promoPercent"_s)->text(), u"150"_s);
+        QCOMPARE(inEngineDialog<QLineEdit>(u"promotionForm"_s, u"promoPercent"_s)->text(),
+                 u"150"_s);
         QVERIFY(inEngineDialog<ChoiceChip>(u"promotionForm"_s, u"promoRoom_2"_s)->chosen());
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã thêm khuyến mãi."_s);
@@ -347,17 +367,20 @@ private Q_SLOTS:
         scriptLists(desk);
         desk.open();
         auto *promos = desk.find<WebTable>(u"promotionsTable"_s);
-        pressButton(promos->cellWidget(1, 7)->findChild<QAbstractButton *>(u"promoEdit"_s), u"edit"_s);
+        pressButton(promos->cellWidget(1, 7)->findChild<QAbstractButton *>(u"promoEdit"_s),
+                    u"edit"_s);
         QTRY_VERIFY(engineDialog(u"promotionForm"_s));
         QCOMPARE(engineDialog(u"promotionForm"_s)->windowTitle(), u"Sửa khuyến mãi"_s);
         // A stored 0% opens empty and must be filled.
-        QCOMPARE(inEngineDialog<QLineEdit>(u"promotionForm"_s, u"promoPercent"_s)->text(), QString());
+        QCOMPARE(inEngineDialog<QLineEdit>(u"promotionForm"_s, u"promoPercent"_s)->text(),
+                 QString());
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Vui lòng nhập phần trăm giảm hợp lệ."_s);
         pressInDialog(u"promotionForm"_s, u"promoCancel"_s);
         QTRY_VERIFY(!engineDialog(u"promotionForm"_s));
 
-        pressButton(promos->cellWidget(0, 7)->findChild<QAbstractButton *>(u"promoEdit"_s), u"edit"_s);
+        pressButton(promos->cellWidget(0, 7)->findChild<QAbstractButton *>(u"promoEdit"_s),
+                    u"edit"_s);
         QTRY_VERIFY(engineDialog(u"promotionForm"_s));
         QVERIFY(inEngineDialog<ChoiceChip>(u"promotionForm"_s, u"promoRoom_1"_s)->chosen());
         QVERIFY(inEngineDialog<ChoiceChip>(u"promotionForm"_s, u"promoRoom_2"_s)->chosen());
@@ -379,7 +402,8 @@ private Q_SLOTS:
         desk.server.on("PATCH", kPromotionsPath + u"/1"_s, Reply::ok());
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã lưu khuyến mãi."_s);
-        const json::value body = *desk.server.requestsTo("PATCH", kPromotionsPath + u"/1"_s).first().json;
+        const json::value body =
+            *desk.server.requestsTo("PATCH", kPromotionsPath + u"/1"_s).first().json;
         QCOMPARE(body.at("promo_type"), json::value("earlybird"));
         QCOMPARE(body.at("discount_percent"), json::value(15.0));
         QCOMPARE(body.at("booking_date_from"), json::value(""));
@@ -436,14 +460,17 @@ private Q_SLOTS:
         // their stored values, even one outside the entries; the used count is never sent.
         QTRY_VERIFY(!desk.tab->busy());
         auto *codes = desk.find<WebTable>(u"codesTable"_s);
-        pressButton(codes->cellWidget(1, 6)->findChild<QAbstractButton *>(u"promoEdit"_s), u"edit"_s);
+        pressButton(codes->cellWidget(1, 6)->findChild<QAbstractButton *>(u"promoEdit"_s),
+                    u"edit"_s);
         QTRY_VERIFY(engineDialog(u"promoCodeForm"_s));
-        QCOMPARE(inEngineDialog<QComboBox>(u"promoCodeForm"_s, u"codeKind"_s)->currentText(), u"Số tiền"_s);
+        QCOMPARE(inEngineDialog<QComboBox>(u"promoCodeForm"_s, u"codeKind"_s)->currentText(),
+                 u"Số tiền"_s);
         typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"200.000"_s);
         desk.server.on("PATCH", kCodesPath + u"/6"_s, Reply::ok());
         pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã lưu mã giảm giá."_s);
-        const json::value body = *desk.server.requestsTo("PATCH", kCodesPath + u"/6"_s).first().json;
+        const json::value body =
+            *desk.server.requestsTo("PATCH", kCodesPath + u"/6"_s).first().json;
         QCOMPARE(body.at("discount_type"), json::value("amount"));
         QCOMPARE(body.at("discount_value"), json::value(200000.0));
         QCOMPARE(body.at("applies_to"), json::value("gift"));
@@ -458,7 +485,8 @@ private Q_SLOTS:
     {
         EngineDesk engine;
         engine.server.on("GET", kPromotionsPath, Reply::ok(promotionsAnswer()));
-        engine.server.on("GET", kCodesPath, Reply::ok(json::object{{"promo_codes", codesAnswer()}}));
+        engine.server.on("GET", kCodesPath,
+                         Reply::ok(json::object{{"promo_codes", codesAnswer()}}));
         engine.open();
         engine.tab(u"promotions"_s);
         QTRY_VERIFY(engine.find(u"promotionsCard"_s));

@@ -35,7 +35,10 @@ struct EngineTabDesk {
         tab.reset(new Tab(repo, canManage));
         tab->resize(1200, 900);
         tab->show();
-        [&] { QTRY_VERIFY(find(u"errorText"_s) || tab->template findChildren<WebCard *>().size() >= 2); }();
+        [&] {
+            QTRY_VERIFY(find(u"errorText"_s) ||
+                        tab->template findChildren<WebCard *>().size() >= 2);
+        }();
         return tab.get();
     }
     template<typename T = QWidget>
@@ -67,7 +70,8 @@ struct EngineTabDesk {
 inline EngineDialog *engineDialog(const QString &name)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<EngineDialog *>(w); d && d->isVisible() && d->objectName() == name)
+        if (auto *d = qobject_cast<EngineDialog *>(w);
+            d && d->isVisible() && d->objectName() == name)
             return d;
     return nullptr;
 }

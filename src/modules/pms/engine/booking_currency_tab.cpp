@@ -207,23 +207,23 @@ QWidget *BookingCurrencyTab::_settingsCard()
         for (const auto &e : *names)
             languages.append({toQString(e.key()), asStr(e.value())});
     // Without the permission a choice changes nothing: the drop-down shows the stored value.
-    auto *currency = formDropdown<QString>(
-        _defaultCurrency, currencies, [this](std::optional<QString> v) {
+    auto *currency =
+        formDropdown<QString>(_defaultCurrency, currencies, [this](std::optional<QString> v) {
             if (_canManage && v)
                 _defaultCurrency = *v;
         });
     currency->setObjectName(u"defaultCurrency"_s);
     currency->setEnabled(_canManage);
-    auto *language = formDropdown<QString>(_defaultLanguage, languages,
-                                           [this](std::optional<QString> v) {
-                                               if (_canManage && v)
-                                                   _defaultLanguage = *v;
-                                           });
+    auto *language =
+        formDropdown<QString>(_defaultLanguage, languages, [this](std::optional<QString> v) {
+            if (_canManage && v)
+                _defaultLanguage = *v;
+        });
     language->setObjectName(u"defaultLanguage"_s);
     language->setEnabled(_canManage);
-    column->addWidget(formRow(
-        {formField(currencyText("tien_te_mac_dinh", "Tiền tệ mặc định"), currency),
-         formField(currencyText("ngon_ngu_mac_dinh", "Ngôn ngữ mặc định"), language)}));
+    column->addWidget(
+        formRow({formField(currencyText("tien_te_mac_dinh", "Tiền tệ mặc định"), currency),
+                 formField(currencyText("ngon_ngu_mac_dinh", "Ngôn ngữ mặc định"), language)}));
 
     auto chips = [this](const QList<std::pair<QString, QString>> &entries, QStringList *set,
                         const QString &prefix) {
@@ -290,9 +290,9 @@ QWidget *BookingCurrencyTab::_ratesCard()
         "đặt món vẫn lưu theo tiền tệ gốc.",
         {{u"base"_s, toJson(base)}})));
     if (_rateTexts.isEmpty()) {
-        auto *hint = currencyNote(currencyText(
-            "chua_co_tien_te_dich",
-            "Chọn thêm tiền tệ hỗ trợ (ngoài tiền tệ gốc) rồi lưu để nhập tỷ giá."));
+        auto *hint = currencyNote(
+            currencyText("chua_co_tien_te_dich",
+                         "Chọn thêm tiền tệ hỗ trợ (ngoài tiền tệ gốc) rồi lưu để nhập tỷ giá."));
         hint->setObjectName(u"ratesEmptyHint"_s);
         column->addWidget(hint);
     } else {
@@ -335,8 +335,8 @@ QWidget *BookingCurrencyTab::_ratesCard()
     }
     QList<QWidget *> actions;
     if (_canManage) {
-        auto *save = new WebButton(currencyText("luu_ty_gia", "Lưu tỷ giá"), [this] { _saveRates(); },
-                                   {.icon = Glyph::floppyDisk});
+        auto *save = new WebButton(currencyText("luu_ty_gia", "Lưu tỷ giá"),
+                                   [this] { _saveRates(); }, {.icon = Glyph::floppyDisk});
         save->setObjectName(u"ratesSave"_s);
         save->setAccessibleName(save->label());
         auto *fetch = new WebButton(currencyText("lay_ty_gia_qua_api", "Lấy tỷ giá qua API"),
@@ -348,12 +348,12 @@ QWidget *BookingCurrencyTab::_ratesCard()
         _fetchButton = fetch;
         actions << save << fetch;
     }
-    auto *card = new WebCard(body, {.title = currencyText("ty_gia_quy_doi",
-                                                          "Tỷ giá quy đổi hiển thị (gốc = {base})",
-                                                          {{u"base"_s, toJson(base)}}),
-                                    .icon = EngineGlyph::chartPie,
-                                    .accent = AppColor::info,
-                                    .actions = actions});
+    auto *card = new WebCard(
+        body, {.title = currencyText("ty_gia_quy_doi", "Tỷ giá quy đổi hiển thị (gốc = {base})",
+                                     {{u"base"_s, toJson(base)}}),
+               .icon = EngineGlyph::chartPie,
+               .accent = AppColor::info,
+               .actions = actions});
     card->setObjectName(u"currencyRatesCard"_s);
     return card;
 }

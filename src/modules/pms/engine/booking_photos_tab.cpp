@@ -2,9 +2,9 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/icons.h"
 #include "core/file_pick.h"
 #include "core/flow_layout.h"
+#include "core/icons.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/remote_image.h"

@@ -106,9 +106,9 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
         for (CodeText i : {kMinNights, kMaxUses})
             edits[i]->setInputMethodHints(Qt::ImhDigitsOnly);
 
-        body->addWidget(formRow(
-            {formField(promoText("ma", "Mã"), edits[kCode], {.required = true}),
-             formField(promoText("ten_ma", "Tên mã"), edits[kName], {.required = true})}));
+        body->addWidget(
+            formRow({formField(promoText("ma", "Mã"), edits[kCode], {.required = true}),
+                     formField(promoText("ten_ma", "Tên mã"), edits[kName], {.required = true})}));
         auto *kind = formDropdown<QString>(
             input->discountType,
             codeOptions({{u"percent"_s, u"%"_s}, {u"amount"_s, promoText("so_tien", "Số tiền")}},
@@ -123,10 +123,10 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
                         input->appliesTo),
             [input](std::optional<QString> v) { input->appliesTo = v.value_or(u"both"_s); });
         applies->setObjectName(u"codeAppliesTo"_s);
-        body->addWidget(formRow(
-            {formField(promoText("kieu_giam", "Kiểu giảm"), kind),
-             formField(promoText("gia_tri_giam", "Giá trị giảm"), edits[kValue], {.required = true}),
-             formField(promoText("ap_dung_cho", "Áp dụng cho"), applies)}));
+        body->addWidget(formRow({formField(promoText("kieu_giam", "Kiểu giảm"), kind),
+                                 formField(promoText("gia_tri_giam", "Giá trị giảm"), edits[kValue],
+                                           {.required = true}),
+                                 formField(promoText("ap_dung_cho", "Áp dụng cho"), applies)}));
         body->addWidget(formRow(
             {formField(promoText("so_dem_toi_thieu", "Số đêm tối thiểu"), edits[kMinNights]),
              formField(promoText("gia_tri_don_toi_thieu", "Giá trị đơn tối thiểu"),
@@ -208,7 +208,9 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
                              {"max_uses", promoWhole(texts[kMaxUses]).value_or(0)},
                              {"is_active", input->active}};
         const std::optional<qint64> target = editing ? std::optional(id) : std::nullopt;
-        const Write write = [this, target, request] { return _repo->savePromoCode(target, request); };
+        const Write write = [this, target, request] {
+            return _repo->savePromoCode(target, request);
+        };
         const QString success = editing ? promoText("da_luu_ma", "Đã lưu mã giảm giá.")
                                         : promoText("da_them_ma", "Đã thêm mã giảm giá.");
         if (co_await _run(write, success) || alive.expired())

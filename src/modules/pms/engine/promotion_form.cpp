@@ -32,7 +32,7 @@ struct PromoFormInput {
     QString type;
     QString name;
     QString percent;
-    std::array<QString, 4> dates; // booking from, to; stay from, to
+    std::array<QString, 4> dates;   // booking from, to; stay from, to
     std::array<QString, 3> numbers; // lead days, last days, minimum nights
     bool active = true;
     std::shared_ptr<QList<qint64>> rooms = std::make_shared<QList<qint64>>();
@@ -211,8 +211,8 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         body->addWidget(formRow(
             {formField(promoText("ten_khuyen_mai", "Tên khuyến mãi"), name, {.required = true}),
-             formField(promoText("phan_tram_giam", "Phần trăm giảm"), promoWithUnit(percent, u"%"_s),
-                       {.required = true})},
+             formField(promoText("phan_tram_giam", "Phần trăm giảm"),
+                       promoWithUnit(percent, u"%"_s), {.required = true})},
             {7, 3}));
         percent->setAccessibleName(promoText("phan_tram_giam", "Phần trăm giảm"));
         auto activeRow = std::make_shared<QPointer<CheckRow>>();
@@ -240,15 +240,15 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         };
         body->addWidget(promoFormDivider());
         body->addWidget(promoFormHeading(promoText("khoang_ngay_dat", "Khoảng ngày đặt")));
-        body->addWidget(promoFormHint(promoText(
-            "khoang_ngay_dat_help",
-            "Đặt ngày phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
+        body->addWidget(promoFormHint(
+            promoText("khoang_ngay_dat_help",
+                      "Đặt ngày phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
         body->addWidget(dateRow(0));
         body->addWidget(promoFormDivider());
         body->addWidget(promoFormHeading(promoText("khoang_ngay_luu_tru", "Khoảng ngày lưu trú")));
-        body->addWidget(promoFormHint(promoText(
-            "khoang_ngay_luu_tru_help",
-            "Ngày lưu trú phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
+        body->addWidget(promoFormHint(
+            promoText("khoang_ngay_luu_tru_help",
+                      "Ngày lưu trú phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
         body->addWidget(dateRow(2));
 
         std::array<QPointer<QLineEdit>, 3> numbers;
@@ -273,11 +273,14 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         }
 
         body->addWidget(promoFormDivider());
-        body->addWidget(promoFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
+        body->addWidget(
+            promoFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
         body->addWidget(promoIdChips(_roomTypes(), input->rooms, u"promoRoom_"_s));
-        body->addWidget(promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
+        body->addWidget(
+            promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
         if (!_ratePlans().isEmpty()) {
-            body->addWidget(promoFormHeading(promoText("ap_dung_cho_rate_plan", "Áp dụng cho rate plan")));
+            body->addWidget(
+                promoFormHeading(promoText("ap_dung_cho_rate_plan", "Áp dụng cho rate plan")));
             body->addWidget(promoIdChips(_ratePlans(), input->plans, u"promoPlan_"_s));
             body->addWidget(
                 promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
@@ -324,22 +327,23 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         if (result != QDialog::Accepted || alive.expired())
             co_return;
 
-        json::object request{
-            {"promo_type", toJson(input->type)},
-            {"name", toJson(input->name.trimmed())},
-            {"discount_percent", promoDecimal(input->percent).value_or(0)},
-            {"booking_date_from", toJson(input->dates[0])},
-            {"booking_date_to", toJson(input->dates[1])},
-            {"stay_date_from", toJson(input->dates[2])},
-            {"stay_date_to", toJson(input->dates[3])},
-            {"lead_days", promoWhole(input->numbers[0]).value_or(0)},
-            {"last_days", promoWhole(input->numbers[1]).value_or(0)},
-            {"min_nights", promoWhole(input->numbers[2]).value_or(0)},
-            {"room_type_ids", idArray(*input->rooms)},
-            {"rate_plan_ids", idArray(*input->plans)},
-            {"is_active", input->active}};
+        json::object request{{"promo_type", toJson(input->type)},
+                             {"name", toJson(input->name.trimmed())},
+                             {"discount_percent", promoDecimal(input->percent).value_or(0)},
+                             {"booking_date_from", toJson(input->dates[0])},
+                             {"booking_date_to", toJson(input->dates[1])},
+                             {"stay_date_from", toJson(input->dates[2])},
+                             {"stay_date_to", toJson(input->dates[3])},
+                             {"lead_days", promoWhole(input->numbers[0]).value_or(0)},
+                             {"last_days", promoWhole(input->numbers[1]).value_or(0)},
+                             {"min_nights", promoWhole(input->numbers[2]).value_or(0)},
+                             {"room_type_ids", idArray(*input->rooms)},
+                             {"rate_plan_ids", idArray(*input->plans)},
+                             {"is_active", input->active}};
         const std::optional<qint64> target = editing ? std::optional(id) : std::nullopt;
-        const Write write = [this, target, request] { return _repo->savePromotion(target, request); };
+        const Write write = [this, target, request] {
+            return _repo->savePromotion(target, request);
+        };
         const QString success = editing ? promoText("da_luu_khuyen_mai", "Đã lưu khuyến mãi.")
                                         : promoText("da_them_khuyen_mai", "Đã thêm khuyến mãi.");
         if (co_await _run(write, success) || alive.expired())

@@ -119,10 +119,10 @@ QLabel *promoBadge(const QString &text, const QColor &background, bool bold)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(u"QLabel { background: %1; color: white; font-size: 11.5px; %2"
-                         "padding: 2px 8px; border-radius: 9px; }"_s.arg(
-                             background.name(QColor::HexArgb),
-                             bold ? u"font-weight: bold; "_s : QString()));
+    label->setStyleSheet(
+        u"QLabel { background: %1; color: white; font-size: 11.5px; %2"
+        "padding: 2px 8px; border-radius: 9px; }"_s.arg(
+            background.name(QColor::HexArgb), bold ? u"font-weight: bold; "_s : QString()));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
@@ -198,11 +198,10 @@ bool PromoDateField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _edit) {
         const bool click = event->type() == QEvent::MouseButtonRelease;
-        const bool key =
-            event->type() == QEvent::KeyPress &&
-            (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space ||
-             static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
-             static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        const bool key = event->type() == QEvent::KeyPress &&
+                         (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space ||
+                          static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+                          static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
         if (click || key) {
             _pick();
             return true;

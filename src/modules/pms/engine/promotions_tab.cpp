@@ -216,9 +216,9 @@ QWidget *PromotionsTab::_typeBadge(const QString &type) const
 QWidget *PromotionsTab::_statusBadge(const json::value &active) const
 {
     const bool on = promoFlag(active);
-    auto *badge = promoBadge(on ? promoText("dang_ap_dung", "Đang áp dụng")
-                                : promoText("tam_tat", "Tạm tắt"),
-                             on ? argb(0xFF28A745) : kPromoGrey);
+    auto *badge =
+        promoBadge(on ? promoText("dang_ap_dung", "Đang áp dụng") : promoText("tam_tat", "Tạm tắt"),
+                   on ? argb(0xFF28A745) : kPromoGrey);
     badge->setObjectName(u"promoStatusBadge"_s);
     return badge;
 }
@@ -271,9 +271,9 @@ QWidget *PromotionsTab::_promotionsCard()
         const json::object cfg = _typeCfg(type);
         WebCell actions;
         if (_canManage)
-            actions = WebCell::widget(_rowButtons(
-                [this, p] { _start(_promoForm(p)); }, [this, p] { _start(_deletePromo(p)); },
-                asStr(member(p, "name"))));
+            actions = WebCell::widget(_rowButtons([this, p] { _start(_promoForm(p)); },
+                                                  [this, p] { _start(_deletePromo(p)); },
+                                                  asStr(member(p, "name"))));
         rows.append(
             {WebCell::plain(asStr(member(p, "name")), {}, QFont::Bold),
              promoWidgetCell(_typeBadge(type)),
@@ -291,7 +291,8 @@ QWidget *PromotionsTab::_promotionsCard()
          {promoText("col_ngay_dat", "Ngày đặt"), 2},
          {promoText("col_ngay_luu_tru", "Ngày lưu trú"), 2},
          {promoText("col_dieu_kien", "Điều kiện"), 2},
-         {promoText("col_trang_thai", "Trạng thái"), 1},
+         // Two shares, so "Đang áp dụng" is never cut.
+         {promoText("col_trang_thai", "Trạng thái"), 2},
          {QString(), 1}},
         std::move(rows), {.emptyText = promoText("chua_co_khuyen_mai", "Chưa có khuyến mãi nào.")});
     table->setObjectName(u"promotionsTable"_s);
@@ -337,9 +338,8 @@ QWidget *PromotionsTab::_codesCard()
         codeRow->addStretch(1);
         const qint64 used = asInt(member(c, "used_count")).value_or(0);
         const qint64 maxUses = asInt(member(c, "max_uses")).value_or(0);
-        const QString uses =
-            maxUses >= 1 ? QString::number(used) + u'/' + QString::number(maxUses)
-                         : QString::number(used);
+        const QString uses = maxUses >= 1 ? QString::number(used) + u'/' + QString::number(maxUses)
+                                          : QString::number(used);
         const bool percent = asStr(member(c, "discount_type")) == u"percent";
         WebCell actions;
         if (_canManage && !shared)
@@ -356,7 +356,8 @@ QWidget *PromotionsTab::_codesCard()
                                 {promoText("col_giam", "Giảm giá"), 2},
                                 {promoText("col_hieu_luc", "Hiệu lực"), 2},
                                 {promoText("col_luot_dung", "Lượt dùng"), 1},
-                                {promoText("col_trang_thai", "Trạng thái"), 1},
+                                // Two shares, so "Đang áp dụng" is never cut.
+                                {promoText("col_trang_thai", "Trạng thái"), 2},
                                 {QString(), 1}},
                                std::move(rows),
                                {.emptyText = promoText("chua_co_ma", "Chưa có mã giảm giá nào.")});
