@@ -240,6 +240,7 @@ private Q_SLOTS:
     void tabsKeepEditsAndHostedTabsAreMadeOnShow()
     {
         EngineDesk desk;
+        desk.server.on("GET", kEnginePath + u"/photos"_s, Reply::ok(json::object{}));
         desk.open();
         desk.type(u"field_zalo_oa_id"_s, u"0905"_s);
         desk.tick(u"flag_pp_wifi_free"_s);

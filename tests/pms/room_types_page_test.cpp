@@ -425,6 +425,7 @@ void RoomTypesPageTest::contentPageOpens()
 {
     RoomsWindow w;
     QTRY_VERIFY(w.loaded());
+    w.server.on("GET", u"/api/v1/pms/room-types/1/content"_s, Reply::ok(json::object{}));
     w.click(u"typeContentButton_1"_s);
     QTRY_VERIFY(w.find(u"roomTypeContentPage"_s) ||
                 w.top()->objectName() == u"roomTypeContentPage");

@@ -1,28 +1,88 @@
 #pragma once
 
 // The photos and amenities page of one room type, pushed as a full-window page from the room
-// types page: its bar titled "Nội dung: {name}" and the two tabs "Ảnh" and "Tiện nghi". It
-// never closes with true, so its opener reloads nothing after it.
+// types page: its bar titled "Nội dung: {name}" and the two tabs "Ảnh" and "Tiện nghi". Images
+// are added by upload, by address or from the booking engine's gallery; each image change
+// reloads the content, keeping amenity ticks that are not saved yet. It never closes with
+// true, so its opener reloads nothing after it.
 
+#include "core/async.h"
 #include "core/file_pick.h"
 #include "tenant/module_context.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class PmsRepository;
+class QLabel;
+class QTabWidget;
+class QVBoxLayout;
+class WebButton;
 
 class RoomTypeContentPage : public QWidget {
     Q_OBJECT
 public:
+    // `pick` defaults to pickLocalFile.
     RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx, qint64 roomTypeId, QString name,
                         PickFileFunction pick, QWidget *parent = nullptr);
+    ~RoomTypeContentPage() override;
 
     qint64 roomTypeId() const { return _roomTypeId; }
+    const QStringList &selectedAmenities() const { return _selected; }
+    bool saving() const { return _saving; }
 
 private:
+    using Write = std::function<QCoro::Task<boost::json::value>()>;
+
+    QCoro::Task<> _load();
+    // Runs one change; a success reloads when `reload` (not awaited). True on success.
+    QCoro::Task<bool> _run(Write action, bool reload = true);
+    void _start(QCoro::Task<> task);
+    void _render();
+    QWidget *_imagesTab();
+    QWidget *_imageCard(const boost::json::object &image);
+    QWidget *_amenitiesTab();
+    void _tick(const QString &key, bool on);
+    QList<boost::json::object> _images() const;
+    bool _canManage() const;
+
+    QCoro::Task<> _makeMain(boost::json::object image);
+    QCoro::Task<> _deleteImage(boost::json::object image);
+    QCoro::Task<> _saveAmenities();
+
+    // Adding images (room_type_content_add.cpp).
+    QCoro::Task<> _uploadImage();
+    QCoro::Task<> _addByUrl();
+    QCoro::Task<> _pickFromGallery();
+
+    PageLifetime _life;
     PmsRepository &_repo;
     ModuleContext _ctx;
     qint64 _roomTypeId;
+    QString _name;
     PickFileFunction _pick;
+
+    std::optional<boost::json::object> _data;
+    std::optional<QString> _error;
+    QStringList _selected;
+    bool _saving = false;
+    // Ticks changed since they were loaded or saved: a reload after an image change keeps them.
+    bool _ticksChanged = false;
+
+    QTabWidget *_tabs = nullptr;
+    QVBoxLayout *_imagesLayout = nullptr;
+    QVBoxLayout *_amenitiesLayout = nullptr;
+    QLabel *_message = nullptr;
+    QWidget *_spinner = nullptr;
+    QPointer<QWidget> _imagesBody;
+    QPointer<QWidget> _amenitiesBody;
+    QPointer<WebButton> _saveButton;
 };

@@ -1,0 +1,409 @@
+#include "modules/pms/engine/booking_currency_tab.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/choice_chip.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "modules/pms/engine/booking_photos_parts.h"
+#include "modules/pms/engine/engine_glyphs.h"
+#include "modules/pms/engine/promotions_parts.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCurrencyRateWidth = 250;
+
+QString currencyText(const char *key, const char *fallback, const TParams &params = {})
+{
+    return t(u"admin.app.booking_currency."_s + QString::fromLatin1(key),
+             QString::fromUtf8(fallback), params);
+}
+
+QStringList currencyCodes(const json::value &v)
+{
+    QStringList out;
+    if (const auto *list = v.if_array())
+        for (const json::value &e : *list)
+            out << asStr(e);
+    return out;
+}
+
+QLabel *currencyNote(const QString &text, bool small = false)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(small ? u"color: #6C757D; font-size: 12px;"_s : u"color: #6C757D;"_s);
+    return label;
+}
+
+QLabel *currencyHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(14, QFont::Bold));
+    return label;
+}
+
+// A rate as typed: blanks at the ends dropped and "," read as the decimal point.
+std::optional<double> currencyRate(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    return promoDecimal(t);
+}
+
+} // namespace
+
+BookingCurrencyTab::BookingCurrencyTab(PmsRepository &repo, bool canManage, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _canManage(canManage)
+{
+    setObjectName(u"bookingCurrencyTab"_s);
+    _bodyLayout = new QVBoxLayout(this);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _render();
+    _start(_load());
+}
+
+BookingCurrencyTab::~BookingCurrencyTab()
+{
+    _life.end();
+}
+
+void BookingCurrencyTab::_start(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+}
+
+QCoro::Task<> BookingCurrencyTab::_load()
+{
+    auto alive = _life.watch();
+    try {
+        json::object answer = co_await _repo->bookingCurrency();
+        if (alive.expired())
+            co_return;
+        _fill(std::move(answer), Fill::All);
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+    }
+    _render();
+}
+
+void BookingCurrencyTab::_fill(json::object answer, Fill what)
+{
+    if (what == Fill::All) {
+        _defaultCurrency = asStr(member(answer, "default_currency"));
+        _defaultLanguage = asStr(member(answer, "default_language"));
+        _supportedCurrencies = currencyCodes(member(answer, "supported_currencies"));
+        _supportedLanguages = currencyCodes(member(answer, "supported_languages"));
+    }
+    const QString base = asStr(member(answer, "default_currency"));
+    const json::object rates = photoMap(member(answer, "rates"));
+    _rateTexts.clear();
+    for (const QString &code : currencyCodes(member(answer, "supported_currencies")))
+        if (code != base)
+            _rateTexts.append({code, asStr(member(rates, code.toStdString()))});
+    _data = std::move(answer);
+    _error.reset();
+}
+
+QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText, Fill what)
+{
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) {
+        _busy = on;
+        _refreshBusy();
+    });
+    json::object answer;
+    try {
+        QCoro::Task<json::object> task = action();
+        answer = co_await std::move(task);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    // A write that ends after the tab closed shows nothing.
+    if (alive.expired())
+        co_return;
+    // The typed rates of a settings save are rebuilt from the answer; a rates write keeps the
+    // settings card's unsaved choices.
+    _fill(std::move(answer), what);
+    _render();
+    showSnack(this, doneText);
+}
+
+void BookingCurrencyTab::_refreshBusy()
+{
+    const bool hasRates = !_rateFields.isEmpty();
+    const bool api = _data && member(*_data, "rates_api_available").is_bool() &&
+                     member(*_data, "rates_api_available").as_bool();
+    if (_saveButton)
+        _saveButton->setBusy(_busy, commonText("dang_luu", "Đang lưu..."));
+    if (_saveRatesButton) {
+        _saveRatesButton->setBusy(_busy);
+        _saveRatesButton->setEnabled(!_busy && hasRates);
+    }
+    if (_fetchButton) {
+        _fetchButton->setBusy(_busy);
+        _fetchButton->setEnabled(!_busy && hasRates && api);
+    }
+}
+
+void BookingCurrencyTab::_render()
+{
+    if (_body)
+        photoDiscard(_body);
+    _rateFields.clear();
+    if (_error) {
+        _body = errorText(*_error);
+    } else if (!_data) {
+        _body = loadingSpinnerRow(40);
+    } else {
+        _body = new QWidget;
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        column->addWidget(_settingsCard());
+        column->addWidget(_ratesCard());
+    }
+    _bodyLayout->addWidget(_body);
+    _body->show();
+    _refreshBusy();
+}
+
+QWidget *BookingCurrencyTab::_settingsCard()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const QStringList all = currencyCodes(member(*_data, "all_currencies"));
+    QList<std::pair<QString, QString>> currencies;
+    for (const QString &c : all)
+        currencies.append({c, c});
+    QList<std::pair<QString, QString>> languages;
+    if (const auto *names = member(*_data, "all_languages").if_object())
+        for (const auto &e : *names)
+            languages.append({toQString(e.key()), asStr(e.value())});
+    // Without the permission a choice changes nothing: the drop-down shows the stored value.
+    auto *currency =
+        formDropdown<QString>(_defaultCurrency, currencies, [this](std::optional<QString> v) {
+            if (_canManage && v)
+                _defaultCurrency = *v;
+        });
+    currency->setObjectName(u"defaultCurrency"_s);
+    currency->setEnabled(_canManage);
+    auto *language =
+        formDropdown<QString>(_defaultLanguage, languages, [this](std::optional<QString> v) {
+            if (_canManage && v)
+                _defaultLanguage = *v;
+        });
+    language->setObjectName(u"defaultLanguage"_s);
+    language->setEnabled(_canManage);
+    column->addWidget(
+        formRow({formField(currencyText("tien_te_mac_dinh", "Tiền tệ mặc định"), currency),
+                 formField(currencyText("ngon_ngu_mac_dinh", "Ngôn ngữ mặc định"), language)}));
+
+    auto chips = [this](const QList<std::pair<QString, QString>> &entries, QStringList *set,
+                        const QString &prefix) {
+        auto *holder = new QWidget;
+        auto *flow = new FlowLayout(6, 4, holder);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const auto &[code, label] : entries) {
+            auto chip = std::make_shared<QPointer<ChoiceChip>>();
+            std::function<void()> toggle;
+            if (_canManage)
+                toggle = [set, code, chip] {
+                    if (set->contains(code))
+                        set->removeAll(code);
+                    else
+                        set->append(code);
+                    if (*chip)
+                        (*chip)->setChosen(set->contains(code));
+                };
+            *chip = new ChoiceChip(label, set->contains(code), toggle);
+            (*chip)->setObjectName(prefix + code);
+            (*chip)->setEnabled(_canManage);
+            flow->addWidget(*chip);
+        }
+        return holder;
+    };
+    column->addWidget(currencyHeading(currencyText("tien_te_ho_tro", "Tiền tệ hỗ trợ")));
+    column->addWidget(chips(currencies, &_supportedCurrencies, u"currencyChip_"_s));
+    column->addWidget(currencyHeading(currencyText("ngon_ngu_ho_tro", "Ngôn ngữ hỗ trợ")));
+    column->addWidget(chips(languages, &_supportedLanguages, u"languageChip_"_s));
+    column->addWidget(currencyNote(
+        currencyText("ngon_ngu_mac_dinh_luon_co",
+                     "Ngôn ngữ mặc định luôn được bật. Chưa chọn ngôn ngữ nào thì dùng Tiếng Việt "
+                     "+ English."),
+        true));
+    QList<QWidget *> actions;
+    if (_canManage) {
+        auto *save = new WebButton(commonText("luu", "Lưu"), [this] { _save(); },
+                                   {.icon = Glyph::floppyDisk, .color = AppColor::success});
+        save->setObjectName(u"currencySave"_s);
+        save->setAccessibleName(save->label());
+        _saveButton = save;
+        actions << save;
+    }
+    auto *card = new WebCard(
+        body, {.title = currencyText("tien_te_ngon_ngu", "Tiền tệ & ngôn ngữ (trang công khai)"),
+               .icon = EngineGlyph::globe,
+               .actions = actions});
+    card->setObjectName(u"currencySettingsCard"_s);
+    return card;
+}
+
+QWidget *BookingCurrencyTab::_ratesCard()
+{
+    const QString base = asStr(member(*_data, "default_currency"));
+    const bool api = member(*_data, "rates_api_available").is_bool() &&
+                     member(*_data, "rates_api_available").as_bool();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(currencyNote(currencyText(
+        "ty_gia_mo_ta",
+        "1 {base} = ? tiền tệ đích. Giá hiển thị cho khách quy đổi theo tỷ giá này; đặt phòng / "
+        "đặt món vẫn lưu theo tiền tệ gốc.",
+        {{u"base"_s, toJson(base)}})));
+    if (_rateTexts.isEmpty()) {
+        auto *hint = currencyNote(
+            currencyText("chua_co_tien_te_dich",
+                         "Chọn thêm tiền tệ hỗ trợ (ngoài tiền tệ gốc) rồi lưu để nhập tỷ giá."));
+        hint->setObjectName(u"ratesEmptyHint"_s);
+        column->addWidget(hint);
+    } else {
+        auto *holder = new QWidget;
+        auto *flow = new FlowLayout(12, 8, holder);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const auto &[code, text] : _rateTexts) {
+            auto *item = new QWidget;
+            item->setFixedWidth(kCurrencyRateWidth);
+            auto *row = new QHBoxLayout(item);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(6);
+            auto *prefix = new QLabel(u"1 "_s + base + u" ="_s);
+            prefix->setTextFormat(Qt::PlainText);
+            row->addWidget(prefix);
+            auto *edit = new QLineEdit(text);
+            edit->setObjectName(u"rate_"_s + code);
+            edit->setAccessibleName(u"1 "_s + base + u" = "_s + code);
+            edit->setReadOnly(!_canManage);
+            edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(u"[0-9.,eE-]*"_s), edit));
+            edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            row->addWidget(edit, 1);
+            auto *unit = new QLabel(code);
+            unit->setTextFormat(Qt::PlainText);
+            unit->setFont(kitFont(14, QFont::Bold));
+            row->addWidget(unit);
+            _rateFields.append({code, edit});
+            flow->addWidget(item);
+        }
+        column->addWidget(holder);
+    }
+    if (_canManage && !api) {
+        auto *note = currencyNote(
+            currencyText("chua_co_api_key", "Lấy qua API cần quản trị nền tảng cấu hình API key tỷ "
+                                            "giá (Superadmin → Cài đặt → Tỷ giá)."),
+            true);
+        note->setObjectName(u"ratesApiNote"_s);
+        column->addWidget(note);
+    }
+    QList<QWidget *> actions;
+    if (_canManage) {
+        auto *save = new WebButton(currencyText("luu_ty_gia", "Lưu tỷ giá"),
+                                   [this] { _saveRates(); }, {.icon = Glyph::floppyDisk});
+        save->setObjectName(u"ratesSave"_s);
+        save->setAccessibleName(save->label());
+        auto *fetch = new WebButton(currencyText("lay_ty_gia_qua_api", "Lấy tỷ giá qua API"),
+                                    [this] { _start(_fetchRates()); },
+                                    {.icon = Glyph::rotate, .outlined = true});
+        fetch->setObjectName(u"ratesFetch"_s);
+        fetch->setAccessibleName(fetch->label());
+        _saveRatesButton = save;
+        _fetchButton = fetch;
+        actions << save << fetch;
+    }
+    auto *card = new WebCard(
+        body, {.title = currencyText("ty_gia_quy_doi", "Tỷ giá quy đổi hiển thị (gốc = {base})",
+                                     {{u"base"_s, toJson(base)}}),
+               .icon = EngineGlyph::chartPie,
+               .accent = AppColor::info,
+               .actions = actions});
+    card->setObjectName(u"currencyRatesCard"_s);
+    return card;
+}
+
+void BookingCurrencyTab::_save()
+{
+    json::object body{{"default_currency", toJson(_defaultCurrency)},
+                      {"supported_currencies", json::array()},
+                      {"default_language", toJson(_defaultLanguage)},
+                      {"supported_languages", json::array()}};
+    for (const QString &c : std::as_const(_supportedCurrencies))
+        body["supported_currencies"].as_array().push_back(toJson(c));
+    for (const QString &l : std::as_const(_supportedLanguages))
+        body["supported_languages"].as_array().push_back(toJson(l));
+    const Write write = [this, body] { return _repo->saveBookingCurrency(body); };
+    _start(_run(write, currencyText("da_luu_cau_hinh", "Đã lưu cấu hình tiền tệ & ngôn ngữ."),
+                Fill::All));
+}
+
+void BookingCurrencyTab::_saveRates()
+{
+    json::object rates;
+    for (const auto &[code, edit] : std::as_const(_rateFields)) {
+        const QString text = edit ? edit->text().trimmed() : QString();
+        if (text.isEmpty())
+            continue;
+        const std::optional<double> rate = currencyRate(text);
+        if (!rate || *rate <= 0) {
+            showSnack(this,
+                      currencyText("ty_gia_phai_la_so", "Tỷ giá {cur} phải là số lớn hơn 0.",
+                                   {{u"cur"_s, toJson(code)}}),
+                      {.error = true});
+            return;
+        }
+        rates[code.toStdString()] = *rate;
+    }
+    const Write write = [this, rates] { return _repo->saveBookingRates(rates); };
+    _start(_run(write, currencyText("da_luu_ty_gia", "Đã lưu tỷ giá quy đổi."), Fill::Rates));
+}
+
+QCoro::Task<> BookingCurrencyTab::_fetchRates()
+{
+    auto alive = _life.watch();
+    const QString title = currencyText("lay_ty_gia_qua_api", "Lấy tỷ giá qua API");
+    const QString question = currencyText(
+        "lay_ty_gia_hoi", "Lấy tỷ giá mới nhất qua API và ghi đè các giá trị hiện tại?");
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
+        co_return;
+    const Write write = [this] { return _repo->fetchBookingRates(); };
+    const QString done = currencyText("da_lay_ty_gia", "Đã lấy tỷ giá mới nhất.");
+    co_await _run(write, done, Fill::Rates);
+}

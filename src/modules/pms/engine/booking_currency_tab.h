@@ -1,0 +1,74 @@
+#pragma once
+
+// The booking engine's languages and currencies tab: which currencies and languages the public
+// booking pages offer and their defaults (the settings card), and the exchange rates from the
+// base currency into the others, typed or fetched from the platform's rate service (the rates
+// card). Each write answers with the whole settings; a rates write refills only the rates, so
+// unsaved choices of the settings card stay.
+
+#include "core/async.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class PmsRepository;
+class QLineEdit;
+class QVBoxLayout;
+class WebButton;
+
+class BookingCurrencyTab : public QWidget {
+    Q_OBJECT
+public:
+    BookingCurrencyTab(PmsRepository &repo, bool canManage, QWidget *parent = nullptr);
+    ~BookingCurrencyTab() override;
+
+    bool busy() const { return _busy; }
+    const QString &defaultCurrency() const { return _defaultCurrency; }
+    const QStringList &supportedCurrencies() const { return _supportedCurrencies; }
+    const QStringList &supportedLanguages() const { return _supportedLanguages; }
+
+private:
+    using Write = std::function<QCoro::Task<boost::json::object>()>;
+    // What an answer refills: everything, or the rates only.
+    enum class Fill { All, Rates };
+
+    QCoro::Task<> _load();
+    void _fill(boost::json::object answer, Fill what);
+    QCoro::Task<> _run(Write action, QString doneText, Fill what);
+    void _start(QCoro::Task<> task);
+    void _render();
+    void _refreshBusy();
+    QWidget *_settingsCard();
+    QWidget *_ratesCard();
+    void _save();
+    void _saveRates();
+    QCoro::Task<> _fetchRates();
+
+    PageLifetime _life;
+    PmsRepository *_repo;
+    bool _canManage;
+
+    std::optional<boost::json::object> _data;
+    std::optional<QString> _error;
+    bool _busy = false;
+    QString _defaultCurrency = QStringLiteral("VND");
+    QString _defaultLanguage = QStringLiteral("vi");
+    QStringList _supportedCurrencies;
+    QStringList _supportedLanguages;
+    // The rate input of each offered currency but the base one, in order; their texts.
+    QList<std::pair<QString, QString>> _rateTexts;
+    QList<std::pair<QString, QPointer<QLineEdit>>> _rateFields;
+
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+    QPointer<WebButton> _saveButton;
+    QPointer<WebButton> _saveRatesButton;
+    QPointer<WebButton> _fetchButton;
+};

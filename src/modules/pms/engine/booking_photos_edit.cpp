@@ -1,0 +1,282 @@
+#include "modules/pms/engine/booking_photos_tab.h"
+
+#include "core/app_theme.h"
+#include "core/choice_chip.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/notices.h"
+#include "core/remote_image.h"
+#include "core/web_button.h"
+#include "modules/pms/engine/booking_photos_parts.h"
+#include "modules/pms/engine/check_row.h"
+#include "modules/pms/engine/engine_dialog.h"
+#include "modules/pms/pms_json_lists.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPhotoEditDelete = 2;
+constexpr int kPhotoCaptionLimit = 200;
+
+QLabel *photoEditHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(14, QFont::Bold));
+    return label;
+}
+
+void photoEditGap(QVBoxLayout *layout, int height)
+{
+    layout->addSpacing(height);
+}
+
+template<typename T>
+void photoToggle(QList<T> &set, const T &value)
+{
+    if (set.contains(value))
+        set.removeAll(value);
+    else
+        set.append(value);
+}
+
+QString photoTagLabel(const json::object &tag)
+{
+    return AppI18n::instance().locale() == u"vi" ? asStr(member(tag, "name_vi"))
+                                                 : asStr(member(tag, "name"));
+}
+
+} // namespace
+
+QWidget *BookingPhotosTab::_tagChips(std::shared_ptr<QList<QString>> set)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(u"tagChips"_s);
+    auto *flow = new FlowLayout(6, 4, holder);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const json::object &tag : _tags()) {
+        const QString key = asStr(member(tag, "key"));
+        auto chip = std::make_shared<QPointer<ChoiceChip>>();
+        *chip = new ChoiceChip(photoTagLabel(tag), set->contains(key), [set, key, chip] {
+            photoToggle(*set, key);
+            if (*chip)
+                (*chip)->setChosen(set->contains(key));
+        });
+        (*chip)->setObjectName(u"tagChip_"_s + key);
+        flow->addWidget(*chip);
+    }
+    return holder;
+}
+
+QWidget *BookingPhotosTab::_roomChips(std::shared_ptr<QList<qint64>> set)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(u"roomChips"_s);
+    auto *flow = new FlowLayout(6, 4, holder);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const json::object &room : _rooms()) {
+        const qint64 id = photoId(room);
+        auto chip = std::make_shared<QPointer<ChoiceChip>>();
+        *chip = new ChoiceChip(asStr(member(room, "name")), set->contains(id), [set, id, chip] {
+            photoToggle(*set, id);
+            if (*chip)
+                (*chip)->setChosen(set->contains(id));
+        });
+        (*chip)->setObjectName(u"roomChip_"_s + QString::number(id));
+        flow->addWidget(*chip);
+    }
+    return holder;
+}
+
+QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
+{
+    auto alive = _life.watch();
+    const qint64 id = photoId(photo);
+    QString caption = asStr(member(photo, "caption"));
+    auto tags = std::make_shared<QList<QString>>();
+    if (const auto *list = member(photo, "tags").if_array())
+        for (const json::value &v : *list)
+            if (!tags->contains(asStr(v)))
+                tags->append(asStr(v));
+    auto rooms = std::make_shared<QList<qint64>>();
+    if (const auto *list = member(photo, "room_type_ids").if_array())
+        for (const json::value &v : *list) {
+            const qint64 room = asInt(v).value_or(0);
+            if (!rooms->contains(room))
+                rooms->append(room);
+        }
+    auto flags = std::make_shared<std::array<bool, 4>>(
+        std::array<bool, 4>{photoFlag(photo, "is_main_gallery"), photoFlag(photo, "is_preferred"),
+                            photoFlag(photo, "is_logo"), photoFlag(photo, "is_cover")});
+    const QString fullUrl = fieldText(photo, "full_url");
+
+    // A save the server refuses opens the dialog again with what the user had done.
+    for (;;) {
+        auto *dialog =
+            new EngineDialog(u"photoEditDialog"_s, photoText("sua_anh", "Sửa ảnh"), 560, window());
+        QVBoxLayout *body = dialog->body();
+        auto *preview = new RemoteImage(fullUrl, RemoteImage::Fit::Contain, 4);
+        preview->setObjectName(u"editPreview"_s);
+        preview->setFixedHeight(160);
+        body->addWidget(preview);
+        photoEditGap(body, 12);
+        auto *captionEdit = new QLineEdit(caption);
+        captionEdit->setObjectName(u"photoCaption"_s);
+        captionEdit->setMaxLength(kPhotoCaptionLimit);
+        auto *counter = new QLabel;
+        counter->setObjectName(u"photoCaptionCounter"_s);
+        counter->setFont(kitFont(11));
+        counter->setAlignment(Qt::AlignRight);
+        auto count = [counter, captionEdit] {
+            counter->setText(QString::number(captionEdit->text().size()) + u'/' +
+                             QString::number(kPhotoCaptionLimit));
+        };
+        count();
+        QObject::connect(captionEdit, &QLineEdit::textChanged, counter, count);
+        body->addWidget(formField(photoText("chu_thich", "Chú thích"), captionEdit));
+        body->addWidget(counter);
+        photoEditGap(body, 6);
+        body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
+        photoEditGap(body, 6);
+        body->addWidget(_tagChips(tags));
+        photoEditGap(body, 12);
+        body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
+        photoEditGap(body, 6);
+        body->addWidget(_roomChips(rooms));
+        photoEditGap(body, 8);
+        const std::array<QString, 4> labels{
+            photoText("trong_thu_vien_chinh", "Hiện trong thư viện chính"),
+            photoText("anh_chinh", "Ảnh chính (chỉ một ảnh mỗi khách sạn)"), u"Logo"_s,
+            photoText("anh_bia", "Ảnh bìa")};
+        const std::array<QString, 4> names{u"flagMainGallery"_s, u"flagPreferred"_s, u"flagLogo"_s,
+                                           u"flagCover"_s};
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            auto row = std::make_shared<QPointer<CheckRow>>();
+            *row = new CheckRow((*flags)[i], labels[i], [flags, i, row](bool v) {
+                (*flags)[i] = v;
+                if (*row)
+                    (*row)->setValue(v);
+            });
+            (*row)->setObjectName(names[i]);
+            body->addWidget(*row);
+        }
+        dialog->addTextButton(commonText("xoa", "Xóa"), kPhotoEditDelete, AppColor::danger)
+            ->setObjectName(u"photoDelete"_s);
+        dialog->buttons()->addStretch(1);
+        dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
+            ->setObjectName(u"photoCancel"_s);
+        dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
+            ->setObjectName(u"photoSave"_s);
+        QPointer<QLineEdit> guard(captionEdit);
+        const int result = co_await openEngineDialog(dialog);
+        if (guard)
+            caption = guard->text();
+        if (alive.expired())
+            co_return;
+        const QString trimmed = caption.trimmed();
+        if (result == kPhotoEditDelete) {
+            const QString title = photoText("xoa_anh", "Xóa ảnh");
+            const QString question = photoText("xoa_anh_nay_hoi", "Xóa ảnh này?");
+            const bool yes = co_await confirmDialog(this, title, question);
+            if (!yes || alive.expired())
+                co_return;
+            const QString key = u"delete"_s;
+            const Write write = [this, id] {
+                return _repo->deleteBookingPhotos(QList<qint64>{id});
+            };
+            const QString success = photoText("da_xoa_anh", "Đã xóa ảnh.");
+            co_await _run(key, write, success);
+            co_return;
+        }
+        if (result != QDialog::Accepted)
+            co_return;
+        json::object request{{"caption", toJson(trimmed)},       {"tags", textArray(*tags)},
+                             {"room_type_ids", idArray(*rooms)}, {"is_main_gallery", (*flags)[0]},
+                             {"is_preferred", (*flags)[1]},      {"is_logo", (*flags)[2]},
+                             {"is_cover", (*flags)[3]}};
+        const QString key = u"save:"_s + QString::number(id);
+        const Write write = [this, id, request] { return _repo->updateBookingPhoto(id, request); };
+        const QString success = photoText("da_luu_anh", "Đã lưu ảnh.");
+        const bool saved = co_await _run(key, write, success);
+        if (saved || alive.expired())
+            co_return;
+    }
+}
+
+QCoro::Task<> BookingPhotosTab::_bulkDialog()
+{
+    auto alive = _life.watch();
+    auto tags = std::make_shared<QList<QString>>();
+    auto rooms = std::make_shared<QList<qint64>>();
+    // A refusal (nothing chosen, or the server's) opens the dialog again with the choices.
+    for (;;) {
+        const QString title = photoText("gan_the_phong", "Gán thẻ / loại phòng cho {count} ảnh",
+                                        {{u"count"_s, qint64(_selected.size())}});
+        auto *dialog = new EngineDialog(u"photoBulkDialog"_s, title, 520, window());
+        QVBoxLayout *body = dialog->body();
+        auto *note =
+            new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setStyleSheet(u"color: #6C757D;"_s);
+        body->addWidget(note);
+        photoEditGap(body, 10);
+        body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
+        photoEditGap(body, 6);
+        body->addWidget(_tagChips(tags));
+        photoEditGap(body, 12);
+        body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
+        photoEditGap(body, 6);
+        body->addWidget(_roomChips(rooms));
+        dialog->buttons()->addStretch(1);
+        dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
+            ->setObjectName(u"bulkCancel"_s);
+        dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
+            ->setObjectName(u"bulkSave"_s);
+        const int result = co_await openEngineDialog(dialog);
+        if (result != QDialog::Accepted || alive.expired())
+            co_return;
+        if (tags->isEmpty() && rooms->isEmpty()) {
+            showSnack(this, photoText("chua_chon_gi", "Chưa chọn thẻ hay loại phòng nào."),
+                      {.error = true});
+            continue;
+        }
+        const QString key = u"bulk"_s;
+        const Write write = [this, tags, rooms] {
+            return _repo->bulkBookingPhotos(_selected, *rooms, *tags);
+        };
+        const QString success = photoText("da_cap_nhat_anh", "Đã cập nhật các ảnh đã chọn.");
+        const bool saved = co_await _run(key, write, success);
+        if (saved || alive.expired())
+            co_return;
+    }
+}
+
+QCoro::Task<> BookingPhotosTab::_deleteSelected()
+{
+    auto alive = _life.watch();
+    const QList<qint64> ids = _selected;
+    const QString title = photoText("xoa_anh", "Xóa ảnh");
+    const QString question =
+        photoText("xoa_anh_hoi", "Xóa {count} ảnh đã chọn? Ảnh đang là logo / ảnh bìa cũng bị gỡ.",
+                  {{u"count"_s, qint64(ids.size())}});
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
+        co_return;
+    const QString key = u"delete"_s;
+    const Write write = [this, ids] { return _repo->deleteBookingPhotos(ids); };
+    const QString success = photoText("da_xoa_anh", "Đã xóa ảnh.");
+    const bool deleted = co_await _run(key, write, success);
+    if (deleted && !alive.expired()) {
+        _selected.clear();
+        _refreshSelection();
+    }
+}

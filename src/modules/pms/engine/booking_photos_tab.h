@@ -1,0 +1,106 @@
+#pragma once
+
+// The booking engine's photos tab: the hotel's gallery (upload, edit, select, bulk changes,
+// order), each room type's photos and the three branding images, all from one overview that
+// is loaded again after every change. Each write runs under a busy key; while one runs every
+// button of the tab but "Bỏ chọn" is disabled.
+
+#include "core/async.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class PhotoCard;
+class PmsRepository;
+class QProgressBar;
+class QVBoxLayout;
+
+class BookingPhotosTab : public QWidget {
+    Q_OBJECT
+public:
+    BookingPhotosTab(PmsRepository &repo, bool canManage, QWidget *parent = nullptr);
+    ~BookingPhotosTab() override;
+
+    const std::optional<QString> &busy() const { return _busy; }
+    const QList<qint64> &selected() const { return _selected; }
+    bool sorting() const { return _sorting; }
+    const QList<qint64> &order() const { return _order; }
+
+private:
+    using Write = std::function<QCoro::Task<boost::json::value>()>;
+
+    QCoro::Task<> _load();
+    QCoro::Task<bool> _run(QString busyKey, Write action, QString success);
+    void _setBusy(std::optional<QString> key);
+    void _refreshBusy();
+    void _render();
+    void _start(QCoro::Task<> task);
+
+    QList<boost::json::object> _photos() const;
+    QList<boost::json::object> _rooms() const;
+    QList<boost::json::object> _tags() const;
+
+    // Gallery (booking_photos_tab.cpp).
+    QWidget *_galleryCard();
+    void _refreshGalleryActions();
+    QWidget *_photoCard(const boost::json::object &photo);
+    void _toggleSelected(qint64 id, bool on);
+    void _refreshSelection();
+    QCoro::Task<> _uploadPhotos();
+
+    // Edit, selection and bulk changes (booking_photos_edit.cpp).
+    QCoro::Task<> _edit(boost::json::object photo);
+    QWidget *_tagChips(std::shared_ptr<QList<QString>> set);
+    QWidget *_roomChips(std::shared_ptr<QList<qint64>> set);
+    QCoro::Task<> _bulkDialog();
+    QCoro::Task<> _deleteSelected();
+
+    // Ordering (booking_photos_order.cpp).
+    void _startSort();
+    void _cancelSort();
+    QWidget *_sortList();
+    QCoro::Task<> _saveOrder();
+
+    // Room type photos and the gallery chooser (booking_photos_rooms.cpp).
+    QWidget *_roomsCard();
+    QCoro::Task<> _assignRoom(boost::json::object roomType);
+    QCoro::Task<> _addToRoom(std::shared_ptr<QList<boost::json::object>> working,
+                             std::function<void()> refill, QString title, QPointer<QWidget> over);
+    // The chosen ids in their order; none when cancelled. `over` is the window it opens over.
+    QCoro::Task<std::optional<QList<qint64>>> _choosePhotos(QList<qint64> initial, bool multiple,
+                                                            QString title, QWidget *over);
+
+    // Branding images (booking_photos_branding.cpp).
+    QWidget *_brandingCard();
+    QWidget *_brandTile(const QString &type, const QString &label,
+                        const boost::json::object &entry);
+    QCoro::Task<> _uploadBranding(QString type);
+    QCoro::Task<> _brandingFromGallery(QString type, QString label);
+    QCoro::Task<> _clearBranding(QString type, QString label);
+
+    PageLifetime _life;
+    PmsRepository *_repo;
+    bool _canManage;
+
+    std::optional<boost::json::object> _data;
+    std::optional<QString> _error;
+    std::optional<QString> _busy;
+    QList<qint64> _selected;
+    bool _sorting = false;
+    QList<qint64> _order;
+
+    QProgressBar *_progress = nullptr;
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+    QPointer<QWidget> _galleryActions;
+    QHash<qint64, QPointer<PhotoCard>> _cards;
+};

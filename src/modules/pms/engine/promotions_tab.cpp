@@ -1,0 +1,411 @@
+#include "modules/pms/engine/promotions_tab.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/confirm_dialog.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/web_button.h"
+#include "core/web_card.h"
+#include "core/web_table.h"
+#include "modules/pms/engine/booking_photos_parts.h"
+#include "modules/pms/engine/engine_glyphs.h"
+#include "modules/pms/engine/promotions_parts.h"
+#include "modules/pms/pms_repository.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QColor kPromoBlue = argb(0xFF007BFF);
+constexpr QColor kPromoInfo = argb(0xFF17A2B8);
+constexpr QColor kPromoGrey = argb(0xFF6C757D);
+constexpr char32_t kPromoTicketGlyph = 0xF145;
+
+QList<json::object> promoList(const std::optional<json::object> &data, std::string_view key)
+{
+    return data ? photoList(member(*data, key)) : QList<json::object>();
+}
+
+WebCell promoSmall(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(u"font-size: 12.5px;"_s);
+    return WebCell::widget(label);
+}
+
+WebCell promoWidgetCell(QWidget *w)
+{
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(w);
+    row->addStretch(1);
+    return WebCell::widget(holder);
+}
+
+} // namespace
+
+PromotionsTab::PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _canManage(canManage)
+{
+    setObjectName(u"promotionsTab"_s);
+    _bodyLayout = new QVBoxLayout(this);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _render();
+    _start(_load());
+}
+
+PromotionsTab::~PromotionsTab()
+{
+    _life.end();
+}
+
+void PromotionsTab::_start(QCoro::Task<> task)
+{
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+}
+
+QList<json::object> PromotionsTab::_promos() const
+{
+    return promoList(_data, "promotions");
+}
+QList<json::object> PromotionsTab::_types() const
+{
+    return promoList(_data, "promo_types");
+}
+QList<json::object> PromotionsTab::_roomTypes() const
+{
+    return promoList(_data, "room_types");
+}
+QList<json::object> PromotionsTab::_ratePlans() const
+{
+    return promoList(_data, "rate_plans");
+}
+
+QCoro::Task<> PromotionsTab::_load()
+{
+    auto alive = _life.watch();
+    // Both requests go out at once and are awaited together.
+    QCoro::Task<json::object> promotions = _repo->promotions();
+    QCoro::Task<QList<json::object>> codes = _repo->promoCodes();
+    std::optional<QString> failure;
+    json::object data;
+    QList<json::object> list;
+    try {
+        data = co_await std::move(promotions);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    try {
+        list = co_await std::move(codes);
+    } catch (const ApiException &e) {
+        if (!failure)
+            failure = e.message();
+    }
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _error = failure;
+    } else {
+        _data = std::move(data);
+        _codes = std::move(list);
+        _error.reset();
+    }
+    _render();
+}
+
+QCoro::Task<bool> PromotionsTab::_run(Write action, QString successText)
+{
+    auto alive = _life.watch();
+    _busy = true;
+    _refreshBusy();
+    try {
+        QCoro::Task<json::value> task = action();
+        co_await std::move(task);
+    } catch (const ApiException &e) {
+        if (!alive.expired()) {
+            showSnack(this, e.message(), {.error = true});
+            _busy = false;
+            _refreshBusy();
+        }
+        co_return false;
+    } catch (...) {
+        if (!alive.expired()) {
+            _busy = false;
+            _refreshBusy();
+        }
+        throw;
+    }
+    // A write that ends after the tab closed shows nothing.
+    if (alive.expired())
+        co_return true;
+    showSnack(this, successText);
+    try {
+        co_await _load();
+    } catch (...) {
+        if (!alive.expired()) {
+            _busy = false;
+            _refreshBusy();
+        }
+        throw;
+    }
+    if (!alive.expired()) {
+        _busy = false;
+        _refreshBusy();
+    }
+    co_return true;
+}
+
+void PromotionsTab::_refreshBusy()
+{
+    for (WebButton *b : findChildren<WebButton *>())
+        b->setBusy(_busy);
+}
+
+void PromotionsTab::_render()
+{
+    if (_body)
+        photoDiscard(_body);
+    if (_error) {
+        _body = errorText(*_error);
+    } else if (!_data) {
+        _body = loadingSpinnerRow(40);
+    } else {
+        _body = new QWidget;
+        auto *column = new QVBoxLayout(_body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        column->addWidget(_promotionsCard());
+        column->addWidget(_codesCard());
+    }
+    _bodyLayout->addWidget(_body);
+    _body->show();
+    _refreshBusy();
+}
+
+json::object PromotionsTab::_typeCfg(const QString &type) const
+{
+    const QList<json::object> types = _types();
+    for (const json::object &entry : types)
+        if (asStr(member(entry, "type")) == type)
+            return entry;
+    if (!types.isEmpty())
+        return types.first();
+    return json::object{{"type", toJson(type)}, {"color", "#6c757d"}, {"bg", "#f8f9fa"}};
+}
+
+QWidget *PromotionsTab::_typeBadge(const QString &type) const
+{
+    const json::object cfg = _typeCfg(type);
+    auto *badge = promoBadge(promoStr(member(cfg, "label"), type),
+                             promoColor(member(cfg, "color"), kPromoGrey), true);
+    badge->setObjectName(u"promoTypeBadge"_s);
+    return badge;
+}
+
+QWidget *PromotionsTab::_statusBadge(const json::value &active) const
+{
+    const bool on = promoFlag(active);
+    auto *badge =
+        promoBadge(on ? promoText("dang_ap_dung", "Đang áp dụng") : promoText("tam_tat", "Tạm tắt"),
+                   on ? argb(0xFF28A745) : kPromoGrey);
+    badge->setObjectName(u"promoStatusBadge"_s);
+    return badge;
+}
+
+QString PromotionsTab::_condition(const json::object &promotion) const
+{
+    const QString type = asStr(member(promotion, "promo_type"));
+    auto line = [&promotion](const QString &label, std::string_view key) {
+        return label + u": "_s + QString::number(asInt(member(promotion, key)).value_or(0));
+    };
+    if (type == u"earlybird")
+        return line(promoText("so_ngay_dat_truoc", "Số ngày đặt trước"), "lead_days");
+    if (type == u"lastminute")
+        return line(promoText("so_ngay_con_lai", "Số ngày còn lại"), "last_days");
+    if (type == u"longstay")
+        return line(promoText("so_dem_toi_thieu", "Số đêm tối thiểu"), "min_nights");
+    return u"—"_s;
+}
+
+QWidget *PromotionsTab::_rowButtons(std::function<void()> edit, std::function<void()> remove,
+                                    const QString &what)
+{
+    auto *cell = new QWidget;
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    auto button = [line, &what](char32_t icon, QColor color, const QString &tip,
+                                std::function<void()> action, const QString &name) {
+        auto *b = new WebButton(QString(), std::move(action), {.icon = icon, .color = color});
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip + u": "_s + what);
+        b->setMinimumSize(32, 32);
+        b->setIconSize(QSize(18, 18));
+        line->addWidget(b);
+    };
+    button(Glyph::pen, AppColor::secondary, commonText("sua", "Sửa"), std::move(edit),
+           u"promoEdit"_s);
+    button(Glyph::trash, AppColor::danger, commonText("xoa", "Xóa"), std::move(remove),
+           u"promoDelete"_s);
+    line->addStretch(1);
+    return cell;
+}
+
+QWidget *PromotionsTab::_promotionsCard()
+{
+    QList<WebRow> rows;
+    for (const json::object &p : _promos()) {
+        const QString type = asStr(member(p, "promo_type"));
+        const json::object cfg = _typeCfg(type);
+        WebCell actions;
+        if (_canManage)
+            actions = WebCell::widget(_rowButtons([this, p] { _start(_promoForm(p)); },
+                                                  [this, p] { _start(_deletePromo(p)); },
+                                                  asStr(member(p, "name"))));
+        rows.append(
+            {WebCell::plain(asStr(member(p, "name")), {}, QFont::Bold),
+             promoWidgetCell(_typeBadge(type)),
+             WebCell::plain(u"-"_s + asStr(member(p, "discount_percent")) + u'%',
+                            promoColor(member(cfg, "color"), kPromoBlue), QFont::Bold),
+             promoSmall(promoRange(member(p, "booking_date_from"), member(p, "booking_date_to"))),
+             promoSmall(promoRange(member(p, "stay_date_from"), member(p, "stay_date_to"))),
+             promoSmall(_condition(p)), promoWidgetCell(_statusBadge(member(p, "is_active"))),
+             actions});
+    }
+    auto *table = new WebTable(
+        {{promoText("col_ten", "Tên"), 3},
+         {promoText("col_loai", "Loại"), 2},
+         {promoText("col_giam", "Giảm giá"), 1},
+         {promoText("col_ngay_dat", "Ngày đặt"), 2},
+         {promoText("col_ngay_luu_tru", "Ngày lưu trú"), 2},
+         {promoText("col_dieu_kien", "Điều kiện"), 2},
+         // Two shares, so "Đang áp dụng" is never cut.
+         {promoText("col_trang_thai", "Trạng thái"), 2},
+         {QString(), 1}},
+        std::move(rows), {.emptyText = promoText("chua_co_khuyen_mai", "Chưa có khuyến mãi nào.")});
+    table->setObjectName(u"promotionsTable"_s);
+    QList<QWidget *> actions;
+    if (_canManage) {
+        auto *add = new WebButton(promoText("them_khuyen_mai", "Thêm khuyến mãi"),
+                                  [this] { _start(_promoForm(std::nullopt)); },
+                                  {.icon = Glyph::plus, .color = kPromoBlue});
+        add->setObjectName(u"addPromotionButton"_s);
+        add->setAccessibleName(add->label());
+        actions << add;
+    }
+    auto *card = new WebCard(table, {.title = promoText("khuyen_mai_tu_dong", "Khuyến mãi tự động"),
+                                     .icon = EngineGlyph::tag,
+                                     .accent = kPromoBlue,
+                                     .actions = actions,
+                                     .padding = {}});
+    card->setObjectName(u"promotionsCard"_s);
+    return card;
+}
+
+QWidget *PromotionsTab::_codesCard()
+{
+    QList<WebRow> rows;
+    for (const json::object &c : _codes) {
+        const bool shared = promoFlag(member(c, "is_shared"));
+        auto *codeCell = new QWidget;
+        auto *codeRow = new QHBoxLayout(codeCell);
+        codeRow->setContentsMargins(0, 0, 0, 0);
+        codeRow->setSpacing(6);
+        auto *code = new QLabel(asStr(member(c, "code")));
+        code->setObjectName(u"promoCodeText"_s);
+        code->setTextFormat(Qt::PlainText);
+        code->setStyleSheet(u"font-family: monospace; font-weight: bold;"_s);
+        codeRow->addWidget(code);
+        if (shared) {
+            auto *mark = new QLabel(promoText("dung_chung", "Dùng chung"));
+            mark->setObjectName(u"promoSharedMark"_s);
+            mark->setStyleSheet(u"QLabel { background: #6C757D; color: white; font-size: 10px; "
+                                "padding: 1px 6px; border-radius: 3px; }"_s);
+            codeRow->addWidget(mark);
+        }
+        codeRow->addStretch(1);
+        const qint64 used = asInt(member(c, "used_count")).value_or(0);
+        const qint64 maxUses = asInt(member(c, "max_uses")).value_or(0);
+        const QString uses = maxUses >= 1 ? QString::number(used) + u'/' + QString::number(maxUses)
+                                          : QString::number(used);
+        const bool percent = asStr(member(c, "discount_type")) == u"percent";
+        WebCell actions;
+        if (_canManage && !shared)
+            actions = WebCell::widget(_rowButtons([this, c] { _start(_codeForm(c)); },
+                                                  [this, c] { _start(_deleteCode(c)); },
+                                                  asStr(member(c, "code"))));
+        rows.append({WebCell::widget(codeCell), asStr(member(c, "name")),
+                     u"-"_s + asStr(member(c, "discount_value")) + (percent ? u"%"_s : QString()),
+                     promoSmall(promoRange(member(c, "valid_from"), member(c, "valid_to"))), uses,
+                     promoWidgetCell(_statusBadge(member(c, "is_active"))), actions});
+    }
+    auto *table = new WebTable({{promoText("ma", "Mã"), 2},
+                                {promoText("col_ten", "Tên"), 3},
+                                {promoText("col_giam", "Giảm giá"), 2},
+                                {promoText("col_hieu_luc", "Hiệu lực"), 2},
+                                {promoText("col_luot_dung", "Lượt dùng"), 1},
+                                // Two shares, so "Đang áp dụng" is never cut.
+                                {promoText("col_trang_thai", "Trạng thái"), 2},
+                                {QString(), 1}},
+                               std::move(rows),
+                               {.emptyText = promoText("chua_co_ma", "Chưa có mã giảm giá nào.")});
+    table->setObjectName(u"codesTable"_s);
+    QList<QWidget *> actions;
+    if (_canManage) {
+        auto *add = new WebButton(promoText("them_ma", "Thêm mã"),
+                                  [this] { _start(_codeForm(std::nullopt)); },
+                                  {.icon = Glyph::plus, .color = kPromoBlue});
+        add->setObjectName(u"addCodeButton"_s);
+        add->setAccessibleName(add->label());
+        actions << add;
+    }
+    auto *card = new WebCard(table, {.title = promoText("ma_giam_gia", "Mã giảm giá"),
+                                     .icon = kPromoTicketGlyph,
+                                     .accent = kPromoInfo,
+                                     .actions = actions,
+                                     .padding = {}});
+    card->setObjectName(u"codesCard"_s);
+    return card;
+}
+
+QCoro::Task<> PromotionsTab::_deletePromo(json::object promotion)
+{
+    auto alive = _life.watch();
+    const QString title = promoText("xoa_khuyen_mai", "Xóa khuyến mãi");
+    const QString question = promoText("xoa_khuyen_mai_hoi", "Xóa khuyến mãi \"{name}\"?",
+                                       {{u"name"_s, toJson(asStr(member(promotion, "name")))}});
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
+        co_return;
+    const qint64 id = asInt(member(promotion, "id")).value_or(0);
+    const Write write = [this, id] { return _repo->deletePromotion(id); };
+    const QString success = promoText("da_xoa_khuyen_mai", "Đã xóa khuyến mãi.");
+    co_await _run(write, success);
+}
+
+QCoro::Task<> PromotionsTab::_deleteCode(json::object code)
+{
+    auto alive = _life.watch();
+    const QString title = promoText("xoa_ma", "Xóa mã giảm giá");
+    const QString question = promoText("xoa_ma_hoi", "Xóa mã \"{code}\"?",
+                                       {{u"code"_s, toJson(asStr(member(code, "code")))}});
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
+        co_return;
+    const qint64 id = asInt(member(code, "id")).value_or(0);
+    const Write write = [this, id] { return _repo->deletePromoCode(id); };
+    const QString success = promoText("da_xoa_ma", "Đã xóa mã giảm giá.");
+    co_await _run(write, success);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The booking engine's promotions tab: the hotel's automatic promotions and its promo codes,
+// each in a card with a table, with their add, edit and delete for managers. Shared codes are
+// shown and never changed here. Both lists load together, and again after every write.
+
+#include "core/async.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class PmsRepository;
+class QVBoxLayout;
+
+class PromotionsTab : public QWidget {
+    Q_OBJECT
+public:
+    PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent = nullptr);
+    ~PromotionsTab() override;
+
+    bool busy() const { return _busy; }
+
+private:
+    using Write = std::function<QCoro::Task<boost::json::value>()>;
+
+    QCoro::Task<> _load();
+    QCoro::Task<bool> _run(Write action, QString successText);
+    void _start(QCoro::Task<> task);
+    void _render();
+    void _refreshBusy();
+
+    QList<boost::json::object> _promos() const;
+    QList<boost::json::object> _types() const;
+    QList<boost::json::object> _roomTypes() const;
+    QList<boost::json::object> _ratePlans() const;
+    boost::json::object _typeCfg(const QString &type) const;
+    QWidget *_typeBadge(const QString &type) const;
+    QWidget *_statusBadge(const boost::json::value &active) const;
+    QString _condition(const boost::json::object &promotion) const;
+
+    QWidget *_promotionsCard();
+    QWidget *_codesCard();
+    QWidget *_rowButtons(std::function<void()> edit, std::function<void()> remove,
+                         const QString &what);
+    QCoro::Task<> _deletePromo(boost::json::object promotion);
+    QCoro::Task<> _deleteCode(boost::json::object code);
+
+    // The forms (promotion_form.cpp, promo_code_form.cpp); none for a new record.
+    QCoro::Task<> _promoForm(std::optional<boost::json::object> promotion);
+    QCoro::Task<> _codeForm(std::optional<boost::json::object> code);
+
+    PageLifetime _life;
+    PmsRepository *_repo;
+    bool _canManage;
+
+    std::optional<boost::json::object> _data;
+    QList<boost::json::object> _codes;
+    std::optional<QString> _error;
+    bool _busy = false;
+
+    QVBoxLayout *_bodyLayout = nullptr;
+    QWidget *_body = nullptr;
+};
