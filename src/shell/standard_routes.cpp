@@ -28,6 +28,8 @@
 #include "modules/restaurant/menu/menu_page.h"
 #include "modules/restaurant/promotions/promotions_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "modules/restaurant/reports/restaurant_reports_page.h"
+#include "modules/restaurant/reviews/reviews_page.h"
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
@@ -208,7 +210,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new RestaurantPromotionsPage(c.repos.rest, c.ctx, c.key);
          }},
-        {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s, {}},       // ctx, key, rest
+        {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s,
+         [](const RouteContext &c) {
+             return new RestaurantReviewsPage(c.repos.rest, c.ctx, c.key);
+         }},
         {u"admin/restaurant/outlets"_s, u"OutletsPage"_s,
          [](const RouteContext &c) { return new OutletsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/menu"_s, u"RestaurantMenuPage"_s,
@@ -231,7 +236,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/restaurant/inventory/documents"_s, u"InventoryDocumentsPage"_s, {}},
         {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s,
          [](const RouteContext &c) { return new InventoryStockPage(c.key, c.repos.rest); }},
-        {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s, {}},      // key, rest
+        {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s,
+         [](const RouteContext &c) { return new RestaurantReportsPage(c.key, c.repos.rest); }},
         // Transport: every page with ctx, key, transport.
         {u"admin/transport/bookings"_s, u"TransportBookingsPage"_s,
          [](const RouteContext &c) {
