@@ -36,11 +36,15 @@
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
+#include "modules/tour/branding/settings_page.h"
 #include "modules/tour/coupons/coupons_page.h"
+#include "modules/tour/dashboard/tour_dashboard_page.h"
 #include "modules/tour/distribution/distribution_page.h"
+#include "modules/tour/media/media_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
 #include "modules/tour/pricing/pricing_rules_page.h"
+#include "modules/tour/reports/tour_reports_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/content/faqs_page.h"
@@ -168,7 +172,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm
         {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
         // Tours.
-        {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s, {}},        // key, tour
+        {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s,
+         [](const RouteContext &c) { return new TourDashboardPage(c.key, c.repos.tour); }},
         {u"admin/tour/tours"_s, u"TourListPage"_s,
          [](const RouteContext &c) { return new TourListPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/schedules"_s, u"SchedulesPage"_s, {}},            // key, tour
@@ -182,9 +187,11 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/vendors"_s, u"VendorsPage"_s, {}},                // ctx, key, tour
         {u"admin/tour/locations"_s, u"LocationsPage"_s,
          [](const RouteContext &c) { return new LocationsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
+        {u"admin/tour/media"_s, u"MediaPage"_s,
+         [](const RouteContext &c) { return new MediaPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/operations"_s, u"OperationsPage"_s, {}},          // ctx, key, tour
-        {u"admin/tour/reports"_s, u"TourReportsPage"_s, {}},            // key, tour
+        {u"admin/tour/reports"_s, u"TourReportsPage"_s,
+         [](const RouteContext &c) { return new TourReportsPage(c.key, c.repos.tour); }},
         {u"admin/tour/distribution"_s, u"DistributionPage"_s,
          [](const RouteContext &c) { return new DistributionPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/agents"_s, u"AgentsPage"_s,
@@ -194,7 +201,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new TourPricingRulesPage(c.ctx, c.key, c.repos.tour);
          }},
-        {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/settings"_s, u"TourSettingsPage"_s,
+         [](const RouteContext &c) { return new TourSettingsPage(c.ctx, c.key, c.repos.tour); }},
         // Restaurant.
         {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s,
          [](const RouteContext &c) { return new RestaurantDashboardPage(c.key, c.repos.rest); }},
