@@ -33,6 +33,7 @@ public:
 
     MediaGrid *grid() const { return _grid; }
     bool uploading() const { return _uploading; }
+    bool deleting() const { return _deleting; }
     // "Đã tải lên 3 ảnh (1 lỗi)."
     static QString _uploadedText(int uploaded, int failed);
 
