@@ -245,6 +245,7 @@ void MediaGrid::_nearView()
     if (wanted != _pictureSide) {
         // A new tile size: pictures are fetched again at it as they come near.
         _pictureSide = wanted;
+        _prepareTiles(side);
         for (Tile &tile : _tiles) {
             if (tile.state == State::Shown || tile.state == State::Loading)
                 _release(tile);
@@ -366,9 +367,6 @@ void MediaGrid::paintEvent(QPaintEvent *event)
         return;
     const int first = std::max(0, dirty.top() / side) * cols;
     const int last = std::min<int>(int(_tiles.size()) - 1, (dirty.bottom() / side + 1) * cols - 1);
-    const QColor placeholder = argb(0x14000000);
-    QColor brokenFill = AppColor::secondary;
-    brokenFill.setAlphaF(0.15f);
     bool missing = false;
     for (int i = first; i <= last; ++i) {
         const Tile &tile = _tiles.at(i);
@@ -379,22 +377,17 @@ void MediaGrid::paintEvent(QPaintEvent *event)
         case State::Shown:
             p.drawImage(box, tile.picture);
             break;
-        case State::Broken: {
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(brokenFill);
-            p.drawRoundedRect(QRectF(box), kMediaRadius, kMediaRadius);
-            const int glyph = std::max(16, side / 4);
-            paintGlyph(p, QRectF(box.center().x() - glyph / 2.0, box.center().y() - glyph / 2.0,
-                                 glyph, glyph),
-                       kMediaBrokenGlyph, AppColor::secondary);
+        case State::Broken:
+            if (_brokenTile.width() == int(side * _brokenTile.devicePixelRatio()))
+                p.drawImage(box.topLeft(), _brokenTile);
+            else
+                _paintEmptyTile(p, box, true);
             break;
-        }
         default:
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(placeholder);
-            p.drawRoundedRect(QRectF(box), kMediaRadius, kMediaRadius);
+            if (_waitingTile.width() == int(side * _waitingTile.devicePixelRatio()))
+                p.drawImage(box.topLeft(), _waitingTile);
+            else
+                _paintEmptyTile(p, box, false);
             missing = missing || tile.state == State::Idle;
             break;
         }
@@ -419,6 +412,39 @@ void MediaGrid::paintEvent(QPaintEvent *event)
     // Tiles painted before their picture was asked for: ask now, outside the paint.
     if (missing)
         _scheduleNearView();
+}
+
+void MediaGrid::_paintEmptyTile(QPainter &p, const QRectF &box, bool broken) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor fill = broken ? AppColor::secondary : argb(0x14000000);
+    if (broken)
+        fill.setAlphaF(0.15f);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, kMediaRadius, kMediaRadius);
+    if (broken) {
+        const qreal glyph = std::max<qreal>(16, box.width() / 4);
+        paintGlyph(p,
+                   QRectF(box.center().x() - glyph / 2, box.center().y() - glyph / 2, glyph, glyph),
+                   kMediaBrokenGlyph, AppColor::secondary);
+    }
+    p.restore();
+}
+
+void MediaGrid::_prepareTiles(int side)
+{
+    const qreal dpr = devicePixelRatioF();
+    for (bool broken : {false, true}) {
+        QImage tile(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        _paintEmptyTile(p, QRectF(0, 0, side, side), broken);
+        p.end();
+        (broken ? _brokenTile : _waitingTile) = std::move(tile);
+    }
 }
 
 int MediaGrid::_tileAt(const QPoint &pos) const

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+
+class QPainter;
 #include <boost/json/object.hpp>
 
 class ServerImageLoader;
@@ -86,6 +88,9 @@ private:
     void _arrived(int index, quint64 generation, const QImage &image);
     void _release(Tile &tile);
     QImage _captionFor(const QString &name, int width) const;
+    // The waiting and broken tiles drawn once per tile size, so that painting only copies them.
+    void _prepareTiles(int side);
+    void _paintEmptyTile(QPainter &p, const QRectF &box, bool broken) const;
     void _setCurrent(int index);
     int _tileAt(const QPoint &pos) const;
 
@@ -97,4 +102,6 @@ private:
     quint64 _generation = 0;
     int _pictureSide = 0; // the device pixels pictures are decoded at
     QPixmap _badge;
+    QImage _waitingTile;
+    QImage _brokenTile;
 };
