@@ -58,7 +58,7 @@ QWidget *restReportTile(const QString &label, const QString &value, const QColor
     texts->addWidget(shown);
     row->addLayout(texts, 1);
     auto *card = new WebCard(tile, {.accent = color});
-    card->setFixedWidth(kRestReportTileWidth);
+    card->setMinimumWidth(kRestReportTileWidth);
     return card;
 }
 

@@ -182,7 +182,7 @@ QWidget *TourReportsPage::_figures()
     auto *flow = new FlowLayout(16, 16, figures);
     flow->setContentsMargins(0, 0, 0, 0);
     const auto add = [flow](QWidget *card) {
-        card->setFixedWidth(kTourReportFigureWidth);
+        card->setMinimumWidth(kTourReportFigureWidth);
         flow->addWidget(card);
     };
     add(tourStatCard(tourReportText(u"tong_booking"_s, u"Tổng booking"_s),
