@@ -133,8 +133,8 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const double before = mediaBenchResidentMiB();
 
-    auto *page = new MediaPage(ModuleContext({}, {u"tour.media.manage"_s}), u"admin/tour/media"_s,
-                               repo);
+    auto *page =
+        new MediaPage(ModuleContext({}, {u"tour.media.manage"_s}), u"admin/tour/media"_s, repo);
     layout->addWidget(page);
     MediaGrid *grid = page->grid();
     while (!(grid->isVisible() && grid->count() == kMediaBenchCount && grid->height() > 0))

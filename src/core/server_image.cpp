@@ -62,12 +62,13 @@ quint64 ServerImageLoader::load(const QUrl &url, QSize size, ImageFit fit, QObje
     const quint64 ticket = ++_nextTicket;
     _jobs.insert(ticket, Job{url, size, fit, receiver, std::move(done)});
     if (!fetchable(url) || !size.isValid() || size.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this, ticket] { _finish(ticket, {}); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, ticket] { _finish(ticket, {}); }, Qt::QueuedConnection);
         return ticket;
     }
     _waiting.append(ticket);
-    QMetaObject::invokeMethod(this, [this] { _pump(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { _pump(); }, Qt::QueuedConnection);
     return ticket;
 }
 
@@ -88,7 +89,8 @@ void ServerImageLoader::cancel(quint64 ticket)
         --_active;
     _waiting.removeOne(ticket);
     _jobs.erase(it);
-    QMetaObject::invokeMethod(this, [this] { _pump(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { _pump(); }, Qt::QueuedConnection);
 }
 
 void ServerImageLoader::_pump()
@@ -118,7 +120,8 @@ void ServerImageLoader::_start(quint64 ticket)
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(_timeLimit);
-    connect(reply, &QNetworkReply::finished, this, [this, ticket, reply] { _fetched(ticket, reply); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, ticket, reply] { _fetched(ticket, reply); });
 }
 
 void ServerImageLoader::_fetched(quint64 ticket, QNetworkReply *reply)
@@ -188,7 +191,8 @@ QImage ServerImageLoader::decode(const QByteArray &bytes, QSize size, ImageFit f
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    if (fit == ImageFit::Cover && (image.width() > size.width() || image.height() > size.height())) {
+    if (fit == ImageFit::Cover &&
+        (image.width() > size.width() || image.height() > size.height())) {
         const QSize cut = image.size().boundedTo(size);
         image = image.copy((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2,
                            cut.width(), cut.height());

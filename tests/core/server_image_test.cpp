@@ -79,14 +79,14 @@ void ServerImageTest::decodeAtShownSize_data()
     QTest::addColumn<QSize>("size");
     const int contain = int(ImageFit::Contain);
     const int cover = int(ImageFit::Cover);
-    QTest::newRow("jpeg contained") << encoded({1600, 800}, "jpg") << QSize(100, 100) << contain
-                                    << QSize(100, 50);
-    QTest::newRow("png never enlarged") << encoded({50, 20}, "png") << QSize(100, 100) << contain
-                                        << QSize(50, 20);
+    QTest::newRow("jpeg contained")
+        << encoded({1600, 800}, "jpg") << QSize(100, 100) << contain << QSize(100, 50);
+    QTest::newRow("png never enlarged")
+        << encoded({50, 20}, "png") << QSize(100, 100) << contain << QSize(50, 20);
     QTest::newRow("jpeg covers") << encoded({1600, 800}, "jpg") << QSize(120, 120) << cover
                                  << QSize(120, 120);
-    QTest::newRow("small png covers") << encoded({40, 20}, "png") << QSize(90, 90) << cover
-                                      << QSize(90, 90);
+    QTest::newRow("small png covers")
+        << encoded({40, 20}, "png") << QSize(90, 90) << cover << QSize(90, 90);
     QTest::newRow("svg drawn at size") << kSquareSvg << QSize(64, 32) << contain << QSize(32, 32);
     QTest::newRow("webp") << encoded({300, 300}, "webp") << QSize(60, 60) << contain
                           << QSize(60, 60);
@@ -166,8 +166,9 @@ void ServerImageTest::cancelledOrOrphanedCallsNothing()
     int calls = 0;
     QObject kept;
     auto *gone = new QObject;
-    const quint64 first = loader.load(QUrl(server.baseUrl() + u"/a.png"_s), QSize(8, 8),
-                                      ImageFit::Cover, &kept, [&calls](const QImage &) { ++calls; });
+    const quint64 first =
+        loader.load(QUrl(server.baseUrl() + u"/a.png"_s), QSize(8, 8), ImageFit::Cover, &kept,
+                    [&calls](const QImage &) { ++calls; });
     loader.load(QUrl(server.baseUrl() + u"/b.png"_s), QSize(8, 8), ImageFit::Cover, gone,
                 [&calls](const QImage &) { ++calls; });
     delete gone;

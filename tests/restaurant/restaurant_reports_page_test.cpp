@@ -30,16 +30,10 @@ json::value monthReport()
 }
 
 struct ReportsFixture : PageFixture {
-    void open()
-    {
-        page = push(new RestaurantReportsPage(u"admin/restaurant/reports"_s, repo));
-    }
+    void open() { page = push(new RestaurantReportsPage(u"admin/restaurant/reports"_s, repo)); }
     WebTable *table(const QString &name) const { return shown<WebTable>(name); }
     QList<RecordedRequest> loads() const { return server.requestsTo("GET", kReports); }
-    void ready() const
-    {
-        QTRY_VERIFY(page && !page->loading() && table(u"reportDaily"_s));
-    }
+    void ready() const { QTRY_VERIFY(page && !page->loading() && table(u"reportDaily"_s)); }
 
     QPointer<RestaurantReportsPage> page;
 };
@@ -118,8 +112,7 @@ void RestaurantReportsPageTest::emptyListsShowTheRangeText()
                                 u"reportTopItems"_s, u"reportOutlets"_s, u"reportCustomers"_s})
         QCOMPARE(f.table(name)->rowCount(), 0);
     QVERIFY(f.stack.findChild<QWidget *>(u"reportTopItemsCard"_s));
-    QCOMPARE(f.texts(u"restReportTileValue"_s),
-             (QStringList{u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(f.texts(u"restReportTileValue"_s), (QStringList{u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
     QCOMPARE(f.shown<QComboBox>(u"reportOutlet"_s)->count(), 1);
 }
 

@@ -25,8 +25,8 @@ json::object reviewBoard(json::array reviews, json::value googleKey = true)
         {"currentOutlet", 1},
         {"statuses", json::array{"pending", "approved", "hidden"}},
         {"reviews", std::move(reviews)},
-        {"summary", json::object{{"avg_overall", 4.25}, {"cnt", 12}, {"avg_food", "4.5"},
-                                 {"avg_service", 3}}},
+        {"summary",
+         json::object{{"avg_overall", 4.25}, {"cnt", 12}, {"avg_food", "4.5"}, {"avg_service", 3}}},
         {"outlet", json::object{{"google_rating", "4.6"},
                                 {"google_review_count", 318},
                                 {"google_place_id", "ChIJ-senvang"},
@@ -119,8 +119,7 @@ void RestaurantReviewsPageTest::badgesAndButtonsByStatus_data()
     QTest::newRow("none") << QString() << u"Chờ duyệt"_s << all;
     QTest::newRow("approved") << u"approved"_s << u"Đã duyệt"_s
                               << QStringList{u"Ẩn"_s, u"Phản hồi"_s};
-    QTest::newRow("hidden") << u"hidden"_s << u"Đã ẩn"_s
-                            << QStringList{u"Duyệt"_s, u"Phản hồi"_s};
+    QTest::newRow("hidden") << u"hidden"_s << u"Đã ẩn"_s << QStringList{u"Duyệt"_s, u"Phản hồi"_s};
 }
 
 void RestaurantReviewsPageTest::badgesAndButtonsByStatus()
@@ -205,9 +204,8 @@ void RestaurantReviewsPageTest::summaryGoogleAndInvites()
     board["outlet"] = json::object{{"google_rating", ""}};
     json::array google;
     for (int i = 1; i <= 8; ++i)
-        google.push_back(json::object{{"author", "Khách " + std::to_string(i)},
-                                      {"rating", i},
-                                      {"text", "Rất ngon"}});
+        google.push_back(json::object{
+            {"author", "Khách " + std::to_string(i)}, {"rating", i}, {"text", "Rất ngon"}});
     board["googleReviews"] = std::move(google);
     board["invites"] = parsed(R"([
         {"id": 31, "guest_name": "Trần Minh", "reviewed_at": "2026-12-11",
@@ -357,8 +355,9 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
         f.server.on("POST", kReviews + u"/settings"_s, Reply::ok(json::object{}));
         f.shown<QLineEdit>(u"reviewPlaceId"_s)->setText(u"  ChIJ-new  "_s);
         f.tap(u"formYes"_s);
-        QTRY_COMPARE(f.lastBody(kReviews + u"/settings"_s),
-                     uR"({"outlet_id":1,"google_place_id":"ChIJ-new","review_invite_enabled":false})"_s);
+        QTRY_COMPARE(
+            f.lastBody(kReviews + u"/settings"_s),
+            uR"({"outlet_id":1,"google_place_id":"ChIJ-new","review_invite_enabled":false})"_s);
         QTRY_VERIFY(!f.dialog(u"reviewSettingsDialog"_s));
         QTRY_COMPARE(f.loads(), 2);
         break;

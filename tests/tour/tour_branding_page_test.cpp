@@ -125,8 +125,8 @@ void TourBrandingPageTest::onlyPickedImagesAreSent()
     BrandingWindow f;
     f.server.on("GET", kSettings, Reply::ok(json::object{{"logo", "logo.png"}}));
     f.server.on("GET", kSettings,
-                Reply::ok(json::object{{"data", json::object{{"logo", "logo.png"},
-                                                             {"favicon", "ICON.PNG"}}}}));
+                Reply::ok(json::object{
+                    {"data", json::object{{"logo", "logo.png"}, {"favicon", "ICON.PNG"}}}}));
     f.server.on("GET", u"/uploads/tour/branding/logo.png"_s,
                 Reply::raw(pngBytes({100, 50}, Qt::blue), "image/png"));
     f.server.on("GET", u"/uploads/tour/branding/ICON.PNG"_s,
@@ -138,8 +138,8 @@ void TourBrandingPageTest::onlyPickedImagesAreSent()
     QTRY_VERIFY(f.shown(u"logoStored"_s));
     f.tap(u"faviconPick"_s);
     QTRY_VERIFY(f.shown(u"faviconPreview"_s));
-    QCOMPARE(f.pick->asked.value(0), (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s,
-                                                  u"ico"_s, u"svg"_s}));
+    QCOMPARE(f.pick->asked.value(0),
+             (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"ico"_s, u"svg"_s}));
     QCOMPARE(f.shown<ElidedLabel>(u"faviconPickedName"_s)->text(), u"ICON.PNG"_s);
     QVERIFY(!f.shown(u"logoPreview"_s));
     f.tap(u"brandingSave"_s);

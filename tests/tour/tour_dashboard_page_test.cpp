@@ -25,14 +25,16 @@ private Q_SLOTS:
 void TourDashboardPageTest::figuresAndRecentBookings()
 {
     PageWindow f;
-    f.server.on("GET", kDashboard, Reply::ok(parsed(R"({
+    f.server.on("GET", kDashboard,
+                Reply::ok(parsed(R"({
         "total_tours": 18, "departures_this_month": "7", "bookings_this_month": 42.9,
         "revenue_this_month": 125000000.5,
         "recent_bookings": [
             {"booking_code": "TB-0012", "client_name": "Nguyễn Văn An", "status_label": "Đã xác nhận",
              "total_amount": 4500000.4, "currency": "VND"},
             {"booking_code": "TB-0013", "client_name": null, "status_label": "Chờ thanh toán",
-             "total_amount": 1200, "currency": "USD"}]})")).withDelay(150));
+             "total_amount": 1200, "currency": "USD"}]})"))
+                    .withDelay(150));
     f.put(new TourDashboardPage(u"admin/tour/dashboard"_s, f.repo));
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
     QTRY_COMPARE(f.texts(u"tourStatValue"_s),

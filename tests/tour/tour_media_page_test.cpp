@@ -116,8 +116,7 @@ void TourMediaPageTest::picturesLoadWithoutTokenOrBreak()
             f.item(2, base + u"/img/missing.jpg"_s, u"Thiếu"_s),
             f.item(3, u"/img/ha-long.jpg"_s, u"Không có máy chủ"_s),
             f.item(4, u"ftp://example.vn/a.jpg"_s, u"FTP"_s),
-            f.item(5, u"javascript:alert(1)"_s, u"Lạ"_s),
-            f.item(6, QString(), QString()),
+            f.item(5, u"javascript:alert(1)"_s, u"Lạ"_s), f.item(6, QString(), QString()),
             f.item(7, base + u"/img/not-a-picture.jpg"_s, u"Hỏng"_s)});
     f.open();
     QTRY_VERIFY(f.grid() && f.grid()->isShown(0));
@@ -148,7 +147,8 @@ void TourMediaPageTest::uploadRunCountsFailures()
     f.server.on("POST", upload, Reply::ok(json::object{}));
     QList<PickedFile> files;
     for (int i = 1; i <= 5; ++i)
-        files.append(PickedFile{u"anh-%1.jpg"_s.arg(i), QByteArray("bytes-") + QByteArray::number(i)});
+        files.append(
+            PickedFile{u"anh-%1.jpg"_s.arg(i), QByteArray("bytes-") + QByteArray::number(i)});
     f.picks->runs.append(files);
     f.open();
     QTRY_VERIFY(f.shown(u"mediaEmpty"_s));
@@ -158,8 +158,7 @@ void TourMediaPageTest::uploadRunCountsFailures()
     QTRY_VERIFY(f.grid()->isVisible() && f.grid()->count() == 1);
     const PickOptions asked = f.picks->asked.value(0);
     QVERIFY(asked.multiple);
-    QCOMPARE(*asked.extensions,
-             (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"gif"_s}));
+    QCOMPARE(*asked.extensions, (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"gif"_s}));
     const QList<RecordedRequest> sent = f.to("POST", upload);
     QCOMPARE(sent.size(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -205,7 +204,8 @@ void TourMediaPageTest::deleteAsksWithTheName()
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.texts(u"confirmMessage"_s), QStringList{u"Xóa ảnh \"Phố cổ Hội An\"?"_s});
     QCOMPARE(f.texts(u"confirmTitle"_s), QStringList{u"Xác nhận xóa"_s});
-    pressButton(f.dialog(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmNo"_s), u"no"_s);
+    pressButton(f.dialog(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmNo"_s),
+                u"no"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.to("DELETE", kMedia + u"/9"_s).size(), 0);
     QTRY_VERIFY(!f.page->deleting());

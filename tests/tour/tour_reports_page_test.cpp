@@ -1,7 +1,7 @@
 #include "tour_page_fixture.h"
 
-#include "modules/tour/reports/tour_reports_page.h"
 #include "core/web_table.h"
+#include "modules/tour/reports/tour_reports_page.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 

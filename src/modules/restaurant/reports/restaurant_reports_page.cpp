@@ -146,9 +146,8 @@ RestaurantReportsPage::RestaurantReportsPage(QString key, RestaurantRepository &
     };
     _from = dateField(u"reportFrom"_s, restReportText(u"tu_ngay"_s, u"Từ ngày"_s));
     _to = dateField(u"reportTo"_s, restReportText(u"den_ngay"_s, u"Đến ngày"_s));
-    _outlets = formDropdown<qint64>(qint64(0), {}, [this](std::optional<qint64> id) {
-        _outlet = id.value_or(0);
-    });
+    _outlets = formDropdown<qint64>(qint64(0), {},
+                                    [this](std::optional<qint64> id) { _outlet = id.value_or(0); });
     _outlets->setObjectName(u"reportOutlet"_s);
     _outlets->setMinimumWidth(200);
     flow->addWidget(formField(restReportText(u"co_so"_s, u"Cơ sở"_s), _outlets));
@@ -180,7 +179,8 @@ RestaurantReportsPage::~RestaurantReportsPage()
 
 void RestaurantReportsPage::_reload()
 {
-    runDetached(_load(), [this](const QString &m) { plainNotice(this, m); }, &_life);
+    runDetached(
+        _load(), [this](const QString &m) { plainNotice(this, m); }, &_life);
 }
 
 QCoro::Task<> RestaurantReportsPage::_load()
@@ -294,41 +294,39 @@ QWidget *RestaurantReportsPage::_tables()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(restReportTable(
-        u"reportDaily"_s, restReportText(u"theo_ngay"_s, u"Doanh thu theo ngày"_s),
-        asList(member(_report, "daily")),
-        {{restReportText(u"ngay"_s, u"Ngày"_s), 2, restReportTextCell("day")},
-         {bills, 1, restReportCountCell("bill_count")},
-         {total, 2, restReportMoneyCell("total")},
-         {paid, 2, restReportMoneyCell("paid")}}));
+    column->addWidget(
+        restReportTable(u"reportDaily"_s, restReportText(u"theo_ngay"_s, u"Doanh thu theo ngày"_s),
+                        asList(member(_report, "daily")),
+                        {{restReportText(u"ngay"_s, u"Ngày"_s), 2, restReportTextCell("day")},
+                         {bills, 1, restReportCountCell("bill_count")},
+                         {total, 2, restReportMoneyCell("total")},
+                         {paid, 2, restReportMoneyCell("paid")}}));
     column->addWidget(restReportPair(
-        restReportTable(u"reportMethods"_s,
-                        restReportText(u"theo_phuong_thuc"_s,
-                                       u"Doanh thu theo phương thức thanh toán"_s),
-                        asList(member(_report, "by_method")),
-                        {{restReportText(u"phuong_thuc"_s, u"Phương thức"_s), 2, methodCell},
-                         {times, 1, restReportCountCell("count")},
-                         {total, 2, restReportMoneyCell("total")}}),
-        restReportTable(u"reportReservations"_s,
-                        restReportText(u"dat_ban"_s, u"Đặt bàn theo trạng thái"_s),
-                        asList(member(_report, "by_reservation_status")),
-                        {{restReportText(u"trang_thai"_s, u"Trạng thái"_s), 2,
-                          restReportTextCell("status")},
-                         {times, 1, restReportCountCell("count")}})));
+        restReportTable(
+            u"reportMethods"_s,
+            restReportText(u"theo_phuong_thuc"_s, u"Doanh thu theo phương thức thanh toán"_s),
+            asList(member(_report, "by_method")),
+            {{restReportText(u"phuong_thuc"_s, u"Phương thức"_s), 2, methodCell},
+             {times, 1, restReportCountCell("count")},
+             {total, 2, restReportMoneyCell("total")}}),
+        restReportTable(
+            u"reportReservations"_s, restReportText(u"dat_ban"_s, u"Đặt bàn theo trạng thái"_s),
+            asList(member(_report, "by_reservation_status")),
+            {{restReportText(u"trang_thai"_s, u"Trạng thái"_s), 2, restReportTextCell("status")},
+             {times, 1, restReportCountCell("count")}})));
     column->addWidget(restReportPair(
         restReportTable(u"reportTopItems"_s, restReportText(u"mon_ban_chay"_s, u"Món bán chạy"_s),
                         asList(member(_report, "top_items")),
                         {{restReportText(u"mon"_s, u"Món"_s), 3, restReportTextCell("name")},
                          {restReportText(u"so_luong"_s, u"Số lượng"_s), 1, qtyCell},
                          {total, 2, restReportMoneyCell("revenue")}}),
-        restReportTable(u"reportOutlets"_s,
-                        restReportText(u"theo_co_so"_s, u"Doanh thu theo cơ sở"_s),
-                        asList(member(_report, "by_outlet")),
-                        {{restReportText(u"co_so"_s, u"Cơ sở"_s), 2,
-                          restReportTextCell("outlet_name")},
-                         {bills, 1, restReportCountCell("bill_count")},
-                         {total, 2, restReportMoneyCell("total")},
-                         {paid, 2, restReportMoneyCell("paid")}})));
+        restReportTable(
+            u"reportOutlets"_s, restReportText(u"theo_co_so"_s, u"Doanh thu theo cơ sở"_s),
+            asList(member(_report, "by_outlet")),
+            {{restReportText(u"co_so"_s, u"Cơ sở"_s), 2, restReportTextCell("outlet_name")},
+             {bills, 1, restReportCountCell("bill_count")},
+             {total, 2, restReportMoneyCell("total")},
+             {paid, 2, restReportMoneyCell("paid")}})));
     column->addWidget(restReportTable(
         u"reportCustomers"_s, restReportText(u"khach_hang"_s, u"Khách hàng"_s),
         asList(member(_report, "top_customers")),

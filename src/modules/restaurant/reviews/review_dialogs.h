@@ -19,6 +19,7 @@ askReviewReply(RestaurantRepository &repo, boost::json::object review, QWidget *
 
 // "reviewSettingsDialog": the Place ID ("reviewPlaceId") and the invitation box
 // ("reviewInviteEnabled") of the shown outlet.
-QCoro::Task<std::optional<boost::json::object>>
-askReviewSettings(RestaurantRepository &repo, qint64 outletId, boost::json::object outlet,
-                  QWidget *context);
+QCoro::Task<std::optional<boost::json::object>> askReviewSettings(RestaurantRepository &repo,
+                                                                  qint64 outletId,
+                                                                  boost::json::object outlet,
+                                                                  QWidget *context);

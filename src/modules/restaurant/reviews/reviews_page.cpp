@@ -163,13 +163,13 @@ QWidget *RestaurantReviewsPage::_header()
     FormDropdown<QString>::Options statuses;
     for (const QString &s : reviewStatuses(member(*_board, "statuses")))
         statuses.append({s, reviewStatusLabel(s)});
-    auto *status = formDropdown<QString>(
-        _status, std::move(statuses),
-        [this](std::optional<QString> s) {
-            _status = s.value_or(QString());
-            _start(_load());
-        },
-        {.emptyLabel = reviewText(u"all_status"_s, u"Mọi trạng thái"_s)});
+    auto *status =
+        formDropdown<QString>(_status, std::move(statuses),
+                              [this](std::optional<QString> s) {
+                                  _status = s.value_or(QString());
+                                  _start(_load());
+                              },
+                              {.emptyLabel = reviewText(u"all_status"_s, u"Mọi trạng thái"_s)});
     status->setObjectName(u"statusDropdown"_s);
     status->setFixedWidth(140);
     status->setAccessibleName(reviewText(u"col_status"_s, u"Trạng thái"_s));
@@ -272,31 +272,28 @@ QWidget *RestaurantReviewsPage::_reviewActions(const json::object &review)
         flow->addWidget(b);
     };
     if (status != u"approved")
-        add(new WebButton(
-                reviewText(u"duyet"_s, u"Duyệt"_s),
-                [this, repo, id] {
-                    _start(_run([repo, id] {
-                        const QString approved = u"approved"_s;
-                        return repo->setReviewStatus(id, approved);
-                    }));
-                },
-                {.color = AppColor::success, .outlined = true}),
+        add(new WebButton(reviewText(u"duyet"_s, u"Duyệt"_s),
+                          [this, repo, id] {
+                              _start(_run([repo, id] {
+                                  const QString approved = u"approved"_s;
+                                  return repo->setReviewStatus(id, approved);
+                              }));
+                          },
+                          {.color = AppColor::success, .outlined = true}),
             u"reviewApprove"_s);
     if (status != u"hidden")
-        add(new WebButton(
-                reviewText(u"an"_s, u"Ẩn"_s),
-                [this, repo, id] {
-                    _start(_run([repo, id] {
-                        const QString hidden = u"hidden"_s;
-                        return repo->setReviewStatus(id, hidden);
-                    }));
-                },
-                {.color = AppColor::secondary, .outlined = true}),
+        add(new WebButton(reviewText(u"an"_s, u"Ẩn"_s),
+                          [this, repo, id] {
+                              _start(_run([repo, id] {
+                                  const QString hidden = u"hidden"_s;
+                                  return repo->setReviewStatus(id, hidden);
+                              }));
+                          },
+                          {.color = AppColor::secondary, .outlined = true}),
             u"reviewHide"_s);
-    add(new WebButton(
-            reviewText(u"phan_hoi_btn"_s, u"Phản hồi"_s),
-            [this, review] { _start(_reply(review)); },
-            {.color = AppColor::primary, .outlined = true}),
+    add(new WebButton(reviewText(u"phan_hoi_btn"_s, u"Phản hồi"_s),
+                      [this, review] { _start(_reply(review)); },
+                      {.color = AppColor::primary, .outlined = true}),
         u"reviewReplyButton"_s);
     return cell;
 }
@@ -311,8 +308,8 @@ QWidget *RestaurantReviewsPage::_summaryCard()
     QString count = asStr(member(summary, "cnt"));
     if (count.isEmpty())
         count = u"0"_s;
-    QLabel *counted = restaurantLabel(
-        count + u' ' + reviewText(u"luot"_s, u"lượt đánh giá"_s), 13, AppColor::secondary);
+    QLabel *counted = restaurantLabel(count + u' ' + reviewText(u"luot"_s, u"lượt đánh giá"_s), 13,
+                                      AppColor::secondary);
     counted->setObjectName(u"reviewCount"_s);
     body->layout()->addWidget(counted);
     const std::pair<const char *, QString> parts[] = {
@@ -325,8 +322,8 @@ QWidget *RestaurantReviewsPage::_summaryCard()
         value->setObjectName(u"reviewAverage"_s);
         body->layout()->addWidget(reviewRow(restaurantLabel(label, 14), value));
     }
-    auto *card = new WebCard(body, {.title = reviewText(u"tom_tat"_s, u"Tóm tắt"_s),
-                                    .icon = kReviewGlyphHalfStar});
+    auto *card = new WebCard(
+        body, {.title = reviewText(u"tom_tat"_s, u"Tóm tắt"_s), .icon = kReviewGlyphHalfStar});
     card->setObjectName(u"reviewSummaryCard"_s);
     return card;
 }
@@ -363,8 +360,8 @@ QWidget *RestaurantReviewsPage::_googleCard()
         entry->layout()->addWidget(text);
         body->layout()->addWidget(entry);
     }
-    auto *card = new WebCard(body, {.title = reviewText(u"google"_s, u"Google"_s),
-                                    .icon = kReviewGlyphGlobe});
+    auto *card = new WebCard(
+        body, {.title = reviewText(u"google"_s, u"Google"_s), .icon = kReviewGlyphGlobe});
     card->setObjectName(u"reviewGoogleCard"_s);
     return card;
 }
@@ -374,9 +371,9 @@ QWidget *RestaurantReviewsPage::_inviteCard()
     auto *body = reviewColumn(10);
     const QList<json::object> invites = asList(member(*_board, "invites"));
     if (invites.isEmpty()) {
-        body->layout()->addWidget(restaurantCardText(
-            reviewText(u"empty_invites"_s, u"Chưa có lời mời nào."_s), AppColor::secondary,
-            u"invitesEmpty"_s));
+        body->layout()->addWidget(
+            restaurantCardText(reviewText(u"empty_invites"_s, u"Chưa có lời mời nào."_s),
+                               AppColor::secondary, u"invitesEmpty"_s));
     }
     RestaurantRepository *repo = _repo;
     for (const json::object &invite : invites) {
@@ -392,18 +389,20 @@ QWidget *RestaurantReviewsPage::_inviteCard()
         WebButton *resend = nullptr;
         if (_canManage() && asStr(member(invite, "reviewed_at")).isEmpty()) {
             const qint64 id = asInt(member(invite, "id")).value_or(0);
-            resend = new WebButton(
-                reviewText(u"gui_lai"_s, u"Gửi lại"_s),
-                [this, repo, id] { _start(_run([repo, id] { return repo->resendReviewInvite(id); })); },
-                {.color = AppColor::primary, .outlined = true});
+            resend =
+                new WebButton(reviewText(u"gui_lai"_s, u"Gửi lại"_s),
+                              [this, repo, id] {
+                                  _start(_run([repo, id] { return repo->resendReviewInvite(id); }));
+                              },
+                              {.color = AppColor::primary, .outlined = true});
             resend->setObjectName(u"inviteResend"_s);
             resend->setAccessibleName(resend->label() + u' ' + name->text());
             resend->setEnabled(!_busy);
         }
         body->layout()->addWidget(reviewRow(who, resend));
     }
-    auto *card = new WebCard(body, {.title = reviewText(u"loi_moi"_s, u"Lời mời đánh giá"_s),
-                                    .icon = Glyph::envelope});
+    auto *card = new WebCard(
+        body, {.title = reviewText(u"loi_moi"_s, u"Lời mời đánh giá"_s), .icon = Glyph::envelope});
     card->setObjectName(u"reviewInviteCard"_s);
     return card;
 }

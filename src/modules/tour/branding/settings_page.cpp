@@ -48,7 +48,8 @@ QLabel *brandingLabel(const QString &text, qreal px, const QColor &color, bool s
 // asked. Painted, so a redraw of the page costs no decoding.
 class BrandingPicture : public QWidget {
 public:
-    BrandingPicture(const QImage &image, bool broken, QSize box, bool framed, QWidget *parent = nullptr)
+    BrandingPicture(const QImage &image, bool broken, QSize box, bool framed,
+                    QWidget *parent = nullptr)
         : QWidget(parent), _image(image), _broken(broken), _framed(framed)
     {
         const qreal dpr = devicePixelRatioF();
@@ -157,8 +158,8 @@ QString TourSettingsPage::_mime(const QString &fileName)
 
 void TourSettingsPage::_start(QCoro::Task<> task)
 {
-    runDetached(std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QCoro::Task<> TourSettingsPage::_load()
@@ -311,9 +312,9 @@ void TourSettingsPage::_render()
     blocks->addWidget(_imageBlock(Kind::Favicon), 1, Qt::AlignTop);
     inner->addLayout(blocks);
     if (_canManage()) {
-        auto *save = new WebButton(brandingText(u"luu"_s, u"Lưu cài đặt"_s),
-                                   [this] { _start(_save()); },
-                                   {.icon = Glyph::floppyDisk, .color = AppColor::primary});
+        auto *save =
+            new WebButton(brandingText(u"luu"_s, u"Lưu cài đặt"_s), [this] { _start(_save()); },
+                          {.icon = Glyph::floppyDisk, .color = AppColor::primary});
         save->setObjectName(u"brandingSave"_s);
         save->setAccessibleName(save->label());
         save->setEnabled(!_saving && !_removing && (_logo.picked || _favicon.picked));
@@ -348,9 +349,9 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
         stored->setToolTip(slot.stored);
         WebButton *remove = nullptr;
         if (_canManage()) {
-            remove = new WebButton(brandingText(u"go_bo"_s, u"Gỡ bỏ"_s),
-                                   [this, kind] { _start(_remove(kind)); },
-                                   {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
+            remove = new WebButton(
+                brandingText(u"go_bo"_s, u"Gỡ bỏ"_s), [this, kind] { _start(_remove(kind)); },
+                {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
             remove->setObjectName(prefix + u"Remove"_s);
             remove->setAccessibleName(remove->label() + u' ' + prefix);
             remove->setEnabled(!writing);
@@ -361,9 +362,8 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
         const QSize previewBox = logo ? QSize(kBrandingLogoMaxWidth, kBrandingLogoHeight)
                                       : QSize(kBrandingFaviconSide, kBrandingFaviconSide);
         const qreal dpr = devicePixelRatioF();
-        const QImage preview = ServerImageLoader::decode(slot.picked->bytes,
-                                                   (QSizeF(previewBox) * dpr).toSize(),
-                                                   ImageFit::Contain);
+        const QImage preview = ServerImageLoader::decode(
+            slot.picked->bytes, (QSizeF(previewBox) * dpr).toSize(), ImageFit::Contain);
         auto *picture = new BrandingPicture(preview, preview.isNull(), previewBox, false);
         picture->setObjectName(prefix + u"Preview"_s);
         auto *name = new ElidedLabel(slot.picked->name, {.color = AppColor::secondary});

@@ -33,10 +33,10 @@ public:
 private:
     enum class Kind { Logo, Favicon };
     struct Slot {
-        QString stored;              // the stored file's name
-        QImage image;                // the stored image once loaded
-        bool failed = false;         // it could not be loaded
-        quint64 ticket = 0;          // the fetch under way
+        QString stored;      // the stored file's name
+        QImage image;        // the stored image once loaded
+        bool failed = false; // it could not be loaded
+        quint64 ticket = 0;  // the fetch under way
         std::optional<PickedFile> picked;
     };
 

@@ -144,9 +144,9 @@ QWidget *TourDashboardPage::_recentBookings()
     column->setSpacing(10);
     const QList<json::object> bookings = asList(member(*_map, "recent_bookings"));
     if (bookings.isEmpty())
-        column->addWidget(tourDashLabel(
-            tourDashText(u"chua_co_dat_tour"_s, u"Chưa có đặt tour gần đây."_s),
-            u"recentBookingsEmpty"_s, AppColor::secondary));
+        column->addWidget(
+            tourDashLabel(tourDashText(u"chua_co_dat_tour"_s, u"Chưa có đặt tour gần đây."_s),
+                          u"recentBookingsEmpty"_s, AppColor::secondary));
     for (const json::object &b : bookings) {
         auto *entry = new QWidget;
         entry->setObjectName(u"recentBooking"_s);
@@ -162,8 +162,8 @@ QWidget *TourDashboardPage::_recentBookings()
                                        u"recentBookingLine"_s, AppColor::secondary, 13));
         column->addWidget(entry);
     }
-    auto *card = new WebCard(
-        body, {.title = tourDashText(u"dat_tour_gan_day"_s, u"Đặt tour gần đây"_s)});
+    auto *card =
+        new WebCard(body, {.title = tourDashText(u"dat_tour_gan_day"_s, u"Đặt tour gần đây"_s)});
     card->setObjectName(u"recentBookingsCard"_s);
     return card;
 }

@@ -254,9 +254,11 @@ void MediaGrid::_nearView()
     }
     const int reach = std::max(view.height(), side);
     const int firstNear = std::max(0, (view.top() - reach) / side) * cols;
-    const int lastNear = std::min<int>(int(_tiles.size()) - 1, ((view.bottom() + reach) / side + 1) * cols - 1);
+    const int lastNear =
+        std::min<int>(int(_tiles.size()) - 1, ((view.bottom() + reach) / side + 1) * cols - 1);
     const int firstKept = std::max(0, (view.top() - 3 * reach) / side) * cols;
-    const int lastKept = std::min<int>(int(_tiles.size()) - 1, ((view.bottom() + 3 * reach) / side + 1) * cols - 1);
+    const int lastKept =
+        std::min<int>(int(_tiles.size()) - 1, ((view.bottom() + 3 * reach) / side + 1) * cols - 1);
     for (int i = 0; i < _tiles.size(); ++i) {
         Tile &tile = _tiles[i];
         if (i < firstKept || i > lastKept) {

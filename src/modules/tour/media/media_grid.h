@@ -78,8 +78,8 @@ private:
         State state = State::Idle;
         quint64 ticket = 0;
         quint64 generation = 0; // of the fetch under way
-        QImage picture; // rounded, at tile size
-        QImage caption; // the name with its shadow
+        QImage picture;         // rounded, at tile size
+        QImage caption;         // the name with its shadow
     };
 
     void _scheduleNearView();

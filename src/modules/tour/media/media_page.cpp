@@ -4,8 +4,8 @@
 #include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/notices.h"
 #include "core/loading_spinner.h"
+#include "core/notices.h"
 #include "core/question_dialog.h"
 #include "core/server_image.h"
 #include "core/ui_kit.h"
@@ -95,8 +95,8 @@ bool MediaPage::_canManage() const
 
 void MediaPage::_start(QCoro::Task<> task)
 {
-    runDetached(std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-                &_life);
+    runDetached(
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QString MediaPage::_uploadedText(int uploaded, int failed)

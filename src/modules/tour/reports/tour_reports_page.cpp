@@ -221,18 +221,17 @@ QWidget *TourReportsPage::_tables()
     column->setSpacing(16);
     auto *pair = new QHBoxLayout;
     pair->setSpacing(16);
-    pair->addWidget(tourReportTable(u"tourReportStatus"_s,
-                                    tourReportText(u"theo_trang_thai"_s, u"Theo trạng thái"_s),
-                                    {{t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
-                                     {count, 1},
-                                     {total, 2}},
-                                    std::move(statuses)),
-                    1, Qt::AlignTop);
-    pair->addWidget(tourReportTable(u"tourReportTours"_s,
-                                    tourReportText(u"top_tour"_s, u"Top tour trong năm"_s),
-                                    {{tourReportText(u"tour"_s, u"Tour"_s), 3}, {count, 1}, {total, 2}},
-                                    std::move(tours)),
-                    1, Qt::AlignTop);
+    pair->addWidget(
+        tourReportTable(
+            u"tourReportStatus"_s, tourReportText(u"theo_trang_thai"_s, u"Theo trạng thái"_s),
+            {{t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2}, {count, 1}, {total, 2}},
+            std::move(statuses)),
+        1, Qt::AlignTop);
+    pair->addWidget(
+        tourReportTable(
+            u"tourReportTours"_s, tourReportText(u"top_tour"_s, u"Top tour trong năm"_s),
+            {{tourReportText(u"tour"_s, u"Tour"_s), 3}, {count, 1}, {total, 2}}, std::move(tours)),
+        1, Qt::AlignTop);
     column->addLayout(pair);
     column->addWidget(tourReportTable(
         u"tourReportMonths"_s, tourReportText(u"doanh_thu_thang"_s, u"Doanh thu theo tháng"_s),
