@@ -1,4 +1,4 @@
-#include "tour_page_fixture.h"
+#include "tour_media_fixture.h"
 
 #include "core/elided_label.h"
 #include "modules/tour/branding/settings_page.h"

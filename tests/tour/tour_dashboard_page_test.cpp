@@ -1,4 +1,4 @@
-#include "tour_page_fixture.h"
+#include "tour_media_fixture.h"
 
 #include "modules/tour/dashboard/tour_dashboard_page.h"
 #include "support/json_text.h"

@@ -1,4 +1,4 @@
-#include "tour_page_fixture.h"
+#include "tour_media_fixture.h"
 
 #include "core/server_image.h"
 #include "modules/tour/media/media_grid.h"

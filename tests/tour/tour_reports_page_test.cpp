@@ -1,4 +1,4 @@
-#include "tour_page_fixture.h"
+#include "tour_media_fixture.h"
 
 #include "core/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
