@@ -177,6 +177,13 @@ int main(int argc, char **argv)
                 "worst %.2f ms\n",
                 repaints.size(), mediaBenchMedian(repaints),
                 *std::max_element(repaints.begin(), repaints.end()));
+    const auto worst = std::max_element(repaints.begin(), repaints.end());
+    std::printf("the worst window repaint came at step %lld; the 95th percentile is %.2f ms\n",
+                qint64(worst - repaints.begin()) + 1, [&repaints] {
+                    std::vector<double> sorted = repaints;
+                    std::sort(sorted.begin(), sorted.end());
+                    return sorted[sorted.size() * 95 / 100];
+                }());
     std::printf("the grid alone: median %.2f ms, worst %.2f ms\n", mediaBenchMedian(gridRepaints),
                 *std::max_element(gridRepaints.begin(), gridRepaints.end()));
     std::printf("pictures held at the end: %d of %d; image requests made: %lld\n",

@@ -5,8 +5,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,18 @@ QSize serverImageReadSize(QSize original, QSize box, ImageFit fit, bool vector)
     if (fit == ImageFit::Contain && !vector && scaled.width() > original.width())
         return original;
     return scaled.expandedTo(QSize(1, 1));
+}
+
+// Decoding runs below the interface thread's priority and leaves it a core of its own.
+QThreadPool &serverImageDecoders()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+        p->setThreadPriority(QThread::LowPriority);
+        return p;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -77,6 +91,14 @@ void ServerImageLoader::cancel(quint64 ticket)
     auto it = _jobs.find(ticket);
     if (it == _jobs.end())
         return;
+    if (it->decoding) {
+        // The decode keeps its place until its worker returns, so that dropped work never
+        // piles up (each holds a whole downloaded picture); its answer goes nowhere.
+        *it->dropped = true;
+        it->receiver = nullptr;
+        it->done = {};
+        return;
+    }
     if (it->reply) {
         QNetworkReply *reply = it->reply;
         reply->disconnect(this);
@@ -84,9 +106,6 @@ void ServerImageLoader::cancel(quint64 ticket)
         reply->deleteLater();
         --_active;
     }
-    // A decode under way finishes on its worker and finds no job.
-    if (it->decoding)
-        --_active;
     _waiting.removeOne(ticket);
     _jobs.erase(it);
     QMetaObject::invokeMethod(
@@ -142,9 +161,10 @@ void ServerImageLoader::_fetched(quint64 ticket, QNetworkReply *reply)
     it->decoding = true;
     const QSize size = it->size;
     const ImageFit fit = it->fit;
+    const std::shared_ptr<std::atomic_bool> dropped = it->dropped;
     QPointer<ServerImageLoader> self(this);
-    QThreadPool::globalInstance()->start([self, ticket, bytes, size, fit] {
-        const QImage image = decode(bytes, size, fit);
+    serverImageDecoders().start([self, ticket, bytes, size, fit, dropped] {
+        const QImage image = *dropped ? QImage() : decode(bytes, size, fit);
         if (!self)
             return;
         // Queued to the loader: the call is dropped when the loader is gone by then.

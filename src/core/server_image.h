@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ private:
         Done done;
         QNetworkReply *reply = nullptr;
         bool decoding = false;
+        // Set when a decode under way is no longer wanted; its worker then skips the work.
+        std::shared_ptr<std::atomic_bool> dropped = std::make_shared<std::atomic_bool>(false);
     };
 
     void _pump();
