@@ -39,21 +39,27 @@
 #include "modules/restaurant/menu/menu_page.h"
 #include "modules/restaurant/promotions/promotions_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "modules/restaurant/reports/restaurant_reports_page.h"
+#include "modules/restaurant/reviews/reviews_page.h"
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
+#include "modules/tour/branding/settings_page.h"
 #include "modules/tour/coupons/coupons_page.h"
 #include "modules/tour/departures/departures_page.h"
 #include "modules/tour/operations/operations_page.h"
+#include "modules/tour/dashboard/tour_dashboard_page.h"
 #include "modules/tour/distribution/distribution_page.h"
+#include "modules/tour/media/media_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
 #include "modules/tour/pricing/pricing_rules_page.h"
 #include "modules/tour/reconciliation/reconciliation_page.h"
 #include "modules/tour/schedules/schedules_page.h"
+#include "modules/tour/reports/tour_reports_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/tour/vendors/vendors_page.h"
 #include "modules/transport/bookings/bookings_page.h"
@@ -203,7 +209,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm
         {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
         // Tours.
-        {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s, {}},        // key, tour
+        {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s,
+         [](const RouteContext &c) { return new TourDashboardPage(c.key, c.repos.tour); }},
         {u"admin/tour/tours"_s, u"TourListPage"_s,
          [](const RouteContext &c) { return new TourListPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/schedules"_s, u"SchedulesPage"_s,
@@ -220,10 +227,12 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new VendorsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/locations"_s, u"LocationsPage"_s,
          [](const RouteContext &c) { return new LocationsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/media"_s, u"MediaPage"_s, {}},                    // ctx, key, tour
+        {u"admin/tour/media"_s, u"MediaPage"_s,
+         [](const RouteContext &c) { return new MediaPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/operations"_s, u"OperationsPage"_s,
          [](const RouteContext &c) { return new OperationsPage(c.ctx, c.key, c.repos.tour); }},
-        {u"admin/tour/reports"_s, u"TourReportsPage"_s, {}},            // key, tour
+        {u"admin/tour/reports"_s, u"TourReportsPage"_s,
+         [](const RouteContext &c) { return new TourReportsPage(c.key, c.repos.tour); }},
         {u"admin/tour/distribution"_s, u"DistributionPage"_s,
          [](const RouteContext &c) { return new DistributionPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/agents"_s, u"AgentsPage"_s,
@@ -236,7 +245,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new TourPricingRulesPage(c.ctx, c.key, c.repos.tour);
          }},
-        {u"admin/tour/settings"_s, u"TourSettingsPage"_s, {}},          // ctx, key, tour
+        {u"admin/tour/settings"_s, u"TourSettingsPage"_s,
+         [](const RouteContext &c) { return new TourSettingsPage(c.ctx, c.key, c.repos.tour); }},
         // Restaurant.
         {u"admin/restaurant/dashboard"_s, u"RestaurantDashboardPage"_s,
          [](const RouteContext &c) { return new RestaurantDashboardPage(c.key, c.repos.rest); }},
@@ -252,7 +262,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) {
              return new RestaurantPromotionsPage(c.repos.rest, c.ctx, c.key);
          }},
-        {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s, {}},       // ctx, key, rest
+        {u"admin/restaurant/reviews"_s, u"RestaurantReviewsPage"_s,
+         [](const RouteContext &c) {
+             return new RestaurantReviewsPage(c.repos.rest, c.ctx, c.key);
+         }},
         {u"admin/restaurant/outlets"_s, u"OutletsPage"_s,
          [](const RouteContext &c) { return new OutletsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/menu"_s, u"RestaurantMenuPage"_s,
@@ -277,7 +290,8 @@ const RouteTable &RouteTable::standard()
          }},
         {u"admin/restaurant/inventory/stock"_s, u"InventoryStockPage"_s,
          [](const RouteContext &c) { return new InventoryStockPage(c.key, c.repos.rest); }},
-        {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s, {}},      // key, rest
+        {u"admin/restaurant/reports"_s, u"RestaurantReportsPage"_s,
+         [](const RouteContext &c) { return new RestaurantReportsPage(c.key, c.repos.rest); }},
         // Transport: every page with ctx, key, transport.
         {u"admin/transport/bookings"_s, u"TransportBookingsPage"_s,
          [](const RouteContext &c) {

@@ -1,0 +1,91 @@
+#pragma once
+
+// Pictures from the web addresses the server hands out (branding, photo libraries). They are
+// fetched by a network manager of their own, so the bearer token never goes to an image host,
+// only from absolute http or https addresses, within a time limit, and decoded on a worker
+// thread at the size they are shown (SVG drawn at that size, JPEG scaled while it is read).
+//
+//   const quint64 ticket = ServerImageLoader::shared().load(
+//       url, QSize(180, 180) * devicePixelRatioF(), ImageFit::Cover, this,
+//       [this](const QImage &image) { _show(image); });     // null image: could not be loaded
+//   ServerImageLoader::shared().cancel(ticket);              // no longer wanted
+//
+// A callback runs later on the interface thread, never from inside load(), and only while its
+// receiver stands.
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+enum class ImageFit {
+    Contain, // the whole picture inside the size, never enlarged (vector images are)
+    Cover,   // the size filled, the overflow cut evenly on both sides
+};
+
+class ServerImageLoader : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(const QImage &image)>;
+
+    static constexpr std::chrono::milliseconds defaultTimeLimit{20000};
+    static constexpr int defaultParallel = 6;
+
+    explicit ServerImageLoader(QObject *parent = nullptr);
+    ~ServerImageLoader() override;
+
+    // The program's one loader.
+    static ServerImageLoader &shared();
+
+    // A whole-request deadline; a picture that takes longer counts as not loadable.
+    void setTimeLimit(std::chrono::milliseconds limit) { _timeLimit = limit; }
+    void setMaxParallel(int count) { _maxParallel = count < 1 ? 1 : count; }
+
+    // Starts fetching `url` for `size` (device pixels); returns a ticket for cancel().
+    quint64 load(const QUrl &url, QSize size, ImageFit fit, QObject *receiver, Done done);
+    void cancel(quint64 ticket);
+    // Requests waiting, fetching or decoding.
+    int pending() const { return int(_jobs.size()); }
+
+    // Only absolute http and https addresses with a host are fetched.
+    static bool fetchable(const QUrl &url);
+    // The picture in `bytes` at `size`; a null image when it cannot be read.
+    static QImage decode(const QByteArray &bytes, QSize size, ImageFit fit);
+
+private:
+    struct Job {
+        QUrl url;
+        QSize size;
+        ImageFit fit;
+        QPointer<QObject> receiver;
+        Done done;
+        QNetworkReply *reply = nullptr;
+        bool decoding = false;
+        // Set when a decode under way is no longer wanted; its worker then skips the work.
+        std::shared_ptr<std::atomic_bool> dropped = std::make_shared<std::atomic_bool>(false);
+    };
+
+    void _pump();
+    void _start(quint64 ticket);
+    void _fetched(quint64 ticket, QNetworkReply *reply);
+    void _finish(quint64 ticket, const QImage &image);
+
+    QNetworkAccessManager *_http;
+    std::chrono::milliseconds _timeLimit = defaultTimeLimit;
+    int _maxParallel = defaultParallel;
+    int _active = 0;
+    quint64 _nextTicket = 0;
+    QHash<quint64, Job> _jobs;
+    QList<quint64> _waiting;
+};

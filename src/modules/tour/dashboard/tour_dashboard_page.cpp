@@ -1,0 +1,169 @@
+#include "modules/tour/dashboard/tour_dashboard_page.h"
+
+#include "core/api_client.h"
+#include "core/error_card.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/loading_spinner.h"
+#include "core/ui_kit.h"
+#include "modules/tour/dashboard/tour_stat_card.h"
+#include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_ui.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char32_t kTourDashRoute = 0xF4D7;
+constexpr char32_t kTourDashCart = 0xF07A;
+constexpr char32_t kTourDashMoney = 0xF0D6;
+
+QString tourDashText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.tour_dashboard."_s + key, fallback);
+}
+
+QLabel *tourDashLabel(const QString &text, const QString &name, const QColor &color = {},
+                      qreal px = 14, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::DemiBold : QFont::Normal));
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QString tourDashCount(const boost::json::value &v)
+{
+    return QString::number(asInt(v).value_or(0));
+}
+
+} // namespace
+
+TourDashboardPage::TourDashboardPage(QString key, TourRepository &repo, QWidget *parent)
+    : QWidget(parent), _key(std::move(key)), _repo(&repo)
+{
+    setObjectName(u"tourDashboardPage"_s);
+    QVBoxLayout *column = tourPageColumn(this);
+    column->setSpacing(16);
+    column->addWidget(
+        new PageHeader(tourDashText(u"bang_dieu_khien"_s, u"Bảng điều khiển Tour"_s)));
+    auto *host = new QWidget;
+    _content = new QVBoxLayout(host);
+    _content->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(host);
+    column->addStretch(1);
+    _render();
+    runDetached(_load(), {}, &_life);
+}
+
+TourDashboardPage::~TourDashboardPage()
+{
+    _life.end();
+}
+
+QCoro::Task<> TourDashboardPage::_load()
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer;
+    try {
+        answer = co_await _repo->dashboard();
+    } catch (const ApiException &e) {
+        if (alive.expired())
+            co_return;
+        _error = e.message();
+        _render();
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    _map = std::move(answer);
+    _render();
+}
+
+void TourDashboardPage::_render()
+{
+    dropTourWidgets({&_shown});
+    _shown = new QWidget;
+    auto *column = new QVBoxLayout(_shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    _content->addWidget(_shown);
+    if (!_error.isEmpty()) {
+        column->addWidget(errorCard(_error));
+        return;
+    }
+    if (!_map) {
+        column->addWidget(centredLoadingBar());
+        return;
+    }
+    column->addWidget(_stats());
+    column->addWidget(_recentBookings());
+}
+
+QWidget *TourDashboardPage::_stats()
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    line->addWidget(tourStatCard(tourDashText(u"tong_so_tour"_s, u"Tổng số tour"_s),
+                                 tourDashCount(member(*_map, "total_tours")), argb(0xFFFF0000),
+                                 kTourDashRoute),
+                    1);
+    line->addWidget(
+        tourStatCard(tourDashText(u"khoi_hanh_trong_thang"_s, u"Khởi hành trong tháng"_s),
+                     tourDashCount(member(*_map, "departures_this_month")), argb(0xFF00A0FD),
+                     Glyph::calendar),
+        1);
+    line->addWidget(tourStatCard(tourDashText(u"dat_tour_trong_thang"_s, u"Đặt tour trong tháng"_s),
+                                 tourDashCount(member(*_map, "bookings_this_month")),
+                                 argb(0xFFFF914D), kTourDashCart),
+                    1);
+    line->addWidget(
+        tourStatCard(tourDashText(u"doanh_thu_trong_thang"_s, u"Doanh thu trong tháng"_s),
+                     formatMoney(member(*_map, "revenue_this_month")), AppColor::success,
+                     kTourDashMoney),
+        1);
+    return row;
+}
+
+QWidget *TourDashboardPage::_recentBookings()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const QList<json::object> bookings = asList(member(*_map, "recent_bookings"));
+    if (bookings.isEmpty())
+        column->addWidget(
+            tourDashLabel(tourDashText(u"chua_co_dat_tour"_s, u"Chưa có đặt tour gần đây."_s),
+                          u"recentBookingsEmpty"_s, AppColor::secondary));
+    for (const json::object &b : bookings) {
+        auto *entry = new QWidget;
+        entry->setObjectName(u"recentBooking"_s);
+        auto *lines = new QVBoxLayout(entry);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        lines->addWidget(tourDashLabel(asStr(member(b, "booking_code")) + u" — "_s +
+                                           asStr(member(b, "client_name")),
+                                       u"recentBookingTitle"_s, {}, 14, true));
+        lines->addWidget(tourDashLabel(asStr(member(b, "status_label")) + u"  •  "_s +
+                                           formatMoney(member(b, "total_amount")) + u' ' +
+                                           asStr(member(b, "currency")),
+                                       u"recentBookingLine"_s, AppColor::secondary, 13));
+        column->addWidget(entry);
+    }
+    auto *card =
+        new WebCard(body, {.title = tourDashText(u"dat_tour_gan_day"_s, u"Đặt tour gần đây"_s)});
+    card->setObjectName(u"recentBookingsCard"_s);
+    return card;
+}

@@ -1,0 +1,51 @@
+#include "modules/tour/dashboard/tour_stat_card.h"
+
+#include "core/app_theme.h"
+#include "core/icons.h"
+#include "core/web_card.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *tourStatLabel(const QString &text, qreal px, const QColor &color, bool bold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+QWidget *tourStatCard(const QString &label, const QString &value, const QColor &color,
+                      char32_t icon)
+{
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto *glyph = new QLabel(faGlyph(icon));
+    glyph->setFont(faFont(32));
+    QPalette palette = glyph->palette();
+    palette.setColor(QPalette::WindowText, color);
+    glyph->setPalette(palette);
+    row->addWidget(glyph);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *shown = tourStatLabel(value, 22, color, true);
+    shown->setObjectName(u"tourStatValue"_s);
+    shown->setAccessibleName(label + u": "_s + value);
+    texts->addWidget(shown);
+    texts->addWidget(tourStatLabel(label, 12, AppColor::secondary, false));
+    row->addLayout(texts, 1);
+    auto *card = new WebCard(body, {.accent = color});
+    card->setObjectName(u"tourStatCard"_s);
+    return card;
+}

@@ -1,0 +1,190 @@
+#include "core/server_image.h"
+#include "support/test_server.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSignalSpy>
+#include <QTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray encoded(QSize size, const char *format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        qFatal("cannot write %s", format);
+    return bytes;
+}
+
+const QByteArray kSquareSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" width="10" height="10">)"
+    R"(<rect width="10" height="10" fill="#28a745"/></svg>)";
+
+struct Outcome {
+    bool called = false;
+    QImage image;
+};
+
+} // namespace
+
+class ServerImageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fetchable_data();
+    void fetchable();
+    void decodeAtShownSize_data();
+    void decodeAtShownSize();
+    void loadsWithoutCredentials();
+    void failuresGiveNullImages();
+    void timeLimitEndsTheFetch();
+    void cancelledOrOrphanedCallsNothing();
+};
+
+void ServerImageTest::fetchable_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("https") << u"https://cdn.example.vn/a.jpg"_s << true;
+    QTest::newRow("http caps") << u"HTTP://cdn.example.vn/a.jpg"_s << true;
+    QTest::newRow("relative") << u"/uploads/a.jpg"_s << false;
+    QTest::newRow("no host") << u"https:///a.jpg"_s << false;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("data") << u"data:image/png;base64,AAAA"_s << false;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void ServerImageTest::fetchable()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, ok);
+    QCOMPARE(ServerImageLoader::fetchable(QUrl(url)), ok);
+}
+
+void ServerImageTest::decodeAtShownSize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<QSize>("size");
+    const int contain = int(ImageFit::Contain);
+    const int cover = int(ImageFit::Cover);
+    QTest::newRow("jpeg contained")
+        << encoded({1600, 800}, "jpg") << QSize(100, 100) << contain << QSize(100, 50);
+    QTest::newRow("png never enlarged")
+        << encoded({50, 20}, "png") << QSize(100, 100) << contain << QSize(50, 20);
+    QTest::newRow("jpeg covers") << encoded({1600, 800}, "jpg") << QSize(120, 120) << cover
+                                 << QSize(120, 120);
+    QTest::newRow("small png covers")
+        << encoded({40, 20}, "png") << QSize(90, 90) << cover << QSize(90, 90);
+    QTest::newRow("svg drawn at size") << kSquareSvg << QSize(64, 32) << contain << QSize(32, 32);
+    QTest::newRow("webp") << encoded({300, 300}, "webp") << QSize(60, 60) << contain
+                          << QSize(60, 60);
+    QTest::newRow("not a picture") << QByteArray("<html>") << QSize(60, 60) << contain << QSize();
+}
+
+void ServerImageTest::decodeAtShownSize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, box);
+    QFETCH(int, fit);
+    QFETCH(QSize, size);
+    const QImage image = ServerImageLoader::decode(bytes, box, ImageFit(fit));
+    QCOMPARE(image.isNull() ? QSize() : image.size(), size);
+}
+
+void ServerImageTest::loadsWithoutCredentials()
+{
+    TestServer server;
+    server.on("GET", u"/a.png"_s, Reply::raw(encoded({80, 80}, "png"), "image/png"));
+    ServerImageLoader loader;
+    QObject receiver;
+    Outcome outcome;
+    loader.load(QUrl(server.baseUrl() + u"/a.png"_s), QSize(40, 40), ImageFit::Cover, &receiver,
+                [&outcome](const QImage &image) {
+                    outcome.called = true;
+                    outcome.image = image;
+                });
+    QVERIFY(!outcome.called); // never from inside load()
+    QTRY_VERIFY(outcome.called);
+    QCOMPARE(outcome.image.size(), QSize(40, 40));
+    QVERIFY(!server.last().hasHeader("authorization"));
+    QVERIFY(!server.last().hasHeader("cookie"));
+    QCOMPARE(loader.pending(), 0);
+}
+
+void ServerImageTest::failuresGiveNullImages()
+{
+    TestServer server;
+    server.on("GET", u"/gone.png"_s, Reply::fail(u"Không thấy"_s, 404));
+    ServerImageLoader loader;
+    QObject receiver;
+    QList<bool> nulls;
+    const auto done = [&nulls](const QImage &image) { nulls << image.isNull(); };
+    loader.load(QUrl(server.baseUrl() + u"/gone.png"_s), QSize(40, 40), ImageFit::Cover, &receiver,
+                done);
+    loader.load(QUrl(u"/relative.png"_s), QSize(40, 40), ImageFit::Cover, &receiver, done);
+    QTRY_COMPARE(nulls.size(), 2);
+    QCOMPARE(nulls, (QList<bool>{true, true}));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void ServerImageTest::timeLimitEndsTheFetch()
+{
+    TestServer server;
+    server.on("GET", u"/slow.png"_s, Reply::raw(QByteArray()).never());
+    ServerImageLoader loader;
+    loader.setTimeLimit(std::chrono::milliseconds(200));
+    QObject receiver;
+    Outcome outcome;
+    loader.load(QUrl(server.baseUrl() + u"/slow.png"_s), QSize(40, 40), ImageFit::Contain,
+                &receiver, [&outcome](const QImage &image) {
+                    outcome.called = true;
+                    outcome.image = image;
+                });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.called, 3000);
+    QVERIFY(outcome.image.isNull());
+}
+
+void ServerImageTest::cancelledOrOrphanedCallsNothing()
+{
+    TestServer server;
+    server.on("GET", u"/a.png"_s, Reply::raw(encoded({80, 80}, "png"), "image/png").withDelay(50));
+    server.on("GET", u"/b.png"_s, Reply::raw(encoded({80, 80}, "png"), "image/png"));
+    ServerImageLoader loader;
+    loader.setMaxParallel(1);
+    int calls = 0;
+    QObject kept;
+    auto *gone = new QObject;
+    const quint64 first =
+        loader.load(QUrl(server.baseUrl() + u"/a.png"_s), QSize(8, 8), ImageFit::Cover, &kept,
+                    [&calls](const QImage &) { ++calls; });
+    loader.load(QUrl(server.baseUrl() + u"/b.png"_s), QSize(8, 8), ImageFit::Cover, gone,
+                [&calls](const QImage &) { ++calls; });
+    delete gone;
+    Outcome last;
+    loader.load(QUrl(server.baseUrl() + u"/b.png"_s), QSize(8, 8), ImageFit::Cover, &kept,
+                [&last](const QImage &image) {
+                    last.called = true;
+                    last.image = image;
+                });
+    QTRY_VERIFY(server.requests().size() >= 1);
+    loader.cancel(first);
+    QTRY_VERIFY(last.called);
+    QVERIFY(!last.image.isNull());
+    QCOMPARE(calls, 0);
+    QCOMPARE(loader.pending(), 0);
+}
+
+QTEST_MAIN(ServerImageTest)
+#include "server_image_test.moc"
