@@ -44,11 +44,11 @@ QWidget *pipelineBadgeButton(const QString &text, const QColor &color, const QSt
     b->setObjectName(name);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(kitFont(11));
+    b->setFont(kitFont(12, QFont::DemiBold)); // as the plain badge
     QColor tint = color;
     tint.setAlphaF(0.15f);
     b->setStyleSheet(u"QPushButton { color: %1; background: %2; border: none; border-radius: 4px;"
-                     " padding: 2px 6px; } QPushButton:focus { border: 1px solid %1; }"_s.arg(
+                     " padding: 3px 8px; } QPushButton:focus { border: 1px solid %1; }"_s.arg(
                          color.name(), tint.name(QColor::HexArgb)));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(b, &QPushButton::clicked, b, std::move(onPressed));

@@ -67,6 +67,17 @@ QLabel *reportLabel(const QString &text, const QFont &font, const QColor &color 
     return label;
 }
 
+// The metric's bold figure, smaller for a long unrounded value so that it is never cut.
+QFont reportValueFont(const QString &value)
+{
+    constexpr int kReportValueRoom = 120; // a 200 card less its margins and icon
+    qreal px = 20;
+    QFont font = kitFont(px, QFont::Bold);
+    while (px > 9 && QFontMetrics(font).horizontalAdvance(value) > kReportValueRoom)
+        font = kitFont(--px, QFont::Bold);
+    return font;
+}
+
 // A titled block of the report: the bold title above `content`.
 QWidget *reportCard(const QString &title, QWidget *content, const QString &name)
 {
@@ -269,7 +280,7 @@ QWidget *PipelineReportsPage::_metrics()
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *number = reportLabel(value, kitFont(20, QFont::Bold), color);
+        QLabel *number = reportLabel(value, reportValueFont(value), color);
         number->setObjectName(u"metricValue"_s);
         texts->addWidget(number);
         QLabel *caption = reportLabel(label, kitFont(12), kReportGrey);
