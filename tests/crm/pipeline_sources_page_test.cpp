@@ -203,9 +203,12 @@ void PipelineSourcesPageTest::saveAndRefusal()
 void PipelineSourcesPageTest::switchResendsNameAndType()
 {
     SourcesFixture f;
-    f.server.on("PATCH", kSources + u"/1"_s, Reply::ok(json::object{}));
+    f.server.on("PATCH", kSources + u"/1"_s, Reply::ok(json::object{}).withDelay(200));
     f.server.on("PATCH", kSources + u"/2"_s, Reply::fail(u"Không đổi được"_s));
     pressButton(f.button(u"sourceActive"_s, 0), u"sourceActive"_s);
+    // While the switch is sent, the row's controls wait.
+    QVERIFY(!f.button(u"sourceActive"_s, 0)->isEnabled());
+    QVERIFY(!f.button(u"deleteSourceButton"_s, 0)->isEnabled());
     QTRY_COMPARE(f.loads(), 2);
     QCOMPARE(f.server.requestsTo("PATCH", kSources + u"/1"_s).last().bodyText(),
              sentText(R"({"name":"Fanpage Khách sạn Biển Xanh","type":"facebook","is_active":0})"));

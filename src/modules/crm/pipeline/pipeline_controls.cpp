@@ -8,6 +8,7 @@
 #include "core/web_card.h"
 #include "modules/crm/pipeline/pipeline_parts.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -72,4 +73,12 @@ QWidget *pipelineNoDataCard()
 QWidget *pipelineErrorCard(const QString &message)
 {
     return new WebCard(errorText(message), {.accent = AppColor::primary});
+}
+
+void pipelineHoldButtons(QWidget *area, bool on)
+{
+    if (!area)
+        return;
+    for (QAbstractButton *b : area->findChildren<QAbstractButton *>())
+        b->setEnabled(!on);
 }

@@ -134,6 +134,14 @@ void PipelineNurturePage::_reload()
     runDetached(_load(), {}, &_life);
 }
 
+void PipelineNurturePage::_setWriting(bool on)
+{
+    _writing = on;
+    pipelineHoldButtons(_shown, on);
+    if (_writeButton)
+        _writeButton->setEnabled(!on);
+}
+
 QCoro::Task<> PipelineNurturePage::_load()
 {
     auto alive = _life.watch();
@@ -186,6 +194,8 @@ void PipelineNurturePage::_render()
     }
     _shown = body;
     _list->addWidget(body);
+    if (_writing)
+        pipelineHoldButtons(body, true);
 }
 
 QWidget *PipelineNurturePage::_badge(const QString &text, const QColor &color)
@@ -298,6 +308,9 @@ QCoro::Task<> PipelineNurturePage::_toggle(json::object campaign)
     if (!id || !_canManage() || !nurtureEditable(campaign))
         co_return;
     auto alive = _life.watch();
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     try {
         QCoro::Task<json::object> request =
             _repo->updateNurtureCampaign(*id, nurtureToggleBody(campaign));
@@ -326,6 +339,9 @@ QCoro::Task<> PipelineNurturePage::_delete(json::object campaign)
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     try {
         QCoro::Task<json::value> request = _repo->deleteNurtureCampaign(*id);
         co_await std::move(request);

@@ -29,6 +29,7 @@ private:
     bool _canManage() const;
     void _reload();
     void _render();
+    void _setWriting(bool on);
     QWidget *_card(const boost::json::object &campaign);
     QWidget *_badge(const QString &text, const QColor &color);
 
@@ -47,6 +48,8 @@ private:
     std::optional<QString> _error;
     QVBoxLayout *_list = nullptr;
     QWidget *_shown = nullptr;
+    bool _writing = false;           // one write at a time
+    QWidget *_writeButton = nullptr; // a header button that writes, if any
 };
 
 // "Chờ {days}n {hours}g → {type}" for one step.

@@ -58,6 +58,7 @@ PipelineAssignmentPage::PipelineAssignmentPage(ModuleContext ctx, QString key, C
                                      [this] { runDetached(_rotate(), {}, &_life); },
                                      {.icon = kPipelineSync, .color = kAssignmentOrange});
         rotate->setObjectName(u"rotateButton"_s);
+        _writeButton = rotate;
         actions << rotate;
     }
     if (_canManage()) {
@@ -112,6 +113,14 @@ QString PipelineAssignmentPage::_pipelineName(qint64 id) const
 void PipelineAssignmentPage::_reload()
 {
     runDetached(_load(), {}, &_life);
+}
+
+void PipelineAssignmentPage::_setWriting(bool on)
+{
+    _writing = on;
+    pipelineHoldButtons(_shown, on);
+    if (_writeButton)
+        _writeButton->setEnabled(!on);
 }
 
 QCoro::Task<> PipelineAssignmentPage::_load()
@@ -171,6 +180,8 @@ void PipelineAssignmentPage::_render()
     }
     _shown = body;
     _list->addWidget(body);
+    if (_writing)
+        pipelineHoldButtons(body, true);
 }
 
 QWidget *PipelineAssignmentPage::_badge(const QString &text, const QColor &color)
@@ -312,6 +323,9 @@ QCoro::Task<> PipelineAssignmentPage::_toggle(json::object rule)
         asStr(member(rule, "strategy")), asInt(member(rule, "priority")).value_or(0),
         !asFlag(member(rule, "is_active")), config);
     auto alive = _life.watch();
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     try {
         QCoro::Task<json::object> request = _repo->updateAssignmentRule(*id, std::move(body));
         co_await std::move(request);
@@ -337,6 +351,9 @@ QCoro::Task<> PipelineAssignmentPage::_delete(json::object rule)
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     try {
         QCoro::Task<json::value> request = _repo->deleteAssignmentRule(*id);
         co_await std::move(request);
@@ -356,6 +373,9 @@ QCoro::Task<> PipelineAssignmentPage::_distribute(qint64 pipelineId)
     if (pipelineId <= 0 || !_ctx.can(u"pipeline.assignment.distribute"_s))
         co_return;
     auto alive = _life.watch();
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     json::object answer;
     try {
         // The pipeline's id, not the rule's: the server hands out that pipeline's leads.
@@ -384,6 +404,9 @@ QCoro::Task<> PipelineAssignmentPage::_rotate()
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     json::object answer;
     try {
         QCoro::Task<json::object> request = _repo->rotateLeads();

@@ -33,6 +33,7 @@ private:
     QList<boost::json::object> _pipelines() const;
     void _reload();
     void _render();
+    void _setWriting(bool on);
     QWidget *_ruleRow(const boost::json::object &rule);
     QWidget *_statsCard();
     QWidget *_badge(const QString &text, const QColor &color);
@@ -53,4 +54,6 @@ private:
     std::optional<QString> _error;
     QVBoxLayout *_list = nullptr;
     QWidget *_shown = nullptr;
+    bool _writing = false;           // one write at a time
+    QWidget *_writeButton = nullptr; // a header button that writes, if any
 };

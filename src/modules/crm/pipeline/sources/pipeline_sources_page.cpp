@@ -103,6 +103,14 @@ void PipelineSourcesPage::_reload()
     runDetached(_load(), {}, &_life);
 }
 
+void PipelineSourcesPage::_setWriting(bool on)
+{
+    _writing = on;
+    pipelineHoldButtons(_shown, on);
+    if (_writeButton)
+        _writeButton->setEnabled(!on);
+}
+
 QCoro::Task<> PipelineSourcesPage::_load()
 {
     auto alive = _life.watch();
@@ -155,6 +163,8 @@ void PipelineSourcesPage::_render()
     }
     _shown = body;
     _list->addWidget(body);
+    if (_writing)
+        pipelineHoldButtons(body, true);
 }
 
 QWidget *PipelineSourcesPage::_row(const json::object &source)
@@ -253,6 +263,9 @@ QCoro::Task<> PipelineSourcesPage::_switch(json::object source)
         pipelineSourceBody(asStr(member(source, "name")), asStr(member(source, "type")),
                            !asFlag(member(source, "is_active")));
     auto alive = _life.watch();
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     try {
         QCoro::Task<json::object> request = _repo->updatePipelineSource(*id, std::move(body));
         co_await std::move(request);
@@ -278,6 +291,9 @@ QCoro::Task<> PipelineSourcesPage::_delete(json::object source)
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
+    if (_writing)
+        co_return;
+    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
     try {
         QCoro::Task<json::value> request = _repo->deletePipelineSource(*id);
         co_await std::move(request);

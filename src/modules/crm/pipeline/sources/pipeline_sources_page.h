@@ -27,6 +27,7 @@ private:
     bool _canManage() const;
     void _reload();
     void _render();
+    void _setWriting(bool on);
     QWidget *_row(const boost::json::object &source);
 
     QCoro::Task<> _load();
@@ -43,4 +44,6 @@ private:
     std::optional<QString> _error;
     QVBoxLayout *_list = nullptr;
     QWidget *_shown = nullptr;
+    bool _writing = false;           // one write at a time
+    QWidget *_writeButton = nullptr; // a header button that writes, if any
 };
