@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -81,4 +82,28 @@ void pipelineHoldButtons(QWidget *area, bool on)
         return;
     for (QAbstractButton *b : area->findChildren<QAbstractButton *>())
         b->setEnabled(!on);
+}
+
+QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (color.isValid())
+        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+    return label;
+}
+
+QWidget *pipelineTitledCard(const QString &title, QWidget *content, const QString &name)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(pipelineLabel(title, kitFont(15, QFont::Bold)));
+    column->addWidget(content);
+    column->addStretch(1); // cards side by side keep their content at the top
+    auto *card = new WebCard(body, {.accent = AppColor::primary});
+    card->setObjectName(name);
+    return card;
 }

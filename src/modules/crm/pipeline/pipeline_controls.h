@@ -12,6 +12,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QFont;
+class QLabel;
 class QWidget;
 
 // An icon without a frame, `size` pixels, whose tooltip is also its accessible name.
@@ -31,6 +33,12 @@ QWidget *pipelineNoDataText();
 
 // A card with the blue accent holding `message` in red ("errorText").
 QWidget *pipelineErrorCard(const QString &message);
+
+// Server or page text in a plain-text label of `font`, in `color` when valid.
+QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color = {});
+
+// A card with the blue accent: the bold title above `content`; named `name`.
+QWidget *pipelineTitledCard(const QString &title, QWidget *content, const QString &name);
 
 // The switch symbol of a campaign or source: on and green, or off and grey.
 inline constexpr char32_t kPipelineToggleOn = 0xF205;

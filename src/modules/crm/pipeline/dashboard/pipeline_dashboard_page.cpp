@@ -53,30 +53,6 @@ QString dashOneDecimal(double v)
     return QString::number(std::isfinite(v) ? v : 0.0, 'f', 1);
 }
 
-QLabel *dashLabel(const QString &text, const QFont &font, const QColor &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color.isValid())
-        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    return label;
-}
-
-QWidget *dashCard(const QString &title, QWidget *content, const QString &name)
-{
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(dashLabel(title, kitFont(15, QFont::Bold)));
-    column->addWidget(content);
-    column->addStretch(1);
-    auto *card = new WebCard(body, {.accent = AppColor::primary});
-    card->setObjectName(name);
-    return card;
-}
-
 } // namespace
 
 double pipelineStageBarFraction(double count, double scale)
@@ -87,22 +63,10 @@ double pipelineStageBarFraction(double count, double scale)
 }
 
 PipelineDashboardPage::PipelineDashboardPage(QString key, CrmRepository &repo, QWidget *parent)
-    : QWidget(parent), _key(std::move(key)), _repo(&repo)
+    : PipelineCardPage(std::move(key), repo, parent)
 {
     setObjectName(u"pipelineDashboardPage"_s);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new PageHeader(dashText(u"bang_dieu_khien"_s, u"Pipeline Dashboard"_s)));
-    _list = new QVBoxLayout;
-    column->addLayout(_list);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _render();
-    runDetached(_load(), {}, &_life);
+    setUp(dashText(u"bang_dieu_khien"_s, u"Pipeline Dashboard"_s), {});
 }
 
 PipelineDashboardPage::~PipelineDashboardPage()
@@ -110,59 +74,31 @@ PipelineDashboardPage::~PipelineDashboardPage()
     _life.end();
 }
 
-QCoro::Task<> PipelineDashboardPage::_load()
+QCoro::Task<json::object> PipelineDashboardPage::fetch()
 {
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->pipelineDashboard();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (answer) {
-        _answer = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    return repo().pipelineDashboard();
 }
 
-void PipelineDashboardPage::_render()
+QWidget *PipelineDashboardPage::content(const json::object &)
 {
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
     auto *body = new QWidget;
     body->setObjectName(u"dashboardBody"_s);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (_error) {
-        column->addWidget(pipelineErrorCard(*_error));
-    } else if (!_answer) {
-        column->addWidget(loadingSpinnerRow(40));
-    } else {
-        column->addWidget(_stats());
-        auto *middle = new QHBoxLayout;
-        middle->setSpacing(12);
-        middle->addWidget(_stages(), 2);
-        middle->addWidget(_funnel(), 1);
-        column->addLayout(middle);
-        column->addWidget(_activities());
-    }
-    _shown = body;
-    _list->addWidget(body);
+    column->addWidget(_stats());
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(12);
+    middle->addWidget(_stages(), 2);
+    middle->addWidget(_funnel(), 1);
+    column->addLayout(middle);
+    column->addWidget(_activities());
+    return body;
 }
 
 QWidget *PipelineDashboardPage::_stats()
 {
-    const json::object &a = *_answer;
+    const json::object &a = *answer();
     auto *row = new QWidget;
     row->setObjectName(u"dashboardStats"_s);
     auto *line = new QHBoxLayout(row);
@@ -176,12 +112,12 @@ QWidget *PipelineDashboardPage::_stats()
         column->setSpacing(6);
         auto *head = new QHBoxLayout;
         head->setSpacing(6);
-        head->addWidget(dashLabel(faGlyph(glyph), faFont(13), color));
+        head->addWidget(pipelineLabel(faGlyph(glyph), faFont(13), color));
         auto *caption = new ElidedLabel(label, {.color = kDashGrey, .small = true});
         caption->setObjectName(u"statLabel"_s);
         head->addWidget(caption, 1);
         column->addLayout(head);
-        QLabel *number = dashLabel(value, kitFont(20, QFont::Bold), color);
+        QLabel *number = pipelineLabel(value, kitFont(20, QFont::Bold), color);
         number->setObjectName(u"statValue"_s);
         column->addWidget(number);
         auto *c = new WebCard(inner, {.accent = color});
@@ -203,10 +139,10 @@ QWidget *PipelineDashboardPage::_stats()
 
 QWidget *PipelineDashboardPage::_stages()
 {
-    const QList<json::object> stages = leadMapList(member(*_answer, "leads_by_stage"));
+    const QList<json::object> stages = leadMapList(member(*answer(), "leads_by_stage"));
     const QString title = dashText(u"lead_theo_giai_doan"_s, u"Lead theo giai đoạn"_s);
     if (stages.isEmpty())
-        return dashCard(title, pipelineNoDataText(), u"stagesCard"_s);
+        return pipelineTitledCard(title, pipelineNoDataText(), u"stagesCard"_s);
     double scale = 1;
     for (const json::object &s : stages)
         scale = std::max(scale, asDouble(member(s, "count")));
@@ -217,12 +153,12 @@ QWidget *PipelineDashboardPage::_stages()
     for (const json::object &s : stages) {
         const QColor color = pipelineStageDotColor(asStr(member(s, "color")));
         auto *head = new QHBoxLayout;
-        QLabel *name = dashLabel(asStr(member(s, "name")), kitFont(14, QFont::DemiBold), color);
+        QLabel *name = pipelineLabel(asStr(member(s, "name")), kitFont(14, QFont::DemiBold), color);
         name->setObjectName(u"stageName"_s);
         head->addWidget(name, 1);
-        QLabel *figures = dashLabel(QString::number(dashInt(s, "count")) + u" | "_s +
-                                        formatMoney(member(s, "total_value")),
-                                    kitFont(12), kDashGrey);
+        QLabel *figures = pipelineLabel(QString::number(dashInt(s, "count")) + u" | "_s +
+                                            formatMoney(member(s, "total_value")),
+                                        kitFont(12), kDashGrey);
         figures->setObjectName(u"stageFigures"_s);
         head->addWidget(figures);
         column->addLayout(head);
@@ -233,12 +169,12 @@ QWidget *PipelineDashboardPage::_stages()
         column->addWidget(track);
         column->addSpacing(6);
     }
-    return dashCard(title, lines, u"stagesCard"_s);
+    return pipelineTitledCard(title, lines, u"stagesCard"_s);
 }
 
 QWidget *PipelineDashboardPage::_funnel()
 {
-    const json::object &a = *_answer;
+    const json::object &a = *answer();
     auto *bars = new QWidget;
     auto *column = new QVBoxLayout(bars);
     column->setContentsMargins(0, 0, 0, 0);
@@ -257,20 +193,21 @@ QWidget *PipelineDashboardPage::_funnel()
     TParams params;
     params.append({u"days"_s, toJson(dashOneDecimal(asDouble(member(a, "avg_conversion_days"))))});
     QLabel *average =
-        dashLabel(dashText(u"trung_binh_ngay"_s, u"Trung bình {days} ngày để chốt"_s, params),
-                  kitFont(12), kDashGrey);
+        pipelineLabel(dashText(u"trung_binh_ngay"_s, u"Trung bình {days} ngày để chốt"_s, params),
+                      kitFont(12), kDashGrey);
     average->setObjectName(u"averageDays"_s);
     column->addSpacing(4);
     column->addWidget(average);
-    return dashCard(dashText(u"pheu_chuyen_doi"_s, u"Phễu chuyển đổi"_s), bars, u"funnelCard"_s);
+    return pipelineTitledCard(dashText(u"pheu_chuyen_doi"_s, u"Phễu chuyển đổi"_s), bars,
+                              u"funnelCard"_s);
 }
 
 QWidget *PipelineDashboardPage::_activities()
 {
-    const QList<json::object> activities = leadMapList(member(*_answer, "recent_activities"));
+    const QList<json::object> activities = leadMapList(member(*answer(), "recent_activities"));
     const QString title = dashText(u"hoat_dong_gan_day"_s, u"Hoạt động gần đây"_s);
     if (activities.isEmpty())
-        return dashCard(title, pipelineNoDataText(), u"activitiesCard"_s);
+        return pipelineTitledCard(title, pipelineNoDataText(), u"activitiesCard"_s);
     auto *lines = new QWidget;
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
@@ -288,10 +225,10 @@ QWidget *PipelineDashboardPage::_activities()
         auto *subject = new ElidedLabel(text);
         subject->setObjectName(u"activitySubject"_s);
         line->addWidget(subject, 1);
-        QLabel *when = dashLabel(fmtDate(member(a, "created_at")), kitFont(12), kDashGrey);
+        QLabel *when = pipelineLabel(fmtDate(member(a, "created_at")), kitFont(12), kDashGrey);
         when->setObjectName(u"activityDate"_s);
         line->addWidget(when);
         column->addLayout(line);
     }
-    return dashCard(title, lines, u"activitiesCard"_s);
+    return pipelineTitledCard(title, lines, u"activitiesCard"_s);
 }

@@ -3,40 +3,23 @@
 // The overview of the tenant's sales pipeline: four key figures, the open leads of each stage as
 // bars, the open / won / lost counts with the average time to close, and the latest activities.
 
-#include "core/async.h"
+#include "modules/crm/pipeline/pipeline_card_page.h"
 
-#include <QString>
-#include <QWidget>
-#include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
-
-class CrmRepository;
-class QVBoxLayout;
-
-class PipelineDashboardPage : public QWidget {
+class PipelineDashboardPage : public PipelineCardPage {
     Q_OBJECT
 public:
     PipelineDashboardPage(QString key, CrmRepository &repo, QWidget *parent = nullptr);
     ~PipelineDashboardPage() override;
 
+protected:
+    QCoro::Task<boost::json::object> fetch() override;
+    QWidget *content(const boost::json::object &answer) override;
+
 private:
-    void _render();
     QWidget *_stats();
     QWidget *_stages();
     QWidget *_funnel();
     QWidget *_activities();
-
-    QCoro::Task<> _load();
-
-    PageLifetime _life;
-    QString _key;
-    CrmRepository *_repo;
-
-    std::optional<boost::json::object> _answer;
-    std::optional<QString> _error;
-    QVBoxLayout *_list = nullptr;
-    QWidget *_shown = nullptr;
 };
 
 // The share of the track a stage's bar fills: count ÷ scale, held between 0.03 and 1.0.

@@ -57,16 +57,6 @@ QString reportIntText(const json::object &o, const char *key)
     return QString::number(reportInt(o, key));
 }
 
-QLabel *reportLabel(const QString &text, const QFont &font, const QColor &color = {})
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color.isValid())
-        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-    return label;
-}
-
 // The metric's bold figure, smaller for a long unrounded value so that it is never cut.
 QFont reportValueFont(const QString &value)
 {
@@ -78,28 +68,14 @@ QFont reportValueFont(const QString &value)
     return font;
 }
 
-// A titled block of the report: the bold title above `content`.
-QWidget *reportCard(const QString &title, QWidget *content, const QString &name)
-{
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(reportLabel(title, kitFont(15, QFont::Bold)));
-    column->addWidget(content);
-    auto *card = new WebCard(body, {.accent = AppColor::primary});
-    card->setObjectName(name);
-    return card;
-}
-
 QWidget *reportTable(const QString &title, const QString &name, QList<WebCol> cols,
                      QList<WebRow> rows)
 {
     if (rows.isEmpty())
-        return reportCard(title, pipelineNoDataText(), name);
+        return pipelineTitledCard(title, pipelineNoDataText(), name);
     auto *table = new WebTable(std::move(cols), std::move(rows));
     table->setObjectName(name + u"Table"_s);
-    return reportCard(title, table, name);
+    return pipelineTitledCard(title, table, name);
 }
 
 } // namespace
@@ -126,7 +102,7 @@ qint64 pipelineReportPercent(qint64 count, qint64 divisor)
 
 PipelineReportsPage::PipelineReportsPage(QString key, CrmRepository &repo,
                                          SaveTextFunction saveText, QWidget *parent)
-    : QWidget(parent), _key(std::move(key)), _repo(&repo),
+    : PipelineCardPage(std::move(key), repo, parent),
       _saveText(saveText ? std::move(saveText) : SaveTextFunction(saveToDownloads))
 {
     setObjectName(u"pipelineReportsPage"_s);
@@ -146,20 +122,7 @@ PipelineReportsPage::PipelineReportsPage(QString key, CrmRepository &repo,
     _exportSpinner = spinner;
     actionLine->addWidget(spinner);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(
-        new PageHeader(reportText(u"bao_cao_pipeline"_s, u"Báo cáo Pipeline"_s), {action}));
-    _list = new QVBoxLayout;
-    column->addLayout(_list);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _render();
-    runDetached(_load(), {}, &_life);
+    setUp(reportText(u"bao_cao_pipeline"_s, u"Báo cáo Pipeline"_s), {action});
 }
 
 PipelineReportsPage::~PipelineReportsPage()
@@ -167,26 +130,9 @@ PipelineReportsPage::~PipelineReportsPage()
     _life.end();
 }
 
-QCoro::Task<> PipelineReportsPage::_load()
+QCoro::Task<json::object> PipelineReportsPage::fetch()
 {
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->pipelineReports();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (answer) {
-        _report = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    return repo().pipelineReports();
 }
 
 void PipelineReportsPage::_setExporting(bool on)
@@ -204,7 +150,7 @@ QCoro::Task<> PipelineReportsPage::_export()
     const BusyScope busy(alive, [this](bool on) { _setExporting(on); });
     json::object answer;
     try {
-        QCoro::Task<json::object> request = _repo->pipelineReportsCsv();
+        QCoro::Task<json::object> request = repo().pipelineReportsCsv();
         answer = co_await std::move(request);
     } catch (const ApiException &e) {
         if (!alive.expired())
@@ -236,36 +182,25 @@ QCoro::Task<> PipelineReportsPage::_export()
     showSnack(this, reportText(u"da_luu_csv"_s, u"Đã lưu {path}"_s, params));
 }
 
-void PipelineReportsPage::_render()
+QWidget *PipelineReportsPage::content(const json::object &)
 {
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
     auto *body = new QWidget;
     body->setObjectName(u"reportBody"_s);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (_error) {
-        column->addWidget(pipelineErrorCard(*_error));
-    } else if (!_report) {
-        column->addWidget(loadingSpinnerRow(40));
-    } else {
-        column->addWidget(_metrics());
-        column->addWidget(_funnel());
-        column->addWidget(_sources());
-        column->addWidget(_stageTable());
-        column->addWidget(_timeTable());
-        column->addWidget(_ownerTable());
-    }
-    _shown = body;
-    _list->addWidget(body);
+    column->addWidget(_metrics());
+    column->addWidget(_funnel());
+    column->addWidget(_sources());
+    column->addWidget(_stageTable());
+    column->addWidget(_timeTable());
+    column->addWidget(_ownerTable());
+    return body;
 }
 
 QWidget *PipelineReportsPage::_metrics()
 {
-    const json::object &r = *_report;
+    const json::object &r = *answer();
     auto *row = new QWidget;
     row->setObjectName(u"reportMetrics"_s);
     auto *flow = new FlowLayout(8, 8, row);
@@ -276,14 +211,14 @@ QWidget *PipelineReportsPage::_metrics()
         auto *line = new QHBoxLayout(inner);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        QLabel *icon = reportLabel(faGlyph(glyph), faFont(22), color);
+        QLabel *icon = pipelineLabel(faGlyph(glyph), faFont(22), color);
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *number = reportLabel(value, reportValueFont(value), color);
+        QLabel *number = pipelineLabel(value, reportValueFont(value), color);
         number->setObjectName(u"metricValue"_s);
         texts->addWidget(number);
-        QLabel *caption = reportLabel(label, kitFont(12), kReportGrey);
+        QLabel *caption = pipelineLabel(label, kitFont(12), kReportGrey);
         caption->setObjectName(u"metricLabel"_s);
         caption->setWordWrap(true);
         texts->addWidget(caption);
@@ -308,7 +243,7 @@ QWidget *PipelineReportsPage::_metrics()
 
 QWidget *PipelineReportsPage::_funnel()
 {
-    const json::object &r = *_report;
+    const json::object &r = *answer();
     const qint64 won = reportInt(r, "won_count");
     const qint64 lost = reportInt(r, "lost_count");
     const qint64 open = reportInt(r, "open_count");
@@ -331,16 +266,16 @@ QWidget *PipelineReportsPage::_funnel()
     bar(reportText(u"thua"_s, u"Thua"_s) + u": "_s + QString::number(lost) + u" ("_s +
             QString::number(pipelineReportPercent(lost, divisor)) + u"%)"_s,
         kReportRed, 0.6);
-    return reportCard(reportText(u"pheu_chuyen_doi"_s, u"Phễu chuyển đổi"_s), bars,
-                      u"funnelCard"_s);
+    return pipelineTitledCard(reportText(u"pheu_chuyen_doi"_s, u"Phễu chuyển đổi"_s), bars,
+                              u"funnelCard"_s);
 }
 
 QWidget *PipelineReportsPage::_sources()
 {
-    const QList<json::object> sources = leadMapList(member(*_report, "source_stats"));
+    const QList<json::object> sources = leadMapList(member(*answer(), "source_stats"));
     const QString title = reportText(u"nguon_lead"_s, u"Nguồn lead"_s);
     if (sources.isEmpty())
-        return reportCard(title, pipelineNoDataText(), u"sourcesCard"_s);
+        return pipelineTitledCard(title, pipelineNoDataText(), u"sourcesCard"_s);
     qint64 sum = 0;
     for (const json::object &s : sources)
         sum += reportInt(s, "count");
@@ -352,7 +287,7 @@ QWidget *PipelineReportsPage::_sources()
         const json::object &s = sources.at(i);
         const qint64 count = reportInt(s, "count");
         auto *head = new QHBoxLayout;
-        QLabel *name = reportLabel(asStr(member(s, "source")), kitFont(14, QFont::DemiBold));
+        QLabel *name = pipelineLabel(asStr(member(s, "source")), kitFont(14, QFont::DemiBold));
         name->setObjectName(u"sourceName"_s);
         head->addWidget(name, 1);
         auto *badge = new WebBadge(QString::number(count), argb(0xFFE9ECEF), kReportGrey);
@@ -366,13 +301,13 @@ QWidget *PipelineReportsPage::_sources()
         column->addWidget(track);
         column->addSpacing(6);
     }
-    return reportCard(title, lines, u"sourcesCard"_s);
+    return pipelineTitledCard(title, lines, u"sourcesCard"_s);
 }
 
 QWidget *PipelineReportsPage::_stageTable()
 {
     QList<WebRow> rows;
-    for (const json::object &s : leadMapList(member(*_report, "leads_by_stage")))
+    for (const json::object &s : leadMapList(member(*answer(), "leads_by_stage")))
         rows.append({asStr(member(s, "name")), reportIntText(s, "count"),
                      pipelineReportMoney(asDouble(member(s, "total_value")))});
     return reportTable(reportText(u"lead_theo_giai_doan"_s, u"Lead theo giai đoạn"_s),
@@ -386,7 +321,7 @@ QWidget *PipelineReportsPage::_stageTable()
 QWidget *PipelineReportsPage::_timeTable()
 {
     QList<WebRow> rows;
-    for (const json::object &s : leadMapList(member(*_report, "time_in_stage")))
+    for (const json::object &s : leadMapList(member(*answer(), "time_in_stage")))
         rows.append({asStr(member(s, "stage_name")),
                      QString::number(asDouble(member(s, "avg_hours")), 'f', 1),
                      reportIntText(s, "lead_count")});
@@ -402,7 +337,7 @@ QWidget *PipelineReportsPage::_timeTable()
 QWidget *PipelineReportsPage::_ownerTable()
 {
     QList<WebRow> rows;
-    for (const json::object &o : leadMapList(member(*_report, "owner_performance"))) {
+    for (const json::object &o : leadMapList(member(*answer(), "owner_performance"))) {
         const qint64 total = reportInt(o, "total");
         rows.append({asStr(member(o, "owner_name")), QString::number(total),
                      reportIntText(o, "open_count"), reportIntText(o, "won"),

@@ -4,20 +4,12 @@
 // the lead sources with their shares, open leads by stage, the time spent in each stage and the
 // results of each owner. "Xuất CSV" stores the server's CSV of the report through `saveText`.
 
-#include "core/async.h"
 #include "core/file_save.h"
+#include "modules/crm/pipeline/pipeline_card_page.h"
 
-#include <QString>
-#include <QWidget>
-#include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
-
-class CrmRepository;
-class QVBoxLayout;
 class WebButton;
 
-class PipelineReportsPage : public QWidget {
+class PipelineReportsPage : public PipelineCardPage {
     Q_OBJECT
 public:
     PipelineReportsPage(QString key, CrmRepository &repo,
@@ -26,8 +18,11 @@ public:
 
     bool exporting() const { return _exporting; }
 
+protected:
+    QCoro::Task<boost::json::object> fetch() override;
+    QWidget *content(const boost::json::object &answer) override;
+
 private:
-    void _render();
     void _setExporting(bool on);
     QWidget *_metrics();
     QWidget *_funnel();
@@ -36,21 +31,12 @@ private:
     QWidget *_timeTable();
     QWidget *_ownerTable();
 
-    QCoro::Task<> _load();
     QCoro::Task<> _export();
 
-    PageLifetime _life;
-    QString _key;
-    CrmRepository *_repo;
     SaveTextFunction _saveText;
-
-    std::optional<boost::json::object> _report;
-    std::optional<QString> _error;
     bool _exporting = false;
     WebButton *_exportButton = nullptr;
     QWidget *_exportSpinner = nullptr;
-    QVBoxLayout *_list = nullptr;
-    QWidget *_shown = nullptr;
 };
 
 // The report's own money pattern, whatever the interface language: whole units, "." between

@@ -62,7 +62,7 @@ QWidget *sourceCell(QWidget *content)
 
 PipelineSourcesPage::PipelineSourcesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                          QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : PipelineCardPage(std::move(key), repo, parent), _ctx(std::move(ctx))
 {
     setObjectName(u"pipelineSourcesPage"_s);
     QList<QWidget *> actions;
@@ -73,19 +73,7 @@ PipelineSourcesPage::PipelineSourcesPage(ModuleContext ctx, QString key, CrmRepo
         add->setObjectName(u"addSourceButton"_s);
         actions << add;
     }
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(new PageHeader(sourcesText(u"nguon_khach"_s, u"Nguồn khách"_s), actions));
-    _list = new QVBoxLayout;
-    column->addLayout(_list);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _render();
-    _reload();
+    setUp(sourcesText(u"nguon_khach"_s, u"Nguồn khách"_s), actions);
 }
 
 PipelineSourcesPage::~PipelineSourcesPage()
@@ -98,73 +86,28 @@ bool PipelineSourcesPage::_canManage() const
     return _ctx.can(u"pipeline.sources.manage"_s);
 }
 
-void PipelineSourcesPage::_reload()
+QCoro::Task<json::object> PipelineSourcesPage::fetch()
 {
-    runDetached(_load(), {}, &_life);
+    return repo().pipelineSources();
 }
 
-void PipelineSourcesPage::_setWriting(bool on)
+QWidget *PipelineSourcesPage::content(const json::object &answer)
 {
-    _writing = on;
-    pipelineHoldButtons(_shown, on);
-    if (_writeButton)
-        _writeButton->setEnabled(!on);
-}
-
-QCoro::Task<> PipelineSourcesPage::_load()
-{
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->pipelineSources();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
+    auto *rows = new QWidget;
+    auto *column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QList<json::object> sources = leadMapList(member(answer, "sources"));
+    for (const json::object &source : sources)
+        column->addWidget(_row(source));
+    if (sources.isEmpty()) {
+        QWidget *none = pipelineNoDataText();
+        none->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(none);
     }
-    if (alive.expired())
-        co_return;
-    if (answer) {
-        _answer = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void PipelineSourcesPage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    QWidget *body = nullptr;
-    if (_error) {
-        body = pipelineErrorCard(*_error);
-    } else if (!_answer) {
-        body = loadingSpinnerRow(40);
-    } else {
-        auto *rows = new QWidget;
-        auto *column = new QVBoxLayout(rows);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        const QList<json::object> sources = leadMapList(member(*_answer, "sources"));
-        for (const json::object &source : sources)
-            column->addWidget(_row(source));
-        if (sources.isEmpty()) {
-            QWidget *none = pipelineNoDataText();
-            none->setContentsMargins(16, 16, 16, 16);
-            column->addWidget(none);
-        }
-        auto *card = new WebCard(rows, {.accent = AppColor::primary, .padding = {}});
-        card->setObjectName(u"sourcesCard"_s);
-        body = card;
-    }
-    _shown = body;
-    _list->addWidget(body);
-    if (_writing)
-        pipelineHoldButtons(body, true);
+    auto *card = new WebCard(rows, {.accent = AppColor::primary, .padding = {}});
+    card->setObjectName(u"sourcesCard"_s);
+    return card;
 }
 
 QWidget *PipelineSourcesPage::_row(const json::object &source)
@@ -247,11 +190,11 @@ QCoro::Task<> PipelineSourcesPage::_form(std::optional<json::object> source)
     if (!_canManage() || (source && (!sourceEditable(*source) || !asInt(member(*source, "id")))))
         co_return;
     auto alive = _life.watch();
-    const bool saved = co_await showPipelineSourceForm(this, *_repo, std::move(source));
+    const bool saved = co_await showPipelineSourceForm(this, repo(), std::move(source));
     if (!saved || alive.expired())
         co_return;
     showSnack(this, sourcesText(u"da_luu"_s, u"Đã lưu nguồn."_s));
-    _reload();
+    reload();
 }
 
 QCoro::Task<> PipelineSourcesPage::_switch(json::object source)
@@ -259,23 +202,17 @@ QCoro::Task<> PipelineSourcesPage::_switch(json::object source)
     const std::optional<qint64> id = asInt(member(source, "id"));
     if (!id || !_canManage() || !sourceEditable(source))
         co_return;
-    json::object body =
+    auto alive = _life.watch();
+    CrmRepository *r = &repo();
+    const qint64 sourceId = *id;
+    const json::object body =
         pipelineSourceBody(asStr(member(source, "name")), asStr(member(source, "type")),
                            !asFlag(member(source, "is_active")));
-    auto alive = _life.watch();
-    if (_writing)
-        co_return;
-    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
-    try {
-        QCoro::Task<json::object> request = _repo->updatePipelineSource(*id, std::move(body));
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (!alive.expired())
-        _reload();
+    Request request =
+        objectRequest([r, sourceId, body] { return r->updatePipelineSource(sourceId, body); });
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (done && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> PipelineSourcesPage::_delete(json::object source)
@@ -291,19 +228,12 @@ QCoro::Task<> PipelineSourcesPage::_delete(json::object source)
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
-    if (_writing)
-        co_return;
-    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
-    try {
-        QCoro::Task<json::value> request = _repo->deletePipelineSource(*id);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    CrmRepository *r = &repo();
+    const qint64 sourceId = *id;
+    Request request = [r, sourceId] { return r->deletePipelineSource(sourceId); };
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (!done || alive.expired())
         co_return;
     showSnack(this, sourcesText(u"da_xoa"_s, u"Đã xoá nguồn."_s));
-    _reload();
+    reload();
 }
