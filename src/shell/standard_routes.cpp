@@ -10,8 +10,11 @@
 #include "modules/crm/exports/exports_page.h"
 #include "modules/crm/notifications/notifications_page.h"
 #include "modules/crm/settings/crm_settings_page.h"
+#include "modules/crm/pipeline/dashboard/pipeline_dashboard_page.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
+#include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
+#include "modules/crm/pipeline/sources/pipeline_sources_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/tasks/tasks_page.h"
@@ -157,12 +160,14 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new ContactsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/companies"_s, u"CompaniesPage"_s,
          [](const RouteContext &c) { return new CompaniesPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/pipeline-dashboard"_s, u"PipelineDashboardPage"_s, {}},   // key, crm
+        {u"admin/crm/pipeline-dashboard"_s, u"PipelineDashboardPage"_s,
+         [](const RouteContext &c) { return new PipelineDashboardPage(c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-leads"_s, u"PipelineLeadsPage"_s,
          [](const RouteContext &c) { return new PipelineLeadsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-board"_s, u"PipelineBoardPage"_s,
          [](const RouteContext &c) { return new PipelineBoardPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/pipeline-sources"_s, u"PipelineSourcesPage"_s, {}},       // ctx, key, crm
+        {u"admin/crm/pipeline-sources"_s, u"PipelineSourcesPage"_s,
+         [](const RouteContext &c) { return new PipelineSourcesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/pipeline-assignment"_s, u"PipelineAssignmentPage"_s,
          [](const RouteContext &c) {
              return new PipelineAssignmentPage(c.ctx, c.key, c.repos.crm);
@@ -175,7 +180,8 @@ const RouteTable &RouteTable::standard()
          }},
         {u"admin/crm/pipeline-nurture"_s, u"PipelineNurturePage"_s,
          [](const RouteContext &c) { return new PipelineNurturePage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/pipeline-reports"_s, u"PipelineReportsPage"_s, {}}, // key, crm
+        {u"admin/crm/pipeline-reports"_s, u"PipelineReportsPage"_s,
+         [](const RouteContext &c) { return new PipelineReportsPage(c.key, c.repos.crm); }},
         {u"admin/crm/tasks"_s, u"TasksPage"_s,
          [](const RouteContext &c) { return new TasksPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/activities"_s, u"ActivitiesPage"_s,

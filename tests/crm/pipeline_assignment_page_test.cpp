@@ -327,7 +327,7 @@ void PipelineAssignmentPageTest::toggleResendsTheLoadedRow()
 void PipelineAssignmentPageTest::distributeRotateAndDelete()
 {
     AssignmentFixture f;
-    f.server.on("POST", kRules + u"/distribute/2"_s, Reply::ok(json::object{}));
+    f.server.on("POST", kRules + u"/distribute/2"_s, Reply::ok(json::object{}).withDelay(200));
     f.server.on("POST", kRules + u"/distribute/1"_s, Reply::ok(json::object{{"distributed", 5}}));
     f.server.on("POST", kRules + u"/rotate"_s,
                 Reply::ok(json::object{{"rotated", 4}, {"skipped", "2"}}));
@@ -335,7 +335,13 @@ void PipelineAssignmentPageTest::distributeRotateAndDelete()
     f.waitRows();
     // The pipeline's id goes in the path, without a question; no count reads as 0.
     pressButton(f.button(u"distributeButton"_s, 3), u"distributeButton"_s);
+    // One write at a time: while it runs, no row button and no rotation can start another.
+    QTRY_VERIFY(!f.button(u"distributeButton"_s, 3)->isEnabled());
+    QVERIFY(!f.button(u"ruleActive"_s, 0)->isEnabled());
+    QVERIFY(!f.button(u"rotateButton"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Đã phân bổ 0 lead"_s);
+    QCOMPARE(f.server.requestsTo("POST", kRules + u"/distribute/2"_s).size(), 1);
+    QVERIFY(f.button(u"rotateButton"_s)->isEnabled());
     QTRY_COMPARE(f.loads(), 2);
     f.waitRows();
     pressButton(f.button(u"distributeButton"_s, 0), u"distributeButton"_s);

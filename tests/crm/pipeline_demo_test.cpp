@@ -1,12 +1,21 @@
 #include "crm_test_fixture.h"
 
+#include "core/notices.h"
+#include "modules/crm/pipeline/dashboard/pipeline_dashboard_page.h"
 #include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
+#include "modules/crm/pipeline/pipeline_bars.h"
+#include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
+#include "modules/crm/pipeline/sources/pipeline_sources_page.h"
 #include "support/fixture_store.h"
+#include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +27,8 @@ class PipelineDemoTest : public QObject {
 private Q_SLOTS:
     void leadListPagesAndFilters();
     void rulesAndCampaigns();
+    void sourcesReportAndExport();
+    void dashboard();
 };
 
 namespace {
@@ -43,7 +54,8 @@ struct PipelineDemoFixture : CrmWindow {
 const QStringList kDemoRights{u"pipeline.leads.create"_s,      u"pipeline.leads.edit"_s,
                               u"pipeline.leads.delete"_s,      u"pipeline.leads.assign"_s,
                               u"pipeline.assignment.manage"_s, u"pipeline.assignment.distribute"_s,
-                              u"pipeline.assignment.rotate"_s, u"pipeline.nurture.manage"_s};
+                              u"pipeline.assignment.rotate"_s, u"pipeline.nurture.manage"_s,
+                              u"pipeline.sources.manage"_s};
 
 } // namespace
 
@@ -84,6 +96,45 @@ void PipelineDemoTest::rulesAndCampaigns()
     QTRY_COMPARE(CrmWindow::shown<QWidget>(nurture, u"campaignCard"_s).size(), 3);
     QVERIFY(visibleTexts(nurture, u"campaignStep"_s).contains(u"Chờ 1n 2g → email"_s));
     QVERIFY(visibleTexts(nurture, u"campaignBadge"_s).contains(u"Nền tảng"_s));
+    QVERIFY(f.allServed());
+}
+
+void PipelineDemoTest::sourcesReportAndExport()
+{
+    QTemporaryDir home;
+    qputenv("USERPROFILE", home.path().toUtf8());
+    PipelineDemoFixture f;
+    auto *sources = new PipelineSourcesPage(ModuleContext({}, kDemoRights),
+                                            u"admin/crm/pipeline-sources"_s, f.repo);
+    auto *report = new PipelineReportsPage(u"admin/crm/pipeline-reports"_s, f.repo);
+    f.layout->addWidget(sources);
+    f.layout->addWidget(report);
+    QTRY_COMPARE(CrmWindow::shown<QWidget>(sources, u"sourceRow"_s).size(), 6);
+    QCOMPARE(visibleTexts(sources, u"sourcePlatform"_s).size(), 1);
+    QCOMPARE(CrmWindow::shown(sources, u"editSourceButton"_s).size(), 5);
+    QTRY_COMPARE(CrmWindow::shown<QWidget>(report, u"metricCard"_s).size(), 4);
+    QCOMPARE(CrmWindow::shown<PipelineTrack>(report, u"sourceBar"_s).size(), 7);
+    QVERIFY(visibleTable(report, u"ownerReportTable"_s));
+    hideSnack();
+    pressButton(CrmWindow::shown(report, u"exportCsvButton"_s).value(0), u"exportCsvButton"_s);
+    const QString path = QDir(home.path()).filePath(u"Downloads/B_o_c_o_pipeline_2025.csv"_s);
+    QTRY_COMPARE(noticeText(), u"Đã lưu "_s + path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).startsWith(u"Giai đoạn,Số lead"_s));
+    QVERIFY(f.allServed());
+    hideSnack();
+    qunsetenv("USERPROFILE");
+}
+
+void PipelineDemoTest::dashboard()
+{
+    PipelineDemoFixture f;
+    auto *page = new PipelineDashboardPage(u"admin/crm/pipeline-dashboard"_s, f.repo);
+    f.layout->addWidget(page);
+    QTRY_COMPARE(CrmWindow::shown<QWidget>(page, u"statCard"_s).size(), 4);
+    QCOMPARE(CrmWindow::shown<PipelineTrack>(page, u"stageBar"_s).size(), 7);
+    QCOMPARE(CrmWindow::shown<QWidget>(page, u"activitySubject"_s).size(), 12);
     QVERIFY(f.allServed());
 }
 

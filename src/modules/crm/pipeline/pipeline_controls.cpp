@@ -8,9 +8,11 @@
 #include "core/web_card.h"
 #include "modules/crm/pipeline/pipeline_parts.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -44,11 +46,11 @@ QWidget *pipelineBadgeButton(const QString &text, const QColor &color, const QSt
     b->setObjectName(name);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(kitFont(11));
+    b->setFont(kitFont(12, QFont::DemiBold)); // as the plain badge
     QColor tint = color;
     tint.setAlphaF(0.15f);
     b->setStyleSheet(u"QPushButton { color: %1; background: %2; border: none; border-radius: 4px;"
-                     " padding: 2px 6px; } QPushButton:focus { border: 1px solid %1; }"_s.arg(
+                     " padding: 3px 8px; } QPushButton:focus { border: 1px solid %1; }"_s.arg(
                          color.name(), tint.name(QColor::HexArgb)));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(b, &QPushButton::clicked, b, std::move(onPressed));
@@ -72,4 +74,36 @@ QWidget *pipelineNoDataCard()
 QWidget *pipelineErrorCard(const QString &message)
 {
     return new WebCard(errorText(message), {.accent = AppColor::primary});
+}
+
+void pipelineHoldButtons(QWidget *area, bool on)
+{
+    if (!area)
+        return;
+    for (QAbstractButton *b : area->findChildren<QAbstractButton *>())
+        b->setEnabled(!on);
+}
+
+QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (color.isValid())
+        label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+    return label;
+}
+
+QWidget *pipelineTitledCard(const QString &title, QWidget *content, const QString &name)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(pipelineLabel(title, kitFont(15, QFont::Bold)));
+    column->addWidget(content);
+    column->addStretch(1); // cards side by side keep their content at the top
+    auto *card = new WebCard(body, {.accent = AppColor::primary});
+    card->setObjectName(name);
+    return card;
 }

@@ -12,6 +12,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QFont;
+class QLabel;
 class QWidget;
 
 // An icon without a frame, `size` pixels, whose tooltip is also its accessible name.
@@ -32,9 +34,19 @@ QWidget *pipelineNoDataText();
 // A card with the blue accent holding `message` in red ("errorText").
 QWidget *pipelineErrorCard(const QString &message);
 
+// Server or page text in a plain-text label of `font`, in `color` when valid.
+QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color = {});
+
+// A card with the blue accent: the bold title above `content`; named `name`.
+QWidget *pipelineTitledCard(const QString &title, QWidget *content, const QString &name);
+
 // The switch symbol of a campaign or source: on and green, or off and grey.
 inline constexpr char32_t kPipelineToggleOn = 0xF205;
 inline constexpr char32_t kPipelineToggleOff = 0xF204;
 inline constexpr char32_t kPipelinePlay = 0xF04B;
 inline constexpr char32_t kPipelineSync = 0xF021;
 inline constexpr char32_t kPipelineClock = 0xF017;
+
+// One write at a time on a page: while `on`, every button inside `area` is disabled, so a
+// second click cannot send the same write again.
+void pipelineHoldButtons(QWidget *area, bool on);

@@ -47,11 +47,8 @@ bool nurtureEditable(const json::object &campaign)
 
 QLabel *nurtureLabel(const QString &text, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    QLabel *label = pipelineLabel(text, font, color);
     label->setWordWrap(true);
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
     return label;
 }
 
@@ -91,7 +88,7 @@ json::object nurtureToggleBody(const json::object &campaign)
 
 PipelineNurturePage::PipelineNurturePage(ModuleContext ctx, QString key, CrmRepository &repo,
                                          QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : PipelineCardPage(std::move(key), repo, parent), _ctx(std::move(ctx))
 {
     setObjectName(u"pipelineNurturePage"_s);
     QList<QWidget *> actions;
@@ -102,21 +99,7 @@ PipelineNurturePage::PipelineNurturePage(ModuleContext ctx, QString key, CrmRepo
         add->setObjectName(u"addCampaignButton"_s);
         actions << add;
     }
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(
-        new PageHeader(nurtureText(u"kich_ban_cham_soc"_s, u"Kịch bản chăm sóc"_s), actions));
-    _list = new QVBoxLayout;
-    _list->setSpacing(8);
-    column->addLayout(_list);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _render();
-    _reload();
+    setUp(nurtureText(u"kich_ban_cham_soc"_s, u"Kịch bản chăm sóc"_s), actions);
 }
 
 PipelineNurturePage::~PipelineNurturePage()
@@ -129,63 +112,34 @@ bool PipelineNurturePage::_canManage() const
     return _ctx.can(u"pipeline.nurture.manage"_s);
 }
 
-void PipelineNurturePage::_reload()
+QCoro::Task<json::object> PipelineNurturePage::fetch()
 {
-    runDetached(_load(), {}, &_life);
+    // One after the other: the stages are asked for only once the campaigns answered, and a
+    // failure of either leaves both lists as they were.
+    CrmRepository *r = &repo();
+    QCoro::Task<json::object> first = r->nurtureCampaigns();
+    const json::object campaigns = co_await std::move(first);
+    QCoro::Task<json::object> second = r->nurtureStages();
+    const json::object stages = co_await std::move(second);
+    json::object both;
+    both["campaigns"] = member(campaigns, "campaigns");
+    both["stages"] = member(stages, "stages");
+    co_return both;
 }
 
-QCoro::Task<> PipelineNurturePage::_load()
+QWidget *PipelineNurturePage::content(const json::object &answer)
 {
-    auto alive = _life.watch();
-    std::optional<json::object> campaigns;
-    std::optional<json::object> stages;
-    QString error;
-    try {
-        // One after the other: the stages are asked for only once the campaigns answered.
-        QCoro::Task<json::object> first = _repo->nurtureCampaigns();
-        campaigns = co_await std::move(first);
-        if (alive.expired())
-            co_return;
-        QCoro::Task<json::object> second = _repo->nurtureStages();
-        stages = co_await std::move(second);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (campaigns && stages) {
-        _campaigns = leadMapList(member(*campaigns, "campaigns"));
-        _stages = leadMapList(member(*stages, "stages"));
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void PipelineNurturePage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
     auto *body = new QWidget;
     body->setObjectName(u"nurtureBody"_s);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (_error) {
-        column->addWidget(pipelineErrorCard(*_error));
-    } else if (!_campaigns) {
-        column->addWidget(loadingSpinnerRow(40));
-    } else if (_campaigns->isEmpty()) {
+    const QList<json::object> campaigns = leadMapList(member(answer, "campaigns"));
+    if (campaigns.isEmpty())
         column->addWidget(pipelineNoDataCard());
-    } else {
-        for (const json::object &campaign : std::as_const(*_campaigns))
-            column->addWidget(_card(campaign));
-    }
-    _shown = body;
-    _list->addWidget(body);
+    for (const json::object &campaign : campaigns)
+        column->addWidget(_card(campaign));
+    return body;
 }
 
 QWidget *PipelineNurturePage::_badge(const QString &text, const QColor &color)
@@ -284,12 +238,13 @@ QCoro::Task<> PipelineNurturePage::_form(std::optional<json::object> campaign)
         (campaign && (!nurtureEditable(*campaign) || !asInt(member(*campaign, "id")))))
         co_return;
     auto alive = _life.watch();
-    const QList<json::object> stages = _stages.value_or(QList<json::object>());
-    const bool saved = co_await showNurtureCampaignForm(this, *_repo, stages, std::move(campaign));
+    const QList<json::object> stages =
+        answer() ? leadMapList(member(*answer(), "stages")) : QList<json::object>();
+    const bool saved = co_await showNurtureCampaignForm(this, repo(), stages, std::move(campaign));
     if (!saved || alive.expired())
         co_return;
     showSnack(this, nurtureText(u"da_luu"_s, u"Đã lưu kịch bản."_s));
-    _reload();
+    reload();
 }
 
 QCoro::Task<> PipelineNurturePage::_toggle(json::object campaign)
@@ -298,17 +253,14 @@ QCoro::Task<> PipelineNurturePage::_toggle(json::object campaign)
     if (!id || !_canManage() || !nurtureEditable(campaign))
         co_return;
     auto alive = _life.watch();
-    try {
-        QCoro::Task<json::object> request =
-            _repo->updateNurtureCampaign(*id, nurtureToggleBody(campaign));
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (!alive.expired())
-        _reload();
+    CrmRepository *r = &repo();
+    const qint64 campaignId = *id;
+    const json::object body = nurtureToggleBody(campaign);
+    Request request =
+        objectRequest([r, campaignId, body] { return r->updateNurtureCampaign(campaignId, body); });
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (done && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> PipelineNurturePage::_delete(json::object campaign)
@@ -326,16 +278,12 @@ QCoro::Task<> PipelineNurturePage::_delete(json::object campaign)
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
-    try {
-        QCoro::Task<json::value> request = _repo->deleteNurtureCampaign(*id);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    CrmRepository *r = &repo();
+    const qint64 campaignId = *id;
+    Request request = [r, campaignId] { return r->deleteNurtureCampaign(campaignId); };
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (!done || alive.expired())
         co_return;
     showSnack(this, nurtureText(u"da_xoa"_s, u"Đã xoá kịch bản."_s));
-    _reload();
+    reload();
 }

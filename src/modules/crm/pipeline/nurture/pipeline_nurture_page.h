@@ -4,49 +4,33 @@
 // action the server performs. Managers create, edit, switch on and off and delete the tenant's
 // campaigns; the platform's are shown only.
 
-#include "core/async.h"
+#include "modules/crm/pipeline/pipeline_card_page.h"
 #include "tenant/module_context.h"
 
 #include <QColor>
-#include <QList>
-#include <QString>
-#include <QWidget>
-#include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
 
-class CrmRepository;
-class QVBoxLayout;
-
-class PipelineNurturePage : public QWidget {
+class PipelineNurturePage : public PipelineCardPage {
     Q_OBJECT
 public:
     PipelineNurturePage(ModuleContext ctx, QString key, CrmRepository &repo,
                         QWidget *parent = nullptr);
     ~PipelineNurturePage() override;
 
+protected:
+    // The campaigns, then the stages: {"campaigns": [...], "stages": [...]}.
+    QCoro::Task<boost::json::object> fetch() override;
+    QWidget *content(const boost::json::object &answer) override;
+
 private:
     bool _canManage() const;
-    void _reload();
-    void _render();
     QWidget *_card(const boost::json::object &campaign);
     QWidget *_badge(const QString &text, const QColor &color);
 
-    QCoro::Task<> _load();
     QCoro::Task<> _form(std::optional<boost::json::object> campaign);
     QCoro::Task<> _toggle(boost::json::object campaign);
     QCoro::Task<> _delete(boost::json::object campaign);
 
-    PageLifetime _life;
     ModuleContext _ctx;
-    QString _key;
-    CrmRepository *_repo;
-
-    std::optional<QList<boost::json::object>> _campaigns;
-    std::optional<QList<boost::json::object>> _stages;
-    std::optional<QString> _error;
-    QVBoxLayout *_list = nullptr;
-    QWidget *_shown = nullptr;
 };
 
 // "Chờ {days}n {hours}g → {type}" for one step.

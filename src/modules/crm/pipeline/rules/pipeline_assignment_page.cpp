@@ -40,7 +40,7 @@ QString assignmentText(const QString &key, const QString &fallback, const TParam
     return t(u"admin.app.pipeline_assignment."_s + key, fallback, params);
 }
 
-qint64 assignmentCount(const json::object &answer, const char *key)
+qint64 assignmentCount(const json::value &answer, const char *key)
 {
     return asInt(member(answer, key)).value_or(0);
 }
@@ -49,7 +49,7 @@ qint64 assignmentCount(const json::object &answer, const char *key)
 
 PipelineAssignmentPage::PipelineAssignmentPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                                QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : PipelineCardPage(std::move(key), repo, parent), _ctx(std::move(ctx))
 {
     setObjectName(u"pipelineAssignmentPage"_s);
     QList<QWidget *> actions;
@@ -58,6 +58,7 @@ PipelineAssignmentPage::PipelineAssignmentPage(ModuleContext ctx, QString key, C
                                      [this] { runDetached(_rotate(), {}, &_life); },
                                      {.icon = kPipelineSync, .color = kAssignmentOrange});
         rotate->setObjectName(u"rotateButton"_s);
+        holdWhileWriting(rotate);
         actions << rotate;
     }
     if (_canManage()) {
@@ -67,21 +68,7 @@ PipelineAssignmentPage::PipelineAssignmentPage(ModuleContext ctx, QString key, C
         add->setObjectName(u"addRuleButton"_s);
         actions << add;
     }
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(
-        new PageHeader(assignmentText(u"phan_bo_tu_dong"_s, u"Phân bổ tự động"_s), actions));
-    _list = new QVBoxLayout;
-    _list->setSpacing(8);
-    column->addLayout(_list);
-    column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _render();
-    _reload();
+    setUp(assignmentText(u"phan_bo_tu_dong"_s, u"Phân bổ tự động"_s), actions);
 }
 
 PipelineAssignmentPage::~PipelineAssignmentPage()
@@ -96,7 +83,7 @@ bool PipelineAssignmentPage::_canManage() const
 
 QList<json::object> PipelineAssignmentPage::_pipelines() const
 {
-    return _answer ? leadMapList(member(*_answer, "pipelines")) : QList<json::object>();
+    return answer() ? leadMapList(member(*answer(), "pipelines")) : QList<json::object>();
 }
 
 QString PipelineAssignmentPage::_pipelineName(qint64 id) const
@@ -109,68 +96,35 @@ QString PipelineAssignmentPage::_pipelineName(qint64 id) const
     return u"#"_s + QString::number(id);
 }
 
-void PipelineAssignmentPage::_reload()
+QCoro::Task<json::object> PipelineAssignmentPage::fetch()
 {
-    runDetached(_load(), {}, &_life);
+    return repo().assignmentRules();
 }
 
-QCoro::Task<> PipelineAssignmentPage::_load()
+QWidget *PipelineAssignmentPage::content(const json::object &answer)
 {
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->assignmentRules();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (answer) {
-        _answer = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void PipelineAssignmentPage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
     auto *body = new QWidget;
     body->setObjectName(u"assignmentBody"_s);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (_error) {
-        column->addWidget(pipelineErrorCard(*_error));
-    } else if (!_answer) {
-        column->addWidget(loadingSpinnerRow(40));
-    } else {
-        auto *rules = new QWidget;
-        auto *rulesColumn = new QVBoxLayout(rules);
-        rulesColumn->setContentsMargins(0, 0, 0, 0);
-        rulesColumn->setSpacing(0);
-        const QList<json::object> list = leadMapList(member(*_answer, "rules"));
-        if (list.isEmpty()) {
-            QWidget *none = pipelineNoDataText();
-            none->setContentsMargins(16, 16, 16, 16);
-            rulesColumn->addWidget(none);
-        }
-        for (const json::object &rule : list)
-            rulesColumn->addWidget(_ruleRow(rule));
-        auto *rulesCard = new WebCard(rules, {.accent = AppColor::primary, .padding = {}});
-        rulesCard->setObjectName(u"rulesCard"_s);
-        column->addWidget(rulesCard);
-        column->addWidget(_statsCard());
+    auto *rules = new QWidget;
+    auto *rulesColumn = new QVBoxLayout(rules);
+    rulesColumn->setContentsMargins(0, 0, 0, 0);
+    rulesColumn->setSpacing(0);
+    const QList<json::object> list = leadMapList(member(answer, "rules"));
+    if (list.isEmpty()) {
+        QWidget *none = pipelineNoDataText();
+        none->setContentsMargins(16, 16, 16, 16);
+        rulesColumn->addWidget(none);
     }
-    _shown = body;
-    _list->addWidget(body);
+    for (const json::object &rule : list)
+        rulesColumn->addWidget(_ruleRow(rule));
+    auto *rulesCard = new WebCard(rules, {.accent = AppColor::primary, .padding = {}});
+    rulesCard->setObjectName(u"rulesCard"_s);
+    column->addWidget(rulesCard);
+    column->addWidget(_statsCard(answer));
+    return body;
 }
 
 QWidget *PipelineAssignmentPage::_badge(const QString &text, const QColor &color)
@@ -252,7 +206,7 @@ QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
     return row;
 }
 
-QWidget *PipelineAssignmentPage::_statsCard()
+QWidget *PipelineAssignmentPage::_statsCard(const json::object &answer)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -263,7 +217,7 @@ QWidget *PipelineAssignmentPage::_statsCard()
     title->setFont(kitFont(14, QFont::Bold));
     title->setWordWrap(true);
     column->addWidget(title);
-    const QList<json::object> stats = leadMapList(member(*_answer, "stats"));
+    const QList<json::object> stats = leadMapList(member(answer, "stats"));
     if (stats.isEmpty())
         column->addWidget(pipelineNoDataText());
     for (const json::object &s : stats) {
@@ -292,11 +246,11 @@ QCoro::Task<> PipelineAssignmentPage::_form(std::optional<json::object> rule)
         co_return;
     auto alive = _life.watch();
     const QList<json::object> pipelines = _pipelines();
-    const bool saved = co_await showAssignmentRuleForm(this, *_repo, pipelines, std::move(rule));
+    const bool saved = co_await showAssignmentRuleForm(this, repo(), pipelines, std::move(rule));
     if (!saved || alive.expired())
         co_return;
     showSnack(this, assignmentText(u"da_luu"_s, u"Đã lưu luật."_s));
-    _reload();
+    reload();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_toggle(json::object rule)
@@ -312,16 +266,13 @@ QCoro::Task<> PipelineAssignmentPage::_toggle(json::object rule)
         asStr(member(rule, "strategy")), asInt(member(rule, "priority")).value_or(0),
         !asFlag(member(rule, "is_active")), config);
     auto alive = _life.watch();
-    try {
-        QCoro::Task<json::object> request = _repo->updateAssignmentRule(*id, std::move(body));
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (!alive.expired())
-        _reload();
+    CrmRepository *r = &repo();
+    const qint64 ruleId = *id;
+    Request request =
+        objectRequest([r, ruleId, body] { return r->updateAssignmentRule(ruleId, body); });
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (done && !alive.expired())
+        reload();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_delete(json::object rule)
@@ -337,18 +288,14 @@ QCoro::Task<> PipelineAssignmentPage::_delete(json::object rule)
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
-    try {
-        QCoro::Task<json::value> request = _repo->deleteAssignmentRule(*id);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    CrmRepository *r = &repo();
+    const qint64 ruleId = *id;
+    Request request = [r, ruleId] { return r->deleteAssignmentRule(ruleId); };
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (!done || alive.expired())
         co_return;
     showSnack(this, assignmentText(u"da_xoa"_s, u"Đã xoá luật."_s));
-    _reload();
+    reload();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_distribute(qint64 pipelineId)
@@ -356,22 +303,16 @@ QCoro::Task<> PipelineAssignmentPage::_distribute(qint64 pipelineId)
     if (pipelineId <= 0 || !_ctx.can(u"pipeline.assignment.distribute"_s))
         co_return;
     auto alive = _life.watch();
-    json::object answer;
-    try {
-        // The pipeline's id, not the rule's: the server hands out that pipeline's leads.
-        QCoro::Task<json::object> request = _repo->distributeLeads(pipelineId);
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    CrmRepository *r = &repo();
+    // The pipeline's id, not the rule's: the server hands out that pipeline's leads.
+    Request request = objectRequest([r, pipelineId] { return r->distributeLeads(pipelineId); });
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (!done || alive.expired())
         co_return;
     TParams params;
-    params.append({u"n"_s, assignmentCount(answer, "distributed")});
+    params.append({u"n"_s, assignmentCount(*done, "distributed")});
     showSnack(this, assignmentText(u"da_phan_bo"_s, u"Đã phân bổ {n} lead"_s, params));
-    _reload();
+    reload();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_rotate()
@@ -384,21 +325,15 @@ QCoro::Task<> PipelineAssignmentPage::_rotate()
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
-    json::object answer;
-    try {
-        QCoro::Task<json::object> request = _repo->rotateLeads();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    CrmRepository *r = &repo();
+    Request request = objectRequest([r] { return r->rotateLeads(); });
+    const std::optional<json::value> done = co_await write(std::move(request));
+    if (!done || alive.expired())
         co_return;
     TParams params;
-    params.append({u"rotated"_s, assignmentCount(answer, "rotated")});
-    params.append({u"skipped"_s, assignmentCount(answer, "skipped")});
+    params.append({u"rotated"_s, assignmentCount(*done, "rotated")});
+    params.append({u"skipped"_s, assignmentCount(*done, "skipped")});
     showSnack(this, assignmentText(u"xoay_vong_xong"_s,
                                    u"Đã xoay {rotated} lead, bỏ qua {skipped}"_s, params));
-    _reload();
+    reload();
 }

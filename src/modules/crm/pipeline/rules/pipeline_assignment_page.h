@@ -4,21 +4,12 @@
 // member. Managers create, edit, switch on and off and delete rules; permitted staff hand out
 // a rule's pipeline's leads and start the server's rotation at once.
 
-#include "core/async.h"
+#include "modules/crm/pipeline/pipeline_card_page.h"
 #include "tenant/module_context.h"
 
 #include <QColor>
-#include <QList>
-#include <QString>
-#include <QWidget>
-#include <boost/json/object.hpp>
-#include <optional>
-#include <qcoro/qcorotask.h>
 
-class CrmRepository;
-class QVBoxLayout;
-
-class PipelineAssignmentPage : public QWidget {
+class PipelineAssignmentPage : public PipelineCardPage {
     Q_OBJECT
 public:
     PipelineAssignmentPage(ModuleContext ctx, QString key, CrmRepository &repo,
@@ -28,29 +19,22 @@ public:
     // "Tất cả" for 0, the pipeline's name, or "#" and the id when no pipeline has it.
     QString _pipelineName(qint64 id) const;
 
+protected:
+    QCoro::Task<boost::json::object> fetch() override;
+    QWidget *content(const boost::json::object &answer) override;
+
 private:
     bool _canManage() const;
     QList<boost::json::object> _pipelines() const;
-    void _reload();
-    void _render();
     QWidget *_ruleRow(const boost::json::object &rule);
-    QWidget *_statsCard();
+    QWidget *_statsCard(const boost::json::object &answer);
     QWidget *_badge(const QString &text, const QColor &color);
 
-    QCoro::Task<> _load();
     QCoro::Task<> _form(std::optional<boost::json::object> rule);
     QCoro::Task<> _toggle(boost::json::object rule);
     QCoro::Task<> _delete(boost::json::object rule);
     QCoro::Task<> _distribute(qint64 pipelineId);
     QCoro::Task<> _rotate();
 
-    PageLifetime _life;
     ModuleContext _ctx;
-    QString _key;
-    CrmRepository *_repo;
-
-    std::optional<boost::json::object> _answer;
-    std::optional<QString> _error;
-    QVBoxLayout *_list = nullptr;
-    QWidget *_shown = nullptr;
 };

@@ -1,0 +1,72 @@
+#pragma once
+
+// The frame of the pipeline pages that show one server answer as cards (assignment rules,
+// nurture campaigns, lead sources, the report, the dashboard): the page header, the answer's
+// load with its progress indicator and its failure in red, and one write at a time.
+//
+//   class PipelineSourcesPage : public PipelineCardPage {
+//       QCoro::Task<json::object> fetch() override { return repo().pipelineSources(); }
+//       QWidget *content(const json::object &answer) override { ... }
+//   };   // its constructor ends with setUp(actions); its destructor begins with _life.end()
+
+#include "core/async.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class CrmRepository;
+class QVBoxLayout;
+
+class PipelineCardPage : public QWidget {
+    Q_OBJECT
+public:
+    PipelineCardPage(QString key, CrmRepository &repo, QWidget *parent = nullptr);
+
+    const std::optional<boost::json::object> &answer() const { return _answer; }
+    bool writing() const { return _writing; }
+
+protected:
+    using Request = std::function<QCoro::Task<boost::json::value>()>;
+
+    virtual QCoro::Task<boost::json::object> fetch() = 0;
+    // What stands under the header once an answer arrived.
+    virtual QWidget *content(const boost::json::object &answer) = 0;
+
+    // Lays out the header titled `title` with `actions`, then starts the first load.
+    void setUp(const QString &title, QList<QWidget *> actions);
+    void reload();
+    // Holds `button` disabled while a write runs, besides the buttons of the content.
+    void holdWhileWriting(QWidget *button) { _held.append(button); }
+
+    // Runs one write unless another is under way, with the page's buttons held meanwhile. Yields
+    // the answer; none when it did not run, failed (its message then shown as an error notice)
+    // or the page closed meanwhile.
+    QCoro::Task<std::optional<boost::json::value>> write(Request request);
+    // An update of a record as a write: its answer object as a value.
+    static Request objectRequest(std::function<QCoro::Task<boost::json::object>()> request);
+
+    CrmRepository &repo() const { return *_repo; }
+
+    // Reset first thing in the subclass's destructor.
+    PageLifetime _life;
+
+private:
+    QCoro::Task<> _load();
+    void _render();
+    void _setWriting(bool on);
+
+    QString _key;
+    CrmRepository *_repo;
+    std::optional<boost::json::object> _answer;
+    std::optional<QString> _error;
+    bool _writing = false;
+    QList<QWidget *> _held;
+    QVBoxLayout *_list = nullptr;
+    QWidget *_shown = nullptr;
+};
