@@ -75,6 +75,7 @@ void ProjectsPageTest::filtersGoBackToPageOne()
     QTRY_VERIFY(f.table());
     QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s}}));
 
+    QTRY_VERIFY(f.button(u"nextPageButton"_s) && f.button(u"nextPageButton"_s)->isEnabled());
     f.press(u"nextPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"2"_s}}));
@@ -96,12 +97,14 @@ void ProjectsPageTest::filtersGoBackToPageOne()
     QVERIFY(!f.chip(u"Tất cả"_s)->isChecked());
 
     // The search by Enter keeps the chip; the selected chip again reloads page 1.
+    QTRY_VERIFY(f.button(u"nextPageButton"_s) && f.button(u"nextPageButton"_s)->isEnabled());
     f.press(u"nextPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 5);
     QTest::keyClick(f.search(), Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 6);
     QCOMPARE(f.lastQuery(),
              (Query{{u"page"_s, u"1"_s}, {u"q"_s, u"Biển"_s}, {u"status"_s, u"completed"_s}}));
+    QTRY_VERIFY(f.button(u"nextPageButton"_s) && f.button(u"nextPageButton"_s)->isEnabled());
     f.press(u"nextPageButton"_s);
     QTRY_COMPARE(f.lists().size(), 7);
     pressButton(f.chip(u"Hoàn tất"_s), u"chip"_s);
@@ -305,6 +308,7 @@ void ProjectsPageTest::addShowsNoticeAndReloads()
     f.server.on("GET", kProjects, pageReply(projectRows(20), 45, 1));
     f.server.on("GET", kProjects, pageReply(projectRows(20), 45, 2));
     QTRY_VERIFY(f.table());
+    QTRY_VERIFY(f.button(u"nextPageButton"_s) && f.button(u"nextPageButton"_s)->isEnabled());
     f.press(u"nextPageButton"_s);
     QTRY_COMPARE(f.label(u"pagerPage"_s), u"Trang 2 / 3"_s);
     f.press(u"addProjectButton"_s);
