@@ -11,6 +11,7 @@
 #include "modules/crm/crm_detail_page.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -37,7 +38,14 @@ protected:
     QCoro::Task<bool> confirmedWrite(QString title, QString message,
                                      std::function<QCoro::Task<boost::json::value>()> write);
     // The link button ("copyLinkButton"): disabled without a link; puts it on the clipboard.
-    QWidget *copyLinkButton(const QString &url);
+    // `tip` names it; "Sao chép liên kết" when empty.
+    QWidget *copyLinkButton(const QString &url, const QString &tip = {});
+    // Runs `action` unless another action started this way still runs; meanwhile every
+    // control given to guarded() is disabled, so a write cannot be sent twice. A failure that
+    // is no ApiException is shown as an error notice.
+    void runExclusive(QCoro::Task<> action);
+    // `control`, disabled while an exclusive action runs; call it from draw().
+    QWidget *guarded(QWidget *control);
     // The icon button of a title row named `name`.
     QWidget *titleIconButton(char32_t icon, const QString &tip, const QString &name,
                              std::function<void()> onPressed);
@@ -50,6 +58,10 @@ protected:
 
 private:
     void render() final;
+    void _redraw();
+    void _setBusy(bool busy);
 
     boost::json::object _detail;
+    bool _busy = false;
+    QList<QPointer<QWidget>> _guarded;
 };

@@ -166,6 +166,8 @@ QCoro::Task<> SalesListPage::_loadLookups(QCoro::Task<json::object> request)
     else
         _error = error;
     _render();
+    if (_lookups)
+        lookupsArrived();
 }
 
 QWidget *SalesListPage::_chips()
@@ -184,7 +186,8 @@ QWidget *SalesListPage::_chips()
             label += u" ("_s + QString::number(n) + u')';
         }
         auto *b = new QPushButton(label);
-        b->setObjectName(u"status-"_s + QString::number(chip.code));
+        b->setObjectName(u"status-"_s +
+                         (chip.key.isEmpty() ? QString::number(chip.code) : chip.key));
         b->setCheckable(true);
         b->setChecked(chip.code == _status);
         b->setAccessibleName(label);
@@ -214,9 +217,10 @@ QWidget *SalesListPage::_table()
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
-                                     t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
-                                     [this, r] { view(r); }));
+        if (_viewButton)
+            line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
+                                         t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
+                                         [this, r] { view(r); }));
         if (canEdit && rowEditable(r))
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editRowButton"_s,

@@ -35,6 +35,7 @@ struct SalesChip {
     qint64 code = 0;
     QString label;
     bool counted = true; // "label (n)" from the answer's status_counts
+    QString key;         // the chip is named "status-" + key; the code's digits when empty
 };
 
 struct SalesListTexts {
@@ -78,6 +79,10 @@ protected:
     QLineEdit *searchField() const { return _search; }
     // Without row buttons the columns end with the last cell of `cells`.
     void setRowButtons(bool shown) { _rowButtons = shown; }
+    // Without the view button a row still opens through a tap.
+    void setViewButton(bool shown) { _viewButton = shown; }
+    // Called once the lookups have arrived (lookups() then holds them).
+    virtual void lookupsArrived() {}
     // A card above the list, built again with every drawing of the page; none by default.
     virtual QWidget *summary() { return nullptr; }
 
@@ -130,6 +135,7 @@ private:
     QHBoxLayout *_searchLine = nullptr;
     QWidget *_summary = nullptr;
     bool _rowButtons = true;
+    bool _viewButton = true;
     QWidget *_chipRow = nullptr;
     QWidget *_body = nullptr;
     QWidget *_errorLabel = nullptr;
