@@ -46,6 +46,8 @@ protected:
     void runExclusive(QCoro::Task<> action);
     // `control`, disabled while an exclusive action runs; call it from draw().
     QWidget *guarded(QWidget *control);
+    // Draws the detail again as it stands (undoing what a refused choice left on screen).
+    void redraw() { _redraw(); }
     // The icon button of a title row named `name`.
     QWidget *titleIconButton(char32_t icon, const QString &tip, const QString &name,
                              std::function<void()> onPressed);
