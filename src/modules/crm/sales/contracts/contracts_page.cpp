@@ -35,6 +35,8 @@ QString contractsDash(const QString &text)
 QWidget *contractSubjectCell(const json::object &row)
 {
     auto *cell = new QWidget;
+    // The subject takes its column's width and is cut only when that is too narrow.
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);

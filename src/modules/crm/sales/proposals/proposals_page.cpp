@@ -102,6 +102,7 @@ QList<WebCell> ProposalsPage::cells(const json::object &row) const
     auto *subject = new ElidedLabel(asStr(member(row, "subject")),
                                     {.color = AppColor::primary, .weight = QFont::Bold});
     subject->setObjectName(u"proposalSubject"_s);
+    subject->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return {
         WebCell::widget(subject),
         WebCell(proposalsDash(asStr(member(row, "client_name")))),
