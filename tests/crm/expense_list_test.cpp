@@ -189,6 +189,7 @@ void ExpenseListTest::cellsAndRowTaps()
                                                                 {"category_id", 1},
                                                                 {"amount", 1280000.5}}}}));
     f.server.on("PATCH", kExpenseList + u"/2"_s, Reply::ok(json::object{{"id", 2}}));
+    f.server.on("GET", kExpenseList + u"/1"_s, Reply::fail(u"Chi phí không tồn tại"_s, 404));
     f.open();
     QTRY_VERIFY(f.table());
     WebTable *table = f.table();
@@ -206,7 +207,14 @@ void ExpenseListTest::cellsAndRowTaps()
     QTRY_VERIFY(CrmWindow::shown(f.page, u"addExpenseButton"_s).value(0) &&
                 CrmWindow::shown(f.page, u"addExpenseButton"_s).value(0)->isEnabled());
 
+    // A failed read is told and opens nothing.
+    tapTableRow(table, 0);
+    QTRY_COMPARE(noticeText(), u"Chi phí không tồn tại"_s);
+    QVERIFY(noticeIsError());
+    QVERIFY(!f.dialog(u"expenseForm"_s));
+
     // A tap edits the expense read afresh, then the list loads again without a notice.
+    hideSnack();
     tapTableRow(table, 1);
     QDialog *form = nullptr;
     QTRY_VERIFY((form = f.dialog(u"expenseForm"_s)));

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void menuOffersFourChoices();
     void changeSendsReloadsAndYieldsTrue();
     void refusalPutsTheMenuBack();
+    void failedReloadAfterAChangeStillYieldsTrue();
     void withoutTheEditRightThereIsNoMenu();
     void deleteClosesWithTrue();
 };
@@ -239,6 +240,28 @@ void ProposalDetailTest::refusalPutsTheMenuBack()
     QTRY_COMPARE(noticeText(), u"Đã đổi trạng thái đề xuất."_s);
     f.leave();
     QCOMPARE(f.closing->result.toBool(), true);
+}
+
+void ProposalDetailTest::failedReloadAfterAChangeStillYieldsTrue()
+{
+    // An answer without its proposal reads as an empty draft.
+    ProposalDetailFixture f(Reply::ok(json::object{{"items", json::array{}}}), kProposalRights,
+                            Reply::fail(u"Máy chủ bận"_s, 503));
+    QCOMPARE(f.badge(), u"Bản nháp"_s);
+    QCOMPARE(f.menu()->currentText(), u"Bản nháp"_s);
+    f.choose(u"Đã gửi"_s);
+    // A record without an id cannot be addressed: nothing goes out.
+    letTimePass(std::chrono::milliseconds(200));
+    QVERIFY(f.statusWrites().isEmpty());
+
+    ProposalDetailFixture g(Reply::ok(proposalDetail(1)), kProposalRights,
+                            Reply::fail(u"Máy chủ bận"_s, 503));
+    g.server.on("POST", kProposal + u"/status"_s, Reply::ok(json::object{}));
+    g.choose(u"Từ chối"_s);
+    QTRY_COMPARE(visibleTexts(g.page(), u"errorText"_s).value(0), u"Máy chủ bận"_s);
+    // The change went through, so the list must learn of it.
+    g.leave();
+    QCOMPARE(g.closing->result.toBool(), true);
 }
 
 void ProposalDetailTest::withoutTheEditRightThereIsNoMenu()
