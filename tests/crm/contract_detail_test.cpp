@@ -107,7 +107,7 @@ void ContractDetailTest::showsTheContractLiterally()
     QCOMPARE(f.text(u"companyName"_s), u"Công ty TNHH Du lịch Biển Xanh"_s);
     QCOMPARE(f.text(u"contractTypeLine"_s), u"Loại hợp đồng: Phân bổ phòng"_s);
     QCOMPARE(f.text(u"contractDates"_s), u"Ngày bắt đầu: 2026-01-01   Ngày kết thúc: 2026-12-31"_s);
-    QCOMPARE(f.text(u"contractValue"_s), u"Giá trị: 1500000.00 VND"_s);
+    QCOMPARE(f.text(u"contractValueLine"_s), u"Giá trị: 1500000.00 VND"_s);
     QCOMPARE(f.text(u"descriptionText"_s), u"Mô tả: 40 phòng mỗi đêm"_s);
     QLabel *content = f.page()->findChild<QLabel *>(u"contentText"_s);
     QCOMPARE(content->text(), u"ĐIỀU 1. <b>Phạm vi</b>\n  Bên A giữ phòng & ăn sáng."_s);
@@ -179,7 +179,7 @@ void ContractDetailTest::missingPartsAndNoRights()
     // A record that is no map reads as an empty contract.
     ContractDetailFixture g(Reply::ok(json::object{{"contract", json::array{}}}), {});
     QCOMPARE(g.badge(u"validityBadge"_s), u"Đang hiệu lực"_s);
-    QCOMPARE(g.text(u"contractValue"_s), u"Giá trị: 0.00 "_s);
+    QCOMPARE(g.text(u"contractValueLine"_s), u"Giá trị: 0.00 "_s);
 }
 
 void ContractDetailTest::sendNotifiesReloadsAndYieldsTrue()

@@ -154,14 +154,14 @@ void ContractListTest::cellsAndRights()
     f.open();
     QTRY_VERIFY(f.table());
     WebTable *table = f.table();
-    QCOMPARE(table->cellWidget(0, 0)->findChild<QLabel *>(u"contractSubject"_s)->text(),
+    QCOMPARE(table->cellWidget(0, 0)->findChild<QLabel *>(u"contractSubjectCell"_s)->text(),
              u"Phân bổ phòng 2026"_s);
     QCOMPARE(table->cellText(0, 1), u"Lê Văn Hùng"_s);
     QCOMPARE(table->cellText(0, 2), u"Phân bổ phòng"_s);
     QCOMPARE(table->cellText(0, 3), u"2026-01-01"_s);
     QCOMPARE(table->cellText(0, 4), u"2026-12-31"_s);
     QCOMPARE(table->cellText(0, 5), u"1500000.00"_s);
-    QLabel *subject = table->cellWidget(1, 0)->findChild<QLabel *>(u"contractSubject"_s);
+    QLabel *subject = table->cellWidget(1, 0)->findChild<QLabel *>(u"contractSubjectCell"_s);
     QCOMPARE(subject->text(), u"<b>Hợp đồng</b>"_s);
     QCOMPARE(subject->textFormat(), Qt::PlainText);
     QCOMPARE(table->cellText(1, 1), u"-"_s);

@@ -191,7 +191,7 @@ QWidget *ContractDetailPage::_headerCard()
                                      salesAmount(asDouble(member(ct, "contract_value"))) + u' ' +
                                      asStr(member(ct, "currency_code")),
                                  {}, true);
-    value->setObjectName(u"contractValue"_s);
+    value->setObjectName(u"contractValueLine"_s);
     column->addWidget(value);
     return contractDetailCard(body, u"clientCard"_s);
 }

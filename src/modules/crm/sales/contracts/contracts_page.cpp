@@ -42,7 +42,7 @@ QWidget *contractSubjectCell(const json::object &row)
     line->setSpacing(6);
     auto *subject = new ElidedLabel(asStr(member(row, "subject")),
                                     {.color = AppColor::primary, .weight = QFont::Bold});
-    subject->setObjectName(u"contractSubject"_s);
+    subject->setObjectName(u"contractSubjectCell"_s);
     line->addWidget(subject, 1);
     if (contractIsOne(member(row, "signed"))) {
         auto *b = new WebBadge(contractsText(u"da_ky"_s, u"Đã ký"_s), AppColor::success);
