@@ -7,7 +7,9 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
+#include "core/notices.h"
 #include "core/page_header.h"
+#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -125,6 +127,43 @@ QCoro::Task<> SalesListPage::deleteAndReload(QString title, QString message,
         this, alive, std::move(title), std::move(message), std::move(removeCall), std::move(done));
     if (deleted && !alive.expired())
         _load();
+}
+
+QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight, RecordRead read,
+                                             RecordForm form)
+{
+    if (!_lookups || !_can(editRight))
+        co_return;
+    const std::optional<qint64> id = asInt(member(row, "id"));
+    if (!id)
+        co_return;
+    auto alive = _life.watch();
+    const json::object lookupsNow = *_lookups;
+    auto detailRequest = read(*id);
+    const std::optional<json::object> detail =
+        co_await answerOrNotice(this, alive, std::move(detailRequest));
+    if (!detail || alive.expired())
+        co_return;
+    std::optional<json::object> record = row;
+    auto formTask = form(lookupsNow, record, detail);
+    const std::optional<json::object> saved = co_await std::move(formTask);
+    if (saved && !alive.expired())
+        _load();
+}
+
+QCoro::Task<> SalesListPage::addThroughForm(RecordForm form, QString done)
+{
+    if (!_lookups)
+        co_return;
+    auto alive = _life.watch();
+    const json::object lookupsNow = *_lookups;
+    const std::optional<json::object> none;
+    auto formTask = form(lookupsNow, none, none);
+    const std::optional<json::object> saved = co_await std::move(formTask);
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, done);
+    _load();
 }
 
 QCoro::Task<> SalesListPage::_loadTask()

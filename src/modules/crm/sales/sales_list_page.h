@@ -90,6 +90,19 @@ protected:
     void _refilter();
     // Loads again when `change` yields true and the page still stands.
     void reloadWhen(QCoro::Task<bool> change);
+    using RecordRead = std::function<QCoro::Task<boost::json::object>(qint64 id)>;
+    // Opens a member page's form: the lookups, the record (a list row; none for a new one)
+    // and its whole read (none for a new one); yields the saved answer or none.
+    using RecordForm = std::function<QCoro::Task<std::optional<boost::json::object>>(
+        boost::json::object lookups, std::optional<boost::json::object> record,
+        std::optional<boost::json::object> detail)>;
+    // With the lookups and `editRight`: reads the row's record with `read`, opens `form` on the
+    // row and that answer, and loads again once saved. A failed read is shown as an error
+    // notice and opens nothing.
+    QCoro::Task<> editThroughForm(boost::json::object row, QString editRight, RecordRead read,
+                                  RecordForm form);
+    // With the lookups: opens `form` for a new record; once saved shows `done` and loads again.
+    QCoro::Task<> addThroughForm(RecordForm form, QString done);
     // Asks, deletes and, on success, shows `done` and loads the same page again.
     QCoro::Task<> deleteAndReload(QString title, QString message,
                                   std::function<QCoro::Task<boost::json::value>()> removeCall,

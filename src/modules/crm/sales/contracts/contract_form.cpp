@@ -1,18 +1,13 @@
 #include "modules/crm/sales/contracts/contract_form.h"
 
-#include "core/async.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
-#include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "modules/crm/crm_detail_parts.h"
-#include "modules/crm/crm_form_dialog.h"
-#include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/document_form.h"
 #include "modules/crm/sales/number_field.h"
-#include "modules/crm/sales/sales_date_pick.h"
+#include "modules/crm/sales/sales_form.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -58,18 +53,16 @@ QPlainTextEdit *contractTextArea(const QString &text, const QString &name, const
     return field;
 }
 
-class ContractForm : public CrmFormDialog {
+class ContractForm : public SalesForm {
 public:
     ContractForm(CrmRepository &repo, const json::object &lookups,
                  std::optional<json::object> contract, const json::object &record, QWidget *parent)
-        : CrmFormDialog(parent), _repo(&repo), _contract(std::move(contract))
+        : SalesForm(repo, parent), _contract(std::move(contract))
     {
         setObjectName(u"contractForm"_s);
         setWindowTitle(_contract ? contractFormText(u"sua_hop_dong"_s, u"Sửa hợp đồng"_s)
                                  : contractFormText(u"tao_hop_dong"_s, u"Tạo hợp đồng"_s));
         const QList<json::object> currencies = asList(member(lookups, "currencies"));
-        _clientId = asInt(member(record, "client_id")).value_or(0);
-        _clientName = asStr(member(record, "client_name"));
         _typeId = asInt(member(record, "contract_type_id")).value_or(0);
         const std::optional<qint64> storedCurrency = asInt(member(record, "currency_id"));
         _currencyId = storedCurrency ? *storedCurrency : _defaultCurrency(currencies);
@@ -85,15 +78,14 @@ public:
         column->addWidget(formField(subjectLabel, _subject, {.required = true}));
 
         const QString clientLabel = t(u"admin.app.crm_invoices.khach_hang"_s, u"Khách hàng"_s);
-        _client = new QLineEdit(_clientName);
-        _client->setObjectName(u"contractClient"_s);
-        _client->setReadOnly(true);
-        _client->setPlaceholderText(contractFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s));
-        _client->setAccessibleName(clientLabel);
-        crmTapField(_client, Glyph::magnifyingGlass, [this] {
-            if (!_picking)
-                runDetached(_pickClient(), {}, &_life);
-        });
+        auto *client = new QLineEdit;
+        client->setObjectName(u"contractClient"_s);
+        const QString pickTitle = contractFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s);
+        client->setPlaceholderText(pickTitle);
+        client->setAccessibleName(clientLabel);
+        makeClientBox(client, pickTitle);
+        setClient(asInt(member(record, "client_id")).value_or(0),
+                  asStr(member(record, "client_name")));
         const QString typeLabel = contractFormText(u"loai"_s, u"Loại hợp đồng"_s);
         auto *type =
             formDropdown<qint64>(_typeId >= 1 ? std::optional<qint64>(_typeId) : std::nullopt,
@@ -102,7 +94,7 @@ public:
         type->setObjectName(u"contractType"_s);
         type->setAccessibleName(typeLabel);
         column->addWidget(formRow(
-            {formField(clientLabel, _client, {.required = true}), formField(typeLabel, type)}));
+            {formField(clientLabel, client, {.required = true}), formField(typeLabel, type)}));
 
         QString start = asStr(member(record, "datestart"));
         if (start.isEmpty())
@@ -146,8 +138,6 @@ public:
     }
     ~ContractForm() override { _life.end(); }
 
-    const std::optional<json::object> &result() const { return _result; }
-
 private:
     static QString _today() { return isoDate(QDate::currentDate()); }
     static qint64 _defaultCurrency(const QList<json::object> &currencies)
@@ -157,48 +147,9 @@ private:
 
     QWidget *_dateField(const QString &label, QLineEdit *field, bool required = false)
     {
-        field->setReadOnly(true);
+        makeDateField(field);
         field->setAccessibleName(label);
-        QPointer<QLineEdit> target(field);
-        crmTapField(field, Glyph::calendar, [this, target] {
-            if (target && !_picking)
-                runDetached(_pickDate(target), {}, &_life);
-        });
         return formField(label, field, {.required = required});
-    }
-
-    QCoro::Task<> _pickDate(QPointer<QLineEdit> field)
-    {
-        auto alive = _life.watch();
-        _picking = true;
-        const QString current = field->text();
-        const std::optional<QDate> day = co_await pickSalesDate(this, current);
-        if (alive.expired())
-            co_return;
-        _picking = false;
-        if (day && field)
-            field->setText(isoDate(*day));
-    }
-
-    QCoro::Task<> _pickClient()
-    {
-        auto alive = _life.watch();
-        CrmRepository *repo = _repo;
-        RecordSearch search = [repo](QString q) { return repo->pickContacts(std::move(q)); };
-        const QString hint =
-            t(u"admin.app.crm_invoices.go_ten_khach"_s, u"Gõ tên, email hoặc điện thoại..."_s);
-        const QString title = contractFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s);
-        _picking = true;
-        const std::optional<json::object> picked =
-            co_await showRecordPicker(this, hint, std::move(search), title);
-        if (alive.expired())
-            co_return;
-        _picking = false;
-        if (!picked)
-            co_return;
-        _clientId = asInt(member(*picked, "id")).value_or(0);
-        _clientName = asStr(member(*picked, "name"));
-        _client->setText(_clientName);
     }
 
     json::object _body() const
@@ -207,7 +158,7 @@ private:
         body["subject"] = toJson(_subject->text().trimmed());
         body["description"] = toJson(_description->toPlainText().trimmed());
         body["content"] = toJson(_content->toPlainText().trimmed());
-        body["client_id"] = _clientId;
+        body["client_id"] = clientId();
         body["contract_type_id"] = _typeId;
         body["datestart"] = toJson(_start->text().trimmed());
         body["dateend"] = toJson(_end->text().trimmed());
@@ -220,13 +171,12 @@ private:
     {
         if (saving())
             co_return;
-        auto alive = _life.watch();
         if (_subject->text().trimmed().isEmpty()) {
             showSnack(this, contractFormText(u"nhap_chu_de"_s, u"Vui lòng nhập chủ đề."_s),
                       {.error = true});
             co_return;
         }
-        if (_clientId <= 0) {
+        if (clientId() <= 0) {
             showSnack(this,
                       t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s,
                         u"Vui lòng chọn khách hàng."_s),
@@ -236,31 +186,20 @@ private:
         json::object body = _body();
         const std::optional<qint64> id =
             _contract ? asInt(member(*_contract, "id")) : std::optional<qint64>();
-        auto request = id ? _repo->updateContract(*id, std::move(body))
-                          : _repo->createContract(std::move(body));
-        std::optional<json::object> saved = co_await saveWith(alive, std::move(request));
-        if (!saved || alive.expired())
-            co_return;
-        _result = std::move(saved);
-        accept();
+        auto request = id ? repo().updateContract(*id, std::move(body))
+                          : repo().createContract(std::move(body));
+        co_await saveAndClose(std::move(request));
     }
 
-    CrmRepository *_repo;
     std::optional<json::object> _contract;
-    qint64 _clientId = 0;
-    QString _clientName;
     qint64 _typeId = 0;
     qint64 _currencyId = 0;
-    bool _picking = false;
     QLineEdit *_subject = nullptr;
-    QLineEdit *_client = nullptr;
     QLineEdit *_start = nullptr;
     QLineEdit *_end = nullptr;
     NumberField *_value = nullptr;
     QPlainTextEdit *_description = nullptr;
     QPlainTextEdit *_content = nullptr;
-    std::optional<json::object> _result;
-    PageLifetime _life;
 };
 
 } // namespace
@@ -276,12 +215,5 @@ QCoro::Task<std::optional<json::object>> showContractForm(QWidget *context, CrmR
         if (const json::object *stored = member(*detail, "contract").if_object())
             record = *stored;
     auto *form = new ContractForm(repo, lookups, std::move(contract), record, context);
-    QPointer<ContractForm> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return std::nullopt;
-    guard->deleteLater();
-    if (code != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return guard->result();
+    co_return co_await openSalesForm(form);
 }

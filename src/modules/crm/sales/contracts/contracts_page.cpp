@@ -4,8 +4,6 @@
 #include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/request_notice.h"
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
@@ -146,25 +144,9 @@ void ContractsPage::view(const json::object &row)
 
 QCoro::Task<> ContractsPage::edit(json::object row)
 {
-    if (!lookups() || !_can(u"crm.contracts.edit"_s))
-        co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    // A failed read is shown as any failed action is.
-    auto detailRequest = repo().contract(*id);
-    const std::optional<json::object> detail =
-        co_await answerOrNotice(this, alive, std::move(detailRequest));
-    if (!detail || alive.expired())
-        co_return;
-    std::optional<json::object> contractArg = row;
-    std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
-        co_await showContractForm(this, repo(), lookupsNow, contractArg, detailArg);
-    if (saved && !alive.expired())
-        _load();
+    CrmRepository *r = &repo();
+    RecordRead read = [r](qint64 id) { return r->contract(id); };
+    co_await editThroughForm(std::move(row), u"crm.contracts.edit"_s, read, _form());
 }
 
 QCoro::Task<> ContractsPage::remove(json::object row)
@@ -188,15 +170,15 @@ QCoro::Task<> ContractsPage::remove(json::object row)
 
 QCoro::Task<> ContractsPage::add()
 {
-    if (!lookups())
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showContractForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
-        co_return;
-    showSnack(this, contractsText(u"da_tao"_s, u"Đã tạo hợp đồng."_s));
-    _load();
+    const QString done = contractsText(u"da_tao"_s, u"Đã tạo hợp đồng."_s);
+    co_await addThroughForm(_form(), done);
+}
+
+SalesListPage::RecordForm ContractsPage::_form()
+{
+    return [this](json::object lookups, std::optional<json::object> record,
+                  std::optional<json::object> detail) {
+        return showContractForm(this, repo(), std::move(lookups), std::move(record),
+                                std::move(detail));
+    };
 }

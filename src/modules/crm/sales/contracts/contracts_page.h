@@ -35,6 +35,7 @@ protected:
     QCoro::Task<> add() override;
 
 private:
+    RecordForm _form();
     DetailOpener _openDetail;
 };
 

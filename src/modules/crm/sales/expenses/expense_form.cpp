@@ -1,17 +1,12 @@
 #include "modules/crm/sales/expenses/expense_form.h"
 
-#include "core/async.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
-#include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "modules/crm/crm_detail_parts.h"
-#include "modules/crm/crm_form_dialog.h"
-#include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/number_field.h"
-#include "modules/crm/sales/sales_date_pick.h"
+#include "modules/crm/sales/sales_form.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QCheckBox>
@@ -62,12 +57,12 @@ std::optional<qint64> expenseChosen(qint64 id)
     return id >= 1 ? std::optional<qint64>(id) : std::nullopt;
 }
 
-class ExpenseForm : public CrmFormDialog {
+class ExpenseForm : public SalesForm {
 public:
     ExpenseForm(CrmRepository &repo, const json::object &lookups,
                 std::optional<json::object> expense, const std::optional<json::object> &record,
                 QWidget *parent)
-        : CrmFormDialog(parent), _repo(&repo), _expense(std::move(expense))
+        : SalesForm(repo, parent), _expense(std::move(expense))
     {
         setObjectName(u"expenseForm"_s);
         setWindowTitle(_expense ? expenseFormText(u"sua_chi_phi"_s, u"Sửa chi phí"_s)
@@ -77,8 +72,6 @@ public:
         _categoryId = asInt(member(r, "category_id")).value_or(0);
         _taxId = asInt(member(r, "tax_id")).value_or(0);
         _projectId = asInt(member(r, "project_id")).value_or(0);
-        _clientId = asInt(member(r, "client_id")).value_or(0);
-        _clientName = asStr(member(r, "client_name"));
         _paymentMode = asStr(member(r, "payment_mode"));
         if (_paymentMode.isEmpty())
             _paymentMode = u"cash"_s;
@@ -113,12 +106,8 @@ public:
         const QString dateLabel = expenseFormText(u"ngay"_s, u"Ngày"_s);
         _date = new QLineEdit(date);
         _date->setObjectName(u"expenseDate"_s);
-        _date->setReadOnly(true);
         _date->setAccessibleName(dateLabel);
-        crmTapField(_date, Glyph::calendar, [this] {
-            if (!_picking)
-                runDetached(_pickDate(), {}, &_life);
-        });
+        makeDateField(_date);
         column->addWidget(formRow({formField(amountLabel, _amount, {.required = true}),
                                    formField(dateLabel, _date, {.required = true})}));
 
@@ -139,15 +128,13 @@ public:
         column->addWidget(formRow({formField(taxLabel, tax), formField(projectLabel, project)}));
 
         const QString clientLabel = t(u"admin.app.crm_invoices.khach_hang"_s, u"Khách hàng"_s);
-        _client = new QLineEdit(_clientName);
-        _client->setObjectName(u"expenseClient"_s);
-        _client->setReadOnly(true);
-        _client->setPlaceholderText(expenseFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s));
-        _client->setAccessibleName(clientLabel);
-        crmTapField(_client, Glyph::magnifyingGlass, [this] {
-            if (!_picking)
-                runDetached(_pickClient(), {}, &_life);
-        });
+        auto *client = new QLineEdit;
+        client->setObjectName(u"expenseClient"_s);
+        const QString pickTitle = expenseFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s);
+        client->setPlaceholderText(pickTitle);
+        client->setAccessibleName(clientLabel);
+        makeClientBox(client, pickTitle);
+        setClient(asInt(member(r, "client_id")).value_or(0), asStr(member(r, "client_name")));
         FormDropdown<QString>::Options modes;
         for (const QString &code : {u"cash"_s, u"bank_transfer"_s, u"card"_s, u"other"_s})
             modes.append({code, paymentModeLabel(code)});
@@ -158,7 +145,7 @@ public:
             });
         mode->setObjectName(u"expensePaymentMode"_s);
         mode->setAccessibleName(modeLabel);
-        column->addWidget(formRow({formField(clientLabel, _client), formField(modeLabel, mode)}));
+        column->addWidget(formRow({formField(clientLabel, client), formField(modeLabel, mode)}));
 
         _billable = new QCheckBox(expenseFormText(u"co_the_tinh_phi"_s, u"Có thể tính phí"_s));
         _billable->setObjectName(u"expenseBillable"_s);
@@ -180,43 +167,7 @@ public:
     }
     ~ExpenseForm() override { _life.end(); }
 
-    const std::optional<json::object> &result() const { return _result; }
-
 private:
-    QCoro::Task<> _pickDate()
-    {
-        auto alive = _life.watch();
-        _picking = true;
-        const QString current = _date->text();
-        const std::optional<QDate> day = co_await pickSalesDate(this, current);
-        if (alive.expired())
-            co_return;
-        _picking = false;
-        if (day)
-            _date->setText(isoDate(*day));
-    }
-
-    QCoro::Task<> _pickClient()
-    {
-        auto alive = _life.watch();
-        CrmRepository *repo = _repo;
-        RecordSearch search = [repo](QString q) { return repo->pickContacts(std::move(q)); };
-        const QString hint =
-            t(u"admin.app.crm_invoices.go_ten_khach"_s, u"Gõ tên, email hoặc điện thoại..."_s);
-        const QString title = expenseFormText(u"chon_khach_hang"_s, u"Chọn khách hàng"_s);
-        _picking = true;
-        const std::optional<json::object> picked =
-            co_await showRecordPicker(this, hint, std::move(search), title);
-        if (alive.expired())
-            co_return;
-        _picking = false;
-        if (!picked)
-            co_return;
-        _clientId = asInt(member(*picked, "id")).value_or(0);
-        _clientName = asStr(member(*picked, "name"));
-        _client->setText(_clientName);
-    }
-
     json::object _body() const
     {
         json::object body;
@@ -226,7 +177,7 @@ private:
         body["tax_id"] = _taxId;
         body["date"] = toJson(_date->text().trimmed());
         body["project_id"] = _projectId;
-        body["client_id"] = _clientId;
+        body["client_id"] = clientId();
         body["payment_mode"] = toJson(_paymentMode);
         body["is_billable"] = _billable->isChecked() ? 1 : 0;
         body["note"] = toJson(_note->toPlainText().trimmed());
@@ -237,7 +188,6 @@ private:
     {
         if (saving())
             co_return;
-        auto alive = _life.watch();
         if (_name->text().trimmed().isEmpty()) {
             showSnack(this, expenseFormText(u"nhap_ten"_s, u"Vui lòng nhập tên chi phí."_s),
                       {.error = true});
@@ -252,31 +202,20 @@ private:
         const std::optional<qint64> id =
             _expense ? asInt(member(*_expense, "id")) : std::optional<qint64>();
         auto request =
-            id ? _repo->updateExpense(*id, std::move(body)) : _repo->createExpense(std::move(body));
-        std::optional<json::object> saved = co_await saveWith(alive, std::move(request));
-        if (!saved || alive.expired())
-            co_return;
-        _result = std::move(saved);
-        accept();
+            id ? repo().updateExpense(*id, std::move(body)) : repo().createExpense(std::move(body));
+        co_await saveAndClose(std::move(request));
     }
 
-    CrmRepository *_repo;
     std::optional<json::object> _expense;
     qint64 _categoryId = 0;
     qint64 _taxId = 0;
     qint64 _projectId = 0;
-    qint64 _clientId = 0;
-    QString _clientName;
     QString _paymentMode;
-    bool _picking = false;
     QLineEdit *_name = nullptr;
     NumberField *_amount = nullptr;
     QLineEdit *_date = nullptr;
-    QLineEdit *_client = nullptr;
     QCheckBox *_billable = nullptr;
     QPlainTextEdit *_note = nullptr;
-    std::optional<json::object> _result;
-    PageLifetime _life;
 };
 
 } // namespace
@@ -292,12 +231,5 @@ QCoro::Task<std::optional<json::object>> showExpenseForm(QWidget *context, CrmRe
         if (const json::object *stored = member(*detail, "expense").if_object())
             record = *stored;
     auto *form = new ExpenseForm(repo, lookups, std::move(expense), record, context);
-    QPointer<ExpenseForm> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return std::nullopt;
-    guard->deleteLater();
-    if (code != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return guard->result();
+    co_return co_await openSalesForm(form);
 }

@@ -6,14 +6,12 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/sales/expenses/expense_form.h"
-#include "modules/crm/sales/sales_date_pick.h"
 #include "modules/crm/sales/sales_format.h"
+#include "modules/crm/sales/sales_pickers.h"
 
 #include <QLineEdit>
 
@@ -185,25 +183,9 @@ void ExpensesPage::view(const json::object &row)
 
 QCoro::Task<> ExpensesPage::edit(json::object row)
 {
-    if (!lookups() || !_can(u"crm.expenses.edit"_s))
-        co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    // A failed read is shown as any failed action is.
-    auto detailRequest = repo().expense(*id);
-    const std::optional<json::object> detail =
-        co_await answerOrNotice(this, alive, std::move(detailRequest));
-    if (!detail || alive.expired())
-        co_return;
-    std::optional<json::object> expenseArg = row;
-    std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
-        co_await showExpenseForm(this, repo(), lookupsNow, expenseArg, detailArg);
-    if (saved && !alive.expired())
-        _load();
+    CrmRepository *r = &repo();
+    RecordRead read = [r](qint64 id) { return r->expense(id); };
+    co_await editThroughForm(std::move(row), u"crm.expenses.edit"_s, read, _form());
 }
 
 QCoro::Task<> ExpensesPage::remove(json::object row)
@@ -227,15 +209,15 @@ QCoro::Task<> ExpensesPage::remove(json::object row)
 
 QCoro::Task<> ExpensesPage::add()
 {
-    if (!lookups())
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showExpenseForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
-        co_return;
-    showSnack(this, expensesText(u"da_tao"_s, u"Đã tạo chi phí."_s));
-    _load();
+    const QString done = expensesText(u"da_tao"_s, u"Đã tạo chi phí."_s);
+    co_await addThroughForm(_form(), done);
+}
+
+SalesListPage::RecordForm ExpensesPage::_form()
+{
+    return [this](json::object lookups, std::optional<json::object> record,
+                  std::optional<json::object> detail) {
+        return showExpenseForm(this, repo(), std::move(lookups), std::move(record),
+                               std::move(detail));
+    };
 }

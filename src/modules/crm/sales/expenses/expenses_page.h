@@ -31,6 +31,7 @@ protected:
     QCoro::Task<> add() override;
 
 private:
+    RecordForm _form();
     void _filters();
     void _setCategory(const QString &name);
     void _showCategory();
