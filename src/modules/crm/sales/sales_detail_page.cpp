@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -164,4 +165,28 @@ QWidget *SalesDetailPage::_tot(const QString &label, double amount, bool big, co
     line->addWidget(caption);
     line->addWidget(value);
     return row;
+}
+
+QWidget *SalesDetailPage::figureRows(const json::object &document)
+{
+    const auto text = [](const QString &key, const QString &fallback) {
+        return t(u"admin.app.crm_invoices."_s + key, fallback);
+    };
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->addWidget(_tot(text(u"tam_tinh"_s, u"Tạm tính"_s),
+                           asDouble(member(document, "subtotal")), false, u"figSubtotal"_s));
+    const double discount = asDouble(member(document, "discount_total"));
+    if (discount > 0)
+        column->addWidget(
+            _tot(text(u"giam_gia"_s, u"Giảm giá"_s), -discount, false, u"figDiscount"_s));
+    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), asDouble(member(document, "total_tax")),
+                           false, u"figTax"_s));
+    const double adjustment = asDouble(member(document, "adjustment"));
+    if (adjustment != 0)
+        column->addWidget(_tot(text(u"dieu_chinh"_s, u"Điều chỉnh"_s), adjustment, false,
+                               u"figAdjustment"_s));
+    column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s),
+                           asDouble(member(document, "total")), true, u"figTotal"_s));
+    return body;
 }

@@ -57,6 +57,9 @@ protected:
     // larger and blue. Named `name`.
     static QWidget *_tot(const QString &label, double amount, bool big = false,
                          const QString &name = {});
+    // A document's figure rows: subtotal, the discount only above 0, tax, the adjustment only
+    // when not 0, and the total emphasised ("figSubtotal" … "figTotal").
+    static QWidget *figureRows(const boost::json::object &document);
 
 private:
     void render() final;

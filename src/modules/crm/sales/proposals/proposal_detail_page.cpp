@@ -195,24 +195,7 @@ QWidget *ProposalDetailPage::_headerCard()
 
 QWidget *ProposalDetailPage::_figures()
 {
-    const json::object p = _p();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->addWidget(_tot(proposalInvoiceText(u"tam_tinh"_s, u"Tạm tính"_s),
-                           asDouble(member(p, "subtotal")), false, u"figSubtotal"_s));
-    const double discount = asDouble(member(p, "discount_total"));
-    if (discount > 0)
-        column->addWidget(_tot(proposalInvoiceText(u"giam_gia"_s, u"Giảm giá"_s), -discount, false,
-                               u"figDiscount"_s));
-    column->addWidget(_tot(proposalInvoiceText(u"thue"_s, u"Thuế"_s),
-                           asDouble(member(p, "total_tax")), false, u"figTax"_s));
-    const double adjustment = asDouble(member(p, "adjustment"));
-    if (adjustment != 0)
-        column->addWidget(_tot(proposalInvoiceText(u"dieu_chinh"_s, u"Điều chỉnh"_s), adjustment,
-                               false, u"figAdjustment"_s));
-    column->addWidget(_tot(proposalInvoiceText(u"tong_cong"_s, u"Tổng cộng"_s),
-                           asDouble(member(p, "total")), true, u"figTotal"_s));
-    return proposalDetailCard(body, u"figuresCard"_s);
+    return proposalDetailCard(figureRows(_p()), u"figuresCard"_s);
 }
 
 QCoro::Task<> ProposalDetailPage::_setStatus(qint64 code)
