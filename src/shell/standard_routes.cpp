@@ -18,10 +18,13 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "modules/crm/sales/contracts/contracts_page.h"
 #include "modules/crm/sales/credit_notes/credit_notes_page.h"
 #include "modules/crm/sales/estimates_page.h"
+#include "modules/crm/sales/expenses/expenses_page.h"
 #include "modules/crm/sales/invoices_page.h"
 #include "modules/crm/sales/payments_page.h"
+#include "modules/crm/sales/proposals/proposals_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
@@ -192,8 +195,10 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new PaymentsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/estimates"_s, u"EstimatesPage"_s,
          [](const RouteContext &c) { return new EstimatesPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/proposals"_s, u"ProposalsPage"_s, {}},              // ctx, key, crm
-        {u"admin/crm/contracts"_s, u"ContractsPage"_s, {}},              // ctx, key, crm
+        {u"admin/crm/proposals"_s, u"ProposalsPage"_s,
+         [](const RouteContext &c) { return new ProposalsPage(c.ctx, c.key, c.repos.crm); }},
+        {u"admin/crm/contracts"_s, u"ContractsPage"_s,
+         [](const RouteContext &c) { return new ContractsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s,
          [](const RouteContext &c) { return new CreditNotesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/goals"_s, u"GoalsPage"_s,
@@ -212,7 +217,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new ExportsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/projects"_s, u"ProjectsPage"_s,
          [](const RouteContext &c) { return new ProjectsPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm
+        {u"admin/crm/expenses"_s, u"ExpensesPage"_s,
+         [](const RouteContext &c) { return new ExpensesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
         // Tours.
         {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s,

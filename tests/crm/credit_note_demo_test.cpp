@@ -72,6 +72,9 @@ void CreditNoteDemoTest::listsFiltersAndAppliesANote()
     CreditNoteDemoFixture f;
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 7);
+    const bool shots = qEnvironmentVariableIsSet("CREDIT_NOTE_SHOT");
+    if (shots)
+        f.stack->grab().save(u"/tmp/credit_notes.png"_s);
     QTRY_VERIFY(f.button(u"status-1"_s));
     pressButton(f.button(u"status-1"_s), u"status-1"_s);
     QTRY_VERIFY(f.table() && f.table()->rowCount() == 3);
@@ -84,6 +87,8 @@ void CreditNoteDemoTest::listsFiltersAndAppliesANote()
 
     tapTableRow(f.table(), row);
     QTRY_VERIFY(f.stack->findChild<CreditNoteDetailPage *>() && f.button(u"applyButton"_s));
+    if (shots)
+        f.stack->grab().save(u"/tmp/credit_note_detail.png"_s);
     pressButton(f.button(u"applyButton"_s), u"applyButton"_s);
     QDialog *picker = nullptr;
     QTRY_VERIFY((picker = f.dialog(u"recordPicker"_s)));

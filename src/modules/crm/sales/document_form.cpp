@@ -42,6 +42,20 @@ QPlainTextEdit *documentNoteField(const QString &text, const QString &name, cons
 
 } // namespace
 
+DocumentSource documentSource(const std::optional<json::object> &record,
+                              const std::optional<json::object> &detail, const char *key)
+{
+    DocumentSource source{record, {}};
+    if (detail) {
+        if (const json::object *stored = member(*detail, key).if_object())
+            source.document = *stored;
+        source.items = asList(member(*detail, "items"));
+    }
+    if (source.document && record)
+        (*source.document)["id"] = member(*record, "id");
+    return source;
+}
+
 qint64 defaultCurrencyId(const QList<json::object> &currencies)
 {
     for (const json::object &c : currencies) {

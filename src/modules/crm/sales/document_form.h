@@ -100,6 +100,16 @@ private:
     std::optional<boost::json::object> _result;
 };
 
+// What a document form starts from: the detail's own record under `key` when it is an object,
+// else the caller's `record` (none for a new document), carrying the caller's id, which is the
+// one written to; and the detail's lines.
+struct DocumentSource {
+    std::optional<boost::json::object> document;
+    QList<boost::json::object> items;
+};
+DocumentSource documentSource(const std::optional<boost::json::object> &record,
+                              const std::optional<boost::json::object> &detail, const char *key);
+
 // The currency a new document starts with: the first of `currencies` whose `is_default` reads
 // as the integer 1, else the first one's id; 0 without currencies.
 qint64 defaultCurrencyId(const QList<boost::json::object> &currencies);

@@ -234,24 +234,7 @@ QWidget *EstimateDetailPage::_headerCard()
 
 QWidget *EstimateDetailPage::_figures()
 {
-    const json::object est = _est();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->addWidget(_tot(estimateInvoiceText(u"tam_tinh"_s, u"Tạm tính"_s),
-                           asDouble(member(est, "subtotal")), false, u"figSubtotal"_s));
-    const double discount = asDouble(member(est, "discount_total"));
-    if (discount > 0)
-        column->addWidget(_tot(estimateInvoiceText(u"giam_gia"_s, u"Giảm giá"_s), -discount, false,
-                               u"figDiscount"_s));
-    column->addWidget(_tot(estimateInvoiceText(u"thue"_s, u"Thuế"_s),
-                           asDouble(member(est, "total_tax")), false, u"figTax"_s));
-    const double adjustment = asDouble(member(est, "adjustment"));
-    if (adjustment != 0)
-        column->addWidget(_tot(estimateInvoiceText(u"dieu_chinh"_s, u"Điều chỉnh"_s), adjustment,
-                               false, u"figAdjustment"_s));
-    column->addWidget(_tot(estimateInvoiceText(u"tong_cong"_s, u"Tổng cộng"_s),
-                           asDouble(member(est, "total")), true, u"figTotal"_s));
-    return estimateDetailCard(body, u"figuresCard"_s);
+    return estimateDetailCard(figureRows(_est()), u"figuresCard"_s);
 }
 
 QCoro::Task<> EstimateDetailPage::_send()

@@ -71,19 +71,9 @@ QCoro::Task<std::optional<json::object>> showEstimateForm(QWidget *context, CrmR
                                                           std::optional<json::object> estimate,
                                                           std::optional<json::object> detail)
 {
-    // The detail's own record wins over the caller's copy; the lines are the detail's.
-    std::optional<json::object> document = estimate;
-    QList<json::object> items;
-    if (detail) {
-        if (const json::object *stored = member(*detail, "estimate").if_object())
-            document = *stored;
-        items = asList(member(*detail, "items"));
-    }
+    DocumentSource source = documentSource(estimate, detail, "estimate");
     const bool editing = estimate.has_value();
-    // The id that is written to is the caller's estimate's.
-    if (document && estimate)
-        (*document)["id"] = member(*estimate, "id");
-    auto *form =
-        new EstimateForm(repo, lookups, std::move(document), std::move(items), editing, context);
+    auto *form = new EstimateForm(repo, lookups, std::move(source.document),
+                                  std::move(source.items), editing, context);
     co_return co_await openDocumentForm(form);
 }

@@ -48,19 +48,9 @@ QCoro::Task<std::optional<json::object>> showInvoiceForm(QWidget *context, CrmRe
                                                          std::optional<json::object> invoice,
                                                          std::optional<json::object> detail)
 {
-    // The detail's own record wins over the caller's copy; the lines are the detail's.
-    std::optional<json::object> document = invoice;
-    QList<json::object> items;
-    if (detail) {
-        if (const json::object *stored = member(*detail, "invoice").if_object())
-            document = *stored;
-        items = asList(member(*detail, "items"));
-    }
+    DocumentSource source = documentSource(invoice, detail, "invoice");
     const bool editing = invoice.has_value();
-    // The id that is written to is the caller's invoice's.
-    if (document && invoice)
-        (*document)["id"] = member(*invoice, "id");
-    auto *form =
-        new InvoiceForm(repo, lookups, std::move(document), std::move(items), editing, context);
+    auto *form = new InvoiceForm(repo, lookups, std::move(source.document), std::move(source.items),
+                                 editing, context);
     co_return co_await openDocumentForm(form);
 }

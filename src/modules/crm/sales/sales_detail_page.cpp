@@ -15,13 +15,14 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 void SalesDetailPage::render()
 {
     _detail = answer();
-    draw();
+    _redraw();
 }
 
 void SalesDetailPage::_markChanged(std::optional<json::object> answer)
@@ -30,7 +31,43 @@ void SalesDetailPage::_markChanged(std::optional<json::object> answer)
     if (!answer)
         return;
     _detail = std::move(*answer);
+    _redraw();
+}
+
+void SalesDetailPage::_redraw()
+{
+    _guarded.clear();
     draw();
+    _setBusy(_busy);
+}
+
+QWidget *SalesDetailPage::guarded(QWidget *control)
+{
+    _guarded << QPointer<QWidget>(control);
+    control->setEnabled(!_busy);
+    return control;
+}
+
+void SalesDetailPage::_setBusy(bool busy)
+{
+    _busy = busy;
+    for (const QPointer<QWidget> &control : std::as_const(_guarded))
+        if (control)
+            control->setEnabled(!busy);
+}
+
+void SalesDetailPage::runExclusive(QCoro::Task<> action)
+{
+    if (_busy)
+        return;
+    auto exclusive = [](SalesDetailPage *page, std::weak_ptr<void> alive,
+                        QCoro::Task<> task) -> QCoro::Task<> {
+        const BusyScope busy(alive, [page](bool on) { page->_setBusy(on); });
+        co_await std::move(task);
+    };
+    runDetached(
+        exclusive(this, _life.watch(), std::move(action)),
+        [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message,
@@ -57,7 +94,7 @@ QWidget *SalesDetailPage::titleIconButton(char32_t icon, const QString &tip, con
     return b;
 }
 
-QWidget *SalesDetailPage::copyLinkButton(const QString &url)
+QWidget *SalesDetailPage::copyLinkButton(const QString &url, const QString &tip)
 {
     std::function<void()> copy;
     // Copying nothing and saying it was copied would mislead.
@@ -66,9 +103,11 @@ QWidget *SalesDetailPage::copyLinkButton(const QString &url)
             QGuiApplication::clipboard()->setText(url);
             showSnack(this, t(u"admin.app.crm_invoices.da_sao_chep"_s, u"Đã sao chép liên kết!"_s));
         };
-    return titleIconButton(CrmGlyph::link,
-                           t(u"admin.app.crm_invoices.sao_chep_lien_ket"_s, u"Sao chép liên kết"_s),
-                           u"copyLinkButton"_s, std::move(copy));
+    return titleIconButton(
+        CrmGlyph::link,
+        tip.isEmpty() ? t(u"admin.app.crm_invoices.sao_chep_lien_ket"_s, u"Sao chép liên kết"_s)
+                      : tip,
+        u"copyLinkButton"_s, std::move(copy));
 }
 
 QWidget *SalesDetailPage::itemsTable(const QList<json::object> &items)
@@ -126,4 +165,28 @@ QWidget *SalesDetailPage::_tot(const QString &label, double amount, bool big, co
     line->addWidget(caption);
     line->addWidget(value);
     return row;
+}
+
+QWidget *SalesDetailPage::figureRows(const json::object &document)
+{
+    const auto text = [](const QString &key, const QString &fallback) {
+        return t(u"admin.app.crm_invoices."_s + key, fallback);
+    };
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->addWidget(_tot(text(u"tam_tinh"_s, u"Tạm tính"_s),
+                           asDouble(member(document, "subtotal")), false, u"figSubtotal"_s));
+    const double discount = asDouble(member(document, "discount_total"));
+    if (discount > 0)
+        column->addWidget(
+            _tot(text(u"giam_gia"_s, u"Giảm giá"_s), -discount, false, u"figDiscount"_s));
+    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), asDouble(member(document, "total_tax")),
+                           false, u"figTax"_s));
+    const double adjustment = asDouble(member(document, "adjustment"));
+    if (adjustment != 0)
+        column->addWidget(_tot(text(u"dieu_chinh"_s, u"Điều chỉnh"_s), adjustment, false,
+                               u"figAdjustment"_s));
+    column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s),
+                           asDouble(member(document, "total")), true, u"figTotal"_s));
+    return body;
 }

@@ -11,6 +11,7 @@
 #include "modules/crm/crm_detail_page.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -37,7 +38,16 @@ protected:
     QCoro::Task<bool> confirmedWrite(QString title, QString message,
                                      std::function<QCoro::Task<boost::json::value>()> write);
     // The link button ("copyLinkButton"): disabled without a link; puts it on the clipboard.
-    QWidget *copyLinkButton(const QString &url);
+    // `tip` names it; "Sao chép liên kết" when empty.
+    QWidget *copyLinkButton(const QString &url, const QString &tip = {});
+    // Runs `action` unless another action started this way still runs; meanwhile every
+    // control given to guarded() is disabled, so a write cannot be sent twice. A failure that
+    // is no ApiException is shown as an error notice.
+    void runExclusive(QCoro::Task<> action);
+    // `control`, disabled while an exclusive action runs; call it from draw().
+    QWidget *guarded(QWidget *control);
+    // Draws the detail again as it stands (undoing what a refused choice left on screen).
+    void redraw() { _redraw(); }
     // The icon button of a title row named `name`.
     QWidget *titleIconButton(char32_t icon, const QString &tip, const QString &name,
                              std::function<void()> onPressed);
@@ -47,9 +57,16 @@ protected:
     // larger and blue. Named `name`.
     static QWidget *_tot(const QString &label, double amount, bool big = false,
                          const QString &name = {});
+    // A document's figure rows: subtotal, the discount only above 0, tax, the adjustment only
+    // when not 0, and the total emphasised ("figSubtotal" … "figTotal").
+    static QWidget *figureRows(const boost::json::object &document);
 
 private:
     void render() final;
+    void _redraw();
+    void _setBusy(bool busy);
 
     boost::json::object _detail;
+    bool _busy = false;
+    QList<QPointer<QWidget>> _guarded;
 };

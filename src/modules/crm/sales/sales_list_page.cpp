@@ -7,7 +7,9 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
+#include "core/notices.h"
 #include "core/page_header.h"
+#include "core/request_notice.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -127,6 +129,43 @@ QCoro::Task<> SalesListPage::deleteAndReload(QString title, QString message,
         _load();
 }
 
+QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight, RecordRead read,
+                                             RecordForm form)
+{
+    if (!_lookups || !_can(editRight))
+        co_return;
+    const std::optional<qint64> id = asInt(member(row, "id"));
+    if (!id)
+        co_return;
+    auto alive = _life.watch();
+    const json::object lookupsNow = *_lookups;
+    auto detailRequest = read(*id);
+    const std::optional<json::object> detail =
+        co_await answerOrNotice(this, alive, std::move(detailRequest));
+    if (!detail || alive.expired())
+        co_return;
+    std::optional<json::object> record = row;
+    auto formTask = form(lookupsNow, record, detail);
+    const std::optional<json::object> saved = co_await std::move(formTask);
+    if (saved && !alive.expired())
+        _load();
+}
+
+QCoro::Task<> SalesListPage::addThroughForm(RecordForm form, QString done)
+{
+    if (!_lookups)
+        co_return;
+    auto alive = _life.watch();
+    const json::object lookupsNow = *_lookups;
+    const std::optional<json::object> none;
+    auto formTask = form(lookupsNow, none, none);
+    const std::optional<json::object> saved = co_await std::move(formTask);
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, done);
+    _load();
+}
+
 QCoro::Task<> SalesListPage::_loadTask()
 {
     auto alive = _life.watch();
@@ -166,6 +205,8 @@ QCoro::Task<> SalesListPage::_loadLookups(QCoro::Task<json::object> request)
     else
         _error = error;
     _render();
+    if (_lookups)
+        lookupsArrived();
 }
 
 QWidget *SalesListPage::_chips()
@@ -184,7 +225,8 @@ QWidget *SalesListPage::_chips()
             label += u" ("_s + QString::number(n) + u')';
         }
         auto *b = new QPushButton(label);
-        b->setObjectName(u"status-"_s + QString::number(chip.code));
+        b->setObjectName(u"status-"_s +
+                         (chip.key.isEmpty() ? QString::number(chip.code) : chip.key));
         b->setCheckable(true);
         b->setChecked(chip.code == _status);
         b->setAccessibleName(label);
@@ -214,9 +256,10 @@ QWidget *SalesListPage::_table()
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
-                                     t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
-                                     [this, r] { view(r); }));
+        if (_viewButton)
+            line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
+                                         t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
+                                         [this, r] { view(r); }));
         if (canEdit && rowEditable(r))
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editRowButton"_s,

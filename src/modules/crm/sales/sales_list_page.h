@@ -35,6 +35,7 @@ struct SalesChip {
     qint64 code = 0;
     QString label;
     bool counted = true; // "label (n)" from the answer's status_counts
+    QString key;         // the chip is named "status-" + key; the code's digits when empty
 };
 
 struct SalesListTexts {
@@ -78,6 +79,10 @@ protected:
     QLineEdit *searchField() const { return _search; }
     // Without row buttons the columns end with the last cell of `cells`.
     void setRowButtons(bool shown) { _rowButtons = shown; }
+    // Without the view button a row still opens through a tap.
+    void setViewButton(bool shown) { _viewButton = shown; }
+    // Called once the lookups have arrived (lookups() then holds them).
+    virtual void lookupsArrived() {}
     // A card above the list, built again with every drawing of the page; none by default.
     virtual QWidget *summary() { return nullptr; }
 
@@ -85,6 +90,19 @@ protected:
     void _refilter();
     // Loads again when `change` yields true and the page still stands.
     void reloadWhen(QCoro::Task<bool> change);
+    using RecordRead = std::function<QCoro::Task<boost::json::object>(qint64 id)>;
+    // Opens a member page's form: the lookups, the record (a list row; none for a new one)
+    // and its whole read (none for a new one); yields the saved answer or none.
+    using RecordForm = std::function<QCoro::Task<std::optional<boost::json::object>>(
+        boost::json::object lookups, std::optional<boost::json::object> record,
+        std::optional<boost::json::object> detail)>;
+    // With the lookups and `editRight`: reads the row's record with `read`, opens `form` on the
+    // row and that answer, and loads again once saved. A failed read is shown as an error
+    // notice and opens nothing.
+    QCoro::Task<> editThroughForm(boost::json::object row, QString editRight, RecordRead read,
+                                  RecordForm form);
+    // With the lookups: opens `form` for a new record; once saved shows `done` and loads again.
+    QCoro::Task<> addThroughForm(RecordForm form, QString done);
     // Asks, deletes and, on success, shows `done` and loads the same page again.
     QCoro::Task<> deleteAndReload(QString title, QString message,
                                   std::function<QCoro::Task<boost::json::value>()> removeCall,
@@ -130,6 +148,7 @@ private:
     QHBoxLayout *_searchLine = nullptr;
     QWidget *_summary = nullptr;
     bool _rowButtons = true;
+    bool _viewButton = true;
     QWidget *_chipRow = nullptr;
     QWidget *_body = nullptr;
     QWidget *_errorLabel = nullptr;

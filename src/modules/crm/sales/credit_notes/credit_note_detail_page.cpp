@@ -108,33 +108,9 @@ QWidget *CreditNoteDetailPage::_kv(const QString &label, const QString &value, b
     return row;
 }
 
-void CreditNoteDetailPage::_run(QCoro::Task<> action)
-{
-    if (_busy)
-        return;
-    // One action at a time: a second click would send the same write twice.
-    auto guarded = [](CreditNoteDetailPage *page, std::weak_ptr<void> alive,
-                      QCoro::Task<> task) -> QCoro::Task<> {
-        const BusyScope busy(alive, [page](bool on) { page->_setBusy(on); });
-        co_await std::move(task);
-    };
-    runDetached(
-        guarded(this, _life.watch(), std::move(action)),
-        [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
-void CreditNoteDetailPage::_setBusy(bool busy)
-{
-    _busy = busy;
-    for (const QPointer<QWidget> &b : std::as_const(_actions))
-        if (b)
-            b->setEnabled(!busy);
-}
-
 void CreditNoteDetailPage::draw()
 {
     const json::object cn = _cn();
-    _actions.clear();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +129,6 @@ void CreditNoteDetailPage::draw()
         l->setObjectName(u"clientNoteText"_s);
         column->addWidget(creditNoteCard(l, u"clientNoteCard"_s));
     }
-    _setBusy(_busy);
     showBody(content);
 }
 
@@ -177,17 +152,17 @@ QWidget *CreditNoteDetailPage::_titleRow()
     line->addWidget(badge);
     const bool canEdit = ctx().can(u"crm.credit_notes.edit"_s);
     if (canEdit && _remaining() > 0)
-        _actions << titleIconButton(kCreditNoteApplyGlyph,
-                                    creditNoteDetailText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s),
-                                    u"applyButton"_s, [this] { _run(_apply()); });
+        line->addWidget(guarded(titleIconButton(
+            kCreditNoteApplyGlyph, creditNoteDetailText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s),
+            u"applyButton"_s, [this] { runExclusive(_apply()); })));
     if (canEdit)
-        _actions << titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                    u"editButton"_s, [this] { _run(_edit()); });
+        line->addWidget(
+            guarded(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+                                    u"editButton"_s, [this] { runExclusive(_edit()); })));
     if (ctx().can(u"crm.credit_notes.delete"_s))
-        _actions << titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                    u"deleteButton"_s, [this] { _run(_delete()); });
-    for (const QPointer<QWidget> &b : std::as_const(_actions))
-        line->addWidget(b);
+        line->addWidget(
+            guarded(titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                                    u"deleteButton"_s, [this] { runExclusive(_delete()); })));
     return row;
 }
 

@@ -8,7 +8,6 @@
 #include "modules/crm/sales/sales_detail_page.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <optional>
@@ -40,13 +39,8 @@ private:
     QCoro::Task<> _apply();
     QCoro::Task<> _edit();
     QCoro::Task<> _delete();
-    // Starts `action` unless another is under way; the action buttons wait for it.
-    void _run(QCoro::Task<> action);
-    void _setBusy(bool busy);
 
     qint64 _id;
-    bool _busy = false;
-    QList<QPointer<QWidget>> _actions;
 };
 
 // Pushes the credit note's page over `from`; yields true when it changed or deleted it.

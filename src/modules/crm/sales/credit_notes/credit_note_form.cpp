@@ -77,19 +77,9 @@ QCoro::Task<std::optional<json::object>> showCreditNoteForm(QWidget *context, Cr
                                                             std::optional<json::object> creditNote,
                                                             std::optional<json::object> detail)
 {
-    // The detail's own record wins over the caller's copy; the lines are the detail's.
-    std::optional<json::object> document = creditNote;
-    QList<json::object> items;
-    if (detail) {
-        if (const json::object *stored = member(*detail, "credit_note").if_object())
-            document = *stored;
-        items = asList(member(*detail, "items"));
-    }
+    DocumentSource source = documentSource(creditNote, detail, "credit_note");
     const bool editing = creditNote.has_value();
-    // The id that is written to is the caller's credit note's.
-    if (document && creditNote)
-        (*document)["id"] = member(*creditNote, "id");
-    auto *form =
-        new CreditNoteForm(repo, lookups, std::move(document), std::move(items), editing, context);
+    auto *form = new CreditNoteForm(repo, lookups, std::move(source.document),
+                                    std::move(source.items), editing, context);
     co_return co_await openDocumentForm(form);
 }

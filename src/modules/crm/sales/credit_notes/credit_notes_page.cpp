@@ -3,8 +3,6 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/notices.h"
-#include "core/request_notice.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 #include "modules/crm/sales/credit_notes/credit_note_form.h"
@@ -97,25 +95,9 @@ void CreditNotesPage::view(const json::object &row)
 
 QCoro::Task<> CreditNotesPage::edit(json::object row)
 {
-    if (!lookups() || !_can(u"crm.credit_notes.edit"_s))
-        co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    // A failed read is shown as any failed action is.
-    auto detailRequest = repo().creditNote(*id);
-    const std::optional<json::object> detail =
-        co_await answerOrNotice(this, alive, std::move(detailRequest));
-    if (!detail || alive.expired())
-        co_return;
-    std::optional<json::object> creditNoteArg = row;
-    std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
-        co_await showCreditNoteForm(this, repo(), lookupsNow, creditNoteArg, detailArg);
-    if (saved && !alive.expired())
-        _load();
+    CrmRepository *r = &repo();
+    RecordRead read = [r](qint64 id) { return r->creditNote(id); };
+    co_await editThroughForm(std::move(row), u"crm.credit_notes.edit"_s, read, _form());
 }
 
 QCoro::Task<> CreditNotesPage::remove(json::object row)
@@ -139,15 +121,15 @@ QCoro::Task<> CreditNotesPage::remove(json::object row)
 
 QCoro::Task<> CreditNotesPage::add()
 {
-    if (!lookups())
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showCreditNoteForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
-        co_return;
-    showSnack(this, creditNotesText(u"da_tao"_s, u"Đã tạo phiếu ghi có."_s));
-    _load();
+    const QString done = creditNotesText(u"da_tao"_s, u"Đã tạo phiếu ghi có."_s);
+    co_await addThroughForm(_form(), done);
+}
+
+SalesListPage::RecordForm CreditNotesPage::_form()
+{
+    return [this](json::object lookups, std::optional<json::object> record,
+                  std::optional<json::object> detail) {
+        return showCreditNoteForm(this, repo(), std::move(lookups), std::move(record),
+                                  std::move(detail));
+    };
 }

@@ -30,5 +30,6 @@ protected:
     QCoro::Task<> add() override;
 
 private:
+    RecordForm _form();
     DetailOpener _openDetail;
 };

@@ -1,0 +1,184 @@
+#include "modules/crm/sales/contracts/contracts_page.h"
+
+#include "core/app_theme.h"
+#include "core/elided_label.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/web_badge.h"
+#include "core/web_table.h"
+#include "modules/crm/sales/contracts/contract_detail_page.h"
+#include "modules/crm/sales/contracts/contract_form.h"
+#include "modules/crm/sales/sales_format.h"
+
+#include <QHBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString contractsText(const QString &key, const QString &fallback, const TParams &params = {})
+{
+    return t(u"admin.app.crm_contracts."_s + key, fallback, params);
+}
+
+constexpr const char16_t *kContractFilterCodes[] = {u"all", u"active", u"expiring", u"expired",
+                                                    u"signed"};
+
+QString contractsDash(const QString &text)
+{
+    return text.isEmpty() ? u"-"_s : text;
+}
+
+// The subject, cut to its column, then the signed and expired badges.
+QWidget *contractSubjectCell(const json::object &row)
+{
+    auto *cell = new QWidget;
+    // The subject takes its column's width and is cut only when that is too narrow.
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto *subject = new ElidedLabel(asStr(member(row, "subject")),
+                                    {.color = AppColor::primary, .weight = QFont::Bold});
+    subject->setObjectName(u"contractSubjectCell"_s);
+    line->addWidget(subject, 1);
+    if (contractIsOne(member(row, "signed"))) {
+        auto *b = new WebBadge(contractsText(u"da_ky"_s, u"Đã ký"_s), AppColor::success);
+        b->setObjectName(u"signedBadge"_s);
+        line->addWidget(b);
+    }
+    if (contractExpired(member(row, "expired"))) {
+        auto *b = new WebBadge(contractsText(u"het_han"_s, u"Đã hết hạn"_s), AppColor::secondary);
+        b->setObjectName(u"expiredBadge"_s);
+        line->addWidget(b);
+    }
+    return cell;
+}
+
+} // namespace
+
+bool contractIsOne(const json::value &flag)
+{
+    return asInt(flag) == std::optional<qint64>(1);
+}
+
+bool contractExpired(const json::value &expiredFlag)
+{
+    return expiredFlag.is_bool() && expiredFlag.get_bool();
+}
+
+QString ContractsPage::filterCode(qint64 chip)
+{
+    if (chip < 0 || chip >= qint64(std::size(kContractFilterCodes)))
+        chip = 0;
+    return QString::fromUtf16(kContractFilterCodes[chip]);
+}
+
+ContractsPage::ContractsPage(ModuleContext ctx, QString key, CrmRepository &repo,
+                             DetailOpener openDetail, QWidget *parent)
+    : SalesListPage(std::move(ctx), std::move(key), repo, parent),
+      _openDetail(openDetail ? std::move(openDetail) : DetailOpener(openContractDetail))
+{
+    setObjectName(u"contractsPage"_s);
+    const QStringList labels{
+        contractsText(u"tat_ca"_s, u"Tất cả"_s), contractsText(u"hieu_luc"_s, u"Đang hiệu lực"_s),
+        contractsText(u"sap_het_han"_s, u"Sắp hết hạn"_s),
+        contractsText(u"het_han"_s, u"Đã hết hạn"_s), contractsText(u"da_ky"_s, u"Đã ký"_s)};
+    QList<SalesChip> chips;
+    for (qint64 i = 0; i < labels.size(); ++i)
+        chips.append({i, labels.at(i), false, filterCode(i)});
+    setUp({.title = contractsText(u"hop_dong"_s, u"Hợp đồng"_s),
+           .createLabel = contractsText(u"tao_hop_dong"_s, u"Tạo hợp đồng"_s),
+           .searchHint = contractsText(u"tim_kiem"_s, u"Tìm hợp đồng..."_s),
+           .emptyText = contractsText(u"khong_co_hop_dong"_s, u"Không tìm thấy hợp đồng nào"_s),
+           .objectPrefix = u"contract"_s},
+          std::move(chips), u"crm.contracts"_s);
+    start();
+}
+
+ContractsPage::~ContractsPage()
+{
+    _life.end();
+}
+
+QCoro::Task<CrmPage> ContractsPage::fetch(qint64 page, QString query, qint64 status)
+{
+    return repo().contracts(page, std::move(query), filterCode(status));
+}
+
+std::optional<QCoro::Task<json::object>> ContractsPage::fetchLookups()
+{
+    return repo().contractLookups();
+}
+
+QList<WebCol> ContractsPage::columns() const
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return {
+        {contractsText(u"chu_de"_s, u"Chủ đề"_s), 4},
+        {t(u"admin.app.crm_invoices.khach_hang"_s, u"Khách hàng"_s), 3},
+        {contractsText(u"loai_col"_s, u"Loại"_s), 2},
+        {contractsText(u"ngay_bat_dau_col"_s, u"Bắt đầu"_s), 2},
+        {contractsText(u"ngay_ket_thuc_col"_s, u"Kết thúc"_s), 2},
+        {contractsText(u"gia_tri"_s, u"Giá trị"_s), 2, right},
+        {{}, 3},
+    };
+}
+
+QList<WebCell> ContractsPage::cells(const json::object &row) const
+{
+    return {
+        WebCell::widget(contractSubjectCell(row)),
+        WebCell(contractsDash(asStr(member(row, "client_name")))),
+        WebCell(contractsDash(asStr(member(row, "type_name")))),
+        WebCell(asStr(member(row, "datestart"))),
+        WebCell(contractsDash(asStr(member(row, "dateend")))),
+        WebCell(salesAmount(salesNumber(member(row, "contract_value")))),
+    };
+}
+
+void ContractsPage::view(const json::object &row)
+{
+    reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
+}
+
+QCoro::Task<> ContractsPage::edit(json::object row)
+{
+    CrmRepository *r = &repo();
+    RecordRead read = [r](qint64 id) { return r->contract(id); };
+    co_await editThroughForm(std::move(row), u"crm.contracts.edit"_s, read, _form());
+}
+
+QCoro::Task<> ContractsPage::remove(json::object row)
+{
+    const std::optional<qint64> id = asInt(member(row, "id"));
+    if (!id)
+        co_return;
+    const QString title = contractsText(u"xoa_hop_dong"_s, u"Xóa hợp đồng"_s);
+    TParams params;
+    params.append(qMakePair(u"subject"_s, toJson(asStr(member(row, "subject")))));
+    const QString message = contractsText(
+        u"xoa_hop_dong_hoi"_s, u"Chuyển hợp đồng \"{subject}\" vào thùng rác?"_s, params);
+    CrmRepository *r = &repo();
+    const qint64 contractId = *id;
+    std::function<QCoro::Task<json::value>()> removeCall = [r, contractId] {
+        return r->deleteContract(contractId);
+    };
+    const QString done = contractsText(u"da_xoa"_s, u"Đã chuyển hợp đồng vào thùng rác."_s);
+    co_await deleteAndReload(title, message, removeCall, done);
+}
+
+QCoro::Task<> ContractsPage::add()
+{
+    const QString done = contractsText(u"da_tao"_s, u"Đã tạo hợp đồng."_s);
+    co_await addThroughForm(_form(), done);
+}
+
+SalesListPage::RecordForm ContractsPage::_form()
+{
+    return [this](json::object lookups, std::optional<json::object> record,
+                  std::optional<json::object> detail) {
+        return showContractForm(this, repo(), std::move(lookups), std::move(record),
+                                std::move(detail));
+    };
+}

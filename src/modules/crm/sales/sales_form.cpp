@@ -1,0 +1,85 @@
+#include "modules/crm/sales/sales_form.h"
+
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/sales/sales_pickers.h"
+
+#include <QLineEdit>
+
+SalesForm::SalesForm(CrmRepository &repo, QWidget *parent) : CrmFormDialog(parent), _repo(&repo) {}
+
+void SalesForm::makeDateField(QLineEdit *field)
+{
+    field->setReadOnly(true);
+    QPointer<QLineEdit> target(field);
+    crmTapField(field, Glyph::calendar, [this, target] {
+        if (target && !_picking)
+            runDetached(_pickDate(target), {}, &_life);
+    });
+}
+
+void SalesForm::makeClientBox(QLineEdit *box, QString title)
+{
+    _clientBox = box;
+    box->setReadOnly(true);
+    crmTapField(box, Glyph::magnifyingGlass, [this, title] {
+        if (!_picking)
+            runDetached(_pickClient(title), {}, &_life);
+    });
+}
+
+void SalesForm::setClient(qint64 id, const QString &name)
+{
+    _clientId = id;
+    if (_clientBox)
+        _clientBox->setText(name);
+}
+
+QCoro::Task<> SalesForm::_pickDate(QPointer<QLineEdit> field)
+{
+    auto alive = _life.watch();
+    _picking = true;
+    const QString current = field->text();
+    const std::optional<QDate> day = co_await pickSalesDate(this, current);
+    if (alive.expired())
+        co_return;
+    _picking = false;
+    if (day && field)
+        field->setText(isoDate(*day));
+}
+
+QCoro::Task<> SalesForm::_pickClient(QString title)
+{
+    auto alive = _life.watch();
+    _picking = true;
+    const std::optional<json::object> picked =
+        co_await pickSalesClient(this, _repo, std::move(title));
+    if (alive.expired())
+        co_return;
+    _picking = false;
+    if (picked)
+        setClient(asInt(member(*picked, "id")).value_or(0), asStr(member(*picked, "name")));
+}
+
+QCoro::Task<> SalesForm::saveAndClose(QCoro::Task<json::object> request)
+{
+    auto alive = _life.watch();
+    std::optional<json::object> saved = co_await saveWith(alive, std::move(request));
+    if (!saved || alive.expired())
+        co_return;
+    _result = std::move(saved);
+    accept();
+}
+
+QCoro::Task<std::optional<json::object>> openSalesForm(SalesForm *form)
+{
+    QPointer<SalesForm> guard(form);
+    const int code = co_await openAndWait(guard);
+    if (!guard)
+        co_return std::nullopt;
+    guard->deleteLater();
+    if (code != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return guard->result();
+}
