@@ -8,6 +8,8 @@
 #include "modules/crm/pipeline/pipeline_board_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
+#include "modules/crm/reports/crm_reports_page.h"
+#include "modules/crm/surveys/surveys_page.h"
 #include "modules/crm/tasks/tasks_page.h"
 #include "modules/crm/sales/estimates_page.h"
 #include "modules/crm/sales/invoices_page.h"
@@ -158,7 +160,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/credit-notes"_s, u"CreditNotesPage"_s, {}},         // ctx, key, crm
         {u"admin/crm/goals"_s, u"GoalsPage"_s,
          [](const RouteContext &c) { return new GoalsPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/surveys"_s, u"SurveysPage"_s, {}},                  // ctx, key, crm
+        {u"admin/crm/surveys"_s, u"SurveysPage"_s,
+         [](const RouteContext &c) { return new SurveysPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/notifications"_s, u"NotificationsPage"_s, {}},      // ctx, key, crm
         {u"admin/crm/settings"_s, u"CrmSettingsPage"_s, {}},             // ctx, key, crm
         // ctx, key, crm (the three export keys differ only in their key)
@@ -168,7 +171,8 @@ const RouteTable &RouteTable::standard()
         {u"admin/crm/projects"_s, u"ProjectsPage"_s,
          [](const RouteContext &c) { return new ProjectsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/expenses"_s, u"ExpensesPage"_s, {}},     // ctx, key, crm
-        {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
+        {u"admin/crm/reports"_s, u"CrmReportsPage"_s,
+         [](const RouteContext &c) { return new CrmReportsPage(c.key, c.repos.crm); }},
         // Tours.
         {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s, {}},        // key, tour
         {u"admin/tour/tours"_s, u"TourListPage"_s,
