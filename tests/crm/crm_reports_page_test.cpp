@@ -78,6 +78,8 @@ struct ReportsWindow : CrmWindow {
     }
     bool spinning() const { return shownChild(u"loadingSpinner"_s) != nullptr; }
     QComboBox *years() const { return shownChild<QComboBox>(u"reportYear"_s); }
+    // The year the selector shows; empty while a reload rebuilds it.
+    QString yearShown() const { return years() ? years()->currentText() : QString(); }
 
     CrmReportsPage *page = nullptr;
 };
@@ -170,7 +172,7 @@ void CrmReportsPageTest::yearChoiceEmptiesBothYearlyTabs()
     QCOMPARE(f.asked(u"revenue"_s).last().queryValue(u"year"_s), QString::number(kThisYear - 2));
     QCOMPARE(f.asked(u"expenses"_s).size(), 1); // only the tab shown reloads
     QCOMPARE(f.page->year(), kThisYear - 2);
-    QTRY_COMPARE(f.years()->currentText(), QString::number(kThisYear - 2));
+    QTRY_COMPARE(f.yearShown(), QString::number(kThisYear - 2));
 
     // The other yearly tab was emptied: a spinner, and the year chosen.
     f.pick(u"Chi phí"_s);
@@ -205,7 +207,7 @@ void CrmReportsPageTest::olderYearNeverReplacesNewer()
     QTRY_COMPARE(label(), u"mới"_s);
     QTest::qWait(600); // the late answer came and was dropped
     QCOMPARE(label(), u"mới"_s);
-    QCOMPARE(f.years()->currentText(), QString::number(kThisYear - 3));
+    QTRY_COMPARE(f.yearShown(), QString::number(kThisYear - 3));
 }
 
 void CrmReportsPageTest::revenueTableSums_data()

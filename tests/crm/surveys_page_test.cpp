@@ -75,13 +75,13 @@ void SurveysPageTest::chipsAndColumns()
     QCOMPARE(f.labelAt(0, 0), u"Khảo sát hài lòng khách lưu trú tháng 11"_s);
     QCOMPARE(f.table()->cellText(0, 2), u"5"_s);
     QCOMPARE(f.table()->cellText(0, 3), u"128"_s);
-    pressButton(f.chip(u"Đã đóng"_s), u"chip"_s);
-    QTRY_COMPARE(f.lists().size(), 2);
-    QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s}, {u"status"_s, u"closed"_s}}));
     // Rows open nothing.
     tapTableRow(f.table(), 0);
     QTest::qWait(50);
     QCOMPARE(f.stack->currentPage(), static_cast<QWidget *>(f.page));
+    pressButton(f.chip(u"Đã đóng"_s), u"chip"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QCOMPARE(f.lastQuery(), (Query{{u"page"_s, u"1"_s}, {u"status"_s, u"closed"_s}}));
 }
 
 void SurveysPageTest::statusAndPeriod_data()

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void stars();
     void whatEachTypeShows();
     void serverTextStaysPlain();
+    void answersWrapWithinTheColumn();
 };
 
 void SurveysResultsTest::loadingThenTiles()
@@ -253,6 +254,28 @@ void SurveysResultsTest::serverTextStaysPlain()
     QCOMPARE(f.page()->findChild<QLabel *>(u"surveyCountAnswer"_s)->textFormat(), Qt::PlainText);
     QCOMPARE(f.page()->findChild<QLabel *>(u"recordTitle"_s)->text(), u"Kết quả: <b>Đậm</b>"_s);
     QCOMPARE(f.texts(u"statValue"_s).last(), u"Có"_s); // true as the form sends it
+}
+
+void SurveysResultsTest::answersWrapWithinTheColumn()
+{
+    const QString longWord(300, u'x');
+    SurveyAnswerList list({u"một hai ba bốn năm sáu bảy tám chín mười"_s, u"dòng một\ndòng hai"_s,
+                           QString(), longWord, u"a\n\nb"_s});
+    list.resize(list.fontMetrics().horizontalAdvance(u"99.  một hai ba bốn"_s) + 8, 10);
+    list.resize(list.width(), list.heightForWidth(list.width()));
+    const QStringList wrapped = list.lines(0);
+    QVERIFY(wrapped.size() >= 3);
+    QCOMPARE(wrapped.join(u' '), u"một hai ba bốn năm sáu bảy tám chín mười"_s);
+    QCOMPARE(list.lines(1), (QStringList{u"dòng một"_s, u"dòng hai"_s}));
+    QCOMPARE(list.lines(2), QStringList{QString()});
+    // A word wider than the column is cut by letters, nothing lost.
+    const QStringList cut = list.lines(3);
+    QVERIFY(cut.size() > 1);
+    QCOMPARE(cut.join(QString()), longWord);
+    QCOMPARE(list.lines(4), (QStringList{u"a"_s, QString(), u"b"_s}));
+    // Wider, fewer lines and a lower height.
+    const int narrow = list.heightForWidth(list.width());
+    QVERIFY(list.heightForWidth(list.width() * 4) < narrow);
 }
 
 QTEST_MAIN(SurveysResultsTest)
