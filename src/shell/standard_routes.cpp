@@ -17,6 +17,8 @@
 #include "modules/crm/pipeline/sources/pipeline_sources_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
+#include "modules/crm/reports/crm_reports_page.h"
+#include "modules/crm/surveys/surveys_page.h"
 #include "modules/crm/tasks/tasks_page.h"
 #include "modules/crm/sales/contracts/contracts_page.h"
 #include "modules/crm/sales/credit_notes/credit_notes_page.h"
@@ -203,7 +205,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new CreditNotesPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/goals"_s, u"GoalsPage"_s,
          [](const RouteContext &c) { return new GoalsPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/surveys"_s, u"SurveysPage"_s, {}},                  // ctx, key, crm
+        {u"admin/crm/surveys"_s, u"SurveysPage"_s,
+         [](const RouteContext &c) { return new SurveysPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/notifications"_s, u"NotificationsPage"_s,
          [](const RouteContext &c) { return new NotificationsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/settings"_s, u"CrmSettingsPage"_s,
@@ -219,7 +222,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new ProjectsPage(c.ctx, c.key, c.repos.crm); }},
         {u"admin/crm/expenses"_s, u"ExpensesPage"_s,
          [](const RouteContext &c) { return new ExpensesPage(c.ctx, c.key, c.repos.crm); }},
-        {u"admin/crm/reports"_s, u"CrmReportsPage"_s, {}},    // key, crm
+        {u"admin/crm/reports"_s, u"CrmReportsPage"_s,
+         [](const RouteContext &c) { return new CrmReportsPage(c.key, c.repos.crm); }},
         // Tours.
         {u"admin/tour/dashboard"_s, u"TourDashboardPage"_s,
          [](const RouteContext &c) { return new TourDashboardPage(c.key, c.repos.tour); }},

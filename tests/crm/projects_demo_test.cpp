@@ -87,7 +87,7 @@ void ProjectsDemoTest::projectDetailFromTheList()
     QTRY_VERIFY(f.table(u"projectsTable"_s));
     tapTableRow(f.table(u"projectsTable"_s), 0);
     QTRY_VERIFY(!f.labels(u"projectClientName"_s).isEmpty());
-    QCOMPARE(f.stack->findChild<QLabel *>(u"projectTitle"_s)->text(),
+    QCOMPARE(f.stack->findChild<QLabel *>(u"recordTitle"_s)->text(),
              u"Website đặt phòng — Công ty TNHH Du lịch Biển Xanh"_s);
     QCOMPARE(f.labels(u"projectTaskName"_s).size(), 5);
     QVERIFY(f.labels(u"noTasksText"_s).isEmpty());

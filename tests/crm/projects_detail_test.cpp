@@ -94,7 +94,7 @@ void ProjectsDetailTest::loadingThenLoaded()
     DetailWindow f(Reply::ok(fullDetail()).withDelay(200));
     QTRY_VERIFY(f.page()->findChild<QWidget *>(u"loadingSpinner"_s)->isVisible());
     f.waitLoaded();
-    QCOMPARE(f.page()->findChild<QLabel *>(u"projectTitle"_s)->text(),
+    QCOMPARE(f.page()->findChild<QLabel *>(u"recordTitle"_s)->text(),
              u"Website đặt phòng — Công ty TNHH Du lịch Biển Xanh"_s);
     QCOMPARE(f.page()->findChild<QLabel *>(u"projectStatusBadge"_s)->text(), u"Tạm dừng"_s);
     QCOMPARE(f.texts(u"projectClientName"_s), QStringList{u"Trần Thị Mai"_s});

@@ -77,8 +77,10 @@ struct RecordListWindow : CrmWindow {
         auto *l = cell<QLabel>(row, col);
         return l ? l->text() : QString();
     }
+    // Presses the button once a render has shown it, enabled.
     void press(const QString &objectName, int index = 0) const
     {
+        QTRY_VERIFY(button(objectName, index) && button(objectName, index)->isEnabled());
         pressButton(button(objectName, index), objectName);
     }
     // Answers the open yes/no question.

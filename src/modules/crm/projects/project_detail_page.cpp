@@ -3,7 +3,6 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
-#include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -16,6 +15,7 @@
 #include "modules/crm/projects/project_status.h"
 #include "modules/crm/records/crm_figures.h"
 #include "modules/crm/records/crm_progress_bar.h"
+#include "modules/crm/records/crm_title_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,19 +48,6 @@ QLabel *projectDetailLabel(const QString &text, const QString &name, int px = 14
         label->setPalette(p);
     }
     return label;
-}
-
-QToolButton *projectBarButton(char32_t icon, const QString &tip, const QString &name)
-{
-    auto *b = new QToolButton;
-    b->setObjectName(name);
-    b->setAutoRaise(true);
-    b->setStyleSheet(u"QToolButton { background: transparent; border: none; padding: 6px; }"
-                     " QToolButton:hover { background: rgba(255, 255, 255, 40); }"_s);
-    b->setIcon(faIcon(icon, Qt::white));
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    return b;
 }
 
 // One task on the light ground with its column's edge at the left.
@@ -138,45 +125,24 @@ void ProjectDetailPage::render()
 
 void ProjectDetailPage::_titleBar(const json::object &project)
 {
-    auto *bar = findChild<QWidget *>(u"appBar"_s);
-    auto *layout = bar ? qobject_cast<QHBoxLayout *>(bar->layout()) : nullptr;
-    if (!layout)
-        return;
-    if (auto *heading = bar->findChild<QLabel *>(u"appBarTitle"_s))
-        heading->hide();
-    if (_barExtras) {
-        _barExtras->hide();
-        _barExtras->deleteLater();
-    }
-    _barExtras = new QWidget;
-    auto *line = new QHBoxLayout(_barExtras);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    const QString name = asStr(member(project, "name"));
-    auto *title = new ElidedLabel(name, {.color = Qt::white});
-    title->setObjectName(u"projectTitle"_s);
-    title->setFont(kitFont(18, QFont::Medium));
-    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    title->setMaximumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 4);
-    line->addWidget(title, 1);
     const QString status = asStr(member(project, "status"));
     auto *badge = new WebBadge(crmProjectStatusLabel(status), crmProjectStatusColor(status));
     badge->setObjectName(u"projectStatusBadge"_s);
-    line->addWidget(badge);
-    line->addStretch(1);
+    QList<QWidget *> actions;
     if (ctx().can(u"crm.projects.edit"_s)) {
         QToolButton *edit =
-            projectBarButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s);
+            crmTitleBarButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s);
         connect(edit, &QToolButton::clicked, this, [this] { start(_edit()); });
-        line->addWidget(edit);
+        actions << edit;
     }
     if (ctx().can(u"crm.projects.delete"_s)) {
-        QToolButton *remove = projectBarButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                               u"deleteButton"_s);
+        QToolButton *remove = crmTitleBarButton(
+            Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s);
         connect(remove, &QToolButton::clicked, this, [this] { start(_delete()); });
-        line->addWidget(remove);
+        actions << remove;
     }
-    layout->addWidget(_barExtras, 1);
+    _barExtras =
+        crmTitleBarContent(this, _barExtras, asStr(member(project, "name")), {badge}, actions);
 }
 
 QWidget *ProjectDetailPage::_clientCard(const json::object &project)

@@ -1,0 +1,221 @@
+#include "modules/crm/reports/crm_reports_page.h"
+
+#include "core/api_client.h"
+#include "core/app_theme.h"
+#include "core/choice_chip.h"
+#include "core/flow_layout.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/web_button.h"
+#include "modules/crm/reports/report_parts.h"
+#include "modules/crm/reports/report_tabs.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString reportsText(const QString &key, const QString &fallback)
+{
+    return t(u"admin.app.crm_reports."_s + key, fallback);
+}
+
+} // namespace
+
+CrmReportsPage::CrmReportsPage(QString key, CrmRepository &repo, QWidget *parent)
+    : QWidget(parent), _key(std::move(key)), _repo(&repo), _year(QDate::currentDate().year())
+{
+    setObjectName(u"crmReportsPage"_s);
+    WebButton *refresh = reloadButton([this] { _loadTab(); });
+    refresh->setObjectName(u"reloadButton"_s);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(new PageHeader(reportsText(u"bao_cao"_s, u"Báo cáo"_s), {refresh}));
+
+    auto *chipRow = new QWidget;
+    auto *flow = new FlowLayout(8, 8, chipRow);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QList<std::pair<QString, QString>> tabs{
+        {u"overview"_s, reportsText(u"tong_quan"_s, u"Tổng quan"_s)},
+        {u"revenue"_s, reportsText(u"doanh_thu"_s, u"Doanh thu"_s)},
+        {u"expenses"_s, reportsText(u"chi_phi"_s, u"Chi phí"_s)},
+        {u"clients"_s, reportsText(u"khach_hang"_s, u"Khách hàng"_s)},
+        {u"projects"_s, t(u"admin.app.crm_projects.du_an"_s, u"Dự án"_s)}};
+    for (const auto &[value, label] : tabs) {
+        const QString chosen = value;
+        auto *chip = new ChoiceChip(label, chosen == _tab, [this, chosen] { _switchTab(chosen); });
+        chip->setObjectName(u"reportChip"_s);
+        flow->addWidget(chip);
+        _chips.append({value, chip});
+    }
+    column->addWidget(chipRow);
+    _contentLayout = new QVBoxLayout;
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_contentLayout);
+    column->addStretch(1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    _render();
+    _loadTab();
+}
+
+CrmReportsPage::~CrmReportsPage()
+{
+    _life.end();
+}
+
+void CrmReportsPage::_switchTab(const QString &key)
+{
+    if (key == _tab)
+        return;
+    _tab = key;
+    _render();
+    _loadTab();
+}
+
+void CrmReportsPage::_loadTab()
+{
+    _error.reset(); // shown until the next redraw
+    runDetached(
+        _load(_tab, _fetch(_tab, _year)),
+        [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+}
+
+QCoro::Task<json::value> CrmReportsPage::_fetch(QString tab, int year)
+{
+    CrmRepository *repo = _repo;
+    if (tab == u"overview") {
+        QCoro::Task<json::object> request = repo->reportOverview();
+        co_return json::value(co_await std::move(request));
+    }
+    if (tab == u"revenue") {
+        QCoro::Task<json::object> request = repo->reportRevenue(year);
+        co_return json::value(co_await std::move(request));
+    }
+    if (tab == u"expenses") {
+        QCoro::Task<json::object> request = repo->reportExpenses(year);
+        co_return json::value(co_await std::move(request));
+    }
+    if (tab == u"clients") {
+        QCoro::Task<QList<json::object>> request = repo->reportClients();
+        const QList<json::object> rows = co_await std::move(request);
+        json::array list;
+        for (const json::object &row : rows)
+            list.push_back(row);
+        co_return json::value(std::move(list));
+    }
+    QCoro::Task<json::object> request = repo->reportProjects();
+    co_return json::value(co_await std::move(request));
+}
+
+QCoro::Task<> CrmReportsPage::_load(QString tab, QCoro::Task<json::value> step)
+{
+    auto alive = _life.watch();
+    const quint64 seq = ++_seq[tab];
+    std::optional<json::value> data;
+    QString error;
+    try {
+        data = co_await std::move(step);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    // An answer overtaken by a later load of its tab (or of another year) is dropped.
+    if (alive.expired() || seq != _seq.value(tab))
+        co_return;
+    if (data)
+        _store(tab, *data);
+    else
+        _error = error;
+    _render();
+}
+
+void CrmReportsPage::_store(const QString &tab, const json::value &data)
+{
+    if (tab == u"overview")
+        _overview = asMap(data);
+    else if (tab == u"revenue")
+        _revenue = asMap(data);
+    else if (tab == u"expenses")
+        _expenses = asMap(data);
+    else if (tab == u"clients")
+        _clients = asList(data);
+    else
+        _projects = asMap(data);
+}
+
+QWidget *CrmReportsPage::_yearPicker()
+{
+    auto *picker = new QWidget;
+    picker->setObjectName(u"reportYearPicker"_s);
+    auto *line = new QHBoxLayout(picker);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    const QString label = reportsText(u"nam"_s, u"Năm"_s);
+    line->addWidget(
+        crmReportLabel(label + u": "_s, u"reportYearLabel"_s, 14, QFont::Normal, kReportGrey));
+    auto *years = new QComboBox;
+    years->setObjectName(u"reportYear"_s);
+    years->setAccessibleName(label);
+    const int now = QDate::currentDate().year();
+    for (int y = now; y > now - 4; --y)
+        years->addItem(QString::number(y), y);
+    years->setCurrentIndex(years->findData(_year));
+    connect(years, &QComboBox::activated, this,
+            [this, years](int index) { _chooseYear(years->itemData(index).toInt()); });
+    line->addWidget(years);
+    return picker;
+}
+
+void CrmReportsPage::_chooseYear(int year)
+{
+    _year = year;
+    _revenue.reset();
+    _expenses.reset();
+    // Answers still on the way are for the year left behind.
+    ++_seq[u"revenue"_s];
+    ++_seq[u"expenses"_s];
+    _render();
+    _loadTab();
+}
+
+QWidget *CrmReportsPage::_tabContent()
+{
+    if (_error)
+        return errorText(*_error);
+    if (_tab == u"overview")
+        return _overview ? crmReportOverviewTab(*_overview) : loadingSpinnerRow(24);
+    if (_tab == u"revenue")
+        return _revenue ? crmReportRevenueTab(*_revenue, _yearPicker()) : loadingSpinnerRow(24);
+    if (_tab == u"expenses")
+        return _expenses ? crmReportExpensesTab(*_expenses, _yearPicker()) : loadingSpinnerRow(24);
+    if (_tab == u"clients")
+        return _clients ? crmReportClientsTab(*_clients) : loadingSpinnerRow(24);
+    return _projects ? crmReportProjectsTab(*_projects) : loadingSpinnerRow(24);
+}
+
+void CrmReportsPage::_render()
+{
+    for (const auto &[value, chip] : std::as_const(_chips))
+        chip->setChosen(value == _tab);
+    if (_content) {
+        // The old content may hold the control whose choice got us here.
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = _tabContent();
+    _contentLayout->addWidget(_content);
+}
