@@ -1,7 +1,8 @@
 // The booking engine's photos tab over a gallery of 400 photos of 4000 × 3000 pixels served by
 // the test server: the time from the overview answer to the first painted frame, the longest
 // stall of the interface thread while every thumbnail arrives (a 1 ms timer's widest gap), and
-// the resident memory once all are shown, above the same tab over an empty gallery.
+// the resident memory once all are shown, above the same tab over an empty gallery. The tab sits
+// in a scrolling window of 1366 x 768 that repaints every 16 ms meanwhile.
 //
 //   build/default/bench/photos_bench
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -151,16 +153,21 @@ int main(int argc, char **argv)
                 clock.start();
         },
         Qt::DirectConnection);
-    BookingPhotosTab tab(pms, true);
-    tab.resize(1366, 768);
-    tab.show();
+    // In a scrolling window of 1366 x 768, as the booking engine page holds it.
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    auto *owned = new BookingPhotosTab(pms, true);
+    window.setWidget(owned);
+    BookingPhotosTab &tab = *owned;
+    window.resize(1366, 768);
+    window.show();
     if (!benchWait([&] {
             auto *last =
                 tab.findChild<QWidget *>(u"photoCard_"_s + QString::number(kPhotosBenchCount));
             return last && last->isVisible();
         }))
         return 1;
-    (void)tab.grab();
+    (void)window.grab();
     const double firstFrame = clock.nsecsElapsed() / 1e6;
 
     // The widest gap between ticks of a 1 ms timer while the thumbnails arrive and repaint.
@@ -187,7 +194,7 @@ int main(int argc, char **argv)
     });
     QTimer paint;
     paint.setInterval(16);
-    QObject::connect(&paint, &QTimer::timeout, &paint, [&] { tab.repaint(); });
+    QObject::connect(&paint, &QTimer::timeout, &paint, [&] { window.viewport()->repaint(); });
     probe.start();
     if (!qEnvironmentVariableIsSet("PHOTOS_BENCH_NO_PAINT"))
         paint.start();
@@ -200,7 +207,7 @@ int main(int argc, char **argv)
     probe.stop();
     paint.stop();
     const double allShown = clock.nsecsElapsed() / 1e6;
-    (void)tab.grab();
+    (void)window.grab();
     QApplication::processEvents();
     const double shownMb = residentMb();
 

@@ -76,7 +76,7 @@ public:
         if (canManage) {
             _box = new QCheckBox(_image);
             _box->setObjectName(u"photoSelect"_s);
-            _box->setAccessibleName(photoText("chon_anh_nay", "Chọn ảnh") + u": "_s + _caption);
+            _box->setAccessibleName(photoText("chon_anh", "Chọn ảnh") + u": "_s + _caption);
             _box->setFixedSize(28, 28);
             _box->setStyleSheet(u"QCheckBox { background: rgba(255,255,255,0.85); "
                                 "border-radius: 4px; padding-left: 6px; }"_s);
