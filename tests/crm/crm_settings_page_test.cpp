@@ -133,7 +133,8 @@ void CrmSettingsPageTest::saveSendsWhatIsTypedAndReloads()
     f.find<QLineEdit>(u"crmSettingsPrefix"_s)->setText(u" INV/ "_s);
     f.find<QPlainTextEdit>(u"crmSettingsTerms"_s)->setPlainText(u"  30 ngày  "_s);
     f.press(u"crmSettingsSave"_s);
-    QTRY_VERIFY(!f.find<WebButton>(u"crmSettingsSave"_s)->isEnabled());
+    QTRY_VERIFY(f.find<WebButton>(u"crmSettingsSave"_s) &&
+                !f.find<WebButton>(u"crmSettingsSave"_s)->isEnabled());
     QCOMPARE(f.find<WebButton>(u"crmSettingsSave"_s)->text(), u"Đang lưu…"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt CRM."_s);
     const auto puts = f.server.requestsTo("PUT", kSettings);
@@ -210,7 +211,8 @@ void CrmSettingsPageTest::refusalsShowAsErrorNotices()
     f.find<QLineEdit>(u"crmSettingsPrefix"_s)->setText(u"QUÁ-DÀI"_s);
     f.press(u"crmSettingsSave"_s);
     QTRY_COMPARE(noticeText(), u"Tiền tố quá dài"_s);
-    QTRY_VERIFY(f.find<WebButton>(u"crmSettingsSave"_s)->isEnabled());
+    QTRY_VERIFY(f.find<WebButton>(u"crmSettingsSave"_s) &&
+                f.find<WebButton>(u"crmSettingsSave"_s)->isEnabled());
     QCOMPARE(f.find<QLineEdit>(u"crmSettingsPrefix"_s)->text(), u"QUÁ-DÀI"_s);
     QCOMPARE(f.loads(), 1);
 }

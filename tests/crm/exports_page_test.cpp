@@ -106,6 +106,15 @@ struct ExportsFixture : CrmWindow {
             out << combo->itemText(i);
         return out;
     }
+    // The text of the visible label or button named `name`; empty while a reload rebuilds it.
+    QString textOf(const QString &name) const
+    {
+        if (auto *label = find<QLabel>(name))
+            return label->text();
+        if (auto *button = find<QAbstractButton>(name))
+            return button->text();
+        return {};
+    }
     QList<RecordedRequest> logLoads() const { return server.requestsTo("GET", kExports); }
     QString lastRun() const
     {
@@ -242,7 +251,7 @@ void ExportsPageTest::pager()
     pressButton(f.find<QAbstractButton>(u"exportNext"_s), u"exportNext"_s);
     QTRY_COMPARE(f.logLoads().size(), 2);
     QCOMPARE(f.logLoads().last().queryValue(u"page"_s), u"2"_s);
-    QTRY_COMPARE(f.find<QLabel>(u"exportPagerPage"_s)->text(), u"2/2"_s);
+    QTRY_COMPARE(f.textOf(u"exportPagerPage"_s), u"2/2"_s);
     QVERIFY(f.find<QAbstractButton>(u"exportPrev"_s)->isEnabled());
     QVERIFY(!f.find<QAbstractButton>(u"exportNext"_s)->isEnabled());
 }
@@ -253,7 +262,7 @@ void ExportsPageTest::exportSavesTheFileAndReloads()
     f.server.on("POST", kExports, Reply::ok(json::object{{"csv", "id,name\n1,An"}}).withDelay(100));
     QTRY_VERIFY(f.find<QAbstractButton>(u"exportRun"_s));
     pressButton(f.find<QAbstractButton>(u"exportRun"_s), u"exportRun"_s);
-    QTRY_COMPARE(f.find<WebButton>(u"exportRun"_s)->text(), u"Đang xuất…"_s);
+    QTRY_COMPARE(f.textOf(u"exportRun"_s), u"Đang xuất…"_s);
     QVERIFY(!f.find<WebButton>(u"exportRun"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Đã lưu /home/lan/Downloads/download.csv"_s);
     QCOMPARE(f.saved->size(), 1);
