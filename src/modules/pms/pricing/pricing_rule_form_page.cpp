@@ -273,7 +273,7 @@ QWidget *PricingRuleFormPage::_ruleCard()
         active->setObjectName(u"ruleActive"_s);
         active->setChecked(_isActive);
         connect(active, &QCheckBox::clicked, this, [this](bool on) { _isActive = on; });
-        column->addWidget(active);
+        column->addWidget(active, 0, Qt::AlignLeft);
     }
     return new WebCard(body, {.title = t(u"admin.app.pricing_rules.quy_tac"_s, u"Quy tắc"_s),
                               .icon = Glyph::pen});

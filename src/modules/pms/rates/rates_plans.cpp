@@ -105,7 +105,7 @@ public:
         _typeColumn->setContentsMargins(0, 0, 0, 0);
         _typeColumn->setSpacing(4);
         column->addWidget(_typeList);
-        column->addWidget(_active);
+        column->addWidget(_active, 0, Qt::AlignLeft);
 
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
@@ -180,7 +180,7 @@ private:
                 }
                 QMetaObject::invokeMethod(this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
             });
-            line->addWidget(box, 1);
+            line->addWidget(box);
             auto *star = new WebButton(
                 {}, {},
                 {.icon = kPlanStarGlyph,
@@ -200,6 +200,7 @@ private:
                                               Qt::QueuedConnection);
                 });
             line->addWidget(star);
+            line->addStretch(1);
             _typeColumn->addWidget(row);
         }
     }
