@@ -225,12 +225,17 @@ private slots:
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availabilityWeek()));
         server.on("GET", gridPath,
-                  Reply::ok(week("stop_sell", {{.rt = 1, .rp = 10, .values = {0, 1, 0, 1, 0, 1, 0}}})));
+                  Reply::ok(week("stop_sell", {{.rt = 1, .rp = 10, .values = {0, 1, 0, 1, 0, 1, 0}}}))
+                      .withDelay(200));
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 7);
         press(page.get(), u"ratesItem_stop_sell"_s);
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        // Nothing applies while the new item's grid is on its way.
+        QVERIFY(page->isLoading());
+        QVERIFY(!control(page.get(), u"ratesApply"_s)->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
         QTRY_VERIFY(control(page.get(), u"ratesBulkOff"_s));
         QVERIFY(!control<QLineEdit>(page.get(), u"ratesBulkValue"_s));
         press(page.get(), u"ratesBulkOff"_s);

@@ -59,6 +59,13 @@ bool RatesPage::_hasDays() const
     return _data && !_data->rows.isEmpty() && !_data->headers.isEmpty();
 }
 
+// While a load is on its way the grid shown may belong to another item or range than the one
+// chosen: a bulk apply waits for it, as the cells do.
+bool RatesPage::_canApply() const
+{
+    return _hasDays() && !_loading;
+}
+
 QList<QWidget *> RatesPage::_bulkValueControls()
 {
     if (rates::isToggleItem(_showItem)) {
@@ -104,7 +111,7 @@ QList<QWidget *> RatesPage::_bulkValueControls()
         _bulkValue->setValidator(
             new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), _bulkValue));
         connect(_bulkValue, &QLineEdit::returnPressed, this, [this] {
-            if (_hasDays())
+            if (_canApply())
                 _applyBulk();
         });
     }
@@ -148,14 +155,14 @@ QList<QWidget *> RatesPage::_bulkActions()
     auto *apply = new WebButton(t(u"admin.app.common.ap_dung"_s, u"Áp dụng"_s), {},
                                 {.icon = Glyph::check, .color = kBulkGreen});
     apply->setObjectName(u"ratesApply"_s);
-    if (_hasDays())
+    if (_canApply())
         apply->setOnPressed([this] { _applyBulk(); });
     out << apply;
     if (_rangeMode) {
         auto *applySave = new WebButton(t(u"admin.app.rates.ap_dung_luu"_s, u"Áp dụng & Lưu"_s),
                                         {}, {.icon = Glyph::floppyDisk, .color = kBulkRed});
         applySave->setObjectName(u"ratesApplySave"_s);
-        if (_hasDays() && !_saving)
+        if (_canApply() && !_saving)
             applySave->setOnPressed([this] { _start(_applyAndSave()); });
         out << applySave;
     }
@@ -176,7 +183,7 @@ WebButton *RatesPage::_recalcButton()
 
 void RatesPage::_applyBulk()
 {
-    if (!_hasDays())
+    if (!_canApply())
         return;
     double x = 0;
     if (rates::isToggleItem(_showItem)) {

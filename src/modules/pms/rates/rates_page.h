@@ -78,6 +78,7 @@ private:
 
     // Bulk edits and the recalculation of availability (rates_bulk_bar.cpp).
     bool _hasDays() const;
+    bool _canApply() const;
     QList<QWidget *> _bulkValueControls();
     QWidget *_weekdayChips();
     QList<QWidget *> _bulkActions();
