@@ -118,7 +118,8 @@ QWidget *PricingRulesPage::_rulesTable()
     auto *table = new WebTable(
         {{u"ID"_s, 1},
          {t(u"admin.app.pricing_rules.ten_quy_tac"_s, u"Tên quy tắc"_s), 3},
-         {t(u"admin.app.common.loai"_s, u"Loại"_s), 2},
+         // Wide enough for "Sự kiện đặc biệt" on one line.
+         {t(u"admin.app.common.loai"_s, u"Loại"_s), 3},
          {t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), 2},
          {t(u"admin.app.pricing_rules.dieu_kien"_s, u"Điều kiện"_s), 4},
          {t(u"admin.app.pricing_rules.uu_tien"_s, u"Ưu tiên"_s), 1},

@@ -92,9 +92,11 @@ public:
         column->setSpacing(10);
         column->addWidget(formField(t(u"admin.app.rates.ten_goi_gia"_s, u"Tên gói giá"_s), _name,
                                     {.required = true}));
-        column->addWidget(
-            formRow({formField(t(u"admin.app.common.ma"_s, u"Mã"_s), _code),
-                     formField(t(u"admin.app.rates.gia_co_ban"_s, u"Giá cơ bản"_s), _base)}));
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(12);
+        pair->addWidget(formField(t(u"admin.app.common.ma"_s, u"Mã"_s), _code), 1);
+        pair->addWidget(formField(t(u"admin.app.rates.gia_co_ban"_s, u"Giá cơ bản"_s), _base), 1);
+        column->addLayout(pair);
         column->addWidget(formField(t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), _description));
         column->addWidget(planText(
             t(u"admin.app.rates.loai_phong_ap_dung_goi_mac_dinh"_s,
@@ -112,10 +114,16 @@ public:
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFixedWidth(520);
+        QPalette white = scroll->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        scroll->setPalette(white);
+        content->setPalette(white);
+        content->setAutoFillBackground(true);
         scroll->setWidget(content);
         const int room = parent ? parent->window()->height() - 48 - 170 : 480;
         scroll->setMaximumHeight(std::max(200, room));
         _scroll = scroll;
+        _content = content;
         body()->addWidget(scroll);
         _redrawTypes();
         _name->setFocus();
@@ -203,6 +211,17 @@ private:
             line->addStretch(1);
             _typeColumn->addWidget(row);
         }
+        // As tall as the fields need, up to what the window leaves: measured once the new rows
+        // have been shown, which the layout does after this turn of the event loop.
+        QMetaObject::invokeMethod(this, [this] { _fit(); }, Qt::QueuedConnection);
+    }
+
+    void _fit()
+    {
+        QLayout *layout = _content->layout();
+        const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(520)
+                                                       : layout->totalSizeHint().height();
+        _scroll->setMinimumHeight(std::min(wanted + 2, _scroll->maximumHeight()));
     }
 
     QList<RatesData::RoomType> _roomTypes;
@@ -216,6 +235,7 @@ private:
     QWidget *_typeList;
     QVBoxLayout *_typeColumn;
     QScrollArea *_scroll;
+    QWidget *_content;
 };
 
 // The save of the editor: the required fields are checked first, and a refusal reaches the
