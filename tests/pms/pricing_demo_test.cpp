@@ -1,7 +1,7 @@
 // The rate tools and the pricing pages over the demo's own data files, end to end.
 
-#include "pricing_test_desk.h"
 #include "modules/pms/rates/rates_page.h"
+#include "pricing_test_desk.h"
 #include "support/fixture_store.h"
 
 using namespace Qt::StringLiterals;

@@ -43,7 +43,8 @@ private slots:
     {
         PricingDesk desk;
         desk.server.on("POST", rulesPath, Reply::ok(json::object{{"rule_id", 12}}));
-        auto *form = new PricingRuleFormPage(desk.repo, formTypes(), std::nullopt, [] { return today; });
+        auto *form =
+            new PricingRuleFormPage(desk.repo, formTypes(), std::nullopt, [] { return today; });
         desk.push(form);
         QTRY_COMPARE(textOf(form, u"ruleType"_s), u"Theo mùa"_s);
         QCOMPARE(textOf(form, u"ruleRoomType"_s), u"Tất cả loại phòng"_s);
@@ -64,11 +65,12 @@ private slots:
         QTRY_VERIFY(desk.closing->closed);
         QCOMPARE(desk.closing->result, QVariant(true));
         QCOMPARE(noticeText(), u"Đã tạo quy tắc giá."_s);
-        QCOMPARE(bodyText(desk.server.last()),
-                 QByteArray(R"({"hotel_id":5,"rule_name":"Cuoi tuan","room_type_id":2,)"
-                            R"("rule_type":"seasonality","priority":100,"adjustment_type":"percentage",)"
-                            R"("adjustment_value":12.5,"season_type":"low_season","date_from":null,)"
-                            R"("date_to":null,"days_of_week":[1,7]})"));
+        QCOMPARE(
+            bodyText(desk.server.last()),
+            QByteArray(R"({"hotel_id":5,"rule_name":"Cuoi tuan","room_type_id":2,)"
+                       R"("rule_type":"seasonality","priority":100,"adjustment_type":"percentage",)"
+                       R"("adjustment_value":12.5,"season_type":"low_season","date_from":null,)"
+                       R"("date_to":null,"days_of_week":[1,7]})"));
     }
 
     // An edited rule: unknown type and season fall back, an unlisted room type keeps its own
@@ -86,7 +88,9 @@ private slots:
                             {"adjustment_value", 10},
                             {"is_active", 0},
                             {"conditions",
-                             {{"season_type", "rainy"}, {"min", 12.5}, {"date_from", "2027-01-02"},
+                             {{"season_type", "rainy"},
+                              {"min", 12.5},
+                              {"date_from", "2027-01-02"},
                               {"days_of_week", json::array{3, "x", 5.0}}}}};
         auto *form = new PricingRuleFormPage(desk.repo, formTypes(), stored, [] { return today; });
         desk.push(form);
@@ -116,21 +120,23 @@ private slots:
         QTRY_VERIFY(desk.closing->closed);
         QCOMPARE(noticeText(), u"Đã cập nhật quy tắc giá."_s);
         QCOMPARE(bodyText(desk.server.last()),
-                 QByteArray(R"({"hotel_id":5,"rule_name":"Cũ","room_type_id":9,)"
-                            R"("rule_type":"occupancy","priority":4,"adjustment_type":"percentage",)"
-                            R"("adjustment_value":10.0,"is_active":true,"occ_min":0.0,"occ_max":95.0})"));
+                 QByteArray(
+                     R"({"hotel_id":5,"rule_name":"Cũ","room_type_id":9,)"
+                     R"("rule_type":"occupancy","priority":4,"adjustment_type":"percentage",)"
+                     R"("adjustment_value":10.0,"is_active":true,"occ_min":0.0,"occ_max":95.0})"));
     }
 
     void eventRule()
     {
         PricingDesk desk;
         desk.server.on("PATCH", rulesPath + u"/3"_s, Reply::ok());
-        json::object stored{{"id", 3},
-                            {"rule_name", "Lễ"},
-                            {"rule_type", "custom_event"},
-                            {"adjustment_type", "fixed"},
-                            {"adjustment_value", -50000.5},
-                            {"conditions", {{"event_name", "Quốc khánh"}, {"event_start", "2027-09-01"}}}};
+        json::object stored{
+            {"id", 3},
+            {"rule_name", "Lễ"},
+            {"rule_type", "custom_event"},
+            {"adjustment_type", "fixed"},
+            {"adjustment_value", -50000.5},
+            {"conditions", {{"event_name", "Quốc khánh"}, {"event_start", "2027-09-01"}}}};
         auto *form = new PricingRuleFormPage(desk.repo, formTypes(), stored, [] { return today; });
         desk.push(form);
         QTRY_COMPARE(textOf(form, u"ruleEventName"_s), u"Quốc khánh"_s);
@@ -140,11 +146,12 @@ private slots:
         QVERIFY(shown<QCheckBox>(form, u"ruleActive"_s)->isChecked());
         press(form, u"ruleSave"_s);
         QTRY_VERIFY(desk.closing->closed);
-        QCOMPARE(bodyText(desk.server.last()),
-                 QByteArray(R"({"hotel_id":5,"rule_name":"Lễ","room_type_id":0,)"
-                            R"("rule_type":"custom_event","priority":100,"adjustment_type":"fixed",)"
-                            R"("adjustment_value":-50000.5,"is_active":true,"event_name":"Quốc khánh",)"
-                            R"("event_start":"2027-09-01","event_end":null})"));
+        QCOMPARE(
+            bodyText(desk.server.last()),
+            QByteArray(R"({"hotel_id":5,"rule_name":"Lễ","room_type_id":0,)"
+                       R"("rule_type":"custom_event","priority":100,"adjustment_type":"fixed",)"
+                       R"("adjustment_value":-50000.5,"is_active":true,"event_name":"Quốc khánh",)"
+                       R"("event_start":"2027-09-01","event_end":null})"));
     }
 
     // The checks before a save; a refusal and an answer without the new id keep the form.
@@ -153,7 +160,8 @@ private slots:
         PricingDesk desk;
         desk.server.on("POST", rulesPath, Reply::fail(u"Trùng tên"_s).withDelay(200));
         desk.server.on("POST", rulesPath, Reply::ok(json::object{}));
-        auto *form = new PricingRuleFormPage(desk.repo, formTypes(), std::nullopt, [] { return today; });
+        auto *form =
+            new PricingRuleFormPage(desk.repo, formTypes(), std::nullopt, [] { return today; });
         desk.push(form);
         typeInto(form, u"ruleName"_s, u"   "_s);
         press(form, u"ruleSave"_s);
@@ -184,8 +192,9 @@ private slots:
     void rulesPageReloadsAfterASave()
     {
         PricingDesk desk;
-        desk.server.on("GET", rulesPath,
-                       Reply::ok(rulesAnswer({rule(4, "Hè", "seasonality", {{"season_type", "holiday"}})})));
+        desk.server.on(
+            "GET", rulesPath,
+            Reply::ok(rulesAnswer({rule(4, "Hè", "seasonality", {{"season_type", "holiday"}})})));
         desk.server.on("PATCH", rulesPath + u"/4"_s, Reply::ok());
         auto *page = desk.open();
         press(page, u"ruleEdit_4"_s);

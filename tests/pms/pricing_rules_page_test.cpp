@@ -20,8 +20,9 @@ private slots:
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<QString>("hour");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("as stored") << QByteArray(R"({"auto_enabled":1,"cron_hour":5,"cron_mode":"push"})")
-                                   << u"Bật"_s << u"05:00"_s << u"Dự báo & Áp dụng vào Channel"_s;
+        QTest::newRow("as stored")
+            << QByteArray(R"({"auto_enabled":1,"cron_hour":5,"cron_mode":"push"})") << u"Bật"_s
+            << u"05:00"_s << u"Dự báo & Áp dụng vào Channel"_s;
         QTest::newRow("by the exact rules")
             << QByteArray(R"({"auto_enabled":2,"cron_mode":"PUSH"})") << u"Tắt"_s << u"23:00"_s
             << u"Chỉ xem trước"_s;
@@ -37,8 +38,9 @@ private slots:
         PricingDesk desk;
         desk.server.on("GET", rulesPath,
                        Reply::ok(rulesAnswer({}, parseJson(settings)->as_object())));
-        desk.server.on("GET", rulesPath,
-                       Reply::ok(rulesAnswer({}, json::object{{"auto_enabled", 0}, {"cron_hour", 1}})));
+        desk.server.on(
+            "GET", rulesPath,
+            Reply::ok(rulesAnswer({}, json::object{{"auto_enabled", 0}, {"cron_hour", 1}})));
         auto *page = desk.open();
         QTRY_COMPARE(textOf(page, u"pricingAutoEnabled"_s), enabled);
         QCOMPARE(textOf(page, u"pricingCronHour"_s), hour);
@@ -60,7 +62,8 @@ private slots:
         json::object occupancy = rule(1, "Công suất cao", "occupancy", {{"min", 80}});
         occupancy["rule_no"] = 7;
         occupancy["room_type_id"] = 2;
-        json::object occupancyMax = rule(2, "Công suất 90", "occupancy", {{"min", "50"}, {"max", 90}}, -5);
+        json::object occupancyMax =
+            rule(2, "Công suất 90", "occupancy", {{"min", "50"}, {"max", 90}}, -5);
         occupancyMax["room_type_id"] = 9;
         json::object season = rule(3, "Hè", "seasonality",
                                    {{"season_type", "high_season"},
@@ -70,18 +73,20 @@ private slots:
                                    0);
         season.erase("room_type_id");
         json::object seasonBare = rule(4, "Khác", "seasonality",
-                                       {{"season_type", "unknown"}, {"date_from", "2027-06-01"},
+                                       {{"season_type", "unknown"},
+                                        {"date_from", "2027-06-01"},
                                         {"days_of_week", json::array()}});
-        json::object event = rule(5, "Lễ", "custom_event",
-                                  {{"event_name", ""}, {"event_start", "2027-08-31"},
-                                   {"event_end", "2027-09-03 00:00"}},
-                                  300000, "fixed");
+        json::object event = rule(
+            5, "Lễ", "custom_event",
+            {{"event_name", ""}, {"event_start", "2027-08-31"}, {"event_end", "2027-09-03 00:00"}},
+            300000, "fixed");
         event["is_active"] = 0;
         json::object odd = rule(6, "Lạ", "weather", json::object());
         odd["conditions"] = "none";
         odd.erase("priority");
-        desk.server.on("GET", rulesPath,
-                       Reply::ok(rulesAnswer({occupancy, occupancyMax, season, seasonBare, event, odd})));
+        desk.server.on(
+            "GET", rulesPath,
+            Reply::ok(rulesAnswer({occupancy, occupancyMax, season, seasonBare, event, odd})));
         auto *page = desk.open();
         WebTable *rules = table(page, u"pricingRules"_s);
         QCOMPARE(rules->rowCount(), 6);
@@ -127,9 +132,9 @@ private slots:
                        Reply::ok(rulesAnswer({rule(1, "Hè", "seasonality", json::object())})));
         auto *page = desk.open({});
         table(page, u"pricingRules"_s);
-        for (const char *name : {"pricingCreate", "pricingPreview", "pricingPush",
-                                 "pricingSaveSchedule", "ruleEdit_1", "ruleToggle_1",
-                                 "ruleDelete_1", "bulkApply"})
+        for (const char *name :
+             {"pricingCreate", "pricingPreview", "pricingPush", "pricingSaveSchedule", "ruleEdit_1",
+              "ruleToggle_1", "ruleDelete_1", "bulkApply"})
             QVERIFY2(!shown<QWidget>(page, QString::fromLatin1(name)), name);
         QVERIFY(shown(page, u"bulkForecast"_s));
         QVERIFY(shown(page, u"logFilter"_s)->isEnabled());
@@ -171,8 +176,9 @@ private slots:
         QTRY_VERIFY(!page->busy());
 
         press(page, u"pricingPush"_s);
-        answer(false,
-               u"Tính giá tự động cho mọi loại phòng trong 30 ngày tới và GHI vào bảng giá (có lưu nhật ký thay đổi)?"_s);
+        answer(
+            false,
+            u"Tính giá tự động cho mọi loại phòng trong 30 ngày tới và GHI vào bảng giá (có lưu nhật ký thay đổi)?"_s);
         QCOMPARE(desk.server.requestsTo("POST", rulesPath + u"/run"_s).size(), 1);
         press(page, u"pricingPush"_s);
         answer(true);
@@ -223,8 +229,9 @@ private slots:
         choose(page, u"pricingCronMode"_s, u"Dự báo & Áp dụng vào Channel"_s);
         press(page, u"pricingSaveSchedule"_s);
         QTRY_COMPARE(noticeText(), u"Đã lưu cấu hình Auto Dynamic Pricing."_s);
-        QCOMPARE(bodyText(desk.server.requestsTo("POST", rulesPath + u"/settings"_s).at(0)),
-                 QByteArray(R"({"hotel_id":5,"auto_enabled":true,"cron_hour":5,"cron_mode":"push"})"));
+        QCOMPARE(
+            bodyText(desk.server.requestsTo("POST", rulesPath + u"/settings"_s).at(0)),
+            QByteArray(R"({"hotel_id":5,"auto_enabled":true,"cron_hour":5,"cron_mode":"push"})"));
     }
 
     // The filter applies on "Lọc" and on every later reload; the log's texts.
@@ -239,7 +246,8 @@ private slots:
                                       {"applied_rules", ""},
                                       {"created_at", "2026-12-02 23:00"}}};
         desk.server.on("GET", rulesPath,
-                       Reply::ok(rulesAnswer({rule(4, "Hè", "seasonality", json::object())}, {}, logs, "vnd")));
+                       Reply::ok(rulesAnswer({rule(4, "Hè", "seasonality", json::object())}, {},
+                                             logs, "vnd")));
         desk.server.on("POST", rulesPath + u"/4/toggle"_s, Reply::ok());
         auto *page = desk.open();
         WebTable *log = table(page, u"pricingLog"_s);
@@ -268,8 +276,9 @@ private slots:
     {
         PricingDesk desk;
         desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
-        desk.server.on("GET", rulesPath,
-                       Reply::ok(rulesAnswer({rule(1, "Cũ", "seasonality", json::object())})).withDelay(500));
+        desk.server.on(
+            "GET", rulesPath,
+            Reply::ok(rulesAnswer({rule(1, "Cũ", "seasonality", json::object())})).withDelay(500));
         desk.server.on("GET", rulesPath,
                        Reply::ok(rulesAnswer({rule(2, "Mới", "seasonality", json::object())})));
         auto *page = desk.open();
@@ -308,8 +317,10 @@ private slots:
         press(page, u"bulkApply"_s);
         answer(true);
         QTRY_COMPARE(noticeText(), u"Đã áp dụng 31 ngày."_s);
-        QCOMPARE(bodyText(desk.server.requestsTo("POST", rulesPath + u"/apply"_s).at(0)),
-                 QByteArray(R"({"hotel_id":5,"room_type_id":2,"date_from":"2026-12-14","date_to":"2027-01-13"})"));
+        QCOMPARE(
+            bodyText(desk.server.requestsTo("POST", rulesPath + u"/apply"_s).at(0)),
+            QByteArray(
+                R"({"hotel_id":5,"room_type_id":2,"date_from":"2026-12-14","date_to":"2027-01-13"})"));
         QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 2);
     }
 
@@ -318,7 +329,9 @@ private slots:
         PricingDesk desk;
         desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
         json::array days{
-            json::object{{"date", "2026-12-14"}, {"base_rate", 200}, {"final_rate", 225},
+            json::object{{"date", "2026-12-14"},
+                         {"base_rate", 200},
+                         {"final_rate", 225},
                          {"applied_rules", "Cuối tuần"}},
             json::object{{"date", "2026-12-20"}, {"base_rate", 200}, {"final_rate", 180}},
             json::object{{"date", "2026-12-21"}, {"base_rate", 0}, {"final_rate", 500}},

@@ -199,15 +199,19 @@ inline json::object rule(qint64 id, const char *name, const char *type, json::ob
 
 inline json::array roomTypes()
 {
-    return {json::object{{"id", 1}, {"name", "Deluxe"}}, json::object{{"id", "2"}, {"name", "Superior"}},
+    return {json::object{{"id", 1}, {"name", "Deluxe"}},
+            json::object{{"id", "2"}, {"name", "Superior"}},
             json::object{{"id", 3.0}, {"name", "Suite"}}};
 }
 
 inline json::object rulesAnswer(json::array rules = {}, json::object settings = {},
                                 json::array logs = {}, const char *currency = "VND")
 {
-    return {{"rules", rules}, {"room_types", roomTypes()}, {"currency", currency},
-            {"logs", logs},   {"settings", settings}};
+    return {{"rules", rules},
+            {"room_types", roomTypes()},
+            {"currency", currency},
+            {"logs", logs},
+            {"settings", settings}};
 }
 
 } // namespace pricingtest

@@ -155,10 +155,11 @@ private slots:
         press(dialog, u"dialogSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã cập nhật gói giá."_s);
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
-        QCOMPARE(jsonText(*server.requestsTo("PATCH", plansPath + u"/10"_s).at(0).json),
-                 QByteArray(R"({"name":"Giá tiêu chuẩn","code":"BAR",)"
-                            R"("base_rate":1500000.0,"description":"Giá linh hoạt","is_active":false,)"
-                            R"("room_type_ids":[2,7,3],"primary_room_type_ids":[3]})"));
+        QCOMPARE(
+            jsonText(*server.requestsTo("PATCH", plansPath + u"/10"_s).at(0).json),
+            QByteArray(R"({"name":"Giá tiêu chuẩn","code":"BAR",)"
+                       R"("base_rate":1500000.0,"description":"Giá linh hoạt","is_active":false,)"
+                       R"("room_type_ids":[2,7,3],"primary_room_type_ids":[3]})"));
     }
 
     // The required fields are checked on "Lưu": the editor stays open with what was typed;

@@ -29,7 +29,9 @@ json::object week(const char *item, QList<Row> rows, bool channel = true)
 
 json::object availabilityWeek()
 {
-    return week("availability", {{.rt = 1, .rp = 10, .values = {5, 4, 4, 4, 4, 4, 4},
+    return week("availability", {{.rt = 1,
+                                  .rp = 10,
+                                  .values = {5, 4, 4, 4, 4, 4, 4},
                                   .stored = {5, 3, nullptr, 4, 4, 4, 4}},
                                  {.rt = 2, .rp = 20, .values = {2, 2, 2, 2, 2, 2, 2}}});
 }
@@ -199,7 +201,7 @@ private slots:
         press(page.get(), u"ratesApply"_s);
         QCOMPARE(editOf(page.get(), 1, 10, 0), std::optional<double>(550));
         QCOMPARE(editOf(page.get(), 1, 10, 1), std::optional<double>(6)); // 5.5 rounds up
-        QCOMPARE(editOf(page.get(), 1, 10, 2), std::nullopt);            // a base of 0
+        QCOMPARE(editOf(page.get(), 1, 10, 2), std::nullopt);             // a base of 0
         QCOMPARE(editOf(page.get(), 1, 10, 3), std::optional<double>(1100));
         press(page.get(), u"ratesApply"_s);
         QCOMPARE(editOf(page.get(), 1, 10, 0), std::optional<double>(605));
@@ -224,9 +226,10 @@ private slots:
     {
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availabilityWeek()));
-        server.on("GET", gridPath,
-                  Reply::ok(week("stop_sell", {{.rt = 1, .rp = 10, .values = {0, 1, 0, 1, 0, 1, 0}}}))
-                      .withDelay(200));
+        server.on(
+            "GET", gridPath,
+            Reply::ok(week("stop_sell", {{.rt = 1, .rp = 10, .values = {0, 1, 0, 1, 0, 1, 0}}}))
+                .withDelay(200));
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 7);
@@ -254,8 +257,9 @@ private slots:
     {
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availabilityWeek()));
-        server.on("GET", gridPath, Reply::ok(week("availability",
-                                                  {{.rt = 1, .rp = 10, .values = {5, 4, 4, 4, 4, 4, 4}}})));
+        server.on("GET", gridPath,
+                  Reply::ok(week("availability",
+                                 {{.rt = 1, .rp = 10, .values = {5, 4, 4, 4, 4, 4, 4}}})));
         server.on("POST", gridPath,
                   Reply::ok(json::object{{"saved", 7}, {"skipped", 0}, {"has_dirty", true}}));
         server.on("POST", pushPath, Reply::ok(json::object{{"message", "Đã đẩy 7 thay đổi."}}));
@@ -279,7 +283,9 @@ private slots:
     void applyAndSaveWithoutAChannelOnlySaves()
     {
         TestServer server;
-        server.on("GET", gridPath, Reply::ok(week("availability", {{.rt = 1, .rp = 10, .values = {5, 4, 4, 4, 4, 4, 4}}}, false)));
+        server.on("GET", gridPath,
+                  Reply::ok(week("availability",
+                                 {{.rt = 1, .rp = 10, .values = {5, 4, 4, 4, 4, 4, 4}}}, false)));
         server.on("POST", gridPath, Reply::ok(json::object{{"saved", 7}}));
         Desk desk(server);
         auto page = desk.open();
@@ -299,7 +305,9 @@ private slots:
         TestServer server;
         server.on("GET", gridPath,
                   Reply::ok(week("availability",
-                                 {{.rt = 1, .rp = 10, .values = {5, 4, 4, 4, 4, 4, 4},
+                                 {{.rt = 1,
+                                   .rp = 10,
+                                   .values = {5, 4, 4, 4, 4, 4, 4},
                                    .stored = {5, 3, nullptr, 4, 4, 4, 4}},
                                   {.rt = 1, .rp = 11, .values = {5, 4, 4, 4, 4, 4, 4}},
                                   {.rt = 2, .rp = 20, .values = {2, 2, 2, 2, 2, 2, 2}}})));
@@ -309,8 +317,9 @@ private slots:
             json::object{{"room_type_id", 2}, {"date", "2026-12-03"}, {"availability", "1"}},
             json::object{{"room_type_id", 9}, {"date", "2026-12-03"}, {"availability", 1}},
             json::object{{"room_type_id", 2}, {"date", "2027-01-01"}, {"availability", 1}}};
-        server.on("POST", recalcPath,
-                  Reply::ok(json::object{{"calculated", calculated}, {"updated", 0}}).withDelay(200));
+        server.on(
+            "POST", recalcPath,
+            Reply::ok(json::object{{"calculated", calculated}, {"updated", 0}}).withDelay(200));
         Desk desk(server);
         auto page = desk.open();
         QTRY_COMPARE(page->grid()->columnCount(), 7);
@@ -341,10 +350,10 @@ private slots:
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availabilityWeek()));
         server.on("POST", recalcPath,
-                  Reply::ok(json::object{{"calculated", json::array{json::object{
-                                                            {"room_type_id", 2},
-                                                            {"date", "2026-12-01"},
-                                                            {"availability", 2}}}}}));
+                  Reply::ok(json::object{
+                      {"calculated",
+                       json::array{json::object{
+                           {"room_type_id", 2}, {"date", "2026-12-01"}, {"availability", 2}}}}}));
         server.on("POST", recalcPath, Reply::fail(u"Đang khóa sổ"_s));
         Desk desk(server);
         auto page = desk.open();
@@ -378,7 +387,10 @@ private slots:
         QVERIFY(page->isLoading());
         bool named = false;
         for (QLabel *l : q->findChildren<QLabel *>())
-            named = named || l->text() == u"Tính lại và GHI tình trạng phòng từ 2026-12-01 đến 2026-12-07 theo booking hiện có?"_s;
+            named =
+                named ||
+                l->text() ==
+                    u"Tính lại và GHI tình trạng phòng từ 2026-12-01 đến 2026-12-07 theo booking hiện có?"_s;
         QVERIFY(named);
         pressButton(q->findChild<QAbstractButton *>(u"confirmNo"_s), u"no"_s);
         QTRY_VERIFY(!page->isLoading());

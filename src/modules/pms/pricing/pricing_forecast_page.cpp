@@ -33,8 +33,7 @@ QString forecastTitle(const QString &name)
 
 PricingForecastPage::PricingForecastPage(PmsRepository &repo, qint64 roomTypeId,
                                          QString roomTypeName, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _roomTypeId(roomTypeId),
-      _roomTypeName(std::move(roomTypeName))
+    : QWidget(parent), _repo(&repo), _roomTypeId(roomTypeId), _roomTypeName(std::move(roomTypeName))
 {
     setObjectName(u"pricingForecastPage"_s);
     auto *content = new QWidget;
@@ -96,11 +95,12 @@ void PricingForecastPage::_render()
             const double base = asDouble(member(day, "base_rate"));
             const double final = asDouble(member(day, "final_rate"));
             const double change = base > 0 ? (final - base) / base * 100 : 0;
-            const QString changeText =
-                change == 0 ? u"0%"_s
-                            : (change > 0 ? u"+"_s : QString()) + QString::number(change, 'f', 1) +
-                                  u'%';
-            const QColor colour = change > 0 ? kForecastRed : change < 0 ? kForecastGreen : kForecastGrey;
+            const QString changeText = change == 0 ? u"0%"_s
+                                                   : (change > 0 ? u"+"_s : QString()) +
+                                                         QString::number(change, 'f', 1) + u'%';
+            const QColor colour = change > 0   ? kForecastRed
+                                  : change < 0 ? kForecastGreen
+                                               : kForecastGrey;
             const QString rules = fieldText(day, "applied_rules");
             rows.append({pricing::dmy(date),
                          parsed.isValid() ? pricing::weekdayLabel(parsed.dayOfWeek()) : QString(),

@@ -34,7 +34,8 @@ QString weekdayLabel(qint64 isoDay);
 qint64 lookupInt(const boost::json::value &v);
 // Room type id to name, in list order.
 QList<std::pair<qint64, QString>> roomTypeLookup(const QList<boost::json::object> &roomTypes);
-QString lookupName(const QList<std::pair<qint64, QString>> &lookup, qint64 id, bool *found = nullptr);
+QString lookupName(const QList<std::pair<qint64, QString>> &lookup, qint64 id,
+                   bool *found = nullptr);
 
 // The rules table's condition text of one rule.
 QString conditionText(const boost::json::object &rule);

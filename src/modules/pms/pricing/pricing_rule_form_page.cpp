@@ -64,26 +64,24 @@ PricingRuleFormPage::PricingRuleFormPage(PmsRepository &repo, QList<json::object
     const bool editing = _editing();
 
     _nameCtrl = _text(u"ruleName"_s, fieldText(r, "rule_name"));
-    _priorityCtrl = _text(u"rulePriority"_s,
-                          editing ? QString::number(asInt(member(r, "priority")).value_or(100))
-                                  : u"100"_s,
-                          Qt::ImhDigitsOnly);
+    _priorityCtrl =
+        _text(u"rulePriority"_s,
+              editing ? QString::number(asInt(member(r, "priority")).value_or(100)) : u"100"_s,
+              Qt::ImhDigitsOnly);
     _valueCtrl = _text(u"ruleValue"_s,
                        editing ? trimNumber(asDouble(member(r, "adjustment_value"))) : u"0"_s,
                        Qt::ImhFormattedNumbersOnly);
     _occMinCtrl = _text(u"ruleOccMin"_s, editing ? trimNumber(asDouble(member(c, "min"))) : u"0"_s,
                         Qt::ImhFormattedNumbersOnly);
-    _occMaxCtrl = _text(u"ruleOccMax"_s,
-                        !editing || member(c, "max").is_null()
-                            ? u"100"_s
-                            : trimNumber(asDouble(member(c, "max"))),
-                        Qt::ImhFormattedNumbersOnly);
+    _occMaxCtrl = _text(
+        u"ruleOccMax"_s,
+        !editing || member(c, "max").is_null() ? u"100"_s : trimNumber(asDouble(member(c, "max"))),
+        Qt::ImhFormattedNumbersOnly);
     _eventNameCtrl = _text(u"ruleEventName"_s, asStr(member(c, "event_name")));
     _roomTypeId = asInt(member(r, "room_type_id")).value_or(0);
     const QString type = fieldText(r, "rule_type");
     _ruleType = pricing::hasKey(pricing::typeLabels(), type) ? type : u"seasonality"_s;
-    _adjustmentType =
-        fieldText(r, "adjustment_type") == u"fixed"_s ? u"fixed"_s : u"percentage"_s;
+    _adjustmentType = fieldText(r, "adjustment_type") == u"fixed"_s ? u"fixed"_s : u"percentage"_s;
     const json::value &active = member(r, "is_active");
     _isActive = active.is_null() || asInt(active) == 1;
     const QString season = asStr(member(c, "season_type"));
@@ -138,9 +136,9 @@ QWidget *PricingRuleFormPage::_dateBtn(const QString &name, const QString &label
 {
     const QString shown =
         field->isEmpty() ? t(u"admin.app.pricing_rules.chon_ngay"_s, u"Chọn ngày"_s) : *field;
-    auto *button = new WebButton(shown, [this, field] { _start(_pick(field)); },
-                                 {.icon = Glyph::calendar, .color = AppColor::secondary,
-                                  .outlined = true});
+    auto *button =
+        new WebButton(shown, [this, field] { _start(_pick(field)); },
+                      {.icon = Glyph::calendar, .color = AppColor::secondary, .outlined = true});
     button->setObjectName(name);
     button->setAccessibleName(label + u": "_s + shown);
     return formField(label, button);
@@ -181,8 +179,8 @@ void PricingRuleFormPage::_render()
                               : t(u"admin.app.pricing_rules.tao_quy_tac"_s, u"Tạo quy tắc"_s);
     auto *save = new WebButton(label, {}, {.icon = Glyph::floppyDisk});
     save->setObjectName(u"ruleSave"_s);
-    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), {},
-                                 {.color = AppColor::secondary});
+    auto *cancel =
+        new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), {}, {.color = AppColor::secondary});
     cancel->setObjectName(u"ruleCancel"_s);
     if (!_saving) {
         save->setOnPressed([this] { _start(_save()); });
@@ -208,7 +206,8 @@ void PricingRuleFormPage::_render()
             edit->show();
     setProperty("refusesClose", _saving);
     if (!focused.isEmpty())
-        if (auto *again = findChild<QWidget *>(focused); again && again->isVisible() && again->isEnabled())
+        if (auto *again = findChild<QWidget *>(focused);
+            again && again->isVisible() && again->isEnabled())
             again->setFocus();
 }
 
@@ -238,10 +237,11 @@ QWidget *PricingRuleFormPage::_ruleCard()
         {formField(t(u"admin.app.pricing_rules.ten_quy_tac"_s, u"Tên quy tắc"_s), _nameCtrl,
                    {.required = true}),
          formField(t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), roomType),
-         formField(t(u"admin.app.pricing_rules.uu_tien_nho_cao_hon"_s, u"Ưu tiên (nhỏ = cao hơn)"_s),
-                   _priorityCtrl,
-                   {.help = t(u"admin.app.pricing_rules.1_cao_nhat_su_kien_cong_suat_theo"_s,
-                              u"1 = cao nhất. Sự kiện > Công suất > Theo mùa."_s)})},
+         formField(
+             t(u"admin.app.pricing_rules.uu_tien_nho_cao_hon"_s, u"Ưu tiên (nhỏ = cao hơn)"_s),
+             _priorityCtrl,
+             {.help = t(u"admin.app.pricing_rules.1_cao_nhat_su_kien_cong_suat_theo"_s,
+                        u"1 = cao nhất. Sự kiện > Công suất > Theo mùa."_s)})},
         {3, 2, 2}));
 
     FormDropdown<QString>::Options ruleTypes;
@@ -263,7 +263,8 @@ QWidget *PricingRuleFormPage::_ruleCard()
     adjustment->setObjectName(u"ruleAdjustmentType"_s);
     column->addWidget(formRow(
         {formField(t(u"admin.app.pricing_rules.loai_quy_tac"_s, u"Loại quy tắc"_s), ruleType),
-         formField(t(u"admin.app.pricing_rules.loai_dieu_chinh"_s, u"Loại điều chỉnh"_s), adjustment),
+         formField(t(u"admin.app.pricing_rules.loai_dieu_chinh"_s, u"Loại điều chỉnh"_s),
+                   adjustment),
          formField(t(u"admin.app.pricing_rules.gia_tri_dieu_chinh"_s, u"Giá trị điều chỉnh"_s),
                    _valueCtrl,
                    {.help = t(u"admin.app.pricing_rules.duong_tang_gia_am_giam_gia"_s,
@@ -275,8 +276,8 @@ QWidget *PricingRuleFormPage::_ruleCard()
         connect(active, &QCheckBox::clicked, this, [this](bool on) { _isActive = on; });
         column->addWidget(active, 0, Qt::AlignLeft);
     }
-    return new WebCard(body, {.title = t(u"admin.app.pricing_rules.quy_tac"_s, u"Quy tắc"_s),
-                              .icon = Glyph::pen});
+    return new WebCard(
+        body, {.title = t(u"admin.app.pricing_rules.quy_tac"_s, u"Quy tắc"_s), .icon = Glyph::pen});
 }
 
 QWidget *PricingRuleFormPage::_conditionCard()
@@ -289,14 +290,16 @@ QWidget *PricingRuleFormPage::_conditionCard()
     if (_ruleType == u"occupancy"_s) {
         title = t(u"admin.app.pricing_rules.dieu_kien_cong_suat"_s, u"Điều kiện công suất"_s);
         column->addWidget(formRow(
-            {formField(t(u"admin.app.pricing_rules.cong_suat_toi_thieu"_s, u"Công suất tối thiểu %"_s),
-                       _occMinCtrl),
+            {formField(
+                 t(u"admin.app.pricing_rules.cong_suat_toi_thieu"_s, u"Công suất tối thiểu %"_s),
+                 _occMinCtrl),
              formField(t(u"admin.app.pricing_rules.cong_suat_toi_da"_s, u"Công suất tối đa %"_s),
                        _occMaxCtrl)}));
     } else if (_ruleType == u"custom_event"_s) {
         title = t(u"admin.app.pricing_rules.dieu_kien_su_kien"_s, u"Điều kiện sự kiện"_s);
         column->addWidget(formRow(
-            {formField(t(u"admin.app.pricing_rules.ten_su_kien"_s, u"Tên sự kiện"_s), _eventNameCtrl),
+            {formField(t(u"admin.app.pricing_rules.ten_su_kien"_s, u"Tên sự kiện"_s),
+                       _eventNameCtrl),
              _dateBtn(u"ruleEventStart"_s, t(u"admin.app.pricing_rules.bat_dau"_s, u"Bắt đầu"_s),
                       &_eventStart),
              _dateBtn(u"ruleEventEnd"_s, t(u"admin.app.pricing_rules.ket_thuc"_s, u"Kết thúc"_s),
@@ -306,17 +309,20 @@ QWidget *PricingRuleFormPage::_conditionCard()
         FormDropdown<QString>::Options seasons;
         for (const auto &entry : pricing::seasonLabels())
             seasons.append(entry);
-        auto *season = formDropdown<QString>(_seasonType, seasons, [this](std::optional<QString> v) {
-            _seasonType = v.value_or(u"low_season"_s);
-            _render();
-        });
+        auto *season =
+            formDropdown<QString>(_seasonType, seasons, [this](std::optional<QString> v) {
+                _seasonType = v.value_or(u"low_season"_s);
+                _render();
+            });
         season->setObjectName(u"ruleSeason"_s);
         column->addWidget(formRow(
             {formField(t(u"admin.app.pricing_rules.loai_mua"_s, u"Loại mùa"_s), season,
                        {.help = t(u"admin.app.pricing_rules.chi_la_nhan_khong_anh_huong_cach"_s,
                                   u"Chỉ là nhãn, không ảnh hưởng cách tính."_s)}),
-             _dateBtn(u"ruleDateFrom"_s, t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s), &_dateFrom),
-             _dateBtn(u"ruleDateTo"_s, t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s), &_dateTo)}));
+             _dateBtn(u"ruleDateFrom"_s, t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s),
+                      &_dateFrom),
+             _dateBtn(u"ruleDateTo"_s, t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s),
+                      &_dateTo)}));
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(6, 6, chips);
         flow->setContentsMargins(0, 0, 0, 0);
@@ -340,10 +346,10 @@ QWidget *PricingRuleFormPage::_conditionCard()
             });
             flow->addWidget(chip);
         }
-        column->addWidget(formField(
-            t(u"admin.app.pricing_rules.ngay_trong_tuan"_s, u"Ngày trong tuần"_s), chips,
-            {.help = t(u"admin.app.pricing_rules.khong_chon_ngay_nao_moi_ngay"_s,
-                       u"Không chọn ngày nào = mọi ngày"_s)}));
+        column->addWidget(
+            formField(t(u"admin.app.pricing_rules.ngay_trong_tuan"_s, u"Ngày trong tuần"_s), chips,
+                      {.help = t(u"admin.app.pricing_rules.khong_chon_ngay_nao_moi_ngay"_s,
+                                 u"Không chọn ngày nào = mọi ngày"_s)}));
     }
     return new WebCard(body, {.title = title, .icon = kFormSlidersGlyph, .accent = kFormAmber});
 }
@@ -417,9 +423,9 @@ QCoro::Task<> PricingRuleFormPage::_save()
     if (alive.expired())
         co_return;
     _saving = false;
-    showSnack(this, _editing()
-                        ? t(u"admin.app.pricing_rules.da_cap_nhat_quy_tac_gia"_s,
-                            u"Đã cập nhật quy tắc giá."_s)
-                        : t(u"admin.app.pricing_rules.da_tao_quy_tac_gia"_s, u"Đã tạo quy tắc giá."_s));
+    showSnack(this, _editing() ? t(u"admin.app.pricing_rules.da_cap_nhat_quy_tac_gia"_s,
+                                   u"Đã cập nhật quy tắc giá."_s)
+                               : t(u"admin.app.pricing_rules.da_tao_quy_tac_gia"_s,
+                                   u"Đã tạo quy tắc giá."_s));
     closePage(this, true);
 }

@@ -48,8 +48,8 @@ QString lastRunText(const QString &lastRun)
 
 } // namespace
 
-PricingRulesPage::PricingRulesPage(ModuleContext ctx, QString key, PmsRepository &repo,
-                                   Clock today, QWidget *parent)
+PricingRulesPage::PricingRulesPage(ModuleContext ctx, QString key, PmsRepository &repo, Clock today,
+                                   QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _clock(std::move(today)), _cronMode(u"preview"_s)
 {
@@ -149,9 +149,9 @@ QCoro::Task<> PricingRulesPage::_run(QString mode)
         co_return;
     if (mode == u"push"_s) {
         const QString title = t(u"admin.app.pricing_rules.du_bao_ap_dung"_s, u"Dự báo & Áp dụng"_s);
-        const QString question =
-            t(u"admin.app.pricing_rules.tinh_gia_tu_dong_cho_moi_loai"_s,
-              u"Tính giá tự động cho mọi loại phòng trong 30 ngày tới và GHI vào bảng giá (có lưu nhật ký thay đổi)?"_s);
+        const QString question = t(
+            u"admin.app.pricing_rules.tinh_gia_tu_dong_cho_moi_loai"_s,
+            u"Tính giá tự động cho mọi loại phòng trong 30 ngày tới và GHI vào bảng giá (có lưu nhật ký thay đổi)?"_s);
         const bool yes = co_await confirmDialog(this, title, question);
         if (!yes || alive.expired() || busy())
             co_return;
@@ -274,15 +274,16 @@ QWidget *PricingRulesPage::_header()
         create->setObjectName(u"pricingCreate"_s);
         if (_data)
             create->setOnPressed([this] {
-                _start(_push(new PricingRuleFormPage(*_repo, _list("room_types"), std::nullopt,
-                                                     _clock)));
+                _start(_push(
+                    new PricingRuleFormPage(*_repo, _list("room_types"), std::nullopt, _clock)));
             });
-        auto *preview = new WebButton(
-            t(u"admin.app.pricing_rules.xem_truoc_du_bao"_s, u"Xem trước dự báo"_s), {},
-            {.icon = kRulesEyeGlyph, .color = kRulesTeal});
+        auto *preview =
+            new WebButton(t(u"admin.app.pricing_rules.xem_truoc_du_bao"_s, u"Xem trước dự báo"_s),
+                          {}, {.icon = kRulesEyeGlyph, .color = kRulesTeal});
         preview->setObjectName(u"pricingPreview"_s);
-        auto *push = new WebButton(t(u"admin.app.pricing_rules.du_bao_ap_dung"_s, u"Dự báo & Áp dụng"_s),
-                                   {}, {.icon = kRulesBoltGlyph, .color = kRulesGreen});
+        auto *push =
+            new WebButton(t(u"admin.app.pricing_rules.du_bao_ap_dung"_s, u"Dự báo & Áp dụng"_s), {},
+                          {.icon = kRulesBoltGlyph, .color = kRulesGreen});
         push->setObjectName(u"pricingPush"_s);
         if (!busy()) {
             preview->setOnPressed([this] { _start(_run(u"preview"_s)); });
@@ -296,12 +297,12 @@ QWidget *PricingRulesPage::_header()
 
 QWidget *PricingRulesPage::_banner()
 {
-    QLabel *banner = rulesText(
-        *_runMessage,
-        _runOk ? u"QLabel { background:#D4EDDA; color:#155724; border:1px solid #C3E6CB;"
-                 " border-radius:6px; padding:12px; }"_s
-               : u"QLabel { background:#F8D7DA; color:#721C24; border:1px solid #F5C6CB;"
-                 " border-radius:6px; padding:12px; }"_s);
+    QLabel *banner =
+        rulesText(*_runMessage,
+                  _runOk ? u"QLabel { background:#D4EDDA; color:#155724; border:1px solid #C3E6CB;"
+                           " border-radius:6px; padding:12px; }"_s
+                         : u"QLabel { background:#F8D7DA; color:#721C24; border:1px solid #F5C6CB;"
+                           " border-radius:6px; padding:12px; }"_s);
     banner->setObjectName(u"pricingBanner"_s);
     banner->setProperty("ok", _runOk);
     return banner;
@@ -338,8 +339,8 @@ QWidget *PricingRulesPage::_scheduleCard()
     });
     enabled->setObjectName(u"pricingAutoEnabled"_s);
     enabled->setMinimumWidth(140);
-    flow->addWidget(formField(
-        t(u"admin.app.pricing_rules.du_bao_tu_dong"_s, u"Dự báo tự động"_s), enabled));
+    flow->addWidget(
+        formField(t(u"admin.app.pricing_rules.du_bao_tu_dong"_s, u"Dự báo tự động"_s), enabled));
     FormDropdown<qint64>::Options hours;
     for (qint64 h = 0; h < 24; ++h)
         hours.append({h, QString::number(h).rightJustified(2, u'0') + u":00"_s});
@@ -411,15 +412,15 @@ QWidget *PricingRulesPage::_explainCard()
         t(u"admin.app.pricing_rules.thu_tu_uu_tien_chi_1_rule_khop_dau"_s,
           u"Thứ tự ưu tiên (chỉ 1 rule khớp đầu tiên trong nhóm cao nhất được áp dụng — KHÔNG cộng dồn):"_s),
         u"font-weight:bold"_s));
-    column->addWidget(rulesText(
-        t(u"admin.app.pricing_rules.1_su_kien_dac_biet_le_hoi_hoi_nghi"_s,
-          u"1. Sự kiện đặc biệt — lễ hội, hội nghị... trong khoảng ngày cụ thể, ưu tiên cao nhất."_s)));
-    column->addWidget(rulesText(
-        t(u"admin.app.pricing_rules.2_cong_suat_theo_cong_suat_phong"_s,
-          u"2. Công suất — theo công suất phòng hiện tại trong khoảng % đặt ra, nếu không có sự kiện nào khớp."_s)));
-    column->addWidget(rulesText(
-        t(u"admin.app.pricing_rules.3_theo_mua_theo_mua_khoang_ngay"_s,
-          u"3. Theo mùa — theo mùa / khoảng ngày / ngày trong tuần, áp dụng cuối cùng nếu 2 nhóm trên không khớp."_s)));
+    column->addWidget(rulesText(t(
+        u"admin.app.pricing_rules.1_su_kien_dac_biet_le_hoi_hoi_nghi"_s,
+        u"1. Sự kiện đặc biệt — lễ hội, hội nghị... trong khoảng ngày cụ thể, ưu tiên cao nhất."_s)));
+    column->addWidget(rulesText(t(
+        u"admin.app.pricing_rules.2_cong_suat_theo_cong_suat_phong"_s,
+        u"2. Công suất — theo công suất phòng hiện tại trong khoảng % đặt ra, nếu không có sự kiện nào khớp."_s)));
+    column->addWidget(rulesText(t(
+        u"admin.app.pricing_rules.3_theo_mua_theo_mua_khoang_ngay"_s,
+        u"3. Theo mùa — theo mùa / khoảng ngày / ngày trong tuần, áp dụng cuối cùng nếu 2 nhóm trên không khớp."_s)));
     column->addWidget(rulesText(
         t(u"admin.app.pricing_rules.gia_goc_lay_tu_goi_gia_neu_co_hoac"_s,
           u"Giá gốc lấy từ gói giá (nếu có) hoặc giá cơ bản của loại phòng; giá cuối bị giới hạn bởi Min/Max (nếu loại phòng có đặt)."_s),
@@ -429,9 +430,9 @@ QWidget *PricingRulesPage::_explainCard()
 
 QWidget *PricingRulesPage::_dateBtn(const QString &name, const QString &label, QString *field)
 {
-    auto *button = new WebButton(*field, [this, field] { _start(_date(field)); },
-                                 {.icon = Glyph::calendar, .color = AppColor::secondary,
-                                  .outlined = true});
+    auto *button =
+        new WebButton(*field, [this, field] { _start(_date(field)); },
+                      {.icon = Glyph::calendar, .color = AppColor::secondary, .outlined = true});
     button->setObjectName(name);
     button->setAccessibleName(label + u": "_s + *field);
     return formField(label, button);

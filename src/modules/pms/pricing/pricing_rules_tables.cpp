@@ -71,8 +71,8 @@ QWidget *PricingRulesPage::_rulesTable()
         const json::value &no = member(rule, "rule_no");
         const QString id = no.is_null() ? fieldText(rule, "id") : asStr(no);
         bool found = false;
-        QString type = pricing::lookupName(lookup, pricing::lookupInt(member(rule, "room_type_id")),
-                                           &found);
+        QString type =
+            pricing::lookupName(lookup, pricing::lookupInt(member(rule, "room_type_id")), &found);
         if (!found)
             type = t(u"admin.app.notif.all"_s, u"Tất cả"_s);
 
@@ -82,7 +82,9 @@ QWidget *PricingRulesPage::_rulesTable()
         auto *line = new QHBoxLayout(adjust);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        auto *arrow = new QLabel(faGlyph(v > 0 ? kTableUpGlyph : v < 0 ? kTableDownGlyph : kTableDashGlyph));
+        auto *arrow = new QLabel(faGlyph(v > 0   ? kTableUpGlyph
+                                         : v < 0 ? kTableDownGlyph
+                                                 : kTableDashGlyph));
         arrow->setFont(faFont(12));
         arrow->setStyleSheet(u"color:%1"_s.arg(colour.name()));
         line->addWidget(arrow);
@@ -98,10 +100,9 @@ QWidget *PricingRulesPage::_rulesTable()
         auto *state = new QWidget;
         auto *stateLine = new QHBoxLayout(state);
         stateLine->setContentsMargins(0, 0, 0, 0);
-        stateLine->addWidget(on ? new WebBadge(t(u"admin.app.common.dang_bat"_s, u"Đang bật"_s),
-                                               kTableGreen)
-                                : new WebBadge(t(u"admin.app.pricing_rules.dang_tat"_s, u"Đang tắt"_s),
-                                               kTableGrey));
+        stateLine->addWidget(
+            on ? new WebBadge(t(u"admin.app.common.dang_bat"_s, u"Đang bật"_s), kTableGreen)
+               : new WebBadge(t(u"admin.app.pricing_rules.dang_tat"_s, u"Đang tắt"_s), kTableGrey));
         stateLine->addStretch(1);
         auto *badge = new QWidget;
         auto *badgeLine = new QHBoxLayout(badge);
@@ -115,20 +116,19 @@ QWidget *PricingRulesPage::_rulesTable()
                      WebCell::widget(adjust), WebCell::widget(state),
                      _canManage() ? WebCell::widget(_ruleActions(rule)) : WebCell()});
     }
-    auto *table = new WebTable(
-        {{u"ID"_s, 1},
-         {t(u"admin.app.pricing_rules.ten_quy_tac"_s, u"Tên quy tắc"_s), 3},
-         // Wide enough for "Sự kiện đặc biệt" on one line.
-         {t(u"admin.app.common.loai"_s, u"Loại"_s), 3},
-         {t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), 2},
-         {t(u"admin.app.pricing_rules.dieu_kien"_s, u"Điều kiện"_s), 4},
-         {t(u"admin.app.pricing_rules.uu_tien"_s, u"Ưu tiên"_s), 1},
-         {t(u"admin.app.pricing_rules.dieu_chinh"_s, u"Điều chỉnh"_s), 2},
-         {t(u"admin.app.pricing_rules.kich_hoat"_s, u"Kích hoạt"_s), 2},
-         {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 3}},
-        std::move(rows),
-        {.emptyText = t(u"admin.app.pricing_rules.chua_co_quy_tac_gia_nao"_s,
-                        u"Chưa có quy tắc giá nào."_s)});
+    auto *table = new WebTable({{u"ID"_s, 1},
+                                {t(u"admin.app.pricing_rules.ten_quy_tac"_s, u"Tên quy tắc"_s), 3},
+                                // Wide enough for "Sự kiện đặc biệt" on one line.
+                                {t(u"admin.app.common.loai"_s, u"Loại"_s), 3},
+                                {t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), 2},
+                                {t(u"admin.app.pricing_rules.dieu_kien"_s, u"Điều kiện"_s), 4},
+                                {t(u"admin.app.pricing_rules.uu_tien"_s, u"Ưu tiên"_s), 1},
+                                {t(u"admin.app.pricing_rules.dieu_chinh"_s, u"Điều chỉnh"_s), 2},
+                                {t(u"admin.app.pricing_rules.kich_hoat"_s, u"Kích hoạt"_s), 2},
+                                {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 3}},
+                               std::move(rows),
+                               {.emptyText = t(u"admin.app.pricing_rules.chua_co_quy_tac_gia_nao"_s,
+                                               u"Chưa có quy tắc giá nào."_s)});
     table->setObjectName(u"pricingRules"_s);
     return new WebCard(table, {.accent = AppColor::primary, .padding = {}});
 }
@@ -142,25 +142,27 @@ QWidget *PricingRulesPage::_ruleActions(const json::object &rule)
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(4);
     const json::object copy = rule;
-    line->addWidget(squareButton(u"ruleEdit_"_s + idText, Glyph::pen, kTableGrey,
-                                 t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, copy] {
-                                     _start(_push(new PricingRuleFormPage(
-                                         *_repo, _list("room_types"), copy, _clock)));
-                                 }));
+    line->addWidget(squareButton(
+        u"ruleEdit_"_s + idText, Glyph::pen, kTableGrey, t(u"admin.app.common.sua"_s, u"Sửa"_s),
+        [this, copy] {
+            _start(_push(new PricingRuleFormPage(*_repo, _list("room_types"), copy, _clock)));
+        }));
     const bool on = asInt(member(rule, "is_active")) == 1;
     std::function<void()> toggle;
     if (!_writing)
         toggle = [this, id] {
             PmsRepository *repo = _repo;
-            Write write = [repo, id] { return pricing::pricingWriteTask(repo->togglePricingRule(id)); };
+            Write write = [repo, id] {
+                return pricing::pricingWriteTask(repo->togglePricingRule(id));
+            };
             _start(_act(std::move(write), t(u"admin.app.pricing_rules.da_doi_trang_thai_quy_tac"_s,
                                             u"Đã đổi trạng thái quy tắc."_s)));
         };
-    line->addWidget(on ? squareButton(u"ruleToggle_"_s + idText, kTablePauseGlyph, kTableAmber,
-                                      t(u"admin.app.common.tat"_s, u"Tắt"_s), toggle, AppColor::text)
-                       : squareButton(u"ruleToggle_"_s + idText, kTablePlayGlyph, kTableGreen,
-                                      t(u"admin.app.pricing_rules.kich_hoat"_s, u"Kích hoạt"_s),
-                                      toggle));
+    line->addWidget(
+        on ? squareButton(u"ruleToggle_"_s + idText, kTablePauseGlyph, kTableAmber,
+                          t(u"admin.app.common.tat"_s, u"Tắt"_s), toggle, AppColor::text)
+           : squareButton(u"ruleToggle_"_s + idText, kTablePlayGlyph, kTableGreen,
+                          t(u"admin.app.pricing_rules.kich_hoat"_s, u"Kích hoạt"_s), toggle));
     std::function<void()> remove;
     if (!_writing)
         remove = [this, id] { _start(_deleteRule(id)); };
@@ -180,7 +182,8 @@ QCoro::Task<> PricingRulesPage::_deleteRule(qint64 id)
         co_return;
     PmsRepository *repo = _repo;
     Write write = [repo, id] { return pricing::pricingWriteTask(repo->deletePricingRule(id)); };
-    co_await _act(std::move(write), t(u"admin.app.pricing_rules.da_xoa_quy_tac"_s, u"Đã xoá quy tắc."_s));
+    co_await _act(std::move(write),
+                  t(u"admin.app.pricing_rules.da_xoa_quy_tac"_s, u"Đã xoá quy tắc."_s));
 }
 
 QWidget *PricingRulesPage::_bulkCard()
@@ -192,42 +195,44 @@ QWidget *PricingRulesPage::_bulkCard()
     FormDropdown<qint64>::Options types;
     for (const auto &[id, name] : lookup)
         types.append({id, name});
-    auto *type = formDropdown<qint64>(
-        _bulkRoomTypeId, types,
-        [this](std::optional<qint64> v) {
-            _bulkRoomTypeId = v;
-            _render();
-        },
-        {.emptyLabel = t(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
+    auto *type =
+        formDropdown<qint64>(_bulkRoomTypeId, types,
+                             [this](std::optional<qint64> v) {
+                                 _bulkRoomTypeId = v;
+                                 _render();
+                             },
+                             {.emptyLabel = t(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
     type->setObjectName(u"bulkRoomType"_s);
     type->setMinimumWidth(200);
     flow->addWidget(formField(t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), type));
-    flow->addWidget(_dateBtn(u"bulkFrom"_s, t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s), &_bulkFrom));
-    flow->addWidget(_dateBtn(u"bulkTo"_s, t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s), &_bulkTo));
+    flow->addWidget(
+        _dateBtn(u"bulkFrom"_s, t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s), &_bulkFrom));
+    flow->addWidget(
+        _dateBtn(u"bulkTo"_s, t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s), &_bulkTo));
     auto *forecast = new WebButton(t(u"admin.app.pricing_rules.xem_du_bao"_s, u"Xem dự báo"_s), {},
                                    {.icon = 0xF06E, .color = kTableTeal, .outlined = true});
     forecast->setObjectName(u"bulkForecast"_s);
     if (_bulkRoomTypeId) {
         const qint64 id = *_bulkRoomTypeId;
         const QString name = pricing::lookupName(lookup, id);
-        forecast->setOnPressed([this, id, name] {
-            _start(_push(new PricingForecastPage(*_repo, id, name)));
-        });
+        forecast->setOnPressed(
+            [this, id, name] { _start(_push(new PricingForecastPage(*_repo, id, name))); });
     }
     flow->addWidget(forecast);
     if (_canManage()) {
-        auto *apply = new WebButton(t(u"admin.app.pricing_rules.ap_dung_ngay"_s, u"Áp dụng ngay"_s),
-                                    {}, {.icon = kTableWandGlyph, .color = kTableAmber,
-                                         .foreground = AppColor::text});
+        auto *apply = new WebButton(
+            t(u"admin.app.pricing_rules.ap_dung_ngay"_s, u"Áp dụng ngay"_s), {},
+            {.icon = kTableWandGlyph, .color = kTableAmber, .foreground = AppColor::text});
         apply->setObjectName(u"bulkApply"_s);
         if (!_writing)
             apply->setOnPressed([this] { _start(_applyBulk()); });
         flow->addWidget(apply);
     }
-    return new WebCard(controls, {.title = t(u"admin.app.pricing_rules.ap_dung_gia_tu_dong_hang_loat"_s,
-                                             u"Áp dụng giá tự động (Hàng loạt)"_s),
-                                  .icon = kTableWandGlyph,
-                                  .accent = kTableAmber});
+    return new WebCard(controls,
+                       {.title = t(u"admin.app.pricing_rules.ap_dung_gia_tu_dong_hang_loat"_s,
+                                   u"Áp dụng giá tự động (Hàng loạt)"_s),
+                        .icon = kTableWandGlyph,
+                        .accent = kTableAmber});
 }
 
 QCoro::Task<> PricingRulesPage::_applyBulk()
@@ -241,9 +246,8 @@ QCoro::Task<> PricingRulesPage::_applyBulk()
         co_return;
     }
     const QString title = t(u"admin.app.pricing_rules.ap_dung_ngay"_s, u"Áp dụng ngay"_s);
-    const QString question =
-        t(u"admin.app.pricing_rules.ap_dung_gia_tu_dong_vao_bang_gia"_s,
-          u"Áp dụng giá tự động vào bảng giá cho khoảng ngày đã chọn?"_s);
+    const QString question = t(u"admin.app.pricing_rules.ap_dung_gia_tu_dong_vao_bang_gia"_s,
+                               u"Áp dụng giá tự động vào bảng giá cho khoảng ngày đã chọn?"_s);
     const bool yes = co_await confirmDialog(this, title, question);
     if (!yes || alive.expired() || _writing || !_bulkRoomTypeId)
         co_return;
@@ -290,11 +294,13 @@ QWidget *PricingRulesPage::_logCard()
     type->setObjectName(u"logRoomType"_s);
     type->setMinimumWidth(200);
     flow->addWidget(formField(t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), type));
-    flow->addWidget(_dateBtn(u"logFrom"_s, t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s), &_logFrom));
-    flow->addWidget(_dateBtn(u"logTo"_s, t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s), &_logTo));
-    auto *filter = new WebButton(t(u"admin.app.common.loc"_s, u"Lọc"_s),
-                                 [this] { _start(_load()); },
-                                 {.icon = kTableFilterGlyph, .color = kTableGrey, .outlined = true});
+    flow->addWidget(
+        _dateBtn(u"logFrom"_s, t(u"admin.app.common.tu_ngay"_s, u"Từ ngày"_s), &_logFrom));
+    flow->addWidget(
+        _dateBtn(u"logTo"_s, t(u"admin.app.common.den_ngay"_s, u"Đến ngày"_s), &_logTo));
+    auto *filter =
+        new WebButton(t(u"admin.app.common.loc"_s, u"Lọc"_s), [this] { _start(_load()); },
+                      {.icon = kTableFilterGlyph, .color = kTableGrey, .outlined = true});
     filter->setObjectName(u"logFilter"_s);
     flow->addWidget(filter);
     column->addWidget(filters);
@@ -311,16 +317,18 @@ QWidget *PricingRulesPage::_logCard()
                      WebCell::plain(rules.isEmpty() ? u"—"_s : rules),
                      WebCell::plain(fieldText(log, "created_at"), kTableGrey)});
     }
-    auto *table = new WebTable(
-        {{t(u"admin.app.common.ngay"_s, u"Ngày"_s), 2},
-         {t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), 3},
-         {t(u"admin.app.pricing_rules.gia_cu"_s, u"Giá cũ"_s), 2, Qt::AlignRight | Qt::AlignVCenter},
-         {t(u"admin.app.pricing_rules.gia_moi"_s, u"Giá mới"_s), 2, Qt::AlignRight | Qt::AlignVCenter},
-         {t(u"admin.app.pricing_rules.quy_tac_ap_dung"_s, u"Quy tắc áp dụng"_s), 4},
-         {t(u"admin.app.pricing_rules.thoi_diem"_s, u"Thời điểm"_s), 3}},
-        std::move(rows),
-        {.emptyText = t(u"admin.app.pricing_rules.chua_co_thay_doi_gia_nao_trong"_s,
-                        u"Chưa có thay đổi giá nào trong khoảng này."_s)});
+    auto *table =
+        new WebTable({{t(u"admin.app.common.ngay"_s, u"Ngày"_s), 2},
+                      {t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), 3},
+                      {t(u"admin.app.pricing_rules.gia_cu"_s, u"Giá cũ"_s), 2,
+                       Qt::AlignRight | Qt::AlignVCenter},
+                      {t(u"admin.app.pricing_rules.gia_moi"_s, u"Giá mới"_s), 2,
+                       Qt::AlignRight | Qt::AlignVCenter},
+                      {t(u"admin.app.pricing_rules.quy_tac_ap_dung"_s, u"Quy tắc áp dụng"_s), 4},
+                      {t(u"admin.app.pricing_rules.thoi_diem"_s, u"Thời điểm"_s), 3}},
+                     std::move(rows),
+                     {.emptyText = t(u"admin.app.pricing_rules.chua_co_thay_doi_gia_nao_trong"_s,
+                                     u"Chưa có thay đổi giá nào trong khoảng này."_s)});
     table->setObjectName(u"pricingLog"_s);
     column->addWidget(table);
     return new WebCard(body, {.title = t(u"admin.app.pricing_rules.nhat_ky_thay_doi_gia"_s,

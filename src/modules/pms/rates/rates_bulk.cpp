@@ -12,12 +12,12 @@ namespace rates {
 
 QList<BulkOperator> bulkOperators()
 {
-    return {{u"set"_s, u"="_s},
-            {u"pct_up"_s, u"+% "_s + t(u"admin.app.rates.bulk_pct_up"_s, u"Tăng %"_s)},
-            {u"pct_down"_s, u"\u2212% "_s + t(u"admin.app.rates.bulk_pct_down"_s, u"Giảm %"_s)},
-            {u"amt_up"_s, u"+ "_s + t(u"admin.app.rates.bulk_amt_up"_s, u"Tăng giá trị"_s)},
-            {u"amt_down"_s,
-             u"\u2212 "_s + t(u"admin.app.rates.bulk_amt_down"_s, u"Giảm giá trị"_s)}};
+    return {
+        {u"set"_s, u"="_s},
+        {u"pct_up"_s, u"+% "_s + t(u"admin.app.rates.bulk_pct_up"_s, u"Tăng %"_s)},
+        {u"pct_down"_s, u"\u2212% "_s + t(u"admin.app.rates.bulk_pct_down"_s, u"Giảm %"_s)},
+        {u"amt_up"_s, u"+ "_s + t(u"admin.app.rates.bulk_amt_up"_s, u"Tăng giá trị"_s)},
+        {u"amt_down"_s, u"\u2212 "_s + t(u"admin.app.rates.bulk_amt_down"_s, u"Giảm giá trị"_s)}};
 }
 
 bool isRelative(const QString &op)
@@ -25,8 +25,7 @@ bool isRelative(const QString &op)
     return op != u"set"_s;
 }
 
-std::optional<double> readBulkValue(const QString &text, const QString &showItem,
-                                    const QString &op)
+std::optional<double> readBulkValue(const QString &text, const QString &showItem, const QString &op)
 {
     const QString typed = text.trimmed();
     const bool rate = showItem == u"rates"_s;

@@ -36,9 +36,10 @@ QString recalcQuestion(const QString &from, const QString &to)
 
 QString recalcChanged(qsizetype length, qint64 changed)
 {
-    return t(u"admin.app.rates.da_tinh_ngay_o_khac_so_dang_luu"_s,
-             u"Đã tính {length} ngày, {changed} ô khác số đang lưu. Xem lại rồi bấm \"Lưu thay đổi\"."_s,
-             {{u"length"_s, qint64(length)}, {u"changed"_s, changed}});
+    return t(
+        u"admin.app.rates.da_tinh_ngay_o_khac_so_dang_luu"_s,
+        u"Đã tính {length} ngày, {changed} ô khác số đang lưu. Xem lại rồi bấm \"Lưu thay đổi\"."_s,
+        {{u"length"_s, qint64(length)}, {u"changed"_s, changed}});
 }
 
 QString bulkFailureText(const std::exception_ptr &failure)
@@ -84,9 +85,8 @@ QList<QWidget *> RatesPage::_bulkValueControls()
         };
         return {choice(u"ratesBulkOn"_s, t(u"admin.app.rates.kich_hoat"_s, u"KÍCH HOẠT"_s),
                        kBulkRed, true),
-                choice(u"ratesBulkOff"_s,
-                       t(u"admin.app.rates.huy_kich_hoat"_s, u"HỦY KÍCH HOẠT"_s), kBulkGrey,
-                       false)};
+                choice(u"ratesBulkOff"_s, t(u"admin.app.rates.huy_kich_hoat"_s, u"HỦY KÍCH HOẠT"_s),
+                       kBulkGrey, false)};
     }
     QList<QWidget *> out;
     if (_showItem == u"rates"_s) {
@@ -159,8 +159,8 @@ QList<QWidget *> RatesPage::_bulkActions()
         apply->setOnPressed([this] { _applyBulk(); });
     out << apply;
     if (_rangeMode) {
-        auto *applySave = new WebButton(t(u"admin.app.rates.ap_dung_luu"_s, u"Áp dụng & Lưu"_s),
-                                        {}, {.icon = Glyph::floppyDisk, .color = kBulkRed});
+        auto *applySave = new WebButton(t(u"admin.app.rates.ap_dung_luu"_s, u"Áp dụng & Lưu"_s), {},
+                                        {.icon = Glyph::floppyDisk, .color = kBulkRed});
         applySave->setObjectName(u"ratesApplySave"_s);
         if (_canApply() && !_saving)
             applySave->setOnPressed([this] { _start(_applyAndSave()); });
@@ -171,10 +171,9 @@ QList<QWidget *> RatesPage::_bulkActions()
 
 WebButton *RatesPage::_recalcButton()
 {
-    auto *recalc = new WebButton(t(u"admin.app.rates.tinh_lai"_s, u"Tính lại"_s), {},
-                                 {.icon = Glyph::rotate,
-                                  .color = kBulkAmber,
-                                  .foreground = AppColor::text});
+    auto *recalc =
+        new WebButton(t(u"admin.app.rates.tinh_lai"_s, u"Tính lại"_s), {},
+                      {.icon = Glyph::rotate, .color = kBulkAmber, .foreground = AppColor::text});
     recalc->setObjectName(u"ratesRecalc"_s);
     if (_hasDays() && !_loading)
         recalc->setOnPressed([this] { _start(_recalc()); });
@@ -214,7 +213,8 @@ void RatesPage::_applyBulk()
                 continue;
             }
             std::optional<double> base;
-            if (const rates::RateEdit *e = _edits.find(rates::editKey(r.roomTypeId, r.ratePlanId, h.date)))
+            if (const rates::RateEdit *e =
+                    _edits.find(rates::editKey(r.roomTypeId, r.ratePlanId, h.date)))
                 base = e->value;
             else
                 base = rates::serverValue(*_data, r, day);
@@ -299,15 +299,16 @@ QCoro::Task<> RatesPage::_recalc()
                 if (server && *server == value) {
                     _edits.remove(key);
                 } else {
-                    _edits.put(key,
-                               {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
+                    _edits.put(
+                        key,
+                        {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
                     ++changed;
                 }
             }
-            const QString notice =
-                changed > 0 ? recalcChanged(preview.calculated.size(), changed)
-                            : t(u"admin.app.rates.da_tinh_so_luu_da_khop_booking"_s,
-                                u"Đã tính: số lưu đã khớp booking, không có gì đổi."_s);
+            const QString notice = changed > 0
+                                       ? recalcChanged(preview.calculated.size(), changed)
+                                       : t(u"admin.app.rates.da_tinh_so_luu_da_khop_booking"_s,
+                                           u"Đã tính: số lưu đã khớp booking, không có gì đổi."_s);
             showSnack(this, notice, {.duration = std::chrono::seconds(7)});
         }
     } catch (...) {

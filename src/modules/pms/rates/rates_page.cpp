@@ -128,14 +128,13 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     _bulkValue->hide();
     connect(_bulkValue, &QLineEdit::textChanged, this, [this] {
         if (_clearButton)
-            _clearButton->setOnPressed(
-                _edits.isEmpty() && _bulkValue->text().isEmpty()
-                    ? std::function<void()>()
-                    : std::function<void()>([this] {
-                          _edits.clear();
-                          _bulkValue->clear();
-                          _redraw();
-                      }));
+            _clearButton->setOnPressed(_edits.isEmpty() && _bulkValue->text().isEmpty()
+                                           ? std::function<void()>()
+                                           : std::function<void()>([this] {
+                                                 _edits.clear();
+                                                 _bulkValue->clear();
+                                                 _redraw();
+                                             }));
     });
     const QDate now = _today();
     _month = QDate(now.year(), now.month(), 1);

@@ -98,10 +98,10 @@ public:
         pair->addWidget(formField(t(u"admin.app.rates.gia_co_ban"_s, u"Giá cơ bản"_s), _base), 1);
         column->addLayout(pair);
         column->addWidget(formField(t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), _description));
-        column->addWidget(planText(
-            t(u"admin.app.rates.loai_phong_ap_dung_goi_mac_dinh"_s,
-              u"Loại phòng áp dụng *  (★ = gói mặc định của loại phòng đó)"_s),
-            u"font-weight:bold"_s));
+        column->addWidget(
+            planText(t(u"admin.app.rates.loai_phong_ap_dung_goi_mac_dinh"_s,
+                       u"Loại phòng áp dụng *  (★ = gói mặc định của loại phòng đó)"_s),
+                     u"font-weight:bold"_s));
         _typeList = new QWidget;
         _typeColumn = new QVBoxLayout(_typeList);
         _typeColumn->setContentsMargins(0, 0, 0, 0);
@@ -186,14 +186,14 @@ private:
                     _types.removeAll(id);
                     _primary.removeAll(id);
                 }
-                QMetaObject::invokeMethod(this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
             });
             line->addWidget(box);
-            auto *star = new WebButton(
-                {}, {},
-                {.icon = kPlanStarGlyph,
-                 .color = primary ? kPlanAmber : kPlanGrey,
-                 .outlined = !primary});
+            auto *star = new WebButton({}, {},
+                                       {.icon = kPlanStarGlyph,
+                                        .color = primary ? kPlanAmber : kPlanGrey,
+                                        .outlined = !primary});
             star->setObjectName(u"planPrimary_"_s + QString::number(id));
             star->setToolTip(t(u"admin.app.rates.dat_lam_goi_mac_dinh_cua_loai"_s,
                                u"Đặt làm gói mặc định của loại phòng này"_s));
@@ -204,8 +204,8 @@ private:
                 star->setOnPressed([this, id] {
                     if (!_primary.removeAll(id))
                         _primary.append(id);
-                    QMetaObject::invokeMethod(this, [this] { _redrawTypes(); },
-                                              Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
                 });
             line->addWidget(star);
             line->addStretch(1);
@@ -213,7 +213,8 @@ private:
         }
         // As tall as the fields need, up to what the window leaves: measured once the new rows
         // have been shown, which the layout does after this turn of the event loop.
-        QMetaObject::invokeMethod(this, [this] { _fit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { _fit(); }, Qt::QueuedConnection);
     }
 
     void _fit()
@@ -294,9 +295,10 @@ QWidget *RatesPage::_plansPanel()
         u"color:#6C757D;border:none"_s));
 
     if (_data->plans.isEmpty()) {
-        auto *none = planText(t(u"admin.app.rates.chua_co_goi_gia_nao"_s, u"Chưa có gói giá nào."_s),
-                              u"QLabel { background:#E7F5FF; color:#055160; border:1px solid "
-                              "#B6E0FE; border-radius:6px; padding:10px; }"_s);
+        auto *none =
+            planText(t(u"admin.app.rates.chua_co_goi_gia_nao"_s, u"Chưa có gói giá nào."_s),
+                     u"QLabel { background:#E7F5FF; color:#055160; border:1px solid "
+                     "#B6E0FE; border-radius:6px; padding:10px; }"_s);
         none->setObjectName(u"ratesNoPlans"_s);
         column->addWidget(none);
         return holder;
@@ -315,9 +317,8 @@ QWidget *RatesPage::_plansPanel()
         }
         if (plan.roomTypeIds.isEmpty())
             flow->addWidget(planText(u"—"_s));
-        auto *status = plan.active
-                           ? new WebBadge(t(u"admin.app.rates.bat"_s, u"BẬT"_s), kPlanGreen)
-                           : new WebBadge(t(u"admin.app.rates.tat"_s, u"TẮT"_s), kPlanGrey);
+        auto *status = plan.active ? new WebBadge(t(u"admin.app.rates.bat"_s, u"BẬT"_s), kPlanGreen)
+                                   : new WebBadge(t(u"admin.app.rates.tat"_s, u"TẮT"_s), kPlanGrey);
         auto *statusCell = new QWidget;
         auto *statusLine = new QHBoxLayout(statusCell);
         statusLine->setContentsMargins(0, 0, 0, 0);
@@ -337,9 +338,9 @@ QWidget *RatesPage::_plansPanel()
             line->setSpacing(4);
             line->addStretch(1);
             const std::optional<RatesData::Plan> editing = plan;
-            auto *edit = new WebButton({}, [this, editing] { _start(_editPlan(editing)); },
-                                       {.icon = Glyph::pen, .color = AppColor::primary,
-                                        .outlined = true});
+            auto *edit =
+                new WebButton({}, [this, editing] { _start(_editPlan(editing)); },
+                              {.icon = Glyph::pen, .color = AppColor::primary, .outlined = true});
             edit->setObjectName(u"planEdit_"_s + QString::number(plan.id));
             edit->setToolTip(t(u"admin.app.rates.sua_goi_gia"_s, u"Sửa gói giá"_s));
             edit->setAccessibleName(edit->toolTip());
@@ -347,9 +348,9 @@ QWidget *RatesPage::_plansPanel()
             if (plan.primaryRoomTypeIds.isEmpty()) {
                 const qint64 id = plan.id;
                 const QString name = plan.name;
-                auto *remove = new WebButton({}, [this, id, name] { _start(_deletePlan(id, name)); },
-                                             {.icon = Glyph::trash, .color = AppColor::danger,
-                                              .outlined = true});
+                auto *remove = new WebButton(
+                    {}, [this, id, name] { _start(_deletePlan(id, name)); },
+                    {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
                 remove->setObjectName(u"planDelete_"_s + QString::number(plan.id));
                 remove->setToolTip(t(u"admin.app.rates.xoa_goi_gia"_s, u"Xoá gói giá"_s));
                 remove->setAccessibleName(remove->toolTip());
@@ -383,8 +384,12 @@ QCoro::Task<> RatesPage::_editPlan(std::optional<RatesData::Plan> plan)
     const std::optional<qint64> id = plan ? std::optional<qint64>(plan->id) : std::nullopt;
     PmsRepository *repo = _repo;
     PlanEditor *raw = editor;
-    editor->setSave([repo, id, raw] { return savePlan(repo, id, !raw->name().isEmpty() && raw->hasRoomTypes(), raw->requestBody()); },
-                    [raw](const QString &m) { showSnack(raw, m, {.error = true}); });
+    editor->setSave(
+        [repo, id, raw] {
+            return savePlan(repo, id, !raw->name().isEmpty() && raw->hasRoomTypes(),
+                            raw->requestBody());
+        },
+        [raw](const QString &m) { showSnack(raw, m, {.error = true}); });
     const bool saved = co_await openSaveDialog(editor);
     if (!saved || alive.expired())
         co_return;
