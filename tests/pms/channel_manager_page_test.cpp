@@ -398,7 +398,7 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!openDialog(u"channelMappingDialog"_s));
         // Closed without a change: no reload.
-        QTest::qWait(50);
+        letTimePass(std::chrono::milliseconds(50));
         QCOMPARE(server.requestsTo("GET", managerPath).size(), 1);
     }
 
@@ -612,7 +612,7 @@ private slots:
         QTRY_COMPARE(noticeText(), u"OK"_s);
         QVERIFY(!noticeIsError());
         QTRY_VERIFY(!page->busyKey());
-        QTest::qWait(50);
+        letTimePass(std::chrono::milliseconds(50));
         QCOMPARE(server.requestsTo("GET", managerPath).size(), loads);
         QCOMPARE(server.requestsTo("POST", path("/properties/11/toggle")).size(), 1);
     }

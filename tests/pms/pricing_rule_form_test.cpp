@@ -203,7 +203,7 @@ private slots:
         QTRY_COMPARE(textOf(form, u"ruleSeason"_s), u"Lễ hội"_s);
         press(form, u"ruleCancel"_s);
         QTRY_VERIFY(desk.top() == page);
-        QTest::qWait(30);
+        letTimePass(std::chrono::milliseconds(50));
         QCOMPARE(desk.server.requestsTo("GET", rulesPath).size(), 1);
         press(page, u"ruleEdit_4"_s);
         QTRY_VERIFY((form = qobject_cast<PricingRuleFormPage *>(desk.top())));

@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(log->cellText(0, 5), u"2026-12-02 23:00"_s);
         choose(page, u"logRoomType"_s, u"Superior"_s);
         QTRY_COMPARE(textOf(page, u"logRoomType"_s), u"Superior"_s);
-        QTest::qWait(30);
+        letTimePass(std::chrono::milliseconds(50));
         QCOMPARE(desk.server.requestsTo("GET", rulesPath).size(), 1);
         press(page, u"logFilter"_s);
         QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 2);
