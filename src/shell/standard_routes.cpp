@@ -37,6 +37,7 @@
 #include "modules/pms/engine/translations_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotels/hotels_page.h"
+#include "modules/pms/pricing/pricing_rules_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/pms/reports/reports_page.h"
 #include "modules/pms/reviews/reviews_page.h"
@@ -133,7 +134,8 @@ const RouteTable &RouteTable::standard()
          [](const RouteContext &c) { return new HotelsPage(c.ctx, c.key, c.repos.pms, c.hotel); }},
         {u"admin/pms/service-catalog"_s, u"ServiceCatalogPage"_s,
          [](const RouteContext &c) { return new ServiceCatalogPage(c.ctx, c.key, c.repos.pms); }},
-        {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s, {}},         // ctx, key, pms
+        {u"admin/pms/pricing-rules"_s, u"PricingRulesPage"_s,
+         [](const RouteContext &c) { return new PricingRulesPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/reviews"_s, u"ReviewsPage"_s,
          [](const RouteContext &c) { return new ReviewsPage(c.ctx, c.key, c.repos.pms); }},
         {u"admin/pms/notifications"_s, u"NotificationSettingsPage"_s,

@@ -41,7 +41,10 @@ json::object managerData(const char *provider = "hls", json::array properties = 
     return {{"provider", provider},
             {"configured", {{"channex", true}, {"beds24", true}, {"cloudbeds", false}}},
             {"providers",
-             {{"beds24", "Beds24"}, {"channex", "Channex"}, {"hls", "HLS"}, {"cloudbeds", "Cloudbeds"}}},
+             {{"beds24", "Beds24"},
+              {"channex", "Channex"},
+              {"hls", "HLS"},
+              {"cloudbeds", "Cloudbeds"}}},
             {"channex",
              {{"environment", ""}, {"pending_avail", 4}, {"last_push_at", "2026-12-15 08:00"}}},
             {"properties", properties},
@@ -51,7 +54,7 @@ json::object managerData(const char *provider = "hls", json::array properties = 
 json::array twoProperties()
 {
     return {channexProperty(11, "Nha Trang", true,
-                     {mapping("Deluxe", "DLX", "Deluxe Ocean"), mapping("Suite", "", "")}),
+                            {mapping("Deluxe", "DLX", "Deluxe Ocean"), mapping("Suite", "", "")}),
             channexProperty(12, "Villa", false, {mapping("Villa", "VIL", "Pool Villa")})};
 }
 
@@ -224,8 +227,8 @@ private slots:
             << u"test"_s << false << u"Sai API key"_s << u"Sai API key"_s << true << 1;
         QTest::newRow("test refused, fixed text")
             << u"test"_s << false << QString() << u"Kết nối thất bại."_s << true << 1;
-        QTest::newRow("sync done") << u"sync"_s << true << QString() << u"Đã đồng bộ."_s << false
-                                   << 2;
+        QTest::newRow("sync done")
+            << u"sync"_s << true << QString() << u"Đã đồng bộ."_s << false << 2;
         QTest::newRow("sync refused still reloads")
             << u"sync"_s << false << u"Hết hạn token"_s << u"Hết hạn token"_s << true << 2;
         QTest::newRow("sync refused, fixed text")
@@ -373,7 +376,8 @@ private slots:
         server.on("GET", path("/config"),
                   Reply::ok(json::object{{"beds24", {{"prop_id", 204871}}}}));
         server.on("GET", path("/mapping"),
-                  Reply::ok(json::object{{"room_types", json::array()}, {"rate_plans", json::array()},
+                  Reply::ok(json::object{{"room_types", json::array()},
+                                         {"rate_plans", json::array()},
                                          {"rows", json::array()}}));
         ChannelDesk desk(server);
         auto page = desk.open();
@@ -394,7 +398,7 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!openDialog(u"channelMappingDialog"_s));
         // Closed without a change: no reload.
-        QTest::qWait(50);
+        letTimePass(std::chrono::milliseconds(50));
         QCOMPARE(server.requestsTo("GET", managerPath).size(), 1);
     }
 
@@ -427,20 +431,18 @@ private slots:
     {
         TestServer server;
         server.on("GET", managerPath, Reply::ok(managerData("channex")));
-        json::array logs{
-            json::object{{"created_at", "2026-12-15 08:00:01"},
-                         {"type", "push_availability"},
-                         {"method", "POST"},
-                         {"endpoint", "/api/v1/availability"},
-                         {"http_code", 200},
-                         {"success", 1},
-                         {"duration_ms", 312}},
-            json::object{{"created_at", "2026-12-15 08:01:00"},
-                         {"type", "pull"},
-                         {"success", "0"},
-                         {"error_message", "Hết thời gian"}}};
-        server.on("GET", path("/logs"),
-                  Reply::ok(json::object{{"logs", logs}}).withDelay(200));
+        json::array logs{json::object{{"created_at", "2026-12-15 08:00:01"},
+                                      {"type", "push_availability"},
+                                      {"method", "POST"},
+                                      {"endpoint", "/api/v1/availability"},
+                                      {"http_code", 200},
+                                      {"success", 1},
+                                      {"duration_ms", 312}},
+                         json::object{{"created_at", "2026-12-15 08:01:00"},
+                                      {"type", "pull"},
+                                      {"success", "0"},
+                                      {"error_message", "Hết thời gian"}}};
+        server.on("GET", path("/logs"), Reply::ok(json::object{{"logs", logs}}).withDelay(200));
         server.on("GET", path("/logs"), Reply::ok(json::object{}));
         ChannelDesk desk(server);
         auto page = desk.open();
@@ -569,8 +571,8 @@ private slots:
         press(page.get(), u"propertyToggle_11"_s);
         ConfirmDialog *q = nullptr;
         QTRY_VERIFY((q = question()));
-        QVERIFY(questionText(q).contains(
-            u"Tắt \"Nha Trang\"? Property tắt sẽ không được đồng bộ."_s));
+        QVERIFY(
+            questionText(q).contains(u"Tắt \"Nha Trang\"? Property tắt sẽ không được đồng bộ."_s));
         answerQuestion(false);
         QVERIFY(!page->busyKey());
         press(page.get(), u"propertyToggle_11"_s);
@@ -610,7 +612,7 @@ private slots:
         QTRY_COMPARE(noticeText(), u"OK"_s);
         QVERIFY(!noticeIsError());
         QTRY_VERIFY(!page->busyKey());
-        QTest::qWait(50);
+        letTimePass(std::chrono::milliseconds(50));
         QCOMPARE(server.requestsTo("GET", managerPath).size(), loads);
         QCOMPARE(server.requestsTo("POST", path("/properties/11/toggle")).size(), 1);
     }

@@ -36,8 +36,7 @@ json::object mappingAnswer(json::array rows)
 json::array storedRows()
 {
     return {row(1, 1, "r1", "Deluxe cũ", "p1", "BAR", 0),
-            row(1, "9", "rx", "Phòng cũ", "", "", "2.5"),
-            row(2, 2, "", "", "p2", "", 10),
+            row(1, "9", "rx", "Phòng cũ", "", "", "2.5"), row(2, 2, "", "", "p2", "", 10),
             row(99, 1, "gone", "", "", "", 0)};
 }
 
@@ -115,8 +114,10 @@ private slots:
         QCOMPARE(textOf(o.dialog, u"mapPlan_2_0"_s), u"Không hoàn hủy"_s);
         QCOMPARE(textOf(o.dialog, u"mapRoomId_1_0"_s), u"r1"_s);
         QCOMPARE(textOf(o.dialog, u"mapRoomLabel_1_0"_s), u"Deluxe cũ"_s);
-        QCOMPARE(lineEdit(o.dialog, u"mapRoomId_1_0"_s)->placeholderText(), u"ID phòng trên kênh"_s);
-        QCOMPARE(lineEdit(o.dialog, u"mapRateId_1_0"_s)->placeholderText(), u"ID gói giá trên kênh"_s);
+        QCOMPARE(lineEdit(o.dialog, u"mapRoomId_1_0"_s)->placeholderText(),
+                 u"ID phòng trên kênh"_s);
+        QCOMPARE(lineEdit(o.dialog, u"mapRateId_1_0"_s)->placeholderText(),
+                 u"ID gói giá trên kênh"_s);
         QCOMPARE(textOf(o.dialog, u"mapPct_1_0"_s), u"0"_s);
         QCOMPARE(textOf(o.dialog, u"mapPct_1_1"_s), u"2.5"_s);
         QCOMPARE(textOf(o.dialog, u"mapPct_2_0"_s), u"10.0"_s);
@@ -156,19 +157,20 @@ private slots:
         const RecordedRequest put = server.requestsTo("PUT", path("/mapping")).last();
         QCOMPARE(jsonText(bodyOf(put)).left(56),
                  QByteArray(R"({"hotel_id":5,"provider":"channex","property_id":"cx-1",)"));
-        QCOMPARE(jsonText(json::value(sentRows(server))),
-                 QByteArray(R"([{"room_type_id":1,"pms_rate_plan_id":9,"channel_room_type_id":"rx",)"
-                            R"("channel_room_type_name":"Phòng cũ","channel_rate_plan_id":"",)"
-                            R"("channel_rate_plan_name":"","rate_adjust_pct":2.5},)"
-                            R"({"room_type_id":2,"pms_rate_plan_id":2,"channel_room_type_id":"",)"
-                            R"("channel_room_type_name":"","channel_rate_plan_id":"p2",)"
-                            R"("channel_rate_plan_name":"","rate_adjust_pct":10.0},)"
-                            R"({"room_type_id":99,"pms_rate_plan_id":1,"channel_room_type_id":"gone",)"
-                            R"("channel_room_type_name":"","channel_rate_plan_id":"",)"
-                            R"("channel_rate_plan_name":"","rate_adjust_pct":0},)"
-                            R"({"room_type_id":3,"pms_rate_plan_id":0,"channel_room_type_id":"",)"
-                            R"("channel_room_type_name":"","channel_rate_plan_id":"p9",)"
-                            R"("channel_rate_plan_name":"Suite BAR","rate_adjust_pct":0}])"));
+        QCOMPARE(
+            jsonText(json::value(sentRows(server))),
+            QByteArray(R"([{"room_type_id":1,"pms_rate_plan_id":9,"channel_room_type_id":"rx",)"
+                       R"("channel_room_type_name":"Phòng cũ","channel_rate_plan_id":"",)"
+                       R"("channel_rate_plan_name":"","rate_adjust_pct":2.5},)"
+                       R"({"room_type_id":2,"pms_rate_plan_id":2,"channel_room_type_id":"",)"
+                       R"("channel_room_type_name":"","channel_rate_plan_id":"p2",)"
+                       R"("channel_rate_plan_name":"","rate_adjust_pct":10.0},)"
+                       R"({"room_type_id":99,"pms_rate_plan_id":1,"channel_room_type_id":"gone",)"
+                       R"("channel_room_type_name":"","channel_rate_plan_id":"",)"
+                       R"("channel_rate_plan_name":"","rate_adjust_pct":0},)"
+                       R"({"room_type_id":3,"pms_rate_plan_id":0,"channel_room_type_id":"",)"
+                       R"("channel_room_type_name":"","channel_rate_plan_id":"p9",)"
+                       R"("channel_rate_plan_name":"Suite BAR","rate_adjust_pct":0}])"));
     }
 
     void percentages_data()
@@ -211,7 +213,8 @@ private slots:
     void nothingToSaveIsRefusedBeforeAnyRequest()
     {
         TestServer server;
-        server.on("GET", path("/mapping"), Reply::ok(mappingAnswer({row(2, 1, " ", "", "", "", 0)})));
+        server.on("GET", path("/mapping"),
+                  Reply::ok(mappingAnswer({row(2, 1, " ", "", "", "", 0)})));
         ChannelDesk desk(server);
         Opened o = openMapping(desk);
         QTRY_VERIFY(shown(o.dialog, u"mapRemove_2_0"_s));
@@ -231,9 +234,10 @@ private slots:
         json::array rooms{json::object{{"id", "r1"}, {"name", "Deluxe Ocean"}},
                           json::object{{"id", "r2"}, {"name", ""}},
                           json::object{{"id", "r1"}, {"name", "Deluxe Ocean View"}}};
-        json::array plans{json::object{{"id", "p1"}, {"name", "BAR Deluxe"}, {"room_type_id", "r1"}},
-                          json::object{{"id", "p2"}, {"name", "BAR Superior"}, {"room_type_id", "r2"}},
-                          json::object{{"id", "p3"}, {"name", "Any room"}, {"room_type_id", ""}}};
+        json::array plans{
+            json::object{{"id", "p1"}, {"name", "BAR Deluxe"}, {"room_type_id", "r1"}},
+            json::object{{"id", "p2"}, {"name", "BAR Superior"}, {"room_type_id", "r2"}},
+            json::object{{"id", "p3"}, {"name", "Any room"}, {"room_type_id", ""}}};
         server.on("POST", path("/fetch-room-types"),
                   Reply::ok(json::object{{"success", true}, {"data", rooms}}));
         server.on("POST", path("/fetch-rate-plans"),
@@ -254,8 +258,7 @@ private slots:
         QCOMPARE(entries(combo(o.dialog, u"mapRate_1_0"_s)),
                  QStringList({u"—"_s, u"BAR Deluxe"_s, u"Any room"_s}));
         // No plan names the row's room: every plan is offered.
-        QCOMPARE(entries(combo(o.dialog, u"mapRate_1_1"_s)),
-                 QStringList({u"—"_s, u"Any room"_s}));
+        QCOMPARE(entries(combo(o.dialog, u"mapRate_1_1"_s)), QStringList({u"—"_s, u"Any room"_s}));
         // A row without a channel room is offered the plans of no room, and its own.
         QCOMPARE(entries(combo(o.dialog, u"mapRate_2_0"_s)),
                  QStringList({u"—"_s, u"Any room"_s, u"BAR Superior"_s}));
@@ -287,10 +290,12 @@ private slots:
         server.on("GET", path("/mapping"), Reply::ok(mappingAnswer(storedRows())));
         json::array rooms{json::object{{"id", "r1"}, {"name", "Deluxe Ocean"}}};
         server.on("POST", path("/fetch-room-types"),
-                  Reply::ok(roomsFail ? json::object{{"success", false}, {"message", "Sai property"}}
-                                      : json::object{{"success", true}, {"data", rooms}}));
-        server.on("POST", path("/fetch-rate-plans"),
-                  Reply::ok(json::object{{"success", false}, {"message", "Không lấy được gói giá"}}));
+                  Reply::ok(roomsFail
+                                ? json::object{{"success", false}, {"message", "Sai property"}}
+                                : json::object{{"success", true}, {"data", rooms}}));
+        server.on(
+            "POST", path("/fetch-rate-plans"),
+            Reply::ok(json::object{{"success", false}, {"message", "Không lấy được gói giá"}}));
         ChannelDesk desk(server);
         Opened o = openMapping(desk);
         press(o.dialog, u"mappingFetch"_s);
@@ -309,8 +314,9 @@ private slots:
         server.on("GET", path("/mapping"),
                   Reply::ok(mappingAnswer({row(1, 1, "511", "Deluxe", "price2", "", 0)})));
         server.on("POST", path("/fetch-room-types"),
-                  Reply::ok(json::object{{"success", true},
-                                         {"data", json::array{json::object{{"id", 511}, {"name", "Deluxe Sea"}}}}}));
+                  Reply::ok(json::object{
+                      {"success", true},
+                      {"data", json::array{json::object{{"id", 511}, {"name", "Deluxe Sea"}}}}}));
         ChannelDesk desk(server);
         Opened o = openMapping(desk, u"beds24"_s, u"204871"_s);
         QLineEdit *rate = lineEdit(o.dialog, u"mapRateId_1_0"_s);
@@ -319,7 +325,8 @@ private slots:
         QVERIFY(!shown<QLineEdit>(o.dialog, u"mapRateLabel_1_0"_s));
         bool priceHeading = false;
         for (QLabel *l : o.dialog->findChildren<QLabel *>())
-            priceHeading = priceHeading || (l->isVisibleTo(o.dialog) && l->text() == u"Trường giá"_s);
+            priceHeading =
+                priceHeading || (l->isVisibleTo(o.dialog) && l->text() == u"Trường giá"_s);
         QVERIFY(priceHeading);
         press(o.dialog, u"mappingFetch"_s);
         QTRY_COMPARE(noticeText(), u"Đã lấy 1 phòng, 0 gói giá từ kênh."_s);

@@ -115,8 +115,7 @@ private slots:
         auto answer = desk.start(
             showChannelConfigDialog(&desk.host, &desk.repo, u"channex"_s, u"Channex"_s, {}));
         QDialog *dialog = configDialog();
-        QTRY_COMPARE(textOf(dialog, u"channexEnvironment"_s),
-                     u"Production"_s);
+        QTRY_COMPARE(textOf(dialog, u"channexEnvironment"_s), u"Production"_s);
         QCOMPARE(field(dialog, u"channex_api_key"_s)->placeholderText(), QString());
         press(dialog, u"channelConfigSave"_s);
         QTRY_VERIFY(answer->has_value());
@@ -132,9 +131,9 @@ private slots:
         server.on("GET", path("/config"), Reply::ok(storedConfig()));
         server.on("PATCH", path("/credentials"), Reply::ok(json::object{}));
         ChannelDesk desk(server);
-        auto answer = desk.start(showChannelConfigDialog(&desk.host, &desk.repo, u"cloudbeds"_s,
-                                                         u"Cloudbeds"_s,
-                                                         u"https://songhan.example/cm"_s));
+        auto answer =
+            desk.start(showChannelConfigDialog(&desk.host, &desk.repo, u"cloudbeds"_s,
+                                               u"Cloudbeds"_s, u"https://songhan.example/cm"_s));
         QDialog *dialog = configDialog();
         QCOMPARE(field(dialog, u"cloudbeds_property_id"_s)->text(), u"77"_s);
         QVERIFY(shown<QLabel>(dialog, u"cloudbedsWebNote"_s));
@@ -196,9 +195,10 @@ private slots:
         press(dialog, u"channelConfigSave"_s);
         QTRY_VERIFY(answer->has_value());
         QCOMPARE(jsonText(bodyOf(server.last())),
-                 QByteArray(R"({"hotel_id":5,"hls_hotel_id":"HLS-9","hls_auth_key":"k-1",)"
-                            R"("hls_cm_username":"lan","hls_cm_password":"",)"
-                            "\"hls_api_base_url\":\"https://cm.hls.example/api\",\"provider\":\"hls\"}"));
+                 QByteArray(
+                     R"({"hotel_id":5,"hls_hotel_id":"HLS-9","hls_auth_key":"k-1",)"
+                     R"("hls_cm_username":"lan","hls_cm_password":"",)"
+                     "\"hls_api_base_url\":\"https://cm.hls.example/api\",\"provider\":\"hls\"}"));
     }
 
     void unknownProviderSavesOnlyTheProvider()
@@ -218,7 +218,8 @@ private slots:
         press(dialog, u"channelConfigSave"_s);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(**answer);
-        QCOMPARE(jsonText(bodyOf(server.last())), QByteArray(R"({"hotel_id":5,"provider":"siteminder"})"));
+        QCOMPARE(jsonText(bodyOf(server.last())),
+                 QByteArray(R"({"hotel_id":5,"provider":"siteminder"})"));
     }
 
     void loadFailures_data()
@@ -341,7 +342,8 @@ private slots:
         QTRY_VERIFY((chip = shown<ChoiceChip>(dialog, u"beds24Property_32"_s)));
         QCOMPARE(chip->text(), u" (32)"_s);
         QCOMPARE(shown<ChoiceChip>(dialog, u"beds24Property_31"_s)->text(), u"Biển Ngọc (31)"_s);
-        QCOMPARE(jsonText(bodyOf(server.last())), QByteArray(R"({"hotel_id":5,"provider":"beds24"})"));
+        QCOMPARE(jsonText(bodyOf(server.last())),
+                 QByteArray(R"({"hotel_id":5,"provider":"beds24"})"));
         press(dialog, u"beds24Property_31"_s);
         QCOMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"31"_s);
 
@@ -399,7 +401,8 @@ private slots:
         press(dialog, u"addPropertyAdd"_s);
         QTRY_COMPARE(noticeText(), u"Property đã tồn tại"_s);
         QCOMPARE(jsonText(bodyOf(server.last())),
-                 QByteArray(R"({"hotel_id":5,"property_id":"cx-7","property_name":"","push_delay":30})"));
+                 QByteArray(
+                     R"({"hotel_id":5,"property_id":"cx-7","property_name":"","push_delay":30})"));
         QCOMPARE(lineEdit(dialog, u"addPropertyId"_s)->text(), u" cx-7 "_s);
         type(lineEdit(dialog, u"addPropertyName"_s), u" Đà Lạt "_s);
         chooseText(shown<QComboBox>(dialog, u"addPropertyDelay"_s), u"delay"_s, u"120 s"_s);
@@ -407,8 +410,10 @@ private slots:
         press(dialog, u"addPropertyAdd"_s);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(**answer);
-        QCOMPARE(jsonText(bodyOf(server.last())),
-                 QByteArray(R"({"hotel_id":5,"property_id":"cx-7","property_name":"Đà Lạt","push_delay":120})"));
+        QCOMPARE(
+            jsonText(bodyOf(server.last())),
+            QByteArray(
+                R"({"hotel_id":5,"property_id":"cx-7","property_name":"Đà Lạt","push_delay":120})"));
     }
 
     void addPropertyFetchesTheAccountList()
@@ -430,7 +435,8 @@ private slots:
         QTRY_COMPARE(noticeText(), u"Tài khoản chưa có property nào."_s);
         QVERIFY(noticeIsError());
         QVERIFY(!shown<QWidget>(dialog, u"addPropertyChips"_s));
-        QCOMPARE(jsonText(bodyOf(server.last())), QByteArray(R"({"hotel_id":5,"provider":"channex"})"));
+        QCOMPARE(jsonText(bodyOf(server.last())),
+                 QByteArray(R"({"hotel_id":5,"provider":"channex"})"));
         press(dialog, u"addPropertyFetch"_s);
         ChoiceChip *chip = nullptr;
         QTRY_VERIFY((chip = shown<ChoiceChip>(dialog, u"addPropertyChip_cx-2"_s)));

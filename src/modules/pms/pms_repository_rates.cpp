@@ -78,14 +78,18 @@ PmsRepository::recalcAvailability(QString dateFrom, QString dateTo, QList<qint64
                       {"date_to", toJson(dateTo)},
                       {"preview", preview},
                       {"mark_dirty", markDirty}};
-    const json::value data = co_await _post(u"/api/v1/pms/rates/recalculate"_s, std::move(body));
+    const QString path = u"/api/v1/pms/rates/recalculate"_s;
+    const std::optional<std::chrono::milliseconds> limit = kLongRunLimit;
+    const json::value data = co_await _api->post(path, _b(path, body), limit);
     co_return AvailabilityRecalc{_optionalList(data, "calculated"), _text(data, "message"),
                                  _intOr0(data, "updated")};
 }
 
 QCoro::Task<QString> PmsRepository::pushRatesToChannels()
 {
-    co_return _text(co_await _post(u"/api/v1/pms/rates/push"_s), "message");
+    const QString path = u"/api/v1/pms/rates/push"_s;
+    const std::optional<std::chrono::milliseconds> limit = kLongRunLimit;
+    co_return _text(co_await _api->post(path, _b(path), limit), "message");
 }
 
 QCoro::Task<json::value> PmsRepository::saveRatePlan(std::optional<qint64> id, json::object body)
@@ -137,7 +141,9 @@ QCoro::Task<json::value> PmsRepository::savePricingSchedule(bool autoEnabled, qi
 QCoro::Task<QString> PmsRepository::runPricingForecast(QString mode)
 {
     json::object body{{"mode", toJson(mode)}};
-    const json::value data = co_await _post(pricingPath + u"/run"_s, std::move(body));
+    const QString path = pricingPath + u"/run"_s;
+    const std::optional<std::chrono::milliseconds> limit = kLongRunLimit;
+    const json::value data = co_await _api->post(path, _b(path, body), limit);
     co_return _text(data, "message");
 }
 
@@ -152,7 +158,9 @@ QCoro::Task<QString> PmsRepository::applyPricing(qint64 roomTypeId, QString date
 {
     json::object body{
         {"room_type_id", roomTypeId}, {"date_from", toJson(dateFrom)}, {"date_to", toJson(dateTo)}};
-    const json::value data = co_await _post(pricingPath + u"/apply"_s, std::move(body));
+    const QString path = pricingPath + u"/apply"_s;
+    const std::optional<std::chrono::milliseconds> limit = kLongRunLimit;
+    const json::value data = co_await _api->post(path, _b(path, body), limit);
     co_return _text(data, "message");
 }
 

@@ -67,15 +67,14 @@ public:
         body->addSpacing(10);
         _propertyName = new QLineEdit;
         _propertyName->setObjectName(u"addPropertyName"_s);
-        body->addWidget(
-            formField(t(u"admin.app.channel_setup.ten_property"_s, u"Tên property"_s), _propertyName));
+        body->addWidget(formField(t(u"admin.app.channel_setup.ten_property"_s, u"Tên property"_s),
+                                  _propertyName));
         body->addSpacing(10);
         FormDropdown<qint64>::Options delays;
         for (const qint64 s : {15, 30, 60, 90, 120, 180})
             delays.append({s, QString::number(s) + u" s"_s});
-        auto *delay = formDropdown<qint64>(_pushDelay, delays, [this](std::optional<qint64> v) {
-            _pushDelay = v.value_or(30);
-        });
+        auto *delay = formDropdown<qint64>(
+            _pushDelay, delays, [this](std::optional<qint64> v) { _pushDelay = v.value_or(30); });
         delay->setObjectName(u"addPropertyDelay"_s);
         body->addWidget(formField(t(u"admin.app.channel_manager.tre_day"_s, u"Trễ đẩy"_s), delay));
         body->addStretch(1);
@@ -152,10 +151,14 @@ private:
             flow->addWidget(chip);
         }
         _chips->setVisible(!_properties.isEmpty());
-        _content->adjustSize();
-        QLayout *layout = _content->layout();
-        _scroll->setMinimumHeight(std::min(layout->totalHeightForWidth(kAddPropertyWidth) + 2,
-                                           _scroll->maximumHeight()));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QLayout *layout = _content->layout();
+                _scroll->setMinimumHeight(std::min(
+                    layout->totalHeightForWidth(kAddPropertyWidth) + 2, _scroll->maximumHeight()));
+            },
+            Qt::QueuedConnection);
     }
 
     QCoro::Task<> _fetchList()
@@ -194,7 +197,8 @@ private:
             co_return;
         const QString id = _propertyId->text().trimmed();
         if (id.isEmpty()) {
-            showSnack(this, t(u"admin.app.channel_setup.nhap_property_id"_s, u"Nhập Property ID."_s),
+            showSnack(this,
+                      t(u"admin.app.channel_setup.nhap_property_id"_s, u"Nhập Property ID."_s),
                       {.error = true});
             co_return;
         }

@@ -59,18 +59,27 @@ QList<Field> fieldsOf(const QString &provider)
                 {u"cloudbeds_client_id"_s, u"Client ID"_s, u"client_id"_s, {}, {}},
                 {u"cloudbeds_client_secret"_s, u"Client secret"_s, {}, u"has_client_secret"_s, {}}};
     if (provider == u"hls"_s)
-        return {{u"hls_hotel_id"_s, t(u"admin.app.channel_setup.hls_hotel_id"_s, u"Mã khách sạn HLS"_s),
-                 u"hotel_id"_s, {}, {}},
+        return {{u"hls_hotel_id"_s,
+                 t(u"admin.app.channel_setup.hls_hotel_id"_s, u"Mã khách sạn HLS"_s),
+                 u"hotel_id"_s,
+                 {},
+                 {}},
                 {u"hls_auth_key"_s, u"Auth key"_s, {}, u"has_auth_key"_s, {}},
                 {u"hls_cm_username"_s,
                  t(u"admin.app.channel_setup.cm_username"_s, u"Tên đăng nhập CM"_s),
                  u"cm_username"_s,
                  {},
                  {}},
-                {u"hls_cm_password"_s, t(u"admin.app.channel_setup.cm_password"_s, u"Mật khẩu CM"_s),
-                 {}, u"has_cm_password"_s, {}},
-                {u"hls_api_base_url"_s, t(u"admin.app.channel_setup.dia_chi_api"_s, u"Địa chỉ API"_s),
-                 u"api_base_url"_s, {}, u"https://…"_s}};
+                {u"hls_cm_password"_s,
+                 t(u"admin.app.channel_setup.cm_password"_s, u"Mật khẩu CM"_s),
+                 {},
+                 u"has_cm_password"_s,
+                 {}},
+                {u"hls_api_base_url"_s,
+                 t(u"admin.app.channel_setup.dia_chi_api"_s, u"Địa chỉ API"_s),
+                 u"api_base_url"_s,
+                 {},
+                 u"https://…"_s}};
     return {};
 }
 
@@ -158,8 +167,7 @@ public:
         _inviteCode = configLine(u"beds24InviteCode"_s, false, this);
         _inviteCode->setAccessibleName(u"Invite code"_s);
         _apiKey = configLine(u"beds24ApiKey"_s, true, this);
-        _apiKey->setAccessibleName(
-            t(u"admin.app.channel_setup.hoac_api_key"_s, u"Hoặc API key"_s));
+        _apiKey->setAccessibleName(t(u"admin.app.channel_setup.hoac_api_key"_s, u"Hoặc API key"_s));
 
         _render();
         runDetached(
@@ -219,9 +227,8 @@ private:
             if (button)
                 button->setOnPressed(_busy ? std::function<void()>() : action);
         if (_fetchList)
-            _fetchList->setOnPressed(_busy || !_connected()
-                                         ? std::function<void()>()
-                                         : [this] { _start(_beds24Props()); });
+            _fetchList->setOnPressed(_busy || !_connected() ? std::function<void()>()
+                                                            : [this] { _start(_beds24Props()); });
     }
 
     QCoro::Task<> _load()
@@ -266,7 +273,8 @@ private:
             co_return;
         json::object fields;
         for (const Field &f : fieldsOf(_provider))
-            fields[f.key.toStdString()] = toJson(_control(f.key, f.secret.has_value())->text().trimmed());
+            fields[f.key.toStdString()] =
+                toJson(_control(f.key, f.secret.has_value())->text().trimmed());
         if (_provider == u"hls"_s) {
             const QString address = _control(u"hls_api_base_url"_s, false)->text().trimmed();
             _addressRefused = !acceptableApiAddress(address);
@@ -277,7 +285,8 @@ private:
         if (_provider == u"channex"_s)
             fields["channex_environment"] = toJson(_channexEnv);
         if (_provider == u"beds24"_s)
-            fields["beds24_prop_id"] = toJson(_control(u"beds24_prop_id"_s, false)->text().trimmed());
+            fields["beds24_prop_id"] =
+                toJson(_control(u"beds24_prop_id"_s, false)->text().trimmed());
         const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         PmsRepository *repo = _repo;
         const QString provider = _provider;
@@ -390,9 +399,9 @@ private:
     {
         if (!_webAddress || _webAddress->isEmpty())
             return;
-        openWebAddress(this, *_webAddress,
-                       t(u"admin.app.common.cannot_open_browser"_s, u"Không mở được trình duyệt."_s),
-                       true);
+        openWebAddress(
+            this, *_webAddress,
+            t(u"admin.app.common.cannot_open_browser"_s, u"Không mở được trình duyệt."_s), true);
     }
 
     // Puts the kept text controls aside before their old form goes.
@@ -449,11 +458,10 @@ private:
             QLineEdit *edit = _control(f.key, f.secret.has_value());
             edit->setAccessibleName(f.label);
             if (f.secret)
-                edit->setPlaceholderText(
-                    channelTrue(member(own, f.secret->toStdString()))
-                        ? t(u"admin.app.channel_setup.da_co_de_trong_de_giu"_s,
-                            u"Đã có — để trống để giữ nguyên"_s)
-                        : QString());
+                edit->setPlaceholderText(channelTrue(member(own, f.secret->toStdString()))
+                                             ? t(u"admin.app.channel_setup.da_co_de_trong_de_giu"_s,
+                                                 u"Đã có — để trống để giữ nguyên"_s)
+                                             : QString());
             else
                 edit->setPlaceholderText(f.hint);
             auto *holder = new QWidget;
@@ -473,7 +481,7 @@ private:
         }
         if (_provider == u"channex"_s) {
             const FormDropdown<QString>::Options envs{{u"production"_s, u"Production"_s},
-                                                       {u"staging"_s, u"Staging"_s}};
+                                                      {u"staging"_s, u"Staging"_s}};
             auto *env = formDropdown<QString>(_channexEnv, envs, [this](std::optional<QString> v) {
                 _channexEnv = v.value_or(u"production"_s);
             });
@@ -487,15 +495,17 @@ private:
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(8);
-            line->addWidget(channelNote(
-                t(u"admin.app.channel_setup.cloudbeds_oauth_tren_web"_s,
-                  u"Kết nối Cloudbeds bằng OAuth (bấm “Authorize”) chỉ làm được trên web."_s),
-                u"cloudbedsWebNote"_s), 1);
+            line->addWidget(
+                channelNote(
+                    t(u"admin.app.channel_setup.cloudbeds_oauth_tren_web"_s,
+                      u"Kết nối Cloudbeds bằng OAuth (bấm “Authorize”) chỉ làm được trên web."_s),
+                    u"cloudbedsWebNote"_s),
+                1);
             if (_webAddress && !_webAddress->isEmpty()) {
-                auto *web = new WebButton(
-                    t(u"admin.app.channel_setup.mo_tren_web"_s, u"Mở trên web"_s),
-                    [this] { _openWeb(); },
-                    {.icon = 0xF35D, .color = AppColor::secondary, .outlined = true});
+                auto *web =
+                    new WebButton(t(u"admin.app.channel_setup.mo_tren_web"_s, u"Mở trên web"_s),
+                                  [this] { _openWeb(); },
+                                  {.icon = 0xF35D, .color = AppColor::secondary, .outlined = true});
                 web->setObjectName(u"cloudbedsOpenWeb"_s);
                 line->addWidget(web);
             }
@@ -509,19 +519,19 @@ private:
         auto *status = new QWidget;
         auto *statusRow = new QHBoxLayout(status);
         statusRow->setContentsMargins(0, 0, 0, 0);
-        auto *badge = connected
-                          ? new WebBadge(t(u"admin.app.channel_setup.da_ket_noi"_s, u"Đã kết nối"_s),
-                                         kConfigConnected)
-                          : new WebBadge(
-                                t(u"admin.app.channel_setup.chua_ket_noi"_s, u"Chưa kết nối"_s),
-                                kConfigDisconnected);
+        auto *badge =
+            connected
+                ? new WebBadge(t(u"admin.app.channel_setup.da_ket_noi"_s, u"Đã kết nối"_s),
+                               kConfigConnected)
+                : new WebBadge(t(u"admin.app.channel_setup.chua_ket_noi"_s, u"Chưa kết nối"_s),
+                               kConfigDisconnected);
         badge->setObjectName(u"beds24State"_s);
         statusRow->addWidget(badge);
         statusRow->addStretch(1);
         if (connected) {
-            auto *disconnect = new WebButton(
-                t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s), {},
-                {.icon = 0xF127, .color = AppColor::danger, .outlined = true});
+            auto *disconnect =
+                new WebButton(t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s), {},
+                              {.icon = 0xF127, .color = AppColor::danger, .outlined = true});
             disconnect->setObjectName(u"beds24Disconnect"_s);
             _actions.append({disconnect, [this] { _start(_beds24Disconnect()); }});
             statusRow->addWidget(disconnect);
@@ -555,8 +565,9 @@ private:
 
         QLineEdit *prop = _control(u"beds24_prop_id"_s, false);
         prop->setAccessibleName(u"Property ID"_s);
-        _fetchList = new WebButton(t(u"admin.app.channel_setup.lay_danh_sach"_s, u"Lấy danh sách"_s),
-                                   {}, {.icon = Glyph::download, .outlined = true});
+        _fetchList =
+            new WebButton(t(u"admin.app.channel_setup.lay_danh_sach"_s, u"Lấy danh sách"_s), {},
+                          {.icon = Glyph::download, .outlined = true});
         _fetchList->setObjectName(u"beds24FetchProperties"_s);
         lineWithButton(u"Property ID"_s, prop, _fetchList);
 
@@ -567,10 +578,10 @@ private:
             flow->setContentsMargins(0, 0, 0, 0);
             for (const json::object &p : std::as_const(_beds24Properties)) {
                 const QString id = fieldText(p, "id");
-                auto *chip = new ChoiceChip(fieldText(p, "title") + u" ("_s + id + u')', false,
-                                            [this, id] {
-                                                _control(u"beds24_prop_id"_s, false)->setText(id);
-                                            });
+                auto *chip =
+                    new ChoiceChip(fieldText(p, "title") + u" ("_s + id + u')', false, [this, id] {
+                        _control(u"beds24_prop_id"_s, false)->setText(id);
+                    });
                 chip->setObjectName(u"beds24Property_"_s + id);
                 flow->addWidget(chip);
             }
@@ -608,8 +619,8 @@ QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo,
                                           QString label, std::optional<QString> webAddress)
 {
     QWidget *window = context ? context->window() : nullptr;
-    QPointer<ConfigDialog> dialog =
-        new ConfigDialog(repo, std::move(provider), std::move(label), std::move(webAddress), window);
+    QPointer<ConfigDialog> dialog = new ConfigDialog(repo, std::move(provider), std::move(label),
+                                                     std::move(webAddress), window);
     const int result = co_await openAndWait(dialog);
     const bool changed = result == QDialog::Accepted || (dialog && dialog->changed());
     if (dialog)

@@ -91,9 +91,9 @@ ChannelManagerPage::ChannelManagerPage(ModuleContext ctx, QString key, PmsReposi
                               [this] { _openWeb(); },
                               {.icon = 0xF35D, .color = kChannelGrey, .outlined = true});
     web->setObjectName(u"channelOpenWeb"_s);
-    auto *reload = new WebButton(t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s),
-                                 [this] { _start(_load()); },
-                                 {.icon = Glyph::rotate, .color = kChannelGrey, .outlined = true});
+    auto *reload =
+        new WebButton(t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s), [this] { _start(_load()); },
+                      {.icon = Glyph::rotate, .color = kChannelGrey, .outlined = true});
     reload->setObjectName(u"channelReload"_s);
     column->addWidget(new PageHeader(
         t(u"admin.app.channel_manager.quan_ly_kenh_phan_phoi"_s, u"Quản lý kênh phân phối"_s),
@@ -145,7 +145,8 @@ WebButton *ChannelManagerPage::_guarded(WebButton *button, std::function<void()>
 {
     button->setOnPressed(action);
     _controls.append({button, std::move(action), std::move(busyKey), std::move(busyLabel)});
-    const bool own = _busy && !_controls.last().busyKey.isEmpty() && *_busy == _controls.last().busyKey;
+    const bool own =
+        _busy && !_controls.last().busyKey.isEmpty() && *_busy == _controls.last().busyKey;
     button->setBusy(_busy.has_value(), own ? _controls.last().busyLabel : QString());
     return button;
 }
@@ -221,9 +222,9 @@ QCoro::Task<> ChannelManagerPage::_selectNone()
 {
     auto alive = _life.watch();
     const QString title = t(u"admin.app.channel_manager.ngung_dung_kenh"_s, u"Ngừng dùng kênh"_s);
-    const QString question = t(
-        u"admin.app.channel_manager.ngung_dung_kenh_hoi"_s,
-        u"Không dùng kênh phân phối nào cho khách sạn này? Cấu hình vẫn được giữ."_s);
+    const QString question =
+        t(u"admin.app.channel_manager.ngung_dung_kenh_hoi"_s,
+          u"Không dùng kênh phân phối nào cho khách sạn này? Cấu hình vẫn được giữ."_s);
     const bool yes = co_await confirmDialog(this, title, question);
     if (!yes || alive.expired() || _busy)
         co_return;
@@ -236,9 +237,8 @@ QCoro::Task<> ChannelManagerPage::_test(QString code)
 {
     auto alive = _life.watch();
     const QString key = u"test:"_s + code;
-    const BusyScope busy(alive, [this, key](bool on) {
-        _setBusy(on ? std::optional<QString>(key) : std::nullopt);
-    });
+    const BusyScope busy(
+        alive, [this, key](bool on) { _setBusy(on ? std::optional<QString>(key) : std::nullopt); });
     PmsRepository *repo = _repo;
     try {
         const json::object answer = co_await repo->channelTest(code);
@@ -247,9 +247,9 @@ QCoro::Task<> ChannelManagerPage::_test(QString code)
         const bool ok = channelTrue(member(answer, "success"));
         QString message = asStr(member(answer, "message"));
         if (message.isEmpty())
-            message = ok ? t(u"admin.app.channel_manager.ket_noi_ok"_s, u"Kết nối OK."_s)
-                         : t(u"admin.app.channel_manager.ket_noi_that_bai"_s,
-                             u"Kết nối thất bại."_s);
+            message =
+                ok ? t(u"admin.app.channel_manager.ket_noi_ok"_s, u"Kết nối OK."_s)
+                   : t(u"admin.app.channel_manager.ket_noi_that_bai"_s, u"Kết nối thất bại."_s);
         showSnack(this, message, {.error = !ok});
     } catch (const ApiException &e) {
         if (!alive.expired())
@@ -266,9 +266,8 @@ QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
     if (!yes || alive.expired() || _busy)
         co_return;
     const QString key = u"sync:"_s + code;
-    const BusyScope busy(alive, [this, key](bool on) {
-        _setBusy(on ? std::optional<QString>(key) : std::nullopt);
-    });
+    const BusyScope busy(
+        alive, [this, key](bool on) { _setBusy(on ? std::optional<QString>(key) : std::nullopt); });
     PmsRepository *repo = _repo;
     try {
         const json::object answer = co_await repo->channelSync(code);
@@ -402,9 +401,8 @@ QWidget *ChannelManagerPage::_providersCard()
                     : new WebBadge(
                           t(u"admin.app.channel_manager.chua_cau_hinh"_s, u"Chưa cấu hình"_s),
                           kChannelGrey);
-            state->setObjectName((isConfigured ? u"channelConfigured_"_s
-                                               : u"channelNotConfigured_"_s) +
-                                 code);
+            state->setObjectName(
+                (isConfigured ? u"channelConfigured_"_s : u"channelNotConfigured_"_s) + code);
             badges->addWidget(state);
             badges->addStretch(1);
 
@@ -416,8 +414,8 @@ QWidget *ChannelManagerPage::_providersCard()
                         mapped += qint64(m.get_array().size());
                 }
             } else {
-                mapped = asInt(member(member(data, "other_mappings"), code.toStdString()))
-                             .value_or(0);
+                mapped =
+                    asInt(member(member(data, "other_mappings"), code.toStdString())).value_or(0);
             }
 
             WebRow row{WebCell::plain(label, {}, QFont::Bold), WebCell::widget(status),
@@ -440,18 +438,18 @@ QWidget *ChannelManagerPage::_providersCard()
     column->setSpacing(12);
     column->addWidget(table);
     if (manage && current != u"none"_s && !current.isEmpty()) {
-        auto *stop = new WebButton(
-            t(u"admin.app.channel_manager.ngung_dung_kenh"_s, u"Ngừng dùng kênh"_s), {},
-            {.icon = 0xF28D, .color = AppColor::danger, .outlined = true});
+        auto *stop =
+            new WebButton(t(u"admin.app.channel_manager.ngung_dung_kenh"_s, u"Ngừng dùng kênh"_s),
+                          {}, {.icon = 0xF28D, .color = AppColor::danger, .outlined = true});
         stop->setObjectName(u"channelStop"_s);
         _guarded(stop, [this] { _start(_selectNone()); });
         column->addWidget(stop, 0, Qt::AlignLeft);
     }
     if (current == u"channex"_s)
         column->addWidget(_channexFacts());
-    return new WebCard(body, {.title = t(u"admin.app.channel_manager.kenh_phan_phoi"_s,
-                                         u"Kênh phân phối"_s),
-                              .icon = 0xF1E0});
+    return new WebCard(
+        body, {.title = t(u"admin.app.channel_manager.kenh_phan_phoi"_s, u"Kênh phân phối"_s),
+               .icon = 0xF1E0});
 }
 
 QWidget *ChannelManagerPage::_providerActions(const QString &code, const QString &label,
@@ -472,20 +470,24 @@ QWidget *ChannelManagerPage::_providerActions(const QString &code, const QString
     add(u"channelConfigure_"_s, t(u"admin.app.channel_manager.cau_hinh"_s, u"Cấu hình"_s),
         AppColor::primary, true, [this, code, label] { _configure(code, label); });
     if (configured && code != current)
-        add(u"channelSelect_"_s, t(u"admin.app.channel_manager.dung_kenh_nay"_s, u"Dùng kênh này"_s),
-            AppColor::success, false, [this, code, label] { _start(_select(code, label)); });
+        add(u"channelSelect_"_s,
+            t(u"admin.app.channel_manager.dung_kenh_nay"_s, u"Dùng kênh này"_s), AppColor::success,
+            false, [this, code, label] { _start(_select(code, label)); });
     if (code != u"channex"_s && configured)
         add(u"channelMap_"_s, t(u"admin.app.channel_manager.anh_xa_phong"_s, u"Ánh xạ phòng"_s),
             AppColor::info, true, [this, code, label] { _start(_mapOther(code, label)); });
     if (configured)
-        add(u"channelTest_"_s,
-            t(u"admin.app.channel_manager.kiem_tra_ket_noi"_s, u"Kiểm tra kết nối"_s),
-            kChannelGrey, true, [this, code] { _start(_test(code)); }, u"test:"_s + code,
+        add(
+            u"channelTest_"_s,
+            t(u"admin.app.channel_manager.kiem_tra_ket_noi"_s, u"Kiểm tra kết nối"_s), kChannelGrey,
+            true, [this, code] { _start(_test(code)); }, u"test:"_s + code,
             t(u"admin.app.channel_manager.dang_thu"_s, u"Đang thử..."_s));
     if (code == current)
-        add(u"channelSync_"_s, t(u"admin.app.channel_manager.dong_bo_ngay"_s, u"Đồng bộ ngay"_s),
+        add(
+            u"channelSync_"_s, t(u"admin.app.channel_manager.dong_bo_ngay"_s, u"Đồng bộ ngay"_s),
             kChannelTeal, false, [this, code, label] { _start(_sync(code, label)); },
-            u"sync:"_s + code, t(u"admin.app.channel_manager.dang_dong_bo"_s, u"Đang đồng bộ..."_s));
+            u"sync:"_s + code,
+            t(u"admin.app.channel_manager.dang_dong_bo"_s, u"Đang đồng bộ..."_s));
     return cell;
 }
 
@@ -504,11 +506,11 @@ QWidget *ChannelManagerPage::_channexFacts()
     flow->addWidget(channelFact(t(u"admin.app.channel_manager.moi_truong"_s, u"Môi trường"_s),
                                 environment.isEmpty() ? u"—"_s : environment,
                                 u"channelEnvironment"_s));
-    flow->addWidget(channelFact(
-        t(u"admin.app.channel_manager.thay_doi_cho_day"_s, u"Thay đổi chờ đẩy"_s),
-        pendingText(asInt(member(channex, "pending_avail")).value_or(0),
-                    asInt(member(channex, "pending_restr")).value_or(0)),
-        u"channelPending"_s));
+    flow->addWidget(
+        channelFact(t(u"admin.app.channel_manager.thay_doi_cho_day"_s, u"Thay đổi chờ đẩy"_s),
+                    pendingText(asInt(member(channex, "pending_avail")).value_or(0),
+                                asInt(member(channex, "pending_restr")).value_or(0)),
+                    u"channelPending"_s));
     flow->addWidget(
         channelFact(t(u"admin.app.channel_manager.lan_day_gan_nhat"_s, u"Lần đẩy gần nhất"_s),
                     lastPush.isEmpty() ? u"—"_s : lastPush, u"channelLastPush"_s));
@@ -530,10 +532,10 @@ QWidget *ChannelManagerPage::_logCard()
     auto *button = new WebButton({}, {}, {.color = kChannelGrey, .outlined = true});
     button->setObjectName(u"channelLogsButton"_s);
     _logButton = button;
-    auto *card = new WebCard(
-        body, {.title = t(u"admin.app.channel_manager.nhat_ky_api"_s, u"Nhật ký API"_s),
-               .icon = 0xF022,
-               .actions = {button}});
+    auto *card =
+        new WebCard(body, {.title = t(u"admin.app.channel_manager.nhat_ky_api"_s, u"Nhật ký API"_s),
+                           .icon = 0xF022,
+                           .actions = {button}});
     card->setObjectName(u"channelLogCard"_s);
     _renderLogs();
     return card;
@@ -551,10 +553,10 @@ void ChannelManagerPage::_renderLogs()
     }
     QWidget *next = nullptr;
     if (!_logs) {
-        QLabel *note = wrappedLabel(
-            t(u"admin.app.channel_manager.100_lan_goi_api_gan_nhat_khong_kem"_s,
-              u"100 lần gọi API gần nhất (không kèm nội dung yêu cầu / phản hồi)."_s),
-            kChannelGrey, false, true);
+        QLabel *note =
+            wrappedLabel(t(u"admin.app.channel_manager.100_lan_goi_api_gan_nhat_khong_kem"_s,
+                           u"100 lần gọi API gần nhất (không kèm nội dung yêu cầu / phản hồi)."_s),
+                         kChannelGrey, false, true);
         note->setObjectName(u"channelLogsNote"_s);
         next = note;
     } else {
@@ -562,24 +564,25 @@ void ChannelManagerPage::_renderLogs()
         rows.reserve(_logs->size());
         for (const json::object &log : std::as_const(*_logs)) {
             const bool ok = asInt(member(log, "success")) == 1;
-            rows.append({fieldText(log, "created_at"), fieldText(log, "type"),
-                         WebCell::widget(new ElidedLabel(fieldText(log, "method") + u' ' +
-                                                         fieldText(log, "endpoint"))),
-                         WebCell::badge(QString::number(asInt(member(log, "http_code")).value_or(0)),
-                                        ok ? AppColor::success : AppColor::danger),
-                         WebCell(QString::number(asInt(member(log, "duration_ms")).value_or(0))),
-                         WebCell::widget(new ElidedLabel(fieldText(log, "error_message"),
-                                                         {.color = AppColor::danger}))});
+            rows.append(
+                {fieldText(log, "created_at"), fieldText(log, "type"),
+                 WebCell::widget(
+                     new ElidedLabel(fieldText(log, "method") + u' ' + fieldText(log, "endpoint"))),
+                 WebCell::badge(QString::number(asInt(member(log, "http_code")).value_or(0)),
+                                ok ? AppColor::success : AppColor::danger),
+                 WebCell(QString::number(asInt(member(log, "duration_ms")).value_or(0))),
+                 WebCell::widget(new ElidedLabel(fieldText(log, "error_message"),
+                                                 {.color = AppColor::danger}))});
         }
-        auto *table = new WebTable(
-            {{t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), 3},
-             {t(u"admin.app.common.loai"_s, u"Loại"_s), 2},
-             {t(u"admin.app.channel_manager.yeu_cau"_s, u"Yêu cầu"_s), 6},
-             {t(u"admin.app.common.ma"_s, u"Mã"_s), 1},
-             {u"ms"_s, 1},
-             {t(u"admin.app.channel_manager.loi"_s, u"Lỗi"_s), 4}},
-            std::move(rows),
-            {.emptyText = t(u"admin.app.channel_manager.chua_co_nhat_ky"_s, u"Chưa có nhật ký."_s)});
+        auto *table = new WebTable({{t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), 3},
+                                    {t(u"admin.app.common.loai"_s, u"Loại"_s), 2},
+                                    {t(u"admin.app.channel_manager.yeu_cau"_s, u"Yêu cầu"_s), 6},
+                                    {t(u"admin.app.common.ma"_s, u"Mã"_s), 1},
+                                    {u"ms"_s, 1},
+                                    {t(u"admin.app.channel_manager.loi"_s, u"Lỗi"_s), 4}},
+                                   std::move(rows),
+                                   {.emptyText = t(u"admin.app.channel_manager.chua_co_nhat_ky"_s,
+                                                   u"Chưa có nhật ký."_s)});
         table->setObjectName(u"channelLogs"_s);
         next = table;
     }

@@ -92,7 +92,8 @@ json::value pctValue(const QString &typed)
         if (ok)
             return n;
     }
-    static const QRegularExpression real(u"^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
+    static const QRegularExpression real(
+        u"^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
     if (real.match(text).hasMatch()) {
         const double d = text.toDouble(&ok);
         if (ok && std::isfinite(d))
@@ -234,9 +235,9 @@ public:
         titles->addWidget(sub);
         header->addLayout(titles, 1);
         if (_canFetch()) {
-            _fetch = new WebButton(t(u"admin.app.channel_setup.lay_phong_tu_kenh"_s,
-                                     u"Lấy phòng & gói giá từ kênh"_s),
-                                   {}, {.icon = Glyph::download}, card);
+            _fetch = new WebButton(
+                t(u"admin.app.channel_setup.lay_phong_tu_kenh"_s, u"Lấy phòng & gói giá từ kênh"_s),
+                {}, {.icon = Glyph::download}, card);
             _fetch->setObjectName(u"mappingFetch"_s);
             header->addWidget(_fetch, 0, Qt::AlignTop);
         }
@@ -524,7 +525,8 @@ private:
         const QList<MapRowPtr> rows = _rows.value(typeId);
         auto *block = new QFrame;
         block->setObjectName(u"mappingType_"_s + tag);
-        block->setStyleSheet(u"QFrame#mappingType_%1 { border:1px solid #DEE2E6; border-radius:4px; }"_s.arg(tag));
+        block->setStyleSheet(
+            u"QFrame#mappingType_%1 { border:1px solid #DEE2E6; border-radius:4px; }"_s.arg(tag));
         auto *column = new QVBoxLayout(block);
         column->setContentsMargins(12, 10, 12, 10);
         column->setSpacing(8);
@@ -537,8 +539,9 @@ private:
         QLabel *name = mappingText(typeLabel(type), AppColor::text, true, 14);
         name->setObjectName(u"mappingTypeName_"_s + tag);
         header->addWidget(name, 1);
-        auto *add = new WebButton(t(u"admin.app.channel_setup.them_dong"_s, u"Thêm dòng"_s), {},
-                                  {.icon = Glyph::plus, .color = AppColor::primary, .outlined = true});
+        auto *add =
+            new WebButton(t(u"admin.app.channel_setup.them_dong"_s, u"Thêm dòng"_s), {},
+                          {.icon = Glyph::plus, .color = AppColor::primary, .outlined = true});
         add->setObjectName(u"mappingAdd_"_s + tag);
         if (!_busy)
             add->setOnPressed([this, typeId] {
@@ -547,9 +550,9 @@ private:
             });
         header->addWidget(add);
         if (!rows.isEmpty()) {
-            auto *clear = new WebButton(t(u"admin.app.channel_setup.xoa_anh_xa"_s, u"Xóa ánh xạ"_s),
-                                        {}, {.icon = Glyph::trash, .color = AppColor::danger,
-                                             .outlined = true});
+            auto *clear =
+                new WebButton(t(u"admin.app.channel_setup.xoa_anh_xa"_s, u"Xóa ánh xạ"_s), {},
+                              {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
             clear->setObjectName(u"mappingClear_"_s + tag);
             if (!_busy)
                 clear->setOnPressed([this, type] { _start(_clearType(type)); });
@@ -558,8 +561,9 @@ private:
         column->addLayout(header);
 
         if (rows.isEmpty()) {
-            QLabel *none = mappingText(t(u"admin.app.channel_setup.chua_anh_xa"_s, u"Chưa ánh xạ."_s),
-                                       AppColor::secondary);
+            QLabel *none =
+                mappingText(t(u"admin.app.channel_setup.chua_anh_xa"_s, u"Chưa ánh xạ."_s),
+                            AppColor::secondary);
             none->setObjectName(u"mappingEmpty_"_s + tag);
             column->addWidget(none);
             return block;
@@ -582,9 +586,9 @@ private:
         column->addLayout(cells(
             heading(t(u"admin.app.channel_manager.goi_gia_pms"_s, u"Gói giá PMS"_s)),
             heading(t(u"admin.app.channel_manager.phong_tren_kenh"_s, u"Phòng trên kênh"_s)),
-            heading(_hasRatePlans()
-                        ? t(u"admin.app.channel_manager.goi_gia_tren_kenh"_s, u"Gói giá trên kênh"_s)
-                        : t(u"admin.app.channel_setup.truong_gia"_s, u"Trường giá"_s)),
+            heading(_hasRatePlans() ? t(u"admin.app.channel_manager.goi_gia_tren_kenh"_s,
+                                        u"Gói giá trên kênh"_s)
+                                    : t(u"admin.app.channel_setup.truong_gia"_s, u"Trường giá"_s)),
             heading(t(u"admin.app.channel_manager.rate_adjust_pct"_s, u"Adj%"_s)), new QWidget));
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const MapRowPtr &row = rows.at(i);
@@ -607,9 +611,8 @@ private:
         }
         if (!listed)
             options.append({row->planId, u'#' + QString::number(row->planId)});
-        auto *box = formDropdown<qint64>(row->planId, options, [row](std::optional<qint64> v) {
-            row->planId = v.value_or(0);
-        });
+        auto *box = formDropdown<qint64>(
+            row->planId, options, [row](std::optional<qint64> v) { row->planId = v.value_or(0); });
         box->setObjectName(u"mapPlan_"_s + name);
         box->setAccessibleName(t(u"admin.app.channel_manager.goi_gia_pms"_s, u"Gói giá PMS"_s));
         return box;
@@ -625,9 +628,10 @@ private:
         stack->setSpacing(4);
         stack->addWidget(mappingLine(prefix + u"Id_"_s + name, (*row).*id, idHint,
                                      [row, id](const QString &s) { (*row).*id = s; }));
-        stack->addWidget(mappingLine(prefix + u"Label_"_s + name, (*row).*label,
-                                     t(u"admin.app.channel_setup.ten_hien_thi"_s, u"Tên hiển thị"_s),
-                                     [row, label](const QString &s) { (*row).*label = s; }));
+        stack->addWidget(
+            mappingLine(prefix + u"Label_"_s + name, (*row).*label,
+                        t(u"admin.app.channel_setup.ten_hien_thi"_s, u"Tên hiển thị"_s),
+                        [row, label](const QString &s) { (*row).*label = s; }));
         return cell;
     }
 
@@ -643,7 +647,8 @@ private:
             [this, row, id, label, options](std::optional<QString> v) {
                 (*row).*id = v.value_or(QString());
                 (*row).*label = v ? labelOf(options, *v) : QString();
-                QMetaObject::invokeMethod(this, [this] { _render(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { _render(); }, Qt::QueuedConnection);
             },
             {.emptyLabel = u"—"_s});
         box->setObjectName(objectName);
@@ -656,12 +661,11 @@ private:
         const QString accessible =
             t(u"admin.app.channel_manager.phong_tren_kenh"_s, u"Phòng trên kênh"_s);
         if (_channelRoomTypes.isEmpty())
-            return _idNameCells(u"mapRoom"_s, name, &MapRow::roomId, &MapRow::roomLabel,
-                                t(u"admin.app.channel_setup.id_phong_tren_kenh"_s,
-                                  u"ID phòng trên kênh"_s),
-                                row);
-        return _choiceCell(u"mapRoom_"_s + name, accessible, _channelRoomTypes, row, &MapRow::roomId,
-                           &MapRow::roomLabel);
+            return _idNameCells(
+                u"mapRoom"_s, name, &MapRow::roomId, &MapRow::roomLabel,
+                t(u"admin.app.channel_setup.id_phong_tren_kenh"_s, u"ID phòng trên kênh"_s), row);
+        return _choiceCell(u"mapRoom_"_s + name, accessible, _channelRoomTypes, row,
+                           &MapRow::roomId, &MapRow::roomLabel);
     }
 
     QWidget *_rateCell(const MapRowPtr &row, const QString &name)
@@ -673,10 +677,10 @@ private:
             return edit;
         }
         if (_channelRatePlans.isEmpty())
-            return _idNameCells(u"mapRate"_s, name, &MapRow::rateId, &MapRow::rateLabel,
-                                t(u"admin.app.channel_setup.id_goi_gia_tren_kenh"_s,
-                                  u"ID gói giá trên kênh"_s),
-                                row);
+            return _idNameCells(
+                u"mapRate"_s, name, &MapRow::rateId, &MapRow::rateLabel,
+                t(u"admin.app.channel_setup.id_goi_gia_tren_kenh"_s, u"ID gói giá trên kênh"_s),
+                row);
         const QString room = row->roomId.trimmed();
         QList<json::object> candidates;
         for (const json::object &plan : std::as_const(_channelRatePlans)) {
@@ -686,9 +690,10 @@ private:
         }
         if (candidates.isEmpty())
             candidates = _channelRatePlans;
-        return _choiceCell(u"mapRate_"_s + name,
-                           t(u"admin.app.channel_manager.goi_gia_tren_kenh"_s, u"Gói giá trên kênh"_s),
-                           candidates, row, &MapRow::rateId, &MapRow::rateLabel);
+        return _choiceCell(
+            u"mapRate_"_s + name,
+            t(u"admin.app.channel_manager.goi_gia_tren_kenh"_s, u"Gói giá trên kênh"_s), candidates,
+            row, &MapRow::rateId, &MapRow::rateLabel);
     }
 
     QWidget *_pctCell(const MapRowPtr &row, const QString &name)
@@ -718,14 +723,15 @@ private:
 
     QWidget *_removeButton(qint64 typeId, const MapRowPtr &row, const QString &name)
     {
-        auto *remove = new WebButton({}, {}, {.icon = Glyph::xmark, .color = AppColor::danger,
-                                              .outlined = true});
+        auto *remove = new WebButton(
+            {}, {}, {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
         remove->setObjectName(u"mapRemove_"_s + name);
         remove->setToolTip(t(u"admin.app.channel_setup.bo_dong"_s, u"Bỏ dòng"_s));
         remove->setAccessibleName(remove->toolTip());
         remove->setOnPressed([this, typeId, row] {
             _rows[typeId].removeAll(row);
-            QMetaObject::invokeMethod(this, [this] { _render(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { _render(); }, Qt::QueuedConnection);
         });
         return remove;
     }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 
 using namespace Qt::StringLiterals;
@@ -113,8 +114,19 @@ void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxH
         old->hide();
         old->deleteLater();
     }
-    QLayout *layout = content->layout();
-    const int wanted = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                             : content->sizeHint().height();
-    scroll->setMinimumHeight(std::min(wanted + 2, maxHeight));
+    // Measured once the new widgets have been shown, which their layouts do after this turn of
+    // the event loop; until then they count as empty.
+    const QPointer<QWidget> shown = content;
+    QMetaObject::invokeMethod(
+        scroll,
+        [scroll, shown, width, maxHeight] {
+            if (!shown || scroll->widget() != shown)
+                return;
+            QLayout *layout = shown->layout();
+            const int wanted = layout && layout->hasHeightForWidth()
+                                   ? layout->totalHeightForWidth(width)
+                                   : shown->sizeHint().height();
+            scroll->setMinimumHeight(std::min(wanted + 2, maxHeight));
+        },
+        Qt::QueuedConnection);
 }

@@ -3,10 +3,10 @@
 // Small pieces the channel manager page and its dialogs share.
 
 #include <QList>
-#include <optional>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <optional>
 
 class QLabel;
 class QScrollArea;

@@ -100,9 +100,9 @@ QWidget *ChannelManagerPage::_propertyCard(const json::object &p)
                                {.icon = 0xF04B, .color = AppColor::success, .outlined = true});
         toggle->setObjectName(u"propertyToggle_"_s + id);
         _guarded(toggle, [this, p] { _start(_toggle(p)); });
-        auto *remove = new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), {},
-                                     {.icon = Glyph::trash, .color = AppColor::danger,
-                                      .outlined = true});
+        auto *remove =
+            new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), {},
+                          {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
         remove->setObjectName(u"propertyRemove_"_s + id);
         _guarded(remove, [this, p] { _start(_removeProperty(p)); });
         actions << map << toggle << remove;
@@ -125,25 +125,25 @@ QWidget *ChannelManagerPage::_propertyCard(const json::object &p)
                     : u"—"_s;
     flow->addWidget(channelFact(t(u"admin.app.common.khach_san"_s, u"Khách sạn"_s), hotel,
                                 u"propertyHotel_"_s + id));
-    flow->addWidget(channelFact(
-        t(u"admin.app.channel_manager.tre_day"_s, u"Trễ đẩy"_s),
-        QString::number(asInt(member(p, "push_delay")).value_or(0)) + u's', u"propertyDelay_"_s + id));
-    flow->addWidget(channelFact(
-        u"Webhook"_s,
-        registered ? t(u"admin.app.channel_manager.da_dang_ky"_s, u"đã đăng ký"_s)
-                   : t(u"admin.app.channel_manager.chua_dang_ky"_s, u"chưa đăng ký"_s),
-        u"propertyWebhookState_"_s + id));
+    flow->addWidget(channelFact(t(u"admin.app.channel_manager.tre_day"_s, u"Trễ đẩy"_s),
+                                QString::number(asInt(member(p, "push_delay")).value_or(0)) + u's',
+                                u"propertyDelay_"_s + id));
+    flow->addWidget(
+        channelFact(u"Webhook"_s,
+                    registered ? t(u"admin.app.channel_manager.da_dang_ky"_s, u"đã đăng ký"_s)
+                               : t(u"admin.app.channel_manager.chua_dang_ky"_s, u"chưa đăng ký"_s),
+                    u"propertyWebhookState_"_s + id));
     if (manage) {
-        auto *reg = new WebButton(
-            t(u"admin.app.channel_manager.dang_ky_webhook"_s, u"Đăng ký webhook"_s), {},
-            {.icon = 0xF1EB, .color = AppColor::primary, .outlined = true});
+        auto *reg =
+            new WebButton(t(u"admin.app.channel_manager.dang_ky_webhook"_s, u"Đăng ký webhook"_s),
+                          {}, {.icon = 0xF1EB, .color = AppColor::primary, .outlined = true});
         reg->setObjectName(u"propertyWebhook_"_s + id);
         _guarded(reg, [this, p] { _start(_webhook(p, false)); });
         flow->addWidget(reg);
         if (registered) {
-            auto *test = new WebButton(
-                t(u"admin.app.channel_manager.thu_webhook"_s, u"Thử webhook"_s), {},
-                {.icon = 0xF0E7, .color = kPropertyGrey, .outlined = true});
+            auto *test =
+                new WebButton(t(u"admin.app.channel_manager.thu_webhook"_s, u"Thử webhook"_s), {},
+                              {.icon = 0xF0E7, .color = kPropertyGrey, .outlined = true});
             test->setObjectName(u"propertyWebhookTest_"_s + id);
             _guarded(test, [this, p] { _start(_webhook(p, true)); });
             flow->addWidget(test);
@@ -198,9 +198,8 @@ QCoro::Task<> ChannelManagerPage::_toggle(json::object p)
     auto alive = _life.watch();
     const QString name = fieldText(p, "name");
     const bool on = propertyOn(p);
-    const QString title =
-        on ? t(u"admin.app.channel_manager.tat_property"_s, u"Tắt property"_s)
-           : t(u"admin.app.channel_manager.bat_property"_s, u"Bật property"_s);
+    const QString title = on ? t(u"admin.app.channel_manager.tat_property"_s, u"Tắt property"_s)
+                             : t(u"admin.app.channel_manager.bat_property"_s, u"Bật property"_s);
     const QString question =
         on ? withName(u"admin.app.channel_manager.tat_property_tat_se_khong_duoc"_s,
                       u"Tắt \"{name}\"? Property tắt sẽ không được đồng bộ."_s, name)

@@ -15,9 +15,8 @@ class PmsRepository;
 class QWidget;
 
 // One provider's connection settings ("channelConfigDialog"); for Beds24 also its account.
-QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo,
-                                          QString provider, QString label,
-                                          std::optional<QString> webAddress);
+QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo, QString provider,
+                                          QString label, std::optional<QString> webAddress);
 
 // A new Channex property ("channelAddPropertyDialog").
 QCoro::Task<bool> showAddChannelPropertyDialog(QWidget *context, PmsRepository *repo);

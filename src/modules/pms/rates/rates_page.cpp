@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <exception>
@@ -118,9 +119,23 @@ QString savedNotice(qint64 saved, bool hasDirty)
 RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
                      std::optional<QString> url, Clock today, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _url(std::move(url)), _clock(std::move(today)), _showItem(u"availability"_s)
+      _url(std::move(url)), _clock(std::move(today)), _showItem(u"availability"_s),
+      _bulkOp(u"set"_s)
 {
     setObjectName(u"ratesPage"_s);
+    // Kept across redraws of the bulk bar, so what is typed survives every redraw.
+    _bulkValue = new QLineEdit(this);
+    _bulkValue->hide();
+    connect(_bulkValue, &QLineEdit::textChanged, this, [this] {
+        if (_clearButton)
+            _clearButton->setOnPressed(_edits.isEmpty() && _bulkValue->text().isEmpty()
+                                           ? std::function<void()>()
+                                           : std::function<void()>([this] {
+                                                 _edits.clear();
+                                                 _bulkValue->clear();
+                                                 _redraw();
+                                             }));
+    });
     const QDate now = _today();
     _month = QDate(now.year(), now.month(), 1);
     _from = isoDate(now);
@@ -271,6 +286,7 @@ QCoro::Task<> RatesPage::_load()
         if (alive.expired() || seq != _loadSeq)
             co_return;
         _data = std::move(data);
+        ++_dataStamp;
         _error.reset();
         if (single && !_data->rows.isEmpty()) {
             _roomTypeId = _data->rows.first().roomTypeId;
@@ -371,6 +387,12 @@ void RatesPage::_toggleRoomType(qint64 id)
 
 void RatesPage::_setCell(int row, int day, double value)
 {
+    _putCell(row, day, value);
+    _redraw();
+}
+
+void RatesPage::_putCell(int row, int day, double value)
+{
     if (!_data || row < 0 || day < 0 || row >= _data->rows.size() || day >= _data->headers.size())
         return;
     const RatesData::Row &r = _data->rows.at(row);
@@ -381,7 +403,6 @@ void RatesPage::_setCell(int row, int day, double value)
         _edits.remove(key);
     else
         _edits.put(key, {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
-    _redraw();
 }
 
 void RatesPage::_commitCell(int row, int day, const QString &text)
@@ -530,9 +551,19 @@ void RatesPage::_redraw()
             fresh->show(); // at once, not at the layout's queued show
         }
     };
-    replace(_tabs, _buildTabs(), 0);
-    replace(_controls, _buildControls(), 1);
-    replace(_bulkBar, _canEdit() ? _buildBulkBar() : nullptr, 2);
+    if (_plansShown != _dataStamp) {
+        _plansShown = _dataStamp;
+        replace(_plans, _plansPanel(), 0);
+    }
+    // The value field leaves the old bar before that goes; the new bar takes it back.
+    const bool typing = _bulkValue->hasFocus();
+    _bulkValue->hide();
+    _bulkValue->setParent(this);
+    replace(_tabs, _buildTabs(), 1);
+    replace(_controls, _buildControls(), 2);
+    replace(_bulkBar, _canEdit() ? _buildBulkBar() : nullptr, 3);
+    if (typing && _bulkValue->parentWidget() != this)
+        _bulkValue->setFocus();
 
     const bool hasGrid = !_data->rows.isEmpty() && !_data->headers.isEmpty();
     _grid->setVisible(hasGrid);
@@ -759,15 +790,27 @@ QWidget *RatesPage::_buildBulkBar()
                                  {{u"itemName"_s, toJson(rates::itemLabel(_showItem))}}),
                                u"font-weight:bold;border:none"_s));
 
+    for (QWidget *w : _bulkValueControls()) {
+        flow->addWidget(w);
+        w->show();
+    }
+    flow->addWidget(_weekdayChips());
+    for (QWidget *w : _bulkActions())
+        flow->addWidget(w);
+
     auto *clear = new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), {},
                                 {.icon = 0xF55A, .color = kRatesGrey, .outlined = true});
     clear->setObjectName(u"ratesClear"_s);
-    if (!_edits.isEmpty())
+    _clearButton = clear;
+    if (!_edits.isEmpty() || !_bulkValue->text().isEmpty())
         clear->setOnPressed([this] {
             _edits.clear();
+            _bulkValue->clear();
             _redraw();
         });
     flow->addWidget(clear);
+    if (_showItem == u"availability"_s)
+        flow->addWidget(_recalcButton());
 
     if (!_rangeMode || !_edits.isEmpty()) {
         const QString count =

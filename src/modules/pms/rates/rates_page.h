@@ -2,7 +2,8 @@
 
 // The hotel's rates and availability ("admin/pms/rates-alotments"): a month or a date range
 // of one show item (availability, rate, nights limits, stop-sell, CTA, CTD) per room type and
-// plan, with cell edits, saving and the push of stored changes to the channel manager.
+// plan, with cell edits, bulk edits over chosen weekdays, the recalculation of availability,
+// saving and the push of stored changes to the channel manager, and the hotel's rate plans.
 
 #include "core/async.h"
 #include "modules/pms/rates/rates_cells.h"
@@ -11,6 +12,8 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -19,6 +22,7 @@
 
 class PmsRepository;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class RatesGrid;
 class WebButton;
@@ -37,6 +41,9 @@ public:
     // True while a load of the grid is on its way.
     bool isLoading() const { return _loading; }
     const rates::PendingEdits &edits() const { return _edits; }
+    // The bulk bar's choices.
+    const QString &bulkOperator() const { return _bulkOp; }
+    const QSet<int> &bulkDays() const { return _bulkDays; }
 
 private:
     QDate _today() const;
@@ -53,6 +60,8 @@ private:
     void _toggleRoomType(qint64 id);
 
     void _setCell(int row, int day, double value);
+    // The edit rule of _setCell without the redraw, for changes of many cells at once.
+    void _putCell(int row, int day, double value);
     void _commitCell(int row, int day, const QString &text);
     QCoro::Task<> _save(bool thenPush = false);
     QCoro::Task<> _confirmPush();
@@ -66,6 +75,22 @@ private:
     QWidget *_roomTypeChecks();
     QList<QWidget *> _roomTypeAndPlan();
     QString _hint() const;
+
+    // Bulk edits and the recalculation of availability (rates_bulk_bar.cpp).
+    bool _hasDays() const;
+    bool _canApply() const;
+    QList<QWidget *> _bulkValueControls();
+    QWidget *_weekdayChips();
+    QList<QWidget *> _bulkActions();
+    WebButton *_recalcButton();
+    void _applyBulk();
+    QCoro::Task<> _applyAndSave();
+    QCoro::Task<> _recalc();
+
+    // The rate plans panel and its editor (rates_plans.cpp).
+    QWidget *_plansPanel();
+    QCoro::Task<> _editPlan(std::optional<RatesData::Plan> plan);
+    QCoro::Task<> _deletePlan(qint64 id, QString name);
 
     PageLifetime _life;
     ModuleContext _ctx;
@@ -89,11 +114,20 @@ private:
     bool _saving = false;
     bool _pushing = false;
     int _loadSeq = 0;
+    QLineEdit *_bulkValue;
+    bool _bulkOn = true;
+    QString _bulkOp;
+    QSet<int> _bulkDays{0, 1, 2, 3, 4, 5, 6};
+    QPointer<WebButton> _clearButton;
+    // The load whose plans the panel shows; the panel is built again only for a newer one.
+    int _plansShown = -1;
+    int _dataStamp = 0;
 
     QLabel *_errorLabel;
     QWidget *_spinner;
     QWidget *_card;
     QVBoxLayout *_cardColumn;
+    QWidget *_plans = nullptr;
     QWidget *_tabs = nullptr;
     QWidget *_controls = nullptr;
     QWidget *_bulkBar = nullptr;

@@ -1,0 +1,133 @@
+#include "modules/pms/pricing/pricing_forecast_page.h"
+
+#include "core/api_client.h"
+#include "core/i18n.h"
+#include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/notices.h"
+#include "core/page_header.h"
+#include "core/ui_kit.h"
+#include "modules/pms/pricing/pricing_labels.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kForecastRed = argb(0xFFDC3545);
+const QColor kForecastGreen = argb(0xFF28A745);
+const QColor kForecastGrey = argb(0xFF6C757D);
+
+QString forecastTitle(const QString &name)
+{
+    return t(u"admin.app.pricing_rules.du_bao_gia"_s, u"Dự báo giá — {name}"_s,
+             {{u"name"_s, toJson(name)}});
+}
+
+} // namespace
+
+PricingForecastPage::PricingForecastPage(PmsRepository &repo, qint64 roomTypeId,
+                                         QString roomTypeName, QWidget *parent)
+    : QWidget(parent), _repo(&repo), _roomTypeId(roomTypeId), _roomTypeName(std::move(roomTypeName))
+{
+    setObjectName(u"pricingForecastPage"_s);
+    auto *content = new QWidget;
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(16, 16, 16, 16);
+    _column->setSpacing(16);
+    _column->addWidget(new PageHeader(forecastTitle(_roomTypeName)));
+    _column->addStretch(1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pageScroll(content));
+    _render();
+    runDetached(_load(), {}, &_life);
+}
+
+PricingForecastPage::~PricingForecastPage()
+{
+    _life.end();
+}
+
+QCoro::Task<> PricingForecastPage::_load()
+{
+    auto alive = _life.watch();
+    PmsRepository *repo = _repo;
+    const qint64 id = _roomTypeId;
+    std::optional<QString> failure;
+    try {
+        PmsRepository::PriceForecast data = co_await repo->pricingForecast(id);
+        if (alive.expired())
+            co_return;
+        _data = std::move(data);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (alive.expired())
+        co_return;
+    if (failure)
+        _error = failure;
+    _render();
+}
+
+void PricingForecastPage::_render()
+{
+    QWidget *body = nullptr;
+    if (_error) {
+        QLabel *error = errorText(*_error);
+        error->setObjectName(u"forecastError"_s);
+        error->setAlignment(Qt::AlignCenter);
+        body = error;
+    } else if (!_data) {
+        body = loadingSpinnerRow(48);
+    } else {
+        QList<WebRow> rows;
+        for (const json::object &day : std::as_const(_data->days)) {
+            const QString date = fieldText(day, "date");
+            const QDate parsed = QDate::fromString(date, Qt::ISODate);
+            const double base = asDouble(member(day, "base_rate"));
+            const double final = asDouble(member(day, "final_rate"));
+            const double change = base > 0 ? (final - base) / base * 100 : 0;
+            const QString changeText = change == 0 ? u"0%"_s
+                                                   : (change > 0 ? u"+"_s : QString()) +
+                                                         QString::number(change, 'f', 1) + u'%';
+            const QColor colour = change > 0   ? kForecastRed
+                                  : change < 0 ? kForecastGreen
+                                               : kForecastGrey;
+            const QString rules = fieldText(day, "applied_rules");
+            rows.append({pricing::dmy(date),
+                         parsed.isValid() ? pricing::weekdayLabel(parsed.dayOfWeek()) : QString(),
+                         formatCurrency(json::value(base), _data->currency),
+                         WebCell::plain(formatCurrency(json::value(final), _data->currency), {},
+                                        QFont::Bold),
+                         WebCell::plain(changeText, colour),
+                         WebCell::plain(rules.isEmpty() ? u"-"_s : rules, kForecastGrey)});
+        }
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        auto *table = new WebTable(
+            {{t(u"admin.app.common.ngay"_s, u"Ngày"_s), 2},
+             {t(u"admin.app.pricing_rules.thu"_s, u"Thứ"_s), 1},
+             {t(u"admin.app.pricing_rules.gia_goc"_s, u"Giá gốc"_s), 2, right},
+             {t(u"admin.app.pricing_rules.gia_cuoi"_s, u"Giá cuối"_s), 2, right},
+             {t(u"admin.app.pricing_rules.thay_doi"_s, u"Thay đổi"_s), 2, right},
+             {t(u"admin.app.pricing_rules.quy_tac_ap_dung"_s, u"Quy tắc áp dụng"_s), 4}},
+            std::move(rows));
+        table->setObjectName(u"forecastTable"_s);
+        body = new WebCard(table, {.accent = AppColor::info, .padding = {}});
+    }
+    if (_body) {
+        _column->removeWidget(_body);
+        _body->hide();
+        _body->deleteLater();
+    }
+    _body = body;
+    _column->insertWidget(1, body);
+    body->show();
+}

@@ -1,0 +1,420 @@
+// The rate plans panel of the rates page and the plan editor: plans with their room types and
+// defaults, added, edited and deleted by staff who manage rates.
+
+#include "core/api_client.h"
+#include "core/confirm_dialog.h"
+#include "core/flow_layout.h"
+#include "core/form_kit.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/json_utils.h"
+#include "core/notices.h"
+#include "core/save_dialog.h"
+#include "core/web_badge.h"
+#include "core/web_button.h"
+#include "core/web_table.h"
+#include "modules/pms/pms_repository.h"
+#include "modules/pms/rates/rates_cells.h"
+#include "modules/pms/rates/rates_page.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kPlanGreen = argb(0xFF28A745);
+const QColor kPlanGrey = argb(0xFF6C757D);
+const QColor kPlanAmber = argb(0xFFFFC107);
+constexpr char32_t kPlanTagGlyph = 0xF02B;
+constexpr char32_t kPlanStarGlyph = 0xF005;
+
+QLabel *planText(const QString &text, const QString &style = {})
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (!style.isEmpty())
+        label->setStyleSheet(style);
+    return label;
+}
+
+QString roomTypeName(const RatesData &data, qint64 id)
+{
+    for (const RatesData::RoomType &type : data.roomTypes)
+        if (type.id == id)
+            return rates::roomTypeLabel(type);
+    return u'#' + QString::number(id);
+}
+
+QString baseRateText(double rate)
+{
+    return rate == 0 ? QString() : rates::editorText(rate, true);
+}
+
+// The editor of one plan: what it holds when "Lưu" is pressed becomes the request body.
+class PlanEditor : public SaveDialog {
+public:
+    PlanEditor(const RatesData &data, const std::optional<RatesData::Plan> &plan, QWidget *parent)
+        : SaveDialog(plan ? t(u"admin.app.rates.sua_goi_gia"_s, u"Sửa gói giá"_s)
+                          : t(u"admin.app.rates.them_goi_gia"_s, u"Thêm gói giá"_s),
+                     568, parent),
+          _roomTypes(data.roomTypes)
+    {
+        setObjectName(u"ratePlanEditor"_s);
+        _name = line(u"planName"_s, plan ? plan->name : QString());
+        _code = line(u"planCode"_s, plan ? plan->code : QString());
+        _base = line(u"planBaseRate"_s, plan ? baseRateText(plan->baseRate) : QString());
+        _base->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        _description = new QPlainTextEdit(plan ? plan->description : QString());
+        _description->setObjectName(u"planDescription"_s);
+        _description->setTabChangesFocus(true);
+        const int lineHeight = _description->fontMetrics().lineSpacing();
+        _description->setFixedHeight(lineHeight * 2 + 14);
+        _active = new QCheckBox(t(u"admin.app.common.dang_bat"_s, u"Đang bật"_s));
+        _active->setObjectName(u"planActive"_s);
+        _active->setChecked(plan ? plan->active : true);
+        if (plan) {
+            _types = plan->roomTypeIds;
+            _primary = plan->primaryRoomTypeIds;
+        }
+
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        column->addWidget(formField(t(u"admin.app.rates.ten_goi_gia"_s, u"Tên gói giá"_s), _name,
+                                    {.required = true}));
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(12);
+        pair->addWidget(formField(t(u"admin.app.common.ma"_s, u"Mã"_s), _code), 1);
+        pair->addWidget(formField(t(u"admin.app.rates.gia_co_ban"_s, u"Giá cơ bản"_s), _base), 1);
+        column->addLayout(pair);
+        column->addWidget(formField(t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), _description));
+        column->addWidget(
+            planText(t(u"admin.app.rates.loai_phong_ap_dung_goi_mac_dinh"_s,
+                       u"Loại phòng áp dụng *  (★ = gói mặc định của loại phòng đó)"_s),
+                     u"font-weight:bold"_s));
+        _typeList = new QWidget;
+        _typeColumn = new QVBoxLayout(_typeList);
+        _typeColumn->setContentsMargins(0, 0, 0, 0);
+        _typeColumn->setSpacing(4);
+        column->addWidget(_typeList);
+        column->addWidget(_active, 0, Qt::AlignLeft);
+
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFixedWidth(520);
+        QPalette white = scroll->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        scroll->setPalette(white);
+        content->setPalette(white);
+        content->setAutoFillBackground(true);
+        scroll->setWidget(content);
+        const int room = parent ? parent->window()->height() - 48 - 170 : 480;
+        scroll->setMaximumHeight(std::max(200, room));
+        _scroll = scroll;
+        _content = content;
+        body()->addWidget(scroll);
+        _redrawTypes();
+        _name->setFocus();
+    }
+
+    QString name() const { return _name->text().trimmed(); }
+    bool hasRoomTypes() const { return !_types.isEmpty(); }
+
+    json::object requestBody() const
+    {
+        json::object body;
+        body["name"] = toJson(_name->text().trimmed());
+        body["code"] = toJson(_code->text().trimmed());
+        body["base_rate"] = parseMoney(_base->text().trimmed()).value_or(0.0);
+        body["description"] = toJson(_description->toPlainText().trimmed());
+        body["is_active"] = _active->isChecked();
+        json::array types;
+        for (const qint64 id : _types)
+            types.push_back(id);
+        body["room_type_ids"] = std::move(types);
+        json::array primary;
+        for (const qint64 id : _primary)
+            primary.push_back(id);
+        body["primary_room_type_ids"] = std::move(primary);
+        return body;
+    }
+
+private:
+    QLineEdit *line(const QString &name, const QString &text)
+    {
+        auto *edit = new QLineEdit(text);
+        edit->setObjectName(name);
+        return edit;
+    }
+
+    void _redrawTypes()
+    {
+        while (QLayoutItem *item = _typeColumn->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        for (const RatesData::RoomType &type : std::as_const(_roomTypes)) {
+            const qint64 id = type.id;
+            const bool ticked = _types.contains(id);
+            const bool primary = _primary.contains(id);
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto *box = new QCheckBox(rates::roomTypeLabel(type));
+            box->setObjectName(u"planType_"_s + QString::number(id));
+            box->setChecked(ticked);
+            QObject::connect(box, &QCheckBox::clicked, box, [this, id](bool on) {
+                if (on) {
+                    if (!_types.contains(id))
+                        _types.append(id);
+                } else {
+                    _types.removeAll(id);
+                    _primary.removeAll(id);
+                }
+                QMetaObject::invokeMethod(
+                    this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
+            });
+            line->addWidget(box);
+            auto *star = new WebButton({}, {},
+                                       {.icon = kPlanStarGlyph,
+                                        .color = primary ? kPlanAmber : kPlanGrey,
+                                        .outlined = !primary});
+            star->setObjectName(u"planPrimary_"_s + QString::number(id));
+            star->setToolTip(t(u"admin.app.rates.dat_lam_goi_mac_dinh_cua_loai"_s,
+                               u"Đặt làm gói mặc định của loại phòng này"_s));
+            star->setAccessibleName(star->toolTip());
+            star->setCheckable(true);
+            star->setChecked(primary);
+            if (ticked)
+                star->setOnPressed([this, id] {
+                    if (!_primary.removeAll(id))
+                        _primary.append(id);
+                    QMetaObject::invokeMethod(
+                        this, [this] { _redrawTypes(); }, Qt::QueuedConnection);
+                });
+            line->addWidget(star);
+            line->addStretch(1);
+            _typeColumn->addWidget(row);
+        }
+        // As tall as the fields need, up to what the window leaves: measured once the new rows
+        // have been shown, which the layout does after this turn of the event loop.
+        QMetaObject::invokeMethod(
+            this, [this] { _fit(); }, Qt::QueuedConnection);
+    }
+
+    void _fit()
+    {
+        QLayout *layout = _content->layout();
+        const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(520)
+                                                       : layout->totalSizeHint().height();
+        _scroll->setMinimumHeight(std::min(wanted + 2, _scroll->maximumHeight()));
+    }
+
+    QList<RatesData::RoomType> _roomTypes;
+    QList<qint64> _types;
+    QList<qint64> _primary;
+    QLineEdit *_name;
+    QLineEdit *_code;
+    QLineEdit *_base;
+    QPlainTextEdit *_description;
+    QCheckBox *_active;
+    QWidget *_typeList;
+    QVBoxLayout *_typeColumn;
+    QScrollArea *_scroll;
+    QWidget *_content;
+};
+
+// The save of the editor: the required fields are checked first, and a refusal reaches the
+// editor, which stays open with everything typed.
+QCoro::Task<> savePlan(PmsRepository *repo, std::optional<qint64> id, bool complete,
+                       json::object body)
+{
+    if (!complete)
+        throw ApiException(t(u"admin.app.rates.ten_goi_gia_va_it_nhat_1_loai"_s,
+                             u"Tên gói giá và ít nhất 1 loại phòng là bắt buộc."_s));
+    co_await repo->saveRatePlan(id, std::move(body));
+}
+
+QString deleteQuestion(const QString &name)
+{
+    return t(u"admin.app.rates.xoa_goi_gia_2"_s, u"Xóa gói giá \"{name}\"?"_s,
+             {{u"name"_s, toJson(name)}});
+}
+
+} // namespace
+
+QWidget *RatesPage::_plansPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(u"ratesPlans"_s);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(u"QWidget#ratesPlans { background: qlineargradient(x1:0, y1:0, x2:1, "
+                         "y2:1, stop:0 #F1FAF3, stop:1 #E3F4E7); border:1px solid #28A745;"
+                         " border-radius:8px; }"_s);
+    auto *holder = new QWidget;
+    auto *holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(16, 16, 16, 0);
+    holderColumn->addWidget(panel);
+
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    auto *tag = planText(faGlyph(kPlanTagGlyph), u"color:#1E7E34;border:none"_s);
+    tag->setFont(faFont(14));
+    head->addWidget(tag);
+    head->addWidget(planText(t(u"admin.app.rates.goi_gia_2"_s, u"Gói giá"_s),
+                             u"font-weight:bold;color:#1E7E34;border:none"_s),
+                    1);
+    if (_canEdit()) {
+        auto *add = new WebButton(t(u"admin.app.rates.them_goi_gia"_s, u"Thêm gói giá"_s),
+                                  [this] { _start(_editPlan(std::nullopt)); },
+                                  {.icon = Glyph::plus, .color = kPlanGreen});
+        add->setObjectName(u"ratesAddPlan"_s);
+        head->addWidget(add);
+    }
+    column->addLayout(head);
+    column->addWidget(planText(
+        t(u"admin.app.rates.moi_goi_gia_co_the_ap_dung_cho"_s,
+          u"Mỗi gói giá có thể áp dụng cho nhiều loại phòng. Đặt 1 gói làm mặc định (primary) cho từng loại phòng."_s),
+        u"color:#6C757D;border:none"_s));
+
+    if (_data->plans.isEmpty()) {
+        auto *none =
+            planText(t(u"admin.app.rates.chua_co_goi_gia_nao"_s, u"Chưa có gói giá nào."_s),
+                     u"QLabel { background:#E7F5FF; color:#055160; border:1px solid "
+                     "#B6E0FE; border-radius:6px; padding:10px; }"_s);
+        none->setObjectName(u"ratesNoPlans"_s);
+        column->addWidget(none);
+        return holder;
+    }
+    QList<WebRow> rows;
+    for (const RatesData::Plan &plan : std::as_const(_data->plans)) {
+        auto *badges = new QWidget;
+        auto *flow = new FlowLayout(4, 4, badges);
+        flow->setContentsMargins(0, 2, 0, 2);
+        for (const qint64 id : plan.roomTypeIds) {
+            const bool primary = plan.primaryRoomTypeIds.contains(id);
+            const QString label = roomTypeName(*_data, id);
+            auto *badge = primary ? new WebBadge(u"★ "_s + label, kPlanAmber, AppColor::text)
+                                  : new WebBadge(label, kPlanGrey);
+            flow->addWidget(badge);
+        }
+        if (plan.roomTypeIds.isEmpty())
+            flow->addWidget(planText(u"—"_s));
+        auto *status = plan.active ? new WebBadge(t(u"admin.app.rates.bat"_s, u"BẬT"_s), kPlanGreen)
+                                   : new WebBadge(t(u"admin.app.rates.tat"_s, u"TẮT"_s), kPlanGrey);
+        auto *statusCell = new QWidget;
+        auto *statusLine = new QHBoxLayout(statusCell);
+        statusLine->setContentsMargins(0, 0, 0, 0);
+        statusLine->addWidget(status, 0, Qt::AlignCenter);
+        QFont mono(u"Consolas"_s);
+        mono.setStyleHint(QFont::Monospace);
+        auto *code = planText(plan.code.isEmpty() ? u"-"_s : plan.code);
+        code->setFont(mono);
+        WebRow row{WebCell::plain(plan.name, {}, QFont::Bold), WebCell::widget(code),
+                   WebCell::widget(badges),
+                   WebCell(formatMoney(double(rates::wholeNumber(plan.baseRate)))),
+                   WebCell::widget(statusCell)};
+        if (_canEdit()) {
+            auto *actions = new QWidget;
+            auto *line = new QHBoxLayout(actions);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(4);
+            line->addStretch(1);
+            const std::optional<RatesData::Plan> editing = plan;
+            auto *edit =
+                new WebButton({}, [this, editing] { _start(_editPlan(editing)); },
+                              {.icon = Glyph::pen, .color = AppColor::primary, .outlined = true});
+            edit->setObjectName(u"planEdit_"_s + QString::number(plan.id));
+            edit->setToolTip(t(u"admin.app.rates.sua_goi_gia"_s, u"Sửa gói giá"_s));
+            edit->setAccessibleName(edit->toolTip());
+            line->addWidget(edit);
+            if (plan.primaryRoomTypeIds.isEmpty()) {
+                const qint64 id = plan.id;
+                const QString name = plan.name;
+                auto *remove = new WebButton(
+                    {}, [this, id, name] { _start(_deletePlan(id, name)); },
+                    {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
+                remove->setObjectName(u"planDelete_"_s + QString::number(plan.id));
+                remove->setToolTip(t(u"admin.app.rates.xoa_goi_gia"_s, u"Xoá gói giá"_s));
+                remove->setAccessibleName(remove->toolTip());
+                line->addWidget(remove);
+            }
+            line->addStretch(1);
+            row << WebCell::widget(actions);
+        }
+        rows << row;
+    }
+    QList<WebCol> cols{{t(u"admin.app.common.ten"_s, u"Tên"_s), 3},
+                       {t(u"admin.app.common.ma"_s, u"Mã"_s), 1},
+                       {t(u"admin.app.common.loai_phong"_s, u"Loại phòng"_s), 5},
+                       {t(u"admin.app.rates.gia_co_ban"_s, u"Giá cơ bản"_s), 2},
+                       {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2, Qt::AlignCenter}};
+    if (_canEdit())
+        cols.append({t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 2, Qt::AlignCenter});
+    auto *table = new WebTable(cols, std::move(rows));
+    table->setObjectName(u"ratesPlanTable"_s);
+    table->setAutoFillBackground(true);
+    column->addWidget(table);
+    return holder;
+}
+
+QCoro::Task<> RatesPage::_editPlan(std::optional<RatesData::Plan> plan)
+{
+    if (!_data)
+        co_return;
+    auto alive = _life.watch();
+    QPointer<PlanEditor> editor = new PlanEditor(*_data, plan, window());
+    const std::optional<qint64> id = plan ? std::optional<qint64>(plan->id) : std::nullopt;
+    PmsRepository *repo = _repo;
+    PlanEditor *raw = editor;
+    editor->setSave(
+        [repo, id, raw] {
+            return savePlan(repo, id, !raw->name().isEmpty() && raw->hasRoomTypes(),
+                            raw->requestBody());
+        },
+        [raw](const QString &m) { showSnack(raw, m, {.error = true}); });
+    const bool saved = co_await openSaveDialog(editor);
+    if (!saved || alive.expired())
+        co_return;
+    showSnack(this, plan ? t(u"admin.app.rates.da_cap_nhat_goi_gia"_s, u"Đã cập nhật gói giá."_s)
+                         : t(u"admin.app.rates.da_tao_goi_gia_moi"_s, u"Đã tạo gói giá mới."_s));
+    co_await _load();
+}
+
+QCoro::Task<> RatesPage::_deletePlan(qint64 id, QString name)
+{
+    auto alive = _life.watch();
+    const QString title = t(u"admin.app.rates.xoa_goi_gia"_s, u"Xoá gói giá"_s);
+    const QString question = deleteQuestion(name);
+    if (!co_await confirmDialog(this, title, question) || alive.expired())
+        co_return;
+    PmsRepository *repo = _repo;
+    try {
+        co_await repo->deleteRatePlan(id);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    showSnack(this, t(u"admin.app.rates.da_xoa_goi_gia"_s, u"Đã xóa gói giá."_s));
+    co_await _load();
+}
