@@ -113,8 +113,8 @@ void SurveysFormTest::anonymousFlagReadsBack()
     QCOMPARE(f.find<QCheckBox>(u"surveyAnonymous"_s)->isChecked(), ticked);
     f.save();
     QTRY_VERIFY(out->value);
-    const json::value &sent =
-        member(*f.server.requestsTo("PATCH", kSurveys + u"/7"_s).last().json, "is_anonymous");
+    const RecordedRequest patch = f.server.requestsTo("PATCH", kSurveys + u"/7"_s).last();
+    const json::value &sent = member(*patch.json, "is_anonymous");
     QVERIFY(sent.is_bool());
     QCOMPARE(sent.as_bool(), ticked);
 }
