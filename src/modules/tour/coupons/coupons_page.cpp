@@ -2,14 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/coupons/coupon_form_dialog.h"
@@ -62,12 +60,7 @@ CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         add->setObjectName(u"addCouponButton"_s);
         _column->addWidget(add, 0, Qt::AlignLeft);
     }
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s));
     _column->addStretch(1);
 
     _render();
@@ -129,16 +122,11 @@ QCoro::Task<> CouponsPage::_loadTask()
 
 void CouponsPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
+                                             [this](qint64 page) {
+                                                 _page = page;
+                                                 _load();
+                                             }));
     _gate.show();
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -12,7 +11,6 @@
 #include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/departures/departure_form_dialog.h"
@@ -56,12 +54,7 @@ DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &r
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(departuresText(u"title"_s, u"Lịch khởi hành"_s)));
     _column->addWidget(_filters());
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s));
     _column->addStretch(1);
 
     _render();
@@ -181,16 +174,11 @@ QWidget *DeparturesPage::_filters()
 
 void DeparturesPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
+                                             [this](qint64 page) {
+                                                 _page = page;
+                                                 _load();
+                                             }));
     _gate.show();
 }
 

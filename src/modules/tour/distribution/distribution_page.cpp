@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -97,12 +96,7 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
         actions << add;
     }
     _column->addWidget(new PageHeader(distText(u"title"_s, u"Phân phối"_s), actions));
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card =
-        new WebCard(listContent, {.title = distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s));
     _column->addStretch(1);
 
     _render();
@@ -162,17 +156,12 @@ QCoro::Task<> DistributionPage::_loadTask()
 
 void DistributionPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard, &_keyCard});
+    dropTourWidgets({&_keyCard});
     if (_newKey) {
         _keyCard = _newKeyCard();
-        _column->insertWidget(_column->indexOf(_card), _keyCard);
+        _column->insertWidget(_column->indexOf(_listCard.card()), _keyCard);
     }
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, _table());
     _gate.show();
 }
 

@@ -2,14 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/operations/operation_detail_page.h"
@@ -67,12 +65,7 @@ OperationsPage::OperationsPage(ModuleContext ctx, QString key, TourRepository &r
     }
     _column->addWidget(shortcuts);
 
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s));
     _column->addStretch(1);
 
     _render();
@@ -113,16 +106,11 @@ QCoro::Task<> OperationsPage::_loadTask()
 
 void OperationsPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
+                                             [this](qint64 page) {
+                                                 _page = page;
+                                                 _load();
+                                             }));
 }
 
 QWidget *OperationsPage::_table()

@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -212,12 +211,7 @@ LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &rep
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card =
-        new WebCard(listContent, {.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s));
     _column->addStretch(1);
 
     _render();
@@ -364,23 +358,19 @@ void LocationsPage::_render()
         if (hadFocus)
             _bar->findChild<QLineEdit *>()->setFocus();
     }
-    dropTourWidgets({&_list, &_errorCard, &_seedCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
+    dropTourWidgets({&_seedCard});
+    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
+                                             [this](qint64 page) {
+                                                 _page = page;
+                                                 _load();
+                                             }));
     if (_seeded) {
         QLabel *text = wrappedLabel(*_seeded, AppColor::success);
         text->setObjectName(u"seedResultText"_s);
         _seedCard = new WebCard(text, {.accent = AppColor::success});
         _seedCard->setObjectName(u"seedResultCard"_s);
-        _column->insertWidget(_column->indexOf(_card), _seedCard);
+        _column->insertWidget(_column->indexOf(_listCard.card()), _seedCard);
     }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
     _gate.show();
 }
 

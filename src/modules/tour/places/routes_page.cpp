@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -12,7 +11,6 @@
 #include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
@@ -181,12 +179,7 @@ RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card =
-        new WebCard(listContent, {.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s));
     _column->addStretch(1);
 
     _render();
@@ -289,16 +282,11 @@ void RoutesPage::_render()
         _bar->setProperty("tours", tours);
         _barLayout->addWidget(_bar);
     }
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
+                                             [this](qint64 page) {
+                                                 _page = page;
+                                                 _load();
+                                             }));
     _gate.show();
 }
 

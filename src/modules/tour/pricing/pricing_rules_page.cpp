@@ -3,14 +3,12 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/number_text.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pricing/pricing_rule_form.h"
@@ -45,11 +43,7 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
     }
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(pricingText(u"title"_s, u"Giá động"_s), actions));
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent, {.title = pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s));
     _column->addStretch(1);
 
     _render();
@@ -127,13 +121,7 @@ QCoro::Task<> TourPricingRulesPage::_loadTask()
 
 void TourPricingRulesPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, _table());
     _gate.show();
 }
 

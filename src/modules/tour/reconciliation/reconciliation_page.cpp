@@ -2,13 +2,11 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
@@ -46,11 +44,7 @@ ReconciliationPage::ReconciliationPage(ModuleContext ctx, QString key, TourRepos
         actions << import;
     }
     _column->addWidget(new PageHeader(reconText(u"title"_s, u"Đối soát OTA"_s), actions));
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent, {.title = reconText(u"lich_su"_s, u"Lịch sử đối soát"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, reconText(u"lich_su"_s, u"Lịch sử đối soát"_s));
     _column->addStretch(1);
 
     _render();
@@ -94,13 +88,7 @@ QCoro::Task<> ReconciliationPage::_loadTask()
 
 void ReconciliationPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, _table());
 }
 
 QWidget *ReconciliationPage::_table()

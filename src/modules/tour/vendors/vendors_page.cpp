@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -11,7 +10,6 @@
 #include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
@@ -64,12 +62,7 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     }
     _column->addWidget(tools);
 
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s));
     _column->addStretch(1);
 
     _render();
@@ -122,16 +115,11 @@ void VendorsPage::_fail(const QString &message)
 
 void VendorsPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
+                                             [this](qint64 page) {
+                                                 _page = page;
+                                                 _load();
+                                             }));
     _gate.show();
 }
 
