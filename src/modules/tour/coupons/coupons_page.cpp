@@ -12,6 +12,7 @@
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/coupons/coupon_form_dialog.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -98,13 +99,8 @@ void CouponsPage::_load()
 
 QCoro::Task<> CouponsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->coupons(_page);
-        // An answer overtaken by a later load (another pager step) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->coupons(_page);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::value &nested = couponsNested(answer);
         const json::value &items = member(nested, "items");
         _rows = asList(items.is_null() ? member(answer, "items") : items);
@@ -112,12 +108,10 @@ QCoro::Task<> CouponsPage::_loadTask()
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void CouponsPage::_render()

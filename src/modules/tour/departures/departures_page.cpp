@@ -16,6 +16,7 @@
 #include "modules/tour/departures/departure_form_dialog.h"
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QLineEdit>
@@ -95,34 +96,35 @@ void DeparturesPage::_reload()
 
 QCoro::Task<> DeparturesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        if (_tours.isEmpty()) {
-            const json::object form = co_await _repo->departureForm();
-            if (alive.expired())
-                co_return;
-            _tours = asList(planLookUp(form, "tours"));
-        }
-        const QString search = _search;
-        const QString state = _state;
-        const QString from = _from;
-        const QString to = _to;
-        const json::object answer = co_await _repo->departures(_page, search, state, from, to);
-        // An answer overtaken by a later load (another filter or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _fetch();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         PlanPage page = PlanPage::fromAnswer(answer);
         _rows = std::move(page.rows);
         _total = page.total;
         _perPage = page.perPage;
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
+}
+
+QCoro::Task<json::object> DeparturesPage::_fetch()
+{
+    auto alive = _life.watch();
+    if (_tours.isEmpty()) {
+        const json::object form = co_await _repo->departureForm();
+        // A page gone meanwhile drops the answer anyway.
+        if (alive.expired())
+            co_return json::object();
+        _tours = asList(planLookUp(form, "tours"));
     }
-    _render();
+    const QString search = _search;
+    const QString state = _state;
+    const QString from = _from;
+    const QString to = _to;
+    json::object answer = co_await _repo->departures(_page, search, state, from, to);
+    co_return answer;
 }
 
 QWidget *DeparturesPage::_filters()

@@ -35,6 +35,8 @@ private:
     void _load();
     void _reload(); // back to page 1
     QCoro::Task<> _loadTask();
+    // The tours (once), then the list page the filters ask for.
+    QCoro::Task<boost::json::object> _fetch();
     void _render();
     QWidget *_filters();
     QWidget *_table();

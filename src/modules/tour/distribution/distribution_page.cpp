@@ -17,6 +17,7 @@
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/distribution/hub_page.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
@@ -134,24 +135,17 @@ void DistributionPage::_load()
 
 QCoro::Task<> DistributionPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->distribution();
-        // A load overtaken by a later one (after a create or revoke) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->distribution();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = tourAnswerData(answer);
         _rows = asList(member(data, "items"));
         const json::value &scopes = member(data, "scopes");
         _scopes = scopes.is_array() ? distTexts(scopes.as_array()) : QStringList();
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void DistributionPage::_render()

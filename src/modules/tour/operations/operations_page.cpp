@@ -14,6 +14,7 @@
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/resources/resources_page.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -84,24 +85,17 @@ void OperationsPage::_load()
 
 QCoro::Task<> OperationsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->operations(_page);
-        // An answer overtaken by a later load (another page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->operations(_page);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         _rows = asList(planLookUp(answer, "items"));
         const json::value &pager = member(member(answer, "data"), "pager");
         _total = asInt(member(pager, "total")).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void OperationsPage::_render()

@@ -17,6 +17,7 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -251,16 +252,11 @@ void LocationsPage::_load()
 
 QCoro::Task<> LocationsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
     const QString search = _search;
     const std::optional<QString> continent = _continent;
     const std::optional<QString> country = _country;
-    try {
-        const json::object answer = co_await _repo->locations(_page, search, continent, country);
-        // An answer overtaken by a later load (another filter, search or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->locations(_page, search, continent, country);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         _rows = asList(locationsLookUp(answer, "items"));
         _parents = asList(locationsLookUp(answer, "parent_options"));
         _countryCounts = asList(locationsLookUp(answer, "country_counts"));
@@ -268,12 +264,10 @@ QCoro::Task<> LocationsPage::_loadTask()
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 QWidget *LocationsPage::_filters()

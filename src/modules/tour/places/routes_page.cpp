@@ -15,6 +15,7 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -198,32 +199,33 @@ void RoutesPage::_load()
 
 QCoro::Task<> RoutesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        if (_tours.isEmpty()) {
-            const json::object form = co_await _repo->routeForm();
-            if (alive.expired())
-                co_return;
-            _tours = asList(routesLookUp(form, "tours"));
-        }
-        const QString search = _search;
-        const std::optional<qint64> tour = _tourFilter;
-        const json::object answer = co_await _repo->routes(_page, search, tour);
-        // An answer overtaken by a later load (another filter, search or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _fetch();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         _rows = asList(routesLookUp(answer, "items"));
         const json::value &pager = member(member(answer, "data"), "pager");
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
+}
+
+QCoro::Task<json::object> RoutesPage::_fetch()
+{
+    auto alive = _life.watch();
+    if (_tours.isEmpty()) {
+        const json::object form = co_await _repo->routeForm();
+        // A page gone meanwhile drops the answer anyway.
+        if (alive.expired())
+            co_return json::object();
+        _tours = asList(routesLookUp(form, "tours"));
     }
-    _render();
+    const QString search = _search;
+    const std::optional<qint64> tour = _tourFilter;
+    json::object answer = co_await _repo->routes(_page, search, tour);
+    co_return answer;
 }
 
 QWidget *RoutesPage::_filters()

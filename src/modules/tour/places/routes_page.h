@@ -29,6 +29,8 @@ private:
 
     void _load();
     QCoro::Task<> _loadTask();
+    // The tours (once), then the list page the filters ask for.
+    QCoro::Task<boost::json::object> _fetch();
     void _render();
     QWidget *_table();
     QWidget *_filters();

@@ -12,6 +12,7 @@
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pricing/pricing_rule_form.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -100,23 +101,16 @@ void TourPricingRulesPage::_load()
 
 QCoro::Task<> TourPricingRulesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->pricingRules();
-        // An answer overtaken by a later load is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->pricingRules();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = tourAnswerData(answer);
         _rules = asList(member(data, "rules"));
         _tours = asList(member(data, "tours"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void TourPricingRulesPage::_render()

@@ -12,6 +12,7 @@
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/reconciliation/statement_dialog.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QPushButton>
@@ -68,22 +69,16 @@ void ReconciliationPage::_load()
 
 QCoro::Task<> ReconciliationPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->reconciliation();
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->reconciliation();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = planData(answer);
         _statements = asList(member(data, "statements"));
         _connections = asList(member(data, "connections"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void ReconciliationPage::_render()

@@ -14,6 +14,7 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHash>
@@ -251,23 +252,17 @@ void ResourceList::_load()
 
 QCoro::Task<> ResourceList::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const QString kind = _kind;
-        const json::object answer = co_await _repo->operationResources(kind);
-        if (alive.expired() || seq != _seq)
-            co_return;
+    const QString kind = _kind;
+    QCoro::Task<json::object> fetch = _repo->operationResources(kind);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = planData(answer);
         _items = asList(member(data, "items"));
         _vendors = asList(member(data, "vendors"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void ResourceList::_render()

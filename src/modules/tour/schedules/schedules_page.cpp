@@ -15,6 +15,7 @@
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/schedules/schedule_form_dialog.h"
 #include "modules/tour/schedules/schedule_months_dialog.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -86,20 +87,14 @@ void SchedulesPage::_load()
 
 QCoro::Task<> SchedulesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        Rows rows = co_await _repo->schedules();
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<Rows> fetch = _repo->schedules();
+    const std::function<void(Rows)> apply = [this](Rows rows) {
         _rows = std::move(rows);
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void SchedulesPage::_fail(const QString &message)

@@ -14,6 +14,7 @@
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/vendors/vendor_form_dialog.h"
 
@@ -86,25 +87,18 @@ void VendorsPage::_load()
 
 QCoro::Task<> VendorsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const QString search = _search;
-        const json::object answer = co_await _repo->vendors(_page, search);
-        // An answer overtaken by a later load (another search or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    const QString search = _search;
+    QCoro::Task<json::object> fetch = _repo->vendors(_page, search);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         PlanPage page = PlanPage::fromAnswer(answer);
         _rows = std::move(page.rows);
         _total = page.total;
         _perPage = page.perPage;
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void VendorsPage::_fail(const QString &message)

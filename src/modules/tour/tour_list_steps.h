@@ -1,0 +1,50 @@
+#pragma once
+
+// The steps of the tour list pages.
+//
+// A list page's load, of which only the latest counts. The page numbers its loads in `seq`; an
+// answer overtaken by a later load (another filter, search or page), or one coming after the
+// page is gone, is dropped. Otherwise the answer goes to `apply`, or the refusal's message to
+// `error`, and the result is true: the page draws itself again.
+//
+//   QCoro::Task<> VendorsPage::_loadTask()
+//   {
+//       const QString search = _search;
+//       QCoro::Task<json::object> fetch = _repo->vendors(_page, search);
+//       const std::function<void(json::object)> apply = [this](json::object answer) { ... };
+//       const std::weak_ptr<void> alive = _life.watch();
+//       if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+//           _render();
+//   }
+
+#include "core/api_client.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+template <typename Answer>
+QCoro::Task<bool> tourLoadLatest(std::weak_ptr<void> alive, quint64 *seq,
+                                 QCoro::Task<Answer> fetch, std::function<void(Answer)> apply,
+                                 std::optional<QString> *error)
+{
+    const quint64 mine = ++*seq;
+    std::optional<Answer> answer;
+    std::optional<QString> refused;
+    try {
+        Answer got = co_await std::move(fetch);
+        answer = std::move(got);
+    } catch (const ApiException &e) {
+        refused = e.message();
+    }
+    if (alive.expired() || mine != *seq)
+        co_return false;
+    if (answer)
+        apply(std::move(*answer));
+    else
+        *error = refused;
+    co_return true;
+}
