@@ -26,10 +26,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-template <typename Answer>
-QCoro::Task<bool> tourLoadLatest(std::weak_ptr<void> alive, quint64 *seq,
-                                 QCoro::Task<Answer> fetch, std::function<void(Answer)> apply,
-                                 std::optional<QString> *error)
+template<typename Answer>
+QCoro::Task<bool> tourLoadLatest(std::weak_ptr<void> alive, quint64 *seq, QCoro::Task<Answer> fetch,
+                                 std::function<void(Answer)> apply, std::optional<QString> *error)
 {
     const quint64 mine = ++*seq;
     std::optional<Answer> answer;

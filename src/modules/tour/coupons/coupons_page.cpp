@@ -116,11 +116,11 @@ QCoro::Task<> CouponsPage::_loadTask()
 
 void CouponsPage::_render()
 {
-    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
-                                             [this](qint64 page) {
-                                                 _page = page;
-                                                 _load();
-                                             }));
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 

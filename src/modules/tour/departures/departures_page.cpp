@@ -176,11 +176,11 @@ QWidget *DeparturesPage::_filters()
 
 void DeparturesPage::_render()
 {
-    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
-                                             [this](qint64 page) {
-                                                 _page = page;
-                                                 _load();
-                                             }));
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 

@@ -100,11 +100,11 @@ QCoro::Task<> OperationsPage::_loadTask()
 
 void OperationsPage::_render()
 {
-    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
-                                             [this](qint64 page) {
-                                                 _page = page;
-                                                 _load();
-                                             }));
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
 }
 
 QWidget *OperationsPage::_table()

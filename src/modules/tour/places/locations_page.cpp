@@ -353,11 +353,11 @@ void LocationsPage::_render()
             _bar->findChild<QLineEdit *>()->setFocus();
     }
     dropTourWidgets({&_seedCard});
-    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
-                                             [this](qint64 page) {
-                                                 _page = page;
-                                                 _load();
-                                             }));
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     if (_seeded) {
         QLabel *text = wrappedLabel(*_seeded, AppColor::success);
         text->setObjectName(u"seedResultText"_s);

@@ -284,11 +284,11 @@ void RoutesPage::_render()
         _bar->setProperty("tours", tours);
         _barLayout->addWidget(_bar);
     }
-    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
-                                             [this](qint64 page) {
-                                                 _page = page;
-                                                 _load();
-                                             }));
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 

@@ -109,11 +109,11 @@ void VendorsPage::_fail(const QString &message)
 
 void VendorsPage::_render()
 {
-    _listCard.show(_error, tourTableWithPager(_table(), _page, _total, _perPage,
-                                             [this](qint64 page) {
-                                                 _page = page;
-                                                 _load();
-                                             }));
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 
