@@ -19,12 +19,16 @@
 
 #include "core/api_client.h"
 
+#include <boost/json/object.hpp>
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QWidget;
 
 template<typename Answer>
 QCoro::Task<bool> tourLoadLatest(std::weak_ptr<void> alive, quint64 *seq, QCoro::Task<Answer> fetch,
@@ -47,3 +51,13 @@ QCoro::Task<bool> tourLoadLatest(std::weak_ptr<void> alive, quint64 *seq, QCoro:
         *error = refused;
     co_return true;
 }
+
+// The delete step of a list row: asks `question` over `parent` ("Xác nhận xóa", "Xóa" / "Hủy"),
+// then deletes the record `id` through `remove`; a refusal's message goes to `refused` while the
+// page stands. True when the record is gone and the page still stands, so the caller loads
+// again. Without an id nothing is sent.
+QCoro::Task<bool>
+tourDeleteAfterQuestion(QWidget *parent, std::weak_ptr<void> alive, QString question,
+                        std::optional<qint64> id,
+                        std::function<QCoro::Task<boost::json::object>(qint64)> remove,
+                        std::function<void(const QString &)> refused);

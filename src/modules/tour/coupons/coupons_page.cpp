@@ -6,7 +6,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
@@ -200,21 +199,17 @@ QCoro::Task<json::object> CouponsPage::_saveCoupon(json::object body, std::optio
 
 QCoro::Task<> CouponsPage::_delete(json::object coupon)
 {
-    auto alive = _life.watch();
     const QString question = couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
                                          {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
-    const QString title = couponsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = couponsCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = couponsCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(coupon);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteCoupon(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteCoupon(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }

@@ -8,7 +8,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -283,24 +282,20 @@ QCoro::Task<json::object> DeparturesPage::_save(json::object body, std::optional
 
 QCoro::Task<> DeparturesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question =
         departuresText(u"xoa_noi_dung"_s, u"Xóa khởi hành ngày {date} của tour {tour}?"_s,
                        {{u"date"_s, toJson(asStr(member(row, "departure_date")))},
                         {u"tour"_s, toJson(asStr(member(row, "tour_name")))}});
-    const QString title = departuresCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = departuresCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = departuresCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteDeparture(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteDeparture(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }
 

@@ -448,22 +448,18 @@ QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<
 
 QCoro::Task<> LocationsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
                                            {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const QString title = locationsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = locationsCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = locationsCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteLocation(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteLocation(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         _load();
 }
 

@@ -8,7 +8,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -373,22 +372,18 @@ QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qin
 
 QCoro::Task<> RoutesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
                                         {{u"from"_s, toJson(asStr(member(row, "from_name")))},
                                          {u"to"_s, toJson(asStr(member(row, "to_name")))}});
-    const QString title = routesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = routesCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = routesCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteRoute(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteRoute(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         _load();
 }

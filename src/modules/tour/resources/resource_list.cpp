@@ -7,7 +7,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -338,21 +337,15 @@ QCoro::Task<> ResourceList::_openForm(std::optional<json::object> existing)
 
 QCoro::Task<> ResourceList::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const QString title = resourcesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString question = resourcesText(u"xoa_noi_dung"_s, u"Xóa mục này?"_s);
-    const QString yes = resourcesCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = resourcesCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    const QString kind = _kind;
-    QCoro::Task<json::object> write = _repo->deleteOperationResource(kind, *id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove =
+        [this, kind = _kind](qint64 id) { return _repo->deleteOperationResource(kind, id); };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }

@@ -7,7 +7,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -202,18 +201,14 @@ QCoro::Task<json::object> VendorsPage::_save(json::object body, std::optional<qi
 
 QCoro::Task<> VendorsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const QString title = vendorsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = vendorsCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = vendorsCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteVendor(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteVendor(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }

@@ -1,0 +1,24 @@
+#include "modules/tour/tour_list_steps.h"
+
+#include "core/i18n.h"
+#include "core/question_dialog.h"
+#include "modules/tour/agents/tour_sales_parts.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool>
+tourDeleteAfterQuestion(QWidget *parent, std::weak_ptr<void> alive, QString question,
+                        std::optional<qint64> id,
+                        std::function<QCoro::Task<boost::json::object>(qint64)> remove,
+                        std::function<void(const QString &)> refused)
+{
+    const QString title = t(u"admin.app.common.xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
+    const QString yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
+    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
+    const bool confirmed = co_await askYesNo(parent, title, question, yes, no);
+    if (!confirmed || !id || alive.expired())
+        co_return false;
+    QCoro::Task<boost::json::object> write = remove(*id);
+    const bool done = co_await tourWrite(alive, std::move(write), refused);
+    co_return done;
+}
