@@ -22,3 +22,25 @@ tourDeleteAfterQuestion(QWidget *parent, std::weak_ptr<void> alive, QString ques
     const bool done = co_await tourWrite(alive, std::move(write), refused);
     co_return done;
 }
+
+QCoro::Task<boost::json::object> tourSaveThenReload(std::weak_ptr<void> alive,
+                                                    QCoro::Task<boost::json::object> write,
+                                                    std::function<void(const QString &)> refused,
+                                                    std::function<QCoro::Task<>()> reload)
+{
+    boost::json::object answer;
+    std::optional<QString> refusal;
+    try {
+        answer = co_await std::move(write);
+    } catch (const ApiException &e) {
+        refusal = e.message();
+    }
+    if (refusal) {
+        if (refused && !alive.expired())
+            refused(*refusal);
+        throw ApiException(*refusal);
+    }
+    if (reload && !alive.expired())
+        co_await reload();
+    co_return answer;
+}

@@ -61,3 +61,12 @@ tourDeleteAfterQuestion(QWidget *parent, std::weak_ptr<void> alive, QString ques
                         std::optional<qint64> id,
                         std::function<QCoro::Task<boost::json::object>(qint64)> remove,
                         std::function<void(const QString &)> refused);
+
+// A list page's save from its form dialog: awaits `write`, then, while the page stands, loads it
+// again through `reload` and answers the saved record. A refusal is thrown on, so the dialog
+// stays open with it; `refused` gets it too while the page stands, and the page's error card
+// keeps it once the dialog is closed.
+QCoro::Task<boost::json::object> tourSaveThenReload(std::weak_ptr<void> alive,
+                                                    QCoro::Task<boost::json::object> write,
+                                                    std::function<void(const QString &)> refused,
+                                                    std::function<QCoro::Task<>()> reload);

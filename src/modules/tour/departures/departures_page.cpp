@@ -259,24 +259,14 @@ QCoro::Task<> DeparturesPage::_openForm(std::optional<qint64> id)
 
 QCoro::Task<json::object> DeparturesPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer;
-    std::optional<QString> refused;
-    try {
-        answer = co_await _repo->saveDeparture(std::move(body), id);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (refused) {
-        // The dialog shows the refusal too; the card stays for when it is closed.
-        if (!alive.expired()) {
-            _error = refused;
-            _render();
-        }
-        throw ApiException(*refused);
-    }
-    if (!alive.expired())
-        co_await _loadTask();
+    QCoro::Task<json::object> write = _repo->saveDeparture(std::move(body), id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::function<QCoro::Task<>()> reload = [this] { return _loadTask(); };
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer = co_await tourSaveThenReload(alive, std::move(write), refused, reload);
     co_return answer;
 }
 

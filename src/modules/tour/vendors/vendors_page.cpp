@@ -180,22 +180,11 @@ QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
 
 QCoro::Task<json::object> VendorsPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer;
-    std::optional<QString> refused;
-    try {
-        answer = co_await _repo->saveVendor(std::move(body), id);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (refused) {
-        // The dialog shows the refusal as well; the card keeps it once the dialog is closed.
-        if (!alive.expired())
-            _fail(*refused);
-        throw ApiException(*refused);
-    }
-    if (!alive.expired())
-        co_await _loadTask();
+    QCoro::Task<json::object> write = _repo->saveVendor(std::move(body), id);
+    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
+    const std::function<QCoro::Task<>()> reload = [this] { return _loadTask(); };
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer = co_await tourSaveThenReload(alive, std::move(write), refused, reload);
     co_return answer;
 }
 
