@@ -44,3 +44,28 @@ QCoro::Task<boost::json::object> tourSaveThenReload(std::weak_ptr<void> alive,
         co_await reload();
     co_return answer;
 }
+
+QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
+                                std::optional<QString> *error, std::function<void()> render,
+                                std::function<QCoro::Task<boost::json::object>()> write)
+{
+    *busy = true;
+    render();
+    std::optional<QString> refusal;
+    try {
+        QCoro::Task<boost::json::object> task = write();
+        const boost::json::object done = co_await std::move(task);
+        Q_UNUSED(done);
+    } catch (const ApiException &e) {
+        refusal = e.message();
+    }
+    if (alive.expired())
+        co_return false;
+    *busy = false;
+    if (refusal) {
+        *error = refusal;
+        render();
+        co_return false;
+    }
+    co_return true;
+}

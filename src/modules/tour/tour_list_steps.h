@@ -1,6 +1,6 @@
 #pragma once
 
-// The steps of the tour list pages.
+// The steps of the tour list pages and tabs.
 //
 // A list page's load, of which only the latest counts. The page numbers its loads in `seq`; an
 // answer overtaken by a later load (another filter, search or page), or one coming after the
@@ -70,3 +70,10 @@ QCoro::Task<boost::json::object> tourSaveThenReload(std::weak_ptr<void> alive,
                                                     QCoro::Task<boost::json::object> write,
                                                     std::function<void(const QString &)> refused,
                                                     std::function<QCoro::Task<>()> reload);
+
+// A tab's write while it shows itself busy: `busy` is set and the tab drawn while `write` runs;
+// a refusal's message goes to `error` and the tab is drawn again. True when the write went
+// through and the tab still stands.
+QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
+                                std::optional<QString> *error, std::function<void()> render,
+                                std::function<QCoro::Task<boost::json::object>()> write);
