@@ -69,3 +69,29 @@ QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
     }
     co_return true;
 }
+
+QCoro::Task<bool> tourRecordForForm(std::weak_ptr<void> alive, std::optional<qint64> id,
+                                    std::function<QCoro::Task<boost::json::object>(qint64)> fetch,
+                                    std::function<void(const QString &)> refused,
+                                    std::optional<boost::json::object> *record)
+{
+    if (!id)
+        co_return true;
+    std::optional<QString> refusal;
+    try {
+        QCoro::Task<boost::json::object> read = fetch(*id);
+        boost::json::object fetched = co_await std::move(read);
+        if (!alive.expired())
+            *record = std::move(fetched);
+    } catch (const ApiException &e) {
+        refusal = e.message();
+    }
+    if (alive.expired())
+        co_return false;
+    if (refusal) {
+        if (refused)
+            refused(*refusal);
+        co_return false;
+    }
+    co_return true;
+}

@@ -77,3 +77,12 @@ QCoro::Task<boost::json::object> tourSaveThenReload(std::weak_ptr<void> alive,
 QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
                                 std::optional<QString> *error, std::function<void()> render,
                                 std::function<QCoro::Task<boost::json::object>()> write);
+
+// The record a list page's form dialog opens on: none for a new one (no `id`); for an edit, the
+// record `fetch` reads into `record`. A refusal's message goes to `refused` while the page
+// stands. True when the form is to open: the record is there (or not needed) and the page
+// still stands.
+QCoro::Task<bool> tourRecordForForm(std::weak_ptr<void> alive, std::optional<qint64> id,
+                                    std::function<QCoro::Task<boost::json::object>(qint64)> fetch,
+                                    std::function<void(const QString &)> refused,
+                                    std::optional<boost::json::object> *record);

@@ -168,22 +168,17 @@ QWidget *CouponsPage::_table()
 
 QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> coupon;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->coupon(*id);
-            coupon = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
-            _render();
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->coupon(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &coupon))
+        co_return;
     CouponSave save = [this, id](json::object body) { return _saveCoupon(std::move(body), id); };
     co_await showCouponForm(this, std::move(coupon), std::move(save));
 }

@@ -406,22 +406,17 @@ QWidget *LocationsPage::_table()
 
 QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> record;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->location(*id);
-            record = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
-            _render();
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->location(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
+        co_return;
     QList<json::object> parents;
     for (const json::object &p : std::as_const(_parents)) {
         const std::optional<qint64> parentId = asInt(member(p, "id"));

@@ -159,21 +159,14 @@ QWidget *VendorsPage::_table()
 
 QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> record;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->vendor(*id);
-            record = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _fail(e.message());
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->vendor(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
+        co_return;
     VendorSave save = [this, id](json::object body) { return _save(std::move(body), id); };
     co_await showVendorForm(this, std::move(record), std::move(save));
 }
