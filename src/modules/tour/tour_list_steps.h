@@ -5,7 +5,8 @@
 // A list page's load, of which only the latest counts. The page numbers its loads in `seq`; an
 // answer overtaken by a later load (another filter, search or page), or one coming after the
 // page is gone, is dropped. Otherwise the answer goes to `apply`, or the refusal's message to
-// `error`, and the result is true: the page draws itself again.
+// `error` (an ApiException `apply` throws on an answer it cannot read counts as a refusal), and
+// the result is true: the page draws itself again.
 //
 //   QCoro::Task<> VendorsPage::_loadTask()
 //   {
@@ -35,20 +36,17 @@ QCoro::Task<bool> tourLoadLatest(std::weak_ptr<void> alive, quint64 *seq, QCoro:
                                  std::function<void(Answer)> apply, std::optional<QString> *error)
 {
     const quint64 mine = ++*seq;
-    std::optional<Answer> answer;
-    std::optional<QString> refused;
     try {
-        Answer got = co_await std::move(fetch);
-        answer = std::move(got);
+        Answer answer = co_await std::move(fetch);
+        if (alive.expired() || mine != *seq)
+            co_return false;
+        // An answer that does not read counts as a refusal too.
+        apply(std::move(answer));
     } catch (const ApiException &e) {
-        refused = e.message();
+        if (alive.expired() || mine != *seq)
+            co_return false;
+        *error = e.message();
     }
-    if (alive.expired() || mine != *seq)
-        co_return false;
-    if (answer)
-        apply(std::move(*answer));
-    else
-        *error = refused;
     co_return true;
 }
 
