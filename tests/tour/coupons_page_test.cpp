@@ -1,4 +1,4 @@
-#include "tour_sales_fixture.h"
+#include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/coupons/coupons_page.h"
@@ -30,22 +30,12 @@ json::object couponRow(qint64 id, const char *code)
             {"is_active", 1}};
 }
 
-Reply couponsReply(json::array rows, qint64 total, qint64 perPage = 20)
-{
-    return Reply::ok(json::object{
-        {"data", json::object{{"items", std::move(rows)},
-                              {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
-}
-
-struct CouponsFixture : SalesFixture<CouponsPage> {
-    void open(QStringList rights = kCouponRights)
+struct CouponsFixture : TourListFixture<CouponsPage> {
+    CouponsFixture()
+        : TourListFixture(TourListNames{u"admin/tour/coupons"_s, kCouponRights, u"couponsTable"_s,
+                                        u"couponForm"_s, kCoupons})
     {
-        SalesFixture::open(std::move(rights), u"admin/tour/coupons"_s);
     }
-    WebTable *list() const { return table(u"couponsTable"_s); }
-    void loaded(int rows) const { QTRY_VERIFY(list() && list()->rowCount() == rows); }
-    QDialog *form() const { return dialog(u"couponForm"_s); }
-    QList<RecordedRequest> lists() const { return server.requestsTo("GET", kCoupons); }
 };
 
 } // namespace
@@ -105,7 +95,7 @@ void CouponsPageTest::texts()
     QCOMPARE(CouponsPage::_discountText(c), discount);
     QCOMPARE(CouponsPage::_validText(c), valid);
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply(json::array{c}, 1));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{c}, 1));
     f.open();
     f.loaded(1);
     QCOMPARE(f.list()->cellText(0, 2), discount);
@@ -158,10 +148,10 @@ void CouponsPageTest::pager()
 void CouponsPageTest::olderPageAnswerIsDropped()
 {
     CouponsFixture f;
-    Reply slow = couponsReply(json::array{couponRow(1, "CU-CU")}, 60);
-    f.server.on("GET", kCoupons, couponsReply(json::array{couponRow(1, "TRANG-1")}, 60));
+    Reply slow = tourPageReply(json::array{couponRow(1, "CU-CU")}, 60);
+    f.server.on("GET", kCoupons, tourPageReply(json::array{couponRow(1, "TRANG-1")}, 60));
     f.server.on("GET", kCoupons, slow.withDelay(400));
-    f.server.on("GET", kCoupons, couponsReply(json::array{couponRow(3, "TRANG-3")}, 60));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{couponRow(3, "TRANG-3")}, 60));
     f.open();
     f.loaded(1);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"pagerForward"_s));
@@ -182,7 +172,7 @@ void CouponsPageTest::rowWithoutIdOffersNothing()
     json::object noId = couponRow(0, "KHONG-MA");
     noId["id"] = "x";
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply(json::array{noId, couponRow(4, "HE2026")}, 2));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{noId, couponRow(4, "HE2026")}, 2));
     f.open();
     f.loaded(2);
     QVERIFY(!f.list()->cellWidget(0, 7)->findChild<QAbstractButton *>());
@@ -192,7 +182,7 @@ void CouponsPageTest::rowWithoutIdOffersNothing()
 void CouponsPageTest::withoutRightReadOnly()
 {
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply(json::array{couponRow(4, "HE2026")}, 45));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{couponRow(4, "HE2026")}, 45));
     f.open(QStringList{});
     f.loaded(1);
     QVERIFY(!f.shown<QAbstractButton>(u"addCouponButton"_s));
@@ -204,7 +194,7 @@ void CouponsPageTest::withoutRightReadOnly()
 void CouponsPageTest::newCouponBody()
 {
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply({}, 0));
+    f.server.on("GET", kCoupons, tourPageReply({}, 0));
     f.server.on("POST", kCoupons, Reply::ok(json::object{{"id", 12}}));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -249,7 +239,7 @@ void CouponsPageTest::editFetchesAndKeepsShownState()
     else
         stored["is_active"] = *parseJson(flag);
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply(json::array{stored}, 1));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{stored}, 1));
     f.server.on("GET", kCoupons + u"/4"_s, Reply::ok(stored));
     f.server.on("PUT", kCoupons + u"/4"_s, Reply::ok());
     f.open();
@@ -277,7 +267,7 @@ void CouponsPageTest::refusedSaveStaysOpen()
     json::object stored = couponRow(4, "HE2026");
     stored["discount_type"] = "tiered"; // a type the server added
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply(json::array{stored}, 1));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{stored}, 1));
     f.server.on("GET", kCoupons + u"/4"_s, Reply::fail(u"Không tìm thấy mã"_s, 404));
     f.server.on("GET", kCoupons + u"/4"_s, Reply::ok(stored));
     f.server.on("PUT", kCoupons + u"/4"_s, Reply::fail(u"Mã đã tồn tại"_s));
@@ -309,7 +299,7 @@ void CouponsPageTest::refusedSaveStaysOpen()
 void CouponsPageTest::deleteAsksFirst()
 {
     CouponsFixture f;
-    f.server.on("GET", kCoupons, couponsReply(json::array{couponRow(4, "HE2026")}, 1));
+    f.server.on("GET", kCoupons, tourPageReply(json::array{couponRow(4, "HE2026")}, 1));
     f.server.on("DELETE", kCoupons + u"/4"_s, Reply::fail(u"Mã đang được dùng"_s));
     f.server.on("DELETE", kCoupons + u"/4"_s, Reply::ok());
     f.open();

@@ -1,4 +1,4 @@
-#include "tour_sales_fixture.h"
+#include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/departures/departures_page.h"
@@ -32,13 +32,6 @@ json::object departureRow(qint64 id, const char *tour, const char *date)
             {"notes", "Đón tại khách sạn"}};
 }
 
-Reply departuresReply(json::array rows, qint64 total, qint64 perPage = 20)
-{
-    return Reply::ok(json::object{
-        {"data", json::object{{"items", std::move(rows)},
-                              {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
-}
-
 Reply toursReply()
 {
     return Reply::ok(json::object{
@@ -46,20 +39,14 @@ Reply toursReply()
                               json::object{{"id", 5}, {"name", "Sa Pa 3 ngày 2 đêm"}}}}});
 }
 
-struct DeparturesFixture : SalesFixture<DeparturesPage> {
+struct DeparturesFixture : TourListFixture<DeparturesPage> {
     explicit DeparturesFixture(bool withTours = true)
+        : TourListFixture(TourListNames{u"admin/tour/departures"_s, kDepartureRights,
+                                        u"departuresTable"_s, u"departureForm"_s, kDepartures})
     {
         if (withTours)
             server.on("GET", kDepartureForm, toursReply());
     }
-    void open(QStringList rights = kDepartureRights)
-    {
-        SalesFixture::open(std::move(rights), u"admin/tour/departures"_s);
-    }
-    WebTable *list() const { return table(u"departuresTable"_s); }
-    void loaded(int rows) const { QTRY_VERIFY(list() && list()->rowCount() == rows); }
-    QDialog *form() const { return dialog(u"departureForm"_s); }
-    QList<RecordedRequest> lists() const { return server.requestsTo("GET", kDepartures); }
     QLineEdit *field(const QString &name) const { return shown<QLineEdit>(name); }
     void pick(const QString &name, const QString &label) const
     {
@@ -98,7 +85,7 @@ private Q_SLOTS:
 void DeparturesPageTest::filtersTravelWithTheQuery()
 {
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, departuresReply(json::array{}, 45));
+    f.server.on("GET", kDepartures, tourPageReply(json::array{}, 45));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     QCOMPARE(f.lists().at(0).query, (Query{{u"q"_s, QString()}, {u"page"_s, u"1"_s}}));
@@ -166,13 +153,7 @@ void DeparturesPageTest::pager()
     f.server.on("GET", kDepartures, Reply::ok(*parseJson(answer)));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
-    QTRY_VERIFY(f.list());
-    if (pagerText.isEmpty()) {
-        letTimePass(std::chrono::milliseconds(50));
-        QVERIFY(!f.shown<QWidget>(u"paginationBar"_s));
-        return;
-    }
-    QTRY_COMPARE(f.label(u"pagerText"_s), pagerText);
+    expectTourPager(f, pagerText);
 }
 
 void DeparturesPageTest::cells()
@@ -186,7 +167,7 @@ void DeparturesPageTest::cells()
     json::object closed = departureRow(9, "Hạ Long 2 ngày 1 đêm", "2026-08-03");
     closed["state"] = "closed";
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, departuresReply(json::array{odd, low, closed}, 3));
+    f.server.on("GET", kDepartures, tourPageReply(json::array{odd, low, closed}, 3));
     f.open();
     f.loaded(3);
     WebTable *t = f.list();
@@ -210,11 +191,11 @@ void DeparturesPageTest::cells()
 void DeparturesPageTest::olderAnswerIsDropped()
 {
     DeparturesFixture f;
-    Reply slow = departuresReply(json::array{departureRow(1, "CU", "2026-01-01")}, 1);
-    f.server.on("GET", kDepartures, departuresReply(json::array{}, 0));
+    Reply slow = tourPageReply(json::array{departureRow(1, "CU", "2026-01-01")}, 1);
+    f.server.on("GET", kDepartures, tourPageReply(json::array{}, 0));
     f.server.on("GET", kDepartures, slow.withDelay(400));
     f.server.on("GET", kDepartures,
-                departuresReply(json::array{departureRow(2, "MOI", "2026-01-02")}, 1));
+                tourPageReply(json::array{departureRow(2, "MOI", "2026-01-02")}, 1));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     f.submit(u"departuresSearch"_s, u"cu"_s);
@@ -232,7 +213,7 @@ void DeparturesPageTest::toursAskedAgainWhileEmpty()
     DeparturesFixture f(false);
     f.server.on("GET", kDepartureForm, Reply::ok(json::object{{"data", json::object{}}}));
     f.server.on("GET", kDepartureForm, toursReply());
-    f.server.on("GET", kDepartures, departuresReply(json::array{}, 0));
+    f.server.on("GET", kDepartures, tourPageReply(json::array{}, 0));
     f.server.on("POST", kDepartures, Reply::ok());
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -255,7 +236,7 @@ void DeparturesPageTest::withoutRightReadOnly()
 {
     DeparturesFixture f;
     f.server.on("GET", kDepartures,
-                departuresReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
+                tourPageReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
     f.open(QStringList{});
     f.loaded(1);
     QVERIFY(!f.shown<QAbstractButton>(u"addDepartureButton"_s));
@@ -287,7 +268,7 @@ void DeparturesPageTest::newDepartureBody()
     QFETCH(QString, tour);
     QFETCH(QString, body);
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, departuresReply(json::array{}, 0));
+    f.server.on("GET", kDepartures, tourPageReply(json::array{}, 0));
     f.server.on("POST", kDepartures, Reply::ok(json::object{{"id", 12}}));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -316,7 +297,7 @@ void DeparturesPageTest::editSendsStoredValuesBack()
     stored["child_price"] = 1.234; // would read as 1234 were it retyped
     stored["slots_total"] = 30.0;
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, departuresReply(json::array{stored}, 1));
+    f.server.on("GET", kDepartures, tourPageReply(json::array{stored}, 1));
     f.server.on("GET", kDepartures + u"/4"_s, Reply::ok(stored));
     f.server.on("PUT", kDepartures + u"/4"_s, Reply::ok());
     f.open();
@@ -342,7 +323,7 @@ void DeparturesPageTest::editSendsStoredValuesBack()
 void DeparturesPageTest::refusedSaveShowsInDialogAndCard()
 {
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, departuresReply(json::array{}, 0));
+    f.server.on("GET", kDepartures, tourPageReply(json::array{}, 0));
     f.server.on("POST", kDepartures, Reply::fail(u"Ngày đi không hợp lệ"_s));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -362,7 +343,7 @@ void DeparturesPageTest::deleteAsksFirst()
 {
     DeparturesFixture f;
     f.server.on("GET", kDepartures,
-                departuresReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
+                tourPageReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
     f.server.on("DELETE", kDepartures + u"/4"_s, Reply::ok());
     f.open();
     f.loaded(1);
@@ -389,7 +370,7 @@ void DeparturesPageTest::recalculateReloads()
     const QString recount = kDepartures + u"/4/recalculate-slots"_s;
     DeparturesFixture f;
     f.server.on("GET", kDepartures,
-                departuresReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
+                tourPageReply(json::array{departureRow(4, "Hạ Long", "2026-07-01")}, 1));
     f.server.on("POST", recount, Reply::fail(u"Không tính được"_s));
     // A recount may outlast the normal limit: it has a deadline of its own.
     Reply slow = Reply::ok();

@@ -1,4 +1,4 @@
-#include "tour_sales_fixture.h"
+#include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/places/locations_page.h"
@@ -34,15 +34,12 @@ Reply placesReply(json::array rows, qint64 total, qint64 perPage = 20)
                                             json::object{{"cnt", 2}}}}}}});
 }
 
-struct LocationsFixture : SalesFixture<LocationsPage> {
-    void open(QStringList rights = kLocationRights)
+struct LocationsFixture : TourListFixture<LocationsPage> {
+    LocationsFixture()
+        : TourListFixture(TourListNames{u"admin/tour/locations"_s, kLocationRights,
+                                        u"locationsTable"_s, u"locationForm"_s, kLocations})
     {
-        SalesFixture::open(std::move(rights), u"admin/tour/locations"_s);
     }
-    WebTable *list() const { return table(u"locationsTable"_s); }
-    void loaded(int rows) const { QTRY_VERIFY(list() && list()->rowCount() == rows); }
-    QDialog *form() const { return dialog(u"locationForm"_s); }
-    QList<RecordedRequest> lists() const { return server.requestsTo("GET", kLocations); }
     QComboBox *box(const QString &name) const { return shown<QComboBox>(name); }
     // Widgets of a redraw show once the event loop ran.
     void pressShown(const QString &name) const

@@ -1,4 +1,5 @@
 #include "operations_fixture.h"
+#include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/operations/operation_detail_page.h"
@@ -26,13 +27,6 @@ json::object operationRow(qint64 id, const char *tour)
             {"guide_name", "Lê Thị Hoa"},
             {"vehicle_notes", ""},
             {"state", "open"}};
-}
-
-Reply operationsReply(json::array rows, qint64 total, qint64 perPage = 20)
-{
-    return Reply::ok(json::object{
-        {"data", json::object{{"items", std::move(rows)},
-                              {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
 }
 
 struct OperationsFixture : OperationsWindow<OperationsPage> {
@@ -72,7 +66,7 @@ void OperationsPageTest::cells()
     odd["guide_name"] = nullptr;
     OperationsFixture f;
     f.server.on("GET", kOperations,
-                operationsReply(json::array{operationRow(1, "Hạ Long"), odd, bare}, 3));
+                tourPageReply(json::array{operationRow(1, "Hạ Long"), odd, bare}, 3));
     f.open();
     f.loaded(3);
     WebTable *t = f.list();
@@ -110,22 +104,16 @@ void OperationsPageTest::pager()
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     QCOMPARE(f.lists().first().query, (QList<QPair<QString, QString>>{{u"page"_s, u"1"_s}}));
-    QTRY_VERIFY(f.list());
-    if (pagerText.isEmpty()) {
-        letTimePass(std::chrono::milliseconds(80));
-        QVERIFY(!f.shown<QWidget>(u"paginationBar"_s));
-        return;
-    }
-    QTRY_COMPARE(f.label(u"pagerText"_s), pagerText);
+    expectTourPager(f, pagerText);
 }
 
 void OperationsPageTest::olderAnswerIsDropped()
 {
     OperationsFixture f;
-    Reply slow = operationsReply(json::array{operationRow(1, "CU")}, 60);
-    f.server.on("GET", kOperations, operationsReply(json::array{operationRow(1, "TRANG-1")}, 60));
+    Reply slow = tourPageReply(json::array{operationRow(1, "CU")}, 60);
+    f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(1, "TRANG-1")}, 60));
     f.server.on("GET", kOperations, slow.withDelay(400));
-    f.server.on("GET", kOperations, operationsReply(json::array{operationRow(3, "TRANG-3")}, 60));
+    f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(3, "TRANG-3")}, 60));
     f.open();
     f.loaded(1);
     f.press(u"pagerForward"_s);
@@ -141,7 +129,7 @@ void OperationsPageTest::olderAnswerIsDropped()
 void OperationsPageTest::withoutRightShortcutsStay()
 {
     OperationsFixture f;
-    f.server.on("GET", kOperations, operationsReply(json::array{operationRow(1, "Hạ Long")}, 1));
+    f.server.on("GET", kOperations, tourPageReply(json::array{operationRow(1, "Hạ Long")}, 1));
     f.open(QStringList{});
     f.loaded(1);
     QVERIFY(!f.list()->cellWidget(0, 6)->findChild<QAbstractButton *>());
@@ -155,7 +143,7 @@ void OperationsPageTest::detailClosesIntoSamePage()
     noId.erase("id");
     OperationsFixture f;
     f.server.on("GET", kOperations,
-                operationsReply(json::array{operationRow(7, "Hạ Long"), noId}, 25));
+                tourPageReply(json::array{operationRow(7, "Hạ Long"), noId}, 25));
     f.server.on("GET", kOperations + u"/7"_s, Reply::ok(json::object{}));
     f.server.on("GET", kOperations + u"/0"_s, Reply::ok(json::object{}));
     f.open();
@@ -192,7 +180,7 @@ void OperationsPageTest::shortcutsOpenTheirTab()
     QFETCH(QString, kind);
     QFETCH(int, tab);
     OperationsFixture f;
-    f.server.on("GET", kOperations, operationsReply(json::array{}, 0));
+    f.server.on("GET", kOperations, tourPageReply(json::array{}, 0));
     f.server.on("GET", u"/api/v1/tour/resources/"_s + kind,
                 Reply::ok(json::object{{"items", json::array{}}}));
     f.open();

@@ -1,4 +1,4 @@
-#include "tour_sales_fixture.h"
+#include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/places/routes_page.h"
@@ -21,13 +21,6 @@ json::object legRow(qint64 id, const char *from, const char *to, double surcharg
             {"to_name", to}, {"price_modifier", surcharge},      {"status", "active"}};
 }
 
-Reply legsReply(json::array rows, qint64 total, qint64 perPage = 20)
-{
-    return Reply::ok(json::object{
-        {"data", json::object{{"items", std::move(rows)},
-                              {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
-}
-
 Reply formReply(bool withTours = true)
 {
     json::array tours;
@@ -40,15 +33,12 @@ Reply formReply(bool withTours = true)
                                                json::object{{"id", 11}, {"name", "Hạ Long"}}}}});
 }
 
-struct RoutesFixture : SalesFixture<RoutesPage> {
-    void open(QStringList rights = kRouteRights)
+struct RoutesFixture : TourListFixture<RoutesPage> {
+    RoutesFixture()
+        : TourListFixture(TourListNames{u"admin/tour/routes"_s, kRouteRights, u"routesTable"_s,
+                                        u"routeForm"_s, kRoutes})
     {
-        SalesFixture::open(std::move(rights), u"admin/tour/routes"_s);
     }
-    WebTable *list() const { return table(u"routesTable"_s); }
-    void loaded(int rows) const { QTRY_VERIFY(list() && list()->rowCount() == rows); }
-    QDialog *form() const { return dialog(u"routeForm"_s); }
-    QList<RecordedRequest> lists() const { return server.requestsTo("GET", kRoutes); }
     void pressShown(const QString &name) const
     {
         QTRY_VERIFY(shown<QAbstractButton>(name) && shown<QAbstractButton>(name)->isEnabled());
@@ -77,7 +67,7 @@ void RoutesPageTest::listAndQueries()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply(json::array{legRow(1, "Hà Nội", "Hạ Long")}, 45));
+    f.server.on("GET", kRoutes, tourPageReply(json::array{legRow(1, "Hà Nội", "Hạ Long")}, 45));
     f.open();
     f.loaded(1);
     QCOMPARE(f.lists().first().query, (Query{{u"q"_s, QString()}, {u"page"_s, u"1"_s}}));
@@ -106,7 +96,7 @@ void RoutesPageTest::formDataAskedAgainWhileNoTours()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply(false));
-    f.server.on("GET", kRoutes, legsReply(json::array{legRow(1, "Hà Nội", "Hạ Long")}, 45));
+    f.server.on("GET", kRoutes, tourPageReply(json::array{legRow(1, "Hà Nội", "Hạ Long")}, 45));
     f.open();
     f.loaded(1);
     QCOMPARE(f.count("GET", kRouteForm), 1);
@@ -119,7 +109,7 @@ void RoutesPageTest::newRouteBodyDoesNotTakeFilterTour()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply({}, 0));
+    f.server.on("GET", kRoutes, tourPageReply({}, 0));
     f.server.on("POST", kRoutes, Reply::ok(json::object{{"id", 8}}));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -162,7 +152,7 @@ void RoutesPageTest::editShowsStoredChoices()
     QFETCH(QString, body);
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply(json::array{legRow(6, "Hà Nội", "Hạ Long")}, 1));
+    f.server.on("GET", kRoutes, tourPageReply(json::array{legRow(6, "Hà Nội", "Hạ Long")}, 1));
     f.server.on("GET", kRoutes + u"/6"_s, Reply::ok(*parseJson(record)));
     f.server.on("PUT", kRoutes + u"/6"_s, Reply::ok());
     f.open();
@@ -185,7 +175,7 @@ void RoutesPageTest::refusedSaveStaysOpen()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply({}, 0));
+    f.server.on("GET", kRoutes, tourPageReply({}, 0));
     f.server.on("POST", kRoutes, Reply::fail(u"Tour không hợp lệ"_s));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -209,7 +199,7 @@ void RoutesPageTest::failedFormDataOpensNothing()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply(json::array{legRow(6, "Hà Nội", "Hạ Long")}, 1));
+    f.server.on("GET", kRoutes, tourPageReply(json::array{legRow(6, "Hà Nội", "Hạ Long")}, 1));
     f.server.on("GET", kRouteForm, Reply::fail(u"Hết phiên"_s, 500));
     f.open();
     f.loaded(1);
@@ -223,7 +213,7 @@ void RoutesPageTest::deleteNamesBothEnds()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply(json::array{legRow(6, "Đà Nẵng", "Hội An")}, 1));
+    f.server.on("GET", kRoutes, tourPageReply(json::array{legRow(6, "Đà Nẵng", "Hội An")}, 1));
     f.server.on("DELETE", kRoutes + u"/6"_s, Reply::fail(u"Tuyến đang dùng"_s));
     f.open();
     f.loaded(1);
@@ -240,7 +230,7 @@ void RoutesPageTest::withoutRightReadOnly()
 {
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
-    f.server.on("GET", kRoutes, legsReply(json::array{legRow(6, "Đà Nẵng", "Hội An")}, 1));
+    f.server.on("GET", kRoutes, tourPageReply(json::array{legRow(6, "Đà Nẵng", "Hội An")}, 1));
     f.open(QStringList{});
     f.loaded(1);
     QVERIFY(f.shown<QLineEdit>(u"routesSearch"_s));

@@ -1,4 +1,4 @@
-#include "tour_sales_fixture.h"
+#include "tour_list_fixture.h"
 
 #include "core/json_utils.h"
 #include "modules/tour/vendors/vendors_page.h"
@@ -30,22 +30,12 @@ json::object vendorRow(qint64 id, const char *name)
             {"status", 1}};
 }
 
-Reply vendorsReply(json::array rows, qint64 total, qint64 perPage = 20)
-{
-    return Reply::ok(json::object{
-        {"data", json::object{{"items", std::move(rows)},
-                              {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
-}
-
-struct VendorsFixture : SalesFixture<VendorsPage> {
-    void open(QStringList rights = kVendorRights)
+struct VendorsFixture : TourListFixture<VendorsPage> {
+    VendorsFixture()
+        : TourListFixture(TourListNames{u"admin/tour/vendors"_s, kVendorRights, u"vendorsTable"_s,
+                                        u"vendorForm"_s, kVendors})
     {
-        SalesFixture::open(std::move(rights), u"admin/tour/vendors"_s);
     }
-    WebTable *list() const { return table(u"vendorsTable"_s); }
-    void loaded(int rows) const { QTRY_VERIFY(list() && list()->rowCount() == rows); }
-    QDialog *form() const { return dialog(u"vendorForm"_s); }
-    QList<RecordedRequest> lists() const { return server.requestsTo("GET", kVendors); }
 };
 
 } // namespace
@@ -69,7 +59,7 @@ private Q_SLOTS:
 void VendorsPageTest::searchAndPages()
 {
     VendorsFixture f;
-    f.server.on("GET", kVendors, vendorsReply(json::array{vendorRow(1, "Nhà xe Hoàng Long")}, 45));
+    f.server.on("GET", kVendors, tourPageReply(json::array{vendorRow(1, "Nhà xe Hoàng Long")}, 45));
     f.open();
     f.loaded(1);
     QCOMPARE(f.lists().at(0).query, (Query{{u"page"_s, u"1"_s}}));
@@ -113,22 +103,16 @@ void VendorsPageTest::pager()
     f.server.on("GET", kVendors, Reply::ok(*parseJson(answer)));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
-    QTRY_VERIFY(f.list());
-    if (pagerText.isEmpty()) {
-        letTimePass(std::chrono::milliseconds(50));
-        QVERIFY(!f.shown<QWidget>(u"paginationBar"_s));
-        return;
-    }
-    QTRY_COMPARE(f.label(u"pagerText"_s), pagerText);
+    expectTourPager(f, pagerText);
 }
 
 void VendorsPageTest::olderAnswerIsDropped()
 {
     VendorsFixture f;
-    Reply slow = vendorsReply(json::array{vendorRow(1, "CU")}, 1);
-    f.server.on("GET", kVendors, vendorsReply(json::array{}, 0));
+    Reply slow = tourPageReply(json::array{vendorRow(1, "CU")}, 1);
+    f.server.on("GET", kVendors, tourPageReply(json::array{}, 0));
     f.server.on("GET", kVendors, slow.withDelay(400));
-    f.server.on("GET", kVendors, vendorsReply(json::array{vendorRow(2, "MOI")}, 1));
+    f.server.on("GET", kVendors, tourPageReply(json::array{vendorRow(2, "MOI")}, 1));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     QLineEdit *search = f.shown<QLineEdit>(u"vendorsSearch"_s);
@@ -150,7 +134,7 @@ void VendorsPageTest::statusBadges()
     json::object missing = vendorRow(3, "C");
     missing.erase("status");
     VendorsFixture f;
-    f.server.on("GET", kVendors, vendorsReply(json::array{text, off, missing}, 3));
+    f.server.on("GET", kVendors, tourPageReply(json::array{text, off, missing}, 3));
     f.server.on("GET", kVendors + u"/3"_s, Reply::ok(missing));
     f.open();
     f.loaded(3);
@@ -167,7 +151,7 @@ void VendorsPageTest::statusBadges()
 void VendorsPageTest::withoutRightReadOnly()
 {
     VendorsFixture f;
-    f.server.on("GET", kVendors, vendorsReply(json::array{vendorRow(1, "A")}, 1));
+    f.server.on("GET", kVendors, tourPageReply(json::array{vendorRow(1, "A")}, 1));
     f.open(QStringList{});
     f.loaded(1);
     QVERIFY(!f.shown<QAbstractButton>(u"addVendorButton"_s));
@@ -177,7 +161,7 @@ void VendorsPageTest::withoutRightReadOnly()
 void VendorsPageTest::newVendorBody()
 {
     VendorsFixture f;
-    f.server.on("GET", kVendors, vendorsReply(json::array{}, 0));
+    f.server.on("GET", kVendors, tourPageReply(json::array{}, 0));
     f.server.on("POST", kVendors, Reply::ok(json::object{{"id", 30}}));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
@@ -198,7 +182,7 @@ void VendorsPageTest::newVendorBody()
 void VendorsPageTest::editFetchFailureOpensNothing()
 {
     VendorsFixture f;
-    f.server.on("GET", kVendors, vendorsReply(json::array{vendorRow(4, "A")}, 1));
+    f.server.on("GET", kVendors, tourPageReply(json::array{vendorRow(4, "A")}, 1));
     f.server.on("GET", kVendors + u"/4"_s, Reply::fail(u"Không tìm thấy nhà cung cấp"_s, 404));
     f.open();
     f.loaded(1);
@@ -212,7 +196,7 @@ void VendorsPageTest::editKeepsValuesAndRefusalStaysOpen()
 {
     VendorsFixture f;
     const json::object stored = vendorRow(4, "Khách sạn Hoa Biển");
-    f.server.on("GET", kVendors, vendorsReply(json::array{stored}, 1));
+    f.server.on("GET", kVendors, tourPageReply(json::array{stored}, 1));
     f.server.on("GET", kVendors + u"/4"_s, Reply::ok(stored));
     f.server.on("PUT", kVendors + u"/4"_s, Reply::fail(u"Email không hợp lệ"_s));
     f.server.on("PUT", kVendors + u"/4"_s, Reply::ok());
@@ -242,7 +226,7 @@ void VendorsPageTest::editKeepsValuesAndRefusalStaysOpen()
 void VendorsPageTest::deleteAsksFirst()
 {
     VendorsFixture f;
-    f.server.on("GET", kVendors, vendorsReply(json::array{vendorRow(4, "Nhà xe Hoàng Long")}, 21));
+    f.server.on("GET", kVendors, tourPageReply(json::array{vendorRow(4, "Nhà xe Hoàng Long")}, 21));
     f.server.on("DELETE", kVendors + u"/4"_s, Reply::ok());
     f.open();
     f.loaded(1);

@@ -15,6 +15,7 @@
 #include "modules/tour/agents/agent_ledger_dialog.h"
 #include "modules/tour/agents/agent_rates_dialog.h"
 #include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -114,23 +115,16 @@ void AgentsPage::_load()
 
 QCoro::Task<> AgentsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->agents();
-        // An answer overtaken by a later load is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->agents();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = tourAnswerData(answer);
         _agents = asList(member(data, "agents"));
         _balances = asMap(member(data, "balances"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void AgentsPage::_render()

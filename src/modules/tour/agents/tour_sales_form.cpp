@@ -87,6 +87,14 @@ QCoro::Task<> TourSalesForm::submit(Write write)
     accept();
 }
 
+QCoro::Task<> TourSalesForm::submitBody(BodyWrite action, json::object body)
+{
+    if (!action)
+        co_return;
+    const Write write = [action, body] { return action(body); };
+    co_await submit(write);
+}
+
 void TourSalesForm::savingChanged(bool saving)
 {
     _cancel->setEnabled(!saving);

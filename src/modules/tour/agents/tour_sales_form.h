@@ -49,6 +49,11 @@ protected:
     // server's message and keeps everything typed.
     QCoro::Task<> submit(Write write);
 
+    // The save of a form that hands its record to the page: `submit` of `body` through `action`;
+    // without an action nothing is sent.
+    using BodyWrite = std::function<QCoro::Task<boost::json::object>(boost::json::object body)>;
+    QCoro::Task<> submitBody(BodyWrite action, boost::json::object body);
+
     // "Lưu": the subclass's checks, then `submit`.
     virtual QCoro::Task<> save() = 0;
 

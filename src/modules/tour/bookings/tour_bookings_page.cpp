@@ -19,6 +19,7 @@
 #include "modules/tour/bookings/tour_booking_form.h"
 #include "modules/tour/bookings/tour_status_dialog.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -144,32 +145,33 @@ void TourBookingsPage::_load()
 
 QCoro::Task<> TourBookingsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        if (_tours.isEmpty()) {
-            Rows tours = bookingsListUnder(co_await _repo->bookingForm(), "tours");
-            if (alive.expired())
-                co_return;
-            if (_tours.isEmpty())
-                _tours = std::move(tours);
-        }
-        const json::object answer = co_await _repo->bookings(_page, _term, _status);
-        // An answer overtaken by a later load is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _fetch();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         Rows rows = bookingsListUnder(answer, "items");
         const json::value &pager = member(bookingsNested(answer), "pager");
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(15);
         _rows = std::move(rows);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
+}
+
+QCoro::Task<json::object> TourBookingsPage::_fetch()
+{
+    auto alive = _life.watch();
+    if (_tours.isEmpty()) {
+        Rows tours = bookingsListUnder(co_await _repo->bookingForm(), "tours");
+        // A page gone meanwhile drops the answer anyway.
+        if (alive.expired())
+            co_return json::object();
+        if (_tours.isEmpty())
+            _tours = std::move(tours);
     }
-    _render();
+    json::object answer = co_await _repo->bookings(_page, _term, _status);
+    co_return answer;
 }
 
 void TourBookingsPage::_render()

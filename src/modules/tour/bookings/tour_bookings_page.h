@@ -28,6 +28,8 @@ private:
 
     void _load();
     QCoro::Task<> _loadTask();
+    // The tours (once), then the bookings page the search asks for.
+    QCoro::Task<boost::json::object> _fetch();
     void _render();
     QWidget *_table();
     void _showActing();

@@ -2,18 +2,16 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/coupons/coupon_form_dialog.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -62,12 +60,7 @@ CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         add->setObjectName(u"addCouponButton"_s);
         _column->addWidget(add, 0, Qt::AlignLeft);
     }
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s));
     _column->addStretch(1);
 
     _render();
@@ -105,13 +98,8 @@ void CouponsPage::_load()
 
 QCoro::Task<> CouponsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->coupons(_page);
-        // An answer overtaken by a later load (another pager step) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->coupons(_page);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::value &nested = couponsNested(answer);
         const json::value &items = member(nested, "items");
         _rows = asList(items.is_null() ? member(answer, "items") : items);
@@ -119,26 +107,19 @@ QCoro::Task<> CouponsPage::_loadTask()
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void CouponsPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 
@@ -187,22 +168,17 @@ QWidget *CouponsPage::_table()
 
 QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> coupon;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->coupon(*id);
-            coupon = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
-            _render();
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->coupon(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &coupon))
+        co_return;
     CouponSave save = [this, id](json::object body) { return _saveCoupon(std::move(body), id); };
     co_await showCouponForm(this, std::move(coupon), std::move(save));
 }
@@ -218,21 +194,17 @@ QCoro::Task<json::object> CouponsPage::_saveCoupon(json::object body, std::optio
 
 QCoro::Task<> CouponsPage::_delete(json::object coupon)
 {
-    auto alive = _life.watch();
     const QString question = couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
                                          {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
-    const QString title = couponsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = couponsCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = couponsCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(coupon);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteCoupon(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteCoupon(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }

@@ -143,11 +143,8 @@ json::object DepartureFormDialog::_body() const
 
 QCoro::Task<> DepartureFormDialog::save()
 {
-    if (!_saveAction)
-        co_return;
-    json::object body = _body();
-    const Write write = [this, body] { return _saveAction(body); };
-    co_await submit(write);
+    const json::object body = _body();
+    co_await submitBody(_saveAction, body);
 }
 
 } // namespace

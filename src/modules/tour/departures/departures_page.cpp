@@ -2,22 +2,20 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/departures/departure_form_dialog.h"
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QLineEdit>
@@ -56,12 +54,7 @@ DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &r
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(departuresText(u"title"_s, u"Lịch khởi hành"_s)));
     _column->addWidget(_filters());
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s));
     _column->addStretch(1);
 
     _render();
@@ -102,34 +95,35 @@ void DeparturesPage::_reload()
 
 QCoro::Task<> DeparturesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        if (_tours.isEmpty()) {
-            const json::object form = co_await _repo->departureForm();
-            if (alive.expired())
-                co_return;
-            _tours = asList(planLookUp(form, "tours"));
-        }
-        const QString search = _search;
-        const QString state = _state;
-        const QString from = _from;
-        const QString to = _to;
-        const json::object answer = co_await _repo->departures(_page, search, state, from, to);
-        // An answer overtaken by a later load (another filter or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _fetch();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         PlanPage page = PlanPage::fromAnswer(answer);
         _rows = std::move(page.rows);
         _total = page.total;
         _perPage = page.perPage;
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
+}
+
+QCoro::Task<json::object> DeparturesPage::_fetch()
+{
+    auto alive = _life.watch();
+    if (_tours.isEmpty()) {
+        const json::object form = co_await _repo->departureForm();
+        // A page gone meanwhile drops the answer anyway.
+        if (alive.expired())
+            co_return json::object();
+        _tours = asList(planLookUp(form, "tours"));
     }
-    _render();
+    const QString search = _search;
+    const QString state = _state;
+    const QString from = _from;
+    const QString to = _to;
+    json::object answer = co_await _repo->departures(_page, search, state, from, to);
+    co_return answer;
 }
 
 QWidget *DeparturesPage::_filters()
@@ -181,16 +175,11 @@ QWidget *DeparturesPage::_filters()
 
 void DeparturesPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 
@@ -247,22 +236,17 @@ QWidget *DeparturesPage::_table()
 
 QCoro::Task<> DeparturesPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> record;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->departure(*id);
-            record = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
-            _render();
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->departure(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
+        co_return;
     QList<json::object> tours = _tours;
     DepartureSave save = [this, id](json::object body) { return _save(std::move(body), id); };
     co_await showDepartureForm(this, std::move(tours), std::move(record), std::move(save));
@@ -270,47 +254,33 @@ QCoro::Task<> DeparturesPage::_openForm(std::optional<qint64> id)
 
 QCoro::Task<json::object> DeparturesPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer;
-    std::optional<QString> refused;
-    try {
-        answer = co_await _repo->saveDeparture(std::move(body), id);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (refused) {
-        // The dialog shows the refusal too; the card stays for when it is closed.
-        if (!alive.expired()) {
-            _error = refused;
-            _render();
-        }
-        throw ApiException(*refused);
-    }
-    if (!alive.expired())
-        co_await _loadTask();
+    QCoro::Task<json::object> write = _repo->saveDeparture(std::move(body), id);
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::function<QCoro::Task<>()> reload = [this] { return _loadTask(); };
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer = co_await tourSaveThenReload(alive, std::move(write), refused, reload);
     co_return answer;
 }
 
 QCoro::Task<> DeparturesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question =
         departuresText(u"xoa_noi_dung"_s, u"Xóa khởi hành ngày {date} của tour {tour}?"_s,
                        {{u"date"_s, toJson(asStr(member(row, "departure_date")))},
                         {u"tour"_s, toJson(asStr(member(row, "tour_name")))}});
-    const QString title = departuresCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = departuresCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = departuresCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteDeparture(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteDeparture(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }
 

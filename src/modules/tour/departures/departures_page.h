@@ -6,6 +6,7 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -34,6 +35,8 @@ private:
     void _load();
     void _reload(); // back to page 1
     QCoro::Task<> _loadTask();
+    // The tours (once), then the list page the filters ask for.
+    QCoro::Task<boost::json::object> _fetch();
     void _render();
     QWidget *_filters();
     QWidget *_table();
@@ -65,8 +68,5 @@ private:
          QStringLiteral("editDepartureButton"), QStringLiteral("deleteDepartureButton")}};
 
     QVBoxLayout *_column = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    TourListCard _listCard;
 };

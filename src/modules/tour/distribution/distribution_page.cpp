@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -18,6 +17,7 @@
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/distribution/hub_page.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
@@ -97,12 +97,7 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
         actions << add;
     }
     _column->addWidget(new PageHeader(distText(u"title"_s, u"Phân phối"_s), actions));
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card =
-        new WebCard(listContent, {.title = distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s));
     _column->addStretch(1);
 
     _render();
@@ -140,39 +135,27 @@ void DistributionPage::_load()
 
 QCoro::Task<> DistributionPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->distribution();
-        // A load overtaken by a later one (after a create or revoke) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->distribution();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = tourAnswerData(answer);
         _rows = asList(member(data, "items"));
         const json::value &scopes = member(data, "scopes");
         _scopes = scopes.is_array() ? distTexts(scopes.as_array()) : QStringList();
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void DistributionPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard, &_keyCard});
+    dropTourWidgets({&_keyCard});
     if (_newKey) {
         _keyCard = _newKeyCard();
-        _column->insertWidget(_column->indexOf(_card), _keyCard);
+        _column->insertWidget(_column->indexOf(_listCard.card()), _keyCard);
     }
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, _table());
     _gate.show();
 }
 

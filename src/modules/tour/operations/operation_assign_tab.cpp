@@ -13,6 +13,7 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
@@ -226,25 +227,14 @@ QCoro::Task<> AssignTab::_unassign(json::object row)
 {
     if (_busy)
         co_return;
-    auto alive = _life.watch();
-    _busy = true;
-    _render();
     const qint64 assignmentId = asInt(member(row, "id")).value_or(0);
-    std::optional<QString> refused;
-    try {
-        const json::object done = co_await _repo->unassignOperationResource(assignmentId);
-        Q_UNUSED(done);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (alive.expired())
+    const std::function<QCoro::Task<json::object>()> write = [this, assignmentId] {
+        return _repo->unassignOperationResource(assignmentId);
+    };
+    const std::function<void()> render = [this] { _render(); };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourBusyWrite(alive, &_busy, &_error, render, write))
         co_return;
-    _busy = false;
-    if (refused) {
-        _error = refused;
-        _render();
-        co_return;
-    }
     _error.reset();
     Reload reload = _reload;
     if (reload)

@@ -13,6 +13,7 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
@@ -269,24 +270,13 @@ QCoro::Task<> CostingTab::_deleteCost(json::object line)
 {
     if (_busy)
         co_return;
-    auto alive = _life.watch();
-    _busy = true;
-    _render();
     const qint64 costId = asInt(member(line, "id")).value_or(0);
-    std::optional<QString> refused;
-    try {
-        const json::object done = co_await _repo->deleteOperationCost(costId);
-        Q_UNUSED(done);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (alive.expired())
+    const std::function<QCoro::Task<json::object>()> write = [this, costId] {
+        return _repo->deleteOperationCost(costId);
+    };
+    const std::function<void()> render = [this] { _render(); };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourBusyWrite(alive, &_busy, &_error, render, write))
         co_return;
-    _busy = false;
-    if (refused) {
-        _error = refused;
-        _render();
-        co_return;
-    }
     co_await _load();
 }

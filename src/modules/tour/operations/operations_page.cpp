@@ -2,20 +2,19 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/operations/operation_detail_page.h"
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/resources/resources_page.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -67,12 +66,7 @@ OperationsPage::OperationsPage(ModuleContext ctx, QString key, TourRepository &r
     }
     _column->addWidget(shortcuts);
 
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s));
     _column->addStretch(1);
 
     _render();
@@ -91,38 +85,26 @@ void OperationsPage::_load()
 
 QCoro::Task<> OperationsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->operations(_page);
-        // An answer overtaken by a later load (another page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->operations(_page);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         _rows = asList(planLookUp(answer, "items"));
         const json::value &pager = member(member(answer, "data"), "pager");
         _total = asInt(member(pager, "total")).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void OperationsPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
 }
 
 QWidget *OperationsPage::_table()

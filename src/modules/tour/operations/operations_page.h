@@ -5,6 +5,7 @@
 // operation; the list reloads its page when that closes.
 
 #include "core/async.h"
+#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -47,8 +48,5 @@ private:
     bool _pushed = false; // a detail or the directory stands over the list
 
     QVBoxLayout *_column = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    TourListCard _listCard;
 };

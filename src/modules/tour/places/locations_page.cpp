@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -18,6 +17,7 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -193,11 +193,8 @@ json::object LocationFormDialog::_body() const
 
 QCoro::Task<> LocationFormDialog::save()
 {
-    if (!_saveAction)
-        co_return;
-    json::object body = _body();
-    const Write write = [this, body] { return _saveAction(body); };
-    co_await submit(write);
+    const json::object body = _body();
+    co_await submitBody(_saveAction, body);
 }
 
 } // namespace
@@ -212,12 +209,7 @@ LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &rep
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card =
-        new WebCard(listContent, {.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s));
     _column->addStretch(1);
 
     _render();
@@ -257,16 +249,11 @@ void LocationsPage::_load()
 
 QCoro::Task<> LocationsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
     const QString search = _search;
     const std::optional<QString> continent = _continent;
     const std::optional<QString> country = _country;
-    try {
-        const json::object answer = co_await _repo->locations(_page, search, continent, country);
-        // An answer overtaken by a later load (another filter, search or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->locations(_page, search, continent, country);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         _rows = asList(locationsLookUp(answer, "items"));
         _parents = asList(locationsLookUp(answer, "parent_options"));
         _countryCounts = asList(locationsLookUp(answer, "country_counts"));
@@ -274,12 +261,10 @@ QCoro::Task<> LocationsPage::_loadTask()
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 QWidget *LocationsPage::_filters()
@@ -364,23 +349,19 @@ void LocationsPage::_render()
         if (hadFocus)
             _bar->findChild<QLineEdit *>()->setFocus();
     }
-    dropTourWidgets({&_list, &_errorCard, &_seedCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
+    dropTourWidgets({&_seedCard});
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     if (_seeded) {
         QLabel *text = wrappedLabel(*_seeded, AppColor::success);
         text->setObjectName(u"seedResultText"_s);
         _seedCard = new WebCard(text, {.accent = AppColor::success});
         _seedCard->setObjectName(u"seedResultCard"_s);
-        _column->insertWidget(_column->indexOf(_card), _seedCard);
+        _column->insertWidget(_column->indexOf(_listCard.card()), _seedCard);
     }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
     _gate.show();
 }
 
@@ -425,22 +406,17 @@ QWidget *LocationsPage::_table()
 
 QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> record;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->location(*id);
-            record = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _error = e.message();
-            _render();
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->location(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
+        co_return;
     QList<json::object> parents;
     for (const json::object &p : std::as_const(_parents)) {
         const std::optional<qint64> parentId = asInt(member(p, "id"));
@@ -464,22 +440,18 @@ QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<
 
 QCoro::Task<> LocationsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
                                            {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const QString title = locationsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = locationsCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = locationsCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteLocation(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteLocation(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         _load();
 }
 

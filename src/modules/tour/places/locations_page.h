@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -69,9 +70,6 @@ private:
     QVBoxLayout *_column = nullptr;
     QVBoxLayout *_barLayout = nullptr;
     QWidget *_bar = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    TourListCard _listCard;
     QWidget *_seedCard = nullptr;
 };

@@ -2,21 +2,19 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -162,11 +160,8 @@ json::object RouteFormDialog::_body() const
 
 QCoro::Task<> RouteFormDialog::save()
 {
-    if (!_saveAction)
-        co_return;
-    json::object body = _body();
-    const Write write = [this, body] { return _saveAction(body); };
-    co_await submit(write);
+    const json::object body = _body();
+    co_await submitBody(_saveAction, body);
 }
 
 } // namespace
@@ -181,12 +176,7 @@ RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card =
-        new WebCard(listContent, {.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s));
     _column->addStretch(1);
 
     _render();
@@ -205,32 +195,33 @@ void RoutesPage::_load()
 
 QCoro::Task<> RoutesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        if (_tours.isEmpty()) {
-            const json::object form = co_await _repo->routeForm();
-            if (alive.expired())
-                co_return;
-            _tours = asList(routesLookUp(form, "tours"));
-        }
-        const QString search = _search;
-        const std::optional<qint64> tour = _tourFilter;
-        const json::object answer = co_await _repo->routes(_page, search, tour);
-        // An answer overtaken by a later load (another filter, search or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _fetch();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         _rows = asList(routesLookUp(answer, "items"));
         const json::value &pager = member(member(answer, "data"), "pager");
         const json::value &total = member(pager, "total");
         _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
         _perPage = asInt(member(pager, "perPage")).value_or(20);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
+}
+
+QCoro::Task<json::object> RoutesPage::_fetch()
+{
+    auto alive = _life.watch();
+    if (_tours.isEmpty()) {
+        const json::object form = co_await _repo->routeForm();
+        // A page gone meanwhile drops the answer anyway.
+        if (alive.expired())
+            co_return json::object();
+        _tours = asList(routesLookUp(form, "tours"));
     }
-    _render();
+    const QString search = _search;
+    const std::optional<qint64> tour = _tourFilter;
+    json::object answer = co_await _repo->routes(_page, search, tour);
+    co_return answer;
 }
 
 QWidget *RoutesPage::_filters()
@@ -289,16 +280,11 @@ void RoutesPage::_render()
         _bar->setProperty("tours", tours);
         _barLayout->addWidget(_bar);
     }
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 
@@ -383,22 +369,18 @@ QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qin
 
 QCoro::Task<> RoutesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
                                         {{u"from"_s, toJson(asStr(member(row, "from_name")))},
                                          {u"to"_s, toJson(asStr(member(row, "to_name")))}});
-    const QString title = routesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = routesCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = routesCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteRoute(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteRoute(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         _load();
 }

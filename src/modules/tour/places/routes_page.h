@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -28,6 +29,8 @@ private:
 
     void _load();
     QCoro::Task<> _loadTask();
+    // The tours (once), then the list page the filters ask for.
+    QCoro::Task<boost::json::object> _fetch();
     void _render();
     QWidget *_table();
     QWidget *_filters();
@@ -57,8 +60,5 @@ private:
     QVBoxLayout *_column = nullptr;
     QVBoxLayout *_barLayout = nullptr;
     QWidget *_bar = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    TourListCard _listCard;
 };

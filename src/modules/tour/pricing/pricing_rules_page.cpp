@@ -3,17 +3,16 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/number_text.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pricing/pricing_rule_form.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -45,11 +44,7 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
     }
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(pricingText(u"title"_s, u"Giá động"_s), actions));
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent, {.title = pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s));
     _column->addStretch(1);
 
     _render();
@@ -106,34 +101,21 @@ void TourPricingRulesPage::_load()
 
 QCoro::Task<> TourPricingRulesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->pricingRules();
-        // An answer overtaken by a later load is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->pricingRules();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = tourAnswerData(answer);
         _rules = asList(member(data, "rules"));
         _tours = asList(member(data, "tours"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void TourPricingRulesPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, _table());
     _gate.show();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
+#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -61,8 +62,5 @@ private:
                           QStringLiteral("deletePricingRuleButton")}};
 
     QVBoxLayout *_column = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    TourListCard _listCard;
 };

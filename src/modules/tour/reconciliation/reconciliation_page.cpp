@@ -2,18 +2,17 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/reconciliation/statement_dialog.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QPushButton>
@@ -46,11 +45,7 @@ ReconciliationPage::ReconciliationPage(ModuleContext ctx, QString key, TourRepos
         actions << import;
     }
     _column->addWidget(new PageHeader(reconText(u"title"_s, u"Đối soát OTA"_s), actions));
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent, {.title = reconText(u"lich_su"_s, u"Lịch sử đối soát"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, reconText(u"lich_su"_s, u"Lịch sử đối soát"_s));
     _column->addStretch(1);
 
     _render();
@@ -74,33 +69,21 @@ void ReconciliationPage::_load()
 
 QCoro::Task<> ReconciliationPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->reconciliation();
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<json::object> fetch = _repo->reconciliation();
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = planData(answer);
         _statements = asList(member(data, "statements"));
         _connections = asList(member(data, "connections"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void ReconciliationPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
+    _listCard.show(_error, _table());
 }
 
 QWidget *ReconciliationPage::_table()

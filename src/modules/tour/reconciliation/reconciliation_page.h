@@ -7,6 +7,7 @@
 
 #include "core/async.h"
 #include "core/file_pick.h"
+#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -51,8 +52,5 @@ private:
     bool _importOpen = false;
 
     QVBoxLayout *_column = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    TourListCard _listCard;
 };

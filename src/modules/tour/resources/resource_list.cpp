@@ -7,13 +7,13 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHash>
@@ -251,23 +251,17 @@ void ResourceList::_load()
 
 QCoro::Task<> ResourceList::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const QString kind = _kind;
-        const json::object answer = co_await _repo->operationResources(kind);
-        if (alive.expired() || seq != _seq)
-            co_return;
+    const QString kind = _kind;
+    QCoro::Task<json::object> fetch = _repo->operationResources(kind);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         const json::object data = planData(answer);
         _items = asList(member(data, "items"));
         _vendors = asList(member(data, "vendors"));
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void ResourceList::_render()
@@ -343,21 +337,15 @@ QCoro::Task<> ResourceList::_openForm(std::optional<json::object> existing)
 
 QCoro::Task<> ResourceList::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const QString title = resourcesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
     const QString question = resourcesText(u"xoa_noi_dung"_s, u"Xóa mục này?"_s);
-    const QString yes = resourcesCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = resourcesCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    const QString kind = _kind;
-    QCoro::Task<json::object> write = _repo->deleteOperationResource(kind, *id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove =
+        [this, kind = _kind](qint64 id) { return _repo->deleteOperationResource(kind, id); };
     const std::function<void(const QString &)> refused = [this](const QString &message) {
         _error = message;
         _render();
     };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }

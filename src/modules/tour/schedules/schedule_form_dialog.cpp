@@ -240,11 +240,8 @@ json::object ScheduleFormDialog::_body() const
 
 QCoro::Task<> ScheduleFormDialog::save()
 {
-    if (!_saveAction)
-        co_return;
-    json::object body = _body();
-    const Write write = [this, body] { return _saveAction(body); };
-    co_await submit(write);
+    const json::object body = _body();
+    co_await submitBody(_saveAction, body);
 }
 
 } // namespace

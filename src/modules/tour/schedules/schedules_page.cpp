@@ -7,7 +7,6 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -15,6 +14,7 @@
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/schedules/schedule_form_dialog.h"
 #include "modules/tour/schedules/schedule_months_dialog.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -86,20 +86,14 @@ void SchedulesPage::_load()
 
 QCoro::Task<> SchedulesPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        Rows rows = co_await _repo->schedules();
-        if (alive.expired() || seq != _seq)
-            co_return;
+    QCoro::Task<Rows> fetch = _repo->schedules();
+    const std::function<void(Rows)> apply = [this](Rows rows) {
         _rows = std::move(rows);
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void SchedulesPage::_fail(const QString &message)
@@ -212,19 +206,15 @@ QCoro::Task<json::object> SchedulesPage::_save(json::object body, std::optional<
 
 QCoro::Task<> SchedulesPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = schedulesText(u"xoa_noi_dung"_s, u"Xóa lịch trình \"{name}\"?"_s,
                                            {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const QString title = schedulesCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = schedulesCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = schedulesCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteSchedule(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteSchedule(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }
 

@@ -13,6 +13,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/tours/tour_form.h"
 
@@ -99,25 +100,14 @@ void TourListPage::_load()
 
 QCoro::Task<> TourListPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<TourPage> answer;
-    QString error;
-    try {
-        answer = TourPage::fromJson(co_await _repo->tours(_page, _term));
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
+    QCoro::Task<json::object> fetch = _repo->tours(_page, _term);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
+        _data = TourPage::fromJson(answer);
         _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void TourListPage::_search()

@@ -2,20 +2,18 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/page_header.h"
-#include "core/question_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/vendors/vendor_form_dialog.h"
 
@@ -64,12 +62,7 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     }
     _column->addWidget(tools);
 
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new WebCard(listContent,
-                        {.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)});
-    _column->addWidget(_card);
+    _listCard.addTo(_column, vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s));
     _column->addStretch(1);
 
     _render();
@@ -93,25 +86,18 @@ void VendorsPage::_load()
 
 QCoro::Task<> VendorsPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const QString search = _search;
-        const json::object answer = co_await _repo->vendors(_page, search);
-        // An answer overtaken by a later load (another search or page) is dropped.
-        if (alive.expired() || seq != _seq)
-            co_return;
+    const QString search = _search;
+    QCoro::Task<json::object> fetch = _repo->vendors(_page, search);
+    const std::function<void(json::object)> apply = [this](json::object answer) {
         PlanPage page = PlanPage::fromAnswer(answer);
         _rows = std::move(page.rows);
         _total = page.total;
         _perPage = page.perPage;
         _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
+        _render();
 }
 
 void VendorsPage::_fail(const QString &message)
@@ -122,16 +108,11 @@ void VendorsPage::_fail(const QString &message)
 
 void VendorsPage::_render()
 {
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(_column->indexOf(_card), _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
+    _listCard.show(_error,
+                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
+                       _page = page;
+                       _load();
+                   }));
     _gate.show();
 }
 
@@ -178,60 +159,38 @@ QWidget *VendorsPage::_table()
 
 QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
 {
-    auto alive = _life.watch();
     std::optional<json::object> record;
-    if (id) {
-        try {
-            json::object fetched = co_await _repo->vendor(*id);
-            record = std::move(fetched);
-        } catch (const ApiException &e) {
-            if (alive.expired())
-                co_return;
-            _fail(e.message());
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-    }
+    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
+        return _repo->vendor(recordId);
+    };
+    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
+    const std::weak_ptr<void> alive = _life.watch();
+    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
+        co_return;
     VendorSave save = [this, id](json::object body) { return _save(std::move(body), id); };
     co_await showVendorForm(this, std::move(record), std::move(save));
 }
 
 QCoro::Task<json::object> VendorsPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer;
-    std::optional<QString> refused;
-    try {
-        answer = co_await _repo->saveVendor(std::move(body), id);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (refused) {
-        // The dialog shows the refusal as well; the card keeps it once the dialog is closed.
-        if (!alive.expired())
-            _fail(*refused);
-        throw ApiException(*refused);
-    }
-    if (!alive.expired())
-        co_await _loadTask();
+    QCoro::Task<json::object> write = _repo->saveVendor(std::move(body), id);
+    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
+    const std::function<QCoro::Task<>()> reload = [this] { return _loadTask(); };
+    const std::weak_ptr<void> alive = _life.watch();
+    json::object answer = co_await tourSaveThenReload(alive, std::move(write), refused, reload);
     co_return answer;
 }
 
 QCoro::Task<> VendorsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
     const QString question = vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const QString title = vendorsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = vendorsCommon(u"xoa"_s, u"Xóa"_s);
-    const QString no = vendorsCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     const std::optional<qint64> id = tourRowId(row);
-    if (!confirmed || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deleteVendor(*id);
+    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
+        return _repo->deleteVendor(id);
+    };
     const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const std::weak_ptr<void> alive = _life.watch();
+    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
         co_await _loadTask();
 }

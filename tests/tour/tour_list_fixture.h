@@ -1,0 +1,59 @@
+#pragma once
+
+// What the tests of the tour list pages share: the paged list answer, a list page in a window
+// (its route, rights, table, form dialog and list requests) and the check of its pager.
+
+#include "tour_sales_fixture.h"
+
+#include "support/notice_probe.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <chrono>
+
+namespace tourtest {
+
+// A list answer: `rows` under "data", with "pager" {total, perPage}.
+inline Reply tourPageReply(json::array rows, qint64 total, qint64 perPage = 20)
+{
+    return Reply::ok(json::object{
+        {"data", json::object{{"items", std::move(rows)},
+                              {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
+}
+
+struct TourListNames {
+    QString route;
+    QStringList rights; // what `open()` opens the page with
+    QString table;
+    QString form;
+    QString listPath; // the GET that loads the list
+};
+
+template<typename Page>
+struct TourListFixture : SalesFixture<Page> {
+    explicit TourListFixture(TourListNames names) : names(std::move(names)) {}
+
+    void open() { open(names.rights); }
+    void open(QStringList rights) { SalesFixture<Page>::open(std::move(rights), names.route); }
+    WebTable *list() const { return this->table(names.table); }
+    void loaded(int rows) const { QTRY_VERIFY(list() && list()->rowCount() == rows); }
+    QDialog *form() const { return this->dialog(names.form); }
+    QList<RecordedRequest> lists() const { return this->server.requestsTo("GET", names.listPath); }
+
+    TourListNames names;
+};
+
+// Once the list of `f` shows: its pager reads `pagerText`, or no pager shows when that is empty.
+template<typename Fixture>
+void expectTourPager(const Fixture &f, const QString &pagerText)
+{
+    QTRY_VERIFY(f.list());
+    if (pagerText.isEmpty()) {
+        letTimePass(std::chrono::milliseconds(80));
+        QVERIFY(!f.template shown<QWidget>(QStringLiteral("paginationBar")));
+        return;
+    }
+    QTRY_COMPARE(f.label(QStringLiteral("pagerText")), pagerText);
+}
+
+} // namespace tourtest
