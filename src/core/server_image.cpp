@@ -214,9 +214,14 @@ void ServerImageLoader::_fetched(quint64 ticket, QNetworkReply *reply)
         return;
     it->reply = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    QByteArray bytes = ok ? reply->readAll() : QByteArray();
+    // An answer that came in whole before its size could be checked on the way.
+    if (const qint64 cap = it->options.maxBytes; cap > 0 && bytes.size() > cap) {
+        ok = false;
+        bytes.clear();
+    }
     if (!ok || it->step == Step::Fetch) {
-        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
         --_active;
         if (it->step == Step::Fetch)
             _finishFetch(ticket, bytes);
@@ -226,7 +231,7 @@ void ServerImageLoader::_fetched(quint64 ticket, QNetworkReply *reply)
         return;
     }
     // A picture keeps its place in the queue while it decodes.
-    _decode(ticket, reply->readAll());
+    _decode(ticket, bytes);
 }
 
 void ServerImageLoader::_decode(quint64 ticket, const QByteArray &bytes)
