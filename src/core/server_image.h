@@ -60,7 +60,7 @@ public:
     // Empty bytes: could not be fetched.
     using Fetched = std::function<void(const QByteArray &bytes)>;
 
-    static constexpr std::chrono::milliseconds defaultTimeLimit{20000};
+    static constexpr std::chrono::milliseconds defaultTimeLimit = ServerImageOptions().timeLimit;
     static constexpr int defaultParallel = 6;
 
     explicit ServerImageLoader(QObject *parent = nullptr);
