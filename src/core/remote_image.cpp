@@ -2,35 +2,21 @@
 
 #include "core/api_client.h"
 #include "core/icons.h"
+#include "core/server_image.h"
 
-#include <QBuffer>
 #include <QCache>
 #include <QHash>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
-#include <QThreadPool>
-#include <QTimer>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Fetches under way at once; the rest wait their turn, so a gallery of hundreds asks little of
-// the interface thread at a time and holds few answers in memory.
-constexpr int kRemoteImageParallel = 6;
-constexpr qint64 kRemoteImageMaxBytes = 50 * 1024 * 1024;
-constexpr int kRemoteImageDeadlineMs = 60000;
 constexpr int kRemoteImageCacheKb = 96 * 1024;
-// Decoded pictures larger than this (in megabytes) are refused, not allocated.
-constexpr int kRemoteImageAllocationMb = 256;
 constexpr char32_t kRemoteImageGlyph = 0xF03E;  // image
 constexpr char32_t kRemoteBrokenGlyph = 0xF127; // link-slash
 constexpr QColor kRemoteImageBackground(0xE9, 0xEC, 0xEF);
@@ -42,44 +28,23 @@ QString remoteVariantKey(const QString &url, QSize box, RemoteImage::Fit fit)
            (fit == RemoteImage::Fit::Cover ? u"c"_s : u"f"_s);
 }
 
-// Runs on a worker thread: reads the picture scaled to what the box needs, cropped for cover.
-QImage decodeRemoteImage(const QByteArray &bytes, QSize box, RemoteImage::Fit fit)
+// Photos: a minute for the whole request, camera orientation applied, a vector picture never
+// drawn larger than its own size.
+ServerImageOptions remoteImageOptions()
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(kRemoteImageAllocationMb);
-    const QSize source = reader.size();
-    if (source.isValid() && !source.isEmpty() && !box.isEmpty()) {
-        const double sx = double(box.width()) / source.width();
-        const double sy = double(box.height()) / source.height();
-        const double scale = fit == RemoteImage::Fit::Cover ? std::max(sx, sy) : std::min(sx, sy);
-        if (scale < 1.0)
-            reader.setScaledSize(QSize(std::max(1, int(std::lround(source.width() * scale))),
-                                       std::max(1, int(std::lround(source.height() * scale)))));
-    }
-    QImage image = reader.read();
-    if (image.isNull() || box.isEmpty())
-        return {};
-    const QSize target = image.size().scaled(
-        box, fit == RemoteImage::Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    if (target != image.size() &&
-        (image.width() > target.width() || fit == RemoteImage::Fit::Cover))
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (fit == RemoteImage::Fit::Cover) {
-        const QSize cut = image.size().boundedTo(box);
-        image = image.copy((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2,
-                           cut.width(), cut.height());
-    }
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ServerImageOptions options;
+    options.timeLimit = std::chrono::milliseconds(60000);
+    options.maxBytes = 50 * 1024 * 1024;
+    options.maxDecodedMb = 256;
+    options.autoTransform = true;
+    options.enlargeVector = false;
+    return options;
 }
 
 } // namespace
 
 // One cache for the program: each address is fetched once however many boxes wait for it, and
-// each box size is decoded once.
+// each box size is decoded once. Fetching and decoding go through the program's image loader.
 class RemoteImageCache : public QObject {
 public:
     static RemoteImageCache &instance()
@@ -111,12 +76,10 @@ public:
             _decode(key, *fetched);
             return;
         }
-        Fetch &fetch = _fetches[address];
-        fetch.keys.append(key);
-        if (fetch.keys.size() == 1) {
-            _queue.append(address);
-            _next();
-        }
+        QStringList &keys = _fetches[address];
+        keys.append(key);
+        if (keys.size() == 1)
+            _fetch(address);
     }
 
     int pending() const { return int(_waiting.size()); }
@@ -128,61 +91,27 @@ private:
         RemoteImage::Fit fit = RemoteImage::Fit::Cover;
         QList<QPointer<RemoteImage>> boxes;
     };
-    struct Fetch {
-        QStringList keys;
-    };
 
-    RemoteImageCache() : _http(new QNetworkAccessManager(this))
-    {
-        // Decoding leaves a core to the interface thread and yields to it.
-        _pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        _pool.setThreadPriority(QThread::LowPriority);
-        _images.setMaxCost(kRemoteImageCacheKb);
-        _http->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    }
-
-    void _next()
-    {
-        while (_active < kRemoteImageParallel && !_queue.isEmpty()) {
-            ++_active;
-            _fetch(_queue.takeFirst());
-        }
-    }
+    RemoteImageCache() : _options(remoteImageOptions()) { _images.setMaxCost(kRemoteImageCacheKb); }
 
     void _fetch(const QUrl &address)
     {
-        QNetworkRequest request(address);
-        // No authorization header: the session's token goes only to the server.
-        QNetworkReply *reply = _http->get(request);
-        auto *deadline = new QTimer(reply);
-        deadline->setSingleShot(true);
-        connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-        deadline->start(kRemoteImageDeadlineMs);
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > kRemoteImageMaxBytes)
-                reply->abort();
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
-            reply->deleteLater();
-            --_active;
-            QTimer::singleShot(0, this, [this] { _next(); });
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const bool ok =
-                reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-            const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-            const QStringList keys = _fetches.take(address).keys;
-            if (!ok || bytes.isEmpty()) {
-                _broken.insert(address);
-                for (const QString &key : keys)
-                    _finish(key, {});
-                return;
-            }
-            // Boxes asking for another size while these decode reuse the bytes.
-            _fetched.insert(address, bytes);
-            _decodingFrom[address] += int(keys.size());
-            for (const QString &key : keys)
-                _decode(key, bytes, false);
-        });
+        ServerImageLoader::shared().fetch(address, _options, this,
+                                          [this, address](const QByteArray &bytes) {
+                                              const QStringList keys = _fetches.take(address);
+                                              if (bytes.isEmpty()) {
+                                                  _broken.insert(address);
+                                                  for (const QString &key : keys)
+                                                      _finish(key, {});
+                                                  return;
+                                              }
+                                              // Boxes asking for another size while these decode
+                                              // reuse the bytes.
+                                              _fetched.insert(address, bytes);
+                                              _decodingFrom[address] += int(keys.size());
+                                              for (const QString &key : keys)
+                                                  _decode(key, bytes, false);
+                                          });
     }
 
     void _decode(const QString &key, const QByteArray &bytes, bool count = true)
@@ -191,26 +120,21 @@ private:
         const QUrl address = variant.address;
         if (count)
             ++_decodingFrom[address];
-        const QSize size = variant.size;
-        const RemoteImage::Fit fit = variant.fit;
-        _pool.start([this, key, bytes, size, fit, address] {
-            QImage image = decodeRemoteImage(bytes, size, fit);
-            QMetaObject::invokeMethod(
-                this,
-                [this, key, address, image = std::move(image)] {
-                    if (--_decodingFrom[address] <= 0) {
-                        _decodingFrom.remove(address);
-                        _fetched.remove(address);
-                    }
-                    if (image.isNull())
-                        _broken.insert(address);
-                    else
-                        _images.insert(key, new QImage(image),
-                                       std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-                    _finish(key, image);
-                },
-                Qt::QueuedConnection);
-        });
+        const ImageFit fit =
+            variant.fit == RemoteImage::Fit::Cover ? ImageFit::Cover : ImageFit::Contain;
+        ServerImageLoader::shared().decodeLater(
+            bytes, variant.size, fit, _options, this, [this, key, address](const QImage &image) {
+                if (--_decodingFrom[address] <= 0) {
+                    _decodingFrom.remove(address);
+                    _fetched.remove(address);
+                }
+                if (image.isNull())
+                    _broken.insert(address);
+                else
+                    _images.insert(key, new QImage(image),
+                                   std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+                _finish(key, image);
+            });
     }
 
     void _finish(const QString &key, const QImage &image)
@@ -221,16 +145,13 @@ private:
                 box->_deliver(image);
     }
 
-    QNetworkAccessManager *_http;
-    QThreadPool _pool;
+    const ServerImageOptions _options;
     QCache<QString, QImage> _images;
     QSet<QUrl> _broken;
     QHash<QString, Variant> _waiting;
-    QHash<QUrl, Fetch> _fetches;
+    QHash<QUrl, QStringList> _fetches;
     QHash<QUrl, QByteArray> _fetched;
     QHash<QUrl, int> _decodingFrom;
-    QList<QUrl> _queue;
-    int _active = 0;
 };
 
 RemoteImage::RemoteImage(QString url, Fit fit, int radius, QWidget *parent)

@@ -48,6 +48,10 @@ private Q_SLOTS:
     void failuresGiveNullImages();
     void timeLimitEndsTheFetch();
     void cancelledOrOrphanedCallsNothing();
+    void decodeWithOptions_data();
+    void decodeWithOptions();
+    void fetchHandsOverTheBytes();
+    void decodeLaterRunsOffTheCaller();
 };
 
 void ServerImageTest::fetchable_data()
@@ -184,6 +188,97 @@ void ServerImageTest::cancelledOrOrphanedCallsNothing()
     QVERIFY(!last.image.isNull());
     QCOMPARE(calls, 0);
     QCOMPARE(loader.pending(), 0);
+}
+
+void ServerImageTest::decodeWithOptions_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("autoTransform");
+    QTest::addColumn<bool>("enlargeVector");
+    QTest::addColumn<QSize>("size");
+    // A camera photo of 200 x 100 whose metadata says it is to be turned a quarter.
+    QByteArray turned = encoded({200, 100}, "jpg");
+    turned.insert(2, QByteArray::fromHex("ffe10022457869660000"         // APP1, "Exif"
+                                         "4d4d002a00000008"             // big-endian header
+                                         "0001011200030000000100060000" // orientation 6
+                                         "00000000"));
+    QTest::newRow("turned as stored") << turned << false << true << QSize(100, 50);
+    QTest::newRow("turned upright") << turned << true << true << QSize(50, 100);
+    QTest::newRow("svg enlarged") << kSquareSvg << false << true << QSize(100, 100);
+    QTest::newRow("svg at its own size") << kSquareSvg << false << false << QSize(10, 10);
+}
+
+void ServerImageTest::decodeWithOptions()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, autoTransform);
+    QFETCH(bool, enlargeVector);
+    QFETCH(QSize, size);
+    ServerImageOptions options;
+    options.autoTransform = autoTransform;
+    options.enlargeVector = enlargeVector;
+    const QImage image =
+        ServerImageLoader::decode(bytes, QSize(100, 100), ImageFit::Contain, options);
+    QCOMPARE(image.isNull() ? QSize() : image.size(), size);
+}
+
+void ServerImageTest::fetchHandsOverTheBytes()
+{
+    TestServer server;
+    const QByteArray big = encoded({300, 300}, "bmp");
+    server.on("GET", u"/a.bmp"_s, Reply::raw(big, "image/bmp"));
+    server.on("GET", u"/big.bmp"_s, Reply::raw(big, "image/bmp"));
+    server.on("GET", u"/gone.bmp"_s, Reply::fail(u"Không thấy"_s, 404));
+    ServerImageLoader loader;
+    // A fetch frees its place once its bytes are in: the one place serves every request here.
+    loader.setMaxParallel(1);
+    QObject receiver;
+    QHash<QString, QByteArray> got;
+    const auto fetch = [&](const QString &path, qint64 cap) {
+        ServerImageOptions options;
+        options.maxBytes = cap;
+        const QUrl url(path.startsWith(u'/') ? server.baseUrl() + path : path);
+        loader.fetch(url, options, &receiver,
+                     [&got, path](const QByteArray &bytes) { got.insert(path, bytes); });
+    };
+    fetch(u"/a.bmp"_s, 0);
+    fetch(u"/big.bmp"_s, big.size() / 4);
+    fetch(u"/gone.bmp"_s, 0);
+    fetch(u"ftp://cdn.example/a.bmp"_s, 0);
+    QVERIFY(got.isEmpty()); // never from inside fetch()
+    QTRY_COMPARE(got.size(), 4);
+    QCOMPARE(got.value(u"/a.bmp"_s), big);
+    QVERIFY(got.value(u"/big.bmp"_s).isEmpty());
+    QVERIFY(got.value(u"/gone.bmp"_s).isEmpty());
+    QVERIFY(got.value(u"ftp://cdn.example/a.bmp"_s).isEmpty());
+    QCOMPARE(server.requests().size(), 3);
+    QCOMPARE(loader.pending(), 0);
+}
+
+void ServerImageTest::decodeLaterRunsOffTheCaller()
+{
+    ServerImageLoader loader;
+    QObject receiver;
+    QList<QSize> sizes;
+    int dropped = 0;
+    const QByteArray png = encoded({80, 40}, "png");
+    const ServerImageOptions options;
+    loader.decodeLater(
+        png, QSize(20, 20), ImageFit::Cover, options, &receiver,
+        [&sizes](const QImage &image) { sizes << (image.isNull() ? QSize() : image.size()); });
+    loader.decodeLater(
+        QByteArray("<html>"), QSize(20, 20), ImageFit::Cover, options, &receiver,
+        [&sizes](const QImage &image) { sizes << (image.isNull() ? QSize() : image.size()); });
+    const quint64 cancelled =
+        loader.decodeLater(png, QSize(20, 20), ImageFit::Cover, options, &receiver,
+                           [&dropped](const QImage &) { ++dropped; });
+    loader.cancel(cancelled);
+    QVERIFY(sizes.isEmpty());
+    QTRY_COMPARE(sizes.size(), 2);
+    QCOMPARE(sizes.count(QSize(20, 20)), 1);
+    QCOMPARE(sizes.count(QSize()), 1);
+    QTRY_COMPARE(loader.pending(), 0);
+    QCOMPARE(dropped, 0);
 }
 
 QTEST_MAIN(ServerImageTest)
