@@ -573,8 +573,8 @@ void ChannelManagerPage::_renderLogs()
         }
         auto *table = new WebTable(
             {{t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), 3},
-             {t(u"admin.app.common.loai"_s, u"Loại"_s), 2},
-             {t(u"admin.app.channel_manager.yeu_cau"_s, u"Yêu cầu"_s), 6},
+             {t(u"admin.app.common.loai"_s, u"Loại"_s), 3},
+             {t(u"admin.app.channel_manager.yeu_cau"_s, u"Yêu cầu"_s), 5},
              {t(u"admin.app.common.ma"_s, u"Mã"_s), 1},
              {u"ms"_s, 1},
              {t(u"admin.app.channel_manager.loi"_s, u"Lỗi"_s), 4}},
