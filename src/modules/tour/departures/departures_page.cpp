@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
 #include "core/search_field.h"
@@ -91,6 +92,10 @@ bool DeparturesPage::_canManage() const
 
 void DeparturesPage::_load()
 {
+    // The list gives way to the progress indicator until the answer comes.
+    dropTourWidgets({&_list});
+    _list = loadingSpinnerRow(12);
+    _listLayout->addWidget(_list);
     runDetached(_loadTask(), {}, &_life);
 }
 
