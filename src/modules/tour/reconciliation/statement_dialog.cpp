@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/owned_dialog.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +86,10 @@ StatementDialog::StatementDialog(TourRepository &repo, qint64 statementId, QWidg
                           {.emptyText = statementText(u"trong_dong"_s, u"Không có dòng nào."_s)});
     _table->setObjectName(u"statementLines"_s);
     _error = tourMessageLine(u"statementError"_s);
-    layOutTourListDialog(this, nullptr, _error, _table, u"statementClose"_s, kStatementWidth);
+    auto *head = new QVBoxLayout;
+    _loadingRow = loadingSpinnerRow(8);
+    head->addWidget(_loadingRow);
+    layOutTourListDialog(this, head, _error, _table, u"statementClose"_s, kStatementWidth);
     resize(kStatementWidth + 24, kStatementHeight + 64);
     runDetached(_load(), {}, &_life);
 }
@@ -133,10 +138,12 @@ QCoro::Task<> StatementDialog::_load()
         const json::object answer = co_await _repo->reconciliationView(_id);
         if (alive.expired())
             co_return;
+        _loadingRow->hide();
         _apply(answer);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
+        _loadingRow->hide();
         _showError(e.message());
     }
 }
