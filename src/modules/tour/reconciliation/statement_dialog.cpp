@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kStatementWidth = 720;
+constexpr int kStatementWidth = 960; // room for the "external_booking_id" heading
 constexpr int kStatementHeight = 440;
 
 QString statementText(const QString &key, const QString &fallback)
@@ -116,7 +116,7 @@ void StatementDialog::_apply(const json::object &answer)
         _statement = statement.as_object();
     setWindowTitle(statementTitle(_statement ? asStr(member(*_statement, "filename")) : QString()));
     _table->setRows(statementRows(asList(member(data, "lines"))));
-    // Rather than scroll amounts and result badges sideways, the dialog widens past 720.
+    // Rather than scroll amounts and result badges sideways, the dialog widens past its usual width.
     QTimer::singleShot(0, this, [this] {
         const int missing = _table->contentWidth() - _table->width();
         if (missing > 0)
