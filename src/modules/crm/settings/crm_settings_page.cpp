@@ -85,7 +85,8 @@ QWidget *csNameCell(const json::object &row)
     // follows it.
     auto *label = new ElidedLabel(name);
     label->setObjectName(u"crmSettingsName"_s);
-    line->addWidget(label);
+    label->setMaximumWidth(label->fontMetrics().horizontalAdvance(name) + 2);
+    line->addWidget(label, 1);
     if (!csOwn(row)) {
         auto *mark = new QLabel(u'(' + csText(u"he_thong"_s, u"hệ thống"_s) + u')');
         mark->setObjectName(u"crmSettingsSystem"_s);
@@ -93,7 +94,7 @@ QWidget *csNameCell(const json::object &row)
         mark->setStyleSheet(u"color: #6C757D;"_s);
         line->addWidget(mark);
     }
-    line->addStretch(1);
+    line->addStretch(0);
     cell->setAccessibleName(name);
     return cell;
 }
