@@ -156,7 +156,11 @@ void WebButton::paintEvent(QPaintEvent *)
     if (_options.icon)
         contentWidth += kIcon + (_shown.isEmpty() ? 0 : kIconGap);
     const QRect inner = rect().adjusted(kButtonPadX, kButtonPadY, -kButtonPadX, -kButtonPadY);
+    // Centred in the button; an icon-only button narrower than its padding (a 28 wide row
+    // button) centres its glyph in its whole width instead of past its left padding.
     int x = inner.left() + qMax(0, (inner.width() - contentWidth) / 2);
+    if (contentWidth > inner.width() && contentWidth <= width())
+        x = (width() - contentWidth) / 2;
     if (_options.icon) {
         paintGlyph(p, QRectF(x, inner.center().y() + 1 - kIcon / 2.0, kIcon, kIcon), _options.icon,
                    content);

@@ -65,6 +65,8 @@ WebTable::WebTable(QList<WebCol> cols, QList<WebRow> rows, WebTableOptions optio
         if (!c.label.isEmpty())
             headings << c.label;
     _body->setAccessibleName(headings.join(u", "_s));
+    // The sideways scroller is a Tab stop of its own: a screen reader names it as the table.
+    _scroll->setAccessibleName(_body->accessibleName());
     _scroll->setWidget(_body);
     _body->setRows(std::move(rows));
 }

@@ -39,7 +39,9 @@ QWidget *aiCentred(const QString &text, const QString &name, bool grey)
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Across the whole width, so that the wrapped text gets the height its lines need; the
+    // label centres its own lines.
+    column->addWidget(label);
     column->addStretch(1);
     return box;
 }

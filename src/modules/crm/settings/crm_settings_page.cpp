@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/color_utils.h"
 #include "core/confirm_dialog.h"
+#include "core/elided_label.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -73,17 +74,18 @@ private:
 QWidget *csNameCell(const json::object &row)
 {
     auto *cell = new QWidget;
+    // The table gives a cell its whole column only when it asks to expand; at its size hint a
+    // long name would find no room to be cut in.
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *line = new QHBoxLayout(cell);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     const QString name = asStr(member(row, "name"));
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
+    // The whole name, cut with an ellipsis only when the column is too narrow; the system mark
+    // follows it.
+    auto *label = new ElidedLabel(name);
     label->setObjectName(u"crmSettingsName"_s);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setText(name);
-    label->setToolTip(name);
+    label->setMaximumWidth(label->fontMetrics().horizontalAdvance(name) + 2);
     line->addWidget(label, 1);
     if (!csOwn(row)) {
         auto *mark = new QLabel(u'(' + csText(u"he_thong"_s, u"hệ thống"_s) + u')');

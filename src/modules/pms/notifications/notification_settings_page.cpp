@@ -423,7 +423,8 @@ QWidget *NotificationSettingsPage::_dailyReportCard()
     QWidget *timeField =
         formField(notifText(u"daily_report_time"_s, u"Giờ gửi báo cáo"_s), _time,
                   {.help = notifText(u"daily_report_time_hint"_s, u"Theo múi giờ của khách sạn"_s)});
-    timeField->setFixedWidth(160);
+    // Wide enough for the hint on one line: a wrapped hint squeezed the field below it.
+    timeField->setFixedWidth(220);
     wrap->addWidget(timeField);
     auto *last = new QWidget;
     auto *lastColumn = new QVBoxLayout(last);

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
@@ -84,6 +85,10 @@ bool DeparturesPage::_canManage() const
 
 void DeparturesPage::_load()
 {
+    // The list gives way to the progress indicator until the answer comes.
+    dropTourWidgets({&_list});
+    _list = loadingSpinnerRow(12);
+    _listLayout->addWidget(_list);
     runDetached(_loadTask(), {}, &_life);
 }
 
@@ -135,7 +140,17 @@ QWidget *DeparturesPage::_filters()
         searchField(departuresCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 240, [this] { _reload(); });
     search->setObjectName(u"departuresSearch"_s);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
-    flow->addWidget(search);
+    // The unlabelled search box and the add button stand on the line of the labelled boxes.
+    const auto bottomSlot = [flow](QWidget *w) {
+        auto *holder = new QWidget;
+        auto *holderColumn = new QVBoxLayout(holder);
+        holderColumn->setContentsMargins(0, 0, 0, 0);
+        holderColumn->addStretch(1);
+        holderColumn->addWidget(w);
+        flow->addWidget(holder);
+        return holder;
+    };
+    QList<QWidget *> bottomSlots{bottomSlot(search)};
 
     const FormDropdown<QString>::Options states{
         {QString(), departuresCommon(u"tat_ca"_s, u"Tất cả"_s)},
@@ -149,7 +164,8 @@ QWidget *DeparturesPage::_filters()
     });
     state->setObjectName(u"departuresState"_s);
     state->setMinimumWidth(150);
-    flow->addWidget(formField(departuresCommon(u"trang_thai"_s, u"Trạng thái"_s), state));
+    QWidget *stateField = formField(departuresCommon(u"trang_thai"_s, u"Trạng thái"_s), state);
+    flow->addWidget(stateField);
 
     const auto dateField = [this, flow](const QString &name, const QString &label, QString *store) {
         auto *field = new QLineEdit;
@@ -168,8 +184,10 @@ QWidget *DeparturesPage::_filters()
                                   [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addDepartureButton"_s);
-        flow->addWidget(add);
+        bottomSlots << bottomSlot(add);
     }
+    for (QWidget *holder : std::as_const(bottomSlots))
+        holder->setFixedHeight(stateField->sizeHint().height());
     return bar;
 }
 

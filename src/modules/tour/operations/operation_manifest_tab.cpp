@@ -172,6 +172,16 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
         button->setProperty("checkedIn", in);
         button->setFlat(true);
         button->setIconSize(QSize(16, 16));
+        // As wide in either state, so that the columns before it line up from row to row.
+        const QString shown = button->text();
+        int widest = 0;
+        for (const QString &state : {manifestText(u"da_checkin"_s, u"Đã check-in"_s),
+                                     manifestText(u"chua_checkin"_s, u"Chưa check-in"_s)}) {
+            button->setText(state);
+            widest = qMax(widest, button->sizeHint().width());
+        }
+        button->setText(shown);
+        button->setMinimumWidth(widest);
         button->setAccessibleName(asStr(member(passenger, "full_name")) + u": "_s + button->text());
         QPalette pal = button->palette();
         pal.setColor(QPalette::ButtonText, color);

@@ -5,6 +5,7 @@
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
@@ -80,6 +81,10 @@ OperationsPage::~OperationsPage()
 
 void OperationsPage::_load()
 {
+    // The list gives way to the progress indicator until the answer comes.
+    dropTourWidgets({&_list});
+    _list = loadingSpinnerRow(12);
+    _listLayout->addWidget(_list);
     runDetached(_loadTask(), {}, &_life);
 }
 

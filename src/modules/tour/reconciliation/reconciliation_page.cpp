@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -64,6 +65,10 @@ bool ReconciliationPage::_canManage() const
 
 void ReconciliationPage::_load()
 {
+    // The list gives way to the progress indicator until the answer comes.
+    dropTourWidgets({&_list});
+    _list = loadingSpinnerRow(12);
+    _listLayout->addWidget(_list);
     runDetached(_loadTask(), {}, &_life);
 }
 

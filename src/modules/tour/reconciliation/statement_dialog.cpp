@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/owned_dialog.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
@@ -13,12 +14,13 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kStatementWidth = 720;
+constexpr int kStatementWidth = 960; // room for the "external_booking_id" heading
 constexpr int kStatementHeight = 440;
 
 QString statementText(const QString &key, const QString &fallback)
@@ -84,7 +86,10 @@ StatementDialog::StatementDialog(TourRepository &repo, qint64 statementId, QWidg
                           {.emptyText = statementText(u"trong_dong"_s, u"Không có dòng nào."_s)});
     _table->setObjectName(u"statementLines"_s);
     _error = tourMessageLine(u"statementError"_s);
-    layOutTourListDialog(this, nullptr, _error, _table, u"statementClose"_s, kStatementWidth);
+    auto *head = new QVBoxLayout;
+    _loadingRow = loadingSpinnerRow(8);
+    head->addWidget(_loadingRow);
+    layOutTourListDialog(this, head, _error, _table, u"statementClose"_s, kStatementWidth);
     resize(kStatementWidth + 24, kStatementHeight + 64);
     runDetached(_load(), {}, &_life);
 }
@@ -111,7 +116,7 @@ void StatementDialog::_apply(const json::object &answer)
         _statement = statement.as_object();
     setWindowTitle(statementTitle(_statement ? asStr(member(*_statement, "filename")) : QString()));
     _table->setRows(statementRows(asList(member(data, "lines"))));
-    // Rather than scroll amounts and result badges sideways, the dialog widens past 720.
+    // Rather than scroll amounts and result badges sideways, the dialog widens past its usual width.
     QTimer::singleShot(0, this, [this] {
         const int missing = _table->contentWidth() - _table->width();
         if (missing > 0)
@@ -133,10 +138,12 @@ QCoro::Task<> StatementDialog::_load()
         const json::object answer = co_await _repo->reconciliationView(_id);
         if (alive.expired())
             co_return;
+        _loadingRow->hide();
         _apply(answer);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
+        _loadingRow->hide();
         _showError(e.message());
     }
 }

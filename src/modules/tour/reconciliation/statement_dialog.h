@@ -40,6 +40,7 @@ private:
     std::optional<boost::json::object> _statement;
     QLabel *_error = nullptr;
     WebTable *_table = nullptr;
+    QWidget *_loadingRow = nullptr; // shown until the lines come
 };
 
 // Opens the statement dialog over `context` and waits until it is closed.

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -81,6 +82,10 @@ QString SchedulesPage::_statusLabel(const QString &status)
 
 void SchedulesPage::_load()
 {
+    // The list gives way to the progress indicator until the answer comes.
+    dropTourWidgets({&_shown});
+    _shown = loadingSpinnerRow(12);
+    _column->insertWidget(_column->count() - 1, _shown);
     runDetached(_loadTask(), {}, &_life);
 }
 

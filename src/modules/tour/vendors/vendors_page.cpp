@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
@@ -81,6 +82,10 @@ bool VendorsPage::_canManage() const
 
 void VendorsPage::_load()
 {
+    // The list gives way to the progress indicator until the answer comes.
+    dropTourWidgets({&_list});
+    _list = loadingSpinnerRow(12);
+    _listLayout->addWidget(_list);
     runDetached(_loadTask(), {}, &_life);
 }
 
