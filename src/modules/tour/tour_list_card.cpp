@@ -1,6 +1,7 @@
 #include "modules/tour/tour_list_card.h"
 
 #include "core/error_card.h"
+#include "core/list_parts.h"
 #include "core/web_card.h"
 #include "modules/tour/tour_ui.h"
 
@@ -24,5 +25,12 @@ void TourListCard::show(const std::optional<QString> &error, QWidget *content)
         _column->insertWidget(_column->indexOf(_card), _errorCard);
     }
     _list = content;
+    _listLayout->addWidget(_list);
+}
+
+void TourListCard::showWaiting()
+{
+    dropTourWidgets({&_list});
+    _list = loadingSpinnerRow(12);
     _listLayout->addWidget(_list);
 }

@@ -20,6 +20,9 @@ public:
     QWidget *card() const { return _card; }
     // Replaces the card's content with `content`, and shows `error` (when set) above the card.
     void show(const std::optional<QString> &error, QWidget *content);
+    // Replaces the card's content with the progress indicator until the next show(); the error
+    // card, if any, stays.
+    void showWaiting();
 
 private:
     QVBoxLayout *_column = nullptr;

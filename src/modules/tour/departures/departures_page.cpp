@@ -86,9 +86,7 @@ bool DeparturesPage::_canManage() const
 void DeparturesPage::_load()
 {
     // The list gives way to the progress indicator until the answer comes.
-    dropTourWidgets({&_list});
-    _list = loadingSpinnerRow(12);
-    _listLayout->addWidget(_list);
+    _listCard.showWaiting();
     runDetached(_loadTask(), {}, &_life);
 }
 

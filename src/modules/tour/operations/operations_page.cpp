@@ -82,9 +82,7 @@ OperationsPage::~OperationsPage()
 void OperationsPage::_load()
 {
     // The list gives way to the progress indicator until the answer comes.
-    dropTourWidgets({&_list});
-    _list = loadingSpinnerRow(12);
-    _listLayout->addWidget(_list);
+    _listCard.showWaiting();
     runDetached(_loadTask(), {}, &_life);
 }
 

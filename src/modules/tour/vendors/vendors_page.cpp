@@ -83,9 +83,7 @@ bool VendorsPage::_canManage() const
 void VendorsPage::_load()
 {
     // The list gives way to the progress indicator until the answer comes.
-    dropTourWidgets({&_list});
-    _list = loadingSpinnerRow(12);
-    _listLayout->addWidget(_list);
+    _listCard.showWaiting();
     runDetached(_loadTask(), {}, &_life);
 }
 
