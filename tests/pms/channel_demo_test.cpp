@@ -78,6 +78,8 @@ private slots:
         QTRY_COMPARE(textOf(dialog, u"beds24State"_s), u"Chưa kết nối"_s);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!openDialog(u"channelConfigDialog"_s));
+        // Closed dialogs go on a later turn of the event loop; let them go before the page.
+        QTRY_VERIFY(!page->findChild<QDialog *>());
     }
 };
 

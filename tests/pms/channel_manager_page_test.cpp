@@ -649,8 +649,12 @@ private slots:
         QTRY_COMPARE(server.requestsTo("GET", path("/mapping")).size(), 1);
         QCOMPARE(queryOf(server.requestsTo("GET", path("/mapping")).at(0)),
                  u"hotel_id=5&provider=channex&property_id=cx-11"_s);
+        // Its load has ended before it closes, so nothing of it waits on past the test.
+        QTRY_VERIFY(shown<QLabel>(dialog, u"mappingNoTypes"_s));
         press(dialog, u"mappingClose"_s);
         QTRY_VERIFY(!openDialog(u"channelMappingDialog"_s));
+        // The closed dialog goes on a later turn of the event loop; let it go before the page.
+        QTRY_VERIFY(!page->findChild<QDialog *>(u"channelMappingDialog"_s));
     }
 };
 
