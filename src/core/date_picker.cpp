@@ -24,6 +24,9 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate
     // A field date outside the range opens the calendar at the nearest end of it.
     calendar->setSelectedDate(std::clamp(initial, first, last));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    // The toolkit's own labels are English; the console speaks the user's language.
+    buttons->button(QDialogButtonBox::Ok)->setText(t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
+    buttons->button(QDialogButtonBox::Cancel)->setText(t(u"admin.app.common.huy"_s, u"Hủy"_s));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);

@@ -53,6 +53,9 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *parent, QTime initial)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(u"timePickerOk"_s);
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"timePickerCancel"_s);
+    // The toolkit's own labels are English; the console speaks the user's language.
+    buttons->button(QDialogButtonBox::Ok)->setText(t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
+    buttons->button(QDialogButtonBox::Cancel)->setText(t(u"admin.app.common.huy"_s, u"Hủy"_s));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     auto *column = new QVBoxLayout(dialog);

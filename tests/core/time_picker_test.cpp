@@ -70,6 +70,8 @@ void TimePickerTest::picks()
     QCOMPARE(hour->value(), shownHour);
     QCOMPARE(dialog->findChild<QSpinBox *>(u"timePickerMinute"_s)->value(), shownMinute);
     QVERIFY(!hour->accessibleName().isEmpty());
+    QCOMPARE(dialog->findChild<QPushButton *>(u"timePickerOk"_s)->text(), u"Đồng ý"_s);
+    QCOMPARE(dialog->findChild<QPushButton *>(u"timePickerCancel"_s)->text(), u"Hủy"_s);
     if (!keys.isEmpty()) {
         hour->selectAll();
         QTest::keyClicks(hour, keys);
