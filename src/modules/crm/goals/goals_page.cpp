@@ -169,20 +169,10 @@ QCoro::Task<CrmPage> GoalsPage::fetch(qint64 page, QString query, QString status
 QCoro::Task<> GoalsPage::_loadLookups()
 {
     auto alive = _life.watch();
-    std::optional<json::object> lookups;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = repo().goalLookups();
-        lookups = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
+    QCoro::Task<json::object> request = repo().goalLookups();
+    std::optional<json::object> lookups = co_await fetchLookups(std::move(request));
+    if (alive.expired() || !lookups)
         co_return;
-    if (!lookups) {
-        showError(error);
-        co_return;
-    }
     _lookups = std::move(lookups);
     if (_addButton)
         _addButton->setOnPressed([this] { run(_add()); });

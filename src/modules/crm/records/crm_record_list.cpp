@@ -240,6 +240,24 @@ CrmRecordListPage::fetchForEdit(QCoro::Task<boost::json::object> request)
     co_return co_await answerOrNotice(this, alive, std::move(request));
 }
 
+QCoro::Task<std::optional<boost::json::object>>
+CrmRecordListPage::fetchLookups(QCoro::Task<boost::json::object> request)
+{
+    auto alive = _life.watch();
+    std::optional<boost::json::object> lookups;
+    QString error;
+    try {
+        lookups = co_await std::move(request);
+    } catch (const ApiException &e) {
+        error = e.message();
+    }
+    if (alive.expired())
+        co_return std::nullopt;
+    if (!lookups)
+        showError(error);
+    co_return lookups;
+}
+
 QWidget *crmRecordRowActions(QList<WebButton *> buttons)
 {
     auto *cell = new QWidget;

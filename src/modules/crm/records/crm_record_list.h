@@ -81,6 +81,10 @@ protected:
     // the page went meanwhile.
     QCoro::Task<std::optional<boost::json::object>>
     fetchForEdit(QCoro::Task<boost::json::object> request);
+    // The page's lookups; none when they failed (the failure then stands in place of the card,
+    // as a failed load does) or when the page went meanwhile.
+    QCoro::Task<std::optional<boost::json::object>>
+    fetchLookups(QCoro::Task<boost::json::object> request);
 
     bool can(const QString &key) const { return _ctx.can(key); }
     const ModuleContext &ctx() const { return _ctx; }

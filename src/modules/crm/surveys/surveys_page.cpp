@@ -87,20 +87,10 @@ QCoro::Task<CrmPage> SurveysPage::fetch(qint64 page, QString query, QString stat
 QCoro::Task<> SurveysPage::_loadLookups()
 {
     auto alive = _life.watch();
-    std::optional<json::object> lookups;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = repo().surveyLookups();
-        lookups = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
+    QCoro::Task<json::object> request = repo().surveyLookups();
+    std::optional<json::object> lookups = co_await fetchLookups(std::move(request));
+    if (alive.expired() || !lookups)
         co_return;
-    if (!lookups) {
-        showError(error);
-        co_return;
-    }
     _lookups = std::move(lookups);
     if (_addButton)
         _addButton->setOnPressed([this] { run(_add()); });
