@@ -372,27 +372,13 @@ private:
         if (_busy)
             co_return;
         const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-        PmsRepository *repo = _repo;
         const QString provider = u"beds24"_s;
-        try {
-            const json::object answer = co_await repo->channelFetchProperties(provider);
-            if (alive.expired())
-                co_return;
-            if (!channelTrue(member(answer, "success"))) {
-                showSnack(this, fieldText(answer, "message"), {.error = true});
-                co_return;
-            }
-            _beds24Properties = channelObjects(member(answer, "data"));
-            _render();
-            if (_beds24Properties.isEmpty())
-                showSnack(this,
-                          t(u"admin.app.channel_setup.khong_co_property"_s,
-                            u"Tài khoản chưa có property nào."_s),
-                          {.error = true});
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-        }
+        std::optional<QList<json::object>> properties =
+            co_await channelFetchPropertyList(this, _repo, provider, alive);
+        if (alive.expired() || !properties)
+            co_return;
+        _beds24Properties = std::move(*properties);
+        _render();
     }
 
     void _openWeb()

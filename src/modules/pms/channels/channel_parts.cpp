@@ -1,7 +1,11 @@
 #include "modules/pms/channels/channel_parts.h"
 
 #include "core/app_theme.h"
+#include "core/api_client.h"
+#include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/notices.h"
+#include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,4 +133,31 @@ void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxH
             scroll->setMinimumHeight(std::min(wanted + 2, maxHeight));
         },
         Qt::QueuedConnection);
+}
+
+QCoro::Task<std::optional<QList<json::object>>>
+channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider,
+                         std::weak_ptr<void> alive)
+{
+    QPointer<QWidget> notices(context);
+    try {
+        const json::object answer = co_await repo->channelFetchProperties(provider);
+        if (alive.expired() || !notices)
+            co_return std::nullopt;
+        if (!channelTrue(member(answer, "success"))) {
+            showSnack(notices, fieldText(answer, "message"), {.error = true});
+            co_return std::nullopt;
+        }
+        QList<json::object> properties = channelObjects(member(answer, "data"));
+        if (properties.isEmpty())
+            showSnack(notices,
+                      t(u"admin.app.channel_setup.khong_co_property"_s,
+                        u"Tài khoản chưa có property nào."_s),
+                      {.error = true});
+        co_return properties;
+    } catch (const ApiException &e) {
+        if (!alive.expired() && notices)
+            showSnack(notices, e.message(), {.error = true});
+    }
+    co_return std::nullopt;
 }

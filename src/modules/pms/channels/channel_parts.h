@@ -6,7 +6,9 @@
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QScrollArea;
@@ -22,6 +24,15 @@ std::optional<QList<boost::json::object>> channelStrictObjects(const boost::json
 
 // True exactly when the value is JSON true.
 bool channelTrue(const boost::json::value &v);
+
+class PmsRepository;
+class QWidget;
+// The properties of `provider`'s account; none when the server refused (its message, or the
+// failure's, is shown over `context`) or when `alive` ended meanwhile. An empty list is
+// answered after the notice that the account has no property.
+QCoro::Task<std::optional<QList<boost::json::object>>>
+channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider,
+                         std::weak_ptr<void> alive);
 
 // "label: value", the value in bold; `name` names the value's label.
 QWidget *channelFact(const QString &label, const QString &value, const QString &name);
