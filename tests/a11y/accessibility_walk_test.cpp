@@ -66,8 +66,12 @@ std::string a11ySpawnForLine(std::vector<std::string> argv)
         for (std::string &a : argv)
             args.push_back(a.data());
         args.push_back(nullptr);
-        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
-            dup2(quiet, STDERR_FILENO); // their chatter is not ours
+        // Their chatter is not ours; nor do they hold the test's output open if the test ends
+        // before it can stop them (the test runner waits for that output to close).
+        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
         execvp(args[0], args.data());
         _exit(127);
     }
