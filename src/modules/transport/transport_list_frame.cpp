@@ -22,10 +22,6 @@ ListFrame::ListFrame(const QString &title, QList<QWidget *> actions, QWidget *pa
     _column->setSpacing(12);
     auto *header = new PageHeader(title, std::move(actions));
     header->setObjectName(u"transportHeader"_s);
-    QFont titleFont = header->titleLabel()->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    header->titleLabel()->setFont(titleFont);
     _column->addWidget(header);
 
     _errorLabel = redText({});

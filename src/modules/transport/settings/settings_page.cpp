@@ -65,10 +65,6 @@ TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
     _saveButton->setAccessibleName(saveText);
     auto *header = new PageHeader(settingsText(u"title"_s, u"Cài đặt vận tải"_s), {_saveButton});
     header->setObjectName(u"transportHeader"_s);
-    QFont titleFont = header->titleLabel()->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    header->titleLabel()->setFont(titleFont);
     column->addWidget(header);
 
     _errorText = redText({});
