@@ -991,7 +991,7 @@ void BookingDetailPageTest::editLeftWithoutSaveChangesNothing()
     QTRY_VERIFY(qobject_cast<BookingFormPage *>(desk.stack.currentPage()));
     auto *form = qobject_cast<BookingFormPage *>(desk.stack.currentPage());
     QTRY_COMPARE(form->findChild<QLabel *>(u"loadError"_s)->text(), u"Bảo trì"_s);
-    clickButton(form, u"backButton"_s);
+    clickButton(form, u"appBarBack"_s);
     QTRY_COMPARE(desk.stack.currentPage(), desk.page.data());
     QTest::qWait(50);
     QCOMPARE(desk.loads(), 1);

@@ -1,9 +1,9 @@
 #include "modules/pms/groups/booking_group_detail_page.h"
 
-#include "modules/pms/groups/booking_group_tables.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
@@ -11,12 +11,13 @@
 #include "core/page_header.h"
 #include "core/request_notice.h"
 #include "core/ui_kit.h"
+#include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/groups/booking_group_add_rooms_dialog.h"
 #include "modules/pms/groups/booking_group_detail_view.h"
 #include "modules/pms/groups/booking_group_form.h"
 #include "modules/pms/groups/booking_group_link_dialog.h"
 #include "modules/pms/groups/booking_group_pricing_dialog.h"
-#include "modules/pms/data/data_control_saved_notice.h"
+#include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/pms_ui.h"
 
@@ -90,20 +91,15 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
       _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
 {
     setObjectName(u"bookingGroupDetailPage"_s);
-    auto *outer = new QVBoxLayout(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new FormHeader(groupText(u"nhom_dat_phong"_s, u"Nhóm đặt phòng"_s),
+                                   [this] { closePage(this); }));
+    auto *outer = new QVBoxLayout;
     outer->setContentsMargins(16, 16, 16, 0);
     outer->setSpacing(12);
-
-    auto *back =
-        new WebButton({}, [this] { closePage(this); },
-                      {.icon = Glyph::arrowLeft, .color = AppColor::secondary, .outlined = true});
-    back->setObjectName(u"backButton"_s);
-    back->setToolTip(t(u"admin.app.common.quay_lai"_s, u"Quay lại"_s));
-    back->setAccessibleName(back->toolTip());
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(back);
-    titleRow->addWidget(new PageHeader(groupText(u"nhom_dat_phong"_s, u"Nhóm đặt phòng"_s)), 1);
-    outer->addLayout(titleRow);
+    page->addLayout(outer, 1);
 
     _busyBar = new QProgressBar;
     _busyBar->setObjectName(u"busyBar"_s);
