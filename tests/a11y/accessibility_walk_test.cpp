@@ -3,22 +3,9 @@
 // on a private X display). A page that leaves the accessibility layer holding a widget it
 // deleted ends this program; a page that stops answering hangs the walk.
 
-#include "auth/token_storage.h"
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/menu.h"
 #include "core/navigation.h"
-#include "core/pms_tick.h"
 #include "core/web_table.h"
-#include "modules/pms/hotel_selection.h"
-#include "shell/route_context.h"
-#include "shell/route_table.h"
-#include "shell/session_repositories.h"
-#include "support/fixture_store.h"
-#include "support/task_wait.h"
-#include "support/test_server.h"
-#include "tenant/module_context.h"
+#include "support/demo_console.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +16,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -152,56 +138,6 @@ const QStringList a11yPermissions = {
     u"pms.rates.manage"_s,    u"pms.settings.manage"_s,
 };
 
-// The main window's content area over the demo's canned answers.
-struct A11yConsole {
-    A11yConsole()
-        : store(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tools/devserver/fixtures")),
-          api(
-              server.baseUrl(), [] { return u"demo-token"_s; }, [] { return noRefresh(); }),
-          repos(api), hotel(repos.pms, TokenStorage(&keys)),
-          ctx(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}}, a11yPermissions)
-    {
-        server.expectUnscripted();
-        server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        stack = new PageStack;
-        column->addWidget(stack);
-        window.resize(1366, 768);
-        window.show();
-        awaitTask(hotel.load());
-    }
-    static QCoro::Task<bool> noRefresh() { co_return false; }
-
-    QWidget *build(const RouteEntry &entry)
-    {
-        node.key = entry.key;
-        node.label = entry.page;
-        node.route = entry.key;
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = entry.key,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
-        return entry.build(context);
-    }
-
-    TestServer server;
-    FixtureStore store;
-    MemoryKeyValueStore keys;
-    ApiClient api;
-    SessionRepositories repos;
-    HotelSelection hotel;
-    PmsTick tick;
-    ModuleContext ctx;
-    MenuNode node;
-    QWidget window;
-    PageStack *stack = nullptr;
-};
-
 } // namespace
 
 class AccessibilityWalkTest : public QObject {
@@ -226,7 +162,7 @@ private:
     QAbstractButton *button(const QString &name) const;
     void press(const QString &name);
 
-    std::unique_ptr<A11yConsole> _console;
+    std::unique_ptr<DemoConsole> _console;
     QProcess _walker;
     int _walks = 0;
     QByteArray _walkerOut;
@@ -237,7 +173,7 @@ void AccessibilityWalkTest::initTestCase()
 {
     if (!a11ySkipReason.isEmpty())
         QSKIP(qPrintable(a11ySkipReason));
-    _console = std::make_unique<A11yConsole>();
+    _console = std::make_unique<DemoConsole>(DemoConsoleOptions{.permissions = a11yPermissions});
     connect(&_walker, &QProcess::readyReadStandardOutput, this, [this] {
         _walkerOut += _walker.readAllStandardOutput();
         qsizetype end;
@@ -315,9 +251,7 @@ void AccessibilityWalkTest::walkTimes(int count)
 
 void AccessibilityWalkTest::openRoute(const QString &key)
 {
-    const RouteEntry *entry = RouteTable::standard().find(key);
-    QVERIFY(entry && entry->build);
-    _console->stack->setFirstPage(_console->build(*entry));
+    QVERIFY(_console->open(key));
 }
 
 QAbstractButton *AccessibilityWalkTest::button(const QString &name) const
@@ -338,10 +272,8 @@ void AccessibilityWalkTest::press(const QString &name)
 void AccessibilityWalkTest::everyBuiltRoute_data()
 {
     QTest::addColumn<QString>("key");
-    for (const RouteEntry &entry : RouteTable::standard().entries()) {
-        if (entry.build)
-            QTest::newRow(qPrintable(entry.key)) << entry.key;
-    }
+    for (const QString &key : DemoConsole::builtRoutes())
+        QTest::newRow(qPrintable(key)) << key;
 }
 
 // Each page read while it loads, and again once it stands.
@@ -368,7 +300,7 @@ void AccessibilityWalkTest::pagesOpenedFromTheBookingList()
     press(opener);
     QTRY_VERIFY(!_console->stack->pushedPages().isEmpty());
     walkTimes(1);
-    press(u"backButton"_s);
+    press(u"appBarBack"_s);
     QTRY_VERIFY(_console->stack->pushedPages().isEmpty());
     walkTimes(2);
 }
