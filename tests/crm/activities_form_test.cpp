@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/activities/activity_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -33,7 +34,7 @@ Reply pickRows(std::initializer_list<std::pair<int, const char *>> rows)
 
 QString minuteNow()
 {
-    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s);
+    return localNow().toString(u"yyyy-MM-dd HH:mm"_s);
 }
 
 struct ActivityFormFixture : CrmFormWindow {

@@ -111,10 +111,11 @@ void TourBrandingPageTest::storedImagesWithoutToken()
     QVERIFY(!image.hasHeader("authorization"));
     QCOMPARE(image.rawTarget, QByteArray("/uploads/tour/branding/logo%201.png"));
     QVERIFY(f.to("GET", kSettings).first().hasHeader("authorization"));
-    // Fitted inside 60 of height, the frame around it.
+    // Fitted inside 60 of height, the frame around it, once the picture is decoded (off the
+    // interface thread, so it may come after the box is shown).
     QWidget *logo = f.shown(u"logoStored"_s);
+    QTRY_COMPARE(logo->width(), 180 + 12);
     QCOMPARE(logo->height(), 60 + 12);
-    QCOMPARE(logo->width(), 180 + 12);
     QVERIFY(f.shown(u"logoRemove"_s));
     QVERIFY(f.shown(u"faviconRemove"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
