@@ -169,6 +169,7 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     f.tap(u"logoPick"_s);
     // Bytes that are no picture preview as the broken mark.
     QTRY_VERIFY(f.shown(u"logoPreview"_s));
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     f.tap(u"brandingSave"_s);
     QTRY_VERIFY(f.page->saving());
@@ -177,6 +178,7 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Ảnh quá lớn"_s});
     QTRY_VERIFY(!f.page->saving());
     QVERIFY(f.shown(u"logoPreview"_s));
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     QCOMPARE(f.to("GET", kSettings).size(), 1);
     const std::optional<json::value> body = f.to("POST", kSettings).value(0).json;
