@@ -249,7 +249,7 @@ void ActivitiesFormTest::refusedSaveKeepsValuesAndIgnoresEscapeMeanwhile()
     QTRY_VERIFY(f.find<QAbstractButton>(u"activityFormSave"_s) &&
                 f.find<QAbstractButton>(u"activityFormSave"_s)->isEnabled());
     QCOMPARE(f.subject()->text(), u"Gửi báo giá"_s);
-    QCOMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
+    QTRY_COMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QVERIFY(!out->value);
     pressButton(f.find<QAbstractButton>(u"activityFormCancel"_s), u"activityFormCancel"_s);
     QTRY_VERIFY(out->value);

@@ -135,7 +135,7 @@ void TermPagesPageTest::listAndRights()
         d.server.on("GET", kTermPages, Reply::ok(termRows()));
         d.open({});
         QTRY_COMPARE(d.server.requestsTo("GET", kTermPages).size(), 1);
-        QVERIFY(d.shown(u"noRightText"_s));
+        QTRY_VERIFY(d.shown(u"noRightText"_s));
         QVERIFY(!d.shown(u"termPagesTable"_s));
         QVERIFY(d.server.requestsTo("GET", kTermVisibility).isEmpty());
     }
