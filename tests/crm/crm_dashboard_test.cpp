@@ -209,7 +209,7 @@ void CrmDashboardTest::missingKeysShowZeroAndEmpty()
     QVERIFY(f.bars().isEmpty());
     QCOMPARE(f.lines(u"listRecent"_s), QStringList{u"Không có dữ liệu."_s});
     // The empty chart says so too.
-    QCOMPARE(visibleTexts(f.page, u"dashEmpty"_s).size(), 5);
+    QTRY_COMPARE(visibleTexts(f.page, u"dashEmpty"_s).size(), 5);
 }
 
 void CrmDashboardTest::demoData()
