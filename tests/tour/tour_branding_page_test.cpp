@@ -113,9 +113,12 @@ void TourBrandingPageTest::storedImagesWithoutToken()
     QVERIFY(f.to("GET", kSettings).first().hasHeader("authorization"));
     // Fitted inside 60 of height, the frame around it, once the picture is decoded (off the
     // interface thread, so it may come after the box is shown).
-    QWidget *logo = f.shown(u"logoStored"_s);
-    QTRY_COMPARE(logo->width(), 180 + 12);
-    QCOMPARE(logo->height(), 60 + 12);
+    const auto logoWidth = [&f] {
+        QWidget *logo = f.shown(u"logoStored"_s);
+        return logo ? logo->width() : 0;
+    };
+    QTRY_COMPARE(logoWidth(), 180 + 12);
+    QCOMPARE(f.shown(u"logoStored"_s)->height(), 60 + 12);
     QVERIFY(f.shown(u"logoRemove"_s));
     QVERIFY(f.shown(u"faviconRemove"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
