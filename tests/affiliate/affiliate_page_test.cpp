@@ -265,7 +265,7 @@ void AffiliatePageTest::failedLoadRetriesOnTabChange()
     d.open(0);
     QTRY_VERIFY(d.shown<QLabel>(u"loadError"_s));
     QCOMPARE(d.shown<QLabel>(u"loadError"_s)->text(), u"Máy chủ bận"_s);
-    QVERIFY(d.shown(u"loadingText"_s));
+    QTRY_VERIFY(d.shown(u"loadingText"_s));
     d.page->tabBar()->setCurrentIndex(1);
     QTRY_VERIFY(d.shown(u"referralsTable"_s));
     QCOMPARE(d.server.requestsTo("GET", kProgram).size(), 2);
