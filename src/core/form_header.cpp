@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QToolButton>
 #include <QToolTip>
@@ -85,8 +86,28 @@ void FormHeader::setTitle(const QString &title)
     _title->setText(title);
 }
 
+bool FormHeader::event(QEvent *event)
+{
+    // The page's own keys reach it while its window is not the active one yet (a dialog just
+    // closed): those the shortcuts did not take arrive at the page.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        if (QWidget *page = parentWidget())
+            page->installEventFilter(this);
+    return QWidget::event(event);
+}
+
 bool FormHeader::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::KeyPress && isVisible()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeyCombination combo = key->keyCombination();
+        if (!key->isAutoRepeat() &&
+            (combo == QKeyCombination(Qt::Key_Escape) || combo == (Qt::ALT | Qt::Key_Left) ||
+             combo == QKeyCombination(Qt::Key_Back))) {
+            _back->click();
+            return true;
+        }
+    }
     if (watched == _title && event->type() == QEvent::ToolTip) {
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), _title->text(), _title);
         return true;

@@ -31,6 +31,7 @@ public:
     QToolButton *addIconAction(char32_t glyph, const QString &tip, std::function<void()> onPress);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

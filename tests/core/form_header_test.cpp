@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QTest::newRow("Back key") << int(Qt::Key_Back) << int(Qt::NoModifier);
     }
 
-    // From the field being typed in, once per press.
+    // From the field being typed in, once per press, whether the window is active or not.
     void keysLeaveTheForm()
     {
         QFETCH(int, key);
@@ -77,6 +78,10 @@ private Q_SLOTS:
         QCOMPARE(f.backs, 1);
         QTest::mouseClick(f.header->backButton(), Qt::LeftButton);
         QCOMPARE(f.backs, 2);
+        // Straight to the field, as while the window is not yet the active one again.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QApplication::sendEvent(f.field, &press);
+        QCOMPARE(f.backs, 3);
     }
 
     void plainKeysStayInTheField_data()

@@ -87,7 +87,7 @@ struct DemoConsole {
         return keys;
     }
 
-    // The pages reached from other pages rather than from the menu.
+    // The pages reached from other pages rather than from the menu: the full-window forms.
     static QList<DemoOpenedPage> openedPages()
     {
         const QString bookings = QStringLiteral("admin/pms/bookings");
@@ -96,6 +96,15 @@ struct DemoConsole {
             {"booking edit form", bookings, {QStringLiteral("editAction")}},
             {"booking detail", bookings, {QStringLiteral("viewAction")}},
             {"booking groups", bookings, {QStringLiteral("groupsButton")}},
+            {"new hotel form",
+             QStringLiteral("admin/pms/hotels"),
+             {QStringLiteral("addHotelButton")}},
+            {"new room type form",
+             QStringLiteral("admin/pms/rooms"),
+             {QStringLiteral("addRoomTypeButton")}},
+            {"new pricing rule form",
+             QStringLiteral("admin/pms/pricing-rules"),
+             {QStringLiteral("pricingCreate")}},
         };
     }
 
