@@ -81,9 +81,16 @@ private:
     {
         const QFont base = parentWidget() ? parentWidget()->font() : font();
         QFont f = base;
-        const int full = QFontMetrics(base).horizontalAdvance(text());
-        if (full > width() && width() > 0 && base.pointSizeF() > 0)
+        // Measured as the label measures its size hint, which rounds the advance up.
+        const auto need = [this](const QFont &font) {
+            return QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, text()).width();
+        };
+        const int full = need(base);
+        if (full > width() && width() > 0 && base.pointSizeF() > 0) {
             f.setPointSizeF(std::max(9.0, base.pointSizeF() * width() / full));
+            while (need(f) > width() && f.pointSizeF() > 9.0)
+                f.setPointSizeF(std::max(9.0, f.pointSizeF() - 0.5));
+        }
         if (f == font())
             return;
         _fitting = true;
