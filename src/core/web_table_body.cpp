@@ -439,6 +439,9 @@ int WebTableBody::widgetMinimum(const WebCell &cell)
     QWidget *w = cell.content;
     if (!w)
         return 0;
+    // A value in a label is kept whole as a painted one is.
+    if (auto *label = qobject_cast<ElidedLabel *>(w); label && CellText::keepsWhole(label->text()))
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2;
     // What wraps or stretches needs only what it cannot do without (a word, an ellipsis); a
     // control or a one-line text needs its whole width.
     if (w->hasHeightForWidth() || (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))

@@ -193,20 +193,26 @@ private Q_SLOTS:
     void valuesStayWholeInNarrowColumns_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::newRow("e-mail") << u"emily.carter@example.com"_s;
-        QTest::newRow("one word") << u"database"_s;
-        QTest::newRow("amount") << u"12.500.000 ₫"_s;
-        QTest::newRow("date range") << u"2026-12-30 → 2027-01-02"_s;
-        QTest::newRow("e-mail under a name") << u"Emily Carter\nemily.carter@example.com"_s;
+        QTest::addColumn<bool>("inLabel");
+        QTest::newRow("e-mail") << u"emily.carter@example.com"_s << false;
+        QTest::newRow("one word") << u"database"_s << false;
+        QTest::newRow("amount") << u"12.500.000 ₫"_s << false;
+        QTest::newRow("date range") << u"2026-12-30 → 2027-01-02"_s << false;
+        QTest::newRow("e-mail under a name")
+            << u"Emily Carter\nemily.carter@example.com"_s << false;
+        QTest::newRow("e-mail in a label") << u"emily.carter@example.com"_s << true;
+        QTest::newRow("status in a label") << u"Restaurant"_s << true;
     }
 
     // A value in a column of one flex among many keeps its width; the prose beside it gives way.
     void valuesStayWholeInNarrowColumns()
     {
         QFETCH(QString, value);
+        QFETCH(bool, inLabel);
         const QString prose = u"Khách đoàn đặt qua đại lý, cần xuất hóa đơn công ty"_s;
+        const WebCell cell = inLabel ? WebCell::widget(new ElidedLabel(value)) : WebCell(value);
         auto *table = new WebTable({{u"Ghi chú"_s, 3}, {u"Giá trị"_s, 1}, {u"Mã"_s, 6}},
-                                   {{WebCell(prose), WebCell(value), WebCell(u"B"_s)}});
+                                   {{WebCell(prose), cell, WebCell(u"B"_s)}});
         Shown shown(table, 900);
         QVERIFY(!table->scrollsSideways());
         const WebCellFit fit = table->cellFit(0, 1);
