@@ -2,7 +2,7 @@
 #include "core/async.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "core/page_header.h"
+#include "core/form_header.h"
 #include "core/web_table.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/groups/booking_group_tables.h"
@@ -190,7 +190,7 @@ void BookingGroupsPageTest::firstLoadAsksForPageOne()
     const RecordedRequest r = f.lists().first();
     QCOMPARE(r.query,
              (QList<QPair<QString, QString>>{{u"hotel_id"_s, u"3"_s}, {u"page"_s, u"1"_s}}));
-    QCOMPARE(f.page->findChild<PageHeader *>()->titleLabel()->text(), u"Đặt phòng theo đoàn"_s);
+    QCOMPARE(f.page->findChild<FormHeader *>()->titleLabel()->text(), u"Đặt phòng theo đoàn"_s);
     QCOMPARE(f.button(u"reloadButton"_s)->accessibleName(), u"Tải lại"_s);
 }
 

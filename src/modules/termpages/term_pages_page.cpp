@@ -200,7 +200,12 @@ void TermPagesPage::_build()
         text->setObjectName(u"noRightText"_s);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        next = text;
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s)));
+        column->addWidget(text, 1);
+        next = body;
     } else {
         const bool manage = _ctx.can(kTermPagesManage);
         const bool canDelete = _ctx.can(kTermPagesDelete);
