@@ -86,7 +86,12 @@ private Q_SLOTS:
             new PrintersPage(printers.ctx(), u"admin/restaurant/printers"_s, printers.repo));
         QTRY_COMPARE(printers.cards(u"gatewayCard"_s), 4);
         QCOMPARE(printers.texts(u"pairCode"_s), QStringList{u"K7Q2PX"_s});
-        QCOMPARE(printers.shown<WebTable>(u"jobsTable"_s)->rowCount(), 5);
+        // The print jobs come in their own answer.
+        const auto jobs = [&printers] {
+            const WebTable *table = printers.shown<WebTable>(u"jobsTable"_s);
+            return table ? table->rowCount() : -1;
+        };
+        QTRY_COMPARE(jobs(), 5);
 
         SetupDemoFixture outlets;
         outlets.push(new OutletsPage(outlets.ctx(), u"admin/restaurant/outlets"_s, outlets.repo));

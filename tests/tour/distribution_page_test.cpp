@@ -226,6 +226,8 @@ void DistributionPageTest::createBodyAndOneTimeKey()
         keysReply(json::array{keyRow(9, "GetYourGuide", "active", json::array{})}, offered()));
     f.open();
     QTRY_COMPARE(f.loads().size(), 1);
+    // The scopes offered come with the list.
+    QTRY_VERIFY(f.keys());
     f.pressShown(u"addPartnerKeyButton"_s);
     QTRY_VERIFY(f.create());
     QDialog *d = f.create();
@@ -423,12 +425,15 @@ void DistributionPageTest::hubMapPresetAndResolveReload()
     QCOMPARE(f.bodyOf("POST", kHub + u"/map-product"_s),
              uR"({"connection_id":7,"option_id":22,"external_product_id":"VT-2002"})"_s);
     QTRY_COMPARE(f.hubLoads().size(), 2);
-    QTRY_VERIFY(f.table(u"hubConflicts"_s));
-    const QList<QAbstractButton *> ignore = f.table(u"hubConflicts"_s)
-                                                ->cellWidget(1, 2)
-                                                ->findChildren<QAbstractButton *>(u"hubIgnore"_s);
-    QCOMPARE(ignore.size(), 1);
-    pressButton(ignore.first(), u"hubIgnore"_s);
+    // The reload rebuilds the table: its buttons are looked up once it has answered.
+    const auto ignore = [&f] {
+        WebTable *table = f.table(u"hubConflicts"_s);
+        QWidget *cell = table ? table->cellWidget(1, 2) : nullptr;
+        return cell ? cell->findChildren<QAbstractButton *>(u"hubIgnore"_s)
+                    : QList<QAbstractButton *>();
+    };
+    QTRY_VERIFY(ignore().size() == 1 && ignore().first()->isEnabled());
+    pressButton(ignore().first(), u"hubIgnore"_s);
     QTRY_COMPARE(f.count("POST", kHub + u"/conflicts/4/resolve"_s), 1);
     QCOMPARE(f.bodyOf("POST", kHub + u"/conflicts/4/resolve"_s), uR"({"status":"ignored"})"_s);
     QTRY_COMPARE(f.hubLoads().size(), 3);
