@@ -18,8 +18,8 @@ public:
 
     bool isValid() const override
     {
-        return _body && _body->generation() == _generation && _col < _body->_cols.size() &&
-               _row < _body->_rows.size();
+        return _body && !_body->_dying && _body->generation() == _generation &&
+               _col < _body->_cols.size() && _row < _body->_rows.size();
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return _body ? _body->window()->windowHandle() : nullptr; }
@@ -117,8 +117,19 @@ public:
     explicit WebTableAccessible(WebTableBody *body)
         : QAccessibleWidget(body, QAccessible::Table), _body(body)
     {
+        body->_accessible = this;
     }
-    ~WebTableAccessible() override { _forget(); }
+    // None for a body on its way out.
+    static WebTableAccessible *create(WebTableBody *body)
+    {
+        return body->_dying ? nullptr : new WebTableAccessible(body);
+    }
+    ~WebTableAccessible() override
+    {
+        _forget();
+        if (_body->_accessible == this)
+            _body->_accessible = nullptr;
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -127,12 +138,19 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // Headings first, then the cells row by row.
-    int childCount() const override { return columnCount() * (rowCount() + 1); }
+    // Headings first, then the cells row by row; a table without rows says why after its
+    // headings ("Không tìm thấy đặt phòng nào.").
+    int childCount() const override
+    {
+        return columnCount() * (rowCount() + 1) + (_emptyMessage() ? 1 : 0);
+    }
     QAccessibleInterface *child(int index) const override
     {
         const int cols = columnCount();
-        if (index < 0 || cols == 0 || index >= childCount())
+        const int cells = cols * (rowCount() + 1);
+        if (index == cells && _emptyMessage())
+            return QAccessible::queryAccessibleInterface(_body->_empty);
+        if (index < 0 || cols == 0 || index >= cells)
             return nullptr;
         return _cell(index / cols - 1, index % cols);
     }
@@ -140,6 +158,8 @@ public:
     {
         if (!child)
             return -1;
+        if (child->object() && child->object() == _body->_empty)
+            return _emptyMessage() ? columnCount() * (rowCount() + 1) : -1;
         for (auto it = _cells.cbegin(); it != _cells.cend(); ++it) {
             if (QAccessible::accessibleInterface(it.value()) == child)
                 return it.key();
@@ -195,6 +215,8 @@ public:
     QAccessibleInterface *header(int col) const { return _cell(-1, col); }
 
 private:
+    bool _emptyMessage() const { return _body->_rows.isEmpty() && !_body->_dying; }
+
     QAccessibleInterface *_cell(int row, int col) const
     {
         if (_generation != _body->generation()) {
@@ -232,7 +254,7 @@ namespace {
 QAccessibleInterface *webTableAccessibleFactory(const QString &, QObject *object)
 {
     if (auto *body = dynamic_cast<WebTableBody *>(object))
-        return new WebTableAccessible(body);
+        return WebTableAccessible::create(body);
     return nullptr;
 }
 

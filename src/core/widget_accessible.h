@@ -1,0 +1,22 @@
+#pragma once
+
+// The toolkit's widgets as the console's screen-reader users need them, where Qt 6.4's own
+// interfaces fall short:
+//  - a drop-down is named by its label (its accessible name, else the label it is the buddy
+//    of), not by the value it holds, which Qt gives as the name on Linux;
+//  - the icon button inside a text field (a search field's magnifier, a date field's calendar)
+//    is named by its action, else by the field;
+//  - a label that shows only icon-font glyphs is a picture named by its accessible name or tool
+//    tip, never a label reading the glyph's private code point;
+//  - a checkable push button (a chip) toggled through its action is pressed as a person presses
+//    it: Qt's "Toggle" flips the state without the click the page acts on (push buttons all
+//    have this interface, which otherwise answers as the toolkit's own);
+//  - a top-level window of the console is a frame.
+
+#include <QString>
+
+// Installs the accessibility factory once; the program does it at start-up.
+void installWidgetAccessibility();
+
+// The text is nothing but icon-font glyphs (the font's private-use code points) and blanks.
+bool isGlyphText(const QString &text);
