@@ -1,5 +1,7 @@
 #include "core/scroll_area_accessible.h"
 
+#include "core/widget_accessible.h"
+
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -78,9 +80,5 @@ QAccessibleInterface *scrollAreaAccessibleFactory(const QString &className, QObj
 
 void installScrollAreaAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(scrollAreaAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installAccessibleFactory(scrollAreaAccessibleFactory);
 }

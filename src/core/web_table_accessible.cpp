@@ -1,6 +1,7 @@
 #include "core/web_table_accessible.h"
 
 #include "core/web_table_body.h"
+#include "core/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -262,9 +263,5 @@ QAccessibleInterface *webTableAccessibleFactory(const QString &, QObject *object
 
 void installWebTableAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(webTableAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installAccessibleFactory(webTableAccessibleFactory);
 }

@@ -262,11 +262,27 @@ bool isGlyphText(const QString &text)
     return glyph;
 }
 
+void installAccessibleFactory(AccessibleFactory factory)
+{
+    static QList<AccessibleFactory> installed;
+    if (installed.contains(factory))
+        return;
+    installed << factory;
+    QAccessible::installFactory(factory);
+}
+
 void installWidgetAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(widgetAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installAccessibleFactory(widgetAccessibleFactory);
+}
+
+void announceAccessibleFocus(QWidget *widget)
+{
+    if (!QAccessible::isActive() || !widget->hasFocus())
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (QAccessibleInterface *focused = iface ? iface->focusChild() : nullptr) {
+        QAccessibleEvent event(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -15,8 +15,19 @@
 
 #include <QString>
 
+class QAccessibleInterface;
+class QObject;
+class QWidget;
+
 // Installs the accessibility factory once; the program does it at start-up.
 void installWidgetAccessibility();
+
+// An accessibility factory as the toolkit takes it; installed once however often it is asked.
+using AccessibleFactory = QAccessibleInterface *(*)(const QString &className, QObject *object);
+void installAccessibleFactory(AccessibleFactory factory);
+
+// Tells a screen reader that the focused child of `widget` (a painted grid's cell) moved.
+void announceAccessibleFocus(QWidget *widget);
 
 // The text is nothing but icon-font glyphs (the font's private-use code points) and blanks.
 bool isGlyphText(const QString &text);
