@@ -10,6 +10,8 @@
 #include "core/menu.h"
 #include "core/navigation.h"
 #include "core/pms_tick.h"
+#include "core/scroll_area_accessible.h"
+#include "core/widget_accessible.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
@@ -26,6 +28,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 struct A11yConsole {
     A11yConsole()
@@ -51,6 +54,20 @@ struct A11yConsole {
         awaitTask(hotel.load());
     }
     static QCoro::Task<bool> noRefresh() { co_return false; }
+
+    // What the program installs at start-up, then the console.
+    static std::unique_ptr<A11yConsole> started()
+    {
+        installScrollAreaAccessibility();
+        installWidgetAccessibility();
+        return std::make_unique<A11yConsole>();
+    }
+    // Back to an empty first page, nothing over it.
+    void reset()
+    {
+        closeOverlays();
+        stack->setFirstPage(new QWidget);
+    }
 
     QWidget *build(const RouteEntry &entry)
     {

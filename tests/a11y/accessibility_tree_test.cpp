@@ -4,7 +4,6 @@
 // buttons in text fields, no icon-font glyph read as text, and an empty table that says why.
 
 #include "a11y_console.h"
-#include "core/scroll_area_accessible.h"
 #include "core/widget_accessible.h"
 
 #include <QAccessible>
@@ -91,19 +90,9 @@ class AccessibilityTreeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // What the program installs at start-up.
-        installScrollAreaAccessibility();
-        installWidgetAccessibility();
-        _console = std::make_unique<A11yConsole>();
-    }
+    void initTestCase() { _console = A11yConsole::started(); }
     void cleanupTestCase() { _console.reset(); }
-    void cleanup()
-    {
-        _console->closeOverlays();
-        _console->stack->setFirstPage(new QWidget);
-    }
+    void cleanup() { _console->reset(); }
 
     void everyPageAndForm_data()
     {

@@ -3,8 +3,6 @@
 // toggled by its action. One row per control whose value a page reads.
 
 #include "a11y_console.h"
-#include "core/scroll_area_accessible.h"
-#include "core/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -40,18 +38,9 @@ class AccessibilityValuesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        installScrollAreaAccessibility();
-        installWidgetAccessibility();
-        _console = std::make_unique<A11yConsole>();
-    }
+    void initTestCase() { _console = A11yConsole::started(); }
     void cleanupTestCase() { _console.reset(); }
-    void cleanup()
-    {
-        _console->closeOverlays();
-        _console->stack->setFirstPage(new QWidget);
-    }
+    void cleanup() { _console->reset(); }
 
     void textSetAsAScreenReaderSetsIt_data()
     {

@@ -7,9 +7,7 @@
 // then cannot give, ends this program; a page that stops answering hangs the walk.
 
 #include "a11y_console.h"
-#include "core/scroll_area_accessible.h"
 #include "core/web_table.h"
-#include "core/widget_accessible.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -177,10 +175,7 @@ void AccessibilityWalkTest::initTestCase()
 {
     if (!a11ySkipReason.isEmpty())
         QSKIP(qPrintable(a11ySkipReason));
-    // What the program installs at start-up.
-    installScrollAreaAccessibility();
-    installWidgetAccessibility();
-    _console = std::make_unique<A11yConsole>();
+    _console = A11yConsole::started();
     _console->latencyMs = 250;
     connect(&_walker, &QProcess::readyReadStandardOutput, this, [this] {
         _walkerOut += _walker.readAllStandardOutput();
