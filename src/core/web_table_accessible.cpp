@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
 
 // A heading (row -1) or a cell of the table. Painted cells have no widget of their own, so the
@@ -161,11 +160,7 @@ public:
             return -1;
         if (child->object() && child->object() == _body->_empty)
             return _emptyMessage() ? columnCount() * (rowCount() + 1) : -1;
-        for (auto it = _cells.cbegin(); it != _cells.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
+        return _cells.keyOf(child);
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -220,27 +215,13 @@ private:
 
     QAccessibleInterface *_cell(int row, int col) const
     {
-        if (_generation != _body->generation()) {
-            _forget();
-            _generation = _body->generation();
-        }
-        const int key = (row + 1) * columnCount() + col;
-        if (const auto it = _cells.constFind(key); it != _cells.cend())
-            return QAccessible::accessibleInterface(it.value());
-        auto *cell = new WebTableCellAccessible(_body, row, col);
-        _cells.insert(key, QAccessible::registerAccessibleInterface(cell));
-        return cell;
+        return _cells.cell(_body->generation(), (row + 1) * columnCount() + col,
+                           [&] { return new WebTableCellAccessible(_body, row, col); });
     }
-    void _forget() const
-    {
-        for (const QAccessible::Id id : std::as_const(_cells))
-            QAccessible::deleteAccessibleInterface(id);
-        _cells.clear();
-    }
+    void _forget() const { _cells.forget(); }
 
     WebTableBody *_body;
-    mutable QHash<int, QAccessible::Id> _cells;
-    mutable quint64 _generation = 0;
+    mutable AccessibleCells _cells;
 };
 
 QList<QAccessibleInterface *> WebTableCellAccessible::columnHeaderCells() const

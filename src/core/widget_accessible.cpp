@@ -286,3 +286,38 @@ void announceAccessibleFocus(QWidget *widget)
         QAccessible::updateAccessibility(&event);
     }
 }
+
+void AccessibleCells::renew(quint64 generation)
+{
+    if (generation != _generation) {
+        forget();
+        _generation = generation;
+    }
+}
+
+QAccessibleInterface *AccessibleCells::find(int key) const
+{
+    const auto it = _ids.constFind(key);
+    return it == _ids.cend() ? nullptr : QAccessible::accessibleInterface(it.value());
+}
+
+QAccessibleInterface *AccessibleCells::keep(int key, QAccessibleInterface *iface)
+{
+    _ids.insert(key, QAccessible::registerAccessibleInterface(iface));
+    return iface;
+}
+
+int AccessibleCells::keyOf(const QAccessibleInterface *iface) const
+{
+    for (auto it = _ids.cbegin(); it != _ids.cend(); ++it)
+        if (iface && QAccessible::accessibleInterface(it.value()) == iface)
+            return it.key();
+    return -1;
+}
+
+void AccessibleCells::forget()
+{
+    for (const unsigned id : std::as_const(_ids))
+        QAccessible::deleteAccessibleInterface(id);
+    _ids.clear();
+}

@@ -13,6 +13,7 @@
 //    have this interface, which otherwise answers as the toolkit's own);
 //  - a top-level window of the console is a frame.
 
+#include <QHash>
 #include <QString>
 
 class QAccessibleInterface;
@@ -28,6 +29,31 @@ void installAccessibleFactory(AccessibleFactory factory);
 
 // Tells a screen reader that the focused child of `widget` (a painted grid's cell) moved.
 void announceAccessibleFocus(QWidget *widget);
+
+// The interfaces a painted grid makes for its cells, kept by place while the grid shows the same
+// view (its generation); a new view lets the old ones go.
+class AccessibleCells {
+public:
+    template <class Make>
+    QAccessibleInterface *cell(quint64 generation, int key, Make make)
+    {
+        renew(generation);
+        if (QAccessibleInterface *kept = find(key))
+            return kept;
+        return keep(key, make());
+    }
+    // The place a kept interface stands at; -1 when it is not one of these.
+    int keyOf(const QAccessibleInterface *iface) const;
+    void forget();
+
+private:
+    void renew(quint64 generation);
+    QAccessibleInterface *find(int key) const;
+    QAccessibleInterface *keep(int key, QAccessibleInterface *iface);
+
+    QHash<int, unsigned> _ids;
+    quint64 _generation = 0;
+};
 
 // The text is nothing but icon-font glyphs (the font's private-use code points) and blanks.
 bool isGlyphText(const QString &text);

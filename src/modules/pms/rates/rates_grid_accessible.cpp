@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
 #include <QWindow>
 
@@ -129,28 +128,13 @@ public:
 private:
     QAccessibleInterface *_cell(int line, int column) const
     {
-        if (_generation != _grid->_generation) {
-            _forget();
-            _generation = _grid->_generation;
-        }
-        const int key = line * _grid->columnCount() + column;
-        if (const auto it = _cells.constFind(key); it != _cells.cend())
-            if (QAccessibleInterface *kept = QAccessible::accessibleInterface(it.value()))
-                return kept;
-        auto *cell = new RatesCellAccessible(_grid, line, column);
-        _cells.insert(key, QAccessible::registerAccessibleInterface(cell));
-        return cell;
+        return _cells.cell(_grid->_generation, line * _grid->columnCount() + column,
+                           [&] { return new RatesCellAccessible(_grid, line, column); });
     }
-    void _forget() const
-    {
-        for (const QAccessible::Id id : std::as_const(_cells))
-            QAccessible::deleteAccessibleInterface(id);
-        _cells.clear();
-    }
+    void _forget() const { _cells.forget(); }
 
     QPointer<RatesGrid> _grid;
-    mutable QHash<int, QAccessible::Id> _cells;
-    mutable quint64 _generation = 0;
+    mutable AccessibleCells _cells;
 };
 
 namespace {
