@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -75,19 +76,35 @@ void collect(json::value &v, std::vector<json::value *> &nodes)
     }
 }
 
+// The edges of the number types alone, for the arithmetic on server numbers.
+json::value extremeNumber(std::mt19937 &random)
+{
+    static const json::value numbers[] = {
+        json::value(std::numeric_limits<std::int64_t>::max()),
+        json::value(std::numeric_limits<std::int64_t>::min()),
+        json::value(std::numeric_limits<std::uint64_t>::max()),
+        json::value(1e308),
+        json::value(-1e308),
+        json::value(std::int64_t(1) << 62),
+        json::value(-1),
+        json::value(0),
+    };
+    return numbers[random() % std::size(numbers)];
+}
+
 // One change to one node of the tree: replaced by an odd value, emptied, a member or element
-// taken away or repeated, or a number moved far along.
+// taken away or repeated, a number moved to an edge of its type, or every number of an object
+// moved to the same edge (sums and products of them overflow at once).
 void mutateTree(json::value &root, std::mt19937 &random)
 {
     std::vector<json::value *> nodes;
     collect(root, nodes);
     json::value &node = *nodes[random() % nodes.size()];
-    switch (random() % 6) {
+    switch (random() % 7) {
     case 0:
-    case 1:
         node = oddValue(random);
         break;
-    case 2:
+    case 1:
         if (json::array *list = node.if_array(); list && !list->empty()) {
             list->erase(list->begin() + std::ptrdiff_t(random() % list->size()));
         } else if (json::object *o = node.if_object(); o && !o->empty()) {
@@ -96,7 +113,7 @@ void mutateTree(json::value &root, std::mt19937 &random)
             node = oddValue(random);
         }
         break;
-    case 3:
+    case 2:
         if (json::array *list = node.if_array(); list && !list->empty()) {
             const json::value copy = (*list)[random() % list->size()];
             const std::size_t times = 1 + random() % 3;
@@ -109,11 +126,30 @@ void mutateTree(json::value &root, std::mt19937 &random)
             node = oddValue(random);
         }
         break;
-    case 4:
-        if (node.is_int64())
-            node = node.get_int64() ^ (std::int64_t(1) << (random() % 63));
-        else if (node.is_double())
-            node = node.get_double() * 1e150;
+    case 3:
+    case 4: {
+        // The numbers of the nearest object holding the node, or of the node itself.
+        json::value *holder = &node;
+        for (json::value *candidate : nodes) {
+            const json::object *o = candidate->if_object();
+            if (o && std::any_of(o->begin(), o->end(),
+                                 [&node](const auto &e) { return &e.value() == &node; }))
+                holder = candidate;
+        }
+        const json::value edge = extremeNumber(random);
+        if (json::object *o = holder->if_object()) {
+            for (auto &entry : *o) {
+                if (entry.value().is_number() || asInt(entry.value()))
+                    entry.value() = edge;
+            }
+        } else {
+            node = edge;
+        }
+        break;
+    }
+    case 5:
+        if (node.is_number())
+            node = extremeNumber(random);
         else
             node = oddValue(random);
         break;

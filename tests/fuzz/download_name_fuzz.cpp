@@ -34,8 +34,9 @@ void requireClean(const QString &name)
     require(!dotName(cleaned));
     for (const QChar c : cleaned)
         require((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'.' || c == u'-');
+    // The stem before the extension's dot, which is never the first character.
     const qsizetype dot = cleaned.lastIndexOf(u'.');
-    require(dot < 0 || !dotName(cleaned.left(dot)));
+    require(dot < 1 || !dotName(cleaned.left(dot)));
     // Cleaning twice changes nothing more.
     require(cleanDownloadName(cleaned) == cleaned);
 }
