@@ -22,6 +22,7 @@
 #include <QString>
 #include <boost/json/value.hpp>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -131,3 +132,27 @@ private:
     struct State;
     std::unique_ptr<State> _state;
 };
+
+inline AnswerBench &bench()
+{
+    return AnswerBench::instance();
+}
+
+// Ends the run where a reader breaks what it promises.
+inline void require(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+// The entry points of a module target over its readers, but the one that runs an input.
+#define PALORA_ANSWER_TARGET(readers)                                                              \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                           \
+    {                                                                                              \
+        return initialiseAnswerTarget(readers);                                                    \
+    }                                                                                              \
+    extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size,           \
+                                                   std::size_t maxSize, unsigned seed)             \
+    {                                                                                              \
+        return mutateAnswer(data, size, maxSize, seed);                                            \
+    }

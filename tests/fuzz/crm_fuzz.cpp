@@ -19,22 +19,10 @@
 #include "modules/crm/sales/proposals/proposals_page.h"
 
 #include <QDialog>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-AnswerBench &bench()
-{
-    return AnswerBench::instance();
-}
 
 CrmRepository &repo()
 {
@@ -122,16 +110,7 @@ const QList<FuzzReader> kReaders = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return initialiseAnswerTarget(kReaders);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size,
-                                               std::size_t maxSize, unsigned seed)
-{
-    return mutateAnswer(data, size, maxSize, seed);
-}
+PALORA_ANSWER_TARGET(kReaders)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -11,17 +11,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 bool dotName(const QString &s)
 {
@@ -43,7 +36,7 @@ void requireClean(const QString &name)
 
 QCoro::Task<> download(QString *name)
 {
-    const DownloadedFile file = co_await AnswerBench::instance().api().getBytes(u"/api/v1/file"_s);
+    const DownloadedFile file = co_await bench().api().getBytes(u"/api/v1/file"_s);
     *name = file.fileName;
 }
 
@@ -79,13 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     requireClean(QString::fromUtf8(disposition));
     // A header holds no line breaks.
     disposition.replace('\r', "").replace('\n', "");
-    AnswerBench &bench = AnswerBench::instance();
-    bench.server().clearLog();
-    bench.server().setFallback([disposition](const RecordedRequest &) {
+    bench().server().clearLog();
+    bench().server().setFallback([disposition](const RecordedRequest &) {
         return Reply::raw("%PDF", "application/pdf").withHeader("Content-Disposition", disposition);
     });
     QString name;
-    bench.run(download(&name));
+    bench().run(download(&name));
     requireClean(name);
     return 0;
 }

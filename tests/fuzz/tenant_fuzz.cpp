@@ -8,22 +8,9 @@
 #include "modules/settings/settings_repository.h"
 #include "tenant/tenant_repository.h"
 
-#include <cstdlib>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-AnswerBench &bench()
-{
-    return AnswerBench::instance();
-}
 
 SettingsRepository &settings()
 {
@@ -75,16 +62,7 @@ const QList<FuzzReader> kReaders = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return initialiseAnswerTarget(kReaders);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size,
-                                               std::size_t maxSize, unsigned seed)
-{
-    return mutateAnswer(data, size, maxSize, seed);
-}
+PALORA_ANSWER_TARGET(kReaders)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

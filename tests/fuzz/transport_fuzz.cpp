@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AnswerBench &bench()
-{
-    return AnswerBench::instance();
-}
-
 TransportRepository &repo()
 {
     static TransportRepository *r = new TransportRepository(bench().api());
@@ -89,16 +84,7 @@ const QList<FuzzReader> kReaders = {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    return initialiseAnswerTarget(kReaders);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size,
-                                               std::size_t maxSize, unsigned seed)
-{
-    return mutateAnswer(data, size, maxSize, seed);
-}
+PALORA_ANSWER_TARGET(kReaders)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
