@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtNumeric>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +79,23 @@ qint64 tourWholeNumber(const QString &text, qint64 fallback)
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     return ok ? n : fallback;
+}
+
+qint64 tourCountSum(qint64 a, qint64 b)
+{
+    // Counts no booking has, as a faulty server may send them.
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+qint64 tourGuests(const json::object &booking)
+{
+    qint64 guests = 0;
+    for (const char *key : {"adults", "children", "infants"})
+        guests = tourCountSum(guests, asInt(member(booking, key)).value_or(0));
+    return guests;
 }
 
 double tourMoney(const QString &text, double fallback)

@@ -42,6 +42,11 @@ FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options o
 
 // A field's text read as a whole number (blanks around it ignored); `fallback` when it is not one.
 qint64 tourWholeNumber(const QString &text, qint64 fallback);
+// A booking's guests: its "adults", "children" and "infants", each 0 when unreadable.
+qint64 tourGuests(const boost::json::object &booking);
+// A sum of server counts that holds at the ends of qint64 instead of overflowing.
+qint64 tourCountSum(qint64 a, qint64 b);
+
 // A typed amount of money; `fallback` when unreadable.
 double tourMoney(const QString &text, double fallback);
 

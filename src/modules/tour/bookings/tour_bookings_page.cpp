@@ -74,11 +74,6 @@ QString bookingsDeleteQuestion(const json::object &row)
                          {u"client"_s, toJson(asStr(member(row, "client_name")))}});
 }
 
-qint64 bookingsCount(const json::object &row, std::string_view key)
-{
-    return asInt(member(row, key)).value_or(0);
-}
-
 } // namespace
 
 TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepository &repo,
@@ -232,8 +227,7 @@ QWidget *TourBookingsPage::_table()
         row << WebCell(asStr(member(b, "booking_code")));
         row << WebCell(asStr(member(b, "client_name")));
         row << WebCell(asStr(tourName.is_null() ? member(b, "tour_id") : tourName));
-        row << WebCell(QString::number(bookingsCount(b, "adults") + bookingsCount(b, "children") +
-                                       bookingsCount(b, "infants")));
+        row << WebCell(QString::number(tourGuests(b)));
         row << WebCell(formatMoney(member(b, "total_amount")));
         row << WebCell::badge(tourBookingStatusLabel(status), tourBookingStatusColor(status));
         row << WebCell(tourPaymentLabel(asStr(member(b, "payment_status"))));

@@ -42,13 +42,6 @@ QLabel *manifestLabel(const QString &text, const QColor &color = {}, bool bold =
     return label;
 }
 
-qint64 manifestGuests(const json::object &booking)
-{
-    return asInt(member(booking, "adults")).value_or(0) +
-           asInt(member(booking, "children")).value_or(0) +
-           asInt(member(booking, "infants")).value_or(0);
-}
-
 // Checked in when `checked_in_at` is there as a text that is not empty.
 bool manifestCheckedIn(const json::object &passenger)
 {
@@ -126,7 +119,7 @@ void ManifestTab::_render()
         qint64 total = 0;
         for (int i = 0; i < bookings.size(); ++i) {
             column->addWidget(_bookingCard(i, bookings.at(i)));
-            total += manifestGuests(bookings.at(i));
+            total = tourCountSum(total, tourGuests(bookings.at(i)));
         }
         QLabel *footer = manifestLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
                                            QString::number(total),
@@ -195,7 +188,7 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
     }
     const QString title = asStr(member(booking, "booking_code")) + u" — "_s +
                           asStr(member(booking, "client_name")) + u" ("_s +
-                          QString::number(manifestGuests(booking)) + u' ' +
+                          QString::number(tourGuests(booking)) + u' ' +
                           manifestText(u"khach"_s, u"khách"_s) + u')';
     auto *card = new WebCard(content, {.title = title});
     card->setObjectName(u"manifestBooking"_s);

@@ -21,6 +21,7 @@
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 

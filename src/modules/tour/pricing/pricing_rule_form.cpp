@@ -12,6 +12,7 @@
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
