@@ -1,10 +1,10 @@
 #include "core/web_table_accessible.h"
 
 #include "core/web_table_body.h"
-#include "core/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QPointer>
 
 // A heading (row -1) or a cell of the table. Painted cells have no widget of their own, so the
@@ -18,8 +18,8 @@ public:
 
     bool isValid() const override
     {
-        return _body && !_body->_dying && _body->generation() == _generation &&
-               _col < _body->_cols.size() && _row < _body->_rows.size();
+        return _body && _body->generation() == _generation && _col < _body->_cols.size() &&
+               _row < _body->_rows.size();
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return _body ? _body->window()->windowHandle() : nullptr; }
@@ -117,19 +117,8 @@ public:
     explicit WebTableAccessible(WebTableBody *body)
         : QAccessibleWidget(body, QAccessible::Table), _body(body)
     {
-        body->_accessible = this;
     }
-    // None for a body on its way out.
-    static WebTableAccessible *create(WebTableBody *body)
-    {
-        return body->_dying ? nullptr : new WebTableAccessible(body);
-    }
-    ~WebTableAccessible() override
-    {
-        _forget();
-        if (_body->_accessible == this)
-            _body->_accessible = nullptr;
-    }
+    ~WebTableAccessible() override { _forget(); }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -138,19 +127,12 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // Headings first, then the cells row by row; a table without rows says why after its
-    // headings ("Không tìm thấy đặt phòng nào.").
-    int childCount() const override
-    {
-        return columnCount() * (rowCount() + 1) + (_emptyMessage() ? 1 : 0);
-    }
+    // Headings first, then the cells row by row.
+    int childCount() const override { return columnCount() * (rowCount() + 1); }
     QAccessibleInterface *child(int index) const override
     {
         const int cols = columnCount();
-        const int cells = cols * (rowCount() + 1);
-        if (index == cells && _emptyMessage())
-            return QAccessible::queryAccessibleInterface(_body->_empty);
-        if (index < 0 || cols == 0 || index >= cells)
+        if (index < 0 || cols == 0 || index >= childCount())
             return nullptr;
         return _cell(index / cols - 1, index % cols);
     }
@@ -158,9 +140,11 @@ public:
     {
         if (!child)
             return -1;
-        if (child->object() && child->object() == _body->_empty)
-            return _emptyMessage() ? columnCount() * (rowCount() + 1) : -1;
-        return _cells.keyOf(child);
+        for (auto it = _cells.cbegin(); it != _cells.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -211,17 +195,29 @@ public:
     QAccessibleInterface *header(int col) const { return _cell(-1, col); }
 
 private:
-    bool _emptyMessage() const { return _body->_rows.isEmpty() && !_body->_dying; }
-
     QAccessibleInterface *_cell(int row, int col) const
     {
-        return _cells.cell(_body->generation(), (row + 1) * columnCount() + col,
-                           [&] { return new WebTableCellAccessible(_body, row, col); });
+        if (_generation != _body->generation()) {
+            _forget();
+            _generation = _body->generation();
+        }
+        const int key = (row + 1) * columnCount() + col;
+        if (const auto it = _cells.constFind(key); it != _cells.cend())
+            return QAccessible::accessibleInterface(it.value());
+        auto *cell = new WebTableCellAccessible(_body, row, col);
+        _cells.insert(key, QAccessible::registerAccessibleInterface(cell));
+        return cell;
     }
-    void _forget() const { _cells.forget(); }
+    void _forget() const
+    {
+        for (const QAccessible::Id id : std::as_const(_cells))
+            QAccessible::deleteAccessibleInterface(id);
+        _cells.clear();
+    }
 
     WebTableBody *_body;
-    mutable AccessibleCells _cells;
+    mutable QHash<int, QAccessible::Id> _cells;
+    mutable quint64 _generation = 0;
 };
 
 QList<QAccessibleInterface *> WebTableCellAccessible::columnHeaderCells() const
@@ -236,7 +232,7 @@ namespace {
 QAccessibleInterface *webTableAccessibleFactory(const QString &, QObject *object)
 {
     if (auto *body = dynamic_cast<WebTableBody *>(object))
-        return WebTableAccessible::create(body);
+        return new WebTableAccessible(body);
     return nullptr;
 }
 
@@ -244,5 +240,9 @@ QAccessibleInterface *webTableAccessibleFactory(const QString &, QObject *object
 
 void installWebTableAccessibility()
 {
-    installAccessibleFactory(webTableAccessibleFactory);
+    static const bool installed = [] {
+        QAccessible::installFactory(webTableAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
