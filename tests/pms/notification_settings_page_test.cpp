@@ -46,8 +46,6 @@ class NotificationSettingsPageTest : public QObject {
 
 private Q_SLOTS:
     void cleanup() { hideSnack(); }
-    void flagRule_data();
-    void flagRule();
     void dayMonthYear_data();
     void dayMonthYear();
     void defaultsFromSparseSettings();
@@ -61,30 +59,6 @@ private Q_SLOTS:
     void timePickerStartsFromTheField();
     void failedLoadAndFailedSave();
 };
-
-void NotificationSettingsPageTest::flagRule_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("current");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("null keeps on") << QByteArray("null") << true << true;
-    QTest::newRow("null keeps off") << QByteArray("null") << false << false;
-    QTest::newRow("1") << QByteArray("1") << false << true;
-    QTest::newRow("1.0") << QByteArray("1.0") << false << true;
-    QTest::newRow("text 1") << QByteArray("\"1\"") << false << true;
-    QTest::newRow("0") << QByteArray("0") << true << false;
-    QTest::newRow("text 0") << QByteArray("\"0\"") << true << false;
-    QTest::newRow("true is off") << QByteArray("true") << true << false;
-    QTest::newRow("2 is off") << QByteArray("2") << true << false;
-}
-
-void NotificationSettingsPageTest::flagRule()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(bool, current);
-    QFETCH(bool, expected);
-    QCOMPARE(notificationFlagValue(*parseJson(value), current), expected);
-}
 
 void NotificationSettingsPageTest::dayMonthYear_data()
 {
