@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/ui_kit.h"
@@ -133,7 +134,7 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
         asStr(member(category, "name")) + u" ("_s + QString::number(items.size()) + u')';
     QList<QWidget *> actions;
     if (_canManage()) {
-        if (!menuFlagOn(member(category, "is_active"))) {
+        if (!asFlag(member(category, "is_active"), true)) {
             auto *off = new WebBadge(menuText(u"dm_tat"_s, u"Tắt"_s), AppColor::secondary);
             off->setObjectName(u"categoryOffBadge"_s);
             actions.append(off);
@@ -174,7 +175,7 @@ QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items, qint64
 {
     QList<WebRow> rows;
     for (const json::object &item : items) {
-        const bool available = menuFlagOn(member(item, "is_available"));
+        const bool available = asFlag(member(item, "is_available"), true);
         WebRow row;
         row << WebCell::widget(setupElidedLabel(asStr(member(item, "name")), 14, {}, true));
         row << WebCell::plain(formatMoney(asDouble(member(item, "base_price"))));
@@ -228,7 +229,7 @@ QCoro::Task<> RestaurantMenuPage::_categoryForm(std::optional<json::object> cate
     const QString nameText = category ? asStr(member(*category, "name")) : QString();
     const QString sortText =
         QString::number(category ? asInt(member(*category, "sort_order")).value_or(0) : 0);
-    const bool active = category ? menuFlagOn(member(*category, "is_active")) : true;
+    const bool active = category ? asFlag(member(*category, "is_active"), true) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"categoryForm"_s, title, this, 360);
     const QString nameLabel = menuText(u"ten_dm"_s, u"Tên danh mục"_s);
@@ -267,15 +268,12 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
         startCategory = asInt(member(*item, "category_id"));
     auto category = std::make_shared<qint64>(startCategory.value_or(cardCategoryId));
     const QString nameText = item ? asStr(member(*item, "name")) : QString();
-    // The price as the server wrote it, so an unchanged save sends it back unchanged.
-    QString priceText;
-    if (item)
-        priceText =
-            member(*item, "base_price").is_null() ? u"0"_s : asStr(member(*item, "base_price"));
+    const json::value loadedPrice = item ? member(*item, "base_price") : json::value();
+    const QString priceText = item ? moneyEditText(loadedPrice, u"0"_s) : QString();
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();
-    const bool available = item ? menuFlagOn(member(*item, "is_available")) : true;
+    const bool available = item ? asFlag(member(*item, "is_available"), true) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 480);
     FormDropdown<qint64>::Options choices;
@@ -309,16 +307,17 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
         menuCheck(u"itemAvailable"_s, menuText(u"con_mon"_s, u"Còn món"_s), available);
     dialog->addField(availableBox);
     RestaurantRepository *repo = _repo;
-    dialog->setSave([repo, id, category, name, description, price, sort, availableBox] {
-        json::object body;
-        body["category_id"] = *category;
-        body["name"] = toJson(name->text().trimmed());
-        body["description"] = toJson(description->toPlainText().trimmed());
-        body["base_price"] = menuTypedAmount(price->text());
-        body["sort_order"] = setupWholeNumber(sort->text(), 0);
-        body["is_available"] = availableBox->isChecked() ? 1 : 0;
-        return repo->saveMenuItem(id, std::move(body));
-    });
+    dialog->setSave(
+        [repo, id, category, name, description, price, loadedPrice, sort, availableBox] {
+            json::object body;
+            body["category_id"] = *category;
+            body["name"] = toJson(name->text().trimmed());
+            body["description"] = toJson(description->toPlainText().trimmed());
+            body["base_price"] = menuTypedAmount(price->text(), loadedPrice);
+            body["sort_order"] = setupWholeNumber(sort->text(), 0);
+            body["is_available"] = availableBox->isChecked() ? 1 : 0;
+            return repo->saveMenuItem(id, std::move(body));
+        });
     const std::optional<json::object> saved = co_await askSetupForm(dialog);
     if (!saved || alive.expired())
         co_return;

@@ -1,5 +1,6 @@
 #include "modules/restaurant/menu/menu_parts.h"
 
+#include "core/form_readings.h"
 #include "core/json_utils.h"
 
 #include <QBoxLayout>
@@ -9,8 +10,10 @@
 
 using namespace Qt::StringLiterals;
 
-json::value menuTypedAmount(const QString &text)
+json::value menuTypedAmount(const QString &text, const json::value &loaded)
 {
+    if (moneyTextUnchanged(text, loaded))
+        return loaded;
     const std::optional<double> amount = parseMoney(text);
     if (!amount)
         return 0;
@@ -28,11 +31,6 @@ json::value menuTypedAmount(const QString &text)
     if (whole == *amount && grouped && std::abs(whole) < 9e15)
         return qint64(whole);
     return *amount;
-}
-
-bool menuFlagOn(const json::value &flag)
-{
-    return asInt(flag).value_or(1) == 1;
 }
 
 QLineEdit *menuLine(const QString &name, const QString &text, const QString &label,
