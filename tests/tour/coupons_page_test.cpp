@@ -73,7 +73,7 @@ void CouponsPageTest::texts_data()
     QTest::newRow("fixed, unlimited, open end")
         << QByteArray(R"({"id":1,"discount_type":"fixed","discount_value":50000,"max_uses":0,)"
                       R"("used_count":3,"valid_from":"2025-01-01","is_active":"1"})")
-        << formatMoney(50000.0) << u"3/∞"_s << u"2025-01-01 → …"_s << u"Hoạt động"_s;
+        << u"50.000"_s << u"3/∞"_s << u"2025-01-01 → …"_s << u"Hoạt động"_s;
     QTest::newRow("nothing set") << QByteArray(R"({"id":1})") << u"0"_s << u"0/∞"_s << u"—"_s
                                  << u"Tắt"_s;
     QTest::newRow("only an end, off")

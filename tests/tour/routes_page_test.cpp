@@ -71,7 +71,7 @@ void RoutesPageTest::listAndQueries()
     f.open();
     f.loaded(1);
     QCOMPARE(f.lists().first().query, (Query{{u"q"_s, QString()}, {u"page"_s, u"1"_s}}));
-    QCOMPARE(f.list()->cellText(0, 3), formatMoney(1501.0));
+    QCOMPARE(f.list()->cellText(0, 3), u"1.501"_s);
     QCOMPARE(f.list()->cellText(0, 4), u"Hoạt động"_s);
     QTRY_COMPARE(f.label(u"pagerText"_s), u"1 / 3"_s);
     f.pressShown(u"pagerForward"_s);

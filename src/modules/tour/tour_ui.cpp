@@ -79,11 +79,6 @@ qint64 tourWholeNumber(const QString &text, qint64 fallback)
     return ok ? n : fallback;
 }
 
-double tourMoney(const QString &text, double fallback)
-{
-    return parseMoney(text).value_or(fallback);
-}
-
 QVBoxLayout *tourPageColumn(QWidget *page)
 {
     auto *content = new QWidget;

@@ -42,8 +42,6 @@ FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options o
 
 // A field's text read as a whole number (blanks around it ignored); `fallback` when it is not one.
 qint64 tourWholeNumber(const QString &text, qint64 fallback);
-// A typed amount of money; `fallback` when unreadable.
-double tourMoney(const QString &text, double fallback);
 
 // The scrolling column of a tour page, with the page's margins; `page` gets it as its content.
 QVBoxLayout *tourPageColumn(QWidget *page);
