@@ -9,6 +9,7 @@
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
+#include "core/navigation.h"
 #include "core/pms_tick.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
@@ -27,7 +28,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -717,6 +717,7 @@ const QStringList kAllRights{
     u"pipeline.leads.create"_s,
     u"pipeline.leads.edit"_s,
     u"pipeline.nurture.manage"_s,
+    u"pipeline.pipelines.manage"_s,
     u"pipeline.sources.manage"_s,
     u"surveys.create"_s,
     u"surveys.delete"_s,
@@ -793,7 +794,6 @@ struct Console {
           ctx(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}}, kAllRights)
     {
         server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
-        new QVBoxLayout(&window);
         window.resize(1366, 900);
         window.show();
         awaitTask(hotel.load());
@@ -807,7 +807,6 @@ struct Console {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        delete page;
     }
 
     // The demo's data for GET `path`.
@@ -836,8 +835,9 @@ struct Console {
                                    .hotel = hotel,
                                    .tick = tick,
                                    .goToRoute = [](const QString &) {}};
+        // Form pages are pushed over the list, as in the main window.
         page = entry->build(context);
-        window.layout()->addWidget(page);
+        window.setFirstPage(page);
     }
 
     TestServer server;
@@ -849,7 +849,7 @@ struct Console {
     PmsTick tick;
     ModuleContext ctx;
     MenuNode node;
-    QWidget window;
+    PageStack window;
     QPointer<QWidget> page;
 };
 
