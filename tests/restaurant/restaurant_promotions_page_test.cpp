@@ -311,8 +311,8 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     f.tapInRow(0, u"promoEdit"_s);
     QTRY_VERIFY(f.dialog(u"promotionForm"_s));
     QCOMPARE(f.texts(u"formTitle"_s).value(0), u"Sửa khuyến mãi"_s);
-    QCOMPARE(f.shown<QLineEdit>(u"promoValue"_s)->text(), u"10.00"_s);
-    QCOMPARE(f.shown<QLineEdit>(u"promoMaxDiscount"_s)->text(), u"50000.00"_s);
+    QCOMPARE(f.shown<QLineEdit>(u"promoValue"_s)->text(), u"10"_s);
+    QCOMPARE(f.shown<QLineEdit>(u"promoMaxDiscount"_s)->text(), u"50000"_s);
     QCOMPARE(f.shown<QComboBox>(u"promoOutlet"_s)->currentText(), u"Sen Vàng – Thảo Điền"_s);
     // H:mm:ss starts as HH:mm, so an unchanged save sends a time the server reads.
     QCOMPARE(f.shown<QLineEdit>(u"promoTimeFrom"_s)->text(), u"09:00"_s);

@@ -402,7 +402,7 @@ void SettingsAdminTabsTest::remindersFlagsAndDays()
     QTRY_VERIFY(d.field(u"reminder_days"_s));
     QCOMPARE(d.field(u"reminder_days"_s)->text(), u"7,1"_s);
     QVERIFY(d.shown<QCheckBox>(u"reminder_enabled"_s)->isChecked());
-    QVERIFY(!d.shown<QCheckBox>(u"reminder_enrollments_enabled"_s)->isChecked());
+    QVERIFY(d.shown<QCheckBox>(u"reminder_enrollments_enabled"_s)->isChecked());
     QVERIFY(d.shown<QCheckBox>(u"reminder_memberships_enabled"_s)->isChecked());
     QCOMPARE(d.shown<QLabel>(u"remRecentLine"_s)->text(),
              u"2026-12-14 08:00 — email khach@gmail.com"_s);

@@ -134,7 +134,7 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
         asStr(member(category, "name")) + u" ("_s + QString::number(items.size()) + u')';
     QList<QWidget *> actions;
     if (_canManage()) {
-        if (!asFlag(member(category, "is_active"), true)) {
+        if (!menuFlagOn(member(category, "is_active"))) {
             auto *off = new WebBadge(menuText(u"dm_tat"_s, u"Tắt"_s), AppColor::secondary);
             off->setObjectName(u"categoryOffBadge"_s);
             actions.append(off);
@@ -175,7 +175,7 @@ QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items, qint64
 {
     QList<WebRow> rows;
     for (const json::object &item : items) {
-        const bool available = asFlag(member(item, "is_available"), true);
+        const bool available = menuFlagOn(member(item, "is_available"));
         WebRow row;
         row << WebCell::widget(setupElidedLabel(asStr(member(item, "name")), 14, {}, true));
         row << WebCell::plain(formatMoney(asDouble(member(item, "base_price"))));
@@ -229,7 +229,7 @@ QCoro::Task<> RestaurantMenuPage::_categoryForm(std::optional<json::object> cate
     const QString nameText = category ? asStr(member(*category, "name")) : QString();
     const QString sortText =
         QString::number(category ? asInt(member(*category, "sort_order")).value_or(0) : 0);
-    const bool active = category ? asFlag(member(*category, "is_active"), true) : true;
+    const bool active = category ? menuFlagOn(member(*category, "is_active")) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"categoryForm"_s, title, this, 360);
     const QString nameLabel = menuText(u"ten_dm"_s, u"Tên danh mục"_s);
@@ -273,7 +273,7 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();
-    const bool available = item ? asFlag(member(*item, "is_available"), true) : true;
+    const bool available = item ? menuFlagOn(member(*item, "is_available")) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 480);
     FormDropdown<qint64>::Options choices;

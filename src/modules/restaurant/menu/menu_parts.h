@@ -14,6 +14,10 @@ class QWidget;
 // the text is the one the field opened with on `loaded`, `loaded` itself.
 boost::json::value menuTypedAmount(const QString &text, const boost::json::value &loaded);
 
+// An on/off flag of the menu, written as 1/0: read as asFlag, but a missing or unreadable one
+// (neither a number nor true/false) counts as on.
+bool menuFlagOn(const boost::json::value &flag);
+
 // A one-line field named `name` for screen readers after `label`.
 QLineEdit *menuLine(const QString &name, const QString &text, const QString &label,
                     const QString &hint = {});
