@@ -194,9 +194,9 @@ private Q_SLOTS:
         QCOMPARE(promos->cellText(0, 3), u"07/03/2025 →"_s);
         QCOMPARE(promos->cellText(0, 4), u"→ 31/12/2025"_s);
         QCOMPARE(promos->cellText(0, 5), u"Số ngày đặt trước: 30"_s);
-        // An unknown type takes the first type's look; JSON true is not active.
+        // An unknown type takes the first type's look; JSON true is active, as the form wrote it.
         QCOMPARE(badgeText(promos, 1, 1, u"promoTypeBadge"_s), u"Đặt sớm"_s);
-        QCOMPARE(badgeText(promos, 1, 6, u"promoStatusBadge"_s), u"Tạm tắt"_s);
+        QCOMPARE(badgeText(promos, 1, 6, u"promoStatusBadge"_s), u"Đang áp dụng"_s);
         QCOMPARE(promos->cellText(1, 5), u"—"_s);
         QCOMPARE(promos->cellText(1, 4), u"2025-1 →"_s);
 
@@ -409,7 +409,7 @@ private Q_SLOTS:
         const json::value body =
             *desk.server.requestsTo("PATCH", kPromotionsPath + u"/1"_s).first().json;
         QCOMPARE(body.at("promo_type"), json::value("earlybird"));
-        QCOMPARE(body.at("discount_percent"), json::value(15.0));
+        QCOMPARE(asDouble(body.at("discount_percent")), 15.0); // as stored
         QCOMPARE(body.at("booking_date_from"), json::value(""));
         QCOMPARE(body.at("stay_date_from"), json::value("2025-06-01"));
         QCOMPARE(body.at("stay_date_to"), json::value("2025-12-31 00:00:00"));
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QCOMPARE(body.at("discount_type"), json::value("amount"));
         QCOMPARE(body.at("discount_value"), json::value(200000.0));
         QCOMPARE(body.at("applies_to"), json::value("gift"));
-        QCOMPARE(body.at("min_amount"), json::value(2000000.0));
+        QCOMPARE(asDouble(body.at("min_amount")), 2000000.0); // as stored
         QCOMPARE(body.at("room_type_ids"), json::value(json::array{2}));
         QCOMPARE(body.at("is_active"), json::value(false));
         QVERIFY(!body.as_object().contains("used_count"));

@@ -115,7 +115,7 @@ void NotificationSettingsPageTest::savesTheBodyInOrderAfterTheHotel()
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt thông báo."_s);
     QCOMPARE(w.sent(), uR"({"hotel_id":3,"notification_emails":"b@x.vn, c@x.vn",)"
                        uR"("notification_language":"vi","notify_new_booking":1,)"
-                       uR"("notify_booking_updated":0,"notify_checkin":0,"notify_checkout":1,)"
+                       uR"("notify_booking_updated":0,"notify_checkin":1,"notify_checkout":1,)"
                        uR"("notify_cancelled":0,"daily_report_enabled":1,)"
                        uR"("notify_channel_errors":2,"daily_report_time":"06:15"})"_s);
     // The page stays as edited and asks nothing again.

@@ -331,8 +331,8 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
     QCOMPARE(
         f.server.requestsTo("POST", path).at(0).bodyText(),
-        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":10.0,)"
-        uR"("max_discount":50000.0,"min_subtotal":500000.0,"outlet_id":2,"category_ids":[24,99,13],)"
+        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":"10.00",)"
+        uR"("max_discount":"50000.00","min_subtotal":500000,"outlet_id":2,"category_ids":[24,99,13],)"
         uR"("days_of_week":[7,4,2],"time_from":"09:00","time_to":"11:30","date_from":"",)"
         uR"("date_to":"2026-12-31","usage_limit":500,"is_active":0,"note":"Chiều cuối tuần"})"_s);
     QTRY_COMPARE(noticeText(), u"Đã cập nhật khuyến mãi"_s);

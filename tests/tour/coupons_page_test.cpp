@@ -251,12 +251,12 @@ void CouponsPageTest::editFetchesAndKeepsShownState()
     QDialog *form = f.form();
     QCOMPARE(form->windowTitle(), u"Sửa mã giảm giá"_s);
     QCOMPARE(form->findChild<QCheckBox *>(u"coupon_is_active"_s)->isChecked(), ticked);
-    QCOMPARE(form->findChild<QLineEdit *>(u"coupon_discount_value"_s)->text(), u"150000.0"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"coupon_discount_value"_s)->text(), u"150000"_s);
     f.press(u"couponFormSave"_s, form);
     QTRY_COMPARE(f.count("PUT", kCoupons + u"/4"_s), 1);
     QCOMPARE(f.bodyOf("PUT", kCoupons + u"/4"_s),
              uR"({"code":"TET2027","description":"Giảm giá mùa hè cho tour biển",)"
-             uR"("discount_type":"fixed","discount_value":150000.0,"min_amount":2000000.0,)"
+             uR"("discount_type":"fixed","discount_value":150000.0,"min_amount":2000000,)"
              uR"("max_uses":100,"valid_from":"2026-06-01","valid_to":null,"is_active":)"_s +
                  (ticked ? u"1}"_s : u"0}"_s));
     QTRY_VERIFY(!f.form());

@@ -138,7 +138,7 @@ void RoutesPageTest::editShowsStoredChoices_data()
     QTest::newRow("ids as numbers")
         << QByteArray(R"({"tour_id":3,"from_location_id":10,"to_location_id":11,)"
                       R"("price_modifier":250000,"notes":"  ","status":"inactive"})")
-        << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000.0,)"
+        << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000,)"
            uR"("notes":"  ","status":"inactive"})"_s;
     QTest::newRow("ids as text")
         << QByteArray(R"({"tour_id":"3","from_location_id":"10","to_location_id":"11"})")

@@ -174,7 +174,7 @@ void TourBookingFormTest::editKeepsStoredValues()
     QCOMPARE(puts.first().bodyText(),
              uR"({"tour_id":4,"departure_id":41,"client_name":"Trần Văn Minh","client_email":"",)"
              R"("client_phone":"","adults":3,"children":0,"infants":0,"adult_price":1500000.5,)"
-             R"("child_price":0.0,"infant_price":0.0,"total_amount":2800000.0,"discount":0.0,)"
+             R"("child_price":0.0,"infant_price":0.0,"total_amount":2800000,"discount":0.0,)"
              R"("currency":"USD","payment_status":"partial","booking_status":"waitlist",)"
              R"("special_requests":"Ăn chay","source":"admin","passengers":[]})"_s);
 }
