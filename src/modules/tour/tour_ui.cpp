@@ -98,11 +98,6 @@ qint64 tourGuests(const json::object &booking)
     return guests;
 }
 
-double tourMoney(const QString &text, double fallback)
-{
-    return parseMoney(text).value_or(fallback);
-}
-
 QVBoxLayout *tourPageColumn(QWidget *page)
 {
     auto *content = new QWidget;

@@ -189,7 +189,7 @@ QWidget *HotelsPage::_table()
         mono.setStyleHint(QFont::Monospace);
         code->setFont(mono);
         code->setStyleSheet(u"color: #E83E8C;"_s);
-        const bool active = asInt(member(hotel, "status")) == 1;
+        const bool active = asFlag(member(hotel, "status"));
         WebRow row{
             WebCell::widget(code),
             WebCell(fieldText(hotel, "name")),

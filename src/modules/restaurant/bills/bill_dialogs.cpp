@@ -1,6 +1,7 @@
 #include "modules/restaurant/bills/bill_dialogs.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/restaurant/restaurant_form_dialog.h"
@@ -136,8 +137,9 @@ QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context)
         formField(billDialogText(u"ly_do_giam"_s, u"Lý do giảm"_s), reason, {.required = true}));
     if (!co_await askForm(dialog))
         co_return std::nullopt;
-    co_return BillDiscountInput{*type, restaurantAmount(value->text()),
-                                billDialogOptional(reason->text())};
+    const double amount = *type == u"percent" ? parsePercent(value->text()).value_or(0)
+                                              : restaurantAmount(value->text());
+    co_return BillDiscountInput{*type, amount, billDialogOptional(reason->text())};
 }
 
 QCoro::Task<std::optional<BillRefundInput>> askRefund(QWidget *context, json::object settlement)
