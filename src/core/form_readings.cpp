@@ -59,14 +59,18 @@ QString moneyText(double d)
 
 bool asFlag(const json::value &v, bool whenAbsent)
 {
-    // A number or boolean is read as it stands (only 1 is on); a text is read when it is one of
-    // the four a flag is written as; anything else says nothing, so the form's default holds.
+    // A number or boolean is read as it stands (only 1 is on), a text as "true", "false" or the
+    // number it holds; anything else says nothing, so the form's default holds.
     if (v.is_bool() || v.is_number())
         return asFlag(v);
     if (v.is_string()) {
         const json::string &s = v.get_string();
-        if (s == "1" || s == "true" || s == "0" || s == "false")
-            return asFlag(v);
+        if (s == "true" || s == "false")
+            return s == "true";
+        bool isNumber = false;
+        const double n = QString::fromUtf8(s.data(), qsizetype(s.size())).toDouble(&isNumber);
+        if (isNumber)
+            return n == 1.0;
     }
     return whenAbsent;
 }

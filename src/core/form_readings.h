@@ -21,7 +21,7 @@
 #include <optional>
 
 // asFlag (json_utils.h), with `whenAbsent` for a value that is missing, null or no flag at all
-// (a text other than "1", "true", "0" and "false", a list, an object).
+// (a text that is neither "true", "false" nor a number, a list, an object).
 bool asFlag(const json::value &v, bool whenAbsent);
 
 // The member `key` of a record that may be absent (a form opened to add one); null when it is.

@@ -43,6 +43,7 @@ void FormReadingsTest::flagWithDefault_data()
     QTest::newRow("text 0") << "\"0\""_ba << true << false;
     QTest::newRow("2 is off") << "2"_ba << true << false;
     QTest::newRow("text false") << "\"false\""_ba << true << false;
+    QTest::newRow("text 2 is off") << "\"2\""_ba << true << false;
     QTest::newRow("other text keeps on") << "\"x\""_ba << true << true;
     QTest::newRow("other text keeps off") << "\"yes\""_ba << false << false;
     QTest::newRow("empty text keeps on") << "\"\""_ba << true << true;
