@@ -130,6 +130,7 @@ private Q_SLOTS:
     void ownColumnAndForeignDropsAreRefused();
     void moveMenu();
     void keyboardAndAccessibility();
+    void moveButtonIsInTheTree();
     void rightsWithoutEdit();
     void addReadsLookupsOnce_data();
     void addReadsLookupsOnce();
@@ -415,12 +416,50 @@ void LeadBoardPageTest::keyboardAndAccessibility()
                  .isEmpty());
 }
 
+// A screen-reader user moves a lead through the card's "Chuyển sang…" button and its menu,
+// both in the tree.
+void LeadBoardPageTest::moveButtonIsInTheTree()
+{
+    BoardFixture f;
+    const QString path = u"/api/v1/crm/pipeline/leads/101/stage"_s;
+    f.server.on("POST", path, Reply::ok(json::object()));
+    BoardCardList *list = f.cards(u"stage-11"_s);
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(list)->child(0);
+    QCOMPARE(card->childCount(), 1);
+    QAccessibleInterface *move = card->child(0);
+    QVERIFY(move);
+    QCOMPARE(move->text(QAccessible::Name), u"Chuyển sang…"_s);
+    QCOMPARE(move->role(), QAccessible::ButtonMenu);
+    QCOMPARE(move->parent(), card);
+    QCOMPARE(card->indexOfChild(move), 0);
+    QCOMPARE(move->rect(), QRect(list->mapToGlobal(list->menuRect(0).topLeft()),
+                                 list->menuRect(0).size()));
+    QCOMPARE(move->childCount(), 0);
+
+    QVERIFY(move->actionInterface());
+    move->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = f.page->findChild<QMenu *>(u"boardMoveMenu"_s)) && menu->isVisible());
+    QVERIFY(move->state().expanded);
+    QCOMPARE(move->childCount(), 1);
+    QAccessibleInterface *entries = move->child(0);
+    QCOMPARE(entries->object(), menu);
+    QCOMPARE(move->indexOfChild(entries), 0);
+    QCOMPARE(entries->childCount(), 3);
+    QAccessibleInterface *quote = entries->child(1);
+    QCOMPARE(quote->text(QAccessible::Name), u"Chuyển sang Báo giá"_s);
+    quote->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
+    QCOMPARE(*f.server.requestsTo("POST", path).first().json, json::value({{"stage_id", 12}}));
+}
+
 void LeadBoardPageTest::rightsWithoutEdit()
 {
     BoardFixture f(QStringList{});
     f.server.on("GET", u"/api/v1/crm/pipeline/leads/101"_s, Reply::fail(u"x"_s));
     BoardCardList *list = f.cards(u"stage-11"_s);
     QVERIFY(list->menuRect(0).isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->child(0)->childCount(), 0);
     QVERIFY(!f.dragCard(u"stage-11"_s, 0));
     QTest::mouseClick(list, Qt::LeftButton, {}, f.cardPoint(u"stage-11"_s, 0));
     QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/crm/pipeline/leads/101"_s).size(), 1);

@@ -314,7 +314,7 @@ QWidget *AffiliatePage::_programTab()
             }, {.icon = Glyph::copy, .color = AppColor::info});
             copy->setObjectName(u"copyLink"_s);
             copy->setToolTip(tip);
-            copy->setAccessibleName(tip);
+            copy->setAccessibleName(tip + u": "_s + asStr(member(l, "label")));
             copy->setFixedSize(28, 28);
             row->addWidget(copy);
             lines->addLayout(row);

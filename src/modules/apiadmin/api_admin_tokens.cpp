@@ -100,7 +100,7 @@ public:
         plain->setFont(mono);
         plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         plain->setFocusPolicy(Qt::StrongFocus);
-        plain->setAccessibleName(t(u"admin.app.apiadmin.col_token"_s, u"Token"_s));
+        plain->setAccessibleDescription(t(u"admin.app.apiadmin.col_token"_s, u"Token"_s));
         column->addWidget(plain);
         const QString copyLabel = t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s);
         auto *copy = new WebButton(copyLabel,

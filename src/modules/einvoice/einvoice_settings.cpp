@@ -155,10 +155,10 @@ QWidget *EinvoicePage::_buildSettings()
             const json::value &flag = member(storedValue, f.flag);
             if (flag.is_bool() && flag.as_bool())
                 edit->setPlaceholderText(storedHint);
-            connect(edit, &QLineEdit::textEdited, this,
+            connect(edit, &QLineEdit::textChanged, this,
                     [this, key](const QString &text) { _secrets[key] = text; });
         } else {
-            connect(edit, &QLineEdit::textEdited, this,
+            connect(edit, &QLineEdit::textChanged, this,
                     [this, key](const QString &text) { _plain[key] = text; });
         }
         const QString label = f.labelKey.isEmpty() ? f.label : t(f.labelKey, f.label);

@@ -15,6 +15,7 @@
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -272,9 +273,19 @@ QWidget *SalesListPage::_table()
         row << WebCell::widget(buttons);
         rows << row;
     }
-    return crmOpeningTable(
+    WebTable *table = crmOpeningTable(
         columns(), std::move(rows), _answer->items, [this](const json::object &r) { view(r); },
         _texts.emptyText, _texts.objectPrefix + u"sTable"_s);
+    // Each row's buttons say which row they act on, by its first cell: "Xem: Gói cưới".
+    for (int r = 0; _rowButtons && r < table->rowCount(); ++r) {
+        const QString who = table->cellText(r, 0);
+        QWidget *buttons = table->cellWidget(r, int(table->columns().size()) - 1);
+        if (!buttons || who.isEmpty())
+            continue;
+        for (QAbstractButton *b : buttons->findChildren<QAbstractButton *>())
+            b->setAccessibleName(b->accessibleName() + u": "_s + who);
+    }
+    return table;
 }
 
 QWidget *SalesListPage::_pager()

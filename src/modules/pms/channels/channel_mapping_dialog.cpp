@@ -196,7 +196,7 @@ QLineEdit *mappingLine(const QString &name, const QString &text, const QString &
     edit->setPlaceholderText(hint);
     edit->setAccessibleName(hint);
     edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(edited));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, std::move(edited));
     return edit;
 }
 
@@ -707,7 +707,7 @@ private:
         edit->setPlaceholderText(u"0"_s);
         edit->setAccessibleName(t(u"admin.app.channel_manager.rate_adjust_pct"_s, u"Adj%"_s));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, row](const QString &text) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, row](const QString &text) {
             const QString kept = pctTyping(text);
             if (kept != text) {
                 const int cursor = edit->cursorPosition() - int(text.size() - kept.size());

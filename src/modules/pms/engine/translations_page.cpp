@@ -598,7 +598,7 @@ QWidget *TranslationsPage::_editor(const QString &key, const QString &label, boo
         auto *edit = new QLineEdit(_ctrls.value(key));
         edit->setPlaceholderText(hint);
         edit->setReadOnly(!_canManage());
-        connect(edit, &QLineEdit::textEdited, this,
+        connect(edit, &QLineEdit::textChanged, this,
                 [this, key](const QString &text) { _ctrls[key] = text; });
         editor = edit;
     }
