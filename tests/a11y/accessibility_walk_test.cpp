@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -160,6 +161,8 @@ private:
     // Presses each of the page's add and edit buttons in turn, reads what opens and closes it.
     void openEachForm(const QString &route);
     void closeOverlays();
+    // Gives a form that loads before it opens up to `ms` to show.
+    void waitForAnOverlay(int ms);
     void openRoute(const QString &key);
     QAbstractButton *button(const QString &name) const;
     void press(const QString &name);
@@ -275,14 +278,31 @@ void AccessibilityWalkTest::openEachForm(const QString &route)
                                   qPrintable(route + u" › "_s + name), 10000);
         // A crash names the form it happened in.
         qInfo("%s", qPrintable(u"reading "_s + route + u" › "_s + name));
+        QPointer<QAbstractButton> pressed(opener);
         opener->click();
         readFromNow();
+        // A form that waits for its lookups opens a while after the press: until it does (or
+        // the page is ready for the next press, for a form that opens in the page), there is
+        // nothing to read or close yet.
+        QTRY_VERIFY2_WITH_TIMEOUT(_console->stack->hasOverlay() || !pressed ||
+                                      pressed->isEnabled(),
+                                  qPrintable(route + u" › "_s + name), 20000);
+        if (!_console->stack->hasOverlay())
+            waitForAnOverlay(2000);
         walkTimes(2);
         closeOverlays();
         _console->settle();
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void AccessibilityWalkTest::waitForAnOverlay(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!_console->stack->hasOverlay() && waited.elapsed() < ms)
+        QTest::qWait(20);
 }
 
 void AccessibilityWalkTest::openRoute(const QString &key)
