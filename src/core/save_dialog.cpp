@@ -1,6 +1,7 @@
 #include "core/save_dialog.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_guards.h"
@@ -91,11 +92,13 @@ QCoro::Task<> SaveDialog::_run()
         if (alive.expired())
             co_return;
         _setSaving(false);
+        // A save that may have been done is not offered again: a second one could do it twice.
+        if (mayHaveBeenApplied(e))
+            _save->setEnabled(false);
         if (_refused)
-            _refused(e.message());
+            _refused(writeFailureText(e));
         co_return;
     } catch (...) {
-        // An answer of the wrong shape: the save may have been done, but it did not answer.
         if (!alive.expired())
             _setSaving(false);
         throw;

@@ -2,7 +2,9 @@
 
 // The add and edit dialogs' rule: "Lưu" runs the save while the dialog stays open and busy
 // (both buttons disabled, Escape and a click beside the card change nothing); a refusal shows
-// its notice and keeps every input; only a save that succeeded closes the dialog, with true.
+// its notice and keeps every input; only a save that succeeded closes the dialog, with true. A
+// save that may have been done although no readable answer says so keeps the inputs too, but
+// "Lưu" stays off: sending it again could do it twice.
 // "Hủy", Escape and a click beside the card close it with false and send nothing.
 //
 //   auto *dialog = new SaveDialog(title, 400, window());
