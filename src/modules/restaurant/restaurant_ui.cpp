@@ -1,6 +1,7 @@
 #include "modules/restaurant/restaurant_ui.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -18,6 +19,12 @@ using namespace Qt::StringLiterals;
 
 QString restaurantMoney(const json::value &amount)
 {
+    // A figure the server left out, or sent as words, is shown missing rather than as 0₫.
+    bool figure = amount.is_number();
+    if (amount.is_string())
+        asStr(amount).trimmed().toDouble(&figure);
+    if (!figure)
+        return u"—"_s;
     return formatMoney(amount) + u"₫"_s;
 }
 
@@ -152,8 +159,12 @@ QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions opt
     try {
         answer = co_await action();
     } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(_page, e.message());
+        if (alive.expired())
+            co_return;
+        plainNotice(_page, writeFailureText(e));
+        // The write may have been done: the page shows what the server now holds.
+        if (mayHaveBeenApplied(e))
+            _reload();
         co_return;
     }
     if (alive.expired())

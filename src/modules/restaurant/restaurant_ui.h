@@ -35,7 +35,7 @@ inline constexpr char32_t checkCircle = 0xF058;
 inline constexpr char32_t bin = 0xF1F8;
 } // namespace PosGlyph
 
-// formatMoney of the amount followed directly by "₫".
+// formatMoney of the amount followed directly by "₫"; "—" when it is no number.
 QString restaurantMoney(const boost::json::value &amount);
 
 // A flag the server sets and the console never writes: only a JSON true counts.
@@ -112,7 +112,8 @@ struct RestaurantActionOptions {
 };
 
 // Runs one write at a time for a page: a second action while one runs is dropped; a refusal
-// shows its message as a plain notice; success reloads. The busy mark is cleared in every case.
+// shows its message as a plain notice; success reloads, and so does a write that may have been
+// done without a readable answer saying so. The busy mark is cleared in every case.
 class RestaurantActions {
 public:
     using Action = std::function<QCoro::Task<boost::json::object>()>;

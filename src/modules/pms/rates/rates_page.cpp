@@ -1,6 +1,7 @@
 #include "modules/pms/rates/rates_page.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -460,6 +461,9 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
         showSnack(this, notice, {.duration = std::chrono::seconds(6)});
         co_await _load();
         co_return;
+    } catch (const ApiException &e) {
+        // The edits stay pending: saving the same values again does no harm.
+        failure = writeFailureText(e);
     } catch (...) {
         failure = failureText(std::current_exception());
     }

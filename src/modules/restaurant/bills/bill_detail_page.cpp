@@ -179,24 +179,26 @@ QWidget *BillDetailPage::_billCard()
     divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
 
+    // The fixed rows show a figure the server left out as missing; the others only show with one.
     const auto amount = [&bill](const char *key) { return asDouble(member(bill, key)); };
-    column->addWidget(_sumRow(detailText(u"tam_tinh"_s, u"Tạm tính"_s), amount("subtotal"), false));
+    column->addWidget(
+        _sumRow(detailText(u"tam_tinh"_s, u"Tạm tính"_s), member(bill, "subtotal"), false));
     if (amount("discount_amount") > 0)
-        column->addWidget(
-            _sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s), -amount("discount_amount"), false));
+        column->addWidget(_sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s),
+                                  json::value(-amount("discount_amount")), false));
     if (amount("service_charge") > 0)
         column->addWidget(_sumRow(detailText(u"phi_dich_vu"_s, u"Phí dịch vụ"_s),
-                                  amount("service_charge"), false));
+                                  member(bill, "service_charge"), false));
     if (amount("tax") > 0)
-        column->addWidget(_sumRow(detailText(u"thue"_s, u"Thuế"_s), amount("tax"), false));
+        column->addWidget(_sumRow(detailText(u"thue"_s, u"Thuế"_s), member(bill, "tax"), false));
     if (amount("tip_amount") > 0)
         column->addWidget(
-            _sumRow(detailText(u"tien_tip"_s, u"Tiền tip"_s), amount("tip_amount"), false));
-    column->addWidget(_sumRow(detailText(u"tong_cong"_s, u"Tổng cộng"_s), amount("total"), true));
+            _sumRow(detailText(u"tien_tip"_s, u"Tiền tip"_s), member(bill, "tip_amount"), false));
     column->addWidget(
-        _sumRow(detailText(u"da_thu"_s, u"Đã thu"_s), asDouble(member(d, "paid")), false));
+        _sumRow(detailText(u"tong_cong"_s, u"Tổng cộng"_s), member(bill, "total"), true));
+    column->addWidget(_sumRow(detailText(u"da_thu"_s, u"Đã thu"_s), member(d, "paid"), false));
     column->addWidget(
-        _sumRow(detailText(u"con_lai"_s, u"Còn lại"_s), asDouble(member(d, "remaining")), true));
+        _sumRow(detailText(u"con_lai"_s, u"Còn lại"_s), member(d, "remaining"), true));
 
     auto *card = new WebCard(body, {.title = asStr(member(bill, "bill_number")),
                                     .icon = PosGlyph::receipt,
@@ -205,7 +207,7 @@ QWidget *BillDetailPage::_billCard()
     return card;
 }
 
-QWidget *BillDetailPage::_sumRow(const QString &label, double value, bool bold)
+QWidget *BillDetailPage::_sumRow(const QString &label, const json::value &value, bool bold)
 {
     auto *row = new QWidget;
     row->setObjectName(u"sumRow"_s);

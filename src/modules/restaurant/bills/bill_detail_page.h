@@ -34,7 +34,7 @@ private:
     void _applyBusy();
     QWidget *_billCard();
     QWidget *_paymentsCard();
-    QWidget *_sumRow(const QString &label, double value, bool bold);
+    QWidget *_sumRow(const QString &label, const boost::json::value &value, bool bold);
     QCoro::Task<> _settle();
     QCoro::Task<> _discount();
     QCoro::Task<> _refund(boost::json::object settlement);
