@@ -1,9 +1,11 @@
 #include "modules/transport/transport_form_dialog.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_guards.h"
 #include "core/form_kit.h"
+#include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/transport/transport_ui.h"
 
@@ -137,6 +139,14 @@ QCoro::Task<> FormDialog::_save()
         if (alive.expired())
             co_return;
         _setSaving(false);
+        if (mayHaveBeenApplied(e)) {
+            // Saving again could do it twice: the form leaves, and its opener reloads.
+            QWidget *opener = parentWidget();
+            const QString text = writeFailureText(e);
+            accept();
+            showSnack(opener, text, {.error = true});
+            co_return;
+        }
         setErrorText(e.message());
         co_return;
     } catch (...) {

@@ -4,8 +4,10 @@
 // form itself at a fixed width (scrolling vertically when taller than the window), and "Hủy" /
 // "Lưu". Save checks the required text fields ("Bắt buộc" under each empty one), then the
 // form's own checks (their message becomes the error line), then sends the body; success
-// closes the dialog accepted, a refusal stays in the error line with everything typed. While
-// the save runs both buttons are disabled and the dialog cannot be dismissed.
+// closes the dialog accepted, a refusal stays in the error line with everything typed. A save
+// that may have been done although no readable answer says so also closes it accepted, so the
+// list shows what the server holds, with a notice saying so. While the save runs both buttons
+// are disabled and the dialog cannot be dismissed.
 //
 //   class VehicleFormDialog : public transport::FormDialog {
 //       std::optional<QString> check() const override;           // "Vui lòng chọn loại xe."

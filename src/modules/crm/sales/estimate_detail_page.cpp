@@ -293,11 +293,15 @@ QCoro::Task<> EstimateDetailPage::_edit()
         co_return;
     std::optional<json::object> estimate = _est();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
-        co_await showEstimateForm(this, repo(), *lookups, estimate, current);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showEstimateForm(this, repo(), *lookups, estimate, current);
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> EstimateDetailPage::_delete()

@@ -116,9 +116,9 @@ QCoro::Task<> EstimatesPage::edit(json::object row)
         co_return;
     std::optional<json::object> estimateArg = row;
     std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
+    const DocumentFormEnd end =
         co_await showEstimateForm(this, repo(), lookupsNow, estimateArg, detailArg);
-    if (saved && !alive.expired())
+    if ((end.saved || end.unconfirmed) && !alive.expired())
         _load();
 }
 
@@ -144,10 +144,10 @@ QCoro::Task<> EstimatesPage::add()
     auto alive = _life.watch();
     const json::object lookupsNow = *lookups();
     std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showEstimateForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showEstimateForm(this, repo(), lookupsNow, none, none);
+    if (alive.expired() || !(end.saved || end.unconfirmed))
         co_return;
-    showSnack(this, estimatesText(u"da_tao"_s, u"Đã tạo báo giá."_s));
+    if (end.saved)
+        showSnack(this, estimatesText(u"da_tao"_s, u"Đã tạo báo giá."_s));
     _load();
 }

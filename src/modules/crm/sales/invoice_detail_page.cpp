@@ -349,11 +349,15 @@ QCoro::Task<> InvoiceDetailPage::_edit()
         co_return;
     std::optional<json::object> invoice = _inv();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
-        co_await showInvoiceForm(this, repo(), *lookups, invoice, current);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showInvoiceForm(this, repo(), *lookups, invoice, current);
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> InvoiceDetailPage::_delete()

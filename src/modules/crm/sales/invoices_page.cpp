@@ -131,9 +131,9 @@ QCoro::Task<> InvoicesPage::edit(json::object row)
         co_return;
     std::optional<json::object> invoiceArg = row;
     std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
+    const DocumentFormEnd end =
         co_await showInvoiceForm(this, repo(), lookupsNow, invoiceArg, detailArg);
-    if (saved && !alive.expired())
+    if ((end.saved || end.unconfirmed) && !alive.expired())
         _load();
 }
 
@@ -159,10 +159,10 @@ QCoro::Task<> InvoicesPage::add()
     auto alive = _life.watch();
     const json::object lookupsNow = *lookups();
     std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showInvoiceForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showInvoiceForm(this, repo(), lookupsNow, none, none);
+    if (alive.expired() || !(end.saved || end.unconfirmed))
         co_return;
-    showSnack(this, invoicesText(u"da_tao"_s, u"Đã tạo hóa đơn."_s));
+    if (end.saved)
+        showSnack(this, invoicesText(u"da_tao"_s, u"Đã tạo hóa đơn."_s));
     _load();
 }

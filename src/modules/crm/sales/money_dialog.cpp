@@ -51,6 +51,6 @@ void SalesMoneyDialog::finish(const QString &yesLabel)
 
 QCoro::Task<bool> salesMoneyDialogYes(QPointer<SalesMoneyDialog> dialog)
 {
-    const int code = co_await openAndWait(dialog.data());
-    co_return dialog &&code == QDialog::Accepted;
+    const int code = co_await openAndWait(dialog);
+    co_return dialog && code == QDialog::Accepted;
 }

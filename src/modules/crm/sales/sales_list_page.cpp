@@ -146,8 +146,8 @@ QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight
         co_return;
     std::optional<json::object> record = row;
     auto formTask = form(lookupsNow, record, detail);
-    const std::optional<json::object> saved = co_await std::move(formTask);
-    if (saved && !alive.expired())
+    const DocumentFormEnd end = co_await std::move(formTask);
+    if ((end.saved || end.unconfirmed) && !alive.expired())
         _load();
 }
 
@@ -159,10 +159,11 @@ QCoro::Task<> SalesListPage::addThroughForm(RecordForm form, QString done)
     const json::object lookupsNow = *_lookups;
     const std::optional<json::object> none;
     auto formTask = form(lookupsNow, none, none);
-    const std::optional<json::object> saved = co_await std::move(formTask);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await std::move(formTask);
+    if (alive.expired() || !(end.saved || end.unconfirmed))
         co_return;
-    showSnack(this, done);
+    if (end.saved)
+        showSnack(this, done);
     _load();
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/async.h"
 #include "modules/crm/crm_repository.h"
+#include "modules/crm/sales/document_form_end.h"
 #include "tenant/module_context.h"
 
 #include <QList>
@@ -92,16 +93,17 @@ protected:
     void reloadWhen(QCoro::Task<bool> change);
     using RecordRead = std::function<QCoro::Task<boost::json::object>(qint64 id)>;
     // Opens a member page's form: the lookups, the record (a list row; none for a new one)
-    // and its whole read (none for a new one); yields the saved answer or none.
-    using RecordForm = std::function<QCoro::Task<std::optional<boost::json::object>>(
+    // and its whole read (none for a new one); yields how the form ended.
+    using RecordForm = std::function<QCoro::Task<DocumentFormEnd>(
         boost::json::object lookups, std::optional<boost::json::object> record,
         std::optional<boost::json::object> detail)>;
     // With the lookups and `editRight`: reads the row's record with `read`, opens `form` on the
-    // row and that answer, and loads again once saved. A failed read is shown as an error
-    // notice and opens nothing.
+    // row and that answer, and loads again once saved (or perhaps saved). A failed read is
+    // shown as an error notice and opens nothing.
     QCoro::Task<> editThroughForm(boost::json::object row, QString editRight, RecordRead read,
                                   RecordForm form);
-    // With the lookups: opens `form` for a new record; once saved shows `done` and loads again.
+    // With the lookups: opens `form` for a new record; once saved shows `done` and loads again,
+    // and loads again without it when the save may have been done.
     QCoro::Task<> addThroughForm(RecordForm form, QString done);
     // Asks, deletes and, on success, shows `done` and loads the same page again.
     QCoro::Task<> deleteAndReload(QString title, QString message,

@@ -283,11 +283,15 @@ QCoro::Task<> CreditNoteDetailPage::_edit()
         co_return;
     std::optional<json::object> creditNote = _cn();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
-        co_await showCreditNoteForm(this, repo(), *lookups, creditNote, current);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showCreditNoteForm(this, repo(), *lookups, creditNote, current);
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> CreditNoteDetailPage::_delete()

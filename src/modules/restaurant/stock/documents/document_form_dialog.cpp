@@ -1,6 +1,7 @@
 #include "modules/restaurant/stock/documents/document_form_dialog.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/flow_layout.h"
@@ -426,6 +427,12 @@ QCoro::Task<> DocumentFormDialog::_save(bool completeNow)
         if (alive.expired())
             co_return;
         _setSaving(false);
+        if (mayHaveBeenApplied(e)) {
+            // Saving again could record the document twice: the form leaves, the list reloads.
+            _unconfirmed = writeFailureText(e);
+            accept();
+            co_return;
+        }
         _showError(e.message());
         co_return;
     } catch (...) {

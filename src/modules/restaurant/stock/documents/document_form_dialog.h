@@ -42,6 +42,9 @@ public:
     // The body a save would send now.
     boost::json::object body(bool completeNow) const;
     bool saving() const { return _saving; }
+    // After the dialog closed accepted: why its save was not confirmed, when the save may have
+    // been done without a readable answer saying so.
+    const std::optional<QString> &unconfirmed() const { return _unconfirmed; }
 
     // Refused while a save runs: its answer decides.
     void reject() override;
@@ -96,6 +99,7 @@ private:
     WebButton *_draft = nullptr;
     WebButton *_complete = nullptr;
     bool _saving = false;
+    std::optional<QString> _unconfirmed;
     bool _loadingTemplate = false;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

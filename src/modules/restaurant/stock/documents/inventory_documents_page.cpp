@@ -455,10 +455,14 @@ QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
     QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
         *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this);
     const int code = co_await openAndWait(dialog);
+    const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
     if (dialog)
         dialog->deleteLater();
     if (alive.expired() || code != QDialog::Accepted)
         co_return;
-    _toast(docText("da_luu", u"Đã lưu phiếu."_s));
+    if (unconfirmed)
+        _toast(*unconfirmed, true);
+    else
+        _toast(docText("da_luu", u"Đã lưu phiếu."_s));
     _load();
 }
