@@ -1,5 +1,6 @@
 #include "modules/tour/bookings/tour_bookings_page.h"
 
+#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/error_card.h"
@@ -232,8 +233,9 @@ QWidget *TourBookingsPage::_table()
         row << WebCell(asStr(member(b, "booking_code")));
         row << WebCell(asStr(member(b, "client_name")));
         row << WebCell(asStr(tourName.is_null() ? member(b, "tour_id") : tourName));
-        row << WebCell(QString::number(bookingsCount(b, "adults") + bookingsCount(b, "children") +
-                                       bookingsCount(b, "infants")));
+        row << WebCell(QString::number(clampedSum({bookingsCount(b, "adults"),
+                                                   bookingsCount(b, "children"),
+                                                   bookingsCount(b, "infants")})));
         row << WebCell(formatMoney(member(b, "total_amount")));
         row << WebCell::badge(tourBookingStatusLabel(status), tourBookingStatusColor(status));
         row << WebCell(tourPaymentLabel(asStr(member(b, "payment_status"))));

@@ -1,5 +1,6 @@
 #include "modules/tour/operations/operation_manifest_tab.h"
 
+#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -44,9 +45,9 @@ QLabel *manifestLabel(const QString &text, const QColor &color = {}, bool bold =
 
 qint64 manifestGuests(const json::object &booking)
 {
-    return asInt(member(booking, "adults")).value_or(0) +
-           asInt(member(booking, "children")).value_or(0) +
-           asInt(member(booking, "infants")).value_or(0);
+    return clampedSum({asInt(member(booking, "adults")).value_or(0),
+                       asInt(member(booking, "children")).value_or(0),
+                       asInt(member(booking, "infants")).value_or(0)});
 }
 
 // Checked in when `checked_in_at` is there as a text that is not empty.
@@ -126,7 +127,7 @@ void ManifestTab::_render()
         qint64 total = 0;
         for (int i = 0; i < bookings.size(); ++i) {
             column->addWidget(_bookingCard(i, bookings.at(i)));
-            total += manifestGuests(bookings.at(i));
+            total = clampedAdd(total, manifestGuests(bookings.at(i)));
         }
         QLabel *footer = manifestLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
                                            QString::number(total),
