@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/api_failures.h"
+#include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -232,7 +233,7 @@ RatesPage::~RatesPage()
 
 QDate RatesPage::_today() const
 {
-    return _clock ? _clock() : QDate::currentDate();
+    return _clock ? _clock() : localToday();
 }
 
 QString RatesPage::_yearMonth() const

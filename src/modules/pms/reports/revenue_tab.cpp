@@ -3,6 +3,7 @@
 #include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
@@ -39,7 +40,7 @@ constexpr Qt::Alignment kRevenueRight = Qt::AlignRight | Qt::AlignVCenter;
 RevenueTab::RevenueTab(PmsRepository &repo, QWidget *parent) : QWidget(parent), _repo(repo)
 {
     setObjectName(u"revenueTab"_s);
-    std::tie(_from, _to) = reports::monthRange(QDate::currentDate());
+    std::tie(_from, _to) = reports::monthRange(localToday());
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins({});
