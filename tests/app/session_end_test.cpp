@@ -94,6 +94,22 @@ private Q_SLOTS:
     void signInNamesTheFormsLeftUnsaved();
 
 private:
+    // Starts the program over the scripted server, signed in; null when it did not get there.
+    HomeShell *_startSignedIn()
+    {
+        _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &_store);
+        _app->resize(1000, 700);
+        _app->show();
+        if (!QTest::qWaitForWindowExposed(_app.get()))
+            return nullptr;
+        awaitTask(_app->start());
+        auto *home = qobject_cast<HomeShell *>(_app->pages().firstPage());
+        if (!home)
+            return nullptr;
+        return QTest::qWaitFor([home] { return home->appShell() != nullptr; }, 5000) ? home
+                                                                                       : nullptr;
+    }
+
     MemoryKeyValueStore _store;
     std::unique_ptr<TestServer> _server;
     std::unique_ptr<PaloraQuentaApp> _app;
@@ -130,14 +146,8 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     _server->on("POST", batchPath, Reply::ok(json::object{{"message", "ok"}}));
     scriptSession(*_server);
 
-    _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &_store);
-    _app->resize(1000, 700);
-    _app->show();
-    QVERIFY(QTest::qWaitForWindowExposed(_app.get()));
-    awaitTask(_app->start());
-    QPointer<HomeShell> home = qobject_cast<HomeShell *>(_app->pages().firstPage());
+    QPointer<HomeShell> home = _startSignedIn();
     QVERIFY(home);
-    QTRY_VERIFY(home->appShell());
     AppShell *shell = home->appShell();
     QTRY_COMPARE(shell->hotelSelection().current(), 3);
     PmsRepository *repo = &shell->repositories().pms;
@@ -214,14 +224,8 @@ void SessionEndTest::signInNamesTheFormsLeftUnsaved()
     _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));
     _server->on("POST", refreshPath, Reply::fail(u"Không làm mới được"_s, 401));
     scriptSession(*_server);
-    _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &_store);
-    _app->resize(1000, 700);
-    _app->show();
-    QVERIFY(QTest::qWaitForWindowExposed(_app.get()));
-    awaitTask(_app->start());
-    QPointer<HomeShell> home = qobject_cast<HomeShell *>(_app->pages().firstPage());
+    QPointer<HomeShell> home = _startSignedIn();
     QVERIFY(home);
-    QTRY_VERIFY(home->appShell());
 
     // Two forms over the window: one with typed text, one only filled in.
     const auto form = [this](const QString &title) {
