@@ -128,6 +128,8 @@ QList<WriteCase> mainWrites()
              p.click(u"invoiceFormSave"_s);
          },
          "POST", u"/api/v1/crm/invoices"_s},
+        {u"admin/restaurant/orders"_s, [](const Person &p) { p.click(u"newTakeawayButton"_s); },
+         "POST", u"/api/v1/restaurant/orders/open"_s, {u"restaurant.orders.manage"_s}},
         {u"admin/restaurant/inventory/documents"_s,
          [](const Person &p) {
              p.waitFor(u"docTable"_s);
