@@ -55,6 +55,7 @@ private Q_SLOTS:
     void detailClosesIntoSamePage();
     void shortcutsOpenTheirTab_data();
     void shortcutsOpenTheirTab();
+    void rowWithoutIdOffersNoManagement();
 };
 
 void OperationsPageTest::cells()
@@ -192,6 +193,22 @@ void OperationsPageTest::shortcutsOpenTheirTab()
     closePage(f.top());
     letTimePass(std::chrono::milliseconds(80));
     QCOMPARE(f.lists().size(), 1); // the directory closing reloads nothing
+}
+
+void OperationsPageTest::rowWithoutIdOffersNoManagement()
+{
+    json::object zero = operationRow(0, "Không mã");
+    json::object missing = operationRow(5, "Thiếu mã");
+    missing.erase("id");
+    OperationsFixture f;
+    f.server.on("GET", kOperations,
+                tourPageReply(json::array{zero, missing, operationRow(3, "Hạ Long")}, 3));
+    f.open();
+    f.loaded(3);
+    for (int row = 0; row < 2; ++row)
+        QVERIFY2(f.list()->cellWidget(row, 6)->findChildren<QAbstractButton *>().isEmpty(),
+                 qPrintable(QString::number(row)));
+    QCOMPARE(f.list()->cellWidget(2, 6)->findChildren<QAbstractButton *>().size(), 1);
 }
 
 QTEST_MAIN(OperationsPageTest)

@@ -131,7 +131,7 @@ void PriceListsPageTest::nameOpensTheListsPage()
     QTRY_VERIFY(f.pushed());
     QCOMPARE(f.pushed()->findChild<QLabel *>(u"appBarTitle"_s)->text(), u"Đại lý Đà Nẵng"_s);
     QTRY_COMPARE(f.sent("GET", kLists + u"/2"_s).size(), 1);
-    QTRY_VERIFY(f.pushed()->findChild<QWidget *>(u"transportTableCard"_s));
+    QTRY_VERIFY(f.pushed()->findChild<QWidget *>(u"listCard"_s));
     // Without the right the items page offers no add.
     QVERIFY(!TransportWindow::shown(f.pushed(), u"transportAddButton"_s).value(0));
     pressButton(f.pushed()->findChild<QAbstractButton *>(u"appBarBack"_s), u"appBarBack"_s);
