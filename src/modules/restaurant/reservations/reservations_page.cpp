@@ -1,5 +1,6 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -162,7 +163,11 @@ void ReservationsPage::_render()
     _writeButtons.clear();
     QVBoxLayout *column = _body.renew(12);
     if (!_error.isEmpty()) {
-        column->addWidget(restaurantErrorText(_error));
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _load();
+        }));
         return;
     }
     if (!_board) {
