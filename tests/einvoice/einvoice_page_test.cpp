@@ -275,6 +275,7 @@ void EinvoicePageTest::refusedSaveKeepsEverything()
     QVERIFY(body.contains(uR"("provider":"Viettel")"_s));
     QVERIFY(!body.contains(u"misa_password"_s));
     QVERIFY(!body.contains(u"certificate"_s));
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s)->isEnabled());
     QCOMPARE(d.shown<QLineEdit>(u"einvoice_password"_s)->text(), u"bí-mật"_s);
     QCOMPARE(d.sent("GET", kEinvSettings).size(), 1);
