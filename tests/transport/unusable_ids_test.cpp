@@ -12,6 +12,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace transporttest;
+using transport::TransportBookingsPage;
+using transport::TransportPriceListsPage;
+using transport::TransportVehiclesPage;
 
 namespace {
 

@@ -70,7 +70,9 @@ AgentsPage::AgentsPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
         [this](qint64) {
             return readAs<json::object>(_repo->agents(), [](json::object answer) {
                 json::object data = tourAnswerData(answer);
-                return wholeList(asList(member(data, "agents")), std::move(data));
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "agents"));
+                return wholeList(std::move(rows), std::move(data));
             });
         },
         [this](const ListPage &shown) { return _table(shown.rows); },

@@ -101,7 +101,9 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
         [this](qint64) {
             return readAs<json::object>(_repo->distribution(), [](json::object answer) {
                 json::object data = tourAnswerData(answer);
-                return wholeList(asList(member(data, "items")), std::move(data));
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "items"));
+                return wholeList(std::move(rows), std::move(data));
             });
         },
         [this](const ListPage &shown) { return _table(shown.rows); },

@@ -48,7 +48,9 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
         [this](qint64) {
             return readAs<json::object>(_repo->pricingRules(), [](json::object answer) {
                 json::object data = tourAnswerData(answer);
-                return wholeList(asList(member(data, "rules")), std::move(data));
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "rules"));
+                return wholeList(std::move(rows), std::move(data));
             });
         },
         [this](const ListPage &shown) { return _table(shown.rows); },

@@ -50,7 +50,9 @@ ReconciliationPage::ReconciliationPage(ModuleContext ctx, QString key, TourRepos
         [this](qint64) {
             return readAs<json::object>(_repo->reconciliation(), [](json::object answer) {
                 json::object data = planData(answer);
-                return wholeList(asList(member(data, "statements")), std::move(data));
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "statements"));
+                return wholeList(std::move(rows), std::move(data));
             });
         },
         [this](const ListPage &shown) { return _table(shown.rows); },

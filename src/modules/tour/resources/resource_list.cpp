@@ -198,7 +198,9 @@ ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind
         [this](qint64) {
             return readAs<json::object>(_repo->operationResources(_kind), [](json::object answer) {
                 json::object data = planData(answer);
-                return wholeList(asList(member(data, "items")), std::move(data));
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "items"));
+                return wholeList(std::move(rows), std::move(data));
             });
         },
         [this](const ListPage &shown) { return _table(shown.rows); },
