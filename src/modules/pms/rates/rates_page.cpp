@@ -446,8 +446,8 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
                 _edits.remove(key);
         _saving = false;
         _redraw();
-        // A push already under way sends these cells too once it is done; the save says so and
-        // the grid shows what was stored.
+        // A push already under way is not started again: the save is told and the grid shows
+        // what was stored.
         if (thenPush && !_pushing) {
             co_await _push(savedPrefix(saved.saved));
             co_return;

@@ -349,22 +349,19 @@ QImage MediaGrid::_captionFor(const QString &name, int width, bool onPicture) co
     QImage shadow(size * dpr, QImage::Format_ARGB32_Premultiplied);
     shadow.setDevicePixelRatio(dpr);
     shadow.fill(Qt::transparent);
+    const auto draw = [&](QImage &image, const QColor &color) {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRect(pad, pad, size.width() - 2 * pad, metrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, shown);
+    };
     if (!onPicture) {
         // White would vanish on the light grey of a missing picture.
-        QPainter p(&shadow);
-        p.setFont(font);
-        p.setPen(AppColor::text);
-        p.drawText(QRect(pad, pad, size.width() - 2 * pad, metrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, shown);
+        draw(shadow, AppColor::text);
         return shadow;
     }
-    {
-        QPainter p(&shadow);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(QRect(pad, pad, size.width() - 2 * pad, metrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, shown);
-    }
+    draw(shadow, Qt::black);
     mediaBlurAlpha(shadow, std::max(1, int(kMediaShadowBlur * dpr / 2)));
     // Alpha alone was blurred: make the colour black at that alpha again.
     for (int y = 0; y < shadow.height(); ++y) {
@@ -372,11 +369,7 @@ QImage MediaGrid::_captionFor(const QString &name, int width, bool onPicture) co
         for (int x = 0; x < shadow.width(); ++x)
             line[x] = qRgba(0, 0, 0, qAlpha(line[x]));
     }
-    QPainter p(&shadow);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(pad, pad, size.width() - 2 * pad, metrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, shown);
+    draw(shadow, Qt::white);
     return shadow;
 }
 
