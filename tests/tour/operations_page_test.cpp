@@ -160,11 +160,11 @@ void OperationsPageTest::detailClosesIntoSamePage()
     closePage(f.top());
     QTRY_COMPARE(f.lists().size(), 3);
     QCOMPARE(f.lists().last().queryValue(u"page"_s), u"2"_s);
-    // A row without an id opens operation 0, as the list reads it.
+    // A row without an id offers nothing to open: it would ask for operation 0.
     QTRY_VERIFY(f.list() && f.list()->rowCount() == 2);
-    pressButton(f.list()->cellWidget(1, 6)->findChild<QAbstractButton *>(),
-                u"manageOperationButton"_s);
-    QTRY_COMPARE(f.count("GET", kOperations + u"/0"_s), 1);
+    QWidget *cell = f.list()->cellWidget(1, 6);
+    QVERIFY(!cell || !cell->findChild<QAbstractButton *>(u"manageOperationButton"_s));
+    QCOMPARE(f.count("GET", kOperations + u"/0"_s), 0);
 }
 
 void OperationsPageTest::shortcutsOpenTheirTab_data()
