@@ -118,7 +118,7 @@ void PipelineDemoTest::sourcesReportAndExport()
     QVERIFY(visibleTable(report, u"ownerReportTable"_s));
     hideSnack();
     pressButton(CrmWindow::shown(report, u"exportCsvButton"_s).value(0), u"exportCsvButton"_s);
-    const QString path = QDir(home.path()).filePath(u"Downloads/B_o_c_o_pipeline_2025.csv"_s);
+    const QString path = QDir(home.path()).filePath(u"Downloads/Báo cáo pipeline 2025.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu "_s + path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -121,7 +121,7 @@ private Q_SLOTS:
     void listShowsCodeDiscountAndUse();
     void conditionsSummary_data();
     void conditionsSummary();
-    void spinnerThenFailedLoadAlone();
+    void spinnerThenFailedLoadThenTryAgain();
     void withoutRightNothingChangesData();
     void switchRunsOnceAndReports_data();
     void switchRunsOnceAndReports();
@@ -186,17 +186,24 @@ void RestaurantPromotionsPageTest::conditionsSummary()
     QCOMPARE(f.texts(u"promoConditions"_s), QStringList{summary});
 }
 
-void RestaurantPromotionsPageTest::spinnerThenFailedLoadAlone()
+void RestaurantPromotionsPageTest::spinnerThenFailedLoadThenTryAgain()
 {
     PromoFixture f;
-    f.open(Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.server.on("GET", kPromoPath, Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.open(Reply::ok(promoDefaultBoard()));
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
-    QVERIFY(!f.shown(u"addPromotionButton"_s));
+    // Nothing to add to before the board is known.
+    QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được khuyến mãi"_s});
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.table());
-    QVERIFY(!f.shown(u"addPromotionButton"_s));
-    QVERIFY(!f.shown<QLabel>(u"pageHeaderTitle"_s));
+    QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
+    // No dead end: the page's title stays and "Thử lại" loads again.
+    QVERIFY(f.shown<QLabel>(u"pageHeaderTitle"_s));
+    f.tap(u"retryButton"_s);
+    QTRY_COMPARE(f.rows(), 2);
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
+    QVERIFY(f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
 }
 
 void RestaurantPromotionsPageTest::withoutRightNothingChangesData()

@@ -105,27 +105,6 @@ QVBoxLayout *RestaurantPageBody::renew(int spacing)
     return column;
 }
 
-void LatestLoad::start(QCoro::Task<json::object> request, const PageLifetime &life, Apply apply)
-{
-    runDetached(_run(std::move(request), life.watch(), ++_sequence, std::move(apply)), {}, &life);
-}
-
-QCoro::Task<> LatestLoad::_run(QCoro::Task<json::object> request, std::weak_ptr<void> alive,
-                               quint64 sequence, Apply apply)
-{
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // The page went, or a later load was started for what the person now wants.
-    if (alive.expired() || sequence != _sequence)
-        co_return;
-    apply(std::move(answer), error);
-}
-
 RestaurantActions::RestaurantActions(QWidget *page, const PageLifetime &life,
                                      std::function<void()> redraw, std::function<void()> reload)
     : _page(page), _life(life), _redraw(std::move(redraw)), _reload(std::move(reload))
@@ -137,8 +116,9 @@ void RestaurantActions::run(Action action, RestaurantActionOptions options)
     if (_busy)
         return;
     QWidget *page = _page;
-    runDetached(_run(std::move(action), options),
-                [page](const QString &message) { plainNotice(page, message); }, &_life);
+    runDetached(
+        _run(std::move(action), options),
+        [page](const QString &message) { plainNotice(page, message); }, &_life);
 }
 
 QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions options)
@@ -160,8 +140,8 @@ QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions opt
         co_return;
     if (options.showResult) {
         const QString message = asStr(member(answer, "message"));
-        plainNotice(_page, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s)
-                                             : message);
+        plainNotice(_page,
+                    message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
     }
     if (options.pop) {
         closePage(_page);

@@ -7,6 +7,7 @@
 //   header->addAction(outletDropdown(outlets, _outletId, [this](qint64 id) { _pick(id); }));
 
 #include "core/async.h"
+#include "core/latest_load.h"
 
 #include <QColor>
 #include <QList>
@@ -83,25 +84,6 @@ public:
 private:
     QVBoxLayout *_column = nullptr;
     QWidget *_content = nullptr;
-};
-
-// Loads that may overlap (a new outlet or date chosen while one runs): only the answer or
-// failure of the latest reaches `apply`, and only while the page stands.
-//
-//   _loads.start(_repo->billHistory(_outletId), _life,
-//                [this](std::optional<json::object> answer, const QString &error) { ... });
-class LatestLoad {
-public:
-    using Apply =
-        std::function<void(std::optional<boost::json::object> answer, const QString &error)>;
-
-    void start(QCoro::Task<boost::json::object> request, const PageLifetime &life, Apply apply);
-
-private:
-    QCoro::Task<> _run(QCoro::Task<boost::json::object> request, std::weak_ptr<void> alive,
-                       quint64 sequence, Apply apply);
-
-    quint64 _sequence = 0;
 };
 
 struct RestaurantActionOptions {

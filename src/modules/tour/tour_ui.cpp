@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 
@@ -54,14 +55,6 @@ QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<v
     return buttons;
 }
 
-std::optional<qint64> tourRowId(const json::object &row)
-{
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id || *id <= 0)
-        return std::nullopt;
-    return id;
-}
-
 FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,
                                                 const QString &stored)
 {
@@ -105,14 +98,7 @@ double tourMoney(const QString &text, double fallback)
 
 QVBoxLayout *tourPageColumn(QWidget *page)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    return column;
+    return listPageColumn(page, {16, 12, 16, 16}, 12);
 }
 
 void dropTourWidgets(std::initializer_list<QWidget **> widgets)

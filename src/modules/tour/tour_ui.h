@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tour pages share on screen: the row buttons, the id a row action may use, and
-// drop-downs that keep a stored value they do not list.
+// What the tour pages share on screen: the row buttons and drop-downs that keep a stored value
+// they do not list.
 
 #include "core/form_kit.h"
 
@@ -30,10 +30,6 @@ WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
 // empty when `shown` is false: without the right, or without a readable id.
 QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,
                             const QString &deleteName, std::function<void()> onDelete);
-
-// The row's record id; none when "id" is unreadable or not above 0, so that no action
-// addresses record 0 or creates a copy in place of an edit.
-std::optional<qint64> tourRowId(const boost::json::object &row);
 
 // `options` with `stored` appended (shown as itself) when it is not empty and not listed, so a
 // drop-down opened on a value the server added keeps it.

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -235,9 +236,10 @@ QCoro::Task<> GoalsPage::_delete(json::object row)
                                       {{u"title"_s, toJson(asStr(member(row, "title")))}});
     const QString done = goalsText(u"da_xoa"_s, u"Mục tiêu đã được xóa."_s);
     CrmRepository *r = &repo();
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    std::function<QCoro::Task<json::value>()> remove = [r, id] { return r->deleteGoal(id); };
-    co_await deleteRow(title, message, std::move(remove), done);
+    std::function<QCoro::Task<json::value>(qint64)> remove = [r](qint64 id) {
+        return r->deleteGoal(id);
+    };
+    co_await deleteRow(title, message, rowId(row), std::move(remove), done);
 }
 
 QCoro::Task<> GoalsPage::_checkIn(json::object row)

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_bar.h"
+#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/loading_spinner.h"
@@ -102,7 +103,11 @@ void BillDetailPage::_render()
     QVBoxLayout *column = _body.renew(16);
     QString title = detailText(u"detail_title"_s, u"Hóa đơn"_s);
     if (!_error.isEmpty()) {
-        column->addWidget(restaurantErrorText(_error));
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _load();
+        }));
     } else if (!_detail) {
         column->addWidget(centredLoadingBar());
     } else {

@@ -1,6 +1,7 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 
 #include "core/clock.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -163,7 +164,11 @@ void ReservationsPage::_render()
     _writeButtons.clear();
     QVBoxLayout *column = _body.renew(12);
     if (!_error.isEmpty()) {
-        column->addWidget(restaurantErrorText(_error));
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _load();
+        }));
         return;
     }
     if (!_board) {

@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -230,7 +231,7 @@ QCoro::Task<> showAgentLedger(QWidget *context, TourRepository &repo, json::obje
                               bool canManage, std::function<void()> reload)
 {
     // A payment to a row without a readable id would be booked on record 0.
-    const bool writable = canManage && tourRowId(agent);
+    const bool writable = canManage && rowId(agent);
     auto *dialog = new LedgerDialog(repo, std::move(agent), writable, std::move(reload), context);
     dialog->start();
     co_await openOwnedDialog(dialog);

@@ -3,10 +3,12 @@
 #include "core/api_client.h"
 #include "core/app_bar.h"
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -159,10 +161,11 @@ QCoro::Task<> HubPage::_loadTask()
         if (alive.expired())
             co_return;
         _hub = tourAnswerData(answer);
-    } catch (const ApiException &e) {
+        _error.reset();
+    } catch (...) {
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _loading = false;
     _render();
@@ -180,12 +183,16 @@ void HubPage::_render()
     if (_loading) {
         _body = loadingSpinnerRow(40);
     } else if (_error) {
-        // Once something failed only the message shows, until the page is closed.
-        QLabel *text = errorText(*_error);
-        text->setAlignment(Qt::AlignCenter);
+        // Only a failed load stands in place of the hub; a refused action is a notice over it.
         _body = new QWidget;
         auto *center = new QVBoxLayout(_body);
-        center->addWidget(text, 0, Qt::AlignCenter);
+        center->setContentsMargins(16, 16, 16, 16);
+        center->addWidget(errorCard(*_error, [this] {
+            _loading = true;
+            _render();
+            _load();
+        }));
+        center->addStretch(1);
     } else {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
@@ -314,8 +321,7 @@ QCoro::Task<bool> HubPage::_write(QCoro::Task<json::object> write)
 {
     auto alive = _life.watch();
     const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
+        showSnack(this, message, {.error = true});
     };
     const bool done = co_await tourWrite(alive, std::move(write), refused);
     if (done)
@@ -467,10 +473,8 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
         const QString said = asStr(member(answer, "message"));
         showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
+        if (!alive.expired())
+            showSnack(this, e.message(), {.error = true});
         co_return;
     }
     co_await _loadTask();

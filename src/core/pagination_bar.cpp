@@ -1,14 +1,13 @@
-#include "modules/tour/pagination_bar.h"
+#include "core/pagination_bar.h"
 
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/web_button.h"
-#include "modules/tour/tour_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -52,15 +51,11 @@ PaginationBar::PaginationBar(qint64 page, qint64 pageCount, std::function<void(q
                                      u"pagerForward"_s, go(page < pageCount, page + 1)));
 }
 
-QWidget *tourTableWithPager(QWidget *table, qint64 page, qint64 total, qint64 perPage,
-                            std::function<void(qint64)> onPage)
+qint64 PaginationBar::pageCount(qint64 total, qint64 perPage)
 {
-    auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(table);
-    if (total > perPage)
-        column->addWidget(
-            new PaginationBar(page, tourPageCount(total, perPage), std::move(onPage)));
-    return list;
+    // The rounded-up quotient, without a sum that could overflow.
+    if (perPage <= 0 || total <= 0)
+        return 1;
+    const qint64 count = total / perPage + (total % perPage != 0 ? 1 : 0);
+    return std::clamp<qint64>(count, 1, kMaxPageCount);
 }
