@@ -3,6 +3,7 @@
 // page's write joins with one row of `writeRows`.
 
 #include "program_fixture.h"
+#include "support/held_clock.h"
 
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
@@ -223,7 +224,7 @@ const std::vector<WriteRow> &writeRows()
          u"/api/v1/restaurant/orders/5/send-to-kitchen"_s},
         {"table reservations: confirm",
          [](Program &p) {
-             const QString today = QDate::currentDate().toString(Qt::ISODate);
+             const QString today = localToday().toString(Qt::ISODate);
              loads(p, u"/api/v1/restaurant/reservations"_s,
                    json::object{{"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
                                 {"reservations",

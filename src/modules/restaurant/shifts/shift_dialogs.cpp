@@ -1,6 +1,8 @@
 #include "modules/restaurant/shifts/shift_dialogs.h"
 
 #include "core/app_theme.h"
+#include "core/async.h"
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -115,7 +117,7 @@ QCoro::Task<std::optional<json::object>> askOpenShift(QWidget *context,
 {
     const QString title = shiftDialogText(u"mo_ca"_s, u"Mở ca"_s);
     QPointer dialog = new SetupFormDialog(u"openShiftDialog"_s, title, context, 420, title);
-    QLineEdit *date = shiftDialogEdit(u"shiftDate"_s, isoDate(QDate::currentDate()));
+    QLineEdit *date = shiftDialogEdit(u"shiftDate"_s, isoDate(localToday()));
     date->setPlaceholderText(u"YYYY-MM-DD"_s);
     QLineEdit *cash = shiftDialogEdit(u"shiftOpeningCash"_s, u"0"_s, true);
     QLineEdit *note = shiftDialogEdit(u"shiftNote"_s, {});
