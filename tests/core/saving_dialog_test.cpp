@@ -9,6 +9,7 @@
 #include "core/save_dialog.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
+#include "support/type_keys.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,7 +116,7 @@ QDialog *openQuestion()
 void typeInto(QWidget *field, const QString &text)
 {
     field->setFocus();
-    QTest::keyClicks(field, text);
+    typeKeys(field, text);
 }
 
 } // namespace
@@ -151,9 +152,9 @@ void SavingDialogTest::keys()
     QTRY_COMPARE(QApplication::focusWidget(), f.name);
 
     f.note->setFocus();
-    QTest::keyClicks(f.note, u"Dòng một"_s);
+    typeKeys(f.note, u"Dòng một"_s);
     QTest::keyClick(f.note, Qt::Key_Return);
-    QTest::keyClicks(f.note, u"Dòng hai"_s);
+    typeKeys(f.note, u"Dòng hai"_s);
     QCOMPARE(f.note->toPlainText(), u"Dòng một\nDòng hai"_s);
     QCOMPARE(f.calls, 0);
 
@@ -191,7 +192,7 @@ void SavingDialogTest::closingAsksOnlyAfterTyping()
     QFETCH(bool, drop);
     Window w;
     Form f(&w.window, card);
-    QTRY_VERIFY(f.dialog->isVisible());
+    QTRY_VERIFY(f.dialog->isAncestorOf(QApplication::focusWidget()));
     if (typed)
         typeInto(f.name, u"Lan"_s);
     if (how == u"escape")

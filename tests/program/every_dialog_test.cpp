@@ -4,6 +4,8 @@
 // nothing. A new dialog joins with one row of `dialogRows`.
 
 #include "program_fixture.h"
+#include "support/type_keys.h"
+#include "support/widget_driver.h"
 
 #include "core/file_pick.h"
 #include "core/owned_dialog.h"
@@ -37,12 +39,6 @@ using namespace programtest;
 
 namespace {
 
-template<typename T>
-QCoro::Task<> ended(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
-
 struct DialogRow {
     const char *name;
     // The dialog's object name.
@@ -63,17 +59,14 @@ void typeIn(QDialog *dialog, const QString &name, const QString &text)
                  qPrintable(name));
     line->setFocus();
     line->selectAll();
-    QTest::keyClicks(line, text);
+    typeKeys(line, text);
 }
 
 void chooseIn(QDialog *dialog, const QString &name, const QString &label)
 {
     QComboBox *box = nullptr;
     QTRY_VERIFY2((box = dialog->findChild<QComboBox *>(name)), qPrintable(name));
-    const int i = box->findText(label);
-    QVERIFY2(i >= 0, qPrintable(label));
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
+    chooseText(box, name, label);
 }
 
 // A control a person types or picks into, not a button.

@@ -108,22 +108,22 @@ json::object posOrderAnswer()
 void openInvoice(Program &p)
 {
     loads(p, u"/api/v1/crm/invoices/9"_s, invoiceAnswer());
-    runDetached(openInvoiceDetail(p.first, p.repos.crm,
-                                  Program::everyRight({u"crm.invoices.manage"_s}), 9));
+    runDetached(ended(openInvoiceDetail(p.first, p.repos.crm,
+                                  Program::everyRight({u"crm.invoices.manage"_s}), 9)));
 }
 
 void openEstimate(Program &p)
 {
     loads(p, u"/api/v1/crm/estimates/4"_s, estimateAnswer());
-    runDetached(openEstimateDetail(p.first, p.repos.crm,
-                                   Program::everyRight({u"crm.estimates.manage"_s}), 4));
+    runDetached(ended(openEstimateDetail(p.first, p.repos.crm,
+                                   Program::everyRight({u"crm.estimates.manage"_s}), 4)));
 }
 
 void openOrder(Program &p)
 {
     loads(p, u"/api/v1/restaurant/orders/5"_s, posOrderAnswer());
     const ModuleContext ctx = Program::everyRight({u"restaurant.orders.manage"_s});
-    runDetached(pushPage(p.first, new PosOrderPage(p.repos.rest, ctx, 5)));
+    runDetached(ended(pushPage(p.first, new PosOrderPage(p.repos.rest, ctx, 5))));
 }
 
 const std::vector<WriteRow> &writeRows()

@@ -20,6 +20,13 @@
 
 namespace programtest {
 
+// A wait whose answer the table does not need, to run detached.
+template<typename T>
+QCoro::Task<> ended(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 inline QCoro::Task<bool> noRefresh()
 {
     co_return false;
