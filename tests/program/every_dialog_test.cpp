@@ -371,7 +371,9 @@ void EveryDialogTest::escapeSendsNothing()
     r.open(p);
     QDialog *d = awaitDialog(p, r.dialog);
     QVERIFY(d);
+    QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
     r.fill(d);
+    QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     // Something was typed: the dialog asks before it drops it.
     QDialog *question = awaitDialog(p, u"confirmDialog"_s);

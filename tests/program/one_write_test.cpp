@@ -165,7 +165,8 @@ const std::vector<WriteRow> &writeRows()
                                             {"slug", "huy-phong"},
                                             {"is_active", 1}}});
              loads(p, u"/api/v1/term-pages/visibility"_s, json::object{});
-             showPage(p, new TermPagesPage(Program::everyRight({u"termpages.pages.manage"_s}),
+             showPage(p, new TermPagesPage(Program::everyRight(
+                                               {u"termpages.pages.view"_s, u"termpages.pages.manage"_s}),
                                            u"admin/term-pages"_s, p.repos.termPages));
          },
          u"toggleTermPage"_s, "POST", u"/api/v1/term-pages/1/toggle"_s},
