@@ -10,6 +10,7 @@
 #include "core/file_pick.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
+#include "modules/apiadmin/api_admin_page.h"
 #include "modules/crm/companies/company_form.h"
 #include "modules/crm/goals/goal_check_in.h"
 #include "modules/crm/goals/goal_form.h"
@@ -21,6 +22,7 @@
 #include "modules/restaurant/bills/bill_dialogs.h"
 #include "modules/restaurant/pos/pos_dialogs.h"
 #include "modules/restaurant/shifts/shift_dialogs.h"
+#include "modules/ticket/ticket_page.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/tours/tour_form.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
@@ -163,9 +165,7 @@ const std::vector<DialogRow> &dialogRows()
                               json::array{json::object{{"id", "cash"}, {"name", "Tiền mặt"}}}}}));
              runDetached(ended(openInvoiceDetail(p.first, p.repos.crm,
                                                  Program::everyRight({u"crm.invoices.pay"_s}), 9)));
-             QAbstractButton *add = nullptr;
-             QTRY_VERIFY((add = p.shown<QAbstractButton>(u"addPaymentButton"_s)));
-             QTest::mouseClick(add, Qt::LeftButton);
+             p.press(u"addPaymentButton"_s);
          },
          [](QDialog *d) { typeIn(d, u"paymentAmount"_s, u"100.000"_s); }, "POST",
          u"/api/v1/crm/invoices/9/payments"_s},
@@ -302,6 +302,27 @@ const std::vector<DialogRow> &dialogRows()
              typeIn(d, u"bookingNewName"_s, u"Nguyễn Văn An"_s);
          },
          "POST", u"/api/v1/transport/bookings"_s},
+        {"API: Tạo token", u"tokenForm"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/api/tokens"_s, Reply::ok(json::array{}));
+             p.showPage(new ApiAdminPage(Program::everyRight({u"api.tokens.create"_s}),
+                                         u"admin/api"_s, p.repos.apiAdmin, 1));
+             p.press(u"addTokenButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"tokenName"_s, u"Kết nối OTA"_s); }, "POST",
+         u"/api/v1/api/tokens"_s},
+        {"tickets: Thêm phòng ban", u"departmentDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/ticket/departments"_s,
+                         Reply::ok(json::object{{"departments", json::array{}},
+                                                {"staff_list", json::array{}},
+                                                {"assigned", json::object{}}}));
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.departments.manage"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 2));
+             p.press(u"addDepartment"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"deptName"_s, u"Buồng phòng"_s); }, "POST",
+         u"/api/v1/ticket/departments"_s},
     };
     return rows;
 }

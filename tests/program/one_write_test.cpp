@@ -17,7 +17,6 @@
 #include "modules/tour/operations/operation_manifest_tab.h"
 
 #include <QDate>
-#include <QVBoxLayout>
 #include <functional>
 #include <vector>
 
@@ -31,14 +30,6 @@ void loads(Program &p, const QString &path, const boost::json::value &answer)
 {
     p.server.on("GET", path, Reply::ok(answer));
     p.server.on("GET", path, Reply::ok(answer).withDelay(300));
-}
-
-// `page` fills the first page of the window.
-void showPage(Program &p, QWidget *page)
-{
-    auto *column = new QVBoxLayout(p.first);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(page);
 }
 
 struct WriteRow {
@@ -109,14 +100,14 @@ void openInvoice(Program &p)
 {
     loads(p, u"/api/v1/crm/invoices/9"_s, invoiceAnswer());
     runDetached(ended(openInvoiceDetail(p.first, p.repos.crm,
-                                  Program::everyRight({u"crm.invoices.manage"_s}), 9)));
+                                        Program::everyRight({u"crm.invoices.manage"_s}), 9)));
 }
 
 void openEstimate(Program &p)
 {
     loads(p, u"/api/v1/crm/estimates/4"_s, estimateAnswer());
     runDetached(ended(openEstimateDetail(p.first, p.repos.crm,
-                                   Program::everyRight({u"crm.estimates.manage"_s}), 4)));
+                                         Program::everyRight({u"crm.estimates.manage"_s}), 4)));
 }
 
 void openOrder(Program &p)
@@ -145,16 +136,16 @@ const std::vector<WriteRow> &writeRows()
                                                                      {"editable", true},
                                                                      {"stages", json::array{}}}}}});
              const QString manage = u"pipeline.pipelines.manage"_s;
-             showPage(p, new PipelinesPage(Program::everyRight({manage}), u"admin/crm/x"_s,
-                                           p.repos.crm, manage));
+             p.showPage(new PipelinesPage(Program::everyRight({manage}), u"admin/crm/x"_s,
+                                          p.repos.crm, manage));
          },
          u"duplicatePipeline"_s, "POST", u"/api/v1/crm/pipeline/pipelines/1/duplicate"_s},
         {"API tokens: switch on or off",
          [](Program &p) {
              loads(p, u"/api/v1/api/tokens"_s,
                    json::array{json::object{{"id", 3}, {"name", "Kết nối OTA"}, {"is_active", 1}}});
-             showPage(p, new ApiAdminPage(Program::everyRight({u"api.tokens.create"_s}),
-                                          u"admin/api"_s, p.repos.apiAdmin, 1));
+             p.showPage(new ApiAdminPage(Program::everyRight({u"api.tokens.create"_s}),
+                                         u"admin/api"_s, p.repos.apiAdmin, 1));
          },
          u"toggleToken"_s, "POST", u"/api/v1/api/tokens/3/toggle"_s},
         {"content pages: switch on or off",
@@ -165,9 +156,9 @@ const std::vector<WriteRow> &writeRows()
                                             {"slug", "huy-phong"},
                                             {"is_active", 1}}});
              loads(p, u"/api/v1/term-pages/visibility"_s, json::object{});
-             showPage(p, new TermPagesPage(Program::everyRight(
-                                               {u"termpages.pages.view"_s, u"termpages.pages.manage"_s}),
-                                           u"admin/term-pages"_s, p.repos.termPages));
+             p.showPage(new TermPagesPage(
+                 Program::everyRight({u"termpages.pages.view"_s, u"termpages.pages.manage"_s}),
+                 u"admin/term-pages"_s, p.repos.termPages));
          },
          u"toggleTermPage"_s, "POST", u"/api/v1/term-pages/1/toggle"_s},
         {"reminders: test send",
@@ -177,15 +168,15 @@ const std::vector<WriteRow> &writeRows()
                        json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
              p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
              p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
-             showPage(p, new ReminderPage(Program::everyRight({u"reminder.reminders.edit"_s}),
-                                          u"admin/reminder"_s, p.repos.reminder, 1));
+             p.showPage(new ReminderPage(Program::everyRight({u"reminder.reminders.edit"_s}),
+                                         u"admin/reminder"_s, p.repos.reminder, 1));
          },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
         {"referral programme: join",
          [](Program &p) {
              loads(p, u"/api/v1/affiliate/program"_s, json::object{});
-             showPage(p, new AffiliatePage(Program::everyRight({u"affiliate.join"_s}),
-                                           u"admin/affiliate"_s, p.repos.affiliate, 0));
+             p.showPage(new AffiliatePage(Program::everyRight({u"affiliate.join"_s}),
+                                          u"admin/affiliate"_s, p.repos.affiliate, 0));
          },
          u"joinProgram"_s, "POST", u"/api/v1/affiliate/join"_s},
         {"referral programme: save the PayPal address",
@@ -195,8 +186,8 @@ const std::vector<WriteRow> &writeRows()
                                                          {"paypal_email", "thuong@hoasen.vn"}}},
                                 {"links", json::array{}},
                                 {"referrals", json::array{}}});
-             showPage(p, new AffiliatePage(Program::everyRight({u"affiliate.settings.manage"_s}),
-                                           u"admin/affiliate"_s, p.repos.affiliate, 0));
+             p.showPage(new AffiliatePage(Program::everyRight({u"affiliate.settings.manage"_s}),
+                                          u"admin/affiliate"_s, p.repos.affiliate, 0));
          },
          u"savePaypal"_s, "POST", u"/api/v1/affiliate/paypal-email"_s},
         {"tour operation: manifest check-in",
@@ -216,7 +207,7 @@ const std::vector<WriteRow> &writeRows()
                                              json::object{{"id", 8002},
                                                           {"full_name", "Lan"},
                                                           {"checked_in_at", nullptr}}}}}}}));
-             showPage(p, new ManifestTab(p.repos.tour, 7));
+             p.showPage(new ManifestTab(p.repos.tour, 7));
          },
          u"checkinButton"_s, "POST", u"/api/v1/tour/operations/check-in/8001"_s, false, false},
         {"point of sale: close to a bill", openOrder, u"closeBillButton"_s, "POST",
@@ -237,9 +228,9 @@ const std::vector<WriteRow> &writeRows()
                                                           {"guest_name", "Anh Minh"}}}},
                                 {"tables", json::array{}},
                                 {"currentOutlet", 1}});
-             showPage(
-                 p, new ReservationsPage(Program::everyRight({u"restaurant.reservations.manage"_s}),
-                                         u"admin/restaurant/reservations"_s, p.repos.rest));
+             p.showPage(
+                 new ReservationsPage(Program::everyRight({u"restaurant.reservations.manage"_s}),
+                                      u"admin/restaurant/reservations"_s, p.repos.rest));
          },
          u"resvConfirm"_s, "POST", u"/api/v1/restaurant/reservations/1/status"_s},
     };

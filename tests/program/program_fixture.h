@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "shell/session_repositories.h"
 #include "support/test_server.h"
+#include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace programtest {
@@ -57,6 +59,23 @@ struct Program {
     static ModuleContext everyRight(QStringList rights)
     {
         return ModuleContext(boost::json::object{{"id", 1}, {"name", "Lan"}}, std::move(rights));
+    }
+
+    // `page` fills the first page of the window.
+    void showPage(QWidget *page) const
+    {
+        auto *column = new QVBoxLayout(first);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(page);
+    }
+
+    // Presses the button `name` once it shows and can be pressed.
+    void press(const QString &name) const
+    {
+        QAbstractButton *button = nullptr;
+        QTRY_VERIFY2((button = shown<QAbstractButton>(name)) && button->isEnabled(),
+                     qPrintable(name));
+        pressButton(button, name);
     }
 
     // The visible dialog named `name` over the window; null when none.
