@@ -326,6 +326,7 @@ private:
             const json::value &config = member(answer, "config");
             _fill(config.is_object() ? config.get_object() : json::object());
             _render();
+            markUnchanged(); // what was typed is stored: closing now drops nothing
         } catch (const ApiException &e) {
             if (!alive.expired())
                 showSnack(this, e.message(), {.error = true});
@@ -355,6 +356,7 @@ private:
                 co_return;
             _fill(config);
             _render();
+            markUnchanged();
         } catch (const ApiException &e) {
             if (!alive.expired())
                 showSnack(this, e.message(), {.error = true});
