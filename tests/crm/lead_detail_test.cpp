@@ -359,6 +359,12 @@ void LeadDetailTest::lostSendsTheReasonAndCancelSendsNothing()
     QTRY_COMPARE(QApplication::focusWidget(), field);
     field->setPlainText(reason);
     pressButton(d->findChild<QAbstractButton *>(button), button);
+    if (sent.isEmpty()) {
+        // A reason was typed: closing without it asks first.
+        QDialog *question = nullptr;
+        QTRY_VERIFY((question = f.dialog(u"confirmDialog"_s)));
+        pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
+    }
     QTRY_VERIFY(!f.dialog(u"lostDialog"_s));
     if (sent.isEmpty()) {
         QTest::qWait(0);

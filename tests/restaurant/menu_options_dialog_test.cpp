@@ -333,8 +333,11 @@ void MenuOptionsDialogTest::refusedOptionSaveStaysOpen()
     QCOMPARE(f.server.requestsTo("POST", path).at(0).bodyText(),
              uR"({"group_id":41,"name":"","price_delta":7000,"sort_order":3})"_s);
     QCOMPARE(f.formLoads(), 1);
-    // "Hủy" closes the form alone.
+    // "Hủy" closes the form alone, after asking since something was typed.
     f.tap(u"formNo"_s);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    pressButton(f.dialog(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmYes"_s),
+                u"confirmYes"_s);
     QTRY_VERIFY(!f.dialog(u"optionForm"_s));
     QVERIFY(f.dialog(u"itemOptionsDialog"_s));
     QCOMPARE(f.groupCards().size(), 4);

@@ -106,28 +106,33 @@ QVBoxLayout *RestaurantPageBody::renew(int spacing)
 }
 
 RestaurantActions::RestaurantActions(QWidget *page, const PageLifetime &life,
-                                     std::function<void()> redraw, std::function<void()> reload)
-    : _page(page), _life(life), _redraw(std::move(redraw)), _reload(std::move(reload))
+                                     std::function<void()> redraw, Reload reload)
+    : _page(page), _life(life), _reload(std::move(reload)),
+      _runner(
+          new ActionRunner(page, [page](const QString &message) { plainNotice(page, message); }))
 {
+    QObject::connect(_runner, &ActionRunner::busyChanged, page,
+                     [redraw = std::move(redraw)] { redraw(); });
+}
+
+bool RestaurantActions::busy() const
+{
+    return _runner->busy();
 }
 
 void RestaurantActions::run(Action action, RestaurantActionOptions options)
 {
-    if (_busy)
-        return;
-    QWidget *page = _page;
-    runDetached(
-        _run(std::move(action), options),
-        [page](const QString &message) { plainNotice(page, message); }, &_life);
+    _runner->run([this, action = std::move(action), options] { return _write(action, options); });
 }
 
-QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions options)
+void RestaurantActions::runAsked(Asked ask, RestaurantActionOptions options)
+{
+    _runner->run([this, ask = std::move(ask), options] { return _asked(ask, options); });
+}
+
+QCoro::Task<> RestaurantActions::_write(Action action, RestaurantActionOptions options)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _redraw();
-    });
     json::object answer;
     try {
         answer = co_await action();
@@ -138,6 +143,20 @@ QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions opt
     }
     if (alive.expired())
         co_return;
+    co_await _after(std::move(answer), options);
+}
+
+QCoro::Task<> RestaurantActions::_asked(Asked ask, RestaurantActionOptions options)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    std::optional<json::object> answer = co_await ask();
+    if (alive.expired() || !answer)
+        co_return;
+    co_await _after(std::move(*answer), options);
+}
+
+QCoro::Task<> RestaurantActions::_after(json::object answer, RestaurantActionOptions options)
+{
     if (options.showResult) {
         const QString message = asStr(member(answer, "message"));
         plainNotice(_page,
@@ -147,5 +166,5 @@ QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions opt
         closePage(_page);
         co_return;
     }
-    _reload();
+    co_await _reload();
 }

@@ -7,6 +7,7 @@
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 
 #include <QDialog>
@@ -112,13 +113,11 @@ void dropTourWidgets(std::initializer_list<QWidget **> widgets)
     }
 }
 
-void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+void layOutTourForm(SavingDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
                     QAbstractButton *save)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    QScrollArea *scroll = dialogScroll(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setMinimumWidth(width + dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -128,5 +127,5 @@ void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QW
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     dialog->resize(width + 40, height);
-    setPrimaryButton(dialog, save);
+    dialog->setAnswerButtons(save, qobject_cast<QAbstractButton *>(cancel));
 }

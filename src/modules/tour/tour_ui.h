@@ -13,9 +13,9 @@
 #include <optional>
 
 class QAbstractButton;
-class QDialog;
 class QVBoxLayout;
 class QWidget;
+class SavingDialog;
 class WebButton;
 
 // Font Awesome's "right-left": the swap of a status change.
@@ -54,6 +54,6 @@ QVBoxLayout *tourPageColumn(QWidget *page);
 void dropTourWidgets(std::initializer_list<QWidget **> widgets);
 
 // A form dialog's frame: `content` in a scroll area `width` wide, then "Hủy" and the save
-// button at the end; Enter presses the save button.
-void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+// button at the end, as the dialog frame's answer row (Enter presses the save button).
+void layOutTourForm(SavingDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
                     QAbstractButton *save);

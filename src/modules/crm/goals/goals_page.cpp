@@ -248,21 +248,13 @@ QCoro::Task<> GoalsPage::_checkIn(json::object row)
         co_return;
     auto alive = _life.watch();
     const qint64 progress = asInt(member(row, "progress")).value_or(0);
-    const std::optional<GoalCheckIn> typed = co_await askGoalCheckIn(this, progress);
-    if (!typed || alive.expired())
-        co_return;
-    const BusyScope busy(alive, [this](bool on) { _checkingIn = on; });
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    try {
-        QCoro::Task<json::object> request =
-            repo().checkInGoal(id, typed->progress, typed->currentValue, typed->notes);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    const BusyScope busy(alive, [this](bool on) { _checkingIn = on; });
+    // The dialog sends the check-in itself: a refusal stays in it with what was typed.
+    const bool sent = co_await askGoalCheckIn(this, progress, [this, id](GoalCheckIn typed) {
+        return repo().checkInGoal(id, typed.progress, typed.currentValue, typed.notes);
+    });
+    if (!sent || alive.expired())
         co_return;
     showSnack(this, goalsText(u"check_in_ok"_s, u"Check-in thành công."_s));
     _load();

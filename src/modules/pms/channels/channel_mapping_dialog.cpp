@@ -264,6 +264,7 @@ public:
         _save->setObjectName(u"mappingSave"_s);
         buttons->addWidget(_save);
         column->addLayout(buttons);
+        setAnswerButtons(_save, _close, Dropping::silent);
 
         _render();
         runDetached(
@@ -272,14 +273,8 @@ public:
 
     ~MappingDialog() override { _life.end(); }
 
-    bool changed() const { return _changed; }
-
-    void reject() override
-    {
-        if (_busy)
-            return;
-        done(_changed ? Accepted : Rejected);
-    }
+    // Closing without the save button still tells the opener about saves made before.
+    void done(int result) override { ScrimDialog::done(_changed ? Accepted : result); }
 
 private:
     static int panelWidthFor(QWidget *parent)
@@ -310,7 +305,7 @@ private:
     void _setBusy(bool busy)
     {
         _busy = busy;
-        setProperty("refusesClose", busy);
+        setSaving(busy);
         _render();
     }
 
@@ -497,8 +492,7 @@ private:
         if (alive.expired())
             co_return;
         showSnack(this, t(u"admin.app.channel_setup.da_luu_anh_xa"_s, u"Đã lưu ánh xạ."_s));
-        _busy = false;
-        setProperty("refusesClose", false);
+        _setBusy(false);
         done(Accepted);
     }
 
@@ -793,9 +787,5 @@ QCoro::Task<bool> showChannelMappingDialog(QWidget *context, PmsRepository *repo
     QPointer<MappingDialog> dialog =
         new MappingDialog(repo, std::move(provider), std::move(label), std::move(propertyId),
                           std::move(subtitle), window);
-    const int result = co_await openAndWait(dialog);
-    const bool changed = result == QDialog::Accepted || (dialog && dialog->changed());
-    if (dialog)
-        dialog->deleteLater();
-    co_return changed;
+    co_return co_await openSavingDialog(dialog.data());
 }

@@ -132,12 +132,6 @@ FormDropdown<qint64> *itemsCategoryBox(const QList<json::object> &categories,
         [categoryId](std::optional<qint64> id) { *categoryId = id.value_or(0); });
 }
 
-QCoro::Task<json::object> itemsNothingToSend()
-{
-    json::object none;
-    co_return none;
-}
-
 } // namespace
 
 QString itemPurchaseUnitText(const json::object &item)
@@ -473,21 +467,18 @@ QCoro::Task<> InventoryItemsPage::_openCategoryForm(json::object category)
                   QString::number(asInt(member(category, "sort_order")).value_or(0)), orderLabel);
     order->setInputMethodHints(Qt::ImhDigitsOnly);
     dialog->addField(formField(orderLabel, order));
-    // "Lưu" only closes the form; the page sends what it holds.
-    dialog->setSave([] { return itemsNothingToSend(); });
-    const std::optional<json::object> closed = co_await askSetupForm(dialog);
-    if (!closed || alive.expired())
-        co_return;
-    json::object body;
-    body["name"] = toJson(name->text().trimmed());
-    body["sort_order"] = setupWholeNumber(order->text().trimmed(), 0);
-    QCoro::Task<json::object> request =
-        _repo->saveInventoryCategory(itemsId(category), std::move(body));
-    try {
-        co_await _change(std::move(request));
-    } catch (const ApiException &) {
-        // Shown on the page.
-    }
+    // A refusal stays in the form with what was typed.
+    RestaurantRepository *repo = _repo;
+    const qint64 id = itemsId(category);
+    dialog->setSave([repo, id, name, order] {
+        json::object body;
+        body["name"] = toJson(name->text().trimmed());
+        body["sort_order"] = setupWholeNumber(order->text().trimmed(), 0);
+        return repo->saveInventoryCategory(id, std::move(body));
+    });
+    const std::optional<json::object> saved = co_await askSetupForm(dialog);
+    if (saved && !alive.expired())
+        _load();
 }
 
 QCoro::Task<> InventoryItemsPage::_deleteCategory(json::object category)

@@ -19,7 +19,6 @@
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +86,7 @@ QCoro::Task<> PaymentDialog::save()
     co_await submit(write);
 }
 
-class LedgerDialog : public QDialog {
+class LedgerDialog : public SavingDialog {
 public:
     LedgerDialog(TourRepository &repo, json::object agent, bool canManage,
                  std::function<void()> reload, QWidget *parent);
@@ -120,7 +119,7 @@ private:
 
 LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canManage,
                            std::function<void()> reload, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _agent(std::move(agent)), _canManage(canManage),
+    : SavingDialog(parent), _repo(&repo), _agent(std::move(agent)), _canManage(canManage),
       _reload(std::move(reload))
 {
     setObjectName(u"agentLedgerDialog"_s);

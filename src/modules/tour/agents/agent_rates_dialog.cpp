@@ -18,7 +18,6 @@
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +124,7 @@ QCoro::Task<> AddRateDialog::save()
     co_await submit(write);
 }
 
-class RatesDialog : public QDialog {
+class RatesDialog : public SavingDialog {
 public:
     RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent);
     ~RatesDialog() override { _life.end(); }
@@ -154,7 +153,7 @@ private:
 };
 
 RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _agent(std::move(agent)),
+    : SavingDialog(parent), _repo(&repo), _agent(std::move(agent)),
       _agentId(asInt(member(_agent, "id")).value_or(0)), _canManage(canManage)
 {
     setObjectName(u"agentRatesDialog"_s);

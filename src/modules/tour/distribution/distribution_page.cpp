@@ -13,6 +13,7 @@
 #include "core/owned_dialog.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -252,7 +253,7 @@ QCoro::Task<> DistributionPage::_createDialog()
 {
     auto alive = _life.watch();
     auto input = std::make_shared<DistributionInput>();
-    auto *dialog = new QDialog(this);
+    auto *dialog = new SavingDialog(this);
     dialog->setObjectName(u"partnerKeyDialog"_s);
     dialog->setWindowTitle(distText(u"them"_s, u"Thêm kết nối"_s));
     auto *content = new QWidget;
@@ -303,40 +304,39 @@ QCoro::Task<> DistributionPage::_createDialog()
     auto *cancel = new WebButton(distCommon(u"huy"_s, u"Hủy"_s), [dialog] { dialog->reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"partnerKeyCancel"_s);
-    auto *create = new WebButton(distText(u"tao"_s, u"Tạo kết nối"_s),
-                                 [dialog] { dialog->accept(); }, {.color = AppColor::success});
+    auto *create = new WebButton(distText(u"tao"_s, u"Tạo kết nối"_s), [dialog] { dialog->save(); },
+                                 {.color = AppColor::success});
     create->setObjectName(u"partnerKeyCreate"_s);
     layOutTourForm(dialog, content, kDistributionDialogWidth, 480, cancel, create);
     order << rate;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
+    // The dialog sends the key itself: a blank partner or a refusal stays in it with its reason.
+    TourRepository *repo = _repo;
+    auto created = std::make_shared<std::optional<json::object>>();
+    dialog->setSave([repo, input, partner, created]() -> QCoro::Task<> {
+        const QString name = input->partner.trimmed();
+        if (name.isEmpty()) {
+            partner->setFocus();
+            throw ApiException(distText(u"nhap_doi_tac"_s, u"Vui lòng nhập tên đối tác."_s));
+        }
+        json::object body;
+        body["partner_name"] = toJson(name);
+        body["partner_type"] = toJson(input->type);
+        json::array scopes;
+        for (const QString &scope : std::as_const(input->selection))
+            scopes.push_back(toJson(scope));
+        body["scopes"] = std::move(scopes);
+        body["rate_limit_per_min"] = tourWholeNumber(input->rate, 60);
+        return keepAnswer(repo->createDistribution(std::move(body)), created);
+    });
+    const bool accepted = co_await openSavingDialog(dialog);
+    if (!accepted || alive.expired() || !*created)
         co_return;
-    const QString name = input->partner.trimmed();
-    if (name.isEmpty())
-        co_return;
-    json::object body;
-    body["partner_name"] = toJson(name);
-    body["partner_type"] = toJson(input->type);
-    json::array scopes;
-    for (const QString &scope : std::as_const(input->selection))
-        scopes.push_back(toJson(scope));
-    body["scopes"] = std::move(scopes);
-    body["rate_limit_per_min"] = tourWholeNumber(input->rate, 60);
-    try {
-        const json::object answer = co_await _repo->createDistribution(std::move(body));
-        if (alive.expired())
-            co_return;
-        const json::object data = tourAnswerData(answer);
-        _newKey = asStr(member(data, "key"));
-        _newKeyPartner = asStr(member(data, "partner_name"));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _list->tell(e.message());
-        co_return;
-    }
+    const json::object data = tourAnswerData(**created);
+    _newKey = asStr(member(data, "key"));
+    _newKeyPartner = asStr(member(data, "partner_name"));
     _showNewKey();
     co_await _list->load();
 }

@@ -13,6 +13,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -76,17 +77,17 @@ WebTable *hubTable(const QString &name, QList<WebCol> cols, QList<WebRow> rows,
     return table;
 }
 
-// A question dialog over the page: `content`, then "Hủy" and `yesLabel`.
-QDialog *hubDialog(QWidget *parent, const QString &name, const QString &title, QWidget *content,
-                   const QString &yesLabel, WebButton **yes)
+// A form dialog over the page: `content`, then "Hủy" and `yesLabel`, which runs its save.
+SavingDialog *hubDialog(QWidget *parent, const QString &name, const QString &title,
+                        QWidget *content, const QString &yesLabel, WebButton **yes)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new SavingDialog(parent);
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
     auto *cancel = new WebButton(hubCommon(u"huy"_s, u"Hủy"_s), [dialog] { dialog->reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(name + u"Cancel"_s);
-    *yes = new WebButton(yesLabel, [dialog] { dialog->accept(); }, {.color = AppColor::success});
+    *yes = new WebButton(yesLabel, [dialog] { dialog->save(); }, {.color = AppColor::success});
     (*yes)->setObjectName(name + u"Yes"_s);
     layOutTourForm(dialog, content, kHubDialogWidth, 360, cancel, *yes);
     return dialog;
@@ -360,19 +361,28 @@ QCoro::Task<> HubPage::_addConnection()
     column->addWidget(show);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog =
+    SavingDialog *dialog =
         hubDialog(this, u"hubConnectionDialog"_s, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s),
                   content, hubCommon(u"luu"_s, u"Lưu"_s), &yes);
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
-        co_return;
-    json::object body;
-    body["name"] = toJson(input->name.trimmed());
-    body["provider"] = toJson(input->provider);
-    body["credentials"] = toJson(input->credentials);
-    input.reset();
-    QCoro::Task<json::object> write = _repo->createHubConnection(std::move(body));
-    co_await _write(std::move(write));
+    TourRepository *repo = _repo;
+    dialog->setSave([repo, input] {
+        json::object body;
+        body["name"] = toJson(input->name.trimmed());
+        body["provider"] = toJson(input->provider);
+        body["credentials"] = toJson(input->credentials);
+        return answerNotNeeded(repo->createHubConnection(std::move(body)));
+    });
+    co_await _writeInDialog(dialog);
+}
+
+// The dialog sends its write itself (a refusal stays in it with what was typed); then the hub
+// loads again.
+QCoro::Task<> HubPage::_writeInDialog(SavingDialog *dialog)
+{
+    auto alive = _life.watch();
+    const bool done = co_await openSavingDialog(dialog);
+    if (done && !alive.expired())
+        co_await _loadTask();
 }
 
 QCoro::Task<> HubPage::_mapProduct(Rows connections)
@@ -412,17 +422,18 @@ QCoro::Task<> HubPage::_mapProduct(Rows connections)
     column->addWidget(formField(hubText(u"ext_id"_s, u"External ID"_s), external));
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog = hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s),
-                                content, hubText(u"map"_s, u"Map"_s), &yes);
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
-        co_return;
-    json::object body;
-    body["connection_id"] = input->connectionId;
-    body["option_id"] = input->optionId;
-    body["external_product_id"] = toJson(input->externalId.trimmed());
-    QCoro::Task<json::object> write = _repo->mapHubProduct(std::move(body));
-    co_await _write(std::move(write));
+    SavingDialog *dialog =
+        hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s), content,
+                  hubText(u"map"_s, u"Map"_s), &yes);
+    TourRepository *repo = _repo;
+    dialog->setSave([repo, input] {
+        json::object body;
+        body["connection_id"] = input->connectionId;
+        body["option_id"] = input->optionId;
+        body["external_product_id"] = toJson(input->externalId.trimmed());
+        return answerNotNeeded(repo->mapHubProduct(std::move(body)));
+    });
+    co_await _writeInDialog(dialog);
 }
 
 QCoro::Task<> HubPage::_resolve(json::object conflict, QString status)
@@ -435,7 +446,6 @@ QCoro::Task<> HubPage::_resolve(json::object conflict, QString status)
 QCoro::Task<> HubPage::_simulate(qint64 connectionId)
 {
     auto alive = _life.watch();
-    auto event = std::make_shared<json::object>();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     auto *text = new QPlainTextEdit(uR"({"event":"booking.created","uuid":"test-1"})"_s);
@@ -449,33 +459,26 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
     column->addWidget(message);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog =
+    SavingDialog *dialog =
         hubDialog(this, u"hubSimulateDialog"_s, hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
                   content, hubCommon(u"gui"_s, u"Gửi"_s), &yes);
-    // Text that is no JSON object keeps the dialog open with its message; nothing is sent.
-    yes->setOnPressed([dialog, text, message, event] {
-        const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());
-        if (!parsed || !parsed->is_object()) {
-            setTourMessage(message, hubText(u"json_loi"_s, u"JSON không hợp lệ."_s));
-            return;
-        }
-        *event = parsed->as_object();
-        dialog->accept();
-    });
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
+    // Text that is no JSON object keeps the dialog open with its message; nothing is sent. A
+    // refusal shows on the same line.
+    TourRepository *repo = _repo;
+    auto answer = std::make_shared<std::optional<json::object>>();
+    dialog->setSave(
+        [repo, connectionId, text, message, answer]() -> QCoro::Task<> {
+            const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());
+            if (!parsed || !parsed->is_object())
+                throw ApiException(hubText(u"json_loi"_s, u"JSON không hợp lệ."_s));
+            setTourMessage(message, {});
+            return keepAnswer(repo->simulateHub(connectionId, parsed->as_object()), answer);
+        },
+        [message](const QString &refusal) { setTourMessage(message, refusal); });
+    const bool accepted = co_await openSavingDialog(dialog);
+    if (!accepted || alive.expired() || !*answer)
         co_return;
-    json::object sent = *event;
-    try {
-        const json::object answer = co_await _repo->simulateHub(connectionId, std::move(sent));
-        if (alive.expired())
-            co_return;
-        const QString said = asStr(member(answer, "message"));
-        showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    const QString said = asStr(member(**answer, "message"));
+    showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
     co_await _loadTask();
 }

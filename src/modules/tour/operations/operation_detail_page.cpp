@@ -177,6 +177,11 @@ QCoro::Task<> OperationDetailPage::_load(bool keepEdits)
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
+        if (keepEdits) {
+            // A reload after a write that fails keeps the tabs and what is typed on them.
+            _fail(e.message());
+            co_return;
+        }
         _loadError = e.message();
     }
     _loading = false;
