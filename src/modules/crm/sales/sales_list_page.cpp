@@ -242,8 +242,9 @@ QWidget *SalesListPage::_chips()
 
 QWidget *SalesListPage::_table()
 {
-    const bool canEdit = _can(_rights + u".edit"_s);
-    const bool canDelete = _can(_rights + u".delete"_s);
+    // A list without row buttons (payments) has no edit or delete right to ask for.
+    const bool canEdit = _rowButtons && _can(_rights + u".edit"_s);
+    const bool canDelete = _rowButtons && _can(_rights + u".delete"_s);
     QList<WebRow> rows;
     rows.reserve(_answer->items.size());
     for (const json::object &r : _answer->items) {
