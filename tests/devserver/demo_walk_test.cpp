@@ -277,6 +277,47 @@ const QHash<QString, Forms> kForms{
     {u"admin/help"_s, {}},
 };
 
+// Lists whose records open on their own: each listed record must open as itself, its key text
+// (the list's cell in `keyColumn`, or the `keyLabel` of a tile) on the page or dialog it opens.
+// `opener` is the row's button of that name, or empty to tap the row; `tiles` names the
+// clickable tiles of a board instead of a table.
+struct RecordList {
+    QString route;
+    QString table;
+    int keyColumn = 0;
+    QString opener;
+    QString tiles;
+    QString keyLabel;
+};
+
+const QList<RecordList> kRecordLists{
+    {u"admin/pms/bookings"_s, u"bookingsTable"_s, 1, u"viewAction"_s},
+    {u"admin/crm/companies"_s, u"companiesTable"_s, 0},
+    {u"admin/crm/contacts"_s, u"contactsTable"_s, 0},
+    {u"admin/crm/pipeline-leads"_s, u"leadsTable"_s, 0},
+    {u"admin/crm/estimates"_s, u"estimatesTable"_s, 0, u"viewRowButton"_s},
+    {u"admin/crm/invoices"_s, u"invoicesTable"_s, 0, u"viewRowButton"_s},
+    {u"admin/crm/credit-notes"_s, u"creditNotesTable"_s, 0, u"viewRowButton"_s},
+    {u"admin/crm/proposals"_s, u"proposalsTable"_s, 0, u"viewRowButton"_s},
+    {u"admin/crm/contracts"_s, u"contractsTable"_s, 0, u"viewRowButton"_s},
+    {u"admin/crm/projects"_s, u"projectsTable"_s, 0, u"viewProjectButton"_s},
+    {u"admin/restaurant/orders"_s, {}, 0, {}, u"posTile_"_s, u"posTileName"_s},
+    {u"admin/restaurant/bills"_s, u"billsTable"_s, 0},
+    {u"admin/restaurant/shifts"_s, u"recentShiftsTable"_s, 0},
+    {u"admin/restaurant/inventory/documents"_s, u"docTable"_s, 0, u"docViewButton"_s},
+    {u"admin/tour/operations"_s, u"operationsTable"_s, 0, u"manageOperationButton"_s},
+    {u"admin/tour/reconciliation"_s, u"statementsTable"_s, 1, u"reconViewButton"_s},
+    {u"admin/transport/bookings"_s, u"transportTable"_s, 0, u"transportViewButton"_s},
+    {u"admin/ticket/tickets"_s, u"ticketsTable"_s, 0, u"viewTicket"_s},
+    {u"admin/doc/guides"_s, {}, 0, {}, u"guideRow"_s, u"guideRowTitle"_s},
+    {u"admin/feedback"_s, u"feedbackTable"_s, 0},
+};
+
+// Pages whose adding takes no right, with the reason.
+const QHash<QString, QString> kOpenToAdd{
+    {u"admin/feedback"_s, u"every user may write to the platform's operator"_s},
+    {u"admin/tour/schedules"_s, u"the schedules page checks no right but to generate"_s}};
+
 // Texts that say a page could not show its data, or would not.
 const QStringList kTroubleTexts{u"Chưa có dữ liệu mẫu"_s,        u"không có quyền"_s,
                                 u"Không kết nối được máy chủ"_s, u"Không đọc được câu trả lời"_s,
@@ -289,7 +330,7 @@ struct DemoConsole {
     {
         KeyValueStore::setShared(&keys);
         server.expectUnscripted();
-        server.on("GET", kPingPath, Reply::ok().withDelay(60));
+        server.on("GET", kPingPath, Reply::ok().withDelay(30));
         server.setFallback([this](const RecordedRequest &r) -> std::optional<Reply> {
             Reply reply = demoAnswer(store, r);
             if (reply.status >= 400 ||
@@ -442,6 +483,51 @@ void tapRow(WebTable *table, int row)
     QTest::mouseClick(table->body(), Qt::LeftButton, {}, at);
 }
 
+// The `nth` visible widget named `name` in `in`.
+QWidget *nthVisible(QWidget *in, const QString &name, int nth)
+{
+    for (QWidget *w : in->findChildren<QWidget *>(name))
+        if (w->isVisible() && nth-- == 0)
+            return w;
+    return nullptr;
+}
+
+// The button named `name` in a table row's widget cells.
+QAbstractButton *rowButton(WebTable *table, int row, const QString &name)
+{
+    for (int col = 0; col < table->columns().size(); ++col) {
+        QWidget *cell = table->cellWidget(row, col);
+        if (!cell)
+            continue;
+        if (cell->objectName() == name)
+            if (auto *b = qobject_cast<QAbstractButton *>(cell))
+                return b;
+        if (auto *b = cell->findChild<QAbstractButton *>(name))
+            return b;
+    }
+    return nullptr;
+}
+
+// A cell's text as a person reads it: the painted text, else the first text of its widget.
+QString cellKey(WebTable *table, int row, int col)
+{
+    if (QString text = table->cellText(row, col); !text.trimmed().isEmpty())
+        return text;
+    if (QWidget *cell = table->cellWidget(row, col))
+        for (QLabel *label : cell->findChildren<QLabel *>())
+            if (!label->text().trimmed().isEmpty())
+                return label->text();
+    return {};
+}
+
+QStringList requestsSince(const TestServer &server, qsizetype from)
+{
+    QStringList out;
+    for (qsizetype i = from; i < server.requests().size(); ++i)
+        out << QString::fromLatin1(server.requests()[i].method) + u' ' + server.requests()[i].path;
+    return out;
+}
+
 void closeOverlays(PageStack *stack)
 {
     for (int i = 0; i < 20 && stack->hasOverlay(); ++i) {
@@ -466,6 +552,10 @@ private Q_SLOTS:
     void demoUserSignsInToTheDemosOwnSession();
     void everyMenuPage_data();
     void everyMenuPage();
+    void viewerSeesEveryPageReadOnly_data() { everyMenuPage_data(); }
+    void viewerSeesEveryPageReadOnly();
+    void recordsOpenAsListed_data();
+    void recordsOpenAsListed();
 
 private:
     DemoConsole &console(const QString &email);
@@ -551,8 +641,16 @@ void DemoWalkTest::everyMenuPage()
         return;
     }
     QVERIFY2(!qobject_cast<WebLinkPage *>(page), "the route table has no page for this route");
-    if (qEnvironmentVariableIsSet("PALORA_DEMO_WALK_DUMP"))
+    if (qEnvironmentVariableIsSet("PALORA_DEMO_WALK_DUMP")) {
         dumpControls(route);
+        for (WebTable *t : page->findChildren<WebTable *>())
+            if (t->isVisible() && t->rowCount() > 0) {
+                QStringList cells;
+                for (int col = 0; col < t->columns().size(); ++col)
+                    cells << t->cellText(0, col);
+                qInfo("ROW0 %s: %s", qPrintable(t->objectName()), qPrintable(cells.join(u" | "_s)));
+            }
+    }
     verifyNothingWrong(page, true);
     if (QTest::currentTestFailed())
         return;
@@ -598,6 +696,106 @@ void DemoWalkTest::saveForm(const QString &save, bool inPage)
     if (qEnvironmentVariableIsSet("PALORA_DEMO_WALK_DUMP"))
         dumpControls(u"after "_s + save);
     verifyNothingWrong(stepScope(c.stack), true);
+}
+
+// The user with view rights only: every page opens over the same fixtures and shows no error,
+// and the add button of a page whose adding takes a right is not there.
+void DemoWalkTest::viewerSeesEveryPageReadOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, route);
+    DemoConsole &c = console(kViewer);
+    AppShell *shell = c.shell();
+    shell->_goToRoute(route);
+    QTRY_COMPARE(shell->selectedPath().value_or(QString()), path);
+    c.settle();
+    QVERIFY2(c.troubles.isEmpty(), qPrintable(c.troubles.join(u"; "_s)));
+    QStringList shown = troubleShown(c.stack);
+    shown.removeIf(
+        [](const QString &s) { return s.contains(u"không có quyền"_s, Qt::CaseInsensitive); });
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u"; "_s)));
+    const Forms forms = kForms.value(route);
+    if (!forms.add.isEmpty() && !forms.add.first().contains(u':') && !kOpenToAdd.contains(route))
+        QVERIFY2(!visibleButton(stepScope(c.stack), forms.add.first()),
+                 qPrintable(forms.add.first() + u" is offered without the right to add"_s));
+}
+
+void DemoWalkTest::recordsOpenAsListed_data()
+{
+    QTest::addColumn<int>("index");
+    for (qsizetype i = 0; i < kRecordLists.size(); ++i)
+        QTest::newRow(qPrintable(kRecordLists[i].route)) << int(i);
+}
+
+void DemoWalkTest::recordsOpenAsListed()
+{
+    QFETCH(int, index);
+    const RecordList &list = kRecordLists[index];
+    DemoConsole &c = console(kDemoUser);
+    AppShell *shell = c.shell();
+    shell->_goToRoute(list.route);
+    c.settle();
+    QWidget *page = shell->contentPage();
+    // Each record's key and what opens it, read from the list as drawn. The list may be drawn
+    // anew after a record closes, so each opening finds its control again.
+    QList<std::pair<QString, std::function<void()>>> records;
+    QStringList tileNames;
+    if (!list.tiles.isEmpty()) {
+        for (QWidget *tile : page->findChildren<QWidget *>()) {
+            const bool named = list.tiles.endsWith(u'_') ? tile->objectName().startsWith(list.tiles)
+                                                         : tile->objectName() == list.tiles;
+            if (!named || !tile->isVisible() || !tile->isEnabled())
+                continue;
+            auto *key = tile->findChild<QLabel *>(list.keyLabel);
+            QVERIFY2(key, qPrintable(tile->objectName() + u" has no "_s + list.keyLabel));
+            const QString name = tile->objectName();
+            const int nth = int(tileNames.count(name));
+            records.append({key->text(), [shell, name, nth] {
+                                if (QWidget *w = nthVisible(shell->contentPage(), name, nth))
+                                    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+                            }});
+            tileNames.append(name);
+        }
+    } else {
+        WebTable *table = visibleTable(page, list.table);
+        QVERIFY2(table, qPrintable(list.table));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            records.append({cellKey(table, row, list.keyColumn), [shell, list, row] {
+                                WebTable *t = visibleTable(shell->contentPage(), list.table);
+                                if (!t || row >= t->rowCount())
+                                    return;
+                                if (list.opener.isEmpty()) {
+                                    tapRow(t, row);
+                                } else if (QAbstractButton *b = rowButton(t, row, list.opener)) {
+                                    QTest::mouseClick(b, Qt::LeftButton);
+                                }
+                            }});
+        }
+    }
+    QVERIFY(!records.isEmpty());
+    for (const auto &[listed, open] : records) {
+        // A note in brackets after the key ("klook.csv (Klook)") is the list's, not the record's.
+        const QString key = listed.section(u" ("_s, 0, 0);
+        QVERIFY2(!key.trimmed().isEmpty(), "a record without its key text");
+        const int depth = overlayDepth(c.stack);
+        const qsizetype sent = c.server.requests().size();
+        open();
+        QTRY_VERIFY2(overlayDepth(c.stack) > depth,
+                     qPrintable(key + u" did not open; asked "_s +
+                                requestsSince(c.server, sent).join(u", "_s)));
+        c.settle();
+        QVERIFY2(c.troubles.isEmpty(), qPrintable(key + u": "_s + c.troubles.join(u"; "_s)));
+        QStringList texts{stepScope(c.stack)->windowTitle()};
+        for (QLabel *label : stepScope(c.stack)->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts << label->text();
+        QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                             [&](const QString &t) { return t.contains(key.trimmed()); }),
+                 qPrintable(key + u" opened as: "_s + texts.mid(0, 12).join(u" | "_s)));
+        closeOverlays(c.stack);
+        QTRY_VERIFY(!c.stack->hasOverlay());
+        c.settle();
+    }
 }
 
 void DemoWalkTest::openForm(const QStringList &steps)
