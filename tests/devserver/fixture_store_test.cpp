@@ -87,6 +87,7 @@ private Q_SLOTS:
         writeFile(get + u"days.json"_s,
                   R"({"from":"{{today-1}}","at":"{{today}}T09:00","to":"{{today+31}}"})");
         writeFile(get + u"close@date={{today-1}}.json"_s, R"({"closed":true})");
+        writeFile(get + u"media.json"_s, R"([{"url":"{{base}}/uploads/a.png"}])");
         writeFile(_root + u"/POST/api/v1/orders/open.json"_s, R"({"order_id":203})");
         writeFile(_root + u"/POST/api/v1/orders/open@table_id=12.json"_s, R"({"order_id":101})");
         writeFile(_root + u"/POST/api/v1/orders/open@paid=true&table_id=12.json"_s,
@@ -160,6 +161,29 @@ private Q_SLOTS:
         // Text without marks goes out byte for byte.
         QCOMPARE(store.answer(request("GET", u"/api/v1/me"_s, {})).body,
                  ok(R"({"name":"Lan","rate":150000.0})"));
+    }
+
+    // Pictures the demo names are at the address the request came to, whatever its port.
+    void picturesAtTheDemosOwnAddress_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("another port") << QByteArray("127.0.0.1:9123")
+                                      << ok("[{\"url\":\"http://127.0.0.1:9123/uploads/a.png\"}]");
+        QTest::newRow("a host that would break the text")
+            << QByteArray("a b/c") << ok("[{\"url\":\"http://127.0.0.1/uploads/a.png\"}]");
+        QTest::newRow("no host") << QByteArray()
+                                 << ok("[{\"url\":\"http://127.0.0.1/uploads/a.png\"}]");
+    }
+
+    void picturesAtTheDemosOwnAddress()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, answer);
+        RecordedRequest r = request("GET", u"/api/v1/media"_s, {});
+        if (!host.isEmpty())
+            r.headers.append({"host", host});
+        QCOMPARE(FixtureStore(_root).answer(r).body, answer);
     }
 
     // A write answers by the members of its JSON body as a read does by its query.

@@ -93,6 +93,18 @@ QString bestVariant(const QDir &dir, const QString &base, const RecordedRequest 
     return best;
 }
 
+// The address the request reached the demo at, from its Host header: "{{base}}" in a file, so
+// that pictures the demo names are found on whatever port it runs.
+QByteArray baseOf(const RecordedRequest &request)
+{
+    const QByteArray host = request.header("host");
+    const bool plain = !host.isEmpty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == ':' || c == '-' || c == '[' || c == ']';
+    });
+    return "http://" + (plain ? host : QByteArray("127.0.0.1"));
+}
+
 } // namespace
 
 FixtureStore::FixtureStore(const QString &root, QDate today)
@@ -201,8 +213,11 @@ QString FixtureStore::_fileUnder(const QString &methodDir, const RecordedRequest
 Reply FixtureStore::answer(const RecordedRequest &request) const
 {
     const QString file = fileFor(request);
-    if (!file.isEmpty())
-        return replyFromFile(file, _today);
+    if (!file.isEmpty()) {
+        Reply reply = replyFromFile(file, _today);
+        reply.body.replace("{{base}}", baseOf(request));
+        return reply;
+    }
     if (isWrite(request.method))
         return Reply::ok(boost::json::object{});
     return Reply::fail(u"Chưa có dữ liệu mẫu cho "_s + request.path, 404);

@@ -11,7 +11,8 @@
 // A file holds the `data` of a success envelope, or {"envelope": body, "status": 409} for a
 // whole body. Writes without a file succeed and change nothing; a GET without one is a 404.
 // "{{today}}", "{{today+3}}" and "{{today-3}}" in a file, or in a variant's pairs, read as dates
-// (yyyy-MM-dd) from the store's today, so that what a page shows as today stays today.
+// (yyyy-MM-dd) from the store's today, so that what a page shows as today stays today; and
+// "{{base}}" reads as the address the request came to ("http://127.0.0.1:8765").
 
 #include "support/test_server.h"
 
