@@ -16,6 +16,7 @@
 #include "shell/app_shell.h"
 #include "shell/web_link_page.h"
 #include "support/demo_answers.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
@@ -26,7 +27,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QTest>
@@ -39,17 +39,6 @@ namespace {
 const QString kDemoUser = u"lan.nguyen@songhan.vn"_s;
 const QString kViewer = u"xem@songhan.vn"_s;
 const QString kPingPath = u"/api/v1/walk-ping"_s;
-
-json::value demoFile(const QString &relative)
-{
-    QFile f(FixtureStore::demoFixturesDir() + u'/' + relative);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(f.fileName()));
-    std::optional<json::value> parsed = parseJson(f.readAll());
-    if (!parsed)
-        qFatal("%s is not JSON", qPrintable(f.fileName()));
-    return std::move(*parsed);
-}
 
 struct Leaf {
     QString path; // key path, "pms/pms_frontdesk/pms_calendar"
@@ -72,18 +61,8 @@ void collectLeaves(const json::value &items, const QString &prefix, QList<Leaf> 
 QList<Leaf> demoMenuLeaves()
 {
     QList<Leaf> leaves;
-    collectLeaves(member(demoFile(u"GET/api/v1/menu.json"_s), "menu"), {}, leaves);
+    collectLeaves(member(demoFixtureFile(u"GET/api/v1/menu.json"_s), "menu"), {}, leaves);
     return leaves;
-}
-
-// The hotel the demo marks as its default.
-qint64 demoDefaultHotel()
-{
-    for (const json::object &hotel :
-         asList(member(demoFile(u"GET/api/v1/pms/hotels.json"_s), "hotels")))
-        if (asInt(member(hotel, "is_default")).value_or(0) == 1)
-            return asInt(member(hotel, "id")).value_or(0);
-    return 0;
 }
 
 // Menu routes that open the entry's web address on purpose.
@@ -609,12 +588,9 @@ void DemoWalkTest::demoUserSignsInToTheDemosOwnSession()
     QVERIFY(shell);
     QTRY_COMPARE(shell->hotelSelection().current(), demoDefaultHotel());
     QCOMPARE(shell->menu().size(),
-             asList(member(demoFile(u"GET/api/v1/menu.json"_s), "menu")).size());
-    QStringList rights;
-    const json::value modules = demoFile(u"GET/api/v1/modules.json"_s);
-    for (const json::value &key : member(modules, "permissions").as_array())
-        rights << asStr(key);
-    QCOMPARE(shell->context().permissions(), rights);
+             asList(member(demoFixtureFile(u"GET/api/v1/menu.json"_s), "menu")).size());
+    QCOMPARE(shell->context().permissions(), demoContext().permissions());
+    QVERIFY(!demoContext().permissions().isEmpty());
 }
 
 void DemoWalkTest::everyMenuPage_data()
