@@ -128,7 +128,7 @@ void measure(const Size &size)
         const auto parsed = parseJson(bytes);
         const CalendarData data = CalendarData::fromJson(member(*parsed, "data"));
         auto *grid = new CalendarGrid;
-        grid->setData(data, from, size.days);
+        grid->setData(data, from, size.days, from);
         grid->setDayWidth(calendarDayWidth(view.viewport()->width(), size.days));
         view.setWidget(grid);
         view.viewport()->repaint();
@@ -142,7 +142,7 @@ void measure(const Size &size)
     const auto parsed = parseJson(bytes);
     const CalendarData data = CalendarData::fromJson(member(*parsed, "data"));
     auto *grid = new CalendarGrid;
-    grid->setData(data, from, size.days);
+    grid->setData(data, from, size.days, from);
     grid->setDayWidth(calendarDayWidth(1400 - 150, std::min(size.days, 14))); // scrolls sideways
     view.setWidget(grid);
     QApplication::processEvents();

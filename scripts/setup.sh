@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache mold pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev qt6-image-formats-plugins
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
-  xvfb xauth fonts-dejavu-core ca-certificates
+  xvfb xauth fonts-dejavu-core ca-certificates faketime
   fonts-noto-color-emoji
   dbus dbus-bin at-spi2-core python3-pyatspi
 )

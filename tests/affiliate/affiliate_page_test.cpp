@@ -245,6 +245,7 @@ void AffiliatePageTest::leadForm()
     QVERIFY(d.shown(u"leadDialog"_s));
     d.shown<QLineEdit>(u"leadName"_s)->setText(u" Nhà hàng Phố Cổ "_s);
     d.shown<QLineEdit>(u"leadPhone"_s)->setText(u" 0905 111 222 "_s);
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("GET", kProgram).size(), 2);
@@ -264,7 +265,7 @@ void AffiliatePageTest::failedLoadRetriesOnTabChange()
     d.open(0);
     QTRY_VERIFY(d.shown<QLabel>(u"loadError"_s));
     QCOMPARE(d.shown<QLabel>(u"loadError"_s)->text(), u"Máy chủ bận"_s);
-    QVERIFY(d.shown(u"loadingText"_s));
+    QTRY_VERIFY(d.shown(u"loadingText"_s));
     d.page->tabBar()->setCurrentIndex(1);
     QTRY_VERIFY(d.shown(u"referralsTable"_s));
     QCOMPARE(d.server.requestsTo("GET", kProgram).size(), 2);

@@ -145,6 +145,7 @@ void AiChatTest::failedSendKeepsTheText()
     d.click(u"aiSend"_s);
     QTRY_COMPARE(noticeText(), u"Hết hạn mức AI"_s);
     QVERIFY(noticeIsError());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
     QCOMPARE(d.shown<QLineEdit>(u"aiChatInput"_s)->text(), u"Dịch nội dung"_s);
     letTimePass(std::chrono::milliseconds(100));
@@ -166,6 +167,7 @@ void AiChatTest::timedOutSendStillReloads()
     QTRY_COMPARE(d.list()->count(), 4);
     QCOMPARE(d.lastChat().queryValue(u"session_id"_s), u"12"_s);
     QVERIFY(noticeIsError());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
     QCOMPARE(d.count("POST", kSendPath), 1);
 }

@@ -323,6 +323,7 @@ void AiPageTest::failedSettingsLoadShowsTheForm()
     // Shown again, the tab asks again; the red line stays after the success.
     d.showTab(0);
     d.showTab(2);
+    QTRY_VERIFY(d.shown<QLineEdit>(u"aiProvider"_s));
     QTRY_COMPARE(d.shown<QLineEdit>(u"aiProvider"_s)->text(), u"openai"_s);
     QCOMPARE(d.count("GET", kSettingsPath), 2);
     QCOMPARE(d.errorLine(), u"Không đọc được cài đặt"_s);

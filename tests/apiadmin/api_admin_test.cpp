@@ -173,7 +173,7 @@ void ApiAdminTest::failedLoadKeepsItsRedLine()
     d.server.on("GET", kApiDash, Reply::ok(json::object{}));
     d.open(1);
     QTRY_COMPARE(d.errorLine(), u"Không có quyền"_s);
-    QVERIFY(d.shown(u"loadingText"_s));
+    QTRY_VERIFY(d.shown(u"loadingText"_s));
     d.page->frame()->setCurrent(0);
     QTRY_VERIFY(d.shown(u"apiFigures"_s));
     d.page->frame()->setCurrent(1);

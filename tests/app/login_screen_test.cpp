@@ -189,6 +189,7 @@ void LoginScreenTest::everyControlIsNamed()
     QCOMPARE(product->text(), u"PALORA QUENTA"_s);
     // The card column never grows past 400 pixels, however wide the window.
     _screen->resize(1400, 800);
+    QTRY_VERIFY(_screen->findChild<QWidget *>(u"loginColumn"_s));
     QTRY_COMPARE(_screen->findChild<QWidget *>(u"loginColumn"_s)->width(), 400);
     QVERIFY(_screen->findChild<QComboBox *>(u"languageCombo"_s));
 }

@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/activities/activity_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -33,7 +34,7 @@ Reply pickRows(std::initializer_list<std::pair<int, const char *>> rows)
 
 QString minuteNow()
 {
-    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s);
+    return localNow().toString(u"yyyy-MM-dd HH:mm"_s);
 }
 
 struct ActivityFormFixture : CrmFormWindow {
@@ -248,7 +249,7 @@ void ActivitiesFormTest::refusedSaveKeepsValuesAndIgnoresEscapeMeanwhile()
     QTRY_VERIFY(f.find<QAbstractButton>(u"activityFormSave"_s) &&
                 f.find<QAbstractButton>(u"activityFormSave"_s)->isEnabled());
     QCOMPARE(f.subject()->text(), u"Gửi báo giá"_s);
-    QCOMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
+    QTRY_COMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QVERIFY(!out->value);
     pressButton(f.find<QAbstractButton>(u"activityFormCancel"_s), u"activityFormCancel"_s);
     QTRY_VERIFY(out->value);

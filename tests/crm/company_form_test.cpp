@@ -131,6 +131,7 @@ void CompanyFormTest::refusedSaveKeepsEveryValue()
     f.save();
     QTRY_COMPARE(noticeText(), u"Mã số thuế đã tồn tại"_s);
     QVERIFY(f.form->isVisible());
+    QTRY_VERIFY(f.form->findChild<QAbstractButton *>(u"companyFormSave"_s));
     QTRY_VERIFY(f.form->findChild<QAbstractButton *>(u"companyFormSave"_s)->isEnabled());
     QCOMPARE(f.field("name")->text(), u"Hải Vân"_s);
     QCOMPARE(f.field("vat_number")->text(), u"0401"_s);

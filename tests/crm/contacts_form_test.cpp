@@ -189,6 +189,7 @@ void ContactsFormTest::refusedSaveKeepsValues()
     f.field("email")->setText(u"ha@bienxanh.vn"_s);
     f.save();
     QTRY_COMPARE(noticeText(), u"Email đã tồn tại"_s);
+    QTRY_VERIFY(f.form->findChild<QAbstractButton *>(u"contactFormSave"_s));
     QTRY_VERIFY(f.form->findChild<QAbstractButton *>(u"contactFormSave"_s)->isEnabled());
     QVERIFY(f.form->isVisible());
     QVERIFY(f.company()->isEnabled());

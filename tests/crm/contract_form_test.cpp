@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/sales/contracts/contract_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -97,7 +98,7 @@ void ContractFormTest::newContractStartsRefusesInOrderAndPosts()
                                                      {"id", 105}, {"name", "Nguyễn Thị Lan"}}}}}));
     f.server.on("POST", kContracts, Reply::ok(json::object{{"id", 9}}));
     auto out = f.open();
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(f.form->windowTitle(), u"Tạo hợp đồng"_s);
     QCOMPARE(f.edit(u"contractStart"_s)->text(), today);
     QVERIFY(f.edit(u"contractStart"_s)->isReadOnly() && f.edit(u"contractEnd"_s)->isReadOnly());
@@ -186,7 +187,7 @@ void ContractFormTest::editKeepsWhatTheLookupsDoNotList()
     QCOMPARE(f.shownIn(u"contractType"_s), QString());
     QCOMPARE(f.shownIn(u"contractCurrency"_s), QString());
     QCOMPARE(f.edit(u"contractValue"_s)->text(), u"2500.5"_s);
-    QCOMPARE(f.edit(u"contractStart"_s)->text(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(f.edit(u"contractStart"_s)->text(), localToday().toString(Qt::ISODate));
     QCOMPARE(f.find<QPlainTextEdit>(u"contractContent"_s)->toPlainText(), u"ĐIỀU 1."_s);
     f.save();
     QTRY_VERIFY(out->value);

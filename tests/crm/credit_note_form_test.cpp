@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/sales/credit_notes/credit_note_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -85,7 +86,7 @@ void CreditNoteFormTest::newNoteStartsRefusesInOrderAndPosts()
                     {"items", json::array{json::object{{"id", 102}, {"name", "Phạm Thu Hà"}}}}}));
     f.server.on("POST", kCreditNotes, Reply::ok(json::object{{"id", 8}, {"number", 8}}));
     auto out = f.open();
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(f.form->windowTitle(), u"Tạo phiếu ghi có"_s);
     QCOMPARE(f.edit(u"documentDate"_s)->text(), today);
     QVERIFY(f.edit(u"documentDate"_s)->isReadOnly());

@@ -145,13 +145,17 @@ void CrmDashboardTest::bars()
     DashboardFixture f(Reply::ok(data));
     f.page->show();
     QTRY_COMPARE(f.bars().size(), heights.size());
-    QList<int> seen;
-    for (QWidget *bar : f.bars()) {
-        seen << bar->height();
+    // Heights and counts settle with the layout, which a busy machine may run a little later.
+    const auto barHeights = [&f] {
+        QList<int> seen;
+        for (QWidget *bar : f.bars())
+            seen << bar->height();
+        return seen;
+    };
+    QTRY_COMPARE(barHeights(), heights);
+    for (QWidget *bar : f.bars())
         QCOMPARE(bar->width(), 22);
-    }
-    QCOMPARE(seen, heights);
-    QCOMPARE(visibleTexts(f.page, u"leadBarCount"_s), counts);
+    QTRY_COMPARE(visibleTexts(f.page, u"leadBarCount"_s), counts);
     QCOMPARE(f.page->findChild<QWidget *>(u"leadChart"_s)->height(), 150);
 }
 
@@ -205,7 +209,7 @@ void CrmDashboardTest::missingKeysShowZeroAndEmpty()
     QVERIFY(f.bars().isEmpty());
     QCOMPARE(f.lines(u"listRecent"_s), QStringList{u"Không có dữ liệu."_s});
     // The empty chart says so too.
-    QCOMPARE(visibleTexts(f.page, u"dashEmpty"_s).size(), 5);
+    QTRY_COMPARE(visibleTexts(f.page, u"dashEmpty"_s).size(), 5);
 }
 
 void CrmDashboardTest::demoData()

@@ -4,6 +4,7 @@
 #include "modules/crm/records/crm_progress_bar.h"
 #include "modules/crm/reports/crm_reports_page.h"
 #include "modules/crm/reports/report_parts.h"
+#include "support/held_clock.h"
 #include "support/widget_driver.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ using namespace crmtest;
 namespace {
 
 const QString kReports = u"/api/v1/crm/reports/"_s;
-const int kThisYear = QDate::currentDate().year();
+const int kThisYear = localToday().year();
 
 json::object overviewData(json::value profit = 1500)
 {

@@ -3,6 +3,7 @@
 #include "core/notices.h"
 #include "modules/crm/sales/estimate_form.h"
 #include "modules/crm/sales/sales_format.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void cleanup() { hideSnack(); }
     void expiryIsThirtyCalendarDaysLater_data();
     void expiryIsThirtyCalendarDaysLater();
+    void openedAtMidnightDatesAndExpiresFromOneDay_data();
+    void openedAtMidnightDatesAndExpiresFromOneDay();
     void newEstimateStartsRefusesInOrderAndPosts();
     void editSendsItsOwnKeysAndFillsAnEmptyExpiry();
     void detailRecordWinsAndSavingCannotBeDismissed();
@@ -103,6 +106,27 @@ void EstimateFormTest::expiryIsThirtyCalendarDaysLater()
     QCOMPARE(salesDateAfter(today, 30), expiry);
 }
 
+void EstimateFormTest::openedAtMidnightDatesAndExpiresFromOneDay_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("year end") << QDate(2026, 12, 31);
+    QTest::newRow("leap day") << QDate(2028, 2, 29);
+    QTest::newRow("month end") << QDate(2027, 4, 30);
+}
+
+// A clock that moves a second at every reading, a second before midnight: a form that asked it
+// twice would date the estimate one day and count its expiry from the next.
+void EstimateFormTest::openedAtMidnightDatesAndExpiresFromOneDay()
+{
+    QFETCH(QDate, day);
+    const FixedClock clock(QDateTime(day, QTime(23, 59, 59)), 1000);
+    EstimateFormFixture f;
+    auto out = f.open();
+    const QDate date = QDate::fromString(f.edit(u"documentDate"_s)->text(), Qt::ISODate);
+    QVERIFY(date == day || date == day.addDays(1));
+    QCOMPARE(f.edit(u"documentDueDate"_s)->text(), salesDateAfter(date, 30));
+}
+
 void EstimateFormTest::newEstimateStartsRefusesInOrderAndPosts()
 {
     EstimateFormFixture f;
@@ -111,8 +135,8 @@ void EstimateFormTest::newEstimateStartsRefusesInOrderAndPosts()
                     {"items", json::array{json::object{{"id", 101}, {"name", "Lê Văn Hùng"}}}}}));
     f.server.on("POST", kEstimates, Reply::ok(json::object{{"id", 12}, {"number", "EST-12"}}));
     auto out = f.open();
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QString expiry = QDate::currentDate().addDays(30).toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
+    const QString expiry = localToday().addDays(30).toString(Qt::ISODate);
     QCOMPARE(f.form->windowTitle(), u"Tạo báo giá"_s);
     QCOMPARE(f.edit(u"documentDate"_s)->text(), today);
     QCOMPARE(f.edit(u"documentDueDate"_s)->text(), expiry);
@@ -165,7 +189,7 @@ void EstimateFormTest::editSendsItsOwnKeysAndFillsAnEmptyExpiry()
              {"description", "Phòng hội nghị"}, {"qty", 1}, {"rate", 3500000}, {"tax_id", 1}}}}};
     auto out = f.open(estimateRow(""), detail);
     QCOMPARE(f.form->windowTitle(), u"Sửa báo giá"_s);
-    const QString expiry = QDate::currentDate().addDays(30).toString(Qt::ISODate);
+    const QString expiry = localToday().addDays(30).toString(Qt::ISODate);
     QCOMPARE(f.edit(u"documentDueDate"_s)->text(), expiry);
     QCOMPARE(f.edit(u"documentReference"_s)->text(), u"  PO-77 "_s);
     QCOMPARE(f.text(u"documentTerms"_s)->toPlainText(), u"Giữ giá 30 ngày"_s);

@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/sales/expenses/expense_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -85,7 +86,7 @@ void ExpenseFormTest::newExpenseStartsRefusesInOrderAndPosts()
                     {"items", json::array{json::object{{"id", 102}, {"name", "Phạm Thu Hà"}}}}}));
     f.server.on("POST", kExpenses, Reply::ok(json::object{{"id", 12}}));
     auto out = f.open();
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(f.form->windowTitle(), u"Thêm chi phí"_s);
     QCOMPARE(f.edit(u"expenseAmount"_s)->text(), u"0.0"_s);
     QCOMPARE(f.edit(u"expenseDate"_s)->text(), today);

@@ -337,6 +337,7 @@ void ExportsPageTest::anOlderLoadNeverReplacesANewerOne()
     pressButton(reload, u"exportsReload"_s); // slow answer
     QTRY_COMPARE(w.server.requestsTo("GET", kExports).size(), 2);
     pressButton(reload, u"exportsReload"_s); // fast answer
+    QTRY_VERIFY(visibleTable(page, u"exportLogTable"_s));
     QTRY_COMPARE(visibleTable(page, u"exportLogTable"_s)->cellText(0, 0), u"8"_s);
     QTest::qWait(600);
     QCOMPARE(visibleTable(page, u"exportLogTable"_s)->cellText(0, 0), u"8"_s);

@@ -78,7 +78,7 @@ private Q_SLOTS:
 void GoalsPageTest::lookupsAndFirstPageTogether()
 {
     GoalsWindow f;
-    f.server.on("GET", kLookups, Reply::ok(goalLookups()).withDelay(200));
+    f.server.on("GET", kLookups, Reply::ok(goalLookups()).withDelay(1500));
     f.server.on("GET", kGoals, pageReply(json::array{goalRow(1)}, 1));
     // The list does not wait for the lookups.
     QTRY_VERIFY(f.table());

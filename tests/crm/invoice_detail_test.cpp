@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -327,7 +328,7 @@ void InvoiceDetailTest::paymentDialogStartsFromTheBalance()
     auto *amount = d->findChild<QLineEdit *>(u"paymentAmount"_s);
     QCOMPARE(amount->text(), u"224000"_s);
     QCOMPARE(d->findChild<QLineEdit *>(u"paymentDate"_s)->text(),
-             QDate::currentDate().toString(Qt::ISODate));
+             localToday().toString(Qt::ISODate));
     QCOMPARE(d->findChild<QComboBox *>(u"paymentMode"_s)->currentText(), u"Tiền mặt"_s);
     amount->setText(u"1,5"_s);
     d->findChild<QPlainTextEdit *>(u"paymentNote"_s)->setPlainText(u" chuyển khoản "_s);
@@ -335,7 +336,7 @@ void InvoiceDetailTest::paymentDialogStartsFromTheBalance()
     QTRY_COMPARE(noticeText(), u"Đã ghi nhận thanh toán."_s);
     QCOMPARE(f.server.requestsTo("POST", kInvoice + u"/payments"_s).at(0).bodyText(),
              uR"({"amount":1.5,"payment_mode":"cash","date":")"_s +
-                 QDate::currentDate().toString(Qt::ISODate) + uR"(","note":"chuyển khoản"})"_s);
+                 localToday().toString(Qt::ISODate) + uR"(","note":"chuyển khoản"})"_s);
     // The answer is the new detail: paid, so no new payment is offered; nothing was fetched.
     QTRY_VERIFY(!f.button(u"addPaymentButton"_s));
     QCOMPARE(f.loads(), 1);

@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/sales/invoice_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -117,7 +118,7 @@ void InvoiceFormTest::newInvoiceStartsAndRefusesInOrder()
     InvoiceFormFixture f;
     auto out = f.open();
     QCOMPARE(f.form->windowTitle(), u"Tạo hóa đơn"_s);
-    QCOMPARE(f.edit(u"documentDate"_s)->text(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(f.edit(u"documentDate"_s)->text(), localToday().toString(Qt::ISODate));
     QCOMPARE(f.edit(u"documentDueDate"_s)->text(), QString());
     QCOMPARE(f.combo(u"documentCurrency"_s)->currentText(), u"VND — Việt Nam Đồng"_s);
     QCOMPARE(f.edit(u"discountValue"_s)->text(), u"0.0"_s);
@@ -150,7 +151,7 @@ void InvoiceFormTest::newInvoicePostsItsKeysInOrder()
     f.save();
     QTRY_VERIFY(out->value);
     QCOMPARE(asStr(member(**out->value, "number")), u"INV-41"_s);
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(
         f.server.requestsTo("POST", kInvoices).at(0).bodyText(),
         uR"({"client_id":102,"date":")"_s + today +

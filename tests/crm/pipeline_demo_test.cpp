@@ -62,6 +62,7 @@ void PipelineDemoTest::leadListPagesAndFilters()
     f.layout->addWidget(page);
     QTRY_VERIFY(visibleTable(page, u"leadsTable"_s));
     QCOMPARE(visibleTable(page, u"leadsTable"_s)->rowCount(), 20);
+    QTRY_VERIFY(page->findChild<QComboBox *>(u"leadSourceFilter"_s));
     QTRY_COMPARE(page->findChild<QComboBox *>(u"leadSourceFilter"_s)->count(), 5);
     QCOMPARE(page->findChild<QComboBox *>(u"leadAssigneeFilter"_s)->count(), 6);
     QVERIFY(page->findChild<QComboBox *>(u"leadStageFilter"_s)->itemText(1).contains(u" › "_s));

@@ -68,6 +68,7 @@ void ProjectsDemoTest::projectsListPagesAndFilters()
         pressButton(next, u"nextPageButton"_s);
         QTRY_COMPARE(f.labels(u"pagerPage"_s), QStringList{u"Trang %1 / 3"_s.arg(step + 2)});
     }
+    QTRY_VERIFY(f.table(u"projectsTable"_s));
     QTRY_COMPARE(f.table(u"projectsTable"_s)->rowCount(), 5);
     for (QAbstractButton *chip : CrmWindow::shown(f.stack, u"projectsChip"_s)) {
         pressButton(chip, u"projectsChip"_s);

@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 #include "modules/crm/projects/project_form.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -80,7 +81,7 @@ void ProjectsFormTest::newProjectStartsFromDefaults()
     QCOMPARE(f.form->windowTitle(), u"Tạo dự án"_s);
     QCOMPARE(f.shownIn(u"projectStatus"_s), u"Đang mở"_s);
     QCOMPARE(f.shownIn(u"projectBilling"_s), u"Giá cố định"_s);
-    QCOMPARE(f.field(u"projectStart"_s)->text(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(f.field(u"projectStart"_s)->text(), localToday().toString(Qt::ISODate));
     QVERIFY(f.field(u"projectDeadline"_s)->text().isEmpty());
     for (const QString &name : {u"projectCost"_s, u"projectRate"_s, u"projectHours"_s})
         QCOMPARE(f.field(name)->text(), u"0.0"_s);
@@ -118,7 +119,7 @@ void ProjectsFormTest::createSendsTheBodyInOrder()
     f.save();
     QTRY_VERIFY(out->value);
     QCOMPARE(asInt(member(**out->value, "id")), 77);
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(f.sentBody("POST", kProjects),
              uR"({"name":"Dự án & mới","description":"Mô tả","client_id":4,"status":"archived",)"_s
              uR"("billing_type":"fixed","start_date":")"_s +
@@ -268,8 +269,8 @@ void ProjectsFormTest::dateFieldOpensThePicker_data()
     QTest::addColumn<QDate>("initial");
     QTest::newRow("date") << u"2026-12-31"_s << QDate(2026, 12, 31);
     QTest::newRow("date and time") << u"2026-12-31T08:30:00"_s << QDate(2026, 12, 31);
-    QTest::newRow("unreadable") << u"31/12/2026"_s << QDate::currentDate();
-    QTest::newRow("empty") << QString() << QDate::currentDate();
+    QTest::newRow("unreadable") << u"31/12/2026"_s << localToday();
+    QTest::newRow("empty") << QString() << localToday();
 }
 
 void ProjectsFormTest::dateFieldOpensThePicker()

@@ -7,6 +7,7 @@
 #include "modules/crm/surveys/survey_answer_list.h"
 #include "modules/crm/surveys/surveys_page.h"
 #include "support/fixture_store.h"
+#include "support/held_clock.h"
 #include "support/widget_driver.h"
 
 #include <QComboBox>
@@ -115,7 +116,7 @@ void SurveysDemoTest::everyReportTab()
         QTRY_VERIFY((years = visibleTexts(f.stack, u"reportYearLabel"_s).isEmpty()
                                  ? nullptr
                                  : f.stack->findChild<QComboBox *>(u"reportYear"_s)));
-        const QString year = QString::number(QDate::currentDate().year() - back);
+        const QString year = QString::number(localToday().year() - back);
         chooseText(years, u"reportYear"_s, year);
         QTRY_VERIFY(f.table(u"revenueTable"_s) && f.table(u"revenueTable"_s)->rowCount() == 13);
     }

@@ -147,7 +147,7 @@ void TaskFormTest::editSendsClearedValues()
     QCOMPARE(f.shownIn(u"taskAssigned"_s), u"Trần Minh Quân"_s);
     QCOMPARE(f.shownIn(u"taskProject"_s), u"Hội nghị Biển Xanh"_s);
     QCOMPARE(f.find<QLineEdit>(u"taskStart"_s)->text(), u"2025-03-07 08:30:00"_s);
-    QCOMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
+    QTRY_COMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QCOMPARE(f.relButtons(), 0);
 
     f.choose(u"taskAssigned"_s, u"— Chưa giao —"_s);
@@ -282,7 +282,7 @@ void TaskFormTest::refusedSaveKeepsEntriesAndIgnoresEscape()
     QVERIFY(noticeIsError());
     QTRY_VERIFY(f.find<QAbstractButton>(u"taskFormSave"_s)->isEnabled());
     QCOMPARE(f.find<QLineEdit>(u"taskName"_s)->text(), u"Gửi hợp đồng bản 2"_s);
-    QCOMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
+    QTRY_COMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QVERIFY(!CrmWindow::shown(f.form, u"crmChipRemove"_s).isEmpty());
     QVERIFY(!out->value);
     f.press(u"taskFormCancel"_s);

@@ -175,7 +175,7 @@ void EinvoicePageTest::overviewAndLog()
                                                     json::object{{"id", 6}}}}}));
     d.open(0);
     QTRY_COMPARE(d.errorLine(), u"Hết phiên"_s);
-    QVERIFY(d.shown(u"loadingText"_s));
+    QTRY_VERIFY(d.shown(u"loadingText"_s));
     d.page->frame()->setCurrent(2);
     QTRY_VERIFY(d.shown(u"einvoiceLog"_s));
     QStringList badges, numbers;
@@ -275,6 +275,7 @@ void EinvoicePageTest::refusedSaveKeepsEverything()
     QVERIFY(body.contains(uR"("provider":"Viettel")"_s));
     QVERIFY(!body.contains(u"misa_password"_s));
     QVERIFY(!body.contains(u"certificate"_s));
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s)->isEnabled());
     QCOMPARE(d.shown<QLineEdit>(u"einvoice_password"_s)->text(), u"bí-mật"_s);
     QCOMPARE(d.sent("GET", kEinvSettings).size(), 1);

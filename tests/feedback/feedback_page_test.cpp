@@ -150,7 +150,7 @@ void FeedbackPageTest::listAndFailedLoad()
         d.open();
         QTRY_VERIFY(d.shown<QLabel>(u"feedbackError"_s));
         QCOMPARE(d.shown<QLabel>(u"feedbackError"_s)->text(), u"Máy chủ bận"_s);
-        QVERIFY(d.shown(u"loadingText"_s));
+        QTRY_VERIFY(d.shown(u"loadingText"_s));
     }
 }
 

@@ -990,6 +990,7 @@ void BookingDetailPageTest::editLeftWithoutSaveChangesNothing()
     clickButton(desk.page, u"editButton"_s);
     QTRY_VERIFY(qobject_cast<BookingFormPage *>(desk.stack.currentPage()));
     auto *form = qobject_cast<BookingFormPage *>(desk.stack.currentPage());
+    QTRY_VERIFY(form->findChild<QLabel *>(u"loadError"_s));
     QTRY_COMPARE(form->findChild<QLabel *>(u"loadError"_s)->text(), u"Bảo trì"_s);
     clickButton(form, u"backButton"_s);
     QTRY_COMPARE(desk.stack.currentPage(), desk.page.data());

@@ -86,6 +86,7 @@ private Q_SLOTS:
                     u"feeRemove"_s);
         QTRY_VERIFY(!desk.find<QWidget>(u"feeRow_2"_s));
         auto *late = desk.find<QWidget>(u"feeRow_1"_s);
+        QTRY_VERIFY(late->findChild<QLineEdit *>(u"feeName"_s));
         QTRY_COMPARE(late->findChild<QLineEdit *>(u"feeName"_s)->text(), u"Late"_s);
         QLineEdit *amount = late->findChild<QLineEdit *>(u"feeAmount"_s);
         amount->selectAll();

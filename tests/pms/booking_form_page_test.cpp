@@ -8,6 +8,7 @@
 #include "modules/pms/bookings/booking_form_country_picker.h"
 #include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -245,7 +246,7 @@ void BookingFormPageTest::newBookingStartsWithDefaults()
     f.open();
     QTRY_VERIFY(f.formShown());
 
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     QCOMPARE(f.field(u"checkin"_s)->text(), isoDate(today));
     QCOMPARE(f.field(u"checkout"_s)->text(), isoDate(today.addDays(1)));
     QCOMPARE(f.field<QLabel>(u"nights"_s)->text(), u"1 đêm"_s);
@@ -575,7 +576,7 @@ void BookingFormPageTest::datePickerRanges_data()
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QDate>("pick");
     QTest::newRow("date of birth")
-        << u"dateOfBirth"_s << QDate(1900, 1, 1) << QDate::currentDate() << QDate(1961, 4, 30);
+        << u"dateOfBirth"_s << QDate(1900, 1, 1) << localToday() << QDate(1961, 4, 30);
     QTest::newRow("check-in") << u"checkin"_s << QDate(2000, 1, 1) << QDate(2100, 1, 1)
                               << QDate(2001, 3, 4);
     QTest::newRow("check-out") << u"checkout"_s << QDate(2000, 1, 1) << QDate(2100, 1, 1)

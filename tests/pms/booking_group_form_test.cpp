@@ -85,6 +85,8 @@ struct Fixture {
 
     void open(std::optional<json::object> group = std::nullopt)
     {
+        // A form closed before is deleted later; it must not be taken for the new one.
+        QTRY_VERIFY(!form);
         task.emplace(showBookingGroupForm(&host, repo, std::move(group)));
         form = host.findChild<QDialog *>(u"bookingGroupForm"_s);
         QVERIFY(form);

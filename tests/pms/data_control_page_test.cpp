@@ -663,6 +663,7 @@ void DataControlPageTest::importFromACardOffersOnlyItsKind()
     f.click(u"importButton_rooms"_s);
     QTRY_VERIFY((dialog = f.page->findChild<PmsCsvImportDialog *>()) && dialog->isVisible());
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"pickCsvButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(dialog->findChild<QPushButton *>(u"importSubmitButton"_s));
     QTRY_VERIFY(dialog->findChild<QPushButton *>(u"importSubmitButton"_s)->isEnabled());
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"importSubmitButton"_s), Qt::LeftButton);
     QTRY_COMPARE(noticeText(), u"Đã nhập 5 phòng"_s);

@@ -50,6 +50,9 @@ private Q_SLOTS:
                     ->chosen());
         pressIn(u"photoEditDialog"_s, u"photoSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã lưu ảnh."_s);
+        // The tab loads again after the save; its buttons wait for that.
+        QTRY_VERIFY(desk.tab->findChild<QAbstractButton *>(u"chooseRoomPhotos_2"_s) &&
+                    desk.tab->findChild<QAbstractButton *>(u"chooseRoomPhotos_2"_s)->isEnabled());
         desk.click(u"chooseRoomPhotos_2"_s);
         QTRY_VERIFY(photoDialog(u"roomPhotosDialog"_s));
         pressIn(u"roomPhotosDialog"_s, u"roomPhotosSave"_s);

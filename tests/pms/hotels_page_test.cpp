@@ -116,7 +116,7 @@ void HotelsPageTest::sharedHotelsOfferOnlyStaff()
     w.open();
     QTRY_VERIFY(w.table());
     QWidget *actions = w.table()->cellWidget(2, 8);
-    QCOMPARE(namedButtons(actions), QStringList{u"staffButton_7"_s});
+    QTRY_COMPARE(namedButtons(actions), QStringList{u"staffButton_7"_s});
     QVERIFY(actions->findChild<QLabel *>(u"sharedLock_7"_s));
     QVERIFY(actions->findChild<QLabel *>(u"sharedLock_7"_s)
                 ->toolTip()

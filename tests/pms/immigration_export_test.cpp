@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "modules/pms/frontdesk/immigration_export.h"
 #include "modules/pms/pms_repository.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 
@@ -125,7 +126,7 @@ void ImmigrationExportTest::savesTheFileAndOffersItsFolder()
     d.server.on("GET", kExport, exported(2, u"khai báo 2026-12-15.csv"_s));
     d.open();
     QTRY_VERIFY(d.dialog() && d.dialog()->isVisible());
-    const QString today = isoDate(QDate::currentDate());
+    const QString today = isoDate(localToday());
     QCOMPARE(d.button(u"immigrationDay"_s)->label(), today);
     d.exportCsv();
     QTRY_VERIFY(*d.done);
@@ -192,7 +193,7 @@ void ImmigrationExportTest::dayWithoutGuestsWritesNothing()
     d.open();
     QTRY_VERIFY(d.dialog() && d.dialog()->isVisible());
     d.exportCsv();
-    const QString today = isoDate(QDate::currentDate());
+    const QString today = isoDate(localToday());
     QTRY_COMPARE(noticeText(), u"Không có khách nhận phòng ngày %1."_s.arg(today));
     QVERIFY(noticeIsError());
     QVERIFY(d.dialog()->isVisible());
@@ -279,13 +280,13 @@ void ImmigrationExportTest::pickedDayIsExported()
     d.server.on("GET", kExport, exported(0));
     d.open();
     QTRY_VERIFY(d.dialog() && d.dialog()->isVisible());
-    const QString today = isoDate(QDate::currentDate());
+    const QString today = isoDate(localToday());
 
     // Cancelling the picker changes nothing.
     QTest::mouseClick(d.button(u"immigrationDay"_s), Qt::LeftButton);
     QTRY_VERIFY(d.dialog()->findChild<QDialog *>(u"datePicker"_s));
     auto *picker = d.dialog()->findChild<QDialog *>(u"datePicker"_s);
-    QCOMPARE(picker->findChild<QCalendarWidget *>()->selectedDate(), QDate::currentDate());
+    QCOMPARE(picker->findChild<QCalendarWidget *>()->selectedDate(), localToday());
     picker->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2026, 10, 2));
     QTest::keyClick(picker, Qt::Key_Escape);
     QTRY_VERIFY(!d.dialog()->findChild<QDialog *>(u"datePicker"_s));

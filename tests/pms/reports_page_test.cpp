@@ -7,6 +7,7 @@
 #include "modules/pms/reports/statistics_sections.h"
 #include "modules/pms/reports/statistics_tab.h"
 #include "reports_test_window.h"
+#include "support/held_clock.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -228,7 +229,7 @@ void ReportsPageTest::revenueTables()
 {
     ReportsWindow w;
     QTRY_VERIFY(w.table(u"statusTable"_s));
-    const auto [from, to] = reports::monthRange(QDate::currentDate());
+    const auto [from, to] = reports::monthRange(localToday());
     const RecordedRequest r = w.server.requestsTo("GET", kRevenue).first();
     QCOMPARE(r.query, (QList<QPair<QString, QString>>{
                           {u"hotel_id"_s, u"3"_s}, {u"from"_s, from}, {u"to"_s, to}}));
@@ -329,7 +330,7 @@ void ReportsPageTest::statisticsMadeOnFirstVisit()
     QCOMPARE(w.count(kBreakdown), 0);
     w.openStatistics();
     QCOMPARE(w.page->currentTab(), u"statistics"_s);
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     const RecordedRequest r = w.server.requestsTo("GET", kBreakdown).first();
     QCOMPARE(r.query, (QList<QPair<QString, QString>>{
                           {u"hotel_id"_s, u"3"_s},
@@ -431,7 +432,7 @@ void ReportsPageTest::monthAndYearChoosers()
     w.openStatistics();
     QCOMPARE(w.entries(u"monthChooser"_s).size(), 12);
     QCOMPARE(w.entries(u"monthChooser"_s).first(), u"01"_s);
-    const int year = QDate::currentDate().year();
+    const int year = localToday().year();
     QCOMPARE(w.entries(u"yearChooser"_s).first(), QString::number(year - 2));
     w.choose(u"monthChooser"_s, u"03"_s);
     w.choose(u"yearChooser"_s, QString::number(year - 1));
@@ -454,7 +455,7 @@ void ReportsPageTest::rangeLoadsOnceThenOnApply()
     w.press(u"subTabRange"_s);
     QTRY_VERIFY(w.shown<QLabel>(u"errorText"_s));
     QCOMPARE(w.shown<QLabel>(u"errorText"_s)->text(), u"Chưa sẵn sàng"_s);
-    const auto [from, to] = reports::monthRange(QDate::currentDate());
+    const auto [from, to] = reports::monthRange(localToday());
     QCOMPARE(w.server.requestsTo("GET", kStatistics).first().query,
              (QList<QPair<QString, QString>>{
                  {u"hotel_id"_s, u"3"_s}, {u"from"_s, from}, {u"to"_s, to}}));
@@ -531,7 +532,7 @@ void ReportsPageTest::exportsSaveIntoDownloads()
     const QString first = QDir(home.path()).filePath(u"Downloads/bao_cao.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu báo cáo vào "_s + first);
     const RecordedRequest csv = w.server.requestsTo("GET", kExport).last();
-    const auto [from, to] = reports::monthRange(QDate::currentDate());
+    const auto [from, to] = reports::monthRange(localToday());
     QCOMPARE(csv.query, (QList<QPair<QString, QString>>{{u"hotel_id"_s, u"3"_s},
                                                         {u"format"_s, u"csv"_s},
                                                         {u"from"_s, u"2026-11-03"_s},

@@ -2,6 +2,7 @@
 #include "core/notices.h"
 #include "core/web_card.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 
 #include <QCalendarWidget>
@@ -18,7 +19,7 @@ const QString kManage = u"restaurant.shifts.manage"_s;
 
 QString dayToday()
 {
-    return QDate::currentDate().toString(Qt::ISODate);
+    return localToday().toString(Qt::ISODate);
 }
 
 json::object dayAnswer(const QString &date = dayToday(), qint64 outlet = 1)
@@ -53,7 +54,7 @@ struct DayFixture : PageFixture {
         auto *calendar = page->findChild<QCalendarWidget *>(u"dateCalendar"_s);
         QCOMPARE(calendar->selectedDate(), opensOn);
         QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
-        QCOMPARE(calendar->maximumDate(), QDate::currentDate().addDays(1));
+        QCOMPARE(calendar->maximumDate(), localToday().addDays(1));
         calendar->setSelectedDate(day);
         QTest::keyClick(calendar->findChild<QWidget *>(u"qt_calendar_calendarview"_s),
                         Qt::Key_Return);
@@ -201,14 +202,14 @@ void DayClosePageTest::pickerSendsChosenDate()
     DayFixture f;
     json::object noDate = dayAnswer();
     noDate.erase("date");
-    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QDate tomorrow = localToday().addDays(1);
     f.server.on("GET", kDay, Reply::ok(noDate));
     f.server.on("GET", kDay, Reply::ok(dayAnswer(tomorrow.toString(Qt::ISODate))));
     f.start();
     QTRY_VERIFY(f.shown(u"summaryCard"_s));
     QCOMPARE(f.buttonText(u"dayDateButton"_s), QString());
     // An empty date opens the picker on today; tomorrow can still be chosen.
-    f.pick(tomorrow, QDate::currentDate());
+    f.pick(tomorrow, localToday());
     QTRY_COMPARE(f.server.requestsTo("GET", kDay).size(), 2);
     QCOMPARE(f.server.last().queryValue(u"date"_s), tomorrow.toString(Qt::ISODate));
     QTRY_COMPARE(f.buttonText(u"dayDateButton"_s), tomorrow.toString(Qt::ISODate));
@@ -263,7 +264,7 @@ void DayClosePageTest::refusedCloseKeepsDay()
 
 void DayClosePageTest::lateAnswerForLeftDateIsDropped()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     const QDate first = today.addDays(-5);
     const QDate second = today.addDays(-4);
     DayFixture f;

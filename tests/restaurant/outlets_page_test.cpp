@@ -175,6 +175,7 @@ void OutletsPageTest::newOutletBodyKeepsOrderAndResets()
     // One save at a time: the main button waits for the answer.
     QVERIFY(!f.shown<WebButton>(u"outletSave"_s)->isEnabled());
     QTRY_COMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 2);
+    QTRY_VERIFY(f.shown<QLineEdit>(u"outletName"_s));
     QTRY_COMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), QString());
     QCOMPARE(f.shown<QLineEdit>(u"outletTax"_s)->text(), u"0"_s);
     QVERIFY(f.shown<QCheckBox>(u"outletActive"_s)->isChecked());
@@ -206,6 +207,7 @@ void OutletsPageTest::editLoadsAndCancelEditResets()
 
     // An unreadable flag loads as active; the update goes to the outlet's own path.
     f.tapRowButton(2, u"outletEdit"_s);
+    QTRY_VERIFY(f.shown<QLineEdit>(u"outletName"_s));
     QTRY_COMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), u"Sân thượng"_s);
     QVERIFY(f.shown<QCheckBox>(u"outletActive"_s)->isChecked());
     f.tap(u"outletSave"_s);
@@ -229,6 +231,7 @@ void OutletsPageTest::refusedSaveKeepsTypedValues()
     QCOMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), u"Bar"_s);
     QCOMPARE(f.shown<QLineEdit>(u"outletCode"_s)->text(), u"RES01"_s);
     QCOMPARE(f.page->form()->hotelId(), 1);
+    QTRY_VERIFY(f.shown<WebButton>(u"outletSave"_s));
     QTRY_VERIFY(f.shown<WebButton>(u"outletSave"_s)->isEnabled());
     QCOMPARE(f.table()->rowCount(), 3);
     QCOMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 1);
@@ -247,6 +250,7 @@ void OutletsPageTest::saveResetsEvenWhenReloadFails()
     f.choose(u"outletHotel"_s, u"Palora Hội An"_s);
     f.tap(u"outletSave"_s);
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Máy chủ bận"_s});
+    QTRY_VERIFY(f.shown<QLineEdit>(u"outletName"_s));
     QTRY_COMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), QString());
     QCOMPARE(f.page->form()->hotelId(), 0);
     QCOMPARE(f.table()->rowCount(), 3);

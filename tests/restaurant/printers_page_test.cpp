@@ -169,7 +169,7 @@ void PrintersPageTest::cardsFollowGatewayState()
     QVERIFY(!f.inCard(4, u"pairRow"_s));
     QApplication::clipboard()->clear();
     f.tapInCard(3, u"copyPairCode"_s);
-    QCOMPARE(QApplication::clipboard()->text(), u"K7Q2PX"_s);
+    QTRY_COMPARE(QApplication::clipboard()->text(), u"K7Q2PX"_s);
     QVERIFY(noticeText().isEmpty());
     QCOMPARE(f.server.last().rawTarget, QByteArray("/api/v1/restaurant/printers?"));
 }

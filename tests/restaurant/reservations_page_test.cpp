@@ -2,6 +2,7 @@
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 
 #include <QDate>
@@ -17,12 +18,12 @@ const QString kResvManage = u"restaurant.reservations.manage"_s;
 
 QString resvToday()
 {
-    return QDate::currentDate().toString(Qt::ISODate);
+    return localToday().toString(Qt::ISODate);
 }
 
 QString resvTomorrow()
 {
-    return QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    return localToday().addDays(1).toString(Qt::ISODate);
 }
 
 json::object resvRow(qint64 id, const QString &status, const QString &date, const QString &time,

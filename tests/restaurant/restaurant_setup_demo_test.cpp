@@ -87,6 +87,7 @@ private Q_SLOTS:
 
         SetupDemoFixture outlets;
         outlets.push(new OutletsPage(outlets.ctx(), u"admin/restaurant/outlets"_s, outlets.repo));
+        QTRY_VERIFY(outlets.shown<WebTable>(u"outletsTable"_s));
         QTRY_COMPARE(outlets.shown<WebTable>(u"outletsTable"_s)->rowCount(), 3);
         QCOMPARE(outlets.shown<WebTable>(u"outletsTable"_s)->cellText(2, 1),
                  u"Hội An Riverside Resort"_s);

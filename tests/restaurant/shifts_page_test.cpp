@@ -3,6 +3,7 @@
 #include "core/web_table.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
 #include "modules/restaurant/shifts/shifts_page.h"
+#include "support/held_clock.h"
 #include "support/notice_probe.h"
 
 #include <QDate>
@@ -185,7 +186,7 @@ void ShiftsPageTest::openShiftSendsTypedCash()
     QTRY_VERIFY(f.shown(u"openShiftButton"_s));
     f.tap(u"openShiftButton"_s);
     QTRY_VERIFY(f.dialog(u"openShiftDialog"_s));
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(f.shown<QLineEdit>(u"shiftDate"_s)->text(), today);
     QCOMPARE(f.shown<QLineEdit>(u"shiftOpeningCash"_s)->text(), u"0"_s);
     if (!typed.isEmpty())

@@ -1,4 +1,5 @@
 #include "stock_document_fixture.h"
+#include "support/held_clock.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -161,7 +162,7 @@ void StockDocumentFormTest::createSendsEveryKeyAndStartsToday()
     QCOMPARE(f.server.last().query, (QList<QPair<QString, QString>>{{u"type"_s, u"transfer"_s},
                                                                     {u"outlet_id"_s, u"2"_s}}));
     QCOMPARE(f.texts(u"formTitle"_s), QStringList{u"Chuyển kho"_s});
-    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     QCOMPARE(f.shown<QLineEdit>(u"docDate"_s)->text(), today);
     // Without the right to approve only the draft is offered.
     QVERIFY(!f.formShows(u"docSaveComplete"_s));

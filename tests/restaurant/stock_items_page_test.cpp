@@ -167,6 +167,7 @@ void StockItemsPageTest::searchOnEnterAndFilterAtOnce()
     const RecordedRequest last = f.server.requestsTo("GET", kItemsPath).at(2);
     QCOMPARE(last.query, (QList<QPair<QString, QString>>{{u"q"_s, u"bia"_s},
                                                          {u"category_id"_s, u"2"_s}}));
+    QTRY_VERIFY(f.shown<QComboBox>(u"itemCategoryFilter"_s));
     QTRY_COMPARE(f.shown<QComboBox>(u"itemCategoryFilter"_s)->currentText(), u"Gia vị"_s);
 }
 
@@ -265,6 +266,7 @@ void StockItemsPageTest::newCategoryRow()
     QCOMPARE(f.shown<QLineEdit>(u"newCategoryName"_s)->text(), u" Rau củ "_s);
     f.tap(u"newCategoryAdd"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kCategoriesPath).size(), 2);
+    QTRY_VERIFY(f.shown<QLineEdit>(u"newCategoryName"_s));
     QTRY_COMPARE(f.shown<QLineEdit>(u"newCategoryName"_s)->text(), QString());
     QTRY_COMPARE(f.loads(), 2);
     QTRY_VERIFY(f.texts(u"errorText"_s).isEmpty());

@@ -174,7 +174,9 @@ void TablesPageTest::outletAndHintByState()
         QVERIFY(!f.shown(u"addAreaButton"_s)->isEnabled());
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QTRY_COMPARE(f.server.requestsTo("GET", kTablesPath).size(), 1);
-    QTRY_COMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->count(), 2);
+    // The card is built again when the answer comes: look the list up at every try.
+    QTRY_VERIFY(f.shown<QComboBox>(u"outletDropdown"_s) &&
+                f.shown<QComboBox>(u"outletDropdown"_s)->count() == 2);
     QCOMPARE(f.shown(u"noAreaCard"_s) != nullptr, hint);
     QCOMPARE(f.shown(u"addAreaButton"_s) != nullptr, manage);
     if (manage)

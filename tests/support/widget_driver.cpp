@@ -4,12 +4,17 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPointer>
 #include <QTest>
 
 void pressButton(QAbstractButton *button, const QString &name)
 {
     QVERIFY2(button, qPrintable(name));
     QVERIFY2(button->isEnabled(), qPrintable(name));
+    // A button whose layout has not run yet has no area to click in, as for a person.
+    const QPointer<QAbstractButton> guard(button);
+    QTRY_VERIFY2(!guard || !guard->rect().isEmpty(), qPrintable(name));
+    QVERIFY2(guard, qPrintable(name));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 

@@ -135,7 +135,7 @@ void TermPagesPageTest::listAndRights()
         d.server.on("GET", kTermPages, Reply::ok(termRows()));
         d.open({});
         QTRY_COMPARE(d.server.requestsTo("GET", kTermPages).size(), 1);
-        QVERIFY(d.shown(u"noRightText"_s));
+        QTRY_VERIFY(d.shown(u"noRightText"_s));
         QVERIFY(!d.shown(u"termPagesTable"_s));
         QVERIFY(d.server.requestsTo("GET", kTermVisibility).isEmpty());
     }
@@ -182,6 +182,7 @@ void TermPagesPageTest::blankTitleIsRefused()
     QVERIFY(d.shown<QDialog>(u"termPageDialog"_s));
     QVERIFY(d.server.requestsTo("POST", kTermPages).isEmpty());
     QVERIFY(!d.shown(u"termPageFormError"_s));
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
 }
 
@@ -274,6 +275,7 @@ void TermPagesPageTest::refusedSaveStaysOpen()
     QCOMPARE(d.shown<QLabel>(u"termPageFormError"_s)->text(), u"Tiêu đề đã tồn tại"_s);
     QVERIFY(d.shown<QDialog>(u"termPageDialog"_s));
     QCOMPARE(d.shown<QLineEdit>(u"termPageTitle"_s)->text(), u"Điều khoản"_s);
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
 }
 

@@ -120,6 +120,7 @@ void AgentDialogsTest::ledgerRows()
     f.open();
     QDialog *d = f.ledger();
     QCOMPARE(d->windowTitle(), u"Sổ công nợ — Đại lý vé Hồng Ngọc Hà Nội"_s);
+    QTRY_VERIFY(f.table(u"agentLedgerTable"_s, d));
     QTRY_VERIFY(f.table(u"agentLedgerTable"_s, d)->rowCount() == 4);
     WebTable *t = f.table(u"agentLedgerTable"_s, d);
     const QStringList badges{u"Nợ booking"_s, u"Thanh toán"_s, u"Điều chỉnh"_s, u"Nợ booking"_s};
@@ -229,6 +230,7 @@ void AgentDialogsTest::rateRows()
     f.open();
     QDialog *d = f.rates();
     QCOMPARE(d->windowTitle(), u"Giá net — Đại lý vé Hồng Ngọc Hà Nội"_s);
+    QTRY_VERIFY(f.table(u"agentRatesTable"_s, d));
     QTRY_VERIFY(f.table(u"agentRatesTable"_s, d)->rowCount() == 2);
     WebTable *t = f.table(u"agentRatesTable"_s, d);
     QCOMPARE(t->cellText(0, 0), u"Hạ Long 2N1Đ"_s);
@@ -247,6 +249,7 @@ void AgentDialogsTest::addRateBodies()
     f.server.on("POST", kRates, Reply::ok());
     f.open();
     QDialog *d = f.rates();
+    QTRY_VERIFY(f.table(u"agentRatesTable"_s, d));
     QTRY_VERIFY(f.table(u"agentRatesTable"_s, d)->rowCount() == 2); // the options are in
     f.press(u"addRateButton"_s, d);
     QTRY_VERIFY(f.dialog(u"addRateDialog"_s));
@@ -262,6 +265,7 @@ void AgentDialogsTest::addRateBodies()
     QCOMPARE(f.bodyOf("POST", kRates), uR"({"option_id":32,"net_price":0.0})"_s);
     QTRY_COMPARE(f.label(u"rateMessage"_s, add), u"Trùng giá net"_s);
     QVERIFY(f.dialog(u"addRateDialog"_s));
+    QTRY_VERIFY(add->findChild<QAbstractButton *>(u"rateSave"_s));
     QTRY_VERIFY(add->findChild<QAbstractButton *>(u"rateSave"_s)->isEnabled());
     f.choose(add, u"rateUnit"_s, u"CHILD"_s);
     f.type(add, u"rateNetPrice"_s, u"1.250.000"_s);
@@ -283,6 +287,7 @@ void AgentDialogsTest::deleteRateAtOnce()
     f.server.on("DELETE", kDialogAgents + u"/rates/7"_s, Reply::ok());
     f.open();
     QDialog *d = f.rates();
+    QTRY_VERIFY(f.table(u"agentRatesTable"_s, d));
     QTRY_VERIFY(f.table(u"agentRatesTable"_s, d)->rowCount() == 2);
     f.press(u"deleteRateButton"_s, d);
     QTRY_COMPARE(f.count("DELETE", kDialogAgents + u"/rates/7"_s), 1);

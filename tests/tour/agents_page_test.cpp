@@ -221,6 +221,7 @@ void AgentsPageTest::editSendsTypedMoneyAndKeepsRefusal()
     QVERIFY(f.form());
     QCOMPARE(form->findChild<QLineEdit *>(u"agentCreditLimit"_s)->text(), u"1.000.000"_s);
     QCOMPARE(f.count("GET", kAgents), 1);
+    QTRY_VERIFY(form->findChild<QAbstractButton *>(u"agentFormSave"_s));
     QTRY_VERIFY(form->findChild<QAbstractButton *>(u"agentFormSave"_s)->isEnabled());
     f.press(u"agentFormSave"_s, form);
     QTRY_COMPARE(f.count("PUT", kAgents + u"/5"_s), 2);
@@ -283,6 +284,7 @@ void AgentsPageTest::withoutRightOnlyTheDialogs()
     f.press(u"agentRatesButton"_s);
     QTRY_VERIFY(f.dialog(u"agentRatesDialog"_s));
     QDialog *rates = f.dialog(u"agentRatesDialog"_s);
+    QTRY_VERIFY(f.table(u"agentRatesTable"_s, rates));
     QTRY_VERIFY(f.table(u"agentRatesTable"_s, rates)->rowCount() == 1);
     QVERIFY(!rates->findChild<QAbstractButton *>(u"addRateButton"_s));
     QVERIFY(!rates->findChild<QAbstractButton *>(u"deleteRateButton"_s));

@@ -226,6 +226,7 @@ void DeparturesPageTest::toursAskedAgainWhileEmpty()
     f.submit(u"departuresSearch"_s, QString());
     QTRY_COMPARE(f.lists().size(), 2);
     QCOMPARE(f.count("GET", kDepartureForm), 2);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addDepartureButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addDepartureButton"_s)->isEnabled());
     f.press(u"addDepartureButton"_s);
     QTRY_VERIFY(f.form());
@@ -357,6 +358,7 @@ void DeparturesPageTest::deleteAsksFirst()
     f.press(u"confirmNo"_s, ask);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.count("DELETE", kDepartures + u"/4"_s), 0);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteDepartureButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteDepartureButton"_s)->isEnabled());
     f.press(u"deleteDepartureButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
@@ -382,6 +384,7 @@ void DeparturesPageTest::recalculateReloads()
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tính được"_s);
     QCOMPARE(f.bodyOf("POST", recount), u"{}"_s);
     QCOMPARE(f.lists().size(), 1);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"recalculateDepartureButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"recalculateDepartureButton"_s)->isEnabled());
     f.press(u"recalculateDepartureButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);

@@ -200,6 +200,7 @@ void LocationsPageTest::newLocationBody()
     f.server.on("POST", kLocations, Reply::ok(json::object{{"id", 9}}));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
+    QTRY_VERIFY(f.list());
     f.press(u"addLocationButton"_s);
     QTRY_VERIFY(f.form());
     QDialog *form = f.form();
@@ -258,6 +259,7 @@ void LocationsPageTest::refusedSaveStaysOpenFailedReloadShowsOnPage()
     f.server.on("GET", kLocations, Reply::fail(u"Máy chủ bận"_s, 503));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
+    QTRY_VERIFY(f.list());
     f.press(u"addLocationButton"_s);
     QTRY_VERIFY(f.form());
     QDialog *form = f.form();

@@ -241,6 +241,7 @@ void OperationDetailPageTest::failedSaveKeepsTabsAndTyping()
     QVERIFY(noticeIsError());
     QVERIFY(!f.shown<QLabel>(u"operationError"_s));
     QCOMPARE(f.field(u"op_guide_name"_s)->text(), u"Nguyễn Văn Nam"_s);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s)->isEnabled());
 }
 
@@ -293,6 +294,7 @@ void OperationDetailPageTest::voucherSavedBesideTheFirst()
     QFile written(first);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), pdf);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherPdfButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherPdfButton"_s)->isEnabled());
     f.press(u"voucherPdfButton"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu voucher: "_s + home.downloads(u"voucher (1).pdf"_s));
@@ -369,6 +371,7 @@ void OperationDetailPageTest::sendVoucher()
     f.press(u"voucherSendCancel"_s, f.dialog(u"voucherSend"_s));
     QTRY_VERIFY(!f.dialog(u"voucherSend"_s));
     QCOMPARE(f.count("POST", send), 0);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherSendButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherSendButton"_s)->isEnabled());
     f.press(u"voucherSendButton"_s);
     QTRY_VERIFY(f.dialog(u"voucherSend"_s));

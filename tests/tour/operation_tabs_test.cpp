@@ -417,6 +417,7 @@ void OperationTabsTest::unassignAndRefusal()
     QTRY_COMPARE(f.label(u"assignError"_s), u"Không gỡ được"_s);
     QCOMPARE(reloads, 0);
     QCOMPARE(f.table(u"assignmentsTable"_s)->rowCount(), 2);
+    QTRY_VERIFY(f.table(u"assignmentsTable"_s));
     QTRY_VERIFY(f.table(u"assignmentsTable"_s)->cellWidget(0, 3)->isEnabled());
     removeFirst();
     QTRY_COMPARE(f.count("DELETE", path), 2);

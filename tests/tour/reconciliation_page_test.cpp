@@ -127,6 +127,7 @@ void ReconciliationPageTest::noFileSendsNothing()
     f.server.on("GET", kRecon, reconReply(json::array{}));
     f.open();
     QTRY_COMPARE(f.count("GET", kRecon), 1);
+    QTRY_VERIFY(f.list()); // the connections offered come with the list
     QDialog *d = f.openImporter();
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), u"Nhập sao kê OTA"_s);
@@ -180,6 +181,7 @@ void ReconciliationPageTest::importBody()
     f.next = PickedFile{u"klook-07.csv"_s, QByteArray("a,b\n1,2\n")};
     f.open();
     QTRY_COMPARE(f.count("GET", kRecon), 1);
+    QTRY_VERIFY(f.list()); // the connections offered come with the list
     QDialog *d = f.openImporter();
     QVERIFY(d);
     if (!connection.isEmpty())

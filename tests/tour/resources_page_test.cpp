@@ -136,6 +136,7 @@ void ResourcesPageTest::guideBodyStartsWithStatus()
              uR"("notes":""})"_s);
     QTRY_VERIFY(!f.form());
     QTRY_COMPARE(f.count("GET", path), 2);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addResourceButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addResourceButton"_s)->isEnabled());
     f.press(u"addResourceButton"_s);
     QTRY_VERIFY(f.form());
@@ -247,6 +248,7 @@ void ResourcesPageTest::deleteAsksFirst()
     QTest::keyClick(f.dialog(u"confirmDialog"_s), Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.count("DELETE", path + u"/4"_s), 0);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteResourceButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteResourceButton"_s)->isEnabled());
     f.press(u"deleteResourceButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));

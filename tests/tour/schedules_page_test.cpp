@@ -179,6 +179,7 @@ void SchedulesPageTest::generateAsksForMonths()
     QTRY_VERIFY(!f.dialog(u"scheduleMonthsDialog"_s));
     letTimePass(std::chrono::milliseconds(50));
     QCOMPARE(f.count("POST", generate), 0);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s)->isEnabled());
     f.press(u"generateScheduleButton"_s);
     QTRY_VERIFY(f.dialog(u"scheduleMonthsDialog"_s));
@@ -228,6 +229,7 @@ void SchedulesPageTest::failedDeleteHidesList()
     QVERIFY(!f.list());
     QCOMPARE(f.lists(), 1);
     // A save from the add dialog loads again and brings the list back.
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);
     QTRY_VERIFY(f.form());
@@ -336,11 +338,13 @@ void SchedulesPageTest::formDataFetchedOnce()
     f.press(u"editScheduleButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy"_s);
     QVERIFY(!f.form());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);
     QTRY_VERIFY(f.form());
     f.form()->reject();
     QTRY_VERIFY(!f.form());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);
     QTRY_VERIFY(f.form());

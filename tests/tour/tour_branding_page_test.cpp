@@ -111,10 +111,14 @@ void TourBrandingPageTest::storedImagesWithoutToken()
     QVERIFY(!image.hasHeader("authorization"));
     QCOMPARE(image.rawTarget, QByteArray("/uploads/tour/branding/logo%201.png"));
     QVERIFY(f.to("GET", kSettings).first().hasHeader("authorization"));
-    // Fitted inside 60 of height, the frame around it.
-    QWidget *logo = f.shown(u"logoStored"_s);
-    QCOMPARE(logo->height(), 60 + 12);
-    QCOMPARE(logo->width(), 180 + 12);
+    // Fitted inside 60 of height, the frame around it, once the picture is decoded (off the
+    // interface thread, so it may come after the box is shown).
+    const auto logoWidth = [&f] {
+        QWidget *logo = f.shown(u"logoStored"_s);
+        return logo ? logo->width() : 0;
+    };
+    QTRY_COMPARE(logoWidth(), 180 + 12);
+    QCOMPARE(f.shown(u"logoStored"_s)->height(), 60 + 12);
     QVERIFY(f.shown(u"logoRemove"_s));
     QVERIFY(f.shown(u"faviconRemove"_s));
     QVERIFY(!f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
@@ -168,6 +172,7 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     f.tap(u"logoPick"_s);
     // Bytes that are no picture preview as the broken mark.
     QTRY_VERIFY(f.shown(u"logoPreview"_s));
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     f.tap(u"brandingSave"_s);
     QTRY_VERIFY(f.page->saving());
@@ -176,6 +181,7 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Ảnh quá lớn"_s});
     QTRY_VERIFY(!f.page->saving());
     QVERIFY(f.shown(u"logoPreview"_s));
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     QCOMPARE(f.to("GET", kSettings).size(), 1);
     const std::optional<json::value> body = f.to("POST", kSettings).value(0).json;

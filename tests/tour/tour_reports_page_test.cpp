@@ -2,6 +2,7 @@
 
 #include "core/web_table.h"
 #include "modules/tour/reports/tour_reports_page.h"
+#include "support/held_clock.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -81,7 +82,7 @@ void TourReportsPageTest::figuresAndTables()
     QVERIFY(f.to("GET", kSummary).first().query.isEmpty());
     QCOMPARE(f.to("GET", kRevenue).first().query,
              (QList<QPair<QString, QString>>{
-                 {u"year"_s, QString::number(QDate::currentDate().year())}}));
+                 {u"year"_s, QString::number(localToday().year())}}));
     QCOMPARE(f.cell(u"tourReportStatus"_s, 0, 0), u"confirmed"_s);
     QCOMPARE(f.cell(u"tourReportStatus"_s, 0, 1), u"9"_s);
     QCOMPARE(f.cell(u"tourReportStatus"_s, 0, 2), formatMoney(50000000.0));
@@ -114,7 +115,7 @@ void TourReportsPageTest::revenueOnlyAfterSummary()
 
 void TourReportsPageTest::yearsAndReloads()
 {
-    const int now = QDate::currentDate().year();
+    const int now = localToday().year();
     QCOMPARE(TourReportsPage::_years(2026), (QList<int>{2023, 2024, 2025, 2026, 2027}));
     ReportsWindow f;
     f.server.on("GET", kSummary, Reply::ok(summaryOf(1)));
@@ -142,7 +143,7 @@ void TourReportsPageTest::yearsAndReloads()
 
 void TourReportsPageTest::olderYearAnswerIsDropped()
 {
-    const int now = QDate::currentDate().year();
+    const int now = localToday().year();
     ReportsWindow f;
     f.server.on("GET", kSummary, Reply::ok(summaryOf(1)));
     f.server.on("GET", kRevenue, Reply::ok(revenueOf("Đà Lạt")));

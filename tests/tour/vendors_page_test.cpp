@@ -238,6 +238,7 @@ void VendorsPageTest::deleteAsksFirst()
     QTest::keyClick(ask, Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.count("DELETE", kVendors + u"/4"_s), 0);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteVendorButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteVendorButton"_s)->isEnabled());
     f.press(u"deleteVendorButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));

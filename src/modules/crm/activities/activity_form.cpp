@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -109,7 +110,7 @@ ActivityForm::ActivityForm(CrmRepository &repo, std::optional<json::object> pres
     typeBox->setObjectName(u"activityType"_s);
 
     const QString timeLabel = activityFormText(u"thoi_gian"_s, u"Thời gian"_s);
-    _date = new QLineEdit(activityDateTimeText(QDateTime::currentDateTime()));
+    _date = new QLineEdit(activityDateTimeText(localNow()));
     _date->setObjectName(u"activityDate"_s);
     _date->setAccessibleName(timeLabel);
     crmTapField(_date, Glyph::calendar, [this] {
@@ -220,7 +221,7 @@ QCoro::Task<> ActivityForm::_pickDate()
         text[10] = u'T';
     QDateTime start = QDateTime::fromString(text, Qt::ISODate);
     if (!start.isValid())
-        start = QDateTime::currentDateTime();
+        start = localNow();
     const QDate first(2020, 1, 1);
     const QDate last(2100, 1, 1);
     _picking = true;

@@ -5,7 +5,7 @@
 // It also reads the text a date field may hold back into a date and time.
 //
 //   _due = new CrmDateField(label, [this] { runDetached(_pickDue(), {}, &_life); });
-//   const QDateTime start = crmFieldDateTime(_due->text()).value_or(QDateTime::currentDateTime());
+//   const QDateTime start = crmFieldDateTime(_due->text()).value_or(localNow());
 
 #include <QDateTime>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/choice_chip.h"
+#include "core/clock.h"
 #include "core/color_utils.h"
 #include "core/date_picker.h"
 #include "core/flow_layout.h"
@@ -400,7 +401,7 @@ QCoro::Task<> LeadForm::_pickDate(bool withTime)
 {
     auto alive = _life.watch();
     CrmDateField *field = withTime ? _followUp : _closeDate;
-    const QDateTime start = crmFieldDateTime(field->text()).value_or(QDateTime::currentDateTime());
+    const QDateTime start = crmFieldDateTime(field->text()).value_or(localNow());
     const QDate first = crmPickerFirstDate();
     const QDate last = crmPickerLastDate();
     const QDate initial = std::clamp(start.date(), first, last);

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
 #include "core/icons.h"
@@ -44,7 +45,7 @@ CrmRecordForm::~CrmRecordForm()
 
 QString CrmRecordForm::_today()
 {
-    return isoDate(QDate::currentDate());
+    return isoDate(localToday());
 }
 
 QDate CrmRecordForm::fieldDate(const QString &text)
@@ -69,7 +70,7 @@ QCoro::Task<> CrmRecordForm::_pickDate(QLineEdit *field)
     QPointer<QLineEdit> guard(field);
     QDate initial = fieldDate(field->text());
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = localToday();
     const QDate first(2020, 1, 1);
     const QDate last(2100, 1, 1);
     const std::optional<QDate> picked = co_await pickDate(this, initial, first, last);

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -32,7 +33,7 @@ QString reportsText(const QString &key, const QString &fallback)
 } // namespace
 
 CrmReportsPage::CrmReportsPage(QString key, CrmRepository &repo, QWidget *parent)
-    : QWidget(parent), _key(std::move(key)), _repo(&repo), _year(QDate::currentDate().year())
+    : QWidget(parent), _key(std::move(key)), _repo(&repo), _year(localToday().year())
 {
     setObjectName(u"crmReportsPage"_s);
     WebButton *refresh = reloadButton([this] { _loadTab(); });
@@ -170,7 +171,7 @@ QWidget *CrmReportsPage::_yearPicker()
     auto *years = new QComboBox;
     years->setObjectName(u"reportYear"_s);
     years->setAccessibleName(label);
-    const int now = QDate::currentDate().year();
+    const int now = localToday().year();
     for (int y = now; y > now - 4; --y)
         years->addItem(QString::number(y), y);
     years->setCurrentIndex(years->findData(_year));

@@ -1,6 +1,7 @@
 #include "modules/crm/sales/document_form.h"
 
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -83,9 +84,11 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
     const QList<json::object> currencies = asList(member(lookups, "currencies"));
     const std::optional<qint64> storedCurrency = asInt(member(d, "currency_id"));
     _currencyId = storedCurrency ? *storedCurrency : defaultCurrencyId(currencies);
+    // Read once: a form opened just before midnight dates and dues from the same day.
+    const QDate today = localToday();
     QString date = asStr(member(d, "date"));
     if (date.isEmpty())
-        date = isoDate(QDate::currentDate());
+        date = isoDate(today);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -136,7 +139,7 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
     } else {
         QString due = asStr(member(d, dueKey));
         if (due.isEmpty() && _texts.dueDefaultDays)
-            due = salesDateAfter(QDate::currentDate(), *_texts.dueDefaultDays);
+            due = salesDateAfter(today, *_texts.dueDefaultDays);
         _due = new QLineEdit(due);
         _due->setObjectName(u"documentDueDate"_s);
         column->addWidget(
@@ -198,7 +201,7 @@ QCoro::Task<> DocumentForm::_pickDate(QLineEdit *field)
     const QDate last(2100, 1, 1);
     QDate start = QDate::fromString(field->text().trimmed(), Qt::ISODate);
     if (!start.isValid())
-        start = QDate::currentDate();
+        start = localToday();
     start = std::clamp(start, first, last);
     _picking = true;
     const std::optional<QDate> day = co_await pickDate(this, start, first, last);

@@ -5,6 +5,7 @@
 #include "modules/crm/sales/invoice_detail_page.h"
 
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
@@ -54,7 +55,7 @@ QCoro::Task<> pickPaymentDate(QWidget *dialog, QPointer<QLineEdit> field, std::w
     const QDate last(2100, 1, 1);
     QDate start = QDate::fromString(field->text().trimmed(), Qt::ISODate);
     if (!start.isValid())
-        start = QDate::currentDate();
+        start = localToday();
     start = std::clamp(start, first, last);
     const std::optional<QDate> day = co_await pickDate(dialog, start, first, last);
     if (alive.expired() || !field || !day)
@@ -109,7 +110,7 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
     dialog->addField(formField(modeLabel, modeBox));
 
     const QString dateLabel = paymentsText(u"ngay"_s, u"Ngày"_s);
-    auto *date = new QLineEdit(editing ? asStr(member(p, "date")) : isoDate(QDate::currentDate()));
+    auto *date = new QLineEdit(editing ? asStr(member(p, "date")) : isoDate(localToday()));
     date->setObjectName(u"paymentDate"_s);
     date->setReadOnly(true);
     date->setAccessibleName(dateLabel);

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -138,7 +139,7 @@ QCoro::Task<> PaymentsPage::_pickDate(QLineEdit *field)
 {
     auto alive = _life.watch();
     const QDate current = QDate::fromString(field->text().trimmed(), Qt::ISODate);
-    const QDate initial = current.isValid() ? current : QDate::currentDate();
+    const QDate initial = current.isValid() ? current : localToday();
     const std::optional<QDate> picked =
         co_await pickDate(this, initial, kPaymentsFirstDay, kPaymentsLastDay);
     if (!picked || alive.expired())

@@ -1,5 +1,6 @@
 #include "modules/crm/sales/sales_pickers.h"
 
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/i18n.h"
 #include "modules/crm/crm_pickers.h"
@@ -25,7 +26,7 @@ QCoro::Task<std::optional<QDate>> pickSalesDate(QWidget *parent, QString current
     const QDate last(2100, 1, 1);
     QDate start = salesDateOf(current);
     if (!start.isValid())
-        start = QDate::currentDate();
+        start = localToday();
     start = std::clamp(start, first, last);
     co_return co_await pickDate(parent, start, first, last);
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -269,7 +270,7 @@ CrmDateField *TaskForm::_dateField(const QString &label, const QString &name, co
 QCoro::Task<> TaskForm::_pickDate(CrmDateField *field)
 {
     auto alive = _life.watch();
-    const QDateTime start = crmFieldDateTime(field->text()).value_or(QDateTime::currentDateTime());
+    const QDateTime start = crmFieldDateTime(field->text()).value_or(localNow());
     const QDate first = crmPickerFirstDate();
     const QDate last = crmPickerLastDate();
     const QDate initial = std::clamp(start.date(), first, last);

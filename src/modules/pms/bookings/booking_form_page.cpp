@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -179,7 +180,7 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
         });
     }
 
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     _checkin->setText(isoDate(today));
     _checkout->setText(isoDate(today.addDays(1)));
 
@@ -718,11 +719,11 @@ QCoro::Task<> BookingFormPage::_pickDate(DateField field)
                                                     : _checkout;
     QDate initial = readDate(edit->text());
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = localToday();
     // A guest's birth lies in the past, far before the stays' range.
     const bool birth = field == DateField::birth;
     const auto picked = co_await pickDate(this, initial, birth ? birthFirst : stayFirst,
-                                                 birth ? QDate::currentDate() : stayLast);
+                                                 birth ? localToday() : stayLast);
     if (alive.expired() || !picked)
         co_return;
     edit->setText(isoDate(*picked));

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -111,7 +112,7 @@ QWidget *labelled(const QString &label, QWidget *input)
 BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo),
-      _today(today ? std::move(today) : Clock([] { return QDate::currentDate(); }))
+      _today(today ? std::move(today) : Clock([] { return localToday(); }))
 {
     setObjectName(u"bookingsPage"_s);
     _applyPreset(_preset);

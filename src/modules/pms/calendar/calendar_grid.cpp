@@ -199,12 +199,13 @@ CalendarGrid::~CalendarGrid()
     delete _dragLabel;
 }
 
-void CalendarGrid::setData(const CalendarData &data, const QDate &from, int days)
+void CalendarGrid::setData(const CalendarData &data, const QDate &from, int days,
+                           const QDate &today)
 {
     _data = data;
     _from = from;
     _days = std::max(days, 0);
-    _todayIndex = int(from.daysTo(QDate::currentDate()));
+    _todayIndex = int(from.daysTo(today));
     _buildDays();
     _buildRows();
     _dayStrip = QPixmap();

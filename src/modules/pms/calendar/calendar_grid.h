@@ -27,7 +27,8 @@ public:
     explicit CalendarGrid(QWidget *parent = nullptr);
     ~CalendarGrid() override;
 
-    void setData(const CalendarData &data, const QDate &from, int days);
+    // `today` is the page's today, which the grid marks and starts its keyboard cursor on.
+    void setData(const CalendarData &data, const QDate &from, int days, const QDate &today);
     void setDayWidth(double dayWidth);
     double dayWidth() const { return _dayWidth; }
     void setPermissions(bool canDrag, bool canToggleCleaning);

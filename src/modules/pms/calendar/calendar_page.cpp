@@ -1,4 +1,5 @@
 #include "modules/pms/calendar/calendar_page.h"
+#include "core/clock.h"
 
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
@@ -218,9 +219,14 @@ void CalendarPage::_start(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
+QDate CalendarPage::_now() const
+{
+    return _clock ? _clock() : localToday();
+}
+
 void CalendarPage::_today()
 {
-    _from = _clock ? _clock() : QDate::currentDate();
+    _from = _now();
     _to = _from.addDays(29);
 }
 
@@ -268,7 +274,7 @@ QCoro::Task<> CalendarPage::_load()
         _dataFrom = from;
         _dataDays = days;
         _error.reset();
-        _grid->setData(*_data, _dataFrom, _dataDays);
+        _grid->setData(*_data, _dataFrom, _dataDays, _now());
     } catch (const ApiException &e) {
         if (alive.expired() || seq != _loadSeq)
             co_return;
@@ -580,5 +586,5 @@ QCoro::Task<> CalendarPage::_toggleCleaning(boost::json::object room)
     if (!status || !_data)
         co_return;
     _data = _data->withCleaningStatus(id, *status);
-    _grid->setData(*_data, _dataFrom, _dataDays);
+    _grid->setData(*_data, _dataFrom, _dataDays, _now());
 }

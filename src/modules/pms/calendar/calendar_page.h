@@ -44,6 +44,7 @@ protected:
 private:
     enum class End { from, to };
 
+    QDate _now() const;
     void _today();
     void _go(const std::function<void()> &change);
     void _view();

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -80,7 +81,7 @@ DataControlPage::DataControlPage(ModuleContext ctx, QString key, PmsRepository &
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _save(save ? std::move(save) : SaveTextFunction(saveToDownloads)),
       _pickFile(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
-      _today(today ? std::move(today) : Clock([] { return QDate::currentDate(); }))
+      _today(today ? std::move(today) : Clock([] { return localToday(); }))
 {
     setObjectName(u"dataControlPage"_s);
     auto *outer = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/choice_chip.h"
+#include "core/clock.h"
 #include "core/color_utils.h"
 #include "core/flow_layout.h"
 #include "core/icons.h"
@@ -220,7 +221,7 @@ QCoro::Task<> promoPickInto(QPointer<PromoDateField> field, QString current)
     QWidget *over = field ? field->window() : nullptr;
     if (!over)
         co_return;
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     const std::optional<QDate> picked = co_await pickFieldDate(over, start, today);
     if (picked && field)
         field->setText(picked->toString(u"yyyy-MM-dd"_s));

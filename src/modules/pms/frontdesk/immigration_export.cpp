@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -30,7 +31,7 @@ const QDate ImmigrationExport::kLastDay(2100, 1, 1);
 
 ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save, QWidget *parent)
     : ScrimDialog(u"immigrationPanel"_s, panelWidth, parent), _repo(&repo), _save(std::move(save)),
-      _day(QDate::currentDate())
+      _day(localToday())
 {
     setObjectName(u"immigrationExport"_s);
     const QString title =

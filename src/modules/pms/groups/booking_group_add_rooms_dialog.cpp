@@ -1,6 +1,7 @@
 #include "modules/pms/groups/booking_group_add_rooms_dialog.h"
 
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -239,7 +240,7 @@ QCoro::Task<> BookingGroupAddRoomsDialog::_pickDate(qsizetype index, bool checki
     const QString current = checkin ? _rows.at(index).checkin : _rows.at(index).checkout;
     QDate start = QDate::fromString(current.trimmed(), Qt::ISODate);
     if (!start.isValid())
-        start = QDate::currentDate();
+        start = localToday();
     const std::optional<QDate> picked =
         co_await pickDate(this, start, QDate(2020, 1, 1), QDate(2100, 1, 1));
     if (alive.expired() || !picked || index >= _rows.size())

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -288,7 +289,7 @@ QCoro::Task<> GroupForm::_pickDate(DateButton *field)
     auto alive = _life.watch();
     QDate initial = parseDate(field->value());
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = localToday();
     const std::optional<QDate> picked =
         co_await pickDate(this, initial, QDate(2020, 1, 1), QDate(2100, 1, 1));
     if (alive.expired() || !picked)

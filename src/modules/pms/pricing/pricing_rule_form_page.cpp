@@ -1,6 +1,7 @@
 #include "modules/pms/pricing/pricing_rule_form_page.h"
 
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -148,7 +149,7 @@ QCoro::Task<> PricingRuleFormPage::_pick(QString *field)
 {
     auto alive = _life.watch();
     const QString current = *field;
-    const QDate today = _clock ? _clock() : QDate::currentDate();
+    const QDate today = _clock ? _clock() : localToday();
     const std::optional<QDate> picked = co_await pickFieldDate(this, current, today);
     if (alive.expired() || !picked)
         co_return;

@@ -1,6 +1,7 @@
 #include "modules/pms/pricing/pricing_rules_page.h"
 
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -84,7 +85,7 @@ bool PricingRulesPage::_canManage() const
 
 QDate PricingRulesPage::_today() const
 {
-    return _clock ? _clock() : QDate::currentDate();
+    return _clock ? _clock() : localToday();
 }
 
 void PricingRulesPage::_start(QCoro::Task<> task)

@@ -1,6 +1,7 @@
 #include "modules/pms/rates/rates_page.h"
 
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -231,7 +232,7 @@ RatesPage::~RatesPage()
 
 QDate RatesPage::_today() const
 {
-    return _clock ? _clock() : QDate::currentDate();
+    return _clock ? _clock() : localToday();
 }
 
 QString RatesPage::_yearMonth() const

@@ -1,6 +1,7 @@
 #include "modules/pms/reports/report_parts.h"
 
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
@@ -99,7 +100,7 @@ QCoro::Task<> RangeBar::_pick(bool first)
 {
     auto alive = _life.watch();
     const QDate shown = QDate::fromString(first ? _from : _to, Qt::ISODate);
-    const QDate initial = shown.isValid() ? shown : QDate::currentDate();
+    const QDate initial = shown.isValid() ? shown : localToday();
     const QDate earliest(2015, 1, 1);
     const QDate latest(2100, 1, 1);
     const std::optional<QDate> picked = co_await pickDate(this, initial, earliest, latest);

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
@@ -38,7 +39,7 @@ constexpr Qt::Alignment kRevenueRight = Qt::AlignRight | Qt::AlignVCenter;
 RevenueTab::RevenueTab(PmsRepository &repo, QWidget *parent) : QWidget(parent), _repo(repo)
 {
     setObjectName(u"revenueTab"_s);
-    std::tie(_from, _to) = reports::monthRange(QDate::currentDate());
+    std::tie(_from, _to) = reports::monthRange(localToday());
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins({});

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -44,7 +45,7 @@ StatisticsTab::StatisticsTab(PmsRepository &repo, SaveTextFunction saveText,
     : QWidget(parent), _repo(repo), _saveText(std::move(saveText)), _saveBytes(std::move(saveBytes))
 {
     setObjectName(u"statisticsTab"_s);
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     _month = u"%1"_s.arg(today.month(), 2, 10, QChar(u'0'));
     _year = today.year();
     std::tie(_from, _to) = reports::monthRange(today);
@@ -151,7 +152,7 @@ QWidget *StatisticsTab::_sourceTab()
     });
     month->setObjectName(u"monthChooser"_s);
     FormDropdown<qint64>::Options years;
-    for (int y : yearChoices(QDate::currentDate().year(), _year))
+    for (int y : yearChoices(localToday().year(), _year))
         years.append({y, QString::number(y)});
     auto *year = formDropdown<qint64>(qint64(_year), years, [this](std::optional<qint64> v) {
         if (v)

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_bar.h"
+#include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -69,7 +70,7 @@ QWidget *dayChecklistLine(const json::object &item)
 DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64 outletId,
                            QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _outletId(outletId),
-      _date(isoDate(QDate::currentDate()))
+      _date(isoDate(localToday()))
 {
     setObjectName(u"dayClosePage"_s);
     setAutoFillBackground(true);
@@ -227,7 +228,7 @@ QWidget *DayClosePage::_summaryCard()
 QCoro::Task<> DayClosePage::_pickDate()
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const QDate today = QDate::currentDate();
+    const QDate today = localToday();
     const QDate shown = QDate::fromString(_date, Qt::ISODate);
     // The last day is tomorrow by the calendar, whatever the clock says.
     const std::optional<QDate> picked = co_await pickDate(this, shown.isValid() ? shown : today,

@@ -1,5 +1,6 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -189,7 +190,7 @@ void ReservationsPage::_render()
     }
     column->addWidget(new PageHeader(resvText(u"title"_s, u"Đặt bàn"_s), actions));
 
-    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     QList<WebRow> rows;
     for (const json::object &r : asList(member(*_board, "reservations"))) {
         const QString status = asStr(member(r, "status"));
@@ -375,7 +376,7 @@ QCoro::Task<> ReservationsPage::_form(std::optional<json::object> reservation)
     if (!_board || isBusy())
         co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     const json::object r = reservation.value_or(json::object());
     const bool editing = reservation.has_value();
     QString date = asStr(member(r, "reservation_date"));

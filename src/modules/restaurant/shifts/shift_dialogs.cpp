@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -114,7 +115,7 @@ QCoro::Task<std::optional<ShiftOpenInput>> askOpenShift(QWidget *context)
 {
     const QString title = shiftDialogText(u"mo_ca"_s, u"Mở ca"_s);
     QPointer dialog = new RestaurantFormDialog(u"openShiftDialog"_s, title, title, context);
-    QLineEdit *date = shiftDialogEdit(u"shiftDate"_s, isoDate(QDate::currentDate()));
+    QLineEdit *date = shiftDialogEdit(u"shiftDate"_s, isoDate(localToday()));
     date->setPlaceholderText(u"YYYY-MM-DD"_s);
     QLineEdit *cash = shiftDialogEdit(u"shiftOpeningCash"_s, u"0"_s, true);
     QLineEdit *note = shiftDialogEdit(u"shiftNote"_s, {});

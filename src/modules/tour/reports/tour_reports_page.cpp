@@ -1,6 +1,7 @@
 #include "modules/tour/reports/tour_reports_page.h"
 
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -56,7 +57,7 @@ QWidget *tourReportTable(const QString &name, const QString &title, QList<WebCol
 } // namespace
 
 TourReportsPage::TourReportsPage(QString key, TourRepository &repo, QWidget *parent)
-    : QWidget(parent), _key(std::move(key)), _repo(&repo), _year(QDate::currentDate().year())
+    : QWidget(parent), _key(std::move(key)), _repo(&repo), _year(localToday().year())
 {
     setObjectName(u"tourReportsPage"_s);
     QVBoxLayout *column = tourPageColumn(this);

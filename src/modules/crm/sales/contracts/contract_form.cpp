@@ -1,5 +1,6 @@
 #include "modules/crm/sales/contracts/contract_form.h"
 
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -139,7 +140,7 @@ public:
     ~ContractForm() override { _life.end(); }
 
 private:
-    static QString _today() { return isoDate(QDate::currentDate()); }
+    static QString _today() { return isoDate(localToday()); }
     static qint64 _defaultCurrency(const QList<json::object> &currencies)
     {
         return defaultCurrencyId(currencies);

@@ -1,5 +1,6 @@
 #include "modules/crm/sales/expenses/expense_form.h"
 
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -77,7 +78,7 @@ public:
             _paymentMode = u"cash"_s;
         QString date = asStr(member(r, "date"));
         if (date.isEmpty())
-            date = isoDate(QDate::currentDate());
+            date = isoDate(localToday());
 
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -94,7 +95,7 @@ DocumentFormDialog::DocumentFormDialog(RestaurantRepository &repo, json::object 
     _note.loaded = asStr(member(doc, "note"));
     _date.loaded = asStr(member(doc, "doc_date"));
     if (_date.loaded.isEmpty())
-        _date.loaded = isoDate(QDate::currentDate());
+        _date.loaded = isoDate(localToday());
 
     const json::value &stock = member(_data, "stock");
     for (const json::object &item : asList(member(_data, "items"))) {
