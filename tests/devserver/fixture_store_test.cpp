@@ -1,5 +1,6 @@
 // The demo's fixture lookup: variants, number folders, envelopes, and paths that try to escape.
 
+#include "core/clock.h"
 #include "support/fixture_store.h"
 #include "support/test_server.h"
 
@@ -161,6 +162,25 @@ private Q_SLOTS:
         // Text without marks goes out byte for byte.
         QCOMPARE(store.answer(request("GET", u"/api/v1/me"_s, {})).body,
                  ok(R"({"name":"Lan","rate":150000.0})"));
+    }
+
+    // A store given no day reads the console's clock at each request: a demo left running over
+    // midnight moves on with it.
+    void datesFollowTheClockOverMidnight()
+    {
+        const FixtureStore store(_root);
+        const auto days = [&store] {
+            return store.answer(request("GET", u"/api/v1/days"_s, {})).body;
+        };
+        {
+            const FixedClock evening(QDateTime(QDate(2027, 12, 31), QTime(23, 59)));
+            QCOMPARE(days(),
+                     ok(R"({"from":"2027-12-30","at":"2027-12-31T09:00","to":"2028-01-31"})"));
+        }
+        const FixedClock morning(QDateTime(QDate(2028, 1, 1), QTime(0, 1)));
+        QCOMPARE(days(), ok(R"({"from":"2027-12-31","at":"2028-01-01T09:00","to":"2028-02-01"})"));
+        QCOMPARE(store.answer(request("GET", u"/api/v1/close"_s, u"date=2027-12-31"_s)).body,
+                 ok(R"({"closed":true})"));
     }
 
     // Pictures the demo names are at the address the request came to, whatever its port.

@@ -1,5 +1,6 @@
 #include "support/fixture_store.h"
 
+#include "core/clock.h"
 #include "support/http_request_parser.h"
 
 #include <QDir>
@@ -114,6 +115,11 @@ FixtureStore::FixtureStore(const QString &root, QDate today)
     _readUsers();
 }
 
+QDate FixtureStore::_todayNow() const
+{
+    return _today.isValid() ? _today : localToday();
+}
+
 // Each demo user's tokens, as its own sign-in and refresh files hand them out.
 void FixtureStore::_readUsers()
 {
@@ -200,9 +206,10 @@ QString FixtureStore::_fileUnder(const QString &methodDir, const RecordedRequest
         else
             return {};
     }
-    QString file = bestVariant(dir, segments.last(), request, _today);
+    const QDate today = _todayNow();
+    QString file = bestVariant(dir, segments.last(), request, today);
     if (file.isEmpty() && isNumber(segments.last()))
-        file = bestVariant(dir, u"_"_s, request, _today);
+        file = bestVariant(dir, u"_"_s, request, today);
     if (file.isEmpty())
         return {};
     // Links inside the folder could still point out of it.
@@ -214,7 +221,7 @@ Reply FixtureStore::answer(const RecordedRequest &request) const
 {
     const QString file = fileFor(request);
     if (!file.isEmpty()) {
-        Reply reply = replyFromFile(file, _today);
+        Reply reply = replyFromFile(file, _todayNow());
         reply.body.replace("{{base}}", baseOf(request));
         return reply;
     }
@@ -244,6 +251,8 @@ QByteArray FixtureStore::withDates(QByteArray text, QDate today)
 
 Reply FixtureStore::replyFromFile(const QString &file, QDate today)
 {
+    if (!today.isValid())
+        today = localToday();
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         qWarning("fixture unreadable: %s", qPrintable(file));
