@@ -1,5 +1,6 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/promotions/promotions_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -392,7 +393,7 @@ void RestaurantPromotionsPageTest::demoBoard()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     PromoFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    f.openPage();
+    f.openPage(demoContext().permissions());
     QTRY_COMPARE(f.rows(), 4);
     QCOMPARE(f.texts(u"promoConditions"_s).value(0),
              u"1,2,3,4,5 · 15:00–17:00 · Đồ uống, Đồ uống"_s);

@@ -225,8 +225,9 @@ QWidget *SalesListPage::_chips()
 
 QWidget *SalesListPage::_table(const QList<json::object> &items)
 {
-    const bool canEdit = _can(_rights + u".edit"_s);
-    const bool canDelete = _can(_rights + u".delete"_s);
+    // A list without row buttons (payments) has no edit or delete right to ask for.
+    const bool canEdit = _rowButtons && _can(_rights + u".edit"_s);
+    const bool canDelete = _rowButtons && _can(_rights + u".delete"_s);
     QList<WebRow> rows;
     rows.reserve(items.size());
     for (const json::object &r : items) {
