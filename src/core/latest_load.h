@@ -43,7 +43,12 @@ public:
                           std::type_identity_t<std::function<void(T)>> apply,
                           std::function<void(const QString &)> fail);
 
-    // The same without awaiting it: `apply` gets the answer, or none and the failure's text.
+    // The same with one step: `apply` gets the answer, or none and the failure's text. `load`
+    // is awaited (a reload after a write), `start` is not.
+    template<typename T>
+    QCoro::Task<> load(
+        QCoro::Task<T> request, const PageLifetime &life,
+        std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply);
     template<typename T>
     void start(QCoro::Task<T> request, const PageLifetime &life,
                std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply);
@@ -90,7 +95,7 @@ QCoro::Task<bool> LatestLoad::run(QCoro::Task<T> request, std::weak_ptr<void> al
 }
 
 template<typename T>
-void LatestLoad::start(
+QCoro::Task<> LatestLoad::load(
     QCoro::Task<T> request, const PageLifetime &life,
     std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply)
 {
@@ -98,7 +103,13 @@ void LatestLoad::start(
     std::function<void(const QString &)> failed = [apply](const QString &error) {
         apply(std::nullopt, error);
     };
-    runDetached(
-        withoutAnswer(run(std::move(request), life.watch(), std::move(took), std::move(failed))),
-        {}, &life);
+    return withoutAnswer(run(std::move(request), life.watch(), std::move(took), std::move(failed)));
+}
+
+template<typename T>
+void LatestLoad::start(
+    QCoro::Task<T> request, const PageLifetime &life,
+    std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply)
+{
+    runDetached(load(std::move(request), life, std::move(apply)), {}, &life);
 }

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(adjust("2")->property("colour").value<QColor>(), argb(0xFF28A745));
         QCOMPARE(adjust("3")->text(), u"+0.0%"_s);
         QCOMPARE(adjust("3")->property("colour").value<QColor>(), argb(0xFF6C757D));
-        QCOMPARE(adjust("5")->text(), u"+"_s + formatCurrency(json::value(300000), u"VND"_s));
+        QCOMPARE(adjust("5")->text(), u"+300.000 ₫"_s);
         const auto badgeOf = [&](int row, int col) {
             return rules->cellWidget(row, col)->findChild<WebBadge *>()->text();
         };
@@ -275,8 +275,8 @@ private slots:
         WebTable *log = table(page, u"pricingLog"_s);
         QCOMPARE(log->cellText(0, 0), u"03/12/2026"_s);
         QCOMPARE(log->cellText(0, 1), u"#2"_s);
-        QCOMPARE(log->cellText(0, 2), formatMoney(1000000.0) + u" ₫"_s);
-        QCOMPARE(log->cellText(0, 3), formatMoney(1100000.0) + u" ₫"_s);
+        QCOMPARE(log->cellText(0, 2), u"1.000.000 ₫"_s);
+        QCOMPARE(log->cellText(0, 3), u"1.100.000 ₫"_s);
         QCOMPARE(log->cellText(0, 4), u"—"_s);
         QCOMPARE(log->cellText(0, 5), u"2026-12-02 23:00"_s);
         choose(page, u"logRoomType"_s, u"Superior"_s);
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(rows->cellText(0, 0), u"14/12/2026"_s);
         QCOMPARE(rows->cellText(0, 1), u"T2"_s);
         QCOMPARE(rows->cellText(1, 1), u"CN"_s);
-        QCOMPARE(rows->cellText(0, 2), formatCurrency(json::value(200), u"USD"_s));
+        QCOMPARE(rows->cellText(0, 2), u"200 USD"_s);
         QCOMPARE(rows->cellText(0, 4), u"+12.5%"_s);
         QCOMPARE(rows->cellText(1, 4), u"-10.0%"_s);
         QCOMPARE(rows->cellText(2, 4), u"0%"_s);

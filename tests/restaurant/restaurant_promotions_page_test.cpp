@@ -319,8 +319,8 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     f.tapInRow(0, u"promoEdit"_s);
     QTRY_VERIFY(f.dialog(u"promotionForm"_s));
     QCOMPARE(f.texts(u"formTitle"_s).value(0), u"Sửa khuyến mãi"_s);
-    QCOMPARE(f.shown<QLineEdit>(u"promoValue"_s)->text(), u"10.00"_s);
-    QCOMPARE(f.shown<QLineEdit>(u"promoMaxDiscount"_s)->text(), u"50000.00"_s);
+    QCOMPARE(f.shown<QLineEdit>(u"promoValue"_s)->text(), u"10"_s);
+    QCOMPARE(f.shown<QLineEdit>(u"promoMaxDiscount"_s)->text(), u"50000"_s);
     QCOMPARE(f.shown<QComboBox>(u"promoOutlet"_s)->currentText(), u"Sen Vàng – Thảo Điền"_s);
     // H:mm:ss starts as HH:mm, so an unchanged save sends a time the server reads.
     QCOMPARE(f.shown<QLineEdit>(u"promoTimeFrom"_s)->text(), u"09:00"_s);
@@ -339,8 +339,8 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
     QCOMPARE(
         f.server.requestsTo("POST", path).at(0).bodyText(),
-        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":10.0,)"
-        uR"("max_discount":50000.0,"min_subtotal":500000.0,"outlet_id":2,"category_ids":[24,99,13],)"
+        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":"10.00",)"
+        uR"("max_discount":"50000.00","min_subtotal":500000,"outlet_id":2,"category_ids":[24,99,13],)"
         uR"("days_of_week":[7,4,2],"time_from":"09:00","time_to":"11:30","date_from":"",)"
         uR"("date_to":"2026-12-31","usage_limit":500,"is_active":0,"note":"Chiều cuối tuần"})"_s);
     QTRY_COMPARE(noticeText(), u"Đã cập nhật khuyến mãi"_s);

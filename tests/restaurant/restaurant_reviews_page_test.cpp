@@ -343,7 +343,9 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
         json::value flag;
         bool ticked;
     };
-    const Case cases[] = {{1, true}, {"1", true}, {0, false}, {nullptr, false}, {"yes", false}};
+    // Every form the console writes the flag in reads back as it was sent.
+    const Case cases[] = {{true, true},   {1, true},  {"1", true},      {"true", true},
+                          {false, false}, {0, false}, {nullptr, false}, {"yes", false}};
     for (const Case &c : cases) {
         ReviewsFixture f;
         json::object board = reviewBoard(json::array{});
@@ -354,8 +356,8 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
         QTRY_VERIFY(f.dialog(u"reviewSettingsDialog"_s));
         QCOMPARE(f.shown<QCheckBox>(u"reviewInviteEnabled"_s)->isChecked(), c.ticked);
         QCOMPARE(f.shown<QLineEdit>(u"reviewPlaceId"_s)->text(), u"ChIJ-senvang"_s);
-        if (c.ticked)
-            continue;
+        if (c.ticked || !c.flag.is_bool())
+            continue; // the save runs once, from JSON false
         f.server.on("POST", kReviews + u"/settings"_s, Reply::ok(json::object{}));
         f.shown<QLineEdit>(u"reviewPlaceId"_s)->setText(u"  ChIJ-new  "_s);
         f.tap(u"formYes"_s);
@@ -364,7 +366,6 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
             uR"({"outlet_id":1,"google_place_id":"ChIJ-new","review_invite_enabled":false})"_s);
         QTRY_VERIFY(!f.dialog(u"reviewSettingsDialog"_s));
         QTRY_COMPARE(f.loads(), 2);
-        break;
     }
 }
 

@@ -71,7 +71,7 @@ void RoutesPageTest::listAndQueries()
     f.open();
     f.loaded(1);
     QCOMPARE(f.lists().first().query, (Query{{u"q"_s, QString()}, {u"page"_s, u"1"_s}}));
-    QCOMPARE(f.list()->cellText(0, 3), formatMoney(1501.0));
+    QCOMPARE(f.list()->cellText(0, 3), u"1.501"_s);
     QCOMPARE(f.list()->cellText(0, 4), u"Hoạt động"_s);
     QTRY_COMPARE(f.label(u"pagerText"_s), u"1 / 3"_s);
     f.pressShown(u"pagerForward"_s);
@@ -140,7 +140,7 @@ void RoutesPageTest::editShowsStoredChoices_data()
     QTest::newRow("ids as numbers")
         << QByteArray(R"({"tour_id":3,"from_location_id":10,"to_location_id":11,)"
                       R"("price_modifier":250000,"notes":"  ","status":"inactive"})")
-        << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000.0,)"
+        << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000,)"
            uR"("notes":"  ","status":"inactive"})"_s;
     QTest::newRow("ids as text")
         << QByteArray(R"({"tour_id":"3","from_location_id":"10","to_location_id":"11"})")

@@ -113,14 +113,13 @@ void PriceListDetailTest::cells()
     QCOMPARE(f.table()->columns().size(), 6);
     QCOMPARE(f.table()->columns().at(2).flex, 2);
     const QStringList first{u"Đưa đón Hội An"_s, u"Xe 16 chỗ"_s,
-                            u"Sân bay Đà Nẵng → Phố cổ Hội An"_s, u"FIXED"_s,
-                            formatMoney(150001.0)};
-    const QStringList second{u"#12"_s, u"—"_s, u"— → #9"_s, QString(), formatMoney(0.0)};
+                            u"Sân bay Đà Nẵng → Phố cổ Hội An"_s, u"FIXED"_s, u"150.001"_s};
+    const QStringList second{u"#12"_s, u"—"_s, u"— → #9"_s, QString(), u"0"_s};
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(f.table()->cellText(0, c), first.at(c));
         QCOMPARE(f.table()->cellText(1, c), second.at(c));
     }
-    QCOMPARE(formatMoney(150000.6), formatMoney(150001.0));
+    QCOMPARE(formatMoney(150000.6), u"150.001"_s);
 }
 
 void PriceListDetailTest::addWaitsForTheFirstAnswer()

@@ -227,7 +227,7 @@ public:
         _sort = docSortField(docSortText(member(r, "sort_order")));
         _published = new QCheckBox(docText(u"doc.dang_bai"_s, u"Đăng bài"_s));
         _published->setObjectName(u"articlePublished"_s);
-        _published->setChecked(DocPage::isPublished(member(r, "is_published")));
+        _published->setChecked(asFlag(member(r, "is_published")));
         column->addWidget(requiredField(docText(u"doc.col_title"_s, u"Tiêu đề"_s), _title));
         column->addWidget(formField(docText(u"doc.danh_muc"_s, u"Danh mục"_s), _category));
         column->addWidget(formField(docText(u"doc.tom_tat"_s, u"Tóm tắt"_s), _excerpt));
@@ -289,11 +289,6 @@ QWidget *docAddRow(const QString &label, const QString &name, std::function<void
 }
 
 } // namespace
-
-bool DocPage::isPublished(const json::value &value)
-{
-    return asInt(value).value_or(0) == 1;
-}
 
 bool DocPage::_canManageCat() const
 {
@@ -390,7 +385,7 @@ QWidget *DocPage::_buildArticles()
                 docRowButton(Glyph::trash, kDocAdminRed, del, u"deleteArticle"_s,
                              [this, a] { runDetached(_deleteArticle(a), {}, &_life); }));
         line->addStretch(1);
-        const bool published = isPublished(member(a, "is_published"));
+        const bool published = asFlag(member(a, "is_published"));
         WebRow row;
         row << WebCell(asStr(member(a, "title")));
         row << WebCell(asStr(member(a, "category_name")));

@@ -202,8 +202,7 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
                 s->channels << c;
         const std::optional<qint64> p = asInt(member(row, "priority"));
         s->priority = p ? json::value(*p) : json::value(2);
-        // As the list shows it: a status that cannot be read is off.
-        active = asInt(member(row, "status")).value_or(0) == 1;
+        active = asFlag(member(row, "status"));
     } else {
         s->leadTimes << u"1d"_s;
         s->channels << u"email"_s;

@@ -57,7 +57,7 @@ QWidget *ReminderPage::_remindersTab()
         row << WebCell(asStr(member(r, "next_occurrence_date")));
         const json::value &priority = member(r, "priority");
         row << WebCell::badge(_priorityLabel(priority), priorityColor(priority));
-        const bool on = asInt(member(r, "status")).value_or(0) == 1;
+        const bool on = asFlag(member(r, "status"));
         row << WebCell::badge(on ? onText : offText, on ? kReminderListGreen : kReminderListGrey);
         if (canEdit || canDelete) {
             const int count = (canEdit ? 2 : 0) + (canDelete ? 1 : 0);

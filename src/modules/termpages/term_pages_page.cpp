@@ -142,16 +142,11 @@ TermPagesPage::~TermPagesPage()
     _life.end();
 }
 
-bool TermPagesPage::_readsOne(const json::value &v)
-{
-    return termPageInteger(v) == std::optional<qint64>(1);
-}
-
 QString TermPagesPage::_visibilityLabel(const json::object &page)
 {
     QStringList names;
     for (const TermPageModule &m : kTermPageModules)
-        if (_readsOne(member(page, m.flag)))
+        if (asFlag(member(page, m.flag)))
             names << t(QString::fromUtf16(m.listKey), QString::fromUtf16(m.listFallback));
     return names.isEmpty() ? u"—"_s : names.join(u", "_s);
 }
@@ -232,7 +227,7 @@ void TermPagesPage::_build()
         if (_pages) {
             QList<WebRow> rows;
             for (const json::object &r : *_pages) {
-                const bool active = _readsOne(member(r, "is_active"));
+                const bool active = asFlag(member(r, "is_active"));
                 auto *actions = new QWidget;
                 auto *line = new QHBoxLayout(actions);
                 line->setContentsMargins(0, 0, 0, 0);
@@ -370,7 +365,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     active->setObjectName(u"termPageActive"_s);
     // As the list reads it: a page that does not read as active opens unticked, so saving an
     // edit never publishes a paused page. A new page starts active.
-    active->setChecked(!editing || _readsOne(member(page, "is_active")));
+    active->setChecked(!editing || asFlag(member(page, "is_active")));
 
     auto *titleField = formField(t(u"admin.app.termpages.field_title"_s, u"Tiêu đề"_s), titleEdit,
                                  {.required = true});
@@ -392,7 +387,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     auto loaded = std::make_shared<QList<int>>();
     QList<QCheckBox *> boxes;
     for (const TermPageModule &m : kTermPageModules) {
-        const bool on = editing && _readsOne(member(page, m.flag));
+        const bool on = editing && asFlag(member(page, m.flag));
         loaded->append(on ? 1 : 0);
         const json::value &offered = member(visibility, m.visibilityKey);
         if (offered.is_bool() && offered.get_bool()) {

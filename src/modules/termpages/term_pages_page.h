@@ -28,8 +28,6 @@ public:
 
     // The list labels of the modules that show the page, "—" for none.
     static QString _visibilityLabel(const boost::json::object &page);
-    // 1 when the value, taken as a whole number, is 1.
-    static bool _readsOne(const boost::json::value &v);
 
 private:
     void _build();

@@ -92,11 +92,6 @@ qint64 tourGuests(const json::object &booking)
     return guests;
 }
 
-double tourMoney(const QString &text, double fallback)
-{
-    return parseMoney(text).value_or(fallback);
-}
-
 QVBoxLayout *tourPageColumn(QWidget *page)
 {
     return listPageColumn(page, {16, 12, 16, 16}, 12);

@@ -43,8 +43,6 @@ qint64 tourGuests(const boost::json::object &booking);
 // A sum of server counts that holds at the ends of qint64 instead of overflowing.
 qint64 tourCountSum(qint64 a, qint64 b);
 
-// A typed amount of money; `fallback` when unreadable.
-double tourMoney(const QString &text, double fallback);
 
 // The scrolling column of a tour page, with the page's margins; `page` gets it as its content.
 QVBoxLayout *tourPageColumn(QWidget *page);

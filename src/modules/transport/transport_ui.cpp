@@ -105,16 +105,6 @@ std::optional<qint64> wholeNumber(const QString &text)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-boost::json::value typedMoney(const QString &text, const boost::json::value *loaded)
-{
-    if (loaded && !loaded->is_null() && text == asStr(*loaded))
-        return *loaded;
-    const std::optional<double> amount = parseMoney(text);
-    if (!amount || !std::isfinite(*amount))
-        return 0.0;
-    return *amount;
-}
-
 QString typingDateTime(const QString &stored)
 {
     if (stored.size() < 16)

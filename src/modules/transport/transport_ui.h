@@ -50,10 +50,6 @@ QLabel *redText(const QString &text);
 // as a stored count reads back) counts as that number. None for anything else.
 std::optional<qint64> wholeNumber(const QString &text);
 
-// A typed amount of money through the shared money reading, 0 when it cannot be read. When the
-// text is still what `loaded` reads as, the loaded value goes back unchanged.
-boost::json::value typedMoney(const QString &text, const boost::json::value *loaded = nullptr);
-
 // "2025-03-01 08:30:00" as typed: "2025-03-01T08:30"; shorter texts unchanged.
 QString typingDateTime(const QString &stored);
 // What was typed, trimmed, with its first "T" made a blank.

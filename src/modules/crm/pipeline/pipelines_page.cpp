@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -219,14 +220,14 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
         flow->addWidget(b);
         badges << text;
     };
-    if (pipelineFlag(member(pipeline, "is_default")) == true)
+    if (asFlag(member(pipeline, "is_default")))
         badge(pipelinesText(u"mac_dinh_badge"_s, u"Mặc định"_s), kPipelinesBlue);
-    if (pipelineFlag(member(pipeline, "auto_rotate")) == true) {
+    if (asFlag(member(pipeline, "auto_rotate"))) {
         const std::optional<qint64> hours = asInt(member(pipeline, "rotate_interval_hours"));
         badge(u"Auto-rotate ("_s + (hours ? QString::number(*hours) : u"?"_s) + u"h)"_s,
               kPipelinesTeal);
     }
-    if (pipelineFlag(member(pipeline, "is_active")) == false)
+    if (!asFlag(member(pipeline, "is_active"), true))
         badge(pipelinesText(u"tat"_s, u"Tắt"_s), kPipelinesGrey);
     if (!editable)
         badge(t(u"admin.app.pipeline_sources.nen_tang"_s, u"Nền tảng"_s), kPipelinesGrey);

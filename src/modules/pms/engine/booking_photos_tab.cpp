@@ -93,7 +93,7 @@ public:
                                          {"is_cover", argb(0xFFFFC107)},
                                          {"is_preferred", argb(0xFF28A745)}};
         for (const PhotoFlagLabel &l : labels) {
-            if (!photoFlag(photo, l.flag))
+            if (!asFlag(member(photo, l.flag)))
                 continue;
             const QString text = std::string_view(l.flag) == "is_logo"    ? u"Logo"_s
                                  : std::string_view(l.flag) == "is_cover" ? photoText("bia", "Bìa")

@@ -224,7 +224,7 @@ QWidget *PromotionsTab::_typeBadge(const QString &type) const
 
 QWidget *PromotionsTab::_statusBadge(const json::value &active) const
 {
-    const bool on = promoFlag(active);
+    const bool on = asFlag(active);
     auto *badge =
         promoBadge(on ? promoText("dang_ap_dung", "Đang áp dụng") : promoText("tam_tat", "Tạm tắt"),
                    on ? argb(0xFF28A745) : kPromoGrey);

@@ -170,7 +170,7 @@ QWidget *HotelsPage::_table(const QList<json::object> &hotels)
         mono.setStyleHint(QFont::Monospace);
         code->setFont(mono);
         code->setStyleSheet(u"color: #E83E8C;"_s);
-        const bool active = asInt(member(hotel, "status")) == 1;
+        const bool active = asFlag(member(hotel, "status"));
         WebRow row{
             WebCell::widget(code),
             WebCell(fieldText(hotel, "name")),

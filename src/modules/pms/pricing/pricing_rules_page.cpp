@@ -120,7 +120,7 @@ QCoro::Task<> PricingRulesPage::_load(bool first)
         if (seq == _loadSeq) {
             if (first) {
                 const json::value &settings = member(data, "settings");
-                _autoEnabled = asInt(member(settings, "auto_enabled")) == 1;
+                _autoEnabled = asFlag(member(settings, "auto_enabled"));
                 _cronHour = asInt(member(settings, "cron_hour")).value_or(23);
                 _cronMode =
                     asStr(member(settings, "cron_mode")) == u"push"_s ? u"push"_s : u"preview"_s;

@@ -264,7 +264,7 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
     caption->setObjectName(u"contentCaption"_s);
     caption->setStyleSheet(u"border: none; padding: 0 6px;"_s);
     column->addWidget(caption);
-    const bool primary = asInt(member(image, "is_primary")) == 1;
+    const bool primary = asFlag(member(image, "is_primary"));
     if (primary) {
         auto *badge = new WebBadge(contentText("anh_chinh", "Ảnh chính"), AppColor::success);
         badge->setObjectName(u"contentPrimaryBadge"_s);

@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -149,7 +150,7 @@ BadgeStyle cleaningStyle(const QString &state)
 
 bool typeActive(const json::object &type)
 {
-    return asInt(member(type, "status")).value_or(1) == 1;
+    return asFlag(member(type, "status"), true);
 }
 
 QLabel *roomTypesLabel(const QString &text, const QString &style)

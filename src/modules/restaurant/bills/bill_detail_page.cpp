@@ -92,7 +92,7 @@ void BillDetailPage::_load()
 
 QCoro::Task<> BillDetailPage::_loadTask()
 {
-    return _loads.run(_repo->billDetail(_billId), _life,
+    return _loads.load(_repo->billDetail(_billId), _life,
                       [this](std::optional<json::object> detail, const QString &error) {
                           // A failed load keeps the bill held, unshown while the message stands.
                           _error = error;

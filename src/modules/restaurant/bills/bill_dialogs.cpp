@@ -1,6 +1,7 @@
 #include "modules/restaurant/bills/bill_dialogs.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -136,8 +137,9 @@ BillAnswer askDiscount(QWidget *context, BillSend<BillDiscountInput> send)
     dialog->addField(
         formField(billDialogText(u"ly_do_giam"_s, u"Lý do giảm"_s), reason, {.required = true}));
     dialog->setSave([send, type, value, reason] {
-        return send(BillDiscountInput{*type, restaurantAmount(value->text()),
-                                      billDialogOptional(reason->text())});
+        const double amount = *type == u"percent" ? parsePercent(value->text()).value_or(0)
+                                                  : restaurantAmount(value->text());
+        return send(BillDiscountInput{*type, amount, billDialogOptional(reason->text())});
     });
     co_return co_await askSetupForm(dialog);
 }

@@ -114,7 +114,7 @@ void DayClosePage::_load()
 
 QCoro::Task<> DayClosePage::_loadTask()
 {
-    return _loads.run(_repo->dayClose(_date, _outletId), _life,
+    return _loads.load(_repo->dayClose(_date, _outletId), _life,
                       [this](std::optional<json::object> day, const QString &error) {
                           _error = error;
                           if (day) {

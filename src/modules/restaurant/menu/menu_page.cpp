@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
@@ -269,11 +270,8 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
         startCategory = asInt(member(*item, "category_id"));
     auto category = std::make_shared<qint64>(startCategory.value_or(cardCategoryId));
     const QString nameText = item ? asStr(member(*item, "name")) : QString();
-    // The price as the server wrote it, so an unchanged save sends it back unchanged.
-    QString priceText;
-    if (item)
-        priceText =
-            member(*item, "base_price").is_null() ? u"0"_s : asStr(member(*item, "base_price"));
+    const json::value loadedPrice = item ? member(*item, "base_price") : json::value();
+    const QString priceText = item ? moneyEditText(loadedPrice, u"0"_s) : QString();
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();
@@ -311,16 +309,17 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
         menuCheck(u"itemAvailable"_s, menuText(u"con_mon"_s, u"Còn món"_s), available);
     dialog->addField(availableBox);
     RestaurantRepository *repo = _repo;
-    dialog->setSave([repo, id, category, name, description, price, sort, availableBox] {
-        json::object body;
-        body["category_id"] = *category;
-        body["name"] = toJson(name->text().trimmed());
-        body["description"] = toJson(description->toPlainText().trimmed());
-        body["base_price"] = menuTypedAmount(price->text());
-        body["sort_order"] = setupWholeNumber(sort->text(), 0);
-        body["is_available"] = availableBox->isChecked() ? 1 : 0;
-        return repo->saveMenuItem(id, std::move(body));
-    });
+    dialog->setSave(
+        [repo, id, category, name, description, price, loadedPrice, sort, availableBox] {
+            json::object body;
+            body["category_id"] = *category;
+            body["name"] = toJson(name->text().trimmed());
+            body["description"] = toJson(description->toPlainText().trimmed());
+            body["base_price"] = menuTypedAmount(price->text(), loadedPrice);
+            body["sort_order"] = setupWholeNumber(sort->text(), 0);
+            body["is_available"] = availableBox->isChecked() ? 1 : 0;
+            return repo->saveMenuItem(id, std::move(body));
+        });
     const std::optional<json::object> saved = co_await askSetupForm(dialog);
     if (!saved || alive.expired())
         co_return;

@@ -1,6 +1,7 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/saving_dialog.h"
@@ -68,15 +69,8 @@ PosNewItem posNewItem(qint64 menuItemId, const QString &qtyText, const QString &
     const QString value = discountText.trimmed();
     if (!value.isEmpty()) {
         item.discountType = discountType;
-        if (discountType == u"percent") {
-            bool read = false;
-            const double percent = value.toDouble(&read);
-            if (read)
-                item.discountValue = percent;
-        } else {
-            // An amount: "10.000" is ten thousand.
-            item.discountValue = parseMoney(value);
-        }
+        // An amount is money ("10.000" is ten thousand); a percentage never has digit groups.
+        item.discountValue = discountType == u"percent" ? parsePercent(value) : parseMoney(value);
     }
     return item;
 }

@@ -26,11 +26,6 @@ QString promoText(const QString &key, const QString &fallback)
     return t(u"admin.app.promo."_s + key, fallback);
 }
 
-bool promoSwitchedOn(const json::object &promotion)
-{
-    return asInt(member(promotion, "is_active")).value_or(0) == 1;
-}
-
 WebCell promoCodeCell(const QString &code)
 {
     if (code.isEmpty())
@@ -139,7 +134,7 @@ QWidget *RestaurantPromotionsPage::_table()
 {
     QList<WebRow> rows;
     for (const json::object &promotion : asList(member(*_board, "promotions"))) {
-        const bool on = promoSwitchedOn(promotion);
+        const bool on = asFlag(member(promotion, "is_active"));
         WebRow row;
         row << WebCell::plain(asStr(member(promotion, "name")), on ? QColor() : AppColor::secondary,
                               QFont::DemiBold);
@@ -176,7 +171,7 @@ QWidget *RestaurantPromotionsPage::_actions(const json::object &promotion)
     const std::optional<qint64> usable = rowId(promotion);
     if (!usable)
         return cell;
-    const bool on = promoSwitchedOn(promotion);
+    const bool on = asFlag(member(promotion, "is_active"));
     const qint64 id = *usable;
     RestaurantRepository *repo = _repo;
     auto *toggle = new WebButton(

@@ -137,7 +137,7 @@ void ReservationsPage::_load()
 QCoro::Task<> ReservationsPage::_loadTask()
 {
     // Only the answer for the outlet chosen last is shown.
-    return _loads.run(_repo->reservationBoard(_outletId), _life,
+    return _loads.load(_repo->reservationBoard(_outletId), _life,
                       [this](std::optional<json::object> board, const QString &error) {
                           if (board) {
                               _outletId = asInt(member(*board, "currentOutlet")).value_or(0);

@@ -65,7 +65,7 @@ QCoro::Task<std::optional<json::object>> askReviewSettings(RestaurantRepository 
     auto *invite =
         new QCheckBox(reviewDialogText(u"moi_danh_gia"_s, u"Tự gửi lời mời đánh giá sau bữa ăn"_s));
     invite->setObjectName(u"reviewInviteEnabled"_s);
-    invite->setChecked(asInt(member(outlet, "review_invite_enabled")).value_or(0) == 1);
+    invite->setChecked(asFlag(member(outlet, "review_invite_enabled")));
     dialog->addField(invite);
     RestaurantRepository *r = &repo;
     dialog->setSave([r, outletId, placeId, invite] {

@@ -1,6 +1,7 @@
 #include "modules/restaurant/setup/outlets_page.h"
 
 #include "core/api_client.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
@@ -135,7 +136,7 @@ QWidget *OutletsPage::_table(const QList<json::object> &outlets)
                 break;
             }
         }
-        const bool active = setupActiveFlag(member(o, "is_active"));
+        const bool active = asFlag(member(o, "is_active"), true);
         WebRow row{WebCell::widget(outletNameCell(o)), hotelName,
                    asStr(member(o, "tax_rate")) + u'%',
                    asStr(member(o, "service_charge_rate")) + u'%',

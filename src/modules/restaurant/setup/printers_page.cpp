@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
@@ -279,7 +280,7 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
             WebRow row{
                 WebCell::plain(asStr(member(p, "name")), {}, QFont::DemiBold),
                 _stationLabel(asStr(member(p, "station"))),
-                setupActiveFlag(member(p, "is_active"))
+                asFlag(member(p, "is_active"), true)
                     ? WebCell::badge(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s), AppColor::secondary)};
@@ -405,7 +406,7 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
     dialog->addField(formField(stationLabel, stationBox));
     auto *active = new QCheckBox(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s));
     active->setObjectName(u"printerActive"_s);
-    active->setChecked(!printer || setupActiveFlag(member(*printer, "is_active")));
+    active->setChecked(!printer || asFlag(member(*printer, "is_active"), true));
     dialog->addField(active);
     RestaurantRepository *repo = _repo;
     dialog->setSave([repo, id, gatewayId, name, station, active] {

@@ -108,14 +108,6 @@ QStringList setupTexts(const json::value &list)
     return out;
 }
 
-bool setupActiveFlag(const json::value &flag)
-{
-    if (flag.is_bool())
-        return flag.get_bool();
-    const std::optional<qint64> n = asInt(flag);
-    return !n || *n == 1;
-}
-
 namespace {
 
 class SetupElidedLabel : public QLabel {

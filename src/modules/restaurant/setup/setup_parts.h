@@ -45,10 +45,6 @@ QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<boost::json:
 // The texts of a JSON list (its text elements, in order); empty for anything else.
 QStringList setupTexts(const boost::json::value &list);
 
-// An `is_active` read back: 1 or true is active, any other number or false is not; absent or
-// unreadable counts as active.
-bool setupActiveFlag(const boost::json::value &flag);
-
 // Plain text on one line that is cut with an ellipsis when its space runs short; it asks for
 // its whole width and its tooltip holds the whole text.
 QLabel *setupElidedLabel(const QString &text, qreal px, const QColor &color = {},

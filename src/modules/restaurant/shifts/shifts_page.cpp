@@ -62,7 +62,7 @@ void ShiftsPage::_load()
 
 QCoro::Task<> ShiftsPage::_loadTask()
 {
-    return _loads.run(_repo->shiftBoard(_outletId), _life,
+    return _loads.load(_repo->shiftBoard(_outletId), _life,
                       [this](std::optional<json::object> board, const QString &error) {
                           _error = error;
                           if (board) {

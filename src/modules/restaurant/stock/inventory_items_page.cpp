@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -61,7 +62,7 @@ QWidget *itemsNameCell(const json::object &item)
     QLabel *name = setupElidedLabel(asStr(member(item, "name")), 14, {}, true);
     name->setObjectName(u"itemName"_s);
     row->addWidget(name, 1);
-    if (asInt(member(item, "is_active")).value_or(1) == 0) {
+    if (!asFlag(member(item, "is_active"), true)) {
         auto *badge =
             new WebBadge(itemsText(u"ngung_dung"_s, u"Ngừng dùng"_s), AppColor::secondary);
         badge->setObjectName(u"itemInactive"_s);
@@ -346,7 +347,7 @@ QWidget *InventoryItemsPage::_itemsTable()
         WebRow row;
         row << WebCell(asStr(member(item, "code")));
         // Painted unless the name carries the inactive badge: thousands of rows stay light.
-        if (asInt(member(item, "is_active")).value_or(1) == 0)
+        if (!asFlag(member(item, "is_active"), true))
             row << WebCell::widget(itemsNameCell(item));
         else
             row << WebCell::plain(asStr(member(item, "name")), {}, QFont::DemiBold);
@@ -553,7 +554,7 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     f.active = new QCheckBox(activeText);
     f.active->setObjectName(u"itemActive"_s);
     f.active->setAccessibleName(activeText);
-    f.active->setChecked(asInt(member(row, "is_active")).value_or(1) == 1);
+    f.active->setChecked(asFlag(member(row, "is_active"), true));
     dialog->addField(f.active);
 
     const qint64 id = itemsId(row);

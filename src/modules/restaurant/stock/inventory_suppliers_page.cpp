@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -48,7 +49,7 @@ QWidget *supplierNameCell(const json::object &supplier)
     QLabel *name = setupElidedLabel(asStr(member(supplier, "name")), 14, {}, true);
     name->setObjectName(u"supplierName"_s);
     row->addWidget(name, 1);
-    if (supplierActiveValue(supplier) == 0) {
+    if (!asFlag(member(supplier, "is_active"), true)) {
         auto *badge =
             new WebBadge(supplierText(u"ngung_dung"_s, u"Ngừng dùng"_s), AppColor::secondary);
         badge->setObjectName(u"supplierInactive"_s);
@@ -98,11 +99,6 @@ QWidget *supplierRows(const QList<QWidget *> &fields)
 }
 
 } // namespace
-
-qint64 supplierActiveValue(const json::object &supplier)
-{
-    return asInt(member(supplier, "is_active")).value_or(1);
-}
 
 InventorySuppliersPage::InventorySuppliersPage(ModuleContext ctx, QString key,
                                                RestaurantRepository &repo, QWidget *parent)
@@ -261,7 +257,7 @@ QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supp
     auto *active = new QCheckBox(activeText);
     active->setObjectName(u"supplierActive"_s);
     active->setAccessibleName(activeText);
-    active->setChecked(supplierActiveValue(row) == 1);
+    active->setChecked(asFlag(member(row, "is_active"), true));
     dialog->addField(active);
 
     const qint64 id = asInt(member(row, "id")).value_or(0);

@@ -74,7 +74,7 @@ PaymentDialog::PaymentDialog(TourRepository &repo, qint64 agentId, QWidget *pare
 
 QCoro::Task<> PaymentDialog::save()
 {
-    const double amount = tourMoney(_amount->text(), 0);
+    const double amount = parseMoney(_amount->text()).value_or(0);
     if (!(amount > 0)) {
         refuse(ledgerText(u"so_tien_loi"_s, u"Số tiền không hợp lệ."_s), _amount);
         co_return;

@@ -103,7 +103,7 @@ json::object AddRateDialog::_body() const
     body["option_id"] = *_option;
     if (_unit)
         body["unit_code"] = toJson(*_unit);
-    body["net_price"] = tourMoney(_netPrice->text(), 0);
+    body["net_price"] = parseMoney(_netPrice->text()).value_or(0);
     const QString from = _validFrom->text().trimmed();
     if (!from.isEmpty())
         body["valid_from"] = toJson(from);

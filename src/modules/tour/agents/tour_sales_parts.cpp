@@ -18,15 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-bool tourFlagOn(const json::value &v)
-{
-    if (v.is_bool())
-        return v.get_bool();
-    if (v.is_string() && v.get_string() == "true")
-        return true;
-    return asInt(v) == 1;
-}
-
 std::optional<double> tourReal(const QString &text)
 {
     bool ok = false;
@@ -38,11 +29,10 @@ std::optional<double> tourReal(const QString &text)
 
 WebCell tourInUseBadge(const json::value &status)
 {
-    return tourFlagOn(status)
-               ? WebCell::badge(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s),
-                                AppColor::success)
-               : WebCell::badge(t(u"admin.app.tour_agents.ngung"_s, u"Ngừng"_s),
-                                AppColor::secondary);
+    return asFlag(status) ? WebCell::badge(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s),
+                                           AppColor::success)
+                          : WebCell::badge(t(u"admin.app.tour_agents.ngung"_s, u"Ngừng"_s),
+                                           AppColor::secondary);
 }
 
 WebCell tourOneLine(const QString &text, const QColor &color, QFont::Weight weight, bool small)

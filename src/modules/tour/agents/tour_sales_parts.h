@@ -21,10 +21,6 @@ class QLabel;
 class QLayout;
 class QDialog;
 
-// A record's on/off flag: on when it reads as the integer 1 (1, 1.0, "1"); JSON true and "true"
-// count too, so a flag the console wrote never reads as off.
-bool tourFlagOn(const boost::json::value &v);
-
 // A field that is not money, read as a floating-point number (blanks around it ignored); none
 // when it does not read as a finite number.
 std::optional<double> tourReal(const QString &text);

@@ -109,7 +109,7 @@ QWidget *CouponsPage::_table(const Rows &coupons)
         row << WebCell(formatMoney(member(c, "min_amount")));
         row << WebCell(couponUses(c));
         row << tourOneLine(_validText(c));
-        row << (tourFlagOn(member(c, "is_active"))
+        row << (asFlag(member(c, "is_active"))
                     ? WebCell::badge(couponsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(couponsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));

@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -80,6 +81,7 @@ private:
     RouteSave _saveAction;
     // The working copy: field key to text.
     QHash<QString, QString> _v;
+    json::value _loadedSurcharge; // sent back while its text is unchanged
     QLineEdit *_surcharge = nullptr;
     QPlainTextEdit *_notes = nullptr;
 };
@@ -112,7 +114,8 @@ RouteFormDialog::RouteFormDialog(QList<json::object> tours, QList<json::object> 
     };
     for (const char *key : {"tour_id", "from_location_id", "to_location_id"})
         _v[QLatin1StringView(key)] = textOf(key, {});
-    _v[u"price_modifier"_s] = textOf("price_modifier", u"0"_s);
+    _loadedSurcharge = member(r, "price_modifier");
+    _v[u"price_modifier"_s] = moneyEditText(_loadedSurcharge, u"0"_s);
     _v[u"status"_s] = textOf("status", u"active"_s);
 
     auto *tour = _choice("tour_id", tours);
@@ -151,7 +154,7 @@ json::object RouteFormDialog::_body() const
     body["tour_id"] = tourWholeNumber(_v.value(u"tour_id"_s), 0);
     body["from_location_id"] = tourWholeNumber(_v.value(u"from_location_id"_s), 0);
     body["to_location_id"] = tourWholeNumber(_v.value(u"to_location_id"_s), 0);
-    body["price_modifier"] = tourMoney(_surcharge->text(), 0);
+    body["price_modifier"] = editedMoney(_surcharge->text(), _loadedSurcharge).value_or(0.0);
     const QString notes = _notes->toPlainText();
     body["notes"] = notes.isEmpty() ? json::value(nullptr) : toJson(notes);
     body["status"] = toJson(_v.value(u"status"_s));

@@ -43,14 +43,6 @@ double planReal(const QString &text, double fallback)
     return ok && std::isfinite(v) ? v : fallback;
 }
 
-json::value planMoney(const QString &typed, const QString &loadedText, const json::value &loaded,
-                      double fallback)
-{
-    if (typed == loadedText && loaded.is_number())
-        return loaded;
-    return tourMoney(typed, fallback);
-}
-
 json::value planTextOrNull(const QString &text)
 {
     return text.isEmpty() ? json::value(nullptr) : toJson(text);

@@ -38,11 +38,6 @@ qint64 planWhole(const QString &text, qint64 fallback);
 // A real-number field that is not money: a plain number (blanks ignored); `fallback` otherwise.
 double planReal(const QString &text, double fallback);
 
-// A money field loaded for editing: while its text is still the one it opened with, the
-// server's own number goes back unchanged; a typed amount is read by the shared money routine.
-boost::json::value planMoney(const QString &typed, const QString &loadedText,
-                             const boost::json::value &loaded, double fallback);
-
 // The text, or null when it is empty.
 boost::json::value planTextOrNull(const QString &text);
 

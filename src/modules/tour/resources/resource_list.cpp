@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -36,18 +37,6 @@ QString resourcesText(const QString &key, const QString &fallback)
 QString resourcesCommon(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
-}
-
-// Active exactly when `status` is the number 1 or a text reading as the integer 1.
-bool resourceActive(const json::value &status)
-{
-    if (status.is_number())
-        return status.is_int64()    ? status.as_int64() == 1
-               : status.is_uint64() ? status.as_uint64() == 1
-                                    : status.as_double() == 1.0;
-    if (status.is_string())
-        return asInt(status) == 1;
-    return false;
 }
 
 // The form's text fields of a kind, in their order: key and label.
@@ -126,7 +115,7 @@ ResourceFormDialog::ResourceFormDialog(QString kind, std::optional<json::object>
         order << vendor;
     }
     _notes = line("notes", resourcesCommon(u"ghi_chu"_s, u"Ghi chú"_s), planText(row, "notes"));
-    _status = row ? asInt(member(*row, "status")).value_or(1) : 1;
+    _status = !row || asFlag(member(*row, "status"), true) ? 1 : 0;
     auto *status =
         formDropdown<qint64>(_status,
                              {{1, resourcesText(u"hoat_dong"_s, u"Hoạt động"_s)},
@@ -278,7 +267,7 @@ QWidget *ResourceList::_table(const Rows &items)
             row << tourOneLine(asStr(member(r, drivers ? "license_number" : "email")));
             row << tourOneLine(asStr(member(r, drivers ? "notes" : "languages")));
         }
-        row << (resourceActive(member(r, "status"))
+        row << (asFlag(member(r, "status"))
                     ? WebCell::badge(resourcesText(u"hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(resourcesText(u"ngung"_s, u"Ngừng"_s), AppColor::secondary));

@@ -99,7 +99,7 @@ QWidget *VendorsPage::_table(const QList<json::object> &vendors)
         row << tourOneLine(asStr(member(v, "contact_person")));
         row << WebCell(asStr(member(v, "phone")));
         row << tourOneLine(asStr(member(v, "email")));
-        row << (tourFlagOn(member(v, "status"))
+        row << (asFlag(member(v, "status"))
                     ? WebCell::badge(vendorsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(vendorsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));

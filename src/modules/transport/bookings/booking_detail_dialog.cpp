@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -412,7 +413,7 @@ QCoro::Task<> BookingDetailDialog::_addItem()
         json::object body;
         body["name"] = toJsonString(d->text(u"itemName"_s).trimmed());
         body["quantity"] = wholeNumber(d->text(u"itemQuantity"_s)).value_or(1);
-        body["unit_price"] = typedMoney(d->text(u"itemUnitPrice"_s));
+        body["unit_price"] = editedMoney(d->text(u"itemUnitPrice"_s), nullptr).value_or(0.0);
         return repo->addBookingItem(id, body);
     };
     co_await _runInLine(d, u"itemName"_s, std::move(add));
