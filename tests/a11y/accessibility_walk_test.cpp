@@ -1,24 +1,13 @@
-// The console's pages opened one after another while a screen reader reads the whole window
-// over and over (accessibility_walker.py, over a private D-Bus session and accessibility bus
-// on a private X display). A page that leaves the accessibility layer holding a widget it
-// deleted ends this program; a page that stops answering hangs the walk.
+// The console's pages, and every add and edit form and dialog they open, read the way a screen
+// reader reads them (accessibility_walker.py: the whole tree, the client's cache on, over a
+// private D-Bus session and accessibility bus on a private X display), from the first moment
+// after each press. The demo's answers come a quarter of a second late, as over a network, so
+// that a form is read before its lookups come and while it lays out again. A page that leaves
+// the accessibility layer holding a widget it deleted, or an interface that counts a child it
+// then cannot give, ends this program; a page that stops answering hangs the walk.
 
-#include "auth/token_storage.h"
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/menu.h"
-#include "core/navigation.h"
-#include "core/pms_tick.h"
+#include "a11y_console.h"
 #include "core/web_table.h"
-#include "modules/pms/hotel_selection.h"
-#include "shell/route_context.h"
-#include "shell/route_table.h"
-#include "shell/session_repositories.h"
-#include "support/fixture_store.h"
-#include "support/task_wait.h"
-#include "support/test_server.h"
-#include "tenant/module_context.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -145,63 +134,6 @@ void a11yStartBuses()
     setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
 }
 
-const QStringList a11yPermissions = {
-    u"pms.bookings.view"_s,   u"pms.bookings.create"_s, u"pms.bookings.manage"_s,
-    u"pms.bookings.delete"_s, u"pms.calendar.manage"_s, u"pms.groups.view"_s,
-    u"pms.groups.create"_s,   u"pms.groups.manage"_s,   u"pms.groups.delete"_s,
-    u"pms.rates.manage"_s,    u"pms.settings.manage"_s,
-};
-
-// The main window's content area over the demo's canned answers.
-struct A11yConsole {
-    A11yConsole()
-        : store(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tools/devserver/fixtures")),
-          api(
-              server.baseUrl(), [] { return u"demo-token"_s; }, [] { return noRefresh(); }),
-          repos(api), hotel(repos.pms, TokenStorage(&keys)),
-          ctx(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}}, a11yPermissions)
-    {
-        server.expectUnscripted();
-        server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        stack = new PageStack;
-        column->addWidget(stack);
-        window.resize(1366, 768);
-        window.show();
-        awaitTask(hotel.load());
-    }
-    static QCoro::Task<bool> noRefresh() { co_return false; }
-
-    QWidget *build(const RouteEntry &entry)
-    {
-        node.key = entry.key;
-        node.label = entry.page;
-        node.route = entry.key;
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = entry.key,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
-        return entry.build(context);
-    }
-
-    TestServer server;
-    FixtureStore store;
-    MemoryKeyValueStore keys;
-    ApiClient api;
-    SessionRepositories repos;
-    HotelSelection hotel;
-    PmsTick tick;
-    ModuleContext ctx;
-    MenuNode node;
-    QWidget window;
-    PageStack *stack = nullptr;
-};
-
 } // namespace
 
 class AccessibilityWalkTest : public QObject {
@@ -222,6 +154,12 @@ private Q_SLOTS:
 private:
     // Waits until the walker has finished `count` more whole walks.
     void walkTimes(int count);
+    // Has the walker drop its walk and start again from the top: what was just pressed is read
+    // from the first moment.
+    void readFromNow();
+    // Presses each of the page's add and edit buttons in turn, reads what opens and closes it.
+    void openEachForm(const QString &route);
+    void closeOverlays();
     void openRoute(const QString &key);
     QAbstractButton *button(const QString &name) const;
     void press(const QString &name);
@@ -237,7 +175,8 @@ void AccessibilityWalkTest::initTestCase()
 {
     if (!a11ySkipReason.isEmpty())
         QSKIP(qPrintable(a11ySkipReason));
-    _console = std::make_unique<A11yConsole>();
+    _console = A11yConsole::started();
+    _console->latencyMs = 250;
     connect(&_walker, &QProcess::readyReadStandardOutput, this, [this] {
         _walkerOut += _walker.readAllStandardOutput();
         qsizetype end;
@@ -313,11 +252,42 @@ void AccessibilityWalkTest::walkTimes(int count)
              qPrintable(u"the accessibility walk stopped answering; last: "_s + _lastWalk));
 }
 
+void AccessibilityWalkTest::readFromNow()
+{
+    _walker.write("restart\n");
+}
+
+void AccessibilityWalkTest::closeOverlays()
+{
+    _console->closeOverlays();
+    QTRY_VERIFY_WITH_TIMEOUT(!_console->stack->hasOverlay(), 10000);
+}
+
+void AccessibilityWalkTest::openEachForm(const QString &route)
+{
+    QWidget *page = _console->stack->currentPage();
+    QVERIFY(page);
+    for (const QString &name : a11yFormOpeners(page)) {
+        QAbstractButton *opener = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((page = _console->stack->currentPage()), qPrintable(route),
+                                  10000);
+        QTRY_VERIFY2_WITH_TIMEOUT((opener = a11yButtonNamed(page, name)),
+                                  qPrintable(route + u" › "_s + name), 10000);
+        // A crash names the form it happened in.
+        qInfo("%s", qPrintable(u"reading "_s + route + u" › "_s + name));
+        opener->click();
+        readFromNow();
+        walkTimes(2);
+        closeOverlays();
+        _console->settle();
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 void AccessibilityWalkTest::openRoute(const QString &key)
 {
-    const RouteEntry *entry = RouteTable::standard().find(key);
-    QVERIFY(entry && entry->build);
-    _console->stack->setFirstPage(_console->build(*entry));
+    QVERIFY(_console->open(key));
 }
 
 QAbstractButton *AccessibilityWalkTest::button(const QString &name) const
@@ -333,6 +303,7 @@ void AccessibilityWalkTest::press(const QString &name)
                                   button(name)->isVisible(),
                               qPrintable(name), 20000);
     button(name)->click();
+    readFromNow();
 }
 
 void AccessibilityWalkTest::everyBuiltRoute_data()
@@ -344,12 +315,16 @@ void AccessibilityWalkTest::everyBuiltRoute_data()
     }
 }
 
-// Each page read while it loads, and again once it stands.
+// Each page read while it loads and once it stands, then each of its add and edit forms and
+// dialogs as it opens.
 void AccessibilityWalkTest::everyBuiltRoute()
 {
     QFETCH(QString, key);
     openRoute(key);
-    walkTimes(3);
+    readFromNow();
+    walkTimes(1);
+    _console->settle();
+    openEachForm(key);
 }
 
 void AccessibilityWalkTest::pagesOpenedFromTheBookingList_data()

@@ -175,7 +175,7 @@ void EinvoicePageTest::overviewAndLog()
                                                     json::object{{"id", 6}}}}}));
     d.open(0);
     QTRY_COMPARE(d.errorLine(), u"Hết phiên"_s);
-    QVERIFY(d.shown(u"loadingText"_s));
+    QTRY_VERIFY(d.shown(u"loadingText"_s));
     d.page->frame()->setCurrent(2);
     QTRY_VERIFY(d.shown(u"einvoiceLog"_s));
     QStringList badges, numbers;

@@ -417,8 +417,11 @@ void BillsDetailPageTest::refusalShowsMessageAndKeepsBill()
     f.server.on("POST", kBill + u"/settle"_s, Reply::fail(u"Ca thu ngân chưa mở"_s));
     f.open();
     f.run({u"tap settleButton"_s, u"tap formYes"_s});
-    QTRY_COMPARE(noticeText(), u"Ca thu ngân chưa mở"_s);
-    QVERIFY(!noticeIsError());
+    // The refusal shows inside the dialog, which stays; closing it sends nothing more.
+    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Ca thu ngân chưa mở"_s});
+    QVERIFY(f.shown(u"settleDialog"_s));
+    f.tap(u"formNo"_s);
+    QTRY_VERIFY(!f.shown(u"settleDialog"_s));
     QTRY_VERIFY(!f.page->isBusy());
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("GET", kBill).size(), 1);

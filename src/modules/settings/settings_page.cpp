@@ -58,7 +58,7 @@ const SettingsTabEntry *settingsTabEntry(const QString &id)
 // Shows the controller's text in `edit` whenever it changes elsewhere.
 void settingsFollow(SettingsText *c, QLineEdit *edit)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, c, &SettingsText::setText);
+    QObject::connect(edit, &QLineEdit::textChanged, c, &SettingsText::setText);
     QObject::connect(c, &SettingsText::textChanged, edit, [edit](const QString &text) {
         if (edit->text() != text)
             edit->setText(text);

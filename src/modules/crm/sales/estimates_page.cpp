@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
 #include "core/web_table.h"
@@ -124,16 +125,15 @@ QCoro::Task<> EstimatesPage::edit(json::object row)
 
 QCoro::Task<> EstimatesPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = estimatesText(u"xoa_bao_gia"_s, u"Xóa báo giá"_s);
     const QString message = estimatesText(u"xoa_bao_gia_hoi"_s, u"Xóa báo giá \"{number}\"?"_s,
                                           {{u"number"_s, toJson(asStr(member(row, "number")))}});
     CrmRepository *r = &repo();
-    const qint64 estimateId = *id;
     co_await deleteAndReload(
-        title, message, [r, estimateId] { return r->deleteEstimate(estimateId); },
+        title, message, id, [r](qint64 estimateId) { return r->deleteEstimate(estimateId); },
         estimatesText(u"da_xoa"_s, u"Đã xóa báo giá."_s));
 }
 

@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
 #include "core/web_badge.h"
@@ -139,16 +140,15 @@ QCoro::Task<> InvoicesPage::edit(json::object row)
 
 QCoro::Task<> InvoicesPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = invoicesText(u"xoa_hoa_don"_s, u"Xóa hóa đơn"_s);
     const QString message = invoicesText(u"xoa_hoa_don_hoi"_s, u"Xóa hóa đơn \"{number}\"?"_s,
                                          {{u"number"_s, toJson(asStr(member(row, "number")))}});
     CrmRepository *r = &repo();
-    const qint64 invoiceId = *id;
     co_await deleteAndReload(
-        title, message, [r, invoiceId] { return r->deleteInvoice(invoiceId); },
+        title, message, id, [r](qint64 invoiceId) { return r->deleteInvoice(invoiceId); },
         invoicesText(u"da_xoa"_s, u"Đã xóa hóa đơn."_s));
 }
 

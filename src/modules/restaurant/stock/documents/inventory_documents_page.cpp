@@ -452,14 +452,13 @@ QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
     const std::weak_ptr<void> alive = _life.watch();
     const QString type = asStr(member(member(data, "doc"), "doc_type"));
     const bool approve = _ctx.can(u"restaurant.inventory.approve"_s);
-    QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
+    const QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
         *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this);
-    const int code = co_await openAndWait(dialog);
-    const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
-    if (dialog)
-        dialog->deleteLater();
-    if (alive.expired() || code != QDialog::Accepted)
+    const bool saved = co_await openSavingDialog(dialog);
+    if (alive.expired() || !saved)
         co_return;
+    // The dialog is deleted later, so its outcome can still be read here.
+    const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
     if (unconfirmed)
         _toast(*unconfirmed, true);
     else
