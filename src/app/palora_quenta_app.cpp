@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "core/unsaved_input.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -75,8 +76,13 @@ void PaloraQuentaApp::_redraw()
     QWidget *first = _pages->firstPage();
     QWidget *next = nullptr;
     if (!_auth->isSignedIn()) {
-        if (!qobject_cast<LoginScreen *>(first))
-            next = new LoginScreen(*_auth);
+        if (!qobject_cast<LoginScreen *>(first)) {
+            auto *login = new LoginScreen(*_auth);
+            // Before the forms go with the home shell: the screen names what was not saved.
+            if (_auth->sessionExpired() && qobject_cast<HomeShell *>(first))
+                login->showSessionEnd(formsWithTypedText(*_pages));
+            next = login;
+        }
     } else if (!qobject_cast<HomeShell *>(first)) {
         next = new HomeShell(*_auth);
     }

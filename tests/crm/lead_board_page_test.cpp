@@ -6,6 +6,7 @@
 #include "modules/crm/leads/lead_detail_page.h"
 #include "modules/crm/pipeline/board_column.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
+#include "support/drawn_caption.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void dragMovesToAnotherStage();
     void ownColumnAndForeignDropsAreRefused();
     void moveMenu();
+    void moveMenuShowsAStageNameAsItStands();
     void keyboardAndAccessibility();
     void moveButtonIsInTheTree();
     void rightsWithoutEdit();
@@ -383,6 +385,24 @@ void LeadBoardPageTest::moveMenu()
     QCOMPARE(*f.server.requestsTo("POST", path).first().json, json::value({{"stage_id", 12}}));
     QTRY_COMPARE(f.loads(), 2);
     QVERIFY(f.server.requestsTo("GET", u"/api/v1/crm/pipeline/leads/101"_s).isEmpty());
+}
+
+void LeadBoardPageTest::moveMenuShowsAStageNameAsItStands()
+{
+    BoardFixture f(kBoardRights, false);
+    f.boardFor = [](const RecordedRequest &) {
+        json::object board = boardAnswer();
+        board["stages"].as_array()[1].as_object()["name"] = "Đàm phán & Chốt";
+        return Reply::ok(board);
+    };
+    QTRY_COMPARE(f.page->columns().size(), 3);
+    BoardCardList *list = f.cards(u"stage-11"_s);
+    QVERIFY(list);
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->menuRect(0).center());
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = f.page->findChild<QMenu *>(u"boardMoveMenu"_s)) && menu->isVisible());
+    QCOMPARE(drawnCaption(menu->actions().at(1)->text()), u"Chuyển sang Đàm phán & Chốt"_s);
+    menu->close();
 }
 
 void LeadBoardPageTest::keyboardAndAccessibility()

@@ -152,6 +152,28 @@ private slots:
         QVERIFY(!shown<QWidget>(page, u"pricingRules"_s));
         QVERIFY(shown(page, u"pricingPreview"_s));
         QVERIFY(!shown(page, u"pricingCreate"_s)->isEnabled());
+        // No dead end: "Thử lại" loads the page again.
+        press(page, u"retryButton"_s);
+        QTRY_VERIFY(shown<QWidget>(page, u"pricingRules"_s));
+        QVERIFY(!shown<QWidget>(page, u"pricingError"_s));
+    }
+
+    // A failed reload keeps the rules, the schedule and the log filter, which can try again.
+    void failedReloadKeepsTheControls()
+    {
+        PricingDesk desk;
+        desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
+        desk.server.on("GET", rulesPath, Reply::fail(u"Máy chủ bận"_s, 503));
+        desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
+        auto *page = desk.open();
+        QTRY_VERIFY(shown(page, u"logFilter"_s));
+        press(page, u"logFilter"_s);
+        QTRY_COMPARE(textOf(page, u"pricingError"_s), u"Máy chủ bận"_s);
+        QVERIFY(shown<QWidget>(page, u"pricingRules"_s));
+        press(page, u"logFilter"_s);
+        QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 3);
+        QTRY_VERIFY(!shown<QWidget>(page, u"pricingError"_s));
+        QVERIFY(shown<QWidget>(page, u"pricingRules"_s));
     }
 
     // A preview runs at once; a push asks first; the banner tells how it went.

@@ -11,6 +11,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Reply)
 using namespace ratestest;
 
 namespace {
@@ -251,16 +253,30 @@ private slots:
             uR"({"cells":[{"room_type_id":2,"rate_plan_id":20,"date":"2026-12-01","field":"availability","value":7}]})"_s);
     }
 
+    void refusedSaveKeepsEveryEdit_data()
+    {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("refused") << Reply::fail(u"Ngày đã khóa"_s) << u"Ngày đã khóa"_s;
+        // A "success" that does not say what it saved is no save.
+        const QString unread =
+            u"Không đọc được câu trả lời của máy chủ. Thay đổi có thể đã được lưu."_s;
+        QTest::newRow("success without a count")
+            << Reply::ok(json::object{{"has_dirty", true}}) << unread;
+        QTest::newRow("success of another shape") << Reply::ok(json::array{1, 2}) << unread;
+    }
     void refusedSaveKeepsEveryEdit()
     {
+        QFETCH(Reply, answer);
+        QFETCH(QString, notice);
         TestServer server;
         Desk desk(server);
         auto page = openOn(desk, server, "min_nights");
-        server.on("POST", gridPath, Reply::fail(u"Ngày đã khóa"_s));
+        server.on("POST", gridPath, answer);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
         pressButton(button(page.get(), u"ratesSave"_s), u"save"_s);
-        QTRY_COMPARE(noticeText(), u"Ngày đã khóa"_s);
+        QTRY_COMPARE(noticeText(), notice);
         QVERIFY(noticeIsError());
         QCOMPARE(page->edits().size(), 2);
         QTRY_VERIFY(button(page.get(), u"ratesSave"_s)->isEnabled());

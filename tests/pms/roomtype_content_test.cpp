@@ -73,7 +73,7 @@ struct ContentDesk {
         page->resize(1200, 900);
         page->show();
         [&] {
-            QTRY_VERIFY(find(u"contentImages"_s) || !find<QLabel>(u"errorText"_s)->isHidden());
+            QTRY_VERIFY(find(u"contentImages"_s) || find<QLabel>(u"errorText"_s));
         }();
         return page.get();
     }

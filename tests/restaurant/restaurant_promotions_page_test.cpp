@@ -1,5 +1,6 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/promotions/promotions_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -121,7 +122,7 @@ private Q_SLOTS:
     void listShowsCodeDiscountAndUse();
     void conditionsSummary_data();
     void conditionsSummary();
-    void spinnerThenFailedLoadAlone();
+    void spinnerThenFailedLoadThenTryAgain();
     void withoutRightNothingChangesData();
     void switchRunsOnceAndReports_data();
     void switchRunsOnceAndReports();
@@ -186,17 +187,24 @@ void RestaurantPromotionsPageTest::conditionsSummary()
     QCOMPARE(f.texts(u"promoConditions"_s), QStringList{summary});
 }
 
-void RestaurantPromotionsPageTest::spinnerThenFailedLoadAlone()
+void RestaurantPromotionsPageTest::spinnerThenFailedLoadThenTryAgain()
 {
     PromoFixture f;
-    f.open(Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.server.on("GET", kPromoPath, Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.open(Reply::ok(promoDefaultBoard()));
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
-    QVERIFY(!f.shown(u"addPromotionButton"_s));
+    // Nothing to add to before the board is known.
+    QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được khuyến mãi"_s});
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.table());
-    QVERIFY(!f.shown(u"addPromotionButton"_s));
-    QVERIFY(!f.shown<QLabel>(u"pageHeaderTitle"_s));
+    QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
+    // No dead end: the page's title stays and "Thử lại" loads again.
+    QVERIFY(f.shown<QLabel>(u"pageHeaderTitle"_s));
+    f.tap(u"retryButton"_s);
+    QTRY_COMPARE(f.rows(), 2);
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
+    QVERIFY(f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
 }
 
 void RestaurantPromotionsPageTest::withoutRightNothingChangesData()
@@ -385,7 +393,7 @@ void RestaurantPromotionsPageTest::demoBoard()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     PromoFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    f.openPage();
+    f.openPage(demoContext().permissions());
     QTRY_COMPARE(f.rows(), 4);
     QCOMPARE(f.texts(u"promoConditions"_s).value(0),
              u"1,2,3,4,5 · 15:00–17:00 · Đồ uống, Đồ uống"_s);

@@ -105,7 +105,8 @@ private Q_SLOTS:
     void settingsSendBooleans();
     void oneActionAtATime();
     void withoutRightNothingChangesData();
-    void failedLoadShowsOnlyMessage();
+    void failedLoadThenTryAgain();
+    void failedReloadKeepsTheFilters();
 };
 
 void RestaurantReviewsPageTest::badgesAndButtonsByStatus_data()
@@ -415,15 +416,32 @@ void RestaurantReviewsPageTest::withoutRightNothingChangesData()
     QCOMPARE(f.texts(u"inviteState"_s), QStringList{u"Chưa mời"_s});
 }
 
-void RestaurantReviewsPageTest::failedLoadShowsOnlyMessage()
+void RestaurantReviewsPageTest::failedLoadThenTryAgain()
 {
     ReviewsFixture f;
     f.server.on("GET", kReviews, Reply::fail(u"Không tải được đánh giá"_s, 500).withDelay(200));
+    f.server.on("GET", kReviews, Reply::ok(reviewBoard(json::array{review(5, "")})));
     f.openPage();
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được đánh giá"_s});
     QVERIFY(!f.table());
-    QVERIFY(!f.shown(u"statusDropdown"_s));
+    f.tap(u"retryButton"_s);
+    QTRY_VERIFY(f.table());
+    QVERIFY(f.shown(u"statusDropdown"_s));
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
+}
+
+void RestaurantReviewsPageTest::failedReloadKeepsTheFilters()
+{
+    ReviewsFixture f;
+    f.server.on("GET", kReviews, Reply::ok(reviewBoard(json::array{review(5, "")})));
+    f.server.on("GET", kReviews, Reply::fail(u"Máy chủ bận"_s, 503));
+    f.openPage();
+    QTRY_VERIFY(f.shown(u"statusDropdown"_s));
+    chooseText(f.shown<QComboBox>(u"statusDropdown"_s), u"statusDropdown"_s, u"Đã duyệt"_s);
+    QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Máy chủ bận"_s});
+    QVERIFY(f.shown(u"statusDropdown"_s));
+    QVERIFY(f.table());
 }
 
 QTEST_MAIN(RestaurantReviewsPageTest)

@@ -5,6 +5,7 @@
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 #include <QLabel>
@@ -13,10 +14,6 @@ using namespace Qt::StringLiterals;
 using billstest::PageFixture;
 
 namespace {
-
-const QStringList kSetupDemoRights{u"restaurant.reservations.manage"_s,
-                                   u"restaurant.tables.manage"_s, u"restaurant.printers.manage"_s,
-                                   u"restaurant.outlets.manage"_s};
 
 // The set-up pages over the demo's own data files.
 struct SetupDemoFixture : PageFixture {
@@ -32,7 +29,7 @@ struct SetupDemoFixture : PageFixture {
                 return false;
         return true;
     }
-    ModuleContext ctx() const { return ModuleContext({}, kSetupDemoRights); }
+    ModuleContext ctx() const { return demoContext(); }
     int cards(const QString &name) const
     {
         int n = 0;

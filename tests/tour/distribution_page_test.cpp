@@ -132,6 +132,8 @@ private Q_SLOTS:
     void hubMapPresetAndResolveReload();
     void hubConnectionSentAsTyped();
     void hubSimulation();
+    void hubRefusedActionIsANoticeOverTheHub();
+    void hubFailedLoadOffersToTryAgain();
 };
 
 void DistributionPageTest::scopeList_data()
@@ -486,6 +488,39 @@ void DistributionPageTest::hubSimulation()
              uR"({"event":{"event":"booking.cancelled","uuid":"t-2"}})"_s);
     QTRY_COMPARE(noticeText(), u"Đã xử lý."_s);
     QTRY_COMPARE(f.hubLoads().size(), 2);
+}
+
+void DistributionPageTest::hubRefusedActionIsANoticeOverTheHub()
+{
+    DistributionFixture f;
+    f.server.on("GET", kHub, Reply::ok(hubData()));
+    f.server.on("POST", kHub + u"/conflicts/4/resolve"_s, Reply::fail(u"Xung đột đã đóng"_s));
+    f.openHub();
+    QTRY_VERIFY(f.table(u"hubConflicts"_s));
+    const QList<QAbstractButton *> ignore = f.table(u"hubConflicts"_s)
+                                                ->cellWidget(1, 2)
+                                                ->findChildren<QAbstractButton *>(u"hubIgnore"_s);
+    QCOMPARE(ignore.size(), 1);
+    pressButton(ignore.first(), u"hubIgnore"_s);
+    QTRY_COMPARE(noticeText(), u"Xung đột đã đóng"_s);
+    QVERIFY(noticeIsError());
+    // The hub stays as it was, every part of it usable.
+    for (const QString &table : {u"hubConnections"_s, u"hubMaps"_s, u"hubConflicts"_s})
+        QVERIFY2(f.table(table), qPrintable(table));
+    QVERIFY(f.shown<QAbstractButton>(u"hubAddConnection"_s));
+    QCOMPARE(f.hubLoads().size(), 1);
+}
+
+void DistributionPageTest::hubFailedLoadOffersToTryAgain()
+{
+    DistributionFixture f;
+    f.server.on("GET", kHub, Reply::fail(u"Hub đang bảo trì"_s, 503));
+    f.server.on("GET", kHub, Reply::ok(hubData()));
+    f.openHub();
+    QTRY_COMPARE(f.label(u"errorText"_s), u"Hub đang bảo trì"_s);
+    f.pressShown(u"retryButton"_s);
+    QTRY_VERIFY(f.table(u"hubConnections"_s));
+    QCOMPARE(f.hubLoads().size(), 2);
 }
 
 QTEST_MAIN(DistributionPageTest)

@@ -449,7 +449,7 @@ void ExtrasCouponsTest::couponWithoutAUsableIdIsNotEditable()
               testjson::parsed(R"({"id":3.0,"code":"B"})")});
     QTRY_VERIFY(f.table());
     QCOMPARE(TransportWindow::shown(&f.window, u"transportEditButton"_s).size(), 1);
-    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 2);
+    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 1);
 }
 
 QTEST_MAIN(ExtrasCouponsTest)

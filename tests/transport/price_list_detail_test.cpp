@@ -319,7 +319,6 @@ void PriceListDetailTest::deletesAtOnce()
     const QString del0 = u"/api/v1/transport/price-lists/items/0/delete"_s;
     f.server.on("POST", del22, Reply::fail(u"Mức giá đang được dùng."_s));
     f.server.on("POST", del21, Reply::ok());
-    f.server.on("POST", del0, Reply::ok());
     QTRY_VERIFY(f.table());
     QCOMPARE(TransportWindow::shown(&f.window, u"transportEditButton"_s).size(), 2);
 
@@ -335,8 +334,9 @@ void PriceListDetailTest::deletesAtOnce()
     QVERIFY(!f.dialog(u"confirmDialog"_s));
     QTRY_COMPARE(f.sent("GET", kDetail).size(), 2);
     QTRY_VERIFY(f.table());
-    f.click(u"transportDeleteButton"_s, 2);
-    QTRY_COMPARE(f.sent("POST", del0).size(), 1);
+    // The item without an id has no delete: it would address item 0.
+    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 2);
+    QCOMPARE(f.sent("POST", del0).size(), 0);
 }
 
 QTEST_MAIN(PriceListDetailTest)

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -236,13 +235,8 @@ public:
         column->addWidget(
             formField(docText(u"termpages.field_sort_order"_s, u"Thứ tự"_s), _sort));
         column->addWidget(_published);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(fields);
-        scroll->setMinimumHeight(qMin(fields->sizeHint().height(), 480));
-        body()->addWidget(scroll);
+        // The dialog's own body scrolls when the window is short.
+        body()->addWidget(fields);
     }
 
 protected:

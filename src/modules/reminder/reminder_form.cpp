@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <limits>
 #include <memory>
@@ -322,12 +321,8 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
     s->showCalendar();
     s->showInterval();
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(fields);
-    scroll->setMinimumHeight(qMin(560, window()->height() - 200));
-    dialog->body()->addWidget(scroll);
+    // The dialog's own body scrolls when the window is short.
+    dialog->body()->addWidget(fields);
 
     const std::optional<qint64> id =
         editing ? std::optional<qint64>(asInt(member(row, "id")).value_or(0)) : std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/lazy_tabs.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/unsaved_input.h"
 #include "core/web_button.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
@@ -83,6 +84,7 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     : QWidget(parent), _ctx(std::move(ctx)), _initialTabId(std::move(initialTabId)), _repo(&repo)
 {
     setObjectName(u"settingsPage"_s);
+    setProperty(kHoldsForm, true);
     _logModule = new SettingsText({}, this);
     _logAction = new SettingsText({}, this);
 

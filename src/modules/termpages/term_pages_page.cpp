@@ -1,5 +1,6 @@
 #include "modules/termpages/term_pages_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_guards.h"
@@ -126,7 +127,8 @@ QCoro::Task<> termPageSave(TermPagesRepository *repo, std::optional<qint64> id, 
 
 TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository &repo,
                              QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this](const QString &m) { _notice(m); }))
 {
     setObjectName(u"termPagesPage"_s);
     _layout = new QVBoxLayout(this);
@@ -238,7 +240,9 @@ void TermPagesPage::_build()
                         active ? kTermPageEyeSlash : Glyph::eye,
                         active ? AppColor::secondary : AppColor::info,
                         t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
-                        [this, r] { runDetached(_toggle(r), {}, &_life); });
+                        [this, r] { _actions->run([this, r] { return _toggle(r); }); });
+                    // Two quick presses would switch the page twice.
+                    _actions->hold(toggle);
                     line->addWidget(toggle);
                 }
                 if (canDelete)
@@ -289,13 +293,13 @@ QCoro::Task<> TermPagesPage::_toggle(json::object row)
     const qint64 id = termPageInteger(member(row, "id")).value_or(0);
     try {
         co_await _repo->toggle(id);
-        if (alive.expired())
-            co_return;
-        runDetached(_load(), {}, &_life);
     } catch (const ApiException &e) {
         if (!alive.expired())
             _notice(e.message());
+        co_return;
     }
+    if (!alive.expired())
+        co_await _load();
 }
 
 QCoro::Task<> TermPagesPage::_delete(json::object row)

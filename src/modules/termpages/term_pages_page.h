@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class TermPagesRepository;
 class QVBoxLayout;
 
@@ -40,6 +41,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     TermPagesRepository *_repo;
+    ActionRunner *_actions;
     QVBoxLayout *_layout = nullptr;
     QWidget *_content = nullptr;
 

@@ -4,6 +4,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/page_header.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -71,6 +72,17 @@ QFont codeFont()
         return f;
     }();
     return font;
+}
+
+QWidget *transportHeader(const QString &title, QList<QWidget *> actions)
+{
+    auto *header = new PageHeader(title, std::move(actions));
+    header->setObjectName(u"transportHeader"_s);
+    QFont titleFont = header->titleLabel()->font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    header->titleLabel()->setFont(titleFont);
+    return header;
 }
 
 QLabel *redText(const QString &text)

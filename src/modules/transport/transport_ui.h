@@ -40,6 +40,9 @@ QSize rowIconButtonsSize(int count);
 // A fixed-pitch font for booking numbers and registration plates.
 QFont codeFont();
 
+// A transport page's header ("transportHeader"): its title in bold at 20 pixels, its actions.
+QWidget *transportHeader(const QString &title, QList<QWidget *> actions);
+
 // Plain text in red, for error lines and cards.
 QLabel *redText(const QString &text);
 

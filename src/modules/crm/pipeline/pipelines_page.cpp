@@ -1,5 +1,6 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -94,7 +95,7 @@ QColor pipelineStageDotColor(const QString &text)
 PipelinesPage::PipelinesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                              QString managePermission, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _managePermission(std::move(managePermission))
+      _managePermission(std::move(managePermission)), _actions(new ActionRunner(this))
 {
     setObjectName(u"pipelinesPage"_s);
     QList<QWidget *> actions;
@@ -236,11 +237,14 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
     line->addWidget(titles, 1);
 
     if (manage) {
-        line->addWidget(
+        QWidget *duplicate =
             crmRowButton(Glyph::copy, kPipelinesBlue, pipelinesText(u"nhan_ban"_s, u"Nhân bản"_s),
-                         u"duplicatePipeline"_s,
-                         [this, pipeline] { runDetached(_duplicate(pipeline), {}, &_life); }),
-            0, Qt::AlignTop);
+                         u"duplicatePipeline"_s, [this, pipeline] {
+                             _actions->run([this, pipeline] { return _duplicate(pipeline); });
+                         });
+        // One copy per press: disabled until the copy and the list after it have answered.
+        _actions->hold(duplicate);
+        line->addWidget(duplicate, 0, Qt::AlignTop);
         if (editable) {
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editPipeline"_s,
@@ -371,7 +375,7 @@ QCoro::Task<> PipelinesPage::_duplicate(json::object pipeline)
     if (alive.expired())
         co_return;
     showSnack(this, pipelinesText(u"da_nhan_ban"_s, u"Đã nhân bản pipeline."_s));
-    _reload();
+    co_await _load();
 }
 
 QCoro::Task<> PipelinesPage::_deletePipeline(json::object pipeline)

@@ -5,6 +5,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/menu/menu_parts.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -338,7 +339,7 @@ QCoro::Task<> ItemOptionsDialog::_deleteGroup(json::object group)
     const std::weak_ptr<void> alive = _life.watch();
     const QString question =
         optionsText(u"xoa_nhom_tc"_s, u"Xóa nhóm tùy chọn này và toàn bộ tùy chọn bên trong?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(group, "id")).value_or(0);
@@ -349,7 +350,7 @@ QCoro::Task<> ItemOptionsDialog::_deleteOption(json::object option)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString question = optionsText(u"xoa_tc"_s, u"Xóa tùy chọn này?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(option, "id")).value_or(0);

@@ -1,10 +1,12 @@
 #include "modules/restaurant/menu/menu_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/menu/item_options_dialog.h"
 #include "modules/restaurant/menu/menu_parts.h"
@@ -91,7 +93,7 @@ void RestaurantMenuPage::_render()
     QVBoxLayout *column = _body.renew(12);
     column->addWidget(new PageHeader(menuText(u"thuc_don"_s, u"Thực đơn"_s)));
     if (!_error.isEmpty())
-        column->addWidget(setupErrorCard(_error));
+        column->addWidget(errorCard(_error));
     column->addWidget(_outletCard());
     for (const json::object &category : asList(member(_menu, "categories")))
         column->addWidget(_categoryCard(category));
@@ -341,7 +343,7 @@ QCoro::Task<> RestaurantMenuPage::_deleteItem(json::object item)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString question = menuText(u"xoa_mon_noi_dung"_s, u"Xóa món này?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(item, "id")).value_or(0);
@@ -353,7 +355,7 @@ QCoro::Task<> RestaurantMenuPage::_deleteCategory(json::object category)
     const std::weak_ptr<void> alive = _life.watch();
     const QString question =
         menuText(u"xoa_dm_noi_dung"_s, u"Xóa danh mục này và toàn bộ món bên trong?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(category, "id")).value_or(0);

@@ -7,6 +7,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_button.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
@@ -168,7 +169,7 @@ QCoro::Task<> AgentForm::save()
         refuse(percentOverMessage(), _commission);
         co_return;
     }
-    const std::optional<qint64> id = _agent ? tourRowId(*_agent) : std::nullopt;
+    const std::optional<qint64> id = _agent ? rowId(*_agent) : std::nullopt;
     json::object body = _body();
     const Write write = [this, body, id] { return _repo->saveAgent(body, id); };
     co_await submit(write);

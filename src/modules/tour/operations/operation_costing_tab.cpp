@@ -13,7 +13,6 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 

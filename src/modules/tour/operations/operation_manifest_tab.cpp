@@ -1,5 +1,7 @@
 #include "modules/tour/operations/operation_manifest_tab.h"
 
+#include "core/action_runner.h"
+#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -51,7 +53,7 @@ bool manifestCheckedIn(const json::object &passenger)
 } // namespace
 
 ManifestTab::ManifestTab(TourRepository &repo, qint64 operationId, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _id(operationId)
+    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(this))
 {
     setObjectName(u"manifestTab"_s);
     _column = tourPageColumn(this);
@@ -119,7 +121,7 @@ void ManifestTab::_render()
         qint64 total = 0;
         for (int i = 0; i < bookings.size(); ++i) {
             column->addWidget(_bookingCard(i, bookings.at(i)));
-            total = tourCountSum(total, tourGuests(bookings.at(i)));
+            total = clampedAdd(total, tourGuests(bookings.at(i)));
         }
         QLabel *footer = manifestLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
                                            QString::number(total),
@@ -179,9 +181,10 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
         QPalette pal = button->palette();
         pal.setColor(QPalette::ButtonText, color);
         button->setPalette(pal);
-        connect(button, &QPushButton::clicked, this, [this, button, index, p] {
-            button->setEnabled(false); // one toggle at a time per passenger
-            runDetached(_toggle(index, p), {}, &_life);
+        // One toggle at a time: the buttons a redraw makes meanwhile stay disabled too.
+        _actions->hold(button);
+        connect(button, &QPushButton::clicked, this, [this, index, p] {
+            _actions->run([this, index, p] { return _toggle(index, p); });
         });
         row->addWidget(button, 0);
         column->addLayout(row);

@@ -3,6 +3,8 @@
 // What the departures, schedules, vendors, reconciliation and operations pages share: how their
 // forms read typed numbers, keep loaded money, read paged answers, and lay out row buttons.
 
+#include "core/list_frame.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -45,14 +47,12 @@ const boost::json::value &planLookUp(const boost::json::object &answer, std::str
 // The answer's "data" object when it has one, else the answer.
 boost::json::object planData(const boost::json::object &answer);
 
-// One page of a paged list answer: "items", and "pager" with "total" (else a top-level
-// "total") and "perPage" (else 20).
-struct PlanPage {
-    QList<boost::json::object> rows;
-    qint64 total = 0;
-    qint64 perPage = 20;
-    static PlanPage fromAnswer(const boost::json::object &answer);
-};
+// Page `page` of a paged list answer: "items", and "pager" with "total" (else, with
+// `topTotal`, a top-level "total") and "perPage" (else 20).
+ListPage planPage(const boost::json::object &answer, qint64 page, bool topTotal = true);
+// The request of page `page` read so.
+QCoro::Task<ListPage> planPageOf(QCoro::Task<boost::json::object> request, qint64 page,
+                                 bool topTotal = true);
 
 struct PlanRowAction {
     char32_t icon;

@@ -5,6 +5,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/number_text.h"
 #include "modules/tour/agents/tour_sales_form.h"
@@ -198,7 +199,7 @@ QCoro::Task<> PricingRuleForm::save()
         refuse(ruleFormText(u"ten_bat_buoc"_s, u"Tên quy tắc bắt buộc."_s), _name);
         co_return;
     }
-    const std::optional<qint64> id = _rule ? tourRowId(*_rule) : std::nullopt;
+    const std::optional<qint64> id = _rule ? rowId(*_rule) : std::nullopt;
     json::object body = _body();
     const Write write = [this, body, id] { return _repo->savePricingRule(body, id); };
     co_await submit(write);

@@ -7,6 +7,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -209,7 +210,7 @@ QCoro::Task<> TourForm::_save()
         _name->setFocus();
         co_return;
     }
-    const std::optional<qint64> id = _tour ? tourRowId(*_tour) : std::nullopt;
+    const std::optional<qint64> id = _tour ? rowId(*_tour) : std::nullopt;
     setSaving(true);
     try {
         co_await _repo->saveTour(_body(), id);

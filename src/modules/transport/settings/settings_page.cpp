@@ -63,18 +63,13 @@ TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
                                 {.icon = Glyph::floppyDisk, .color = AppColor::success});
     _saveButton->setObjectName(u"transportSettingsSave"_s);
     _saveButton->setAccessibleName(saveText);
-    auto *header = new PageHeader(settingsText(u"title"_s, u"Cài đặt vận tải"_s), {_saveButton});
-    header->setObjectName(u"transportHeader"_s);
-    QFont titleFont = header->titleLabel()->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    header->titleLabel()->setFont(titleFont);
-    column->addWidget(header);
+    column->addWidget(
+        transportHeader(settingsText(u"title"_s, u"Cài đặt vận tải"_s), {_saveButton}));
 
     _errorText = redText({});
-    _errorText->setObjectName(u"transportErrorText"_s);
+    _errorText->setObjectName(u"errorText"_s);
     _errorCard = new WebCard(_errorText);
-    _errorCard->setObjectName(u"transportErrorCard"_s);
+    _errorCard->setObjectName(u"errorCard"_s);
     column->addWidget(_errorCard);
     column->addWidget(new WebCard(_buildForm()));
     column->addStretch(1);
