@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/json_utils.h"
 #include "core/language_menu.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -37,6 +38,17 @@ QString submitText()
 QString signingInText()
 {
     return t(u"admin.app.login.signing_in"_s, u"Đang đăng nhập…"_s);
+}
+
+QString sessionEndText(const QStringList &unsavedForms)
+{
+    const QString ended = t(u"admin.app.login.session_ended"_s,
+                            u"Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."_s);
+    if (unsavedForms.isEmpty())
+        return ended;
+    return ended + u' ' +
+           t(u"admin.app.login.unsaved_forms"_s, u"Nội dung chưa lưu đã bị đóng: {forms}."_s,
+             {{u"forms"_s, toJson(unsavedForms.join(u", "_s))}});
 }
 
 QLineEdit *makeField(const QString &name, char32_t glyph, QWidget *parent)
@@ -127,6 +139,16 @@ QWidget *LoginScreen::_buildCard()
     _title->setFont(kitFont(20, QFont::Medium));
     fields->addWidget(_title);
 
+    _sessionNote = new QLabel(body);
+    _sessionNote->setObjectName(u"loginSessionNote"_s);
+    _sessionNote->setTextFormat(Qt::PlainText);
+    _sessionNote->setWordWrap(true);
+    _sessionNote->setFont(kitFont(14));
+    QPalette warning = _sessionNote->palette();
+    warning.setColor(QPalette::WindowText, AppColor::text);
+    _sessionNote->setPalette(warning);
+    fields->addWidget(_sessionNote);
+
     _email = makeField(u"loginEmail"_s, Glyph::envelope, body);
     _email->setPlaceholderText(u"Email"_s);
     _email->setAccessibleName(u"Email"_s);
@@ -173,8 +195,16 @@ void LoginScreen::_retranslate()
     _showState();
 }
 
+void LoginScreen::showSessionEnd(const QStringList &unsavedForms)
+{
+    _sessionEnd = unsavedForms;
+    _showState();
+}
+
 void LoginScreen::_showState()
 {
+    _sessionNote->setText(_sessionEnd ? sessionEndText(*_sessionEnd) : QString());
+    _sessionNote->setVisible(_sessionEnd.has_value());
     _errorLabel->setText(_error);
     _errorLabel->setVisible(!_error.isEmpty());
     _submitButton->setBusy(_busy, signingInText());

@@ -5,12 +5,15 @@
 //
 //   stack->setFirstPage(new LoginScreen(auth));
 //
-// Controls: "loginEmail", "loginPassword", "loginSubmit", "loginError" (hidden without error).
+// Controls: "loginEmail", "loginPassword", "loginSubmit", "loginError" (hidden without error),
+// "loginSessionNote" (hidden unless the server ended the session).
 
 #include "core/async.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class AuthRepository;
 class QLabel;
@@ -25,6 +28,8 @@ public:
 
     bool isBusy() const { return _busy; }
     const QString &errorText() const { return _error; }
+    // The server ended the session: says so, and names the forms whose typed text was lost.
+    void showSessionEnd(const QStringList &unsavedForms);
 
 private:
     QWidget *_buildCard();
@@ -37,8 +42,10 @@ private:
     AuthRepository *_auth;
     bool _busy = false;
     QString _error;
+    std::optional<QStringList> _sessionEnd;
 
     QLabel *_title = nullptr;
+    QLabel *_sessionNote = nullptr;
     QLineEdit *_email = nullptr;
     QLineEdit *_password = nullptr;
     QLabel *_errorLabel = nullptr;

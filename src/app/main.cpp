@@ -3,6 +3,8 @@
 #include "core/async.h"
 #include "core/desktop_shell.h"
 #include "core/desktop_window.h"
+#include "core/scroll_area_accessible.h"
+#include "core/widget_accessible.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"palora-quenta"_s);
     QApplication::setApplicationDisplayName(u"PALORA QUENTA"_s);
+    installScrollAreaAccessibility();
+    installWidgetAccessibility();
 
     SecureStore store;
     KeyValueStore::setShared(&store);

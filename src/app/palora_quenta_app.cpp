@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "core/unsaved_input.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -15,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QTranslator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -74,8 +76,13 @@ void PaloraQuentaApp::_redraw()
     QWidget *first = _pages->firstPage();
     QWidget *next = nullptr;
     if (!_auth->isSignedIn()) {
-        if (!qobject_cast<LoginScreen *>(first))
-            next = new LoginScreen(*_auth);
+        if (!qobject_cast<LoginScreen *>(first)) {
+            auto *login = new LoginScreen(*_auth);
+            // Before the forms go with the home shell: the screen names what was not saved.
+            if (_auth->sessionExpired() && qobject_cast<HomeShell *>(first))
+                login->showSessionEnd(formsWithTypedText(*_pages));
+            next = login;
+        }
     } else if (!qobject_cast<HomeShell *>(first)) {
         next = new HomeShell(*_auth);
     }
@@ -108,6 +115,9 @@ void PaloraQuentaApp::_retranslate()
 bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        _notePopupEscape(event);
+        return false;
     case QEvent::KeyPress:
         return _popOnEscape(watched, event);
     case QEvent::MouseButtonPress:
@@ -118,6 +128,23 @@ bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+void PaloraQuentaApp::_notePopupEscape(QEvent *event)
+{
+    // A drop-down's list closes on the first event of the Escape key, this one, sent before
+    // the key press; the press then goes to the window under the list. Noted here so that the
+    // press closes nothing more (the form under the list, or its dialog, would close too).
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Escape || key->isAutoRepeat())
+        return;
+    // It comes to the list and then to what holds it, by then without the list.
+    if (key->timestamp() != _popupEscapeTime) {
+        _popupEscapeTime = key->timestamp();
+        _popupEscape = false;
+    }
+    if (QApplication::activePopupWidget())
+        _popupEscape = true;
+}
+
 bool PaloraQuentaApp::_popOnEscape(QObject *watched, QEvent *event)
 {
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -126,6 +153,9 @@ bool PaloraQuentaApp::_popOnEscape(QObject *watched, QEvent *event)
     // An open list or menu closes first, on its own.
     if (QApplication::activePopupWidget())
         return false;
+    // The list it already closed was all this key was for.
+    if (std::exchange(_popupEscape, false) && key->timestamp() == _popupEscapeTime)
+        return true;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!_pages || !_pages->holds(widget) || !_pages->hasOverlay())
         return false;

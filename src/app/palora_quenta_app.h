@@ -44,6 +44,7 @@ protected:
 private:
     void _redraw();
     void _retranslate();
+    void _notePopupEscape(QEvent *event);
     bool _popOnEscape(QObject *watched, QEvent *event);
     void _popOnBackButton(QObject *watched, QEvent *event);
 
@@ -53,4 +54,6 @@ private:
     PageStack *_pages;
     QTranslator *_toolkitTexts = nullptr;
     bool _loading = true;
+    bool _popupEscape = false; // the last Escape found a list or menu open
+    quint64 _popupEscapeTime = 0;
 };

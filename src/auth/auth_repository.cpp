@@ -1,5 +1,6 @@
 #include "auth/auth_repository.h"
 
+#include "core/api_failures.h"
 #include "core/json_utils.h"
 #include "core/malformed.h"
 
@@ -45,7 +46,13 @@ QCoro::Task<> AuthRepository::login(QString email, QString password)
     body.emplace("email", toJson(email));
     body.emplace("password", toJson(password));
     body.emplace("device_id", toJson(device));
-    const json::value data = co_await _api->post(u"/api/v1/auth/login"_s, std::move(body));
+    json::value data;
+    try {
+        data = co_await _api->post(u"/api/v1/auth/login"_s, std::move(body));
+    } catch (const UnansweredWrite &) {
+        // A sign-in changes nothing that could be saved twice: it simply found no server.
+        throw ApiException(noConnectionText());
+    }
 
     // The whole answer is checked before anything is kept, so a broken one leaves no trace.
     const QString access = requiredToken(data, "access_token");
@@ -54,6 +61,7 @@ QCoro::Task<> AuthRepository::login(QString email, QString password)
         throw MalformedAnswer("the answer carries no user");
 
     _accessToken = access;
+    _expired = false;
     std::exception_ptr storeFailure;
     try {
         co_await _storage.saveTokens(access, refresh);
@@ -96,24 +104,34 @@ QCoro::Task<bool> AuthRepository::_tryRefresh()
         co_return false;
 
     bool renewed = false;
+    bool refused = false;
     try {
         json::object body;
         body.emplace("refresh_token", toJson(*refresh));
         const json::value data = co_await _api->post(u"/api/v1/auth/refresh"_s, std::move(body));
-        const QString access = requiredToken(data, "access_token");
-        _accessToken = access;
-        co_await _storage.saveAccessToken(access);
+        _accessToken = requiredToken(data, "access_token");
         renewed = true;
+        co_await _storage.saveAccessToken(*_accessToken);
+    } catch (const RefusedRequest &e) {
+        refused = e.status() == 401 || e.status() == 403;
     } catch (...) {
+        // A store that cannot keep the new token leaves it in memory for this run.
     }
     if (renewed)
         co_return true;
+    if (!refused) {
+        // The server did not refuse the session, it failed to answer: the session stays and
+        // the request that needed the refresh says the server could not be reached.
+        throw ApiException(noConnectionText());
+    }
+    _expired = true;
     co_await _signOutLocally();
     co_return false;
 }
 
 QCoro::Task<> AuthRepository::logout()
 {
+    _expired = false;
     try {
         co_await _api->post(u"/api/v1/auth/logout"_s);
     } catch (...) {

@@ -30,6 +30,8 @@ public:
     // None when signed out; the user is signed in exactly when it is present.
     const std::optional<QString> &accessToken() const { return _accessToken; }
     bool isSignedIn() const { return _accessToken.has_value(); }
+    // The last sign-out was the server refusing the session, not the user signing out.
+    bool sessionExpired() const { return _expired; }
 
     // Fails with the server's ApiException, or MalformedAnswer for an answer without text
     // tokens or without a `user` object; then nothing is kept and listeners are not told.
@@ -37,7 +39,9 @@ public:
     // Takes the stored access token (none when the store cannot be read); always tells.
     QCoro::Task<> restoreSession();
     // The ApiClient's refresh handler: true when a new access token was obtained. Without a
-    // stored refresh token false at once; any other failure signs out and tells.
+    // stored refresh token false at once. A refresh the server refuses (401 or 403) signs out
+    // and tells; one that fails otherwise keeps the session and fails with the no-connection
+    // text, which the request that needed it then shows.
     QCoro::Task<bool> _tryRefresh();
     // Signs out on the server when it answers, and locally in any case; always tells.
     QCoro::Task<> logout();
@@ -51,4 +55,5 @@ private:
     TokenStorage _storage;
     ApiClient *_api;
     std::optional<QString> _accessToken;
+    bool _expired = false;
 };

@@ -1,17 +1,20 @@
 #include "core/api_client.h"
 
+#include "core/api_failures.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
@@ -33,9 +36,48 @@ QString unreadableAnswerText()
 
 UnreadableAnswer::UnreadableAnswer() : ApiException(unreadableAnswerText()) {}
 
+namespace {
+
+QString noAnswerText()
+{
+    return t(u"admin.app.error.no_answer"_s, u"Không nhận được câu trả lời của máy chủ."_s);
+}
+
+QString changeMayBeSavedText()
+{
+    return t(u"admin.app.error.may_be_saved"_s, u"Thay đổi có thể đã được lưu."_s);
+}
+
+} // namespace
+
+UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText())
+{
+}
+
+RefusedRequest::RefusedRequest(QString message, int status)
+    : ApiException(std::move(message)), _status(status)
+{
+}
+
+bool mayHaveBeenApplied(const ApiException &e)
+{
+    return dynamic_cast<const UnansweredWrite *>(&e) || dynamic_cast<const UnreadableAnswer *>(&e);
+}
+
+QString writeFailureText(const ApiException &e, const QString &savedWords)
+{
+    if (!mayHaveBeenApplied(e))
+        return e.message();
+    const QString why = dynamic_cast<const UnansweredWrite *>(&e) ? noAnswerText() : e.message();
+    return why + u' ' + (savedWords.isEmpty() ? changeMayBeSavedText() : savedWords);
+}
+
 // What one attempt brought back: an answer, or nothing (no connection, time-out, broken body).
 struct ApiClient::Answer {
     bool answered = false;
+    bool write = false; // anything but a GET
+    bool sent = false;  // the request went out whole
+
     int status = 0;
     QByteArray body;
     QByteArray contentType;
@@ -108,12 +150,13 @@ json::value envelopeData(std::optional<json::value> parsed, int status)
         }
         const json::value &message = member(o, "message");
         if (!message.is_null())
-            throw ApiException(asStr(message));
-    } else if (status >= 200 && status < 300) {
-        // A success status with a body that is no envelope: the answer itself is broken.
-        throw UnreadableAnswer();
+            throw RefusedRequest(asStr(message), status);
     }
-    throw ApiException(requestFailedText(status));
+    // A success status with no success in its body and no reason for failing: the answer
+    // itself is broken, and a write it answers may have been done.
+    if (status >= 200 && status < 300)
+        throw UnreadableAnswer();
+    throw RefusedRequest(requestFailedText(status), status);
 }
 
 std::optional<json::value> parseBody(const QByteArray &body, const QByteArray &contentType)
@@ -157,7 +200,9 @@ json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType
 
 QString downloadFailureText(const QByteArray &body, int status)
 {
-    QString message = requestFailedText(status);
+    // A success status that brought no file and no reason is an answer that cannot be read.
+    QString message =
+        status >= 200 && status < 300 ? unreadableAnswerText() : requestFailedText(status);
     if (const auto parsed = parseJson(body); parsed && parsed->is_object()) {
         const json::value &m = member(*parsed, "message");
         if (!m.is_null())
@@ -205,6 +250,86 @@ QByteArray quotedFormValue(const QString &text)
     v.replace('\r', "");
     v.replace('\n', "");
     return v;
+}
+
+// A request body that can be read once only. Qt's HTTP layer sends a request again by itself
+// when its connection closes before any answer, which for a write the server already carried
+// out means doing it twice. It can only do so by rewinding the body: this one refuses, so the
+// repeat fails (ContentReSendError) and the write reaches the server at most once.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return _bytes.size() - _at + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, _bytes.size() - _at);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, _bytes.constData() + _at, size_t(n));
+        _at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _at = 0;
+};
+
+// Sends `body` through a one-shot device; Qt is told its length so that it streams the device
+// rather than copying it into a buffer it could send again.
+QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request, const QByteArray &verb,
+                        QByteArray body)
+{
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(std::move(body));
+    QNetworkReply *reply = http->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
+    return reply;
+}
+
+struct FormPart {
+    QByteArray disposition;
+    QByteArray contentType;
+    QByteArray data;
+};
+
+// A boundary that occurs in no part.
+QByteArray formBoundary(const QList<FormPart> &parts)
+{
+    static constexpr char letters[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (;;) {
+        QByteArray boundary = "boundary_.oOo._";
+        for (int i = 0; i < 32; ++i)
+            boundary += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const bool clear = std::none_of(parts.begin(), parts.end(), [&](const FormPart &p) {
+            return p.data.contains(boundary);
+        });
+        if (clear)
+            return boundary;
+    }
+}
+
+QByteArray formBody(const QList<FormPart> &parts, const QByteArray &boundary)
+{
+    QByteArray out;
+    for (const FormPart &p : parts) {
+        out += "--" + boundary + "\r\nContent-Disposition: " + p.disposition + "\r\n";
+        if (!p.contentType.isEmpty())
+            out += "Content-Type: " + p.contentType + "\r\n";
+        out += "\r\n" + p.data + "\r\n";
+    }
+    out += "--" + boundary + "--\r\n";
+    return out;
 }
 
 } // namespace
@@ -302,16 +427,40 @@ ApiClient::Attempt ApiClient::_jsonAttempt(QByteArray verb, QString path,
             request.setRawHeader(name, value);
         if (verb == "GET")
             return _http->get(request);
-        if (verb == "DELETE")
-            return _http->deleteResource(request);
-        return _http->sendCustomRequest(request, verb, body.value_or(QByteArray()));
+        return sendOnce(_http, request, verb, body.value_or(QByteArray()));
     };
 }
+
+namespace {
+
+// Whether a request whose sending Qt never reported may still have reached the server: Qt tried
+// to send it again (so it had sent it once), or it has no body to report and its connection was
+// not refused outright.
+bool wentOut(const QNetworkReply &reply)
+{
+    switch (reply.error()) {
+    case QNetworkReply::ContentReSendError:
+        return true;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+        return false;
+    default:
+        return reply.request().header(QNetworkRequest::ContentLengthHeader).toLongLong() == 0;
+    }
+}
+
+} // namespace
 
 QCoro::Task<ApiClient::Answer> ApiClient::_run(Attempt attempt, std::chrono::milliseconds timeout)
 {
     QNetworkReply *reply = attempt();
     bool timedOut = false;
+    bool sent = false;
+    const QMetaObject::Connection sending =
+        connect(reply, &QNetworkReply::requestSent, reply, [&sent] { sent = true; });
     QTimer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, reply, [&timedOut, reply] {
@@ -322,8 +471,11 @@ QCoro::Task<ApiClient::Answer> ApiClient::_run(Attempt attempt, std::chrono::mil
     if (!reply->isFinished())
         co_await reply;
     deadline.stop();
+    disconnect(sending);
 
     Answer answer;
+    answer.write = reply->operation() != QNetworkAccessManager::GetOperation;
+    answer.sent = sent || wentOut(*reply);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are those of the connection itself: refused, closed mid-body, aborted.
     const bool connectionFailed = reply->error() > QNetworkReply::NoError && reply->error() < 100;
@@ -338,20 +490,32 @@ QCoro::Task<ApiClient::Answer> ApiClient::_run(Attempt attempt, std::chrono::mil
     co_return answer;
 }
 
+namespace {
+
+// A write that went out may have been done; one that never did, and any read, found no server.
+[[noreturn]] void throwUnanswered(bool write, bool sent)
+{
+    if (write && sent)
+        throw UnansweredWrite();
+    throw ApiException(noConnectionText());
+}
+
+} // namespace
+
 QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
                                           std::chrono::milliseconds timeout,
                                           std::optional<std::chrono::milliseconds> repeatTimeout)
 {
     Answer answer = co_await _run(attempt, timeout);
     if (!answer.answered)
-        throw ApiException(noConnectionText());
+        throwUnanswered(answer.write, answer.sent);
     if (answer.status == 401 && path != refreshPath && _refreshHandler) {
         const bool renewed = co_await _refreshHandler();
         if (renewed) {
             const std::chrono::milliseconds repeatLimit = repeatTimeout.value_or(_normalLimit);
             answer = co_await _run(attempt, repeatLimit);
             if (!answer.answered)
-                throw ApiException(noConnectionText());
+                throwUnanswered(answer.write, answer.sent);
         }
     }
     std::optional<json::value> parsed = co_await parseBodyInPieces(answer.body, answer.contentType);
@@ -395,29 +559,21 @@ QCoro::Task<json::value> ApiClient::postFile(QString path, QByteArray bytes, QSt
                                              QString fileName, ApiQuery fields)
 {
     const QUrl url = QUrl::fromEncoded(requestUrl(path, std::nullopt).toUtf8());
-    // Built afresh for every attempt, so the repeat after a refresh sends the whole body again.
-    Attempt attempt = [this, url, bytes, fieldName, fileName, fields]() -> QNetworkReply * {
+    QList<FormPart> parts;
+    for (const auto &[name, value] : fields)
+        parts.append({"form-data; name=\"" + quotedFormValue(name) + '"', {}, value.toUtf8()});
+    parts.append({"form-data; name=\"" + quotedFormValue(fieldName) + "\"; filename=\"" +
+                      quotedFormValue(fileName) + '"',
+                  "application/octet-stream", std::move(bytes)});
+    const QByteArray boundary = formBoundary(parts);
+    const QByteArray body = formBody(parts, boundary);
+    // Sent afresh for every attempt, so the repeat after a refresh sends the whole body again.
+    Attempt attempt = [this, url, boundary, body]() -> QNetworkReply * {
         QNetworkRequest request(url);
         for (const auto &[name, value] : _headers(false))
             request.setRawHeader(name, value);
-        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto &[name, value] : fields) {
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition",
-                              "form-data; name=\"" + quotedFormValue(name) + '"');
-            part.setBody(value.toUtf8());
-            multi->append(part);
-        }
-        QHttpPart file;
-        file.setRawHeader("Content-Disposition", "form-data; name=\"" + quotedFormValue(fieldName) +
-                                                     "\"; filename=\"" + quotedFormValue(fileName) +
-                                                     '"');
-        file.setRawHeader("Content-Type", "application/octet-stream");
-        file.setBody(bytes);
-        multi->append(file);
-        QNetworkReply *reply = _http->post(request, multi);
-        multi->setParent(reply);
-        return reply;
+        request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
+        return sendOnce(_http, request, "POST", body);
     };
     co_return co_await _send(path, std::move(attempt), _fileLimit);
 }

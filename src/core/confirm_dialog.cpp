@@ -1,14 +1,13 @@
 #include "core/confirm_dialog.h"
 
 #include "core/app_theme.h"
-#include "core/async.h"
 #include "core/i18n.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -19,7 +18,8 @@ constexpr int panelWidth = 400;
 
 } // namespace
 
-ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidget *parent)
+ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidget *parent,
+                             const QString &yesLabel, const QString &noLabel)
     : ScrimDialog(u"confirmPanel"_s, panelWidth, parent)
 {
     setObjectName(u"confirmDialog"_s);
@@ -44,30 +44,32 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
     buttons->setSpacing(8);
     buttons->addStretch(1);
 
-    const QString noText = t(u"admin.app.common.no"_s, u"Không"_s);
+    const QString noText = noLabel.isEmpty() ? t(u"admin.app.common.no"_s, u"Không"_s) : noLabel;
     QPushButton *no = textButton(noText, card);
     no->setObjectName(u"confirmNo"_s);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(no);
 
-    auto *yes = new WebButton(t(u"admin.app.common.yes"_s, u"Đồng ý"_s), [this] { accept(); });
+    const QString yesText =
+        yesLabel.isEmpty() ? t(u"admin.app.common.yes"_s, u"Đồng ý"_s) : yesLabel;
+    auto *yes = new WebButton(yesText, [this] { accept(); });
     yes->setObjectName(u"confirmYes"_s);
     yes->setAccessibleName(yes->label());
     buttons->addWidget(yes);
     column->addLayout(buttons);
 
-    // Enter on the first focus answers no: many questions guard what cannot be undone.
+    // Enter on the first focus answers no: many questions guard what cannot be undone. A
+    // question has no primary action of its own: Enter presses the focused answer.
+    setAnswerButtons(nullptr, no, Dropping::silent);
     no->setDefault(true);
     no->setFocus();
     setTabOrder(no, yes);
 }
 
-QCoro::Task<bool> confirmDialog(QWidget *context, QString title, QString message)
+QCoro::Task<bool> confirmDialog(QWidget *context, QString title, QString message, QString yesLabel,
+                                QString noLabel)
 {
     QWidget *window = context ? context->window() : nullptr;
-    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, message, window);
-    const int result = co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await openOwnedDialog(
+        new ConfirmDialog(title, message, window, yesLabel, noLabel));
 }

@@ -2,9 +2,9 @@
 
 #include "core/async.h"
 #include "core/i18n.h"
+#include "core/saving_dialog.h"
 
 #include <QCalendarWidget>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPointer>
 #include <QPushButton>
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate first, QDate last)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new SavingDialog(parent);
     dialog->setObjectName(u"datePicker"_s);
     auto *calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(u"dateCalendar"_s);
@@ -29,13 +29,16 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate
     buttons->button(QDialogButtonBox::Cancel)->setText(t(u"admin.app.common.huy"_s, u"Hủy"_s));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    dialog->setAnswerButtons(buttons->button(QDialogButtonBox::Ok),
+                             buttons->button(QDialogButtonBox::Cancel),
+                             SavingDialog::Dropping::silent);
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     auto *column = new QVBoxLayout(dialog);
     column->addWidget(calendar);
     column->addWidget(buttons);
 
     // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<QDialog> guard(dialog);
+    QPointer<SavingDialog> guard(dialog);
     const int code = co_await openAndWait(guard);
     if (!guard)
         co_return std::nullopt;

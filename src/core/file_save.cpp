@@ -91,15 +91,26 @@ QString downloadsFolder()
 
 QString cleanDownloadName(const QString &name)
 {
-    static const QRegularExpression unsafeRun(u"[^A-Za-z0-9_.\\-]+"_s);
+    // Only what a file system refuses goes: control characters and <>:"/\|?*. Letters of
+    // every language stay, so "Báo cáo pipeline.csv" keeps its name.
+    static const QRegularExpression unsafeRun(u"[\\x00-\\x1F\\x7F<>:\"/\\\\|?*]+"_s);
+    // Windows gives these names to devices, with or without an extension.
+    static const QRegularExpression deviceName(u"^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
     QString cleaned = name;
     cleaned.replace(unsafeRun, u"_"_s);
-    if (isDotName(cleaned))
+    // Windows drops trailing blanks and dots, which would turn "a." into "a".
+    while (!cleaned.isEmpty() && (cleaned.back() == u' ' || cleaned.back() == u'.') &&
+           !isDotName(cleaned))
+        cleaned.chop(1);
+    if (isDotName(cleaned.trimmed()))
         return u"download"_s;
-    const auto [stem, extension] = splitExtension(cleaned);
-    if (isDotName(stem))
+    auto [stem, extension] = splitExtension(cleaned);
+    if (isDotName(stem.trimmed()))
         return u"download"_s + extension;
-    return cleaned;
+    if (deviceName.match(stem.trimmed()).hasMatch())
+        stem.prepend(u'_');
+    return stem + extension;
 }
 
 QCoro::Task<QString> saveToDownloads(QString name, QString text)

@@ -27,8 +27,10 @@ public:
 // "Downloads" under USERPROFILE, else HOME, else the current folder (absolute).
 QString downloadsFolder();
 
-// The name as it is written: runs of characters outside ASCII letters, digits, "_", "." and "-"
-// become one "_"; a name left empty, "." or ".." (or whose stem is) becomes "download".
+// The name as it is written: runs of characters a file system refuses (control characters and
+// <>:"/\|?*) become one "_", trailing blanks and dots go, a device name of Windows ("CON",
+// "NUL", "COM1") gets a "_" in front; a name left empty, "." or ".." (or whose stem is)
+// becomes "download". Letters of every language are kept.
 QString cleanDownloadName(const QString &name);
 
 // Both create a new file (never overwriting one) and yield its full path; a failure of the

@@ -3,6 +3,7 @@
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
 #include "core/notices.h"
+#include "core/saving_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -10,13 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -83,7 +82,7 @@ private:
     }
 };
 
-// Enter that reaches the form itself presses its primary button.
+// Enter that reaches a form page itself presses its primary button.
 class PrimaryKey : public QObject {
 public:
     PrimaryKey(QAbstractButton *primary, QWidget *form) : QObject(form), _primary(primary) {}
@@ -91,17 +90,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != parent())
-            return false;
-        if (event->type() == QEvent::Show && qobject_cast<QDialog *>(watched)) {
-            // A focused button of a dialog would otherwise take Enter for itself.
-            for (QPushButton *b : static_cast<QWidget *>(watched)->findChildren<QPushButton *>()) {
-                b->setAutoDefault(false);
-                b->setDefault(false);
-            }
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress)
+        if (watched != parent() || event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
@@ -133,7 +122,10 @@ void installFormGuards()
 
 void setPrimaryButton(QWidget *form, QAbstractButton *primary)
 {
-    form->installEventFilter(new PrimaryKey(primary, form));
+    if (auto *dialog = qobject_cast<SavingDialog *>(form))
+        dialog->setPrimary(primary);
+    else
+        form->installEventFilter(new PrimaryKey(primary, form));
 }
 
 void showFieldError(QWidget *field, const QString &message)
@@ -158,28 +150,45 @@ QCoro::Task<bool> confirmDiscard(QWidget *context)
 void FormChanges::watch(QWidget *root)
 {
     const auto changed = [this] { _dirty = true; };
+    // Watched again after a form grew: each input reports once.
+    const auto fresh = [this](QWidget *w) {
+        if (_watched.contains(w))
+            return false;
+        _watched.insert(w);
+        connect(w, &QObject::destroyed, this, [this, w] { _watched.remove(w); });
+        return true;
+    };
     for (auto *w : root->findChildren<QLineEdit *>()) {
         // The line inside a box reports through the box.
-        if (!formGuardsTurnsOnWheel(w->parentWidget()))
+        if (!formGuardsTurnsOnWheel(w->parentWidget()) && fresh(w))
             connect(w, &QLineEdit::textChanged, this, changed);
     }
     for (auto *w : root->findChildren<QPlainTextEdit *>())
-        connect(w, &QPlainTextEdit::textChanged, this, changed);
+        if (fresh(w))
+            connect(w, &QPlainTextEdit::textChanged, this, changed);
     for (auto *w : root->findChildren<QTextEdit *>())
-        connect(w, &QTextEdit::textChanged, this, changed);
+        if (fresh(w))
+            connect(w, &QTextEdit::textChanged, this, changed);
     for (auto *w : root->findChildren<QComboBox *>()) {
+        if (!fresh(w))
+            continue;
         connect(w, &QComboBox::activated, this, changed);
         if (w->isEditable())
             connect(w, &QComboBox::editTextChanged, this, changed);
     }
     for (auto *w : root->findChildren<QSpinBox *>())
-        connect(w, &QSpinBox::valueChanged, this, changed);
+        if (fresh(w))
+            connect(w, &QSpinBox::valueChanged, this, changed);
     for (auto *w : root->findChildren<QDoubleSpinBox *>())
-        connect(w, &QDoubleSpinBox::valueChanged, this, changed);
+        if (fresh(w))
+            connect(w, &QDoubleSpinBox::valueChanged, this, changed);
     for (auto *w : root->findChildren<QDateTimeEdit *>())
-        connect(w, &QDateTimeEdit::dateTimeChanged, this, changed);
+        if (fresh(w))
+            connect(w, &QDateTimeEdit::dateTimeChanged, this, changed);
     for (auto *w : root->findChildren<QCheckBox *>())
-        connect(w, &QCheckBox::clicked, this, changed);
+        if (fresh(w))
+            connect(w, &QCheckBox::clicked, this, changed);
     for (auto *w : root->findChildren<QRadioButton *>())
-        connect(w, &QRadioButton::clicked, this, changed);
+        if (fresh(w))
+            connect(w, &QRadioButton::clicked, this, changed);
 }

@@ -9,6 +9,7 @@
 //   if (_changes->dirty() && !co_await confirmDiscard(this)) co_return;
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -20,8 +21,8 @@ class QWidget;
 void installFormGuards();
 
 // Enter (or Return) that no input of `form` (a page or a dialog) takes for itself presses
-// `primary` when it is enabled. In a dialog no other button takes Enter, so a focused "Hủy"
-// never cancels on it.
+// `primary` when it is enabled. No other button takes Enter, so a focused "Hủy" never cancels
+// on it; a dialog hands the rule to its frame (SavingDialog::setPrimary).
 void setPrimaryButton(QWidget *form, QAbstractButton *primary);
 
 // A check refused the input: the field at fault takes the focus (scrolled into view) and the
@@ -43,4 +44,5 @@ public:
 
 private:
     bool _dirty = false;
+    QSet<QWidget *> _watched;
 };

@@ -1,17 +1,15 @@
 #include "core/save_dialog.h"
 
-#include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/async.h"
-#include "core/form_guards.h"
 #include "core/i18n.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +27,11 @@ SaveDialog::SaveDialog(const QString &title, int width, QWidget *parent)
     auto *heading = plainLabel(title, kitFont(18, QFont::Medium), card);
     heading->setObjectName(u"dialogTitle"_s);
     column->addWidget(heading);
-    _body = new QVBoxLayout;
+    auto *fields = new QWidget;
+    _body = new QVBoxLayout(fields);
+    _body->setContentsMargins(0, 0, 0, 0);
     _body->setSpacing(10);
-    column->addLayout(_body);
+    column->addWidget(dialogScroll(fields), 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 8, 0, 0);
@@ -41,77 +41,15 @@ SaveDialog::SaveDialog(const QString &title, int width, QWidget *parent)
     _cancel->setObjectName(u"dialogCancel"_s);
     connect(_cancel, &QPushButton::clicked, this, &SaveDialog::reject);
     buttons->addWidget(_cancel);
-    _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] {
-        if (!_saving)
-            runDetached(_run());
-    });
+    _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { save(); });
     _save->setObjectName(u"dialogSave"_s);
     _save->setAccessibleName(_save->label());
     buttons->addWidget(_save);
     column->addLayout(buttons);
-    setPrimaryButton(this, _save);
-}
-
-SaveDialog::~SaveDialog()
-{
-    _alive.reset();
-}
-
-void SaveDialog::setSave(Save save, Refused refused)
-{
-    _saveAction = std::move(save);
-    _refused = std::move(refused);
-}
-
-void SaveDialog::reject()
-{
-    if (!_saving) // the answer decides how a running save ends
-        ScrimDialog::reject();
-}
-
-void SaveDialog::_setSaving(bool saving)
-{
-    _saving = saving;
-    setProperty("refusesClose", saving);
-    _cancel->setEnabled(!saving);
-    _save->setEnabled(!saving);
-}
-
-QCoro::Task<> SaveDialog::_run()
-{
-    if (!_saveAction) {
-        accept();
-        co_return;
-    }
-    const std::weak_ptr<void> alive = _alive;
-    _setSaving(true);
-    try {
-        co_await _saveAction();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _setSaving(false);
-        if (_refused)
-            _refused(e.message());
-        co_return;
-    } catch (...) {
-        // An answer of the wrong shape: the save may have been done, but it did not answer.
-        if (!alive.expired())
-            _setSaving(false);
-        throw;
-    }
-    if (alive.expired())
-        co_return;
-    _setSaving(false);
-    accept();
+    setAnswerButtons(_save, _cancel);
 }
 
 QCoro::Task<bool> openSaveDialog(SaveDialog *dialog)
 {
-    QPointer<SaveDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return false;
-    guard->deleteLater();
-    co_return code == QDialog::Accepted;
+    return openOwnedDialog(dialog);
 }

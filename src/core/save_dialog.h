@@ -1,9 +1,11 @@
 #pragma once
 
-// The add and edit dialogs' rule: "Lưu" runs the save while the dialog stays open and busy
-// (both buttons disabled, Escape and a click beside the card change nothing); a refusal shows
-// its notice and keeps every input; only a save that succeeded closes the dialog, with true.
-// "Hủy", Escape and a click beside the card close it with false and send nothing.
+// The add and edit dialogs' card: a title, the fields (scrolling when the window has no room
+// for them all) and the answer row "Hủy" / "Lưu" below them, always in view. The keys, the
+// busy state and the refusal are the dialog frame's (SavingDialog): "Lưu" runs the save while
+// the dialog stays open; only a save that succeeded closes it, with true. A save that may have
+// been done although no readable answer says so keeps the inputs, but "Lưu" stays off: sending
+// it again could do it twice.
 //
 //   auto *dialog = new SaveDialog(title, 400, window());
 //   dialog->body()->addWidget(formField(u"Tên"_s, name, {.required = true}));
@@ -15,7 +17,6 @@
 #include "core/scrim_dialog.h"
 
 #include <QString>
-#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QPushButton;
@@ -25,35 +26,19 @@ class WebButton;
 class SaveDialog : public ScrimDialog {
     Q_OBJECT
 public:
-    using Save = std::function<QCoro::Task<>()>;
-    using Refused = std::function<void(const QString &message)>;
-
     // Named "saveDialog" with the buttons "dialogCancel" and "dialogSave".
     SaveDialog(const QString &title, int width, QWidget *parent);
-    ~SaveDialog() override;
 
     // Where the fields go, under the title.
     QVBoxLayout *body() const { return _body; }
-    // What "Lưu" runs; an ApiException it raises goes to `refused` and the dialog stays open.
-    void setSave(Save save, Refused refused);
 
-    bool saving() const { return _saving; }
     QPushButton *cancelButton() const { return _cancel; }
     WebButton *saveButton() const { return _save; }
 
-    void reject() override;
-
 private:
-    QCoro::Task<> _run();
-    void _setSaving(bool saving);
-
     QVBoxLayout *_body;
     QPushButton *_cancel;
     WebButton *_save;
-    Save _saveAction;
-    Refused _refused;
-    bool _saving = false;
-    std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };
 
 // Opens the dialog window-modally and yields true exactly when its save succeeded; the dialog

@@ -1,28 +1,276 @@
 #include "core/saving_dialog.h"
 
+#include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/async.h"
+#include "core/form_guards.h"
+#include "core/notices.h"
+#include "core/owned_dialog.h"
+#include "core/web_button.h"
 
-#include <QPointer>
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+// A control a person types or picks into, as opposed to a button of the dialog.
+bool savingDialogIsField(const QWidget *w)
+{
+    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w) ||
+        qobject_cast<const QScrollArea *>(w))
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
+        return !text->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(w))
+        return !text->isReadOnly();
+    return true;
+}
+
+// Asks for the whole height of its content, so that the dialog around it shrinks it (and it
+// scrolls) only where the window has no room.
+class DialogScroll : public QScrollArea {
+public:
+    DialogScroll()
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The fields inside take the Tab stops; the area itself is no stop of its own.
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QScrollArea::sizeHint();
+        if (const QWidget *content = widget()) {
+            const QSize wanted = content->sizeHint();
+            const int width = content->width() > 0 ? content->width() : wanted.width();
+            const int height =
+                content->hasHeightForWidth() ? content->heightForWidth(width) : wanted.height();
+            size.setHeight(height + 2 * frameWidth());
+            size.setWidth(qMax(size.width(), wanted.width() + 2 * frameWidth()));
+        }
+        return size;
+    }
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 80}; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Fields added or shown later change what the area asks for.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+SavingDialog::SavingDialog(QWidget *parent) : QDialog(parent), _changes(new FormChanges(this)) {}
+
+SavingDialog::~SavingDialog()
+{
+    _alive.reset();
+}
+
+void SavingDialog::setAnswerButtons(QAbstractButton *primary, QAbstractButton *cancel,
+                                    Dropping dropping)
+{
+    _primary = primary;
+    _cancel = cancel;
+    _dropping = dropping;
+    if (_shown)
+        _takeOver();
+}
+
+void SavingDialog::setPrimary(QAbstractButton *primary)
+{
+    setAnswerButtons(primary, _cancel, _dropping);
+}
+
+void SavingDialog::setSave(Save save, Refused refused)
+{
+    _save = std::move(save);
+    _refused = std::move(refused);
+}
+
+void SavingDialog::save()
+{
+    if (!_saving)
+        runDetached(_run());
+}
+
+bool SavingDialog::edited() const
+{
+    return _changes->dirty();
+}
+
+void SavingDialog::markUnchanged()
+{
+    _changes->watch(this);
+    _changes->setDirty(false);
+    if (_shown)
+        _focusFirstField();
+}
 
 void SavingDialog::reject()
 {
-    if (!_saving) // the answer decides how a running save ends
-        QDialog::reject();
+    if (_saving || _asking) // the answer decides how a running save ends
+        return;
+    if (_dropping == Dropping::asks && _primary && edited()) {
+        runDetached(_askDropping());
+        return;
+    }
+    QDialog::reject();
 }
 
 void SavingDialog::setSaving(bool saving)
 {
     _saving = saving;
+    // The window-wide Escape and back button leave the dialog alone meanwhile.
+    setProperty("refusesClose", saving);
     savingChanged(saving);
+}
+
+void SavingDialog::savingChanged(bool saving)
+{
+    if (auto *web = qobject_cast<WebButton *>(_primary.data()))
+        web->setBusy(saving);
+    else if (_primary)
+        _primary->setEnabled(!saving);
+    if (_cancel)
+        _cancel->setEnabled(!saving);
+}
+
+void SavingDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (_shown)
+        return;
+    _shown = true;
+    _changes->watch(this);
+    _takeOver();
+    _focusFirstField();
+}
+
+void SavingDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && _primary && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (!_saving && _primary->isVisible() && _primary->isEnabled())
+            _primary->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SavingDialog::_takeOver()
+{
+    for (QScrollArea *scroll : findChildren<QScrollArea *>())
+        scroll->setFocusPolicy(Qt::NoFocus);
+    if (!_primary)
+        return; // a question: Enter presses the answer that has the focus
+    // A focused button would otherwise take Enter for itself.
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+void SavingDialog::_focusFirstField()
+{
+    QWidget *current = focusWidget();
+    if (current && current != this && savingDialogIsField(current) && current->isVisibleTo(this))
+        return; // the dialog chose its field itself
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || !savingDialogIsField(w))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // No field: the primary action rather than "Hủy".
+    if (_primary && _primary->isVisibleTo(this) &&
+        (!current || current == this || current == _cancel))
+        _primary->setFocus(Qt::TabFocusReason);
+}
+
+QCoro::Task<> SavingDialog::_run()
+{
+    if (!_save) {
+        accept();
+        co_return;
+    }
+    const std::weak_ptr<void> alive = _alive;
+    setSaving(true);
+    bool saved = false;
+    bool maybeDone = false;
+    QString refusal;
+    try {
+        co_await _save();
+        saved = true;
+    } catch (const ApiException &e) {
+        refusal = writeFailureText(e);
+        maybeDone = mayHaveBeenApplied(e);
+    } catch (...) {
+        // An answer of the wrong shape: the save may have been done, but it did not answer.
+        refusal = writeFailureText(UnreadableAnswer());
+        maybeDone = true;
+    }
+    if (alive.expired())
+        co_return;
+    setSaving(false);
+    if (saved) {
+        accept();
+        co_return;
+    }
+    // A save that may have been done is not offered again: a second one could do it twice.
+    if (maybeDone && _primary)
+        _primary->setEnabled(false);
+    if (_refused)
+        _refused(refusal);
+    else if (!refusal.isEmpty())
+        showSnack(this, refusal, {.error = true});
+}
+
+QCoro::Task<> SavingDialog::_askDropping()
+{
+    const std::weak_ptr<void> alive = _alive;
+    _asking = true;
+    const bool drop = co_await confirmDiscard(this);
+    if (alive.expired())
+        co_return;
+    _asking = false;
+    if (drop)
+        QDialog::reject();
+}
+
+QCoro::Task<> nothingToSend()
+{
+    co_return;
+}
+
+QScrollArea *dialogScroll(QWidget *content)
+{
+    auto *scroll = new DialogScroll;
+    scroll->setWidget(content);
+    content->installEventFilter(scroll);
+    content->setAutoFillBackground(false);
+    return scroll;
 }
 
 QCoro::Task<bool> openSavingDialog(SavingDialog *dialog)
 {
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<SavingDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return false;
-    guard->deleteLater();
-    co_return code == QDialog::Accepted;
+    return openOwnedDialog(dialog);
 }

@@ -1,32 +1,119 @@
 #pragma once
 
-// The frame of a form dialog that saves before it closes: while its save runs, Escape, the
-// window's close button and "Hủy" change nothing, so a save that succeeds always reaches the
-// opener, and a refused one leaves everything typed in place.
+// The frame of every dialog of the console: forms, questions, pickers and viewers.
 //
-//   class TourForm : public SavingDialog { ... setSaving(true); ... accept(); };
-//   const bool saved = co_await openSavingDialog(new TourForm(repo, tour, context));
+//   auto *form = new SavingDialog(parent);               // or ScrimDialog, SaveDialog, ...
+//   form->setAnswerButtons(save, cancel);                // Enter presses save
+//   form->setSave([=] { return repo->saveArea(body()); }, [=](const QString &m) { showError(m); });
+//   if (!co_await openSavingDialog(form)) co_return;     // true only after a save that succeeded
+//
+// On opening the first field takes the focus (never a button of the answer row). Enter that no
+// input takes for itself (a multi-line field makes a new line) presses the primary button.
+// "Hủy", Escape, the window's close button and a click beside a card close without a write;
+// a form asks first when something was typed. While the save runs the primary button is busy
+// and all of those do nothing; a refusal shows inside the dialog with everything typed kept,
+// and only a save that succeeded closes it.
 
 #include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
+
+class FormChanges;
+class QAbstractButton;
+class QKeyEvent;
+class QScrollArea;
+class QShowEvent;
 
 class SavingDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SavingDialog(QWidget *parent = nullptr) : QDialog(parent) {}
+    using Save = std::function<QCoro::Task<>()>;
+    using Refused = std::function<void(const QString &message)>;
+
+    // Whether closing without the primary button asks before typed input is dropped.
+    enum class Dropping { asks, silent };
+
+    explicit SavingDialog(QWidget *parent = nullptr);
+    ~SavingDialog() override;
+
+    // The answer row: Enter presses `primary` (no other button takes Enter); `cancel` closes
+    // without a write. Either may be null. A picker passes Dropping::silent.
+    void setAnswerButtons(QAbstractButton *primary, QAbstractButton *cancel,
+                          Dropping dropping = Dropping::asks);
+    // Only the primary button, for a dialog that wires its other buttons itself.
+    void setPrimary(QAbstractButton *primary);
+    QAbstractButton *primaryButton() const { return _primary; }
+
+    // What the primary button runs. A check or a server that refuses it throws ApiException:
+    // its message goes to `refused` (by default an error notice over the dialog; an empty
+    // message shows nothing) and the dialog stays with everything typed. Without a save the
+    // primary button just accepts.
+    void setSave(Save save, Refused refused = {});
+    // What the primary button does: runs the save; nothing while one runs.
+    void save();
 
     bool saving() const { return _saving; }
+    // Whether a person changed a field since the dialog opened (or since markUnchanged).
+    bool edited() const;
+    // Counts what the fields hold now as their starting state, after a load filled them.
+    void markUnchanged();
+
+    // Closes without a write: nothing while a save runs; a form with typed input asks first.
     void reject() override;
 
 protected:
-    // Marks the save as running; the subclass disables its buttons in savingChanged.
+    // Marks a save as running, for a dialog that runs its own; savingChanged shows it.
     void setSaving(bool saving);
-    virtual void savingChanged(bool) {}
+    // By default: the primary button busy, "Hủy" disabled.
+    virtual void savingChanged(bool saving);
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QCoro::Task<> _run();
+    QCoro::Task<> _askDropping();
+    void _takeOver();
+    void _focusFirstField();
+
+    QPointer<QAbstractButton> _primary;
+    QPointer<QAbstractButton> _cancel;
+    Dropping _dropping = Dropping::asks;
+    Save _save;
+    Refused _refused;
+    FormChanges *_changes;
     bool _saving = false;
+    bool _asking = false;
+    bool _shown = false;
+    std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };
 
+// A write as a dialog's save, for a caller that needs its answer afterwards (`answer` is shared:
+// the dialog may be gone when the write answers) or not at all.
+//
+//   auto answer = std::make_shared<std::optional<json::object>>();
+//   dialog->setSave([=] { return keepAnswer(repo->createInvoice(body()), answer); });
+template<typename T>
+QCoro::Task<> keepAnswer(QCoro::Task<T> write, std::shared_ptr<std::optional<T>> answer)
+{
+    *answer = co_await std::move(write);
+}
+template<typename T>
+QCoro::Task<> answerNotNeeded(QCoro::Task<T> write)
+{
+    co_await std::move(write);
+}
+// A save with nothing to send: the dialog closes as if saved.
+QCoro::Task<> nothingToSend();
+
+// A not focusable scroll area for a dialog's fields: it asks for their whole height, so a
+// dialog shows them unscrolled while its window has room and scrolls them (with the answer row
+// below in view) when not.
+QScrollArea *dialogScroll(QWidget *content);
+
 // Opens `dialog` window-modally and yields true exactly when it closed accepted (saved). The
-// dialog is deleted afterwards; when its parent goes first the wait yields false.
+// dialog is deleted afterwards (later, so a caller may still read it right after the wait);
+// when its parent goes first the wait yields false.
 QCoro::Task<bool> openSavingDialog(SavingDialog *dialog);

@@ -1,11 +1,10 @@
 #include "core/scrim_dialog.h"
 
-#include <QLabel>
-
 #include "core/app_theme.h"
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -19,7 +18,7 @@ constexpr QColor scrim = argb(0x8A000000);
 } // namespace
 
 ScrimDialog::ScrimDialog(const QString &panelName, int panelWidth, QWidget *parent)
-    : QDialog(parent), _panel(new QFrame(this))
+    : SavingDialog(parent), _panel(new QFrame(this))
 {
     if (parent) {
         // The dialog is the dim layer over the whole window, so a click beside the card is a
@@ -49,7 +48,7 @@ void ScrimDialog::mousePressEvent(QMouseEvent *event)
         reject();
         return;
     }
-    QDialog::mousePressEvent(event);
+    SavingDialog::mousePressEvent(event);
 }
 
 void ScrimDialog::paintEvent(QPaintEvent *event)
@@ -58,7 +57,7 @@ void ScrimDialog::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         painter.fillRect(rect(), scrim);
     }
-    QDialog::paintEvent(event);
+    SavingDialog::paintEvent(event);
 }
 
 bool ScrimDialog::eventFilter(QObject *watched, QEvent *event)
@@ -66,7 +65,7 @@ bool ScrimDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         _cover();
-    return QDialog::eventFilter(watched, event);
+    return SavingDialog::eventFilter(watched, event);
 }
 
 void ScrimDialog::_cover()

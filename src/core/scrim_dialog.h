@@ -1,13 +1,14 @@
 #pragma once
 
 // A frameless dialog that covers its whole window with a dim layer and shows one white card,
-// `panel()`, in its middle. The dialog follows the window when it moves or resizes. A left
-// click beside the card or the mouse's back button calls reject(); a dialog that must stay
-// open overrides reject().
+// `panel()`, in its middle, never taller than the window. The dialog follows the window when it
+// moves or resizes. A left click beside the card or the mouse's back button calls reject(); a
+// dialog that must stay open overrides reject(). Keys, focus and saving are the dialog frame's
+// (SavingDialog).
 //
 // Without a parent it is an ordinary dialog without the dim layer.
 
-#include <QDialog>
+#include "core/saving_dialog.h"
 
 class QFrame;
 class QMouseEvent;
@@ -16,7 +17,7 @@ class QPaintEvent;
 class QLabel;
 class QPushButton;
 
-class ScrimDialog : public QDialog {
+class ScrimDialog : public SavingDialog {
     Q_OBJECT
 public:
     // The card gets `panelName` as object name and a fixed `panelWidth`.

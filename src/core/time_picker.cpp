@@ -2,8 +2,8 @@
 
 #include "core/async.h"
 #include "core/i18n.h"
+#include "core/saving_dialog.h"
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *parent, QTime initial)
 {
     if (!initial.isValid())
         initial = QTime(0, 0);
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new SavingDialog(parent);
     dialog->setObjectName(u"timePicker"_s);
     dialog->setWindowTitle(t(u"admin.app.common.chon_gio"_s, u"Chọn giờ"_s));
     QSpinBox *hour = timePickerField(u"timePickerHour"_s, 23, initial.hour(),
@@ -58,13 +58,16 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *parent, QTime initial)
     buttons->button(QDialogButtonBox::Cancel)->setText(t(u"admin.app.common.huy"_s, u"Hủy"_s));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    dialog->setAnswerButtons(buttons->button(QDialogButtonBox::Ok),
+                             buttons->button(QDialogButtonBox::Cancel),
+                             SavingDialog::Dropping::silent);
     auto *column = new QVBoxLayout(dialog);
     column->addLayout(row);
     column->addWidget(buttons);
     hour->setFocus();
     hour->selectAll();
     // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<QDialog> guard(dialog);
+    QPointer<SavingDialog> guard(dialog);
     const int code = co_await openAndWait(guard);
     if (!guard)
         co_return std::nullopt;

@@ -77,9 +77,10 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
     buttons->setContentsMargins(0, 8, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
+    QPushButton *later = nullptr;
     if (!_update.force) {
         const QString laterText = t(u"admin.app.update.later"_s, u"Để sau"_s);
-        QPushButton *later = textButton(laterText, card);
+        later = textButton(laterText, card);
         later->setObjectName(u"updateLater"_s);
         connect(later, &QPushButton::clicked, this, &UpdateDialog::reject);
         buttons->addWidget(later);
@@ -87,9 +88,9 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
     auto *download = new WebButton(t(u"admin.app.update.download"_s, u"Tải bản mới"_s),
                                    [this] { _download(); }, {.icon = Glyph::download});
     download->setObjectName(u"updateDownload"_s);
-    download->setDefault(true);
     buttons->addWidget(download);
     column->addLayout(buttons);
+    setAnswerButtons(download, later, Dropping::silent);
 
     download->setFocus();
 }
@@ -97,7 +98,7 @@ UpdateDialog::UpdateDialog(AppUpdate update, QWidget *parent)
 void UpdateDialog::reject()
 {
     if (!_update.force)
-        QDialog::reject();
+        ScrimDialog::reject();
 }
 
 void UpdateDialog::closeEvent(QCloseEvent *event)
@@ -106,7 +107,7 @@ void UpdateDialog::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
+    ScrimDialog::closeEvent(event);
 }
 
 void UpdateDialog::_download()

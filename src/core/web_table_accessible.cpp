@@ -1,10 +1,10 @@
 #include "core/web_table_accessible.h"
 
 #include "core/web_table_body.h"
+#include "core/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
 
 // A heading (row -1) or a cell of the table. Painted cells have no widget of their own, so the
@@ -18,8 +18,8 @@ public:
 
     bool isValid() const override
     {
-        return _body && _body->generation() == _generation && _col < _body->_cols.size() &&
-               _row < _body->_rows.size();
+        return _body && !_body->_dying && _body->generation() == _generation &&
+               _col < _body->_cols.size() && _row < _body->_rows.size();
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return _body ? _body->window()->windowHandle() : nullptr; }
@@ -117,8 +117,19 @@ public:
     explicit WebTableAccessible(WebTableBody *body)
         : QAccessibleWidget(body, QAccessible::Table), _body(body)
     {
+        body->_accessible = this;
     }
-    ~WebTableAccessible() override { _forget(); }
+    // None for a body on its way out.
+    static WebTableAccessible *create(WebTableBody *body)
+    {
+        return body->_dying ? nullptr : new WebTableAccessible(body);
+    }
+    ~WebTableAccessible() override
+    {
+        _forget();
+        if (_body->_accessible == this)
+            _body->_accessible = nullptr;
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -127,12 +138,19 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // Headings first, then the cells row by row.
-    int childCount() const override { return columnCount() * (rowCount() + 1); }
+    // Headings first, then the cells row by row; a table without rows says why after its
+    // headings ("Không tìm thấy đặt phòng nào.").
+    int childCount() const override
+    {
+        return columnCount() * (rowCount() + 1) + (_emptyMessage() ? 1 : 0);
+    }
     QAccessibleInterface *child(int index) const override
     {
         const int cols = columnCount();
-        if (index < 0 || cols == 0 || index >= childCount())
+        const int cells = cols * (rowCount() + 1);
+        if (index == cells && _emptyMessage())
+            return QAccessible::queryAccessibleInterface(_body->_empty);
+        if (index < 0 || cols == 0 || index >= cells)
             return nullptr;
         return _cell(index / cols - 1, index % cols);
     }
@@ -140,11 +158,9 @@ public:
     {
         if (!child)
             return -1;
-        for (auto it = _cells.cbegin(); it != _cells.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
+        if (child->object() && child->object() == _body->_empty)
+            return _emptyMessage() ? columnCount() * (rowCount() + 1) : -1;
+        return _cells.keyOf(child);
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -195,29 +211,17 @@ public:
     QAccessibleInterface *header(int col) const { return _cell(-1, col); }
 
 private:
+    bool _emptyMessage() const { return _body->_rows.isEmpty() && !_body->_dying; }
+
     QAccessibleInterface *_cell(int row, int col) const
     {
-        if (_generation != _body->generation()) {
-            _forget();
-            _generation = _body->generation();
-        }
-        const int key = (row + 1) * columnCount() + col;
-        if (const auto it = _cells.constFind(key); it != _cells.cend())
-            return QAccessible::accessibleInterface(it.value());
-        auto *cell = new WebTableCellAccessible(_body, row, col);
-        _cells.insert(key, QAccessible::registerAccessibleInterface(cell));
-        return cell;
+        return _cells.cell(_body->generation(), (row + 1) * columnCount() + col,
+                           [&] { return new WebTableCellAccessible(_body, row, col); });
     }
-    void _forget() const
-    {
-        for (const QAccessible::Id id : std::as_const(_cells))
-            QAccessible::deleteAccessibleInterface(id);
-        _cells.clear();
-    }
+    void _forget() const { _cells.forget(); }
 
     WebTableBody *_body;
-    mutable QHash<int, QAccessible::Id> _cells;
-    mutable quint64 _generation = 0;
+    mutable AccessibleCells _cells;
 };
 
 QList<QAccessibleInterface *> WebTableCellAccessible::columnHeaderCells() const
@@ -232,7 +236,7 @@ namespace {
 QAccessibleInterface *webTableAccessibleFactory(const QString &, QObject *object)
 {
     if (auto *body = dynamic_cast<WebTableBody *>(object))
-        return new WebTableAccessible(body);
+        return WebTableAccessible::create(body);
     return nullptr;
 }
 
@@ -240,9 +244,5 @@ QAccessibleInterface *webTableAccessibleFactory(const QString &, QObject *object
 
 void installWebTableAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(webTableAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installAccessibleFactory(webTableAccessibleFactory);
 }

@@ -5,8 +5,10 @@
 #include "core/i18n.h"
 #include "core/web_badge.h"
 #include "core/web_table_accessible.h"
+#include "core/widget_accessible.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +86,16 @@ WebTableBody::WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget 
     // Shift+Tab find their widgets.
     QObject::connect(qApp, &QApplication::focusChanged, this,
                      [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+WebTableBody::~WebTableBody()
+{
+    // The accessible table and its cells go while the rows they read still stand: left to the
+    // toolkit, they go in ~QWidget, after the rows, and a cell asked for its text then (the
+    // accessibility cache's log does) would read a dead table.
+    _dying = true;
+    if (_accessible)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(_accessible));
 }
 
 int WebTableBody::flexSum() const
@@ -335,7 +347,7 @@ QString WebTableBody::cellText(int row, int col) const
     if (!w)
         return {};
     if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
+        return isGlyphText(label->text()) ? label->accessibleName() : label->text();
     if (auto *button = qobject_cast<QAbstractButton *>(w))
         return button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
     return w->accessibleName();

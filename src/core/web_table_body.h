@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+class QAccessibleInterface;
 class QLabel;
 class QPainter;
 
@@ -19,6 +20,7 @@ class QPainter;
 class WebTableBody : public QWidget {
 public:
     WebTableBody(QList<WebCol> cols, WebTableOptions options, QWidget *parent);
+    ~WebTableBody() override;
     int flexSum() const;
     // The narrowest the columns may be together: numbers, dates and badges never break.
     int minContentWidth() const;
@@ -32,7 +34,7 @@ public:
     QWidget *cellWidget(int row, int col) const;
     // Makes the lazily made widgets of a row.
     void makeRow(int row);
-    // What a cell says: its painted text, or a label's text or a button's name.
+    // What a cell says: its painted text, or a label's text (an icon's name) or a button's name.
     QString cellText(int row, int col) const;
     WebCellFit cellFit(int row, int col) const;
     // Goes up with every setRows, so that cached views of the rows know they are stale.
@@ -120,4 +122,7 @@ private:
     quint64 _generation = 0;
     QList<int> _pending; // rows painted before their lazy widgets were made
     bool _makeQueued = false;
+    // Its accessible table, while one stands; the cells' interfaces go with it.
+    QAccessibleInterface *_accessible = nullptr;
+    bool _dying = false;
 };

@@ -208,6 +208,10 @@ QList<AppEvent> NotificationsFeed::_merge(Answer answer)
             _read.insert(e.id);
     }
     _forgetDropped();
+    // Only the events that are kept are announced: an answer of thousands would otherwise
+    // raise thousands of notices at once and hold the feed up with them.
+    if (answer.events.size() > maxEvents)
+        answer.events.remove(0, answer.events.size() - maxEvents);
     return std::move(answer.events);
 }
 

@@ -1,21 +1,25 @@
-// The console's pages opened one after another while a screen reader reads the whole window
-// over and over (accessibility_walker.py, over a private D-Bus session and accessibility bus
-// on a private X display). A page that leaves the accessibility layer holding a widget it
-// deleted ends this program; a page that stops answering hangs the walk.
+// The console's pages, and every add and edit form and dialog they open, read the way a screen
+// reader reads them (accessibility_walker.py: the whole tree, the client's cache on, over a
+// private D-Bus session and accessibility bus on a private X display), from the first moment
+// after each press. The demo's answers come a quarter of a second late, as over a network, so
+// that a form is read before its lookups come and while it lays out again. A page that leaves
+// the accessibility layer holding a widget it deleted, or an interface that counts a child it
+// then cannot give, ends this program; a page that stops answering hangs the walk.
 
-#include "core/navigation.h"
+#include "a11y_console.h"
 #include "core/web_table.h"
-#include "support/demo_console.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -131,13 +135,6 @@ void a11yStartBuses()
     setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
 }
 
-const QStringList a11yPermissions = {
-    u"pms.bookings.view"_s,   u"pms.bookings.create"_s, u"pms.bookings.manage"_s,
-    u"pms.bookings.delete"_s, u"pms.calendar.manage"_s, u"pms.groups.view"_s,
-    u"pms.groups.create"_s,   u"pms.groups.manage"_s,   u"pms.groups.delete"_s,
-    u"pms.rates.manage"_s,    u"pms.settings.manage"_s,
-};
-
 } // namespace
 
 class AccessibilityWalkTest : public QObject {
@@ -158,11 +155,19 @@ private Q_SLOTS:
 private:
     // Waits until the walker has finished `count` more whole walks.
     void walkTimes(int count);
+    // Has the walker drop its walk and start again from the top: what was just pressed is read
+    // from the first moment.
+    void readFromNow();
+    // Presses each of the page's add and edit buttons in turn, reads what opens and closes it.
+    void openEachForm(const QString &route);
+    void closeOverlays();
+    // Gives a form that loads before it opens up to `ms` to show.
+    void waitForAnOverlay(int ms);
     void openRoute(const QString &key);
     QAbstractButton *button(const QString &name) const;
     void press(const QString &name);
 
-    std::unique_ptr<DemoConsole> _console;
+    std::unique_ptr<A11yConsole> _console;
     QProcess _walker;
     int _walks = 0;
     QByteArray _walkerOut;
@@ -173,7 +178,8 @@ void AccessibilityWalkTest::initTestCase()
 {
     if (!a11ySkipReason.isEmpty())
         QSKIP(qPrintable(a11ySkipReason));
-    _console = std::make_unique<DemoConsole>(DemoConsoleOptions{.permissions = a11yPermissions});
+    _console = A11yConsole::started();
+    _console->latencyMs = 250;
     connect(&_walker, &QProcess::readyReadStandardOutput, this, [this] {
         _walkerOut += _walker.readAllStandardOutput();
         qsizetype end;
@@ -249,6 +255,56 @@ void AccessibilityWalkTest::walkTimes(int count)
              qPrintable(u"the accessibility walk stopped answering; last: "_s + _lastWalk));
 }
 
+void AccessibilityWalkTest::readFromNow()
+{
+    _walker.write("restart\n");
+}
+
+void AccessibilityWalkTest::closeOverlays()
+{
+    _console->closeOverlays();
+    QTRY_VERIFY_WITH_TIMEOUT(!_console->stack->hasOverlay(), 10000);
+}
+
+void AccessibilityWalkTest::openEachForm(const QString &route)
+{
+    QWidget *page = _console->stack->currentPage();
+    QVERIFY(page);
+    for (const QString &name : a11yFormOpeners(page)) {
+        QAbstractButton *opener = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((page = _console->stack->currentPage()), qPrintable(route),
+                                  10000);
+        QTRY_VERIFY2_WITH_TIMEOUT((opener = a11yButtonNamed(page, name)),
+                                  qPrintable(route + u" › "_s + name), 10000);
+        // A crash names the form it happened in.
+        qInfo("%s", qPrintable(u"reading "_s + route + u" › "_s + name));
+        QPointer<QAbstractButton> pressed(opener);
+        opener->click();
+        readFromNow();
+        // A form that waits for its lookups opens a while after the press: until it does (or
+        // the page is ready for the next press, for a form that opens in the page), there is
+        // nothing to read or close yet.
+        QTRY_VERIFY2_WITH_TIMEOUT(_console->stack->hasOverlay() || !pressed ||
+                                      pressed->isEnabled(),
+                                  qPrintable(route + u" › "_s + name), 20000);
+        if (!_console->stack->hasOverlay())
+            waitForAnOverlay(2000);
+        walkTimes(2);
+        closeOverlays();
+        _console->settle();
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void AccessibilityWalkTest::waitForAnOverlay(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!_console->stack->hasOverlay() && waited.elapsed() < ms)
+        QTest::qWait(20);
+}
+
 void AccessibilityWalkTest::openRoute(const QString &key)
 {
     QVERIFY(_console->open(key));
@@ -267,21 +323,28 @@ void AccessibilityWalkTest::press(const QString &name)
                                   button(name)->isVisible(),
                               qPrintable(name), 20000);
     button(name)->click();
+    readFromNow();
 }
 
 void AccessibilityWalkTest::everyBuiltRoute_data()
 {
     QTest::addColumn<QString>("key");
-    for (const QString &key : DemoConsole::builtRoutes())
-        QTest::newRow(qPrintable(key)) << key;
+    for (const RouteEntry &entry : RouteTable::standard().entries()) {
+        if (entry.build)
+            QTest::newRow(qPrintable(entry.key)) << entry.key;
+    }
 }
 
-// Each page read while it loads, and again once it stands.
+// Each page read while it loads and once it stands, then each of its add and edit forms and
+// dialogs as it opens.
 void AccessibilityWalkTest::everyBuiltRoute()
 {
     QFETCH(QString, key);
     openRoute(key);
-    walkTimes(3);
+    readFromNow();
+    walkTimes(1);
+    _console->settle();
+    openEachForm(key);
 }
 
 void AccessibilityWalkTest::pagesOpenedFromTheBookingList_data()
@@ -300,7 +363,7 @@ void AccessibilityWalkTest::pagesOpenedFromTheBookingList()
     press(opener);
     QTRY_VERIFY(!_console->stack->pushedPages().isEmpty());
     walkTimes(1);
-    press(u"appBarBack"_s);
+    press(u"backButton"_s);
     QTRY_VERIFY(_console->stack->pushedPages().isEmpty());
     walkTimes(2);
 }

@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Reads the whole accessibility tree of one process over and over, as a screen reader does.
 
-    accessibility_walker.py PID [MAX_NODES]
+    accessibility_walker.py PID
 
 Prints "ready" once the process shows on the bus (or "absent" when it never does), then
-"walk N NODES MS" after each walk. A walk goes breadth first, so the window's upper levels,
-where pages are put in and taken out, are read on every walk; it stops after MAX_NODES nodes
-(800 unless told), as a screen reader reads what is near the focus rather than every cell of
-a long table. Objects that vanish in the middle of a walk are
-expected while pages build; the walk just goes on. Runs until it is killed or stdin closes.
+"walk N NODES MS" after each whole walk. The client's cache stays on, as with Orca through
+pyatspi: every node is read, depth first, each child asked for by the count of children the
+cache holds for its parent (see cached_count and walk). A line
+"restart" on stdin drops the walk under way and starts a new one from the top at once (the
+test sends it right after a press, so that a form is read from the first moment it is
+there). Objects that vanish in the middle of a walk are expected while pages build; the walk
+just goes on. Runs until stdin closes.
 """
-import collections
 import os
 import sys
 import threading
@@ -20,6 +21,15 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+restart = threading.Event()
+
+
+def listen():
+    for line in sys.stdin:
+        if line.strip() == "restart":
+            restart.set()
+    os._exit(0)
 
 
 def find_app(pid):
@@ -35,41 +45,58 @@ def find_app(pid):
 
 
 def read_node(node):
-    """Everything a screen reader asks of one node; returns its children."""
+    """What a screen reader asks of one node; returns how many children it says it has."""
     node.get_role()
     node.get_name()
     node.get_description()
     node.get_state_set().get_states()
     node.get_index_in_parent()
-    node.get_parent()
-    for relation in node.get_relation_set() or []:
-        for t in range(relation.get_n_targets()):
-            target = relation.get_target(t)
-            if target is not None:
-                target.get_name()
     text = node.get_text_iface()
     if text is not None:
         Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text))
-    value = node.get_value_iface()
-    if value is not None:
-        Atspi.Value.get_current_value(value)
-    children = []
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            children.append(child)
-    return children
+    return node.get_child_count()
 
 
-def walk(app, max_nodes):
-    nodes = 0
-    pending = collections.deque([app])
-    while pending and nodes < max_nodes:
-        node = pending.popleft()
-        nodes += 1
-        node.clear_cache()
+# The most children each node has been seen with: what a client's cache holds. Children that
+# are added are announced and join the cache; a child that merely goes out of sight (a scroll
+# bar as a form settles) is not, and the cache goes on counting it.
+counted = {}
+
+
+def cached_count(node):
+    count = max(read_node(node), counted.get(node, 0))
+    counted[node] = count
+    return count
+
+
+def walk(app):
+    """Nodes read, or None when a restart came first.
+
+    Depth first, and a child is asked for only once the one before it has been read to its
+    last descendant, as pyatspi's iteration over a node and a screen reader's review of the
+    window do: between a node's count of children and the last of them, the tree below the
+    first ones is read, and a form laid out meanwhile may have fewer children than counted.
+    """
+    nodes = 1
+    try:
+        pending = [[app, cached_count(app), 0]]
+    except GLib.Error:
+        return nodes
+    while pending:
+        if restart.is_set():
+            return None
+        top = pending[-1]
+        node, count, index = top
+        if index >= count:
+            pending.pop()
+            continue
+        top[2] = index + 1
         try:
-            pending.extend(read_node(node))
+            child = node.get_child_at_index(index)
+            if child is None:
+                continue
+            nodes += 1
+            pending.append([child, cached_count(child), 0])
         except GLib.Error:
             pass  # gone while we read it
     return nodes
@@ -77,9 +104,7 @@ def walk(app, max_nodes):
 
 def main():
     pid = int(sys.argv[1])
-    max_nodes = int(sys.argv[2]) if len(sys.argv) > 2 else 800
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)),
-                     daemon=True).start()
+    threading.Thread(target=listen, daemon=True).start()
     app = None
     deadline = time.monotonic() + 20
     while app is None and time.monotonic() < deadline:
@@ -89,13 +114,15 @@ def main():
     if app is None:
         print("absent", flush=True)
         return 1
-    app.set_cache_mask(Atspi.Cache.NONE)
     print("ready", flush=True)
     n = 0
     while True:
-        n += 1
+        restart.clear()
         started = time.monotonic()
-        nodes = walk(app, max_nodes)
+        nodes = walk(app)
+        if nodes is None:
+            continue
+        n += 1
         print("walk", n, nodes, int((time.monotonic() - started) * 1000), flush=True)
 
 

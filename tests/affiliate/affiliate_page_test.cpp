@@ -187,6 +187,9 @@ void AffiliatePageTest::copyPutsTheLinkExactly()
     d.server.on("GET", kProgram, Reply::ok(partnerProgram()));
     d.open(0);
     QTRY_VERIFY(d.shown(u"copyLink"_s, 1));
+    // Each copy button says which link it copies.
+    QCOMPARE(d.shown(u"copyLink"_s)->accessibleName(), u"Sao chép: Khách sạn"_s);
+    QCOMPARE(d.shown(u"copyLink"_s, 1)->accessibleName(), u"Sao chép: Trống"_s);
     d.click(u"copyLink"_s);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"https://paloraquenta.vn/?ref=SH01&x=1"_s);
     QTRY_COMPARE(noticeText(), u"Đã sao chép."_s);

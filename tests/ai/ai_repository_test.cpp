@@ -159,7 +159,7 @@ void AiRepositoryTest::malformedAndRefused()
     QCOMPARE(testjson::text(awaitTask(s.repo.usage())), uR"({"total":3})"_s);
     QCOMPARE(s.server.requests().first().query.size(), 1);
     QCOMPARE(s.server.requests().first().queryValue(u"page"_s), u"1"_s);
-    QVERIFY_THROWS_EXCEPTION(MalformedData, awaitTask(s.repo.usage()));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, awaitTask(s.repo.usage()));
     try {
         awaitTask(s.repo.testConnection());
         QFAIL("no refusal");

@@ -9,6 +9,7 @@
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
@@ -363,6 +364,11 @@ void ApiAdminTest::creationShowsTheTokenAtOnce()
     QCOMPARE(d.sent("POST", kApiTokens).last().bodyText(),
              uR"({"name":"Website đặt phòng","abilities":"","expires_at":""})"_s);
     QCOMPARE(d.shown<QLabel>(u"newTokenText"_s)->text(), u"pq_live_SECRET"_s);
+    // A screen reader reads the token it must copy, and what it is.
+    QAccessibleInterface *token =
+        QAccessible::queryAccessibleInterface(d.shown<QLabel>(u"newTokenText"_s));
+    QCOMPARE(token->text(QAccessible::Name), u"pq_live_SECRET"_s);
+    QCOMPARE(token->text(QAccessible::Description), u"Token"_s);
     QTRY_COMPARE(d.sent("GET", kApiTokens).size(), 2);
 
     // A click beside the card keeps it; "Sao chép" copies and closes.

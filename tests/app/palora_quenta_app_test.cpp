@@ -9,6 +9,7 @@
 #include "shell/app_shell.h"
 #include "support/task_wait.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QScopeGuard>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void logoutFromWaitingViewReturnsToSignIn();
     void escapeClosesDialogThenPageThenPassesThrough();
     void autoRepeatedEscapeIsIgnored();
+    void escapeOnAnOpenListClosesOnlyTheList();
     void refusingDialogStaysOpen();
     void backButtonClosesTopmostOnce();
 
@@ -336,6 +338,35 @@ void PaloraQuentaAppTest::escapeClosesDialogThenPageThenPassesThrough()
     QTest::keyClick(email, Qt::Key_Escape);
     QCOMPARE(reachedEmail.count, 1);
     QCOMPARE(_app->pages().currentPage(), login);
+}
+
+// Escape as the window system delivers it, to the list's own window which holds the keyboard:
+// the list closes on the key's first event, and the key press itself then comes to a list
+// that is gone, on its way to the form under it, which must stay.
+void PaloraQuentaAppTest::escapeOnAnOpenListClosesOnlyTheList()
+{
+    scriptSession(*_server);
+    startAndWait();
+    LoginScreen *login = first<LoginScreen>();
+    QWidget *page = labelledPage(u"form"_s);
+    auto *title = new QComboBox(page);
+    title->addItems({u"Ông"_s, u"Bà"_s});
+    page->layout()->addWidget(title);
+    runDetached(openPage(login, page));
+    QTRY_COMPARE(_app->pages().currentPage(), page);
+    title->setFocus();
+    title->showPopup();
+    QTRY_VERIFY(title->view()->isVisible());
+    QPointer<QWidget> list = title->view();
+
+    QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY(list && !list->isVisible());
+    QCOMPARE(_app->pages().currentPage(), page);
+
+    // The list closed, the next Escape closes the form.
+    QTest::keyClick(_app->windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(_app->pages().currentPage(), login);
 }
 
 void PaloraQuentaAppTest::autoRepeatedEscapeIsIgnored()

@@ -14,10 +14,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -87,8 +90,26 @@ private Q_SLOTS:
 
     void sessionEndClosesWhatWasOpenFirst_data();
     void sessionEndClosesWhatWasOpenFirst();
+    void signInNamesTheFormsLeftUnsaved_data();
+    void signInNamesTheFormsLeftUnsaved();
 
 private:
+    // Starts the program over the scripted server, signed in; null when it did not get there.
+    HomeShell *_startSignedIn()
+    {
+        _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &_store);
+        _app->resize(1000, 700);
+        _app->show();
+        if (!QTest::qWaitForWindowExposed(_app.get()))
+            return nullptr;
+        awaitTask(_app->start());
+        auto *home = qobject_cast<HomeShell *>(_app->pages().firstPage());
+        if (!home)
+            return nullptr;
+        return QTest::qWaitFor([home] { return home->appShell() != nullptr; }, 5000) ? home
+                                                                                       : nullptr;
+    }
+
     MemoryKeyValueStore _store;
     std::unique_ptr<TestServer> _server;
     std::unique_ptr<PaloraQuentaApp> _app;
@@ -125,14 +146,8 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     _server->on("POST", batchPath, Reply::ok(json::object{{"message", "ok"}}));
     scriptSession(*_server);
 
-    _app = std::make_unique<PaloraQuentaApp>(_server->baseUrl(), &_store);
-    _app->resize(1000, 700);
-    _app->show();
-    QVERIFY(QTest::qWaitForWindowExposed(_app.get()));
-    awaitTask(_app->start());
-    QPointer<HomeShell> home = qobject_cast<HomeShell *>(_app->pages().firstPage());
+    QPointer<HomeShell> home = _startSignedIn();
     QVERIFY(home);
-    QTRY_VERIFY(home->appShell());
     AppShell *shell = home->appShell();
     QTRY_COMPARE(shell->hotelSelection().current(), 3);
     PmsRepository *repo = &shell->repositories().pms;
@@ -189,6 +204,59 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     QTRY_VERIFY(pushed.isNull());
     waitForQuiet(*_server, _app->auth().api());
     QVERIFY(_server->requestsTo("POST", batchPath).isEmpty());
+}
+
+void SessionEndTest::signInNamesTheFormsLeftUnsaved_data()
+{
+    QTest::addColumn<bool>("refused"); // the server refused the session; else the user left
+    QTest::newRow("the server ended the session") << true;
+    QTest::newRow("the user signed out") << false;
+}
+
+void SessionEndTest::signInNamesTheFormsLeftUnsaved()
+{
+    QFETCH(bool, refused);
+    AppI18n::instance().reset();
+    _store.values.clear();
+    _store.values.insert(u"access_token"_s, u"a0"_s);
+    _store.values.insert(u"refresh_token"_s, u"r0"_s);
+    _server = std::make_unique<TestServer>();
+    _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));
+    _server->on("POST", refreshPath, Reply::fail(u"Không làm mới được"_s, 401));
+    scriptSession(*_server);
+    QPointer<HomeShell> home = _startSignedIn();
+    QVERIFY(home);
+
+    // Two forms over the window: one with typed text, one only filled in.
+    const auto form = [this](const QString &title) {
+        auto *dialog = new QDialog(_app.get());
+        dialog->setWindowTitle(title);
+        auto *column = new QVBoxLayout(dialog);
+        auto *field = new QLineEdit(dialog);
+        column->addWidget(field);
+        runDetached(openDialog(dialog));
+        return field;
+    };
+    QLineEdit *typed = form(u"Tạo hóa đơn"_s);
+    QLineEdit *filled = form(u"Sửa khách hàng"_s);
+    QTRY_VERIFY(typed->isVisible() && filled->isVisible());
+    QTest::keyClicks(typed, u"Phong Deluxe"_s);
+    filled->setText(u"Nguyễn An"_s);
+
+    if (refused)
+        runDetached(expiringRequest(&_app->auth().api()));
+    else
+        runDetached(_app->auth().logout());
+    QTRY_VERIFY(qobject_cast<LoginScreen *>(_app->pages().firstPage()));
+    auto *note = _app->pages().firstPage()->findChild<QLabel *>(u"loginSessionNote"_s);
+    QVERIFY(note);
+    QCOMPARE(note->isVisible(), refused);
+    if (refused) {
+        QCOMPARE(note->text(), u"Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại. "_s
+                               u"Nội dung chưa lưu đã bị đóng: Tạo hóa đơn."_s);
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+    }
+    QVERIFY(visibleDialogs().isEmpty());
 }
 
 QTEST_MAIN(SessionEndTest)

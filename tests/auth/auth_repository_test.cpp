@@ -92,8 +92,11 @@ private Q_SLOTS:
     void restoreSession();
     void expiredTokenIsRenewedAndRequestRepeated();
     void refreshWithoutRefreshToken();
-    void failedRefreshSignsOut_data();
-    void failedRefreshSignsOut();
+    void refusedRefreshSignsOut_data();
+    void refusedRefreshSignsOut();
+    void failedRefreshKeepsTheSession_data();
+    void failedRefreshKeepsTheSession();
+    void renewedTokenStaysWhenTheStoreRefusesIt();
     void logoutClearsTheSession();
     void logoutWithoutServer_data();
     void logoutWithoutServer();
@@ -293,34 +296,23 @@ void AuthRepositoryTest::refreshWithoutRefreshToken()
     QCOMPARE(s.changes.count(), 1);
 }
 
-void AuthRepositoryTest::failedRefreshSignsOut_data()
+void AuthRepositoryTest::refusedRefreshSignsOut_data()
 {
-    QTest::addColumn<Reply>("refreshReply");
-    QTest::addColumn<bool>("storeRefuses");
-    QTest::newRow("refused with 401") << Reply::fail(u"Refresh token hết hạn."_s, 401) << false;
-    QTest::newRow("refused with 422") << Reply::fail(u"Không hợp lệ."_s, 422) << false;
-    QTest::newRow("no access token") << Reply::ok(json::object{{"refresh_token", "r2"}}) << false;
-    QTest::newRow("access token not text")
-        << Reply::ok(json::object{{"access_token", json::array{"a2"}}}) << false;
-    QTest::newRow("connection dropped")
-        << Reply::ok(json::object{{"access_token", "a2"}}).dropMidBody(5) << false;
-    QTest::newRow("store refuses the new token")
-        << Reply::ok(json::object{{"access_token", "a2"}}) << true;
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused with 401") << 401;
+    QTest::newRow("refused with 403") << 403;
 }
 
-void AuthRepositoryTest::failedRefreshSignsOut()
+void AuthRepositoryTest::refusedRefreshSignsOut()
 {
-    QFETCH(Reply, refreshReply);
-    QFETCH(bool, storeRefuses);
+    QFETCH(int, status);
     TestServer server;
     server.on("GET", u"/api/v1/me"_s, Reply::fail(u"Token hết hạn."_s, 401));
-    server.on("POST", u"/api/v1/auth/refresh"_s, refreshReply);
+    server.on("POST", u"/api/v1/auth/refresh"_s, Reply::fail(u"Refresh token hết hạn."_s, status));
     Session s(server);
     s.store.values = {{u"access_token"_s, u"a1"_s}, {u"refresh_token"_s, u"r1"_s},
                       {u"pms_hotel_id"_s, u"4"_s},  {u"device_id"_s, u"win-1"_s},
                       {u"app_locale"_s, u"en"_s},   {u"module_quickbar_hidden"_s, u"true"_s}};
-    if (storeRefuses)
-        s.store.refusedWrites = {u"access_token"_s};
     awaitTask(s.auth.restoreSession());
 
     // The request that met the 401 fails with the text of its own answer.
@@ -329,9 +321,74 @@ void AuthRepositoryTest::failedRefreshSignsOut()
     QCOMPARE(server.requestsTo("POST", u"/api/v1/auth/refresh"_s).size(), 1);
     QCOMPARE(server.requestsTo("GET", u"/api/v1/me"_s).size(), 1);
     QVERIFY(!s.auth.isSignedIn());
+    QVERIFY(s.auth.sessionExpired());
     QCOMPARE(s.storedKeys(),
              (QStringList{u"app_locale"_s, u"device_id"_s, u"module_quickbar_hidden"_s}));
     QCOMPARE(s.changes.count(), 2);
+}
+
+void AuthRepositoryTest::failedRefreshKeepsTheSession_data()
+{
+    QTest::addColumn<Reply>("refreshReply");
+    QTest::newRow("server error") << Reply::fail(u"Lỗi máy chủ."_s, 500);
+    QTest::newRow("html 502") << Reply::raw("<html>Bad gateway</html>", "text/html", 502);
+    QTest::newRow("refused with 422") << Reply::fail(u"Không hợp lệ."_s, 422);
+    QTest::newRow("no access token") << Reply::ok(json::object{{"refresh_token", "r2"}});
+    QTest::newRow("access token not text")
+        << Reply::ok(json::object{{"access_token", json::array{"a2"}}});
+    QTest::newRow("cut-off answer") << Reply::raw(R"({"success":true,"da)", "application/json");
+    QTest::newRow("connection dropped")
+        << Reply::ok(json::object{{"access_token", "a2"}}).dropMidBody(5);
+    QTest::newRow("dropped before answering")
+        << Reply::ok(json::object{{"access_token", "a2"}}).dropBeforeAnswer();
+    QTest::newRow("no answer") << Reply::ok(json::object{{"access_token", "a2"}}).never();
+}
+
+void AuthRepositoryTest::failedRefreshKeepsTheSession()
+{
+    // Only a refusal of the refresh ends the session; a refresh that failed otherwise leaves
+    // it, and the request that needed it says the server could not be reached.
+    QFETCH(Reply, refreshReply);
+    TestServer server;
+    server.on("POST", u"/api/v1/pms/bookings"_s, Reply::fail(u"Token hết hạn."_s, 401));
+    server.on("POST", u"/api/v1/auth/refresh"_s, refreshReply);
+    Session s(server);
+    s.auth.api().setTimeLimits(400ms, 400ms);
+    const QHash<QString, QString> stored = {{u"access_token"_s, u"a1"_s},
+                                            {u"refresh_token"_s, u"r1"_s},
+                                            {u"pms_hotel_id"_s, u"4"_s},
+                                            {u"device_id"_s, u"win-1"_s}};
+    s.store.values = stored;
+    awaitTask(s.auth.restoreSession());
+
+    QCOMPARE(apiFailureOf(s.auth.api().post(u"/api/v1/pms/bookings"_s, json::object{{"a", 1}})),
+             noConnectionText());
+
+    QCOMPARE(server.requestsTo("POST", u"/api/v1/auth/refresh"_s).size(), 1);
+    QCOMPARE(server.requestsTo("POST", u"/api/v1/pms/bookings"_s).size(), 1);
+    QVERIFY(s.auth.isSignedIn());
+    QVERIFY(!s.auth.sessionExpired());
+    QCOMPARE(s.store.values, stored);
+    QCOMPARE(s.changes.count(), 1); // restoreSession only
+}
+
+void AuthRepositoryTest::renewedTokenStaysWhenTheStoreRefusesIt()
+{
+    TestServer server;
+    server.on("GET", u"/api/v1/me"_s, Reply::fail(u"Token hết hạn."_s, 401));
+    server.on("GET", u"/api/v1/me"_s, Reply::ok(json::object{{"name", "Lan"}}));
+    server.on("POST", u"/api/v1/auth/refresh"_s, Reply::ok(json::object{{"access_token", "a2"}}));
+    Session s(server);
+    s.store.values = {{u"access_token"_s, u"a1"_s}, {u"refresh_token"_s, u"r1"_s}};
+    s.store.refusedWrites = {u"access_token"_s};
+    awaitTask(s.auth.restoreSession());
+
+    awaitTask(s.auth.api().get(u"/api/v1/me"_s));
+
+    QCOMPARE(server.requestsTo("GET", u"/api/v1/me"_s).last().header("authorization"),
+             QByteArray("Bearer a2"));
+    QVERIFY(s.auth.isSignedIn());
+    QCOMPARE(s.changes.count(), 1);
 }
 
 void AuthRepositoryTest::logoutClearsTheSession()

@@ -1,4 +1,5 @@
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "support/task_wait.h"
@@ -56,6 +57,27 @@ QString downloadFailureOf(QCoro::Task<DownloadedFile> task)
 
 const QString noConnection = u"Không kết nối được máy chủ."_s;
 const QString unreadable = u"Không đọc được câu trả lời của máy chủ."_s;
+const QString unanswered = u"Không nhận được câu trả lời của máy chủ. Thay đổi có thể đã được lưu."_s;
+
+// Each kind of write, sent to /api/v1/x.
+QCoro::Task<json::value> sendWrite(ApiClient &api, const QByteArray &kind)
+{
+    const QString path = u"/api/v1/x"_s;
+    if (kind == "POST")
+        return api.post(path, json::object{{"amount", 150000.0}});
+    if (kind == "PUT")
+        return api.put(path, json::object{{"name", "Lan"}});
+    if (kind == "PATCH")
+        return api.patch(path, json::object{{"status", "paid"}});
+    if (kind == "DELETE")
+        return api.del(path);
+    return api.postFile(path, "abc", u"file"_s, u"a.txt"_s, {{u"type"_s, u"guests"_s}});
+}
+
+QByteArray verbOf(const QByteArray &kind)
+{
+    return kind == "upload" ? QByteArray("POST") : kind;
+}
 
 QString requestFailed(int code)
 {
@@ -84,6 +106,11 @@ private Q_SLOTS:
     void connectionFailures_data();
     void connectionFailures();
     void refusedConnection();
+    void writeReachesServerOnce_data();
+    void writeReachesServerOnce();
+    void unansweredWrite_data();
+    void unansweredWrite();
+    void writeFailureTexts();
     void destroyedClientResumesCaller();
     void refreshAndRepeat();
     void secondUnauthorizedFails();
@@ -226,15 +253,19 @@ void ApiClientTest::envelope_data()
     QTest::newRow("message not text")
         << Reply::json(json::object{{"success", false}, {"message", 42}}, 400) << QString()
         << u"42"_s;
+    // A success status that neither succeeds nor says why is no answer the console can read.
     QTest::newRow("success 1 is not success")
-        << Reply::json(json::object{{"success", 1}, {"data", 1}}) << QString() << requestFailed(200);
+        << Reply::json(json::object{{"success", 1}, {"data", 1}}) << QString() << unreadable;
     QTest::newRow("success \"true\" is not success")
-        << Reply::json(json::object{{"success", "true"}, {"data", 1}}) << QString()
-        << requestFailed(200);
+        << Reply::json(json::object{{"success", "true"}, {"data", 1}}) << QString() << unreadable;
+    QTest::newRow("200 with success false, no message")
+        << Reply::json(json::object{{"success", false}}) << QString() << unreadable;
+    QTest::newRow("wrong-shape envelope")
+        << Reply::json(json::object{{"ok", true}, {"result", 1}}) << QString() << unreadable;
     QTest::newRow("html 502")
         << Reply::raw("<html><body>Bad gateway</body></html>", "text/html", 502) << QString()
         << requestFailed(502);
-    QTest::newRow("204 empty body") << Reply::raw({}, {}, 204) << QString() << requestFailed(204);
+    QTest::newRow("204 empty body") << Reply::raw({}, {}, 204) << QString() << unreadable;
     // A success status whose body is no envelope is an unreadable answer, not a lost connection.
     QTest::newRow("not an object")
         << Reply::json(json::array{1, 2}) << QString() << unreadable;
@@ -410,6 +441,93 @@ void ApiClientTest::refusedConnection()
     ApiClient api(base, [] { return QString(); }, [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
     QCOMPARE(failureOf(api.get(u"/api/v1/me"_s)), noConnection);
     QCOMPARE(downloadFailureOf(api.getBytes(u"/api/v1/file"_s)), noConnection);
+    // A write that never went out cannot have been done.
+    QCOMPARE(failureOf(sendWrite(api, "POST")), noConnection);
+    QCOMPARE(failureOf(sendWrite(api, "upload")), noConnection);
+}
+
+void ApiClientTest::writeReachesServerOnce_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("reused"); // sent on a connection an earlier answer kept open
+    for (const char *kind : {"POST", "PUT", "PATCH", "DELETE", "upload"}) {
+        QTest::addRow("%s on a new connection", kind) << QByteArray(kind) << false;
+        QTest::addRow("%s on a kept connection", kind) << QByteArray(kind) << true;
+    }
+}
+
+void ApiClientTest::writeReachesServerOnce()
+{
+    // The server acts and the connection closes before any byte of the answer: the HTTP layer
+    // must not send the same write again, though a second try would be answered.
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, reused);
+    TestServer server;
+    const QByteArray verb = verbOf(kind);
+    server.on(verb, u"/api/v1/x"_s, Reply::ok().dropBeforeAnswer());
+    server.on(verb, u"/api/v1/x"_s, Reply::ok());
+    server.on("GET", u"/api/v1/me"_s, Reply::ok());
+    Client c(server);
+    if (reused)
+        awaitTask(c.api.get(u"/api/v1/me"_s));
+    QCOMPARE(failureOf(sendWrite(c.api, kind)), unanswered);
+    // A late repeat would arrive within moments; a read sent after it is answered after it.
+    awaitTask(c.api.get(u"/api/v1/me"_s));
+    QCOMPARE(server.requestsTo(verb, u"/api/v1/x"_s).size(), 1);
+    QCOMPARE(c.refreshCalls, 0);
+}
+
+void ApiClientTest::unansweredWrite_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("failure");
+    for (const char *kind : {"POST", "DELETE", "upload"}) {
+        QTest::addRow("%s never answered", kind)
+            << QByteArray(kind) << Reply::ok().never() << unanswered;
+        QTest::addRow("%s answered after the limit", kind)
+            << QByteArray(kind) << Reply::ok().withDelay(1500) << unanswered;
+        QTest::addRow("%s dropped mid-answer", kind)
+            << QByteArray(kind)
+            << Reply::ok(json::object{{"text", std::string(4000, 'x')}}).dropMidBody(100)
+            << unanswered;
+        QTest::addRow("%s answered unreadably", kind)
+            << QByteArray(kind) << Reply::raw(R"({"success":)", "application/json") << unreadable;
+    }
+}
+
+void ApiClientTest::unansweredWrite()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(Reply, reply);
+    QFETCH(QString, failure);
+    TestServer server;
+    server.on(verbOf(kind), u"/api/v1/x"_s, reply);
+    Client c(server);
+    c.api.setTimeLimits(400ms, 400ms);
+    try {
+        awaitTask(sendWrite(c.api, kind));
+        QFAIL("the write succeeded");
+    } catch (const ApiException &e) {
+        QCOMPARE(e.message(), failure);
+        QVERIFY(mayHaveBeenApplied(e));
+    }
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void ApiClientTest::writeFailureTexts()
+{
+    const QString booking = u"Đặt phòng có thể đã được lưu."_s;
+    QCOMPARE(writeFailureText(UnansweredWrite()), unanswered);
+    QCOMPARE(writeFailureText(UnansweredWrite(), booking),
+             u"Không nhận được câu trả lời của máy chủ. "_s + booking);
+    QCOMPARE(writeFailureText(UnreadableAnswer()), unreadable + u" Thay đổi có thể đã được lưu."_s);
+    QCOMPARE(writeFailureText(UnreadableAnswer(), booking), unreadable + u' ' + booking);
+    // A refusal or an unreachable server did nothing: the message alone.
+    QCOMPARE(writeFailureText(RefusedRequest(u"Phòng đã có khách"_s, 422), booking),
+             u"Phòng đã có khách"_s);
+    QCOMPARE(writeFailureText(ApiException(noConnection), booking), noConnection);
+    QVERIFY(!mayHaveBeenApplied(ApiException(noConnection)));
 }
 
 void ApiClientTest::destroyedClientResumesCaller()
@@ -502,7 +620,7 @@ void ApiClientTest::uploadRepeatUsesNormalLimit()
     Client c(server);
     c.api.setTimeLimits(300ms, 3000ms);
     QCOMPARE(failureOf(c.api.postFile(u"/api/v1/up"_s, "abc", u"file"_s, u"a.txt"_s)),
-             noConnection);
+             unanswered);
     QCOMPARE(c.refreshCalls, 1);
     QTRY_COMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests().at(1).parts.size(), 1);
@@ -540,7 +658,8 @@ void ApiClientTest::postOwnLimit()
         const json::value data = awaitTask(std::move(task));
         QCOMPARE(member(data, "done"), json::value(true));
     } else {
-        QCOMPARE(failureOf(std::move(task)), noConnection);
+        // The post went out: the server may have done it before the limit ran out.
+        QCOMPARE(failureOf(std::move(task)), unanswered);
     }
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.last().body, QByteArray(R"({"a":1})"));
@@ -606,11 +725,11 @@ void ApiClientTest::downloadFailures_data()
         << Reply::json(json::object{{"success", false}, {"message", "Không có phiếu"}})
         << u"Không có phiếu"_s;
     QTest::newRow("200 json success is still no file")
-        << Reply::ok(json::object{{"a", 1}}) << requestFailed(200);
+        << Reply::ok(json::object{{"a", 1}}) << unreadable;
     QTest::newRow("404 with message")
         << Reply::raw(R"({"message":"Không tìm thấy"})", "text/plain", 404) << u"Không tìm thấy"_s;
     QTest::newRow("500 html") << Reply::raw("<h1>oops</h1>", "text/html", 500) << requestFailed(500);
-    QTest::newRow("201 is not 200") << Reply::raw("x", "application/pdf", 201) << requestFailed(201);
+    QTest::newRow("201 is not 200") << Reply::raw("x", "application/pdf", 201) << unreadable;
 }
 
 void ApiClientTest::downloadFailures()

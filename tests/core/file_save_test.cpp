@@ -67,10 +67,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("written");
         QTest::newRow("safe name kept")
             << u"Bao_cao-2026.10.02.csv"_s << u"Bao_cao-2026.10.02.csv"_s;
-        QTest::newRow("Vietnamese name")
-            << u"Danh sách khách 02-10.csv"_s << u"Danh_s_ch_kh_ch_02-10.csv"_s;
-        QTest::newRow("run of several becomes one")
-            << u"Đơn  hàng: #12.pdf"_s << u"_n_h_ng_12.pdf"_s;
+        QTest::newRow("Vietnamese letters and blanks kept")
+            << u"Danh sách khách 02-10.csv"_s << u"Danh sách khách 02-10.csv"_s;
+        QTest::newRow("run of refused characters becomes one")
+            << u"Đơn hàng: <#12>?.pdf"_s << u"Đơn hàng_ _#12_.pdf"_s;
+        QTest::newRow("control characters") << u"a\tb\nc.txt"_s << u"a_b_c.txt"_s;
+        QTest::newRow("quote star bar") << u"\"x\"*|y.csv"_s << u"_x_y.csv"_s;
+        QTest::newRow("trailing dots and blanks") << u"Báo cáo. . "_s << u"Báo cáo"_s;
+        QTest::newRow("device name") << u"con.txt"_s << u"_con.txt"_s;
+        QTest::newRow("device name alone") << u"NUL"_s << u"_NUL"_s;
         QTest::newRow("slashes") << u"../../etc/passwd"_s << u".._.._etc_passwd"_s;
         QTest::newRow("backslashes") << u"..\\..\\boot.ini"_s << u".._.._boot.ini"_s;
         QTest::newRow("empty") << QString() << u"download"_s;

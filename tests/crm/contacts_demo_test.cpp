@@ -6,6 +6,7 @@
 #include "modules/crm/companies/company_detail_page.h"
 #include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/contacts/contacts_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 #include <QLabel>
@@ -14,9 +15,6 @@ using namespace Qt::StringLiterals;
 using namespace crmtest;
 
 namespace {
-
-const QStringList kDemoRights{u"crm.contacts.create"_s, u"crm.contacts.edit"_s,
-                              u"crm.companies.edit"_s, u"crm.activities.manage"_s};
 
 // The console's pages over the demo's own data files.
 struct DemoFixture : CrmWindow {
@@ -37,7 +35,7 @@ struct DemoFixture : CrmWindow {
                 return false;
         return true;
     }
-    ModuleContext ctx() const { return ModuleContext({}, kDemoRights); }
+    ModuleContext ctx() const { return demoContext(); }
 
     FixtureStore store;
     PageStack *stack = nullptr;

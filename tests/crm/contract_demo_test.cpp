@@ -9,6 +9,7 @@
 #include "modules/crm/sales/expenses/expenses_page.h"
 #include "modules/crm/sales/proposals/proposal_detail_page.h"
 #include "modules/crm/sales/proposals/proposals_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -32,13 +33,6 @@ struct SalesDemoFixture : CrmWindow {
         stack->resize(1366, 768);
         stack->show();
         stack->setFirstPage(make(repo));
-    }
-    static ModuleContext demoRights()
-    {
-        return ModuleContext({}, {u"crm.contracts.create"_s, u"crm.contracts.edit"_s,
-                                  u"crm.contracts.delete"_s, u"crm.proposals.edit"_s,
-                                  u"crm.proposals.delete"_s, u"crm.expenses.create"_s,
-                                  u"crm.expenses.edit"_s, u"crm.expenses.delete"_s});
     }
     WebTable *table(const QString &name) const { return visibleTable(stack, name); }
     QAbstractButton *button(const QString &name) const
@@ -83,7 +77,7 @@ private Q_SLOTS:
 void ContractDemoTest::contractsFilterOpenAndSend()
 {
     SalesDemoFixture f([](CrmRepository &repo) -> QWidget * {
-        return new ContractsPage(SalesDemoFixture::demoRights(), u"admin/crm/contracts"_s, repo);
+        return new ContractsPage(demoContext(), u"admin/crm/contracts"_s, repo);
     });
     QTRY_VERIFY(f.table(u"contractsTable"_s));
     QCOMPARE(f.table(u"contractsTable"_s)->rowCount(), 6);
@@ -108,7 +102,7 @@ void ContractDemoTest::contractsFilterOpenAndSend()
 void ContractDemoTest::proposalsOpenAndChangeStatus()
 {
     SalesDemoFixture f([](CrmRepository &repo) -> QWidget * {
-        return new ProposalsPage(SalesDemoFixture::demoRights(), u"admin/crm/proposals"_s, repo);
+        return new ProposalsPage(demoContext(), u"admin/crm/proposals"_s, repo);
     });
     QTRY_VERIFY(f.table(u"proposalsTable"_s));
     QCOMPARE(f.table(u"proposalsTable"_s)->rowCount(), 5);
@@ -128,7 +122,7 @@ void ContractDemoTest::proposalsOpenAndChangeStatus()
 void ContractDemoTest::expensesFilterByCategory()
 {
     SalesDemoFixture f([](CrmRepository &repo) -> QWidget * {
-        return new ExpensesPage(SalesDemoFixture::demoRights(), u"admin/crm/expenses"_s, repo);
+        return new ExpensesPage(demoContext(), u"admin/crm/expenses"_s, repo);
     });
     QTRY_VERIFY(f.table(u"expensesTable"_s));
     QCOMPARE(f.table(u"expensesTable"_s)->rowCount(), 7);

@@ -5,6 +5,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 #include "modules/crm/sales/credit_notes/credit_notes_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -25,10 +26,7 @@ struct CreditNoteDemoFixture : CrmWindow {
         stack = new PageStack(&window);
         stack->resize(1366, 768);
         stack->show();
-        const QStringList rights{u"crm.credit_notes.create"_s, u"crm.credit_notes.edit"_s,
-                                 u"crm.credit_notes.delete"_s};
-        stack->setFirstPage(
-            new CreditNotesPage(ModuleContext({}, rights), u"admin/crm/credit-notes"_s, repo));
+        stack->setFirstPage(new CreditNotesPage(demoContext(), u"admin/crm/credit-notes"_s, repo));
     }
     WebTable *table() const { return visibleTable(stack, u"creditNotesTable"_s); }
     QAbstractButton *button(const QString &name) const

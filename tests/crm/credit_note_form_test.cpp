@@ -46,7 +46,7 @@ json::object creditNoteRecord(qint64 id)
             {"adminnote", ""}};
 }
 
-using CreditNoteFormOutcome = Outcome<std::optional<json::object>>;
+using CreditNoteFormOutcome = Outcome<DocumentFormEnd>;
 
 struct CreditNoteFormFixture : CrmFormWindow {
     std::shared_ptr<CreditNoteFormOutcome>
@@ -122,7 +122,7 @@ void CreditNoteFormTest::newNoteStartsRefusesInOrderAndPosts()
     f.find<QPlainTextEdit>(u"documentClientNote"_s)->setPlainText(u"  Cảm ơn quý khách "_s);
     f.save();
     QTRY_VERIFY(out->value);
-    QCOMPARE(asInt(member(**out->value, "id")), std::optional<qint64>(8));
+    QCOMPARE(asInt(member(*(*out->value).saved, "id")), std::optional<qint64>(8));
     QCOMPARE(f.sentBody("POST", kCreditNotes),
              uR"({"client_id":102,"date":")"_s + today +
                  uR"(","currency_id":2,"reference_no":"","discount_type":"percent",)"

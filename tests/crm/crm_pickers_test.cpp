@@ -135,12 +135,18 @@ void CrmPickersTest::createRow()
     auto *field = d->findChild<QLineEdit *>(u"pickerSearch"_s);
     field->setText(typed);
     QTRY_COMPARE(w.server.requests().size(), 2);
+    // No rows is also how the list stands before the answer: an empty answer is seen by its
+    // message.
     QTRY_COMPARE(rowNames(d).size(), qsizetype(answer.isEmpty() ? 0 : 1));
-    if (answer.isEmpty())
-        QCOMPARE(CrmWindow::shown<QLabel>(d, u"pickerEmpty"_s).value(0)->text(),
-                 u"Không có công ty nào khớp."_s);
+    if (answer.isEmpty()) {
+        const auto empty = [d] {
+            QLabel *label = CrmWindow::shown<QLabel>(d, u"pickerEmpty"_s).value(0);
+            return label ? label->text() : QString();
+        };
+        QTRY_COMPARE(empty(), u"Không có công ty nào khớp."_s);
+    }
+    QTRY_COMPARE(CrmWindow::shown<QPushButton>(d, u"pickerCreate"_s).size(), shown ? 1 : 0);
     const QList<QPushButton *> create = CrmWindow::shown<QPushButton>(d, u"pickerCreate"_s);
-    QCOMPARE(create.size(), shown ? 1 : 0);
     if (shown)
         QCOMPARE(create.at(0)->text(), u"Tạo công ty mới \"%1\""_s.arg(typed.trimmed()));
 }

@@ -1,6 +1,7 @@
 #include "crm_endpoint_table.h"
 
 #include "core/i18n.h"
+#include "core/malformed.h"
 
 using namespace Qt::StringLiterals;
 using namespace crmtest;
@@ -239,8 +240,8 @@ void CrmRepositoryTest::answers()
             awaitTask(call(crm.repo));
             QFAIL("the call succeeded");
         } catch (const ApiException &e) {
-            QCOMPARE(e.message(), t(u"admin.app.error.request_failed"_s,
-                                    u"Yêu cầu thất bại (HTTP {code})."_s, {{u"code"_s, 200}}));
+            QVERIFY(dynamic_cast<const MalformedAnswer *>(&e));
+            QCOMPARE(e.message(), unreadableAnswerText());
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "modules/crm/settings/crm_settings_page.h"
 #include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -17,10 +18,6 @@ using namespace Qt::StringLiterals;
 using namespace crmtest;
 
 namespace {
-
-const QStringList kDemoRights{u"crm.settings.manage"_s,     u"crm.notifications.send"_s,
-                              u"exports.dashboard.view"_s,  u"exports.create"_s,
-                              u"exports.logs.view"_s,       u"pms.settings.manage"_s};
 
 QCoro::Task<QString> demoKeepCsv(std::shared_ptr<QStringList> names, QString name, QString)
 {
@@ -77,8 +74,8 @@ private Q_SLOTS:
 void CrmSettingsDemoTest::hotelNotificationSettings()
 {
     SettingsDemoFixture f;
-    auto *page = f.open(new NotificationSettingsPage(ModuleContext({}, kDemoRights),
-                                                     u"admin/pms/notifications"_s, f.pms));
+    auto *page =
+        f.open(new NotificationSettingsPage(demoContext(), u"admin/pms/notifications"_s, f.pms));
     QTRY_VERIFY(page->findChild<QWidget *>(u"notifSave"_s));
     QCOMPARE(page->findChild<QLineEdit *>(u"notifReportTime"_s)->text(), u"07:30"_s);
     QCOMPARE(page->findChild<QLabel *>(u"notifLastSent"_s)->text(), u"15/12/2026"_s);
@@ -90,8 +87,7 @@ void CrmSettingsDemoTest::hotelNotificationSettings()
 void CrmSettingsDemoTest::crmSettings()
 {
     SettingsDemoFixture f;
-    auto *page = f.open(new CrmSettingsPage(ModuleContext({}, kDemoRights), u"admin/crm/settings"_s,
-                                            f.repo));
+    auto *page = f.open(new CrmSettingsPage(demoContext(), u"admin/crm/settings"_s, f.repo));
     QTRY_VERIFY(visibleTable(page, u"crmStatusesTable"_s));
     QCOMPARE(visibleTable(page, u"crmStatusesTable"_s)->rowCount(), 3);
     QCOMPARE(visibleTable(page, u"crmSourcesTable"_s)->rowCount(), 3);
@@ -108,7 +104,7 @@ void CrmSettingsDemoTest::exportsRunAndPage()
     SettingsDemoFixture f;
     auto names = std::make_shared<QStringList>();
     auto *page = f.open(new ExportsPage(
-        ModuleContext({}, kDemoRights), u"admin/crm/export/dashboard"_s, f.repo,
+        demoContext(), u"admin/crm/export/dashboard"_s, f.repo,
         [names](QString name, QString text) { return demoKeepCsv(names, name, text); }));
     QTRY_VERIFY(visibleTable(page, u"exportLogTable"_s));
     QCOMPARE(visibleTable(page, u"exportLogTable"_s)->rowCount(), 20);
@@ -125,8 +121,7 @@ void CrmSettingsDemoTest::exportsRunAndPage()
 void CrmSettingsDemoTest::customerEmails()
 {
     SettingsDemoFixture f;
-    auto *page = f.open(new NotificationsPage(ModuleContext({}, kDemoRights),
-                                              u"admin/crm/notifications"_s, f.repo));
+    auto *page = f.open(new NotificationsPage(demoContext(), u"admin/crm/notifications"_s, f.repo));
     QTRY_VERIFY(visibleTable(page, u"ntfLogTable"_s));
     QCOMPARE(visibleTable(page, u"ntfLogTable"_s)->rowCount(), 5);
     QTRY_COMPARE(visibleTexts(page, u"ntfReach"_s).value(0),

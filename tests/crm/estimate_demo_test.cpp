@@ -5,6 +5,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/estimates_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -22,10 +23,7 @@ struct EstimateDemoFixture : CrmWindow {
         stack = new PageStack(&window);
         stack->resize(1366, 768);
         stack->show();
-        const QStringList rights{u"crm.estimates.create"_s, u"crm.estimates.edit"_s,
-                                 u"crm.estimates.delete"_s, u"crm.estimates.manage"_s};
-        stack->setFirstPage(
-            new EstimatesPage(ModuleContext({}, rights), u"admin/crm/estimates"_s, repo));
+        stack->setFirstPage(new EstimatesPage(demoContext(), u"admin/crm/estimates"_s, repo));
     }
     WebTable *table() const { return visibleTable(stack, u"estimatesTable"_s); }
     QAbstractButton *button(const QString &name) const

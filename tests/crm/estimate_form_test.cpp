@@ -47,7 +47,7 @@ json::object estimateRow(json::value expiry = "2026-12-31")
             {"adminnote", ""}};
 }
 
-using FormOutcome = Outcome<std::optional<json::object>>;
+using FormOutcome = Outcome<DocumentFormEnd>;
 
 struct EstimateFormFixture : CrmWindow {
     std::shared_ptr<FormOutcome> open(std::optional<json::object> estimate = std::nullopt,
@@ -169,7 +169,7 @@ void EstimateFormTest::newEstimateStartsRefusesInOrderAndPosts()
     f.text(u"documentTerms"_s)->setPlainText(u" Cọc 30% "_s);
     f.save();
     QTRY_VERIFY(out->value);
-    QCOMPARE(asStr(member(**out->value, "number")), u"EST-12"_s);
+    QCOMPARE(asStr(member(*(*out->value).saved, "number")), u"EST-12"_s);
     QCOMPARE(f.server.requestsTo("POST", kEstimates).at(0).bodyText(),
              uR"({"client_id":101,"date":")"_s + today + uR"(","expirydate":")"_s + expiry +
                  uR"(","currency_id":1,"reference_no":"","discount_type":"percent",)"

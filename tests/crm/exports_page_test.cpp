@@ -337,10 +337,14 @@ void ExportsPageTest::anOlderLoadNeverReplacesANewerOne()
     pressButton(reload, u"exportsReload"_s); // slow answer
     QTRY_COMPARE(w.server.requestsTo("GET", kExports).size(), 2);
     pressButton(reload, u"exportsReload"_s); // fast answer
-    QTRY_VERIFY(visibleTable(page, u"exportLogTable"_s));
-    QTRY_COMPARE(visibleTable(page, u"exportLogTable"_s)->cellText(0, 0), u"8"_s);
+    // Each answer rebuilds the table: it is looked up again at every reading.
+    const auto firstId = [page] {
+        WebTable *table = visibleTable(page, u"exportLogTable"_s);
+        return table ? table->cellText(0, 0) : QString();
+    };
+    QTRY_COMPARE(firstId(), u"8"_s);
     QTest::qWait(600);
-    QCOMPARE(visibleTable(page, u"exportLogTable"_s)->cellText(0, 0), u"8"_s);
+    QCOMPARE(firstId(), u"8"_s);
 }
 
 QTEST_MAIN(ExportsPageTest)

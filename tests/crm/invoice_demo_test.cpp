@@ -5,6 +5,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
 #include "modules/crm/sales/invoices_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -17,10 +18,6 @@ using namespace crmtest;
 
 namespace {
 
-const QStringList kInvoiceDemoRights{u"crm.invoices.create"_s, u"crm.invoices.edit"_s,
-                                     u"crm.invoices.delete"_s, u"crm.invoices.manage"_s,
-                                     u"crm.invoices.pay"_s};
-
 // The invoice pages over the demo's own data files.
 struct InvoiceDemoFixture : CrmWindow {
     InvoiceDemoFixture() : store(FixtureStore::demoFixturesDir())
@@ -29,8 +26,7 @@ struct InvoiceDemoFixture : CrmWindow {
         stack = new PageStack(&window);
         stack->resize(1366, 768);
         stack->show();
-        stack->setFirstPage(
-            new InvoicesPage(ModuleContext({}, kInvoiceDemoRights), u"admin/crm/invoices"_s, repo));
+        stack->setFirstPage(new InvoicesPage(demoContext(), u"admin/crm/invoices"_s, repo));
     }
     WebTable *table(const QString &name) const { return visibleTable(stack, name); }
     QAbstractButton *button(const QString &name) const

@@ -35,7 +35,7 @@ json::object formLookups()
                      {"id", 1}, {"code", "VND"}, {"name", "Việt Nam Đồng"}, {"is_default", "1"}}}}};
 }
 
-using FormOutcome = Outcome<std::optional<json::object>>;
+using FormOutcome = Outcome<DocumentFormEnd>;
 
 struct InvoiceFormFixture : CrmWindow {
     std::shared_ptr<FormOutcome> open(json::object lookups = formLookups(),
@@ -150,7 +150,7 @@ void InvoiceFormTest::newInvoicePostsItsKeysInOrder()
     f.form->findChild<QPlainTextEdit *>(u"documentClientNote"_s)->setPlainText(u" Cảm ơn "_s);
     f.save();
     QTRY_VERIFY(out->value);
-    QCOMPARE(asStr(member(**out->value, "number")), u"INV-41"_s);
+    QCOMPARE(asStr(member(*(*out->value).saved, "number")), u"INV-41"_s);
     const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(
         f.server.requestsTo("POST", kInvoices).at(0).bodyText(),
@@ -250,7 +250,7 @@ void InvoiceFormTest::savingCannotBeDismissed()
     f.form->reject();
     QVERIFY(f.form->isVisible());
     QTRY_VERIFY(out->value);
-    QCOMPARE(asStr(member(**out->value, "number")), u"INV-7"_s);
+    QCOMPARE(asStr(member(*(*out->value).saved, "number")), u"INV-7"_s);
     QCOMPARE(f.server.requestsTo("PATCH", kInvoices + u"/7"_s).size(), 1);
 }
 

@@ -321,6 +321,7 @@ void InvoicesPageTest::failedReadBeforeEditIsShown()
                 Reply::ok(json::object{{"invoice", invoiceRow(1)}, {"items", json::array{}}}));
     f.open();
     QTRY_VERIFY(f.button(u"addInvoiceButton"_s) && f.button(u"addInvoiceButton"_s)->isEnabled());
+    QTRY_VERIFY(f.button(u"editRowButton"_s));
     pressButton(f.button(u"editRowButton"_s), u"editRowButton"_s);
     QTRY_COMPARE(noticeText(), u"Hóa đơn không tồn tại"_s);
     QVERIFY(noticeIsError());

@@ -7,6 +7,7 @@
 #include "modules/crm/pipeline/board_column.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/widget_driver.h"
 
@@ -16,9 +17,6 @@ using namespace Qt::StringLiterals;
 using namespace crmtest;
 
 namespace {
-
-const QStringList kBoardDemoRights{u"pipeline.leads.create"_s, u"pipeline.leads.edit"_s,
-                                   u"pipeline.leads.assign"_s, u"pipeline.pipelines.manage"_s};
 
 // The board and the pipelines page over the demo's own data files.
 struct BoardDemoFixture : CrmWindow {
@@ -61,8 +59,7 @@ private Q_SLOTS:
 void LeadBoardDemoTest::boardShowsBothPipelines()
 {
     BoardDemoFixture f;
-    auto *page = new PipelineBoardPage(ModuleContext({}, kBoardDemoRights),
-                                       u"admin/crm/pipeline-board"_s, f.repo);
+    auto *page = new PipelineBoardPage(demoContext(), u"admin/crm/pipeline-board"_s, f.repo);
     f.stack->setFirstPage(page);
     QTRY_COMPARE(page->columns().size(), 6);
     QCOMPARE(f.columnNames(page), (QStringList{u"Mới"_s, u"Báo giá"_s, u"Đàm phán"_s,
@@ -96,8 +93,7 @@ void LeadBoardDemoTest::boardShowsBothPipelines()
 void LeadBoardDemoTest::pipelinesPageShowsTheDemoPipelines()
 {
     BoardDemoFixture f;
-    auto *page = new PipelinesPage(ModuleContext({}, kBoardDemoRights),
-                                   u"admin/crm/pipeline-pipelines"_s, f.repo);
+    auto *page = new PipelinesPage(demoContext(), u"admin/crm/pipeline-pipelines"_s, f.repo);
     f.stack->setFirstPage(page);
     QTRY_COMPARE(page->findChildren<QWidget *>(u"pipelineCard"_s).size(), 3);
     QStringList names;

@@ -6,6 +6,7 @@
 #include "modules/crm/leads/lead_detail_page.h"
 #include "modules/crm/pipeline/board_column.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
+#include "support/drawn_caption.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
@@ -129,7 +130,9 @@ private Q_SLOTS:
     void dragMovesToAnotherStage();
     void ownColumnAndForeignDropsAreRefused();
     void moveMenu();
+    void moveMenuShowsAStageNameAsItStands();
     void keyboardAndAccessibility();
+    void moveButtonIsInTheTree();
     void rightsWithoutEdit();
     void addReadsLookupsOnce_data();
     void addReadsLookupsOnce();
@@ -384,6 +387,24 @@ void LeadBoardPageTest::moveMenu()
     QVERIFY(f.server.requestsTo("GET", u"/api/v1/crm/pipeline/leads/101"_s).isEmpty());
 }
 
+void LeadBoardPageTest::moveMenuShowsAStageNameAsItStands()
+{
+    BoardFixture f(kBoardRights, false);
+    f.boardFor = [](const RecordedRequest &) {
+        json::object board = boardAnswer();
+        board["stages"].as_array()[1].as_object()["name"] = "Đàm phán & Chốt";
+        return Reply::ok(board);
+    };
+    QTRY_COMPARE(f.page->columns().size(), 3);
+    BoardCardList *list = f.cards(u"stage-11"_s);
+    QVERIFY(list);
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->menuRect(0).center());
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = f.page->findChild<QMenu *>(u"boardMoveMenu"_s)) && menu->isVisible());
+    QCOMPARE(drawnCaption(menu->actions().at(1)->text()), u"Chuyển sang Đàm phán & Chốt"_s);
+    menu->close();
+}
+
 void LeadBoardPageTest::keyboardAndAccessibility()
 {
     BoardFixture f;
@@ -415,12 +436,50 @@ void LeadBoardPageTest::keyboardAndAccessibility()
                  .isEmpty());
 }
 
+// A screen-reader user moves a lead through the card's "Chuyển sang…" button and its menu,
+// both in the tree.
+void LeadBoardPageTest::moveButtonIsInTheTree()
+{
+    BoardFixture f;
+    const QString path = u"/api/v1/crm/pipeline/leads/101/stage"_s;
+    f.server.on("POST", path, Reply::ok(json::object()));
+    BoardCardList *list = f.cards(u"stage-11"_s);
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(list)->child(0);
+    QCOMPARE(card->childCount(), 1);
+    QAccessibleInterface *move = card->child(0);
+    QVERIFY(move);
+    QCOMPARE(move->text(QAccessible::Name), u"Chuyển sang…"_s);
+    QCOMPARE(move->role(), QAccessible::ButtonMenu);
+    QCOMPARE(move->parent(), card);
+    QCOMPARE(card->indexOfChild(move), 0);
+    QCOMPARE(move->rect(), QRect(list->mapToGlobal(list->menuRect(0).topLeft()),
+                                 list->menuRect(0).size()));
+    QCOMPARE(move->childCount(), 0);
+
+    QVERIFY(move->actionInterface());
+    move->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = f.page->findChild<QMenu *>(u"boardMoveMenu"_s)) && menu->isVisible());
+    QVERIFY(move->state().expanded);
+    QCOMPARE(move->childCount(), 1);
+    QAccessibleInterface *entries = move->child(0);
+    QCOMPARE(entries->object(), menu);
+    QCOMPARE(move->indexOfChild(entries), 0);
+    QCOMPARE(entries->childCount(), 3);
+    QAccessibleInterface *quote = entries->child(1);
+    QCOMPARE(quote->text(QAccessible::Name), u"Chuyển sang Báo giá"_s);
+    quote->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
+    QCOMPARE(*f.server.requestsTo("POST", path).first().json, json::value({{"stage_id", 12}}));
+}
+
 void LeadBoardPageTest::rightsWithoutEdit()
 {
     BoardFixture f(QStringList{});
     f.server.on("GET", u"/api/v1/crm/pipeline/leads/101"_s, Reply::fail(u"x"_s));
     BoardCardList *list = f.cards(u"stage-11"_s);
     QVERIFY(list->menuRect(0).isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->child(0)->childCount(), 0);
     QVERIFY(!f.dragCard(u"stage-11"_s, 0));
     QTest::mouseClick(list, Qt::LeftButton, {}, f.cardPoint(u"stage-11"_s, 0));
     QTRY_COMPARE(f.server.requestsTo("GET", u"/api/v1/crm/pipeline/leads/101"_s).size(), 1);

@@ -6,6 +6,7 @@
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/leads/lead_detail_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -118,7 +119,8 @@ struct LeadDetailFixture : CrmDetailWindow {
         [this] { QTRY_VERIFY(closing->closed); }();
     }
 
-    Reply answer;};
+    Reply answer;
+};
 
 } // namespace
 
@@ -359,6 +361,12 @@ void LeadDetailTest::lostSendsTheReasonAndCancelSendsNothing()
     QTRY_COMPARE(QApplication::focusWidget(), field);
     field->setPlainText(reason);
     pressButton(d->findChild<QAbstractButton *>(button), button);
+    if (sent.isEmpty()) {
+        // A reason was typed: closing without it asks first.
+        QDialog *question = nullptr;
+        QTRY_VERIFY((question = f.dialog(u"confirmDialog"_s)));
+        pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
+    }
     QTRY_VERIFY(!f.dialog(u"lostDialog"_s));
     if (sent.isEmpty()) {
         QTest::qWait(0);
@@ -496,8 +504,7 @@ void LeadDetailTest::demoLead()
     auto *first = new QWidget;
     stack->setFirstPage(first);
     auto closing = std::make_shared<Closing>();
-    runDetached(
-        recordClosing(openLeadDetail(first, w.repo, ModuleContext({}, kAllRights), 201), closing));
+    runDetached(recordClosing(openLeadDetail(first, w.repo, demoContext(), 201), closing));
     QTRY_COMPARE(visibleTexts(stack, u"leadName"_s), QStringList{u"Đoàn khách Hàn Quốc tháng 3"_s});
     QCOMPARE(visibleTexts(stack, u"noteText"_s).size(), 2);
     QCOMPARE(visibleTable(stack, u"leadActivitiesTable"_s)->rowCount(), 3);

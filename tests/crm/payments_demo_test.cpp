@@ -5,6 +5,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
 #include "modules/crm/sales/payments_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -25,8 +26,7 @@ struct PaymentsDemoFixture : CrmWindow {
         stack = new PageStack(&window);
         stack->resize(1366, 768);
         stack->show();
-        stack->setFirstPage(new PaymentsPage(ModuleContext({}, {u"crm.invoices.pay"_s}),
-                                             u"admin/crm/payments"_s, repo));
+        stack->setFirstPage(new PaymentsPage(demoContext(), u"admin/crm/payments"_s, repo));
     }
     WebTable *table() const { return visibleTable(stack, u"paymentsTable"_s); }
     bool allServed() const

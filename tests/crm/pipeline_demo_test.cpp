@@ -8,6 +8,7 @@
 #include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
 #include "modules/crm/pipeline/sources/pipeline_sources_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -51,20 +52,13 @@ struct PipelineDemoFixture : CrmWindow {
     QVBoxLayout *layout = nullptr;
 };
 
-const QStringList kDemoRights{u"pipeline.leads.create"_s,      u"pipeline.leads.edit"_s,
-                              u"pipeline.leads.delete"_s,      u"pipeline.leads.assign"_s,
-                              u"pipeline.assignment.manage"_s, u"pipeline.assignment.distribute"_s,
-                              u"pipeline.assignment.rotate"_s, u"pipeline.nurture.manage"_s,
-                              u"pipeline.sources.manage"_s};
-
 } // namespace
 
 void PipelineDemoTest::leadListPagesAndFilters()
 {
     PipelineDemoFixture f;
     QVERIFY(f.store.exists());
-    auto *page = new PipelineLeadsPage(ModuleContext({}, kDemoRights),
-                                       u"admin/crm/pipeline-leads"_s, f.repo);
+    auto *page = new PipelineLeadsPage(demoContext(), u"admin/crm/pipeline-leads"_s, f.repo);
     f.layout->addWidget(page);
     QTRY_VERIFY(visibleTable(page, u"leadsTable"_s));
     QCOMPARE(visibleTable(page, u"leadsTable"_s)->rowCount(), 20);
@@ -84,10 +78,9 @@ void PipelineDemoTest::leadListPagesAndFilters()
 void PipelineDemoTest::rulesAndCampaigns()
 {
     PipelineDemoFixture f;
-    auto *rules = new PipelineAssignmentPage(ModuleContext({}, kDemoRights),
-                                             u"admin/crm/pipeline-assignment"_s, f.repo);
-    auto *nurture = new PipelineNurturePage(ModuleContext({}, kDemoRights),
-                                            u"admin/crm/pipeline-nurture"_s, f.repo);
+    auto *rules =
+        new PipelineAssignmentPage(demoContext(), u"admin/crm/pipeline-assignment"_s, f.repo);
+    auto *nurture = new PipelineNurturePage(demoContext(), u"admin/crm/pipeline-nurture"_s, f.repo);
     f.layout->addWidget(rules);
     f.layout->addWidget(nurture);
     QTRY_COMPARE(CrmWindow::shown<QWidget>(rules, u"ruleRow"_s).size(), 6);
@@ -105,8 +98,7 @@ void PipelineDemoTest::sourcesReportAndExport()
     QTemporaryDir home;
     qputenv("USERPROFILE", home.path().toUtf8());
     PipelineDemoFixture f;
-    auto *sources = new PipelineSourcesPage(ModuleContext({}, kDemoRights),
-                                            u"admin/crm/pipeline-sources"_s, f.repo);
+    auto *sources = new PipelineSourcesPage(demoContext(), u"admin/crm/pipeline-sources"_s, f.repo);
     auto *report = new PipelineReportsPage(u"admin/crm/pipeline-reports"_s, f.repo);
     f.layout->addWidget(sources);
     f.layout->addWidget(report);
@@ -118,7 +110,7 @@ void PipelineDemoTest::sourcesReportAndExport()
     QVERIFY(visibleTable(report, u"ownerReportTable"_s));
     hideSnack();
     pressButton(CrmWindow::shown(report, u"exportCsvButton"_s).value(0), u"exportCsvButton"_s);
-    const QString path = QDir(home.path()).filePath(u"Downloads/B_o_c_o_pipeline_2025.csv"_s);
+    const QString path = QDir(home.path()).filePath(u"Downloads/Báo cáo pipeline 2025.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu "_s + path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -240,7 +240,7 @@ void PipelineReportsPageTest::exportSavesIntoDownloads()
     QTRY_VERIFY(f.page->exporting());
     QVERIFY(!f.exportButton());
     QVERIFY(!f.shown<QWidget>(f.page, u"exportSpinner"_s).isEmpty());
-    const QString first = QDir(home.path()).filePath(u"Downloads/B_o_c_o_pipeline_2025.csv"_s);
+    const QString first = QDir(home.path()).filePath(u"Downloads/Báo cáo pipeline 2025.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu "_s + first);
     QVERIFY(!noticeIsError());
     QTRY_VERIFY(f.exportButton());
@@ -249,7 +249,7 @@ void PipelineReportsPageTest::exportSavesIntoDownloads()
     QCOMPARE(file.readAll(), csv.toUtf8());
 
     pressButton(f.exportButton(), u"exportCsvButton"_s);
-    const QString second = QDir(home.path()).filePath(u"Downloads/B_o_c_o_pipeline_2025 (1).csv"_s);
+    const QString second = QDir(home.path()).filePath(u"Downloads/Báo cáo pipeline 2025 (1).csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu "_s + second);
     QVERIFY(QFile::exists(second));
     qunsetenv("USERPROFILE");

@@ -100,8 +100,7 @@ class PipelinesPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void flagsAndColours_data();
-    void flagsAndColours();
+    void coloursAndNumbers();
     void cardsBadgesAndStages();
     void rightsFollowTheRouteKey_data();
     void rightsFollowTheRouteKey();
@@ -113,28 +112,8 @@ private Q_SLOTS:
     void failedLoadAndEmptyList();
 };
 
-void PipelinesPageTest::flagsAndColours_data()
+void PipelinesPageTest::coloursAndNumbers()
 {
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<int>("flag"); // -1 none, 0 unset, 1 set
-    QTest::newRow("1") << QByteArray("1") << 1;
-    QTest::newRow("\"1\"") << QByteArray("\"1\"") << 1;
-    QTest::newRow("true") << QByteArray("true") << 1;
-    QTest::newRow("0") << QByteArray("0") << 0;
-    QTest::newRow("\"0\"") << QByteArray("\"0\"") << 0;
-    QTest::newRow("false") << QByteArray("false") << 0;
-    QTest::newRow("null") << QByteArray("null") << -1;
-    QTest::newRow("2") << QByteArray("2") << -1;
-    QTest::newRow("\"yes\"") << QByteArray("\"yes\"") << -1;
-}
-
-void PipelinesPageTest::flagsAndColours()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(int, flag);
-    const std::optional<bool> read = pipelineFlag(*parseJson(value));
-    QCOMPARE(read ? int(*read) : -1, flag);
-
     QCOMPARE(pipelineStageDotColor(u"#22c55e"_s), QColor(0x22, 0xc5, 0x5e));
     for (const QString &bad : {u"22c55e"_s, u"#fff"_s, u"#ff22c55e"_s, u"orange"_s, QString()})
         QCOMPARE(pipelineStageDotColor(bad), QColor::fromRgba(0xFF00A0FD));

@@ -5,6 +5,7 @@
 #include "modules/crm/goals/goals_page.h"
 #include "modules/crm/projects/project_detail_page.h"
 #include "modules/crm/projects/projects_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/widget_driver.h"
 
@@ -14,10 +15,6 @@ using namespace Qt::StringLiterals;
 using namespace crmtest;
 
 namespace {
-
-const QStringList kProjectsDemoRights{u"crm.projects.create"_s, u"crm.projects.edit"_s,
-                                      u"crm.projects.delete"_s, u"goals.create"_s,
-                                      u"goals.edit"_s,          u"goals.checkin"_s};
 
 // The console's project and goal pages over the demo's own data files.
 struct ProjectsDemo : CrmWindow {
@@ -37,7 +34,7 @@ struct ProjectsDemo : CrmWindow {
                 return false;
         return true;
     }
-    ModuleContext ctx() const { return ModuleContext({}, kProjectsDemoRights); }
+    ModuleContext ctx() const { return demoContext(); }
 
     FixtureStore store;
     PageStack *stack = nullptr;

@@ -155,6 +155,11 @@ void ProposalListTest::cellsButtonsAndDelete()
     QVERIFY(CrmWindow::shown(f.page, u"editRowButton"_s).isEmpty());
     QCOMPARE(CrmWindow::shown(f.page, u"viewRowButton"_s).size(), 2);
     QCOMPARE(CrmWindow::shown(f.page, u"deleteRowButton"_s).size(), 2);
+    // Each row's buttons say which row they act on.
+    QCOMPARE(CrmWindow::shown(f.page, u"viewRowButton"_s).at(0)->accessibleName(),
+             u"Xem: Year-end party 2026"_s);
+    QCOMPARE(CrmWindow::shown(f.page, u"deleteRowButton"_s).at(1)->accessibleName(),
+             u"Xóa: <i>Gói cưới</i>"_s);
 
     pressButton(CrmWindow::shown(f.page, u"deleteRowButton"_s).at(1), u"deleteRowButton"_s);
     QDialog *question = nullptr;

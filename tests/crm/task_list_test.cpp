@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -448,8 +449,7 @@ void TaskListTest::demoData()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     CrmWindow w;
     w.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    auto *page =
-        new TasksPage(ModuleContext({}, kAllRights), u"admin/crm/tasks"_s, w.repo, &w.window);
+    auto *page = new TasksPage(demoContext(), u"admin/crm/tasks"_s, w.repo, &w.window);
     page->resize(1366, 768);
     page->show();
     QTRY_VERIFY(visibleTable(page, u"tasksTable"_s));

@@ -206,11 +206,6 @@ void DocPageTest::articleRowsFollowRights()
         QCOMPARE(d.shownCount(u"deleteArticle"_s), c.deletes);
         QCOMPARE(d.shown(u"addArticle"_s) != nullptr, c.add);
     }
-    // Published only for exactly 1, a text "1" included.
-    QVERIFY(DocPage::isPublished(json::value("1")));
-    QVERIFY(DocPage::isPublished(json::value(1.7)));
-    QVERIFY(!DocPage::isPublished(json::value(2)));
-    QVERIFY(!DocPage::isPublished(json::value(nullptr)));
     // The categories tab needs its right.
     DocDesk none;
     none.server.on("GET", kCategoriesPath, Reply::ok(docCategories()));

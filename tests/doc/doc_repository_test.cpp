@@ -144,9 +144,9 @@ void DocRepositoryTest::malformedAnswers()
     s.server.on("GET", kGuidesPath, Reply::ok(testjson::parsed(R"([1,{"a":1}])")));
     s.server.on("GET", kDashboardPath, Reply::ok(testjson::parsed(R"([])")));
     s.server.on("GET", kArticlesPath, Reply::ok(testjson::parsed(R"({"a":1})")));
-    QVERIFY_THROWS_EXCEPTION(MalformedData, awaitTask(s.repo.guides()));
-    QVERIFY_THROWS_EXCEPTION(MalformedData, awaitTask(s.repo.dashboard()));
-    QVERIFY_THROWS_EXCEPTION(MalformedData, awaitTask(s.repo.articles()));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, awaitTask(s.repo.guides()));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, awaitTask(s.repo.dashboard()));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, awaitTask(s.repo.articles()));
 }
 
 void DocRepositoryTest::refusalPassesUnchanged()

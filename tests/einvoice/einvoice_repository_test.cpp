@@ -40,10 +40,10 @@ QCoro::Task<> einvoiceCall(QCoro::Task<json::object> call, EinvoiceOutcome *out)
     try {
         json::object answer = co_await std::move(call);
         out->answer = std::move(answer);
+    } catch (const MalformedAnswer &) {
+        out->failure = u"malformed"_s;
     } catch (const ApiException &e) {
         out->failure = e.message();
-    } catch (const MalformedData &) {
-        out->failure = u"malformed"_s;
     }
     out->done = true;
 }

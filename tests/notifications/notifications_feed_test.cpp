@@ -112,6 +112,7 @@ private Q_SLOTS:
     void markReadKeepsMarkWhenServerFails();
     void markAllRead();
     void startPollsAtOnceThenOnTheTimer();
+    void pollsGoOnAfterAHugeAnswer();
     void disposeDropsTheAnswerUnderWay();
 };
 
@@ -226,7 +227,10 @@ void NotificationsFeedTest::keepsThe200Newest()
     QVERIFY(!s.feed.isRead(withId(52)));
     QVERIFY(s.feed.isRead(withId(54)));
     QCOMPARE(s.feed.unreadCount(), 100); // the odd ids 53..251
-    QCOMPARE(fresh.size(), 250);         // every new event is announced, kept or not
+    // Only the kept events are announced, oldest first.
+    QCOMPARE(announced(fresh).size(), 200);
+    QCOMPARE(announced(fresh).first(), 53);
+    QCOMPARE(announced(fresh).last(), 252);
 }
 
 void NotificationsFeedTest::eventsAreNotMergedById()
@@ -424,6 +428,29 @@ void NotificationsFeedTest::startPollsAtOnceThenOnTheTimer()
     settle(s);
     QSignalSpy more(&s.server, &TestServer::requestReceived);
     QVERIFY(!more.wait(200));
+}
+
+void NotificationsFeedTest::pollsGoOnAfterAHugeAnswer()
+{
+    Session s;
+    s.server.on("GET", feedPath, answer({ev(1, false)}, 1));
+    QList<json::object> many;
+    for (qint64 id = 2; id <= 20001; ++id)
+        many.append(ev(id, false));
+    s.server.on("GET", feedPath, answer(many, 20001));
+    s.server.on("GET", feedPath, answer({}, 20001));
+    QSignalSpy fresh(&s.feed, &NotificationsFeed::onNewEvent);
+    s.feed.setInterval(50ms);
+    s.feed.start();
+    QTRY_COMPARE_WITH_TIMEOUT(s.feed.nextAfterId(), 20001, 20000);
+    // The ticks after the huge answer still ask for what came after it.
+    const qsizetype asked = s.server.requests().size();
+    QTRY_VERIFY_WITH_TIMEOUT(s.server.requests().size() >= asked + 3, 5000);
+    QCOMPARE(s.server.last().query, (Pairs{{u"after_id"_s, u"20001"_s}}));
+    QCOMPARE(s.feed.events().size(), NotificationsFeed::maxEvents);
+    QCOMPARE(s.feed.events().first().id, 20001);
+    s.feed.stop();
+    settle(s);
 }
 
 void NotificationsFeedTest::disposeDropsTheAnswerUnderWay()

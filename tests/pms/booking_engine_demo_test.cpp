@@ -2,6 +2,7 @@
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/pms/engine/translations_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 #include <QPlainTextEdit>
@@ -20,7 +21,8 @@ private Q_SLOTS:
 
     void bookingEngine()
     {
-        EngineDesk desk;
+        EngineDesk desk(demoContext().permissions());
+        desk.repo.setHotelId(demoDefaultHotel());
         const FixtureStore store(FixtureStore::demoFixturesDir());
         desk.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
         desk.openScripted();
@@ -51,8 +53,8 @@ private Q_SLOTS:
         ApiClient api(
             server.baseUrl(), [] { return QString(); }, [] { return EngineDesk::noRefresh(); });
         PmsRepository repo(api);
-        TranslationsPage page(ModuleContext({}, kEngineManager),
-                              u"admin/pms/booking-engine/translations"_s, repo, std::nullopt);
+        TranslationsPage page(demoContext(), u"admin/pms/booking-engine/translations"_s, repo,
+                              std::nullopt);
         page.resize(1366, 768);
         page.show();
         QTRY_VERIFY(page.findChild<QWidget *>(u"aiRun_lang_ko"_s));

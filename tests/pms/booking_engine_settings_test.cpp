@@ -37,11 +37,11 @@ private Q_SLOTS:
         QCOMPARE(desk.text(u"cp_free_cancel_days"_s), u"3"_s);
         QCOMPARE(desk.text(u"google_map_url"_s), QString());
         QCOMPARE(desk.text(u"pp_checkin_from"_s), u"14:00"_s);
-        // Flags: true, 1 and "1" are set; false, 0, "0", "true" and missing are not.
+        // Flags: true, 1, "1" and "true" are set; false, 0, "0" and missing are not.
         QVERIFY(desk.ticked(u"flag_is_active"_s));
         QVERIFY(desk.ticked(u"flag_payment_enabled"_s));
         QVERIFY(desk.ticked(u"flag_pp_children_allowed"_s));
-        QVERIFY(!desk.ticked(u"flag_cp_non_refundable"_s));
+        QVERIFY(desk.ticked(u"flag_cp_non_refundable"_s));
         QVERIFY(!desk.ticked(u"flag_pp_cribs_available"_s));
         QVERIFY(!desk.ticked(u"flag_pp_cash_accepted"_s));
         QVERIFY(!desk.ticked(u"flag_pp_wifi_available"_s));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(body.at("google_map_url"), json::value("https://maps.app/x"));
         QCOMPARE(body.at("max_nights"), json::value("30"));
         QCOMPARE(body.at("pp_wifi_free"), json::value(true));
-        QCOMPARE(body.at("cp_non_refundable"), json::value(false));
+        QCOMPARE(body.at("cp_non_refundable"), json::value(true));
         QCOMPARE(body.at("hotel_star_rating"), json::value(0));
         QCOMPARE(body.at("cp_cancel_fee_type"), json::value("hourly"));
         QCOMPARE(body.at("cp_noshow_fee_type"), json::value("same"));

@@ -8,6 +8,7 @@
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/groups/booking_groups_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -473,7 +474,8 @@ void BookingGroupsPageTest::demoFixturesFitThePage()
     const QString folder = FixtureStore::demoFixturesDir();
     QVERIFY(!folder.isEmpty());
     const FixtureStore store(folder);
-    Fixture f;
+    Fixture f(demoContext().permissions());
+    f.repo.setHotelId(demoDefaultHotel());
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
     f.open();
     QTRY_VERIFY(f.table());

@@ -91,6 +91,24 @@ private slots:
         QCOMPARE(page->from(), QDate(2027, 1, 13));
     }
 
+    // A failed load's message goes as soon as the next load starts, not when it answers.
+    void oldErrorLeavesWhileNextLoadRuns()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::fail(u"Lịch tạm thời không có"_s, 500));
+        server.on("GET", calendarPath, Reply::ok(calendar(22)).withDelay(400));
+        Desk desk(server);
+        auto page = desk.open();
+        auto *error = page->findChild<QLabel *>(u"calendarError"_s);
+        QVERIFY(error);
+        QTRY_VERIFY(error->isVisibleTo(page.get()));
+        QCOMPARE(error->text(), u"Lịch tạm thời không có"_s);
+        QTest::mouseClick(page->findChild<QPushButton *>(u"calendarNext"_s), Qt::LeftButton);
+        QVERIFY(!error->isVisibleTo(page.get()));
+        QTRY_COMPARE(monthly(page.get()), u"22.0%"_s);
+        QVERIFY(!error->isVisibleTo(page.get()));
+    }
+
     void dragMovesRoomAndDays_data()
     {
         QTest::addColumn<double>("days");

@@ -2,6 +2,7 @@
 // provider actions with their notices and reloads, the Channex property list and the API log.
 
 #include "channel_test_desk.h"
+#include "core/api_failures.h"
 #include "core/web_badge.h"
 #include "support/url_sink.h"
 
@@ -280,7 +281,8 @@ private slots:
         desk.api.setTimeLimits(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         auto page = desk.open();
         press(page.get(), u"channelTest_channex"_s);
-        QTRY_COMPARE(noticeText(), noConnectionText());
+        // The test went out and got no answer in time: the server may have acted on it.
+        QTRY_COMPARE(noticeText(), writeFailureText(UnansweredWrite()));
         QTRY_VERIFY(!page->busyKey());
         press(page.get(), u"channelSync_channex"_s);
         answerQuestion(true);

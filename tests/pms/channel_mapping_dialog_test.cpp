@@ -210,6 +210,30 @@ private slots:
         QCOMPARE(jsonText(member(sentRows(server).at(0), "rate_adjust_pct")), sent);
     }
 
+    // A room type whose stored rows were all removed sends no row: its mapping is deleted, so the
+    // saved mapping is the one the dialog showed.
+    void removingEveryRowOfARoomTypeDeletesItsMapping()
+    {
+        TestServer server;
+        server.on("GET", path("/mapping"), Reply::ok(mappingAnswer(storedRows())));
+        server.on("PUT", path("/mapping"), Reply::ok());
+        server.on("DELETE", path("/mapping"), Reply::ok());
+        ChannelDesk desk(server);
+        Opened o = openMapping(desk);
+        press(o.dialog, u"mapRemove_1_0"_s);
+        QTRY_VERIFY(!shown(o.dialog, u"mapRemove_1_1"_s));
+        press(o.dialog, u"mapRemove_1_0"_s);
+        QTRY_VERIFY(shown<QLabel>(o.dialog, u"mappingEmpty_1"_s));
+        press(o.dialog, u"mappingSave"_s);
+        QTRY_VERIFY(o.answer->has_value());
+        QVERIFY(**o.answer);
+        QCOMPARE(noticeText(), u"Đã lưu ánh xạ."_s);
+        QCOMPARE(sentRows(server).size(), std::size_t(2)); // Superior and the unlisted type
+        const QList<RecordedRequest> deletes = server.requestsTo("DELETE", path("/mapping"));
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(deletes.at(0).queryValue(u"room_type_id"_s), u"1"_s);
+    }
+
     void nothingToSaveIsRefusedBeforeAnyRequest()
     {
         TestServer server;

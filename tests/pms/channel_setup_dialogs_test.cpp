@@ -309,6 +309,8 @@ private slots:
         QCOMPARE(jsonText(bodyOf(server.last())),
                  QByteArray(R"({"hotel_id":5,"invite_code":"","api_key":"k-9"})"));
         press(dialog, u"channelConfigClose"_s);
+        // The refused key is still typed: closing asks before it drops it.
+        answerQuestion(true);
         QTRY_VERIFY(!openDialog(u"channelConfigDialog"_s));
     }
 
@@ -450,6 +452,8 @@ private slots:
         QTRY_COMPARE(noticeText(), u"Sai API key"_s);
         QVERIFY(shown<ChoiceChip>(dialog, u"addPropertyChip_cx-1"_s));
         press(dialog, u"addPropertyCancel"_s);
+        // A property was picked into the fields: closing asks before it drops it.
+        answerQuestion(true);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(!**answer);
     }

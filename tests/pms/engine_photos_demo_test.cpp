@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/web_table.h"
 #include "modules/pms/roomtypes/room_type_content_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 // The photos tab and the room type content page over the demo's own data files and pictures.
@@ -64,8 +65,7 @@ private Q_SLOTS:
         qputenv("PALORA_API_BASE", desk.server.baseUrl().toUtf8());
         const FixtureStore store(FixtureStore::demoFixturesDir());
         desk.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-        RoomTypeContentPage page(desk.repo, ModuleContext({}, {u"pms.room_types.manage"_s}), 2,
-                                 u"Deluxe"_s, {});
+        RoomTypeContentPage page(desk.repo, demoContext(), 2, u"Deluxe"_s, {});
         page.resize(1200, 900);
         page.show();
         QTRY_VERIFY(page.findChild<QWidget *>(u"contentImage_501"_s));

@@ -31,11 +31,12 @@ private Q_SLOTS:
     {
         PhotosDesk desk;
         json::object answer = desk.overview();
-        // Flags count only when they read as 1: JSON true shows nothing.
+        // Flags count in every form the photo editor may have left them: 1, "1" and true.
         answer["photos"].as_array()[0].as_object()["is_logo"] = 1;
         answer["photos"].as_array()[0].as_object()["is_cover"] = "1";
-        answer["photos"].as_array()[0].as_object()["is_preferred"] = 1;
-        answer["photos"].as_array()[1].as_object()["is_logo"] = true;
+        answer["photos"].as_array()[0].as_object()["is_preferred"] = true;
+        answer["photos"].as_array()[1].as_object()["is_logo"] = false;
+        answer["photos"].as_array()[1].as_object()["is_cover"] = "0";
         desk.open(answer);
         QCOMPARE(desk.server.requestsTo("GET", kPhotosPath).first().queryValue(u"hotel_id"_s),
                  u"5"_s);
@@ -258,7 +259,7 @@ private Q_SLOTS:
     {
         PhotosDesk desk;
         json::object answer = desk.overview();
-        answer["photos"].as_array()[0].as_object()["is_cover"] = true; // reads as not set
+        answer["photos"].as_array()[0].as_object()["is_cover"] = true; // written so by the form
         desk.open(answer);
         QTest::mouseClick(desk.card(7), Qt::LeftButton, {}, QPoint(80, 140));
         QTRY_VERIFY(photoDialog(u"photoEditDialog"_s));
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<ChoiceChip *>(u"tagChip_pool"_s)->text(), u"Hồ bơi"_s);
         QVERIFY(!dialog->findChild<ChoiceChip *>(u"tagChip_food"_s)->chosen());
         QVERIFY(dialog->findChild<ChoiceChip *>(u"roomChip_1"_s)->chosen());
-        QVERIFY(!dialog->findChild<CheckRow *>(u"flagCover"_s)->value());
+        QVERIFY(dialog->findChild<CheckRow *>(u"flagCover"_s)->value());
         QVERIFY(dialog->findChild<CheckRow *>(u"flagMainGallery"_s)->value());
         caption->selectAll();
         caption->insert(u"  Hồ bơi tầng 5  "_s); // typed as a person would, beyond ASCII too
@@ -302,7 +303,7 @@ private Q_SLOTS:
                                           {"is_main_gallery", true},
                                           {"is_preferred", false},
                                           {"is_logo", true},
-                                          {"is_cover", false}}));
+                                          {"is_cover", true}}));
         QCOMPARE(desk.server.requestsTo("GET", kPhotosPath).size(), 2);
     }
 

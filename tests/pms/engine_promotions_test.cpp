@@ -194,9 +194,9 @@ private Q_SLOTS:
         QCOMPARE(promos->cellText(0, 3), u"07/03/2025 →"_s);
         QCOMPARE(promos->cellText(0, 4), u"→ 31/12/2025"_s);
         QCOMPARE(promos->cellText(0, 5), u"Số ngày đặt trước: 30"_s);
-        // An unknown type takes the first type's look; JSON true is not active.
+        // An unknown type takes the first type's look; JSON true is active, as the form wrote it.
         QCOMPARE(badgeText(promos, 1, 1, u"promoTypeBadge"_s), u"Đặt sớm"_s);
-        QCOMPARE(badgeText(promos, 1, 6, u"promoStatusBadge"_s), u"Tạm tắt"_s);
+        QCOMPARE(badgeText(promos, 1, 6, u"promoStatusBadge"_s), u"Đang áp dụng"_s);
         QCOMPARE(promos->cellText(1, 5), u"—"_s);
         QCOMPARE(promos->cellText(1, 4), u"2025-1 →"_s);
 
@@ -310,11 +310,15 @@ private Q_SLOTS:
         QTRY_COMPARE(noticeText(), u"Vui lòng nhập tên khuyến mãi."_s);
         QVERIFY(engineDialog(u"promotionForm"_s));
         typeInDialog(u"promotionForm"_s, u"promoName"_s, u"  Hè rực rỡ  "_s);
-        typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"12,5"_s);
+        typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"12%"_s);
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Vui lòng nhập phần trăm giảm hợp lệ."_s);
         QVERIFY(engineDialog(u"promotionForm"_s));
         typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"150"_s);
+        pressInDialog(u"promotionForm"_s, u"promoSave"_s);
+        QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
+        QVERIFY(engineDialog(u"promotionForm"_s));
+        typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"12,5"_s);
         // One number field at a time; what was typed stays.
         pressInDialog(u"promotionForm"_s, u"promoType_earlybird"_s);
         QVERIFY(inEngineDialog(u"promotionForm"_s, u"promoNumberRow_earlybird"_s)
@@ -335,7 +339,7 @@ private Q_SLOTS:
         // Refused by the server: the form comes back as typed.
         QTRY_VERIFY(engineDialog(u"promotionForm"_s));
         QCOMPARE(inEngineDialog<QLineEdit>(u"promotionForm"_s, u"promoPercent"_s)->text(),
-                 u"150"_s);
+                 u"12,5"_s);
         QVERIFY(inEngineDialog<ChoiceChip>(u"promotionForm"_s, u"promoRoom_2"_s)->chosen());
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã thêm khuyến mãi."_s);
@@ -348,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(body, json::value(json::object{{"hotel_id", 5},
                                                 {"promo_type", "longstay"},
                                                 {"name", "Hè rực rỡ"},
-                                                {"discount_percent", 150.0},
+                                                {"discount_percent", 12.5},
                                                 {"booking_date_from", ""},
                                                 {"booking_date_to", ""},
                                                 {"stay_date_from", ""},
@@ -405,7 +409,7 @@ private Q_SLOTS:
         const json::value body =
             *desk.server.requestsTo("PATCH", kPromotionsPath + u"/1"_s).first().json;
         QCOMPARE(body.at("promo_type"), json::value("earlybird"));
-        QCOMPARE(body.at("discount_percent"), json::value(15.0));
+        QCOMPARE(asDouble(body.at("discount_percent")), 15.0); // as stored
         QCOMPARE(body.at("booking_date_from"), json::value(""));
         QCOMPARE(body.at("stay_date_from"), json::value("2025-06-01"));
         QCOMPARE(body.at("stay_date_to"), json::value("2025-12-31 00:00:00"));
@@ -431,11 +435,12 @@ private Q_SLOTS:
         typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"0"_s);
         pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
         QTRY_COMPARE(noticeText(), u"Vui lòng nhập giá trị giảm hợp lệ."_s);
-        // A percentage keeps the strict reading: a decimal comma is refused.
-        typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"12,5"_s);
-        pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
-        QTRY_VERIFY(engineDialog(u"promoCodeForm"_s));
+        // A percentage reads as a percentage: never above 100, and "12,5" is 12.5.
         typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"150"_s);
+        pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
+        QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
+        QVERIFY(engineDialog(u"promoCodeForm"_s));
+        typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"12,5"_s);
         typeInDialog(u"promoCodeForm"_s, u"codeMinAmount"_s, u"2.000.000"_s);
         desk.server.on("POST", kCodesPath, Reply::ok());
         pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
@@ -445,7 +450,7 @@ private Q_SLOTS:
                                           {"code", "HE2026"},
                                           {"name", "Hè 2026"},
                                           {"discount_type", "percent"},
-                                          {"discount_value", 150.0},
+                                          {"discount_value", 12.5},
                                           {"applies_to", "both"},
                                           {"min_nights", 0},
                                           {"min_amount", 2000000.0},
@@ -474,7 +479,7 @@ private Q_SLOTS:
         QCOMPARE(body.at("discount_type"), json::value("amount"));
         QCOMPARE(body.at("discount_value"), json::value(200000.0));
         QCOMPARE(body.at("applies_to"), json::value("gift"));
-        QCOMPARE(body.at("min_amount"), json::value(2000000.0));
+        QCOMPARE(asDouble(body.at("min_amount")), 2000000.0); // as stored
         QCOMPARE(body.at("room_type_ids"), json::value(json::array{2}));
         QCOMPARE(body.at("is_active"), json::value(false));
         QVERIFY(!body.as_object().contains("used_count"));

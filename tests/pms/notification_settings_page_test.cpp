@@ -46,8 +46,6 @@ class NotificationSettingsPageTest : public QObject {
 
 private Q_SLOTS:
     void cleanup() { hideSnack(); }
-    void flagRule_data();
-    void flagRule();
     void dayMonthYear_data();
     void dayMonthYear();
     void defaultsFromSparseSettings();
@@ -61,30 +59,6 @@ private Q_SLOTS:
     void timePickerStartsFromTheField();
     void failedLoadAndFailedSave();
 };
-
-void NotificationSettingsPageTest::flagRule_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("current");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("null keeps on") << QByteArray("null") << true << true;
-    QTest::newRow("null keeps off") << QByteArray("null") << false << false;
-    QTest::newRow("1") << QByteArray("1") << false << true;
-    QTest::newRow("1.0") << QByteArray("1.0") << false << true;
-    QTest::newRow("text 1") << QByteArray("\"1\"") << false << true;
-    QTest::newRow("0") << QByteArray("0") << true << false;
-    QTest::newRow("text 0") << QByteArray("\"0\"") << true << false;
-    QTest::newRow("true is off") << QByteArray("true") << true << false;
-    QTest::newRow("2 is off") << QByteArray("2") << true << false;
-}
-
-void NotificationSettingsPageTest::flagRule()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(bool, current);
-    QFETCH(bool, expected);
-    QCOMPARE(notificationFlagValue(*parseJson(value), current), expected);
-}
 
 void NotificationSettingsPageTest::dayMonthYear_data()
 {
@@ -141,7 +115,7 @@ void NotificationSettingsPageTest::savesTheBodyInOrderAfterTheHotel()
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt thông báo."_s);
     QCOMPARE(w.sent(), uR"({"hotel_id":3,"notification_emails":"b@x.vn, c@x.vn",)"
                        uR"("notification_language":"vi","notify_new_booking":1,)"
-                       uR"("notify_booking_updated":0,"notify_checkin":0,"notify_checkout":1,)"
+                       uR"("notify_booking_updated":0,"notify_checkin":1,"notify_checkout":1,)"
                        uR"("notify_cancelled":0,"daily_report_enabled":1,)"
                        uR"("notify_channel_errors":2,"daily_report_time":"06:15"})"_s);
     // The page stays as edited and asks nothing again.

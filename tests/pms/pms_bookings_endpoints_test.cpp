@@ -2,17 +2,18 @@
 #include "core/json_utils.h"
 #include "core/malformed.h"
 #include "modules/pms/pms_repository.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
+#include "support/json_text.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
-#include "support/json_text.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testjson::listText;
 using testjson::parsed;
 using testjson::text;
-using testjson::listText;
 
 namespace {
 
@@ -852,7 +853,7 @@ void PmsBookingsEndpointsTest::demoFixturesFitTheReaders()
     const FixtureStore store(folder);
     TestServer server;
     server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    Hotel h(server, 1);
+    Hotel h(server, demoDefaultHotel());
 
     const BookingPage list = awaitTask(h.repo.listBookings(1));
     QVERIFY(!list.bookings().isEmpty());
@@ -864,7 +865,8 @@ void PmsBookingsEndpointsTest::demoFixturesFitTheReaders()
                  asStr(member(row, "guest_last_name")));
         QCOMPARE(asStr(member(d.booking, "checkin_date")), asStr(member(row, "checkin_date")));
     }
-    QVERIFY(!awaitTask(h.repo.bookingDetail(424242)).booking.empty());
+    // A booking the demo does not list is not another booking's record.
+    QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(h.repo.bookingDetail(424242)));
 
     const CalendarData cal = awaitTask(h.repo.calendar(u"2026-12-15"_s, u"2027-01-13"_s));
     QVERIFY(!cal.floors().isEmpty());
@@ -895,7 +897,8 @@ void PmsBookingsEndpointsTest::demoFixturesFitTheReaders()
     QVERIFY(awaitTask(h.repo.createBooking(json::object{})).id > 0);
     QVERIFY(awaitTask(h.repo.createBookingInvoice(8806, false, u"cash"_s)) > 0);
     QCOMPARE(awaitTask(h.repo.toggleHousekeeping(101)), u"dirty"_s);
-    QVERIFY(awaitTask(h.repo.checkOut(8806, 101)).markedDirty); // room 101 is clean
+    QCOMPARE(awaitTask(h.repo.toggleHousekeeping(105)), u"clean"_s); // room 105 is dirty
+    QVERIFY(awaitTask(h.repo.checkOut(8806, 101)).markedDirty);      // room 101 is clean
     QVERIFY(server.unscripted().isEmpty());
 }
 

@@ -42,7 +42,7 @@ inline const QString malformed = QStringLiteral("<malformed>");
 inline json::value anyAnswer()
 {
     return *parseJson(R"({"grid":{},"days":[],"staff":[],"room_types":[],"photo":{},)"
-                      R"("rule_id":1,"room_type_id":1,"promo_codes":[]})");
+                      R"("rule_id":1,"room_type_id":1,"promo_codes":[],"saved":0})");
 }
 
 struct Hotel {

@@ -222,7 +222,11 @@ void PmsRatesEndpointsTest::answers_data()
     answerRow("cells saved", PMS_ANSWER(saveRateCells({})),
               R"({"has_dirty":true,"saved":"3","skipped":1})", u"true 3 1"_s);
     answerRow("cells saved, has_dirty 1 is not true", PMS_ANSWER(saveRateCells({})),
-              R"({"has_dirty":1})", u"false 0 0"_s);
+              R"({"has_dirty":1,"saved":2})", u"false 2 0"_s);
+    // A "success" that does not say what it saved is no save.
+    answerRow("cells saved, no count", PMS_ANSWER(saveRateCells({})), R"({"has_dirty":true})",
+              bad);
+    answerRow("cells saved, data a list", PMS_ANSWER(saveRateCells({})), R"([{"saved":2}])", bad);
     answerRow(
         "recalculated", PMS_ANSWER(recalcAvailability({}, {}, {})),
         R"({"calculated":[{"date":"2026-10-01","availability":3}],"message":"Xong","updated":"2"})",

@@ -2,6 +2,7 @@
 
 #include "modules/pms/rates/rates_page.h"
 #include "pricing_test_desk.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 using namespace Qt::StringLiterals;
@@ -58,10 +59,9 @@ private slots:
         PricingDesk desk;
         const FixtureStore store(FixtureStore::demoFixturesDir());
         desk.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-        desk.repo.setHotelId(1);
-        auto *page = new RatesPage(ModuleContext({}, {u"pms.rates.manage"_s}),
-                                   u"admin/pms/rates-alotments"_s, desk.repo, std::nullopt,
-                                   [] { return QDate(2026, 12, 14); });
+        desk.repo.setHotelId(demoDefaultHotel());
+        auto *page = new RatesPage(demoContext(), u"admin/pms/rates-alotments"_s, desk.repo,
+                                   std::nullopt, [] { return QDate(2026, 12, 14); });
         desk.stack.setFirstPage(page);
         QTRY_VERIFY(shown<WebTable>(page, u"ratesPlanTable"_s));
         QCOMPARE(shown<WebTable>(page, u"ratesPlanTable"_s)->rowCount(), 2);

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(adjust("2")->property("colour").value<QColor>(), argb(0xFF28A745));
         QCOMPARE(adjust("3")->text(), u"+0.0%"_s);
         QCOMPARE(adjust("3")->property("colour").value<QColor>(), argb(0xFF6C757D));
-        QCOMPARE(adjust("5")->text(), u"+"_s + formatCurrency(json::value(300000), u"VND"_s));
+        QCOMPARE(adjust("5")->text(), u"+300.000 ₫"_s);
         const auto badgeOf = [&](int row, int col) {
             return rules->cellWidget(row, col)->findChild<WebBadge *>()->text();
         };
@@ -152,6 +152,28 @@ private slots:
         QVERIFY(!shown<QWidget>(page, u"pricingRules"_s));
         QVERIFY(shown(page, u"pricingPreview"_s));
         QVERIFY(!shown(page, u"pricingCreate"_s)->isEnabled());
+        // No dead end: "Thử lại" loads the page again.
+        press(page, u"retryButton"_s);
+        QTRY_VERIFY(shown<QWidget>(page, u"pricingRules"_s));
+        QVERIFY(!shown<QWidget>(page, u"pricingError"_s));
+    }
+
+    // A failed reload keeps the rules, the schedule and the log filter, which can try again.
+    void failedReloadKeepsTheControls()
+    {
+        PricingDesk desk;
+        desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
+        desk.server.on("GET", rulesPath, Reply::fail(u"Máy chủ bận"_s, 503));
+        desk.server.on("GET", rulesPath, Reply::ok(rulesAnswer()));
+        auto *page = desk.open();
+        QTRY_VERIFY(shown(page, u"logFilter"_s));
+        press(page, u"logFilter"_s);
+        QTRY_COMPARE(textOf(page, u"pricingError"_s), u"Máy chủ bận"_s);
+        QVERIFY(shown<QWidget>(page, u"pricingRules"_s));
+        press(page, u"logFilter"_s);
+        QTRY_COMPARE(desk.server.requestsTo("GET", rulesPath).size(), 3);
+        QTRY_VERIFY(!shown<QWidget>(page, u"pricingError"_s));
+        QVERIFY(shown<QWidget>(page, u"pricingRules"_s));
     }
 
     // A preview runs at once; a push asks first; the banner tells how it went.
@@ -253,8 +275,8 @@ private slots:
         WebTable *log = table(page, u"pricingLog"_s);
         QCOMPARE(log->cellText(0, 0), u"03/12/2026"_s);
         QCOMPARE(log->cellText(0, 1), u"#2"_s);
-        QCOMPARE(log->cellText(0, 2), formatMoney(1000000.0) + u" ₫"_s);
-        QCOMPARE(log->cellText(0, 3), formatMoney(1100000.0) + u" ₫"_s);
+        QCOMPARE(log->cellText(0, 2), u"1.000.000 ₫"_s);
+        QCOMPARE(log->cellText(0, 3), u"1.100.000 ₫"_s);
         QCOMPARE(log->cellText(0, 4), u"—"_s);
         QCOMPARE(log->cellText(0, 5), u"2026-12-02 23:00"_s);
         choose(page, u"logRoomType"_s, u"Superior"_s);
@@ -348,7 +370,7 @@ private slots:
         QCOMPARE(rows->cellText(0, 0), u"14/12/2026"_s);
         QCOMPARE(rows->cellText(0, 1), u"T2"_s);
         QCOMPARE(rows->cellText(1, 1), u"CN"_s);
-        QCOMPARE(rows->cellText(0, 2), formatCurrency(json::value(200), u"USD"_s));
+        QCOMPARE(rows->cellText(0, 2), u"200 USD"_s);
         QCOMPARE(rows->cellText(0, 4), u"+12.5%"_s);
         QCOMPARE(rows->cellText(1, 4), u"-10.0%"_s);
         QCOMPARE(rows->cellText(2, 4), u"0%"_s);

@@ -104,7 +104,7 @@ private slots:
             badges << l->text();
         QCOMPARE(badges, QStringList({u"★ Deluxe (DLX)"_s, u"Superior (SUP)"_s, u"#7"_s}));
         QCOMPARE(table->cellWidget(1, 2)->findChild<QLabel *>()->text(), u"—"_s);
-        QCOMPARE(table->cellText(0, 3), formatMoney(1501.0));
+        QCOMPARE(table->cellText(0, 3), u"1.501"_s);
         QCOMPARE(table->cellWidget(0, 4)->findChild<QLabel *>()->text(), u"BẬT"_s);
         QCOMPARE(table->cellWidget(1, 4)->findChild<QLabel *>()->text(), u"TẮT"_s);
         // A default plan cannot be deleted.

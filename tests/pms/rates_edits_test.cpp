@@ -11,6 +11,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Reply)
 using namespace ratestest;
 
 namespace {
@@ -30,13 +32,15 @@ json::object grid(const char *item)
     return answer(item, days(QDate(2026, 12, 1), 3), {{.rt = 1, .rp = 10, .values = {2, 0, 1}}});
 }
 
-// The page on `item`: availability opens first; any other item after its chip.
+// The page on `item`: availability opens first; any other item after its chip, with `shown`
+// as its grid when given.
 std::unique_ptr<RatesPage> openOn(Desk &desk, TestServer &server, const char *item,
-                                  QStringList permissions = {u"pms.rates.manage"_s})
+                                  QStringList permissions = {u"pms.rates.manage"_s},
+                                  std::optional<json::object> shown = std::nullopt)
 {
     server.on("GET", gridPath, Reply::ok(grid("availability")));
     if (QByteArray(item) != "availability")
-        server.on("GET", gridPath, Reply::ok(grid(item)));
+        server.on("GET", gridPath, Reply::ok(shown.value_or(grid(item))));
     auto page = desk.open(permissions);
     [&] { QTRY_COMPARE(page->grid()->columnCount(), 3); }();
     if (QByteArray(item) != "availability") {
@@ -157,6 +161,32 @@ private slots:
         QCOMPARE(page->edits().size(), 0);
     }
 
+    // A rate of three decimals opens in a text that reads back as itself, not as thousands.
+    void rateWithThreeDecimalsOpensAsItself_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12.125") << 0 << u"12.1250"_s;
+        QTest::newRow("99.875") << 1 << u"99.8750"_s;
+        QTest::newRow("0.125") << 2 << u"0.125"_s;
+    }
+    void rateWithThreeDecimalsOpensAsItself()
+    {
+        QFETCH(int, day);
+        QFETCH(QString, text);
+        TestServer server;
+        Desk desk(server);
+        const json::object rates = answer("rates", days(QDate(2026, 12, 1), 3),
+                                          {{.rt = 1, .rp = 10, .values = {12.125, 99.875, 0.125}}});
+        auto page = openOn(desk, server, "rates", {u"pms.rates.manage"_s}, rates);
+        EditCell *editor = openEditor(page.get(), 0, day);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!page->grid()->editor());
+        QCOMPARE(page->edits().size(), 0);
+    }
+
     void toggleFlippedBackLosesItsEdit()
     {
         TestServer server;
@@ -223,16 +253,30 @@ private slots:
             uR"({"cells":[{"room_type_id":2,"rate_plan_id":20,"date":"2026-12-01","field":"availability","value":7}]})"_s);
     }
 
+    void refusedSaveKeepsEveryEdit_data()
+    {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("refused") << Reply::fail(u"Ngày đã khóa"_s) << u"Ngày đã khóa"_s;
+        // A "success" that does not say what it saved is no save.
+        const QString unread =
+            u"Không đọc được câu trả lời của máy chủ. Thay đổi có thể đã được lưu."_s;
+        QTest::newRow("success without a count")
+            << Reply::ok(json::object{{"has_dirty", true}}) << unread;
+        QTest::newRow("success of another shape") << Reply::ok(json::array{1, 2}) << unread;
+    }
     void refusedSaveKeepsEveryEdit()
     {
+        QFETCH(Reply, answer);
+        QFETCH(QString, notice);
         TestServer server;
         Desk desk(server);
         auto page = openOn(desk, server, "min_nights");
-        server.on("POST", gridPath, Reply::fail(u"Ngày đã khóa"_s));
+        server.on("POST", gridPath, answer);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
         pressButton(button(page.get(), u"ratesSave"_s), u"save"_s);
-        QTRY_COMPARE(noticeText(), u"Ngày đã khóa"_s);
+        QTRY_COMPARE(noticeText(), notice);
         QVERIFY(noticeIsError());
         QCOMPARE(page->edits().size(), 2);
         QTRY_VERIFY(button(page.get(), u"ratesSave"_s)->isEnabled());

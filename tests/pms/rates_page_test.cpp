@@ -238,8 +238,7 @@ private slots:
 
         press(page.get(), u"ratesFrom"_s);
         picker = datePicker(page.get());
-        picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)
-            ->setSelectedDate(QDate(2027, 1, 5));
+        picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)->setSelectedDate(QDate(2027, 1, 5));
         picker->accept();
         QTRY_VERIFY(!page->findChild<QDialog *>(u"datePicker"_s));
         QTRY_COMPARE(noticeText(), u"Ngày bắt đầu phải trước hoặc bằng ngày kết thúc."_s);
@@ -249,8 +248,7 @@ private slots:
         picker = datePicker(page.get());
         QCOMPARE(picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)->selectedDate(),
                  QDate(2026, 12, 31));
-        picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)
-            ->setSelectedDate(QDate(2027, 2, 1));
+        picker->findChild<QCalendarWidget *>(u"dateCalendar"_s)->setSelectedDate(QDate(2027, 2, 1));
         picker->accept();
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);
         QCOMPARE(server.requestsTo("GET", gridPath).at(2).queryValue(u"date_to"_s),
@@ -279,15 +277,15 @@ private slots:
         QVERIFY(!control<QWidget>(page.get(), u"ratesLoadingMark"_s));
     }
 
-    void failedLoadShowsOnlyTheMessage_data()
+    void failedLoadShowsTheMessageAndTryAgain_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << QByteArray(R"({"success":false,"message":"Không có quyền"})")
                                  << 403 << u"Không có quyền"_s;
-        QTest::newRow("no grid object")
-            << QByteArray(R"({"success":true,"data":{"grid":[1]}})") << 200 << unreadableAnswerText();
+        QTest::newRow("no grid object") << QByteArray(R"({"success":true,"data":{"grid":[1]}})")
+                                        << 200 << unreadableAnswerText();
         QTest::newRow("flags not objects")
             << QByteArray(R"({"success":true,"data":{"grid":{"show_item":"availability",)"
                           R"("headers":[],"rows":[{"flags":{"2026-12-01":1}}]}}})")
@@ -295,13 +293,15 @@ private slots:
         QTest::newRow("data a list")
             << QByteArray(R"({"success":true,"data":[]})") << 200 << unreadableAnswerText();
     }
-    void failedLoadShowsOnlyTheMessage()
+    // Before any answer there are no controls yet: "Thử lại" loads again.
+    void failedLoadShowsTheMessageAndTryAgain()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, message);
         TestServer server;
         server.on("GET", gridPath, Reply::raw(body, "application/json", status));
+        server.on("GET", gridPath, Reply::ok(availability(3)));
         Desk desk(server);
         auto page = desk.open();
         QLabel *error = nullptr;
@@ -309,6 +309,30 @@ private slots:
         QCOMPARE(error->text(), message);
         QVERIFY(!control<QWidget>(page.get(), u"ratesCard"_s));
         QVERIFY(!control<QWidget>(page.get(), u"loadingSpinner"_s));
+        press(page.get(), u"retryButton"_s);
+        QTRY_COMPARE(page->grid()->columnCount(), 3);
+        QTRY_VERIFY(control<QWidget>(page.get(), u"ratesCard"_s));
+        QVERIFY(!control<QLabel>(page.get(), u"ratesError"_s));
+    }
+
+    // A failed load after an answer keeps the grid's controls, so another month can be tried.
+    void failedReloadKeepsTheControls()
+    {
+        TestServer server;
+        server.on("GET", gridPath, Reply::ok(availability(3)));
+        server.on("GET", gridPath, Reply::fail(u"Máy chủ bận"_s, 503));
+        server.on("GET", gridPath, Reply::ok(availability(2)));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_COMPARE(page->grid()->columnCount(), 3);
+        press(page.get(), u"ratesNextMonth"_s);
+        QLabel *error = nullptr;
+        QTRY_VERIFY((error = control<QLabel>(page.get(), u"ratesError"_s)));
+        QCOMPARE(error->text(), u"Máy chủ bận"_s);
+        QVERIFY(control<QWidget>(page.get(), u"ratesCard"_s));
+        press(page.get(), u"ratesNextMonth"_s);
+        QTRY_COMPARE(page->grid()->columnCount(), 2);
+        QVERIFY(!control<QLabel>(page.get(), u"ratesError"_s));
     }
 
     // Rows shorter than the days show 0; an answer without days shows the empty text.

@@ -405,6 +405,89 @@ private slots:
                             R"("date_to":"2026-12-07","preview":false,"mark_dirty":true})"));
         QTRY_VERIFY(!page->isLoading());
     }
+
+    // "Áp dụng & Lưu" whose value is refused saves nothing, also not the edits made before.
+    void applyAndSaveWithARefusedValueSavesNothing()
+    {
+        TestServer server;
+        server.on("GET", gridPath, Reply::ok(availabilityWeek()));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_COMPARE(page->grid()->columnCount(), 7);
+        press(page.get(), u"ratesRangeTab"_s);
+        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        QTRY_VERIFY(!page->isLoading());
+        typeValue(page.get(), u"3"_s);
+        press(page.get(), u"ratesApply"_s);
+        const qsizetype pending = page->edits().size();
+        QVERIFY(pending > 0);
+        typeValue(page.get(), u"1.2.3"_s);
+        press(page.get(), u"ratesApplySave"_s);
+        QCOMPARE(noticeText(), u"Nhập giá trị hợp lệ (số ≥ 0)."_s);
+        letTimePass(std::chrono::milliseconds(100));
+        QCOMPARE(server.requestsTo("POST", gridPath).size(), 0);
+        QCOMPARE(page->edits().size(), pending);
+    }
+
+    // A preview that answers once another item is shown belongs to no grid on screen: its
+    // availability numbers never become pending rates. "Tính lại" is not offered again meanwhile.
+    void recalculationPreviewAnsweringAfterAnotherItemIsDropped()
+    {
+        TestServer server;
+        server.on("GET", gridPath, Reply::ok(availabilityWeek()));
+        server.on("GET", gridPath, Reply::ok(ratesWeek()));
+        json::array calculated{
+            json::object{{"room_type_id", 1}, {"date", "2026-12-02"}, {"availability", 1}},
+            json::object{{"room_type_id", 1}, {"date", "2026-12-03"}, {"availability", 2}}};
+        server.on("POST", recalcPath,
+                  Reply::ok(json::object{{"calculated", calculated}}).withDelay(900));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_COMPARE(page->grid()->columnCount(), 7);
+        press(page.get(), u"ratesRecalc"_s);
+        QTRY_COMPARE(server.requestsTo("POST", recalcPath).size(), 1);
+        press(page.get(), u"ratesItem_rates"_s);
+        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        // The rates have come while the preview still runs: "Tính lại" still waits for it.
+        QTRY_VERIFY(page->grid()->editable());
+        QVERIFY(!control(page.get(), u"ratesRecalc"_s) ||
+                !control(page.get(), u"ratesRecalc"_s)->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->edits().size(), 0);
+        QCOMPARE(control<WebButton>(page.get(), u"ratesSave"_s)->label(), u"Lưu thay đổi"_s);
+        QCOMPARE(server.requestsTo("POST", recalcPath).size(), 1);
+    }
+
+    // A save and push that meets a push under way saves, says so and shows what was stored.
+    void saveAndPushDuringARunningPushSavesAndReloads()
+    {
+        TestServer server;
+        server.on("GET", gridPath, Reply::ok(availabilityWeek()));
+        server.on("POST", pushPath,
+                  Reply::ok(json::object{{"message", "Đã đẩy 3 thay đổi."}}).withDelay(1500));
+        server.on("POST", gridPath,
+                  Reply::ok(json::object{{"saved", 14}, {"skipped", 0}, {"has_dirty", true}}));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_COMPARE(page->grid()->columnCount(), 7);
+        press(page.get(), u"ratesRangeTab"_s);
+        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        QTRY_VERIFY(!page->isLoading());
+        press(page.get(), u"ratesPush"_s);
+        ConfirmDialog *q = nullptr;
+        QTRY_VERIFY((q = question()));
+        pressButton(q->findChild<QAbstractButton *>(u"confirmYes"_s), u"yes"_s);
+        QTRY_COMPARE(server.requestsTo("POST", pushPath).size(), 1);
+        typeValue(page.get(), u"4"_s);
+        press(page.get(), u"ratesApplySave"_s);
+        QTRY_COMPARE(server.requestsTo("POST", gridPath).size(), 1);
+        QTRY_COMPARE(
+            noticeText(),
+            u"Đã lưu 14 ô. Đã đánh dấu chờ đồng bộ lên kênh — bấm \"Đẩy lên kênh\" để gửi."_s);
+        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);
+        QCOMPARE(page->edits().size(), 0);
+        QCOMPARE(server.requestsTo("POST", pushPath).size(), 1);
+    }
 };
 
 QTEST_MAIN(RatesToolsTest)

@@ -529,7 +529,7 @@ void ReportsPageTest::exportsSaveIntoDownloads()
     // The range as it stands, without "Áp dụng".
     w.pick(u"rangeFrom"_s, QDate(2026, 11, 3));
     w.press(u"exportCsv"_s);
-    const QString first = QDir(home.path()).filePath(u"Downloads/bao_cao.csv"_s);
+    const QString first = QDir(home.path()).filePath(u"Downloads/bao cao.csv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu báo cáo vào "_s + first);
     const RecordedRequest csv = w.server.requestsTo("GET", kExport).last();
     const auto [from, to] = reports::monthRange(localToday());
@@ -543,7 +543,7 @@ void ReportsPageTest::exportsSaveIntoDownloads()
     hideSnack();
     w.press(u"exportCsv"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu báo cáo vào "_s +
-                                   QDir(home.path()).filePath(u"Downloads/bao_cao (1).csv"_s));
+                                   QDir(home.path()).filePath(u"Downloads/bao cao (1).csv"_s));
 
     hideSnack();
     w.press(u"exportPdf"_s);

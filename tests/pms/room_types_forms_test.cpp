@@ -161,7 +161,7 @@ void RoomTypesFormsTest::editingKeepsStoredValues()
     QCOMPARE(w.entries(u"typeBedType"_s).size(), 1 + 7 + 1);
     QCOMPARE(w.chosen(u"typeView"_s), u"Ocean"_s);
     QCOMPARE(w.text(u"typeArea"_s), QString());
-    QCOMPARE(w.text(u"typeBasePrice"_s), u"1.234"_s);
+    QCOMPARE(w.text(u"typeBasePrice"_s), u"1.2340"_s);
     QVERIFY(w.find<QCheckBox>(u"typeActive"_s)->isChecked()); // a missing status is active
     w.click(u"saveButton"_s);
     QTRY_VERIFY(w.closing->closed);

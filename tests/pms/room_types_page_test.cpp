@@ -108,8 +108,7 @@ void RoomTypesPageTest::cardsShowTheTypes()
     QTRY_VERIFY(w.loaded());
     QCOMPARE(w.find<QLabel>(u"typeName"_s)->text(), u"Standard"_s);
     QWidget *card = w.find(u"typeCard_1"_s);
-    QCOMPARE(card->findChild<QLabel *>(u"typePrice"_s)->text(),
-             formatCurrency(json::value(650000), u"VND"_s));
+    QCOMPARE(card->findChild<QLabel *>(u"typePrice"_s)->text(), u"650.000 ₫"_s);
     QCOMPARE(card->findChild<QLabel *>(u"typeStatus"_s)->text(), u"Hoạt động"_s);
     bool codeShown = false;
     for (auto *badge : card->findChildren<WebBadge *>())

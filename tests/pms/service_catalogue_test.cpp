@@ -132,7 +132,7 @@ void ServiceCatalogueTest::currencySigns()
     QCOMPARE(ServiceCatalogPage::currencySign(code), sign);
     CatalogWindow w(kManage, catalog(code.toUtf8().constData()));
     QTRY_VERIFY(w.items(1));
-    QCOMPARE(w.items(1)->cellText(0, 1), formatMoney(150000.0) + u' ' + sign);
+    QCOMPARE(w.items(1)->cellText(0, 1), u"150.000 "_s + sign);
 }
 
 void ServiceCatalogueTest::itemRows()
@@ -145,7 +145,7 @@ void ServiceCatalogueTest::itemRows()
     // Whole amounts in the table.
     QCOMPARE(food->cellText(1, 1), u"13 ₫"_s);
     QCOMPARE(food->cellText(1, 2), u"suite"_s);
-    QCOMPARE(w.items(2)->cellText(0, 1), formatMoney(15000.0) + u" ₫"_s);
+    QCOMPARE(w.items(2)->cellText(0, 1), u"15.000 ₫"_s);
     QCOMPARE(w.items(2)->cellText(0, 2), u"-"_s);
     QCOMPARE(w.items(2)->cellText(1, 2), u"Kg"_s);
     QCOMPARE(w.items(3)->rowCount(), 0);

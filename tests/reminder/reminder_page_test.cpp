@@ -202,7 +202,7 @@ void ReminderPageTest::listCellsAndRights()
         QCOMPARE(t->cellText(1, 5), u"Tắt"_s);
         QCOMPARE(t->cellText(2, 2), u"Theo số ngày"_s);
         QVERIFY(d.shown(u"addReminder"_s));
-        QCOMPARE(d.shownCount(u"editReminder"_s), 3);
+        QTRY_COMPARE(d.shownCount(u"editReminder"_s), 3);
         QCOMPARE(d.shownCount(u"testSendReminder"_s), 3);
         QCOMPARE(d.shownCount(u"deleteReminder"_s), 3);
     }

@@ -174,7 +174,7 @@ void ReminderRepositoryTest::malformedAnswers()
     QFETCH(QByteArray, answer);
     ReminderServer s;
     s.server.on("GET", path, Reply::ok(testjson::parsed(answer.constData())));
-    QVERIFY_THROWS_EXCEPTION(MalformedData, awaitTask(call(s.repo)));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, awaitTask(call(s.repo)));
 }
 
 void ReminderRepositoryTest::refusalPassesUnchanged()

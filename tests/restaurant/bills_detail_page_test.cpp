@@ -9,6 +9,8 @@
 using namespace Qt::StringLiterals;
 using billstest::PageFixture;
 
+Q_DECLARE_METATYPE(boost::json::value)
+
 namespace {
 
 const QString kBill = u"/api/v1/restaurant/bills/125"_s;
@@ -125,6 +127,8 @@ private Q_SLOTS:
     void cleanup() { hideSnack(); }
     void showsLinesSumsAndPayments();
     void bareBillShowsFixedRowsOnly();
+    void unreadableAmountsShowMissing_data();
+    void unreadableAmountsShowMissing();
     void actionsFollowFlagAndStatus_data();
     void actionsFollowFlagAndStatus();
     void settleStartsOnRemaining_data();
@@ -187,14 +191,47 @@ void BillsDetailPageTest::bareBillShowsFixedRowsOnly()
     f.open(json::object{{"bill", {{"status", "open"}, {"discount_amount", -5}}}});
     QTRY_VERIFY(f.shown(u"billCard"_s));
     QCOMPARE(f.shown<QLabel>(u"appBarTitle"_s)->text(), u"Hóa đơn"_s);
-    QCOMPARE(f.sumRows(), (QStringList{u"Tạm tính = 0₫"_s, u"Tổng cộng = 0₫"_s, u"Đã thu = 0₫"_s,
-                                       u"Còn lại = 0₫"_s}));
+    // Figures the server left out show as missing, not as nothing owed.
+    QCOMPARE(f.sumRows(), (QStringList{u"Tạm tính = —"_s, u"Tổng cộng = —"_s, u"Đã thu = —"_s,
+                                       u"Còn lại = —"_s}));
     QStringList empties;
     for (QLabel *l : f.page->findChildren<QLabel *>(u"webTableEmpty"_s))
         if (l->isVisible())
             empties << l->text();
     QCOMPARE(empties, (QStringList{u"Chưa có món."_s, u"Chưa có khoản thanh toán."_s}));
     QVERIFY(!f.shown(u"settleButton"_s));
+}
+
+void BillsDetailPageTest::unreadableAmountsShowMissing_data()
+{
+    QTest::addColumn<json::value>("amount");
+    QTest::newRow("null") << json::value(nullptr);
+    QTest::newRow("words") << json::value("chưa tính");
+    QTest::newRow("a list") << json::value(json::array{250000});
+}
+
+void BillsDetailPageTest::unreadableAmountsShowMissing()
+{
+    QFETCH(json::value, amount);
+    json::object answer = detailAnswer();
+    json::object &bill = answer["bill"].as_object();
+    bill["subtotal"] = amount;
+    bill["total"] = amount;
+    answer["paid"] = amount;
+    answer["remaining"] = amount;
+    answer["items"].as_array()[0].as_object()["line_total"] = amount;
+    DetailFixture f;
+    f.open(std::move(answer));
+    QTRY_VERIFY(f.shown(u"billCard"_s));
+    const QStringList rows = f.sumRows();
+    QCOMPARE(rows.first(), u"Tạm tính = —"_s);
+    QVERIFY(rows.contains(u"Thuế = 23.750₫"_s));
+    QCOMPARE(rows.mid(rows.size() - 3),
+             (QStringList{u"Tổng cộng = —"_s, u"Đã thu = —"_s, u"Còn lại = —"_s}));
+    auto *lines = f.shown<WebTable>(u"billLinesTable"_s);
+    QVERIFY(lines);
+    QCOMPARE(lines->cellText(0, 3), u"—"_s);
+    QCOMPARE(lines->cellText(1, 3), u"90.000₫"_s);
 }
 
 void BillsDetailPageTest::actionsFollowFlagAndStatus_data()
@@ -380,8 +417,11 @@ void BillsDetailPageTest::refusalShowsMessageAndKeepsBill()
     f.server.on("POST", kBill + u"/settle"_s, Reply::fail(u"Ca thu ngân chưa mở"_s));
     f.open();
     f.run({u"tap settleButton"_s, u"tap formYes"_s});
-    QTRY_COMPARE(noticeText(), u"Ca thu ngân chưa mở"_s);
-    QVERIFY(!noticeIsError());
+    // The refusal shows inside the dialog, which stays; closing it sends nothing more.
+    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Ca thu ngân chưa mở"_s});
+    QVERIFY(f.shown(u"settleDialog"_s));
+    f.tap(u"formNo"_s);
+    QTRY_VERIFY(!f.shown(u"settleDialog"_s));
     QTRY_VERIFY(!f.page->isBusy());
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("GET", kBill).size(), 1);

@@ -179,9 +179,10 @@ void DayClosePageTest::summaryKeepsAnswerOrder()
     DayFixture f;
     f.open(answer);
     QTRY_VERIFY(f.shown(u"summaryCard"_s));
+    // A shift without any cash figure shows it missing, not as 0₫.
     QCOMPARE(f.texts(u"summaryLine"_s),
              (QStringList{u"revenue: 4.500.000₫"_s, u"cash: 3₫"_s, u"bill_count: 18₫"_s,
-                          u"Ca #7: 1.250.000₫"_s, u"Ca #8: 300.001₫"_s, u"Ca #9: 0₫"_s}));
+                          u"Ca #7: 1.250.000₫"_s, u"Ca #8: 300.001₫"_s, u"Ca #9: —"_s}));
 }
 
 void DayClosePageTest::takesAnswersDateAndOutlet()

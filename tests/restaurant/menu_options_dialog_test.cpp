@@ -1,6 +1,7 @@
 #include "bills_fixture.h"
 #include "core/web_badge.h"
 #include "modules/restaurant/menu/menu_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -333,8 +334,11 @@ void MenuOptionsDialogTest::refusedOptionSaveStaysOpen()
     QCOMPARE(f.server.requestsTo("POST", path).at(0).bodyText(),
              uR"({"group_id":41,"name":"","price_delta":7000,"sort_order":3})"_s);
     QCOMPARE(f.formLoads(), 1);
-    // "Hủy" closes the form alone.
+    // "Hủy" closes the form alone, after asking since something was typed.
     f.tap(u"formNo"_s);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    pressButton(f.dialog(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmYes"_s),
+                u"confirmYes"_s);
     QTRY_VERIFY(!f.dialog(u"optionForm"_s));
     QVERIFY(f.dialog(u"itemOptionsDialog"_s));
     QCOMPARE(f.groupCards().size(), 4);
@@ -402,8 +406,7 @@ void MenuOptionsDialogTest::demoDrinkOptions()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     PageFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    f.push(new RestaurantMenuPage(f.repo, ModuleContext({}, {u"restaurant.menu.manage"_s}),
-                                  u"admin/restaurant/menu"_s));
+    f.push(new RestaurantMenuPage(f.repo, demoContext(), u"admin/restaurant/menu"_s));
     QTRY_COMPARE(f.stack.findChildren<WebTable *>(u"itemsTable"_s).size(), 4);
     // The drinks table is the fourth.
     WebTable *drinks = f.stack.findChildren<WebTable *>(u"itemsTable"_s).at(3);

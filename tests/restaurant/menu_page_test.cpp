@@ -2,6 +2,7 @@
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/restaurant/menu/menu_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -424,7 +425,7 @@ void MenuPageTest::demoMenuOfBothOutlets()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     MenuFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    f.openPage();
+    f.openPage(demoContext().permissions());
     QTRY_COMPARE(f.titles(), (QStringList{u"Khai vị (3)"_s, u"Món chính (4)"_s, u"Lẩu (2)"_s,
                                           u"Đồ uống (4)"_s, u"Món theo mùa (0)"_s}));
     QCOMPARE(f.shown<WebTable>(u"itemsTable"_s)->cellText(0, 0), u"Gỏi cuốn tôm thịt"_s);

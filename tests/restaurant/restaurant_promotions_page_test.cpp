@@ -1,5 +1,6 @@
 #include "bills_fixture.h"
 #include "modules/restaurant/promotions/promotions_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -121,7 +122,7 @@ private Q_SLOTS:
     void listShowsCodeDiscountAndUse();
     void conditionsSummary_data();
     void conditionsSummary();
-    void spinnerThenFailedLoadAlone();
+    void spinnerThenFailedLoadThenTryAgain();
     void withoutRightNothingChangesData();
     void switchRunsOnceAndReports_data();
     void switchRunsOnceAndReports();
@@ -186,17 +187,24 @@ void RestaurantPromotionsPageTest::conditionsSummary()
     QCOMPARE(f.texts(u"promoConditions"_s), QStringList{summary});
 }
 
-void RestaurantPromotionsPageTest::spinnerThenFailedLoadAlone()
+void RestaurantPromotionsPageTest::spinnerThenFailedLoadThenTryAgain()
 {
     PromoFixture f;
-    f.open(Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.server.on("GET", kPromoPath, Reply::fail(u"Không tải được khuyến mãi"_s, 500).withDelay(200));
+    f.open(Reply::ok(promoDefaultBoard()));
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
-    QVERIFY(!f.shown(u"addPromotionButton"_s));
+    // Nothing to add to before the board is known.
+    QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được khuyến mãi"_s});
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.table());
-    QVERIFY(!f.shown(u"addPromotionButton"_s));
-    QVERIFY(!f.shown<QLabel>(u"pageHeaderTitle"_s));
+    QVERIFY(!f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
+    // No dead end: the page's title stays and "Thử lại" loads again.
+    QVERIFY(f.shown<QLabel>(u"pageHeaderTitle"_s));
+    f.tap(u"retryButton"_s);
+    QTRY_COMPARE(f.rows(), 2);
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
+    QVERIFY(f.shown<QAbstractButton>(u"addPromotionButton"_s)->isEnabled());
 }
 
 void RestaurantPromotionsPageTest::withoutRightNothingChangesData()
@@ -311,8 +319,8 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     f.tapInRow(0, u"promoEdit"_s);
     QTRY_VERIFY(f.dialog(u"promotionForm"_s));
     QCOMPARE(f.texts(u"formTitle"_s).value(0), u"Sửa khuyến mãi"_s);
-    QCOMPARE(f.shown<QLineEdit>(u"promoValue"_s)->text(), u"10.00"_s);
-    QCOMPARE(f.shown<QLineEdit>(u"promoMaxDiscount"_s)->text(), u"50000.00"_s);
+    QCOMPARE(f.shown<QLineEdit>(u"promoValue"_s)->text(), u"10"_s);
+    QCOMPARE(f.shown<QLineEdit>(u"promoMaxDiscount"_s)->text(), u"50000"_s);
     QCOMPARE(f.shown<QComboBox>(u"promoOutlet"_s)->currentText(), u"Sen Vàng – Thảo Điền"_s);
     // H:mm:ss starts as HH:mm, so an unchanged save sends a time the server reads.
     QCOMPARE(f.shown<QLineEdit>(u"promoTimeFrom"_s)->text(), u"09:00"_s);
@@ -331,8 +339,8 @@ void RestaurantPromotionsPageTest::editFormStartsAndKeepsChipOrder()
     QTRY_COMPARE(f.server.requestsTo("POST", path).size(), 1);
     QCOMPARE(
         f.server.requestsTo("POST", path).at(0).bodyText(),
-        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":10.0,)"
-        uR"("max_discount":50000.0,"min_subtotal":500000.0,"outlet_id":2,"category_ids":[24,99,13],)"
+        uR"({"name":"Happy hour","code":"","discount_type":"percent","discount_value":"10.00",)"
+        uR"("max_discount":"50000.00","min_subtotal":500000,"outlet_id":2,"category_ids":[24,99,13],)"
         uR"("days_of_week":[7,4,2],"time_from":"09:00","time_to":"11:30","date_from":"",)"
         uR"("date_to":"2026-12-31","usage_limit":500,"is_active":0,"note":"Chiều cuối tuần"})"_s);
     QTRY_COMPARE(noticeText(), u"Đã cập nhật khuyến mãi"_s);
@@ -385,7 +393,7 @@ void RestaurantPromotionsPageTest::demoBoard()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     PromoFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    f.openPage();
+    f.openPage(demoContext().permissions());
     QTRY_COMPARE(f.rows(), 4);
     QCOMPARE(f.texts(u"promoConditions"_s).value(0),
              u"1,2,3,4,5 · 15:00–17:00 · Đồ uống, Đồ uống"_s);

@@ -1,5 +1,6 @@
 #include "core/api_client.h"
 #include "core/json_utils.h"
+#include "core/malformed.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -196,7 +197,7 @@ void RestaurantRepositoryTest::answers()
     server.on("POST", u"/api/v1/restaurant/orders/open"_s, Reply::ok(answer));
     RestaurantClient client(server);
     if (result.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(AnswerTypeError, awaitTask(client.repo.openOrder(1, 2)));
+        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, awaitTask(client.repo.openOrder(1, 2)));
         return;
     }
     QCOMPARE(QString::fromUtf8(jsonText(awaitTask(client.repo.openOrder(1, 2)))), result);

@@ -105,7 +105,8 @@ private Q_SLOTS:
     void settingsSendBooleans();
     void oneActionAtATime();
     void withoutRightNothingChangesData();
-    void failedLoadShowsOnlyMessage();
+    void failedLoadThenTryAgain();
+    void failedReloadKeepsTheFilters();
 };
 
 void RestaurantReviewsPageTest::badgesAndButtonsByStatus_data()
@@ -342,7 +343,9 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
         json::value flag;
         bool ticked;
     };
-    const Case cases[] = {{1, true}, {"1", true}, {0, false}, {nullptr, false}, {"yes", false}};
+    // Every form the console writes the flag in reads back as it was sent.
+    const Case cases[] = {{true, true},   {1, true},  {"1", true},      {"true", true},
+                          {false, false}, {0, false}, {nullptr, false}, {"yes", false}};
     for (const Case &c : cases) {
         ReviewsFixture f;
         json::object board = reviewBoard(json::array{});
@@ -353,8 +356,8 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
         QTRY_VERIFY(f.dialog(u"reviewSettingsDialog"_s));
         QCOMPARE(f.shown<QCheckBox>(u"reviewInviteEnabled"_s)->isChecked(), c.ticked);
         QCOMPARE(f.shown<QLineEdit>(u"reviewPlaceId"_s)->text(), u"ChIJ-senvang"_s);
-        if (c.ticked)
-            continue;
+        if (c.ticked || !c.flag.is_bool())
+            continue; // the save runs once, from JSON false
         f.server.on("POST", kReviews + u"/settings"_s, Reply::ok(json::object{}));
         f.shown<QLineEdit>(u"reviewPlaceId"_s)->setText(u"  ChIJ-new  "_s);
         f.tap(u"formYes"_s);
@@ -363,7 +366,6 @@ void RestaurantReviewsPageTest::settingsSendBooleans()
             uR"({"outlet_id":1,"google_place_id":"ChIJ-new","review_invite_enabled":false})"_s);
         QTRY_VERIFY(!f.dialog(u"reviewSettingsDialog"_s));
         QTRY_COMPARE(f.loads(), 2);
-        break;
     }
 }
 
@@ -414,15 +416,32 @@ void RestaurantReviewsPageTest::withoutRightNothingChangesData()
     QCOMPARE(f.texts(u"inviteState"_s), QStringList{u"Chưa mời"_s});
 }
 
-void RestaurantReviewsPageTest::failedLoadShowsOnlyMessage()
+void RestaurantReviewsPageTest::failedLoadThenTryAgain()
 {
     ReviewsFixture f;
     f.server.on("GET", kReviews, Reply::fail(u"Không tải được đánh giá"_s, 500).withDelay(200));
+    f.server.on("GET", kReviews, Reply::ok(reviewBoard(json::array{review(5, "")})));
     f.openPage();
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Không tải được đánh giá"_s});
     QVERIFY(!f.table());
-    QVERIFY(!f.shown(u"statusDropdown"_s));
+    f.tap(u"retryButton"_s);
+    QTRY_VERIFY(f.table());
+    QVERIFY(f.shown(u"statusDropdown"_s));
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
+}
+
+void RestaurantReviewsPageTest::failedReloadKeepsTheFilters()
+{
+    ReviewsFixture f;
+    f.server.on("GET", kReviews, Reply::ok(reviewBoard(json::array{review(5, "")})));
+    f.server.on("GET", kReviews, Reply::fail(u"Máy chủ bận"_s, 503));
+    f.openPage();
+    QTRY_VERIFY(f.shown(u"statusDropdown"_s));
+    chooseText(f.shown<QComboBox>(u"statusDropdown"_s), u"statusDropdown"_s, u"Đã duyệt"_s);
+    QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Máy chủ bận"_s});
+    QVERIFY(f.shown(u"statusDropdown"_s));
+    QVERIFY(f.table());
 }
 
 QTEST_MAIN(RestaurantReviewsPageTest)

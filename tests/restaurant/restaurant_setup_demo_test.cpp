@@ -5,6 +5,7 @@
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 #include <QLabel>
@@ -13,10 +14,6 @@ using namespace Qt::StringLiterals;
 using billstest::PageFixture;
 
 namespace {
-
-const QStringList kSetupDemoRights{u"restaurant.reservations.manage"_s,
-                                   u"restaurant.tables.manage"_s, u"restaurant.printers.manage"_s,
-                                   u"restaurant.outlets.manage"_s};
 
 // The set-up pages over the demo's own data files.
 struct SetupDemoFixture : PageFixture {
@@ -32,7 +29,7 @@ struct SetupDemoFixture : PageFixture {
                 return false;
         return true;
     }
-    ModuleContext ctx() const { return ModuleContext({}, kSetupDemoRights); }
+    ModuleContext ctx() const { return demoContext(); }
     int cards(const QString &name) const
     {
         int n = 0;
@@ -86,7 +83,12 @@ private Q_SLOTS:
             new PrintersPage(printers.ctx(), u"admin/restaurant/printers"_s, printers.repo));
         QTRY_COMPARE(printers.cards(u"gatewayCard"_s), 4);
         QCOMPARE(printers.texts(u"pairCode"_s), QStringList{u"K7Q2PX"_s});
-        QCOMPARE(printers.shown<WebTable>(u"jobsTable"_s)->rowCount(), 5);
+        // The print jobs come in their own answer.
+        const auto jobs = [&printers] {
+            const WebTable *table = printers.shown<WebTable>(u"jobsTable"_s);
+            return table ? table->rowCount() : -1;
+        };
+        QTRY_COMPARE(jobs(), 5);
 
         SetupDemoFixture outlets;
         outlets.push(new OutletsPage(outlets.ctx(), u"admin/restaurant/outlets"_s, outlets.repo));

@@ -1,4 +1,5 @@
 #include "stock_document_fixture.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 #include <QLineEdit>
@@ -364,7 +365,7 @@ void StockDocumentListTest::demoDocumentsOpenAndMoveOn()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
     DocFixture f;
     f.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
-    f.page = f.push(new InventoryDocumentsPage(ModuleContext({}, {kManage, kApprove}),
+    f.page = f.push(new InventoryDocumentsPage(demoContext(),
                                                u"admin/restaurant/inventory/documents"_s, f.repo));
     QTRY_COMPARE(f.rows(), 10);
     // Every document opens; drafts edit, open orders receive.

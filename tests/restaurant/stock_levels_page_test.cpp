@@ -2,6 +2,7 @@
 #include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/restaurant/stock/inventory_stock_page.h"
 #include "modules/restaurant/stock/inventory_suppliers_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -271,8 +272,8 @@ void StockLevelsPageTest::demoStockItemsAndSuppliers()
     f.tap(u"ledgerClose"_s);
     QTRY_VERIFY(!f.shown(u"ledgerClose"_s));
 
-    auto *items = f.push(new InventoryItemsPage(ModuleContext({}, {u"restaurant.inventory.manage"_s}),
-                                                u"admin/restaurant/inventory/items"_s, f.repo));
+    auto *items = f.push(
+        new InventoryItemsPage(demoContext(), u"admin/restaurant/inventory/items"_s, f.repo));
     QTRY_COMPARE(f.shown<WebTable>(u"itemsTable"_s) ? f.shown<WebTable>(u"itemsTable"_s)->rowCount()
                                                     : -1,
                  60);
@@ -285,8 +286,8 @@ void StockLevelsPageTest::demoStockItemsAndSuppliers()
     QCOMPARE(f.shown<WebTable>(u"itemsTable"_s)->cellText(0, 4), u"thùng = 24 lon"_s);
     Q_UNUSED(items);
 
-    f.push(new InventorySuppliersPage(ModuleContext({}, {}),
-                                      u"admin/restaurant/inventory/suppliers"_s, f.repo));
+    f.push(new InventorySuppliersPage(demoContext(), u"admin/restaurant/inventory/suppliers"_s,
+                                      f.repo));
     QTRY_COMPARE(f.shown<WebTable>(u"suppliersTable"_s)
                      ? f.shown<WebTable>(u"suppliersTable"_s)->rowCount()
                      : -1,

@@ -91,10 +91,10 @@ void SuppliersPageTest::listShowsRowsAndBadges()
              (QStringList{u"5801234567"_s, u"Chị Hạnh"_s, u"0263 382 1111"_s, u"30 ngày"_s}));
     QCOMPARE(f.texts(u"supplierName"_s),
              (QStringList{u"Nông trại Rau Đà Lạt"_s, u"Bia Sài Gòn"_s, u"Hải sản"_s}));
-    // Missing counts as active, 0 is inactive, 2 is not 0 so no badge.
+    // Missing counts as active; 0 and 2 are not set, as the form reads them.
     QVERIFY(!f.badgeIn(0));
     QVERIFY(f.badgeIn(1));
-    QVERIFY(!f.badgeIn(2));
+    QVERIFY(f.badgeIn(2));
     QCOMPARE(f.editIn(0)->toolTip(), u"Sửa"_s);
     QCOMPARE(f.editIn(0)->accessibleName(), u"Sửa"_s);
     QVERIFY(f.shown(u"addSupplierButton"_s));

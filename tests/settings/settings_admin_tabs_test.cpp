@@ -402,7 +402,7 @@ void SettingsAdminTabsTest::remindersFlagsAndDays()
     QTRY_VERIFY(d.field(u"reminder_days"_s));
     QCOMPARE(d.field(u"reminder_days"_s)->text(), u"7,1"_s);
     QVERIFY(d.shown<QCheckBox>(u"reminder_enabled"_s)->isChecked());
-    QVERIFY(!d.shown<QCheckBox>(u"reminder_enrollments_enabled"_s)->isChecked());
+    QVERIFY(d.shown<QCheckBox>(u"reminder_enrollments_enabled"_s)->isChecked());
     QVERIFY(d.shown<QCheckBox>(u"reminder_memberships_enabled"_s)->isChecked());
     QCOMPARE(d.shown<QLabel>(u"remRecentLine"_s)->text(),
              u"2026-12-14 08:00 — email khach@gmail.com"_s);
@@ -434,17 +434,22 @@ void SettingsAdminTabsTest::modulesSwitchMovesOnlyWhenAgreed()
         "GET", kModules,
         Reply::ok(json::object{
             {"modules",
-             json::array{json::object{{"slug", "pms"},
-                                      {"name", "Khách sạn"},
-                                      {"description", "Đặt phòng"},
-                                      {"is_active", 1}},
-                         json::object{{"slug", "tour"}, {"name", "Tour"}, {"is_active", true}}}}}));
+             json::array{
+                 json::object{{"slug", "pms"},
+                              {"name", "Khách sạn"},
+                              {"description", "Đặt phòng"},
+                              {"is_active", 0}},
+                 json::object{{"slug", "tour"}, {"name", "Tour"}, {"is_active", true}},
+                 // A switch the console wrote reads back on in every form.
+                 json::object{{"slug", "restaurant"}, {"name", "Nhà hàng"}, {"is_active", 1}},
+                 json::object{{"slug", "crm"}, {"name", "CRM"}, {"is_active", "1"}}}}}));
     d.server.on("POST", kModules + u"/toggle"_s, Reply::ok().withDelay(250));
     d.server.on("POST", kModules + u"/toggle"_s, Reply::fail(u"Không thể tắt"_s));
     d.open(u"modules"_s);
-    QTRY_COMPARE(d.shownCount(u"moduleSwitch"_s), 2);
+    QTRY_COMPARE(d.shownCount(u"moduleSwitch"_s), 4);
     QCOMPARE(d.shownCount(u"moduleDescription"_s), 1);
     QVERIFY(d.unticked(u"moduleSwitch"_s, 0));
+    QVERIFY(d.ticked(u"moduleSwitch"_s, 2) && d.ticked(u"moduleSwitch"_s, 3));
     QCheckBox *pms = d.shown<QCheckBox>(u"moduleSwitch"_s, 0);
     pms->click();
     QVERIFY(!pms->isChecked()); // not before the answer

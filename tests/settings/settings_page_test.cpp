@@ -229,8 +229,9 @@ void SettingsPageTest::statsFlag_data()
     QTest::addColumn<bool>("checked");
     QTest::newRow("number 1") << QByteArray("1") << true;
     QTest::newRow("text 1") << QByteArray(R"("1")") << true;
-    QTest::newRow("boolean true") << QByteArray("true") << false;
-    QTest::newRow("text true") << QByteArray(R"("true")") << false;
+    QTest::newRow("boolean true") << QByteArray("true") << true;
+    QTest::newRow("text true") << QByteArray(R"("true")") << true;
+    QTest::newRow("number 0") << QByteArray("0") << false;
     QTest::newRow("missing") << QByteArray("null") << false;
 }
 

@@ -114,8 +114,10 @@ struct SettingsDesk : SettingsServer {
     }
     bool placeholder() const { return shown(QStringLiteral("settingsPlaceholder")) != nullptr; }
     QLineEdit *field(const QString &key) const { return shown<QLineEdit>(key); }
+    // Waits for the control to stand enabled, as a person waits out a reload.
     void click(const QString &name, int index = 0) const
     {
+        QTRY_VERIFY2(enabled(name, index), qPrintable(name));
         pressButton(shown<QAbstractButton>(name, index), name);
     }
     // Types as a person does: the field's text edited signal fires.

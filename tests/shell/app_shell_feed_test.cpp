@@ -128,6 +128,27 @@ private Q_SLOTS:
         QCOMPARE(shell.contentPage(), page.data());
     }
 
+    // An answer of thousands of new bookings: the window shows a notice for those the feed
+    // keeps, and the feed polls on.
+    void hugeAnswerLeavesTheFeedPolling()
+    {
+        FeedSession s;
+        s.server.expectUnscripted(); // the polls after the last scripted answer
+        AppShell &shell = s.openAndBootstrap();
+        QTRY_VERIFY(s.hotelLoaded());
+        json::array events;
+        for (qint64 id = 11; id < 11 + 20000; ++id)
+            events.push_back(feedEvent(id, u"pms.booking.created"_s, 40));
+        s.deliver(std::move(events));
+        QCOMPARE(shell.pmsTick().value(), int(NotificationsFeed::maxEvents));
+        s.feed.setInterval(std::chrono::milliseconds(50));
+        s.answers.append(feedAnswer({}, 99));
+        s.answers.append(feedAnswer({}, 99));
+        s.feed.start();
+        QTRY_VERIFY_WITH_TIMEOUT(s.answers.isEmpty(), 10000);
+        s.feed.stop();
+    }
+
     void newBookingNoticeWithItsBooking()
     {
         FeedSession s;

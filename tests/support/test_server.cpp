@@ -143,6 +143,12 @@ Reply &Reply::dropMidBody(int bytesSent)
     return *this;
 }
 
+Reply &Reply::dropBeforeAnswer()
+{
+    hangUp = true;
+    return *this;
+}
+
 // --- TestServer ---
 
 struct TestServer::Connection {
@@ -337,6 +343,11 @@ void TestServer::_answer(QTcpSocket *socket, const RecordedRequest &request)
         const std::shared_ptr<Connection> conn = _connections.value(socket);
         if (!conn)
             return;
+        if (reply.hangUp) {
+            conn->closing = true;
+            socket->disconnectFromHost();
+            return;
+        }
         _write(socket, reply, head);
         if (reply.dropAfter >= 0 || close) {
             // Closes once the bytes are out; the peer sees the body cut short.

@@ -62,6 +62,7 @@ struct Reply {
     int delayMs = 0;       // wait before answering
     bool noAnswer = false; // never answer; keep the connection open
     int dropAfter = -1;    // send the head and this many body bytes, then close the connection
+    bool hangUp = false;   // close the connection after reading the request, answering nothing
 
     // {"success": true, "data": data}, Content-Type "application/json; charset=utf-8".
     static Reply ok(boost::json::value data = nullptr);
@@ -77,6 +78,8 @@ struct Reply {
     Reply &withDelay(int ms);
     Reply &never();
     Reply &dropMidBody(int bytesSent);
+    // The server acted on the request and the connection closed before a byte of the answer.
+    Reply &dropBeforeAnswer();
 };
 
 class TestServer : public QObject {

@@ -181,6 +181,21 @@ private Q_SLOTS:
         QVERIFY(reply->readAll().size() <= 10);
     }
 
+    // The server acts on the request, then the connection closes before a byte of the answer.
+    void dropsTheConnectionBeforeAnswering()
+    {
+        TestServer server;
+        server.on("POST", u"/pay"_s, Reply::ok().dropBeforeAnswer());
+        QTcpSocket socket;
+        socket.connectToHost(u"127.0.0.1"_s, server.port());
+        QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        socket.write("POST /pay HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}");
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(socket.readAll(), QByteArray());
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.last().body, QByteArray("{}"));
+    }
+
     void recordsUnscriptedRequests()
     {
         TestServer server;

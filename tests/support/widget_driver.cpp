@@ -10,10 +10,10 @@
 void pressButton(QAbstractButton *button, const QString &name)
 {
     QVERIFY2(button, qPrintable(name));
-    QVERIFY2(button->isEnabled(), qPrintable(name));
-    // A button whose layout has not run yet has no area to click in, as for a person.
+    // A button whose layout has not run yet has no area to click in, and one held disabled by a
+    // load that is still out takes no press: a person waits for both.
     const QPointer<QAbstractButton> guard(button);
-    QTRY_VERIFY2(!guard || !guard->rect().isEmpty(), qPrintable(name));
+    QTRY_VERIFY2(!guard || (guard->isEnabled() && !guard->rect().isEmpty()), qPrintable(name));
     QVERIFY2(guard, qPrintable(name));
     QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -120,10 +120,10 @@ void TermPagesPageTest::visibilityLabels()
     };
     const QList<Case> cases{
         {{}, u"—"_s},
-        {{{"show_in_pms", 1}, {"show_in_tour", "1"}, {"show_in_restaurant", 1.7}},
+        {{{"show_in_pms", 1}, {"show_in_tour", "1"}, {"show_in_restaurant", 1.0}},
          u"PMS, Tour, Nhà hàng"_s},
-        {{{"show_in_restaurant", 1}, {"show_in_pms", true}}, u"Nhà hàng"_s},
-        {{{"show_in_tour", 2}, {"show_in_pms", "x"}}, u"—"_s}};
+        {{{"show_in_restaurant", 1}, {"show_in_pms", true}}, u"PMS, Nhà hàng"_s},
+        {{{"show_in_tour", 2}, {"show_in_pms", "x"}, {"show_in_restaurant", 1.7}}, u"—"_s}};
     for (const Case &c : cases)
         QCOMPARE(TermPagesPage::_visibilityLabel(c.page), c.label);
 }

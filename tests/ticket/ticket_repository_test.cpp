@@ -223,7 +223,7 @@ void TicketRepositoryTest::answers()
     QString shown;
     try {
         shown = awaitTask(call(s.repo));
-    } catch (const MalformedData &) {
+    } catch (const MalformedAnswer &) {
         shown = kMalformed;
     }
     QCOMPARE(shown, result);

@@ -127,11 +127,11 @@ void AgentDialogsTest::ledgerRows()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(t->cellText(i, 1), badges.at(i));
     QCOMPARE(t->cellText(0, 0), u"2026-11-02 09:15"_s);
-    QCOMPARE(t->cellText(1, 2), formatMoney(2000000.0));
-    QCOMPARE(t->cellText(1, 3), formatMoney(2500000.0));
+    QCOMPARE(t->cellText(1, 2), u"2.000.000"_s);
+    QCOMPARE(t->cellText(1, 3), u"2.500.000"_s);
     QCOMPARE(t->cellText(1, 4), u"CK Vietcombank"_s);
-    QCOMPARE(f.label(u"agentLedgerLimit"_s, d), u"Hạn mức: "_s + formatMoney(20000000.0));
-    QCOMPARE(f.label(u"agentLedgerBalance"_s, d), u"Công nợ hiện tại: "_s + formatMoney(2450100.0));
+    QCOMPARE(f.label(u"agentLedgerLimit"_s, d), u"Hạn mức: 20.000.000"_s);
+    QCOMPARE(f.label(u"agentLedgerBalance"_s, d), u"Công nợ hiện tại: 2.450.100"_s);
     QVERIFY(d->findChild<QAbstractButton *>(u"agentPayButton"_s));
 }
 
@@ -235,7 +235,7 @@ void AgentDialogsTest::rateRows()
     WebTable *t = f.table(u"agentRatesTable"_s, d);
     QCOMPARE(t->cellText(0, 0), u"Hạ Long 2N1Đ"_s);
     QCOMPARE(t->cellText(0, 2), u"ADULT"_s);
-    QCOMPARE(t->cellText(0, 3), formatMoney(2150000.0));
+    QCOMPARE(t->cellText(0, 3), u"2.150.000"_s);
     QCOMPARE(t->cellText(0, 4), u"2026-01-01"_s);
     QCOMPARE(t->cellText(1, 2), u"Mọi loại vé"_s);
     QCOMPARE(d->findChildren<QAbstractButton *>(u"deleteRateButton"_s).size(), 2);

@@ -162,10 +162,12 @@ void AgentsPageTest::statusAndContact()
     QCOMPARE(t->cellText(0, 4), u"0"_s);
     QCOMPARE(t->cellText(2, 4), formatMoney(250000.0));
     QCOMPARE(t->cellText(7, 4), formatMoney(77.0));
-    // Every row opens its ledger and rates; only rows with an id can be edited.
-    QCOMPARE(f.window.findChildren<QAbstractButton *>(u"agentLedgerButton"_s).size(), 8);
-    QCOMPARE(f.window.findChildren<QAbstractButton *>(u"agentRatesButton"_s).size(), 8);
+    // Only rows with a usable id offer their buttons: the ledger, rates and edit of the others
+    // would address record 0.
+    QCOMPARE(f.window.findChildren<QAbstractButton *>(u"agentLedgerButton"_s).size(), 7);
+    QCOMPARE(f.window.findChildren<QAbstractButton *>(u"agentRatesButton"_s).size(), 7);
     QCOMPARE(f.window.findChildren<QAbstractButton *>(u"editAgentButton"_s).size(), 7);
+    QVERIFY(t->cellWidget(7, 6)->findChildren<QAbstractButton *>().isEmpty());
 }
 
 void AgentsPageTest::newAgentSendsEveryKey()

@@ -73,7 +73,7 @@ void CouponsPageTest::texts_data()
     QTest::newRow("fixed, unlimited, open end")
         << QByteArray(R"({"id":1,"discount_type":"fixed","discount_value":50000,"max_uses":0,)"
                       R"("used_count":3,"valid_from":"2025-01-01","is_active":"1"})")
-        << formatMoney(50000.0) << u"3/∞"_s << u"2025-01-01 → …"_s << u"Hoạt động"_s;
+        << u"50.000"_s << u"3/∞"_s << u"2025-01-01 → …"_s << u"Hoạt động"_s;
     QTest::newRow("nothing set") << QByteArray(R"({"id":1})") << u"0"_s << u"0/∞"_s << u"—"_s
                                  << u"Tắt"_s;
     QTest::newRow("only an end, off")
@@ -251,12 +251,12 @@ void CouponsPageTest::editFetchesAndKeepsShownState()
     QDialog *form = f.form();
     QCOMPARE(form->windowTitle(), u"Sửa mã giảm giá"_s);
     QCOMPARE(form->findChild<QCheckBox *>(u"coupon_is_active"_s)->isChecked(), ticked);
-    QCOMPARE(form->findChild<QLineEdit *>(u"coupon_discount_value"_s)->text(), u"150000.0"_s);
+    QCOMPARE(form->findChild<QLineEdit *>(u"coupon_discount_value"_s)->text(), u"150000"_s);
     f.press(u"couponFormSave"_s, form);
     QTRY_COMPARE(f.count("PUT", kCoupons + u"/4"_s), 1);
     QCOMPARE(f.bodyOf("PUT", kCoupons + u"/4"_s),
              uR"({"code":"TET2027","description":"Giảm giá mùa hè cho tour biển",)"
-             uR"("discount_type":"fixed","discount_value":150000.0,"min_amount":2000000.0,)"
+             uR"("discount_type":"fixed","discount_value":150000.0,"min_amount":2000000,)"
              uR"("max_uses":100,"valid_from":"2026-06-01","valid_to":null,"is_active":)"_s +
                  (ticked ? u"1}"_s : u"0}"_s));
     QTRY_VERIFY(!f.form());

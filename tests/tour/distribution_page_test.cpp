@@ -132,6 +132,8 @@ private Q_SLOTS:
     void hubMapPresetAndResolveReload();
     void hubConnectionSentAsTyped();
     void hubSimulation();
+    void hubRefusedActionIsANoticeOverTheHub();
+    void hubFailedLoadOffersToTryAgain();
 };
 
 void DistributionPageTest::scopeList_data()
@@ -226,6 +228,8 @@ void DistributionPageTest::createBodyAndOneTimeKey()
         keysReply(json::array{keyRow(9, "GetYourGuide", "active", json::array{})}, offered()));
     f.open();
     QTRY_COMPARE(f.loads().size(), 1);
+    // The scopes offered come with the list.
+    QTRY_VERIFY(f.keys());
     f.pressShown(u"addPartnerKeyButton"_s);
     QTRY_VERIFY(f.create());
     QDialog *d = f.create();
@@ -423,12 +427,15 @@ void DistributionPageTest::hubMapPresetAndResolveReload()
     QCOMPARE(f.bodyOf("POST", kHub + u"/map-product"_s),
              uR"({"connection_id":7,"option_id":22,"external_product_id":"VT-2002"})"_s);
     QTRY_COMPARE(f.hubLoads().size(), 2);
-    QTRY_VERIFY(f.table(u"hubConflicts"_s));
-    const QList<QAbstractButton *> ignore = f.table(u"hubConflicts"_s)
-                                                ->cellWidget(1, 2)
-                                                ->findChildren<QAbstractButton *>(u"hubIgnore"_s);
-    QCOMPARE(ignore.size(), 1);
-    pressButton(ignore.first(), u"hubIgnore"_s);
+    // The reload rebuilds the table: its buttons are looked up once it has answered.
+    const auto ignore = [&f] {
+        WebTable *table = f.table(u"hubConflicts"_s);
+        QWidget *cell = table ? table->cellWidget(1, 2) : nullptr;
+        return cell ? cell->findChildren<QAbstractButton *>(u"hubIgnore"_s)
+                    : QList<QAbstractButton *>();
+    };
+    QTRY_VERIFY(ignore().size() == 1 && ignore().first()->isEnabled());
+    pressButton(ignore().first(), u"hubIgnore"_s);
     QTRY_COMPARE(f.count("POST", kHub + u"/conflicts/4/resolve"_s), 1);
     QCOMPARE(f.bodyOf("POST", kHub + u"/conflicts/4/resolve"_s), uR"({"status":"ignored"})"_s);
     QTRY_COMPARE(f.hubLoads().size(), 3);
@@ -481,6 +488,39 @@ void DistributionPageTest::hubSimulation()
              uR"({"event":{"event":"booking.cancelled","uuid":"t-2"}})"_s);
     QTRY_COMPARE(noticeText(), u"Đã xử lý."_s);
     QTRY_COMPARE(f.hubLoads().size(), 2);
+}
+
+void DistributionPageTest::hubRefusedActionIsANoticeOverTheHub()
+{
+    DistributionFixture f;
+    f.server.on("GET", kHub, Reply::ok(hubData()));
+    f.server.on("POST", kHub + u"/conflicts/4/resolve"_s, Reply::fail(u"Xung đột đã đóng"_s));
+    f.openHub();
+    QTRY_VERIFY(f.table(u"hubConflicts"_s));
+    const QList<QAbstractButton *> ignore = f.table(u"hubConflicts"_s)
+                                                ->cellWidget(1, 2)
+                                                ->findChildren<QAbstractButton *>(u"hubIgnore"_s);
+    QCOMPARE(ignore.size(), 1);
+    pressButton(ignore.first(), u"hubIgnore"_s);
+    QTRY_COMPARE(noticeText(), u"Xung đột đã đóng"_s);
+    QVERIFY(noticeIsError());
+    // The hub stays as it was, every part of it usable.
+    for (const QString &table : {u"hubConnections"_s, u"hubMaps"_s, u"hubConflicts"_s})
+        QVERIFY2(f.table(table), qPrintable(table));
+    QVERIFY(f.shown<QAbstractButton>(u"hubAddConnection"_s));
+    QCOMPARE(f.hubLoads().size(), 1);
+}
+
+void DistributionPageTest::hubFailedLoadOffersToTryAgain()
+{
+    DistributionFixture f;
+    f.server.on("GET", kHub, Reply::fail(u"Hub đang bảo trì"_s, 503));
+    f.server.on("GET", kHub, Reply::ok(hubData()));
+    f.openHub();
+    QTRY_COMPARE(f.label(u"errorText"_s), u"Hub đang bảo trì"_s);
+    f.pressShown(u"retryButton"_s);
+    QTRY_VERIFY(f.table(u"hubConnections"_s));
+    QCOMPARE(f.hubLoads().size(), 2);
 }
 
 QTEST_MAIN(DistributionPageTest)

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void failedLoadReplacesTabs();
     void failedSaveKeepsTabsAndTyping();
     void editsSurviveTabSwitches();
+    void failedReloadAfterAssignKeepsTabsAndTyping();
     void voucherSavedBesideTheFirst();
     void voucherNameAndRefusals_data();
     void voucherNameAndRefusals();
@@ -273,6 +274,31 @@ void OperationDetailPageTest::editsSurviveTabSwitches()
     QTRY_VERIFY(f.field(u"op_guide_name"_s));
     QCOMPARE(f.field(u"op_guide_name"_s)->text(), u"Trần Minh Châu"_s);
     QCOMPARE(f.field(u"line0_service_type"_s)->text(), u"Xe 45 chỗ"_s);
+}
+
+void OperationDetailPageTest::failedReloadAfterAssignKeepsTabsAndTyping()
+{
+    DetailFixture f;
+    f.server.on("GET", kOperation, Reply::fail(u"Mất kết nối máy chủ"_s, 503));
+    f.server.on("POST", u"/api/v1/tour/operations/501/assign"_s,
+                Reply::ok(json::object{{"conflicts", json::array{}}}));
+    f.open();
+    f.loaded();
+    f.field(u"op_guide_name"_s)->setText(u"Trần Minh Châu"_s);
+    f.tabs()->setCurrentIndex(3);
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"assignButton"_s));
+    f.press(u"assignButton"_s);
+    QTRY_VERIFY(f.dialog(u"assignForm"_s));
+    f.press(u"assignFormSave"_s, f.dialog(u"assignForm"_s));
+    // The reload after the assignment fails: a notice, not an error in place of the tabs.
+    QTRY_COMPARE(f.count("GET", kOperation), 2);
+    QTRY_COMPARE(noticeText(), u"Mất kết nối máy chủ"_s);
+    QVERIFY(noticeIsError());
+    QVERIFY(!f.shown<QLabel>(u"operationError"_s));
+    QVERIFY(f.shown<QAbstractButton>(u"assignButton"_s));
+    f.tabs()->setCurrentIndex(0);
+    QTRY_VERIFY(f.field(u"op_guide_name"_s));
+    QCOMPARE(f.field(u"op_guide_name"_s)->text(), u"Trần Minh Châu"_s);
 }
 
 void OperationDetailPageTest::voucherSavedBesideTheFirst()

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void assignWithoutResourcesSendsZero();
     void conflictWarnsAndReloads();
     void unassignAndRefusal();
+    void assignNeedsTheDeparturesId_data();
+    void assignNeedsTheDeparturesId();
 };
 
 void OperationTabsTest::manifestCardsAndTotal()
@@ -422,6 +424,30 @@ void OperationTabsTest::unassignAndRefusal()
     removeFirst();
     QTRY_COMPARE(f.count("DELETE", path), 2);
     QTRY_COMPARE(reloads, 1);
+}
+
+void OperationTabsTest::assignNeedsTheDeparturesId_data()
+{
+    QTest::addColumn<json::value>("departure");
+    QTest::newRow("no id") << json::value(json::object{});
+    QTest::newRow("id 0") << json::value(json::object{{"id", 0}});
+    QTest::newRow("unreadable id") << json::value(json::object{{"id", "x"}});
+    QTest::newRow("no departure") << json::value(nullptr);
+}
+
+// Resources are assigned to a departure by its id: without one nothing is offered or sent.
+void OperationTabsTest::assignNeedsTheDeparturesId()
+{
+    QFETCH(json::value, departure);
+    json::object answer = assignAnswer();
+    answer["departure"] = departure;
+    int reloads = 0;
+    TabFixture f;
+    f.put(new AssignTab(f.repo, answer, [&reloads] { return tabsCountReload(&reloads); }));
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"assignButton"_s));
+    QVERIFY(!f.shown<QAbstractButton>(u"assignButton"_s)->isEnabled());
+    letTimePass(std::chrono::milliseconds(50));
+    QVERIFY(f.server.requests().isEmpty());
 }
 
 QTEST_MAIN(OperationTabsTest)

@@ -4,6 +4,7 @@
 #include "modules/tour/operations/operation_detail_page.h"
 #include "modules/tour/operations/operations_page.h"
 #include "modules/tour/resources/resources_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
 
@@ -49,8 +50,7 @@ private Q_SLOTS:
     void listAndDirectory()
     {
         OperationsDemoFixture f;
-        f.start(new OperationsPage(ModuleContext({}, {u"tour.operations.manage"_s}), QString(),
-                                   f.repo));
+        f.start(new OperationsPage(demoContext(), QString(), f.repo));
         f.rows(u"operationsTable"_s, 20);
         QTRY_COMPARE(f.label(u"pagerText"_s), u"1 / 2"_s);
         QTRY_VERIFY(f.shown<QAbstractButton>(u"operationsResources_vehicles"_s));

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void detailClosesIntoSamePage();
     void shortcutsOpenTheirTab_data();
     void shortcutsOpenTheirTab();
+    void rowWithoutIdOffersNoManagement();
 };
 
 void OperationsPageTest::cells()
@@ -159,11 +160,11 @@ void OperationsPageTest::detailClosesIntoSamePage()
     closePage(f.top());
     QTRY_COMPARE(f.lists().size(), 3);
     QCOMPARE(f.lists().last().queryValue(u"page"_s), u"2"_s);
-    // A row without an id opens operation 0, as the list reads it.
+    // A row without an id offers nothing to open: it would ask for operation 0.
     QTRY_VERIFY(f.list() && f.list()->rowCount() == 2);
-    pressButton(f.list()->cellWidget(1, 6)->findChild<QAbstractButton *>(),
-                u"manageOperationButton"_s);
-    QTRY_COMPARE(f.count("GET", kOperations + u"/0"_s), 1);
+    QWidget *cell = f.list()->cellWidget(1, 6);
+    QVERIFY(!cell || !cell->findChild<QAbstractButton *>(u"manageOperationButton"_s));
+    QCOMPARE(f.count("GET", kOperations + u"/0"_s), 0);
 }
 
 void OperationsPageTest::shortcutsOpenTheirTab_data()
@@ -192,6 +193,22 @@ void OperationsPageTest::shortcutsOpenTheirTab()
     closePage(f.top());
     letTimePass(std::chrono::milliseconds(80));
     QCOMPARE(f.lists().size(), 1); // the directory closing reloads nothing
+}
+
+void OperationsPageTest::rowWithoutIdOffersNoManagement()
+{
+    json::object zero = operationRow(0, "Không mã");
+    json::object missing = operationRow(5, "Thiếu mã");
+    missing.erase("id");
+    OperationsFixture f;
+    f.server.on("GET", kOperations,
+                tourPageReply(json::array{zero, missing, operationRow(3, "Hạ Long")}, 3));
+    f.open();
+    f.loaded(3);
+    for (int row = 0; row < 2; ++row)
+        QVERIFY2(f.list()->cellWidget(row, 6)->findChildren<QAbstractButton *>().isEmpty(),
+                 qPrintable(QString::number(row)));
+    QCOMPARE(f.list()->cellWidget(2, 6)->findChildren<QAbstractButton *>().size(), 1);
 }
 
 QTEST_MAIN(OperationsPageTest)

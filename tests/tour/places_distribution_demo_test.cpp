@@ -4,15 +4,13 @@
 #include "modules/tour/distribution/distribution_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 using namespace Qt::StringLiterals;
 using namespace tourtest;
 
 namespace {
-
-const QStringList kPlacesDemoRights{u"tour.locations.manage"_s, u"tour.routes.manage"_s,
-                                    u"tour.ota.manage"_s};
 
 // A page over the demo's own data files, in a page stack.
 template<typename Page>
@@ -23,7 +21,7 @@ struct PlacesDemoFixture : SalesFixture<Page> {
         auto *layout = new QVBoxLayout(&this->window);
         stack = new PageStack;
         layout->addWidget(stack);
-        this->page = new Page(ModuleContext({}, kPlacesDemoRights), QString(), this->repo);
+        this->page = new Page(demoContext(), QString(), this->repo);
         stack->setFirstPage(this->page);
     }
     // Every read the pages made has a data file.

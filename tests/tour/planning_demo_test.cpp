@@ -4,15 +4,13 @@
 #include "modules/tour/reconciliation/reconciliation_page.h"
 #include "modules/tour/schedules/schedules_page.h"
 #include "modules/tour/vendors/vendors_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 
 using namespace Qt::StringLiterals;
 using namespace tourtest;
 
 namespace {
-
-const QStringList kPlanningDemoRights{u"tour.departures.manage"_s, u"tour.vendors.manage"_s,
-                                      u"tour.reconciliation.manage"_s};
 
 // A planning page over the demo's own data files.
 template<typename Page>
@@ -21,7 +19,7 @@ struct PlanningDemoFixture : SalesFixture<Page> {
     {
         this->server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
         auto *layout = new QVBoxLayout(&this->window);
-        this->page = new Page(ModuleContext({}, kPlanningDemoRights), QString(), this->repo);
+        this->page = new Page(demoContext(), QString(), this->repo);
         layout->addWidget(this->page);
     }
     // Every read the page made has a data file.

@@ -253,7 +253,7 @@ void ResourcesPageTest::deleteAsksFirst()
     f.press(u"deleteResourceButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
-    QTRY_COMPARE(f.label(u"resourceError"_s), u"Xe đang được phân công"_s);
+    QTRY_COMPARE(f.label(u"errorText"_s), u"Xe đang được phân công"_s);
     QVERIFY(f.list() && f.list()->rowCount() == 1);
 }
 

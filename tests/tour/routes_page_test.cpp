@@ -71,7 +71,7 @@ void RoutesPageTest::listAndQueries()
     f.open();
     f.loaded(1);
     QCOMPARE(f.lists().first().query, (Query{{u"q"_s, QString()}, {u"page"_s, u"1"_s}}));
-    QCOMPARE(f.list()->cellText(0, 3), formatMoney(1501.0));
+    QCOMPARE(f.list()->cellText(0, 3), u"1.501"_s);
     QCOMPARE(f.list()->cellText(0, 4), u"Hoạt động"_s);
     QTRY_COMPARE(f.label(u"pagerText"_s), u"1 / 3"_s);
     f.pressShown(u"pagerForward"_s);
@@ -113,7 +113,9 @@ void RoutesPageTest::newRouteBodyDoesNotTakeFilterTour()
     f.server.on("POST", kRoutes, Reply::ok(json::object{{"id", 8}}));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
-    QTRY_VERIFY(f.shown<QComboBox>(u"routesTour"_s));
+    // The tour filter is filled once the form's lookups have answered.
+    QTRY_VERIFY(f.shown<QComboBox>(u"routesTour"_s)
+                && f.shown<QComboBox>(u"routesTour"_s)->findText(u"Vịnh Hạ Long 2N1Đ"_s) >= 0);
     chooseText(f.shown<QComboBox>(u"routesTour"_s), u"routesTour"_s, u"Vịnh Hạ Long 2N1Đ"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     f.pressShown(u"addRouteButton"_s);
@@ -138,7 +140,7 @@ void RoutesPageTest::editShowsStoredChoices_data()
     QTest::newRow("ids as numbers")
         << QByteArray(R"({"tour_id":3,"from_location_id":10,"to_location_id":11,)"
                       R"("price_modifier":250000,"notes":"  ","status":"inactive"})")
-        << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000.0,)"
+        << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000,)"
            uR"("notes":"  ","status":"inactive"})"_s;
     QTest::newRow("ids as text")
         << QByteArray(R"({"tour_id":"3","from_location_id":"10","to_location_id":"11"})")

@@ -104,37 +104,37 @@ void TourBookingFormTest::newBookingSendsDefaultsAndTheComputedTotal()
 void TourBookingFormTest::totals_data()
 {
     QTest::addColumn<QStringList>("edits"); // key, then text
-    QTest::addColumn<double>("label");
-    QTest::addColumn<QString>("sent"); // total_amount in the body
+    QTest::addColumn<QString>("label");     // the total as the label writes it
+    QTest::addColumn<QString>("sent");      // total_amount in the body
     QTest::newRow("counts, prices and discount")
         << QStringList{u"adults"_s,   u"2"_s,      u"adult_price"_s,  u"1.500.000"_s,
                        u"children"_s, u"1"_s,      u"child_price"_s,  u"500000"_s,
                        u"infants"_s,  u"1"_s,      u"infant_price"_s, u"12,5"_s,
                        u"discount"_s, u"100.000"_s}
-        << 3400012.5 << u"3400012.5"_s;
+        << u"3.400.013"_s << u"3400012.5"_s;
     QTest::newRow("discount above the sum: never below 0")
-        << QStringList{u"adult_price"_s, u"100"_s, u"discount"_s, u"500"_s} << 0.0 << u"0.0"_s;
+        << QStringList{u"adult_price"_s, u"100"_s, u"discount"_s, u"500"_s} << u"0"_s << u"0.0"_s;
     QTest::newRow("an empty adults field counts 0 for the label")
-        << QStringList{u"adults"_s, QString(), u"adult_price"_s, u"900"_s} << 0.0 << u"0.0"_s;
+        << QStringList{u"adults"_s, QString(), u"adult_price"_s, u"900"_s} << u"0"_s << u"0.0"_s;
     QTest::newRow("a typed total is what is sent")
-        << QStringList{u"adult_price"_s, u"900"_s, u"total_amount"_s, u"5.000.000"_s} << 900.0
+        << QStringList{u"adult_price"_s, u"900"_s, u"total_amount"_s, u"5.000.000"_s} << u"900"_s
         << u"5000000.0"_s;
     QTest::newRow("an unreadable total sends the computed one")
-        << QStringList{u"adult_price"_s, u"900"_s, u"total_amount"_s, u"abc"_s} << 900.0
+        << QStringList{u"adult_price"_s, u"900"_s, u"total_amount"_s, u"abc"_s} << u"900"_s
         << u"900.0"_s;
 }
 
 void TourBookingFormTest::totals()
 {
     QFETCH(QStringList, edits);
-    QFETCH(double, label);
+    QFETCH(QString, label);
     QFETCH(QString, sent);
     FormFixture f;
     f.server.on("POST", kBookings, Reply::ok());
     f.openNew();
     for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
         f.type(edits.at(i), edits.at(i + 1));
-    QCOMPARE(f.total(), u"Tổng tiền ("_s + formatMoney(label) + u')');
+    QCOMPARE(f.total(), u"Tổng tiền ("_s + label + u')');
     f.save();
     QTRY_COMPARE(f.saves("POST", kBookings).size(), 1);
     QCOMPARE(testjson::text(member(*f.saves("POST", kBookings).first().json, "total_amount")),
@@ -166,7 +166,7 @@ void TourBookingFormTest::editKeepsStoredValues()
     QCOMPARE(f.formBox(u"bookingPayment"_s)->currentText(), u"Tạm ứng"_s);
     QCOMPARE(f.formField(u"adult_price"_s)->text(), u"1500000.5"_s);
     f.type(u"adults"_s, u"3"_s); // the label follows, the stored total stays
-    QCOMPARE(f.total(), u"Tổng tiền ("_s + formatMoney(4500001.5) + u')');
+    QCOMPARE(f.total(), u"Tổng tiền (4.500.002)"_s);
     f.save();
     QTRY_VERIFY(!f.form());
     const QList<RecordedRequest> puts = f.saves("PUT", kBookings + u"/12"_s);
@@ -174,7 +174,7 @@ void TourBookingFormTest::editKeepsStoredValues()
     QCOMPARE(puts.first().bodyText(),
              uR"({"tour_id":4,"departure_id":41,"client_name":"Trần Văn Minh","client_email":"",)"
              R"("client_phone":"","adults":3,"children":0,"infants":0,"adult_price":1500000.5,)"
-             R"("child_price":0.0,"infant_price":0.0,"total_amount":2800000.0,"discount":0.0,)"
+             R"("child_price":0.0,"infant_price":0.0,"total_amount":2800000,"discount":0.0,)"
              R"("currency":"USD","payment_status":"partial","booking_status":"waitlist",)"
              R"("special_requests":"Ăn chay","source":"admin","passengers":[]})"_s);
 }

@@ -4,6 +4,8 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace tourtest;
 
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void pager_data();
     void pager();
     void cells();
+    void hugeGuestCountsStopAtTheTop();
     void rowWithoutIdOffersNothing();
     void withoutRightNoActions();
     void searchAndFilter();
@@ -121,6 +124,20 @@ void TourBookingsPageTest::cells()
     QCOMPARE(t->cellText(1, 3), u"3"_s); // adults and infants, no children
     QCOMPARE(t->cellText(1, 5), u"on_hold"_s);
     QCOMPARE(t->cellText(1, 6), u"refunded"_s);
+}
+
+void TourBookingsPageTest::hugeGuestCountsStopAtTheTop()
+{
+    BookingsFixture f;
+    json::object huge = bookingRow(3, "TB-003");
+    huge["adults"] = std::numeric_limits<std::int64_t>::max();
+    huge["children"] = std::numeric_limits<std::int64_t>::max();
+    huge["infants"] = 2;
+    f.server.on("GET", kBookingForm, formReply());
+    f.server.on("GET", kBookings, bookingsReply(json::array{huge}, 1));
+    f.open();
+    f.loaded(1);
+    QCOMPARE(f.table()->cellText(0, 3), u"9223372036854775807"_s);
 }
 
 void TourBookingsPageTest::rowWithoutIdOffersNothing()

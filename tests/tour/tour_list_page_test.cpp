@@ -249,7 +249,7 @@ void TourListPageTest::formBody_data()
                       R"("base_price":150000.5,"child_price":"90.000","sort_order":4,"status":0})")
         << QStringList{} << false << QByteArray("PATCH")
         << uR"({"name":"Sa Pa","type":"trek","duration_days":3,"duration_nights":2,)"
-           R"("base_price":150000.5,"child_price":90000.0,"infant_price":0.0,"currency":"JPY",)"
+           R"("base_price":150000.5,"child_price":"90.000","infant_price":0.0,"currency":"JPY",)"
            R"("max_pax":12,"sort_order":4,"status":0})"_s;
     QTest::newRow("edit: status as the text 1 opens ticked")
         << QByteArray(R"({"id":8,"name":"Huế","type":"private","currency":"USD","status":"1"})")

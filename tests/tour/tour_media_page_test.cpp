@@ -1,5 +1,6 @@
 #include "tour_media_fixture.h"
 
+#include "core/app_theme.h"
 #include "core/server_image.h"
 #include "modules/tour/media/media_grid.h"
 #include "modules/tour/media/media_page.h"
@@ -109,6 +110,8 @@ void TourMediaPageTest::picturesLoadWithoutTokenOrBreak()
 {
     MediaWindow f;
     const QString base = f.server.baseUrl();
+    // An address without a scheme lies on the server the console talks to.
+    qputenv("PALORA_API_BASE", base.toUtf8());
     f.server.on("GET", u"/img/ha-long.jpg"_s, Reply::raw(jpegBytes({1200, 800}), "image/jpeg"));
     f.server.on("GET", u"/img/missing.jpg"_s, Reply::fail(u"Không thấy"_s, 404));
     f.server.on("GET", u"/img/not-a-picture.jpg"_s, Reply::raw("<html></html>", "text/html"));
@@ -120,18 +123,27 @@ void TourMediaPageTest::picturesLoadWithoutTokenOrBreak()
             f.item(7, base + u"/img/not-a-picture.jpg"_s, u"Hỏng"_s)});
     f.open();
     QTRY_VERIFY(f.grid() && f.grid()->isShown(0));
+    QTRY_VERIFY(f.grid()->isShown(2));
     QTRY_VERIFY(f.grid()->isBroken(1));
     QTRY_VERIFY(f.grid()->isBroken(6));
-    for (int i : {2, 3, 4, 5})
+    for (int i : {3, 4, 5})
         QVERIFY2(f.grid()->isBroken(i), qPrintable(QString::number(i)));
     QCOMPARE(f.grid()->count(), 7);
     QCOMPARE(f.grid()->nameAt(0), u"Vịnh Hạ Long"_s);
-    const RecordedRequest image = f.to("GET", u"/img/ha-long.jpg"_s).value(0);
-    QVERIFY(!image.method.isEmpty());
-    QVERIFY(!image.hasHeader("authorization"));
+    for (const RecordedRequest &image : f.to("GET", u"/img/ha-long.jpg"_s))
+        QVERIFY(!image.hasHeader("authorization"));
     QVERIFY(f.to("GET", kMedia).first().hasHeader("authorization"));
-    // Only the three web addresses were asked for, each once.
-    QCOMPARE(f.server.requests().size(), 4);
+    // The web addresses were asked for; the others never left the console.
+    QVERIFY(!f.to("GET", u"/img/ha-long.jpg"_s).isEmpty());
+    QCOMPARE(f.to("GET", u"/img/missing.jpg"_s).size(), 1);
+    QCOMPARE(f.to("GET", u"/img/not-a-picture.jpg"_s).size(), 1);
+    for (const RecordedRequest &r : f.server.requests())
+        QVERIFY2(r.path == kMedia || r.path.startsWith(u"/img/"_s), qPrintable(r.path));
+    // A name reads on what it lies on: white over a picture, dark over the grey of a missing one.
+    QTRY_COMPARE(f.grid()->captionColorAt(0), QColor(Qt::white));
+    QTRY_COMPARE(f.grid()->captionColorAt(1), AppColor::text);
+    QTRY_COMPARE(f.grid()->captionColorAt(3), AppColor::text);
+    qunsetenv("PALORA_API_BASE");
 }
 
 void TourMediaPageTest::uploadRunCountsFailures()

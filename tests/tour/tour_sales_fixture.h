@@ -52,8 +52,10 @@ struct SalesFixture : TourWindow {
         QLabel *l = shown<QLabel>(name, in);
         return l ? l->text() : QString();
     }
+    // Waits for the button to stand, as a person waits for the page to answer.
     void press(const QString &name, QWidget *in = nullptr) const
     {
+        QTRY_VERIFY2(shown<QAbstractButton>(name, in), qPrintable(name));
         pressButton(shown<QAbstractButton>(name, in), name);
     }
     void type(QDialog *d, const QString &name, const QString &text) const

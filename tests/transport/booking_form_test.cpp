@@ -190,7 +190,7 @@ void BookingFormTest::extrasSentOnceInTickOrder()
     auto *seat = f.one<QCheckBox>(u"bookingExtra_21"_s, f.form());
     auto *water = f.one<QCheckBox>(u"bookingExtra_22"_s, f.form());
     QVERIFY(seat && water);
-    QCOMPARE(seat->text(), u"Ghế trẻ em ("_s + formatMoney(50000.0) + u')');
+    QCOMPARE(seat->text(), u"Ghế trẻ em (50.000)"_s);
     const auto tick = [](QCheckBox *box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     };

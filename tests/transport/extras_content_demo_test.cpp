@@ -9,6 +9,7 @@
 #include "modules/transport/extras/coupons_page.h"
 #include "modules/transport/extras/extras_page.h"
 #include "modules/transport/settings/settings_page.h"
+#include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "tenant/module_context.h"
 
@@ -29,11 +30,7 @@ struct DemoFixture : TransportWindow {
                 return false;
         return true;
     }
-    static ModuleContext ctx()
-    {
-        return ModuleContext({}, {u"transport.pricing.manage"_s, u"transport.cms.manage"_s,
-                                  u"transport.settings.manage"_s});
-    }
+    static ModuleContext ctx() { return demoContext(); }
     QStringList column(int col) const
     {
         QStringList out;

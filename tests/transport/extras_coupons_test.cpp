@@ -10,6 +10,7 @@
 #include "support/json_text.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 
 using namespace Qt::StringLiterals;
@@ -408,7 +409,8 @@ void ExtrasCouponsTest::couponValueTyped_data()
 
     QTest::newRow("blanks around") << u" 15 "_s << u"15.0"_s;
     QTest::newRow("decimal comma") << u"1,5"_s << u"1.5"_s;
-    QTest::newRow("grouped") << u"150.000"_s << u"150000.0"_s;
+    QTest::newRow("dot before the fraction") << u"12.125"_s << u"12.125"_s;
+    QTest::newRow("above 100 is refused") << u"150.000"_s << QString();
     QTest::newRow("letters") << u"abc"_s << u"0.0"_s;
     QTest::newRow("empty") << u""_s << u"0.0"_s;
 }
@@ -425,6 +427,17 @@ void ExtrasCouponsTest::couponValueTyped()
     f.open(u"transportEditButton"_s);
     f.type(u"couponValue"_s, typed, f.form());
     f.save();
+    if (sent.isEmpty()) {
+        const auto refusal = [&f] {
+            for (const QLabel *label : f.form()->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == u"Phần trăm không được lớn hơn 100."_s)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(refusal());
+        QVERIFY(f.sent("POST", kCoupons + u"/5"_s).isEmpty());
+        return;
+    }
     QTRY_COMPARE(f.sent("POST", kCoupons + u"/5"_s).size(), 1);
     QCOMPARE(testjson::text(member(f.sentBody(kCoupons + u"/5"_s), "discount_value")), sent);
 }
@@ -436,7 +449,7 @@ void ExtrasCouponsTest::couponWithoutAUsableIdIsNotEditable()
               testjson::parsed(R"({"id":3.0,"code":"B"})")});
     QTRY_VERIFY(f.table());
     QCOMPARE(TransportWindow::shown(&f.window, u"transportEditButton"_s).size(), 1);
-    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 2);
+    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 1);
 }
 
 QTEST_MAIN(ExtrasCouponsTest)

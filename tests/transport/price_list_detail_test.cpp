@@ -113,14 +113,13 @@ void PriceListDetailTest::cells()
     QCOMPARE(f.table()->columns().size(), 6);
     QCOMPARE(f.table()->columns().at(2).flex, 2);
     const QStringList first{u"Đưa đón Hội An"_s, u"Xe 16 chỗ"_s,
-                            u"Sân bay Đà Nẵng → Phố cổ Hội An"_s, u"FIXED"_s,
-                            formatMoney(150001.0)};
-    const QStringList second{u"#12"_s, u"—"_s, u"— → #9"_s, QString(), formatMoney(0.0)};
+                            u"Sân bay Đà Nẵng → Phố cổ Hội An"_s, u"FIXED"_s, u"150.001"_s};
+    const QStringList second{u"#12"_s, u"—"_s, u"— → #9"_s, QString(), u"0"_s};
     for (int c = 0; c < 5; ++c) {
         QCOMPARE(f.table()->cellText(0, c), first.at(c));
         QCOMPARE(f.table()->cellText(1, c), second.at(c));
     }
-    QCOMPARE(formatMoney(150000.6), formatMoney(150001.0));
+    QCOMPARE(formatMoney(150000.6), u"150.001"_s);
 }
 
 void PriceListDetailTest::addWaitsForTheFirstAnswer()
@@ -320,7 +319,6 @@ void PriceListDetailTest::deletesAtOnce()
     const QString del0 = u"/api/v1/transport/price-lists/items/0/delete"_s;
     f.server.on("POST", del22, Reply::fail(u"Mức giá đang được dùng."_s));
     f.server.on("POST", del21, Reply::ok());
-    f.server.on("POST", del0, Reply::ok());
     QTRY_VERIFY(f.table());
     QCOMPARE(TransportWindow::shown(&f.window, u"transportEditButton"_s).size(), 2);
 
@@ -336,8 +334,9 @@ void PriceListDetailTest::deletesAtOnce()
     QVERIFY(!f.dialog(u"confirmDialog"_s));
     QTRY_COMPARE(f.sent("GET", kDetail).size(), 2);
     QTRY_VERIFY(f.table());
-    f.click(u"transportDeleteButton"_s, 2);
-    QTRY_COMPARE(f.sent("POST", del0).size(), 1);
+    // The item without an id has no delete: it would address item 0.
+    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 2);
+    QCOMPARE(f.sent("POST", del0).size(), 0);
 }
 
 QTEST_MAIN(PriceListDetailTest)

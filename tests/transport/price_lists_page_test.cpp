@@ -102,7 +102,8 @@ void PriceListsPageTest::withTheRight()
     QCOMPARE(edits.size(), 2);
     QVERIFY(edits.at(0)->isEnabled());
     QVERIFY(!edits.at(1)->isEnabled()); // a list without a usable id is not edited
-    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 2);
+    // nor deleted: the delete would address list 0
+    QCOMPARE(TransportWindow::shown(&f.window, u"transportDeleteButton"_s).size(), 1);
 }
 
 void PriceListsPageTest::withoutTheRight()
@@ -131,17 +132,18 @@ void PriceListsPageTest::nameOpensTheListsPage()
     QTRY_VERIFY(f.pushed());
     QCOMPARE(f.pushed()->findChild<QLabel *>(u"appBarTitle"_s)->text(), u"Đại lý Đà Nẵng"_s);
     QTRY_COMPARE(f.sent("GET", kLists + u"/2"_s).size(), 1);
-    QTRY_VERIFY(f.pushed()->findChild<QWidget *>(u"transportTableCard"_s));
+    QTRY_VERIFY(f.pushed()->findChild<QWidget *>(u"listCard"_s));
     // Without the right the items page offers no add.
     QVERIFY(!TransportWindow::shown(f.pushed(), u"transportAddButton"_s).value(0));
     pressButton(f.pushed()->findChild<QAbstractButton *>(u"appBarBack"_s), u"appBarBack"_s);
     QTRY_VERIFY(!f.pushed());
     QCOMPARE(f.sent("GET", kLists).size(), 1); // coming back loads nothing
 
-    f.click(u"priceListOpen"_s, 1);
-    QTRY_VERIFY(f.pushed());
-    QCOMPARE(f.pushed()->findChild<QLabel *>(u"appBarTitle"_s)->text(), u"Nháp"_s);
-    QTRY_COMPARE(f.sent("GET", kLists + u"/0"_s).size(), 1);
+    // A list without an id opens nothing: it would ask for list 0.
+    const QList<QPushButton *> links = f.table()->findChildren<QPushButton *>(u"priceListOpen"_s);
+    QCOMPARE(links.size(), 2);
+    QVERIFY(!links.at(1)->isEnabled());
+    QCOMPARE(f.sent("GET", kLists + u"/0"_s).size(), 0);
 }
 
 void PriceListsPageTest::newListBody()

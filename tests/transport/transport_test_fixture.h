@@ -83,10 +83,10 @@ struct TransportWindow {
     }
 
     WebTable *table() const { return one<WebTable>(QStringLiteral("transportTable")); }
-    bool errorCardShown() const { return one(QStringLiteral("transportErrorCard")) != nullptr; }
+    bool errorCardShown() const { return one(QStringLiteral("errorCard")) != nullptr; }
     QString errorCardText() const
     {
-        auto *l = one<QLabel>(QStringLiteral("transportErrorText"));
+        auto *l = one<QLabel>(QStringLiteral("errorText"));
         return l ? l->text() : QString();
     }
     bool spinnerShown() const { return one(QStringLiteral("loadingSpinner")) != nullptr; }

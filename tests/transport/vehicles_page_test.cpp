@@ -333,13 +333,11 @@ void VehiclesPageTest::recordWithoutIdIsNotEditable()
     json::object noId = vehicleRow(0, "43A-999.99");
     noId.erase("id");
     f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({noId})));
-    f.server.on("POST", kVehicles + u"/0/delete"_s, Reply::ok());
     QTRY_VERIFY(f.table());
+    // Neither an edit nor a delete: either would address vehicle 0.
     QVERIFY(!f.one(u"transportEditButton"_s));
-    f.click(u"transportDeleteButton"_s);
-    f.confirm(true);
-    QTRY_COMPARE(f.sent("POST", kVehicles + u"/0/delete"_s).size(), 1);
-    QTRY_COMPARE(f.sent("GET", kVehicles).size(), 2);
+    QVERIFY(!f.one(u"transportDeleteButton"_s));
+    QCOMPARE(f.server.requests().size(), 1);
 }
 
 QTEST_MAIN(VehiclesPageTest)

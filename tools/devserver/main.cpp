@@ -1,5 +1,6 @@
 // palora-devserver: the test server run by hand, answering from the fixture folder.
 
+#include "support/demo_answers.h"
 #include "support/fixture_store.h"
 #include "support/test_server.h"
 
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
         if (store.fileFor(request).isEmpty() && !FixtureStore::isWrite(request.method))
             std::fprintf(stderr, "no fixture for %s %s\n", request.method.constData(),
                          qPrintable(request.path));
-        return store.answer(request);
+        return demoAnswer(store, request);
     });
 
     std::printf("palora-devserver listening on %s\n", qPrintable(server.baseUrl()));

@@ -1,5 +1,6 @@
 #include "modules/affiliate/affiliate_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -69,7 +70,8 @@ QCoro::Task<> affiliateStoreLead(AffiliateRepository *repo, json::object body)
 
 AffiliatePage::AffiliatePage(ModuleContext ctx, QString key, AffiliateRepository &repo,
                              int initialTab, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo), _tab(initialTab)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this](const QString &m) { _notice(m); })), _tab(initialTab)
 {
     setObjectName(u"affiliatePage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -241,9 +243,11 @@ QWidget *AffiliatePage::_programTab()
                                         u"nhận thưởng khi họ đăng ký."_s),
             14));
         if (_ctx.can(kAffiliateJoin)) {
-            auto *join = new WebButton(t(u"admin.app.affiliate.join_button"_s, u"Gửi yêu cầu tham gia"_s),
-                                       [this] { runDetached(_join(), {}, &_life); });
+            auto *join =
+                new WebButton(t(u"admin.app.affiliate.join_button"_s, u"Gửi yêu cầu tham gia"_s),
+                              [this] { _actions->run([this] { return _join(); }); });
             join->setObjectName(u"joinProgram"_s);
+            _actions->hold(join);
             auto *row = new QHBoxLayout;
             row->addWidget(join);
             row->addStretch(1);
@@ -314,7 +318,7 @@ QWidget *AffiliatePage::_programTab()
             }, {.icon = Glyph::copy, .color = AppColor::info});
             copy->setObjectName(u"copyLink"_s);
             copy->setToolTip(tip);
-            copy->setAccessibleName(tip);
+            copy->setAccessibleName(tip + u": "_s + asStr(member(l, "label")));
             copy->setFixedSize(28, 28);
             row->addWidget(copy);
             lines->addLayout(row);
@@ -335,8 +339,9 @@ QWidget *AffiliatePage::_programTab()
         row->addWidget(_paypal, 1);
         _paypal->show();
         auto *save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                   [this] { runDetached(_savePaypal(), {}, &_life); });
+                                   [this] { _actions->run([this] { return _savePaypal(); }); });
         save->setObjectName(u"savePaypal"_s);
+        _actions->hold(save);
         row->addWidget(save);
         lines->addLayout(row);
         auto *paypalCard = new WebCard(card, {.accent = AppColor::primary});

@@ -16,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class AffiliateRepository;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     AffiliateRepository *_repo;
+    ActionRunner *_actions;
     QTabBar *_bar = nullptr;
     QLabel *_error = nullptr;
     QVBoxLayout *_contentLayout = nullptr;

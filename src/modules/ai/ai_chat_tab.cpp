@@ -1,6 +1,7 @@
 #include "modules/ai/ai_chat_tab.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/icons.h"
@@ -54,12 +55,6 @@ FormDropdown<qint64>::Options aiChatSessions(const json::object &chat)
         out.append({asInt(member(s, "id")).value_or(0), title.isEmpty() ? untitled : title});
     }
     return out;
-}
-
-// A send that failed this way may still have reached the server.
-bool aiChatMayHaveArrived(const ApiException &e)
-{
-    return dynamic_cast<const UnreadableAnswer *>(&e) || e.message() == noConnectionText();
 }
 
 } // namespace
@@ -222,7 +217,7 @@ QCoro::Task<> AiChatTab::_send()
         co_await _repo->sendMessage(id, text);
     } catch (const ApiException &e) {
         failed = e.message();
-        mayHaveArrived = aiChatMayHaveArrived(e);
+        mayHaveArrived = mayHaveBeenApplied(e);
     }
     if (alive.expired())
         co_return;

@@ -1,5 +1,6 @@
 #include "modules/apiadmin/api_admin_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/lazy_tabs.h"
@@ -13,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &repo, int initialTab,
                            QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this](const QString &m) { _toast(m); }))
 {
     setObjectName(u"apiAdminPage"_s);
     QList<LazyTab> tabs{

@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ApiAdminRepository;
 class LazyTabFrame;
 class QLineEdit;
@@ -67,6 +68,7 @@ private:
     QString _key;
     ApiAdminRepository *_repo;
     LazyTabFrame *_frame = nullptr;
+    ActionRunner *_actions;
 
     std::optional<Object> _dash;
     std::optional<Rows> _tokens;

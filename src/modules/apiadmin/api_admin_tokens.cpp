@@ -1,5 +1,6 @@
 #include "modules/apiadmin/api_admin_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -100,7 +101,7 @@ public:
         plain->setFont(mono);
         plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         plain->setFocusPolicy(Qt::StrongFocus);
-        plain->setAccessibleName(t(u"admin.app.apiadmin.col_token"_s, u"Token"_s));
+        plain->setAccessibleDescription(t(u"admin.app.apiadmin.col_token"_s, u"Token"_s));
         column->addWidget(plain);
         const QString copyLabel = t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s);
         auto *copy = new WebButton(copyLabel,
@@ -161,15 +162,23 @@ QWidget *ApiAdminPage::_tokensTab()
         auto *line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        if (canCreate)
-            line->addWidget(
-                apiTokenRowButton(kApiTokenPowerGlyph, AppColor::warning,
-                                  t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
-                                  [this, r] { runDetached(_toggleToken(r), {}, &_life); }));
-        if (canDelete)
-            line->addWidget(apiTokenRowButton(
+        // One switch or delete at a time: two quick presses would switch the token twice.
+        if (canCreate) {
+            WebButton *toggle = apiTokenRowButton(
+                kApiTokenPowerGlyph, AppColor::warning,
+                t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
+                [this, r] { _actions->run([this, r] { return _toggleToken(r); }); });
+            _actions->hold(toggle);
+            line->addWidget(toggle);
+        }
+        if (canDelete) {
+            WebButton *remove = apiTokenRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"deleteToken"_s, [this, r] { runDetached(_deleteToken(r), {}, &_life); }));
+                u"deleteToken"_s,
+                [this, r] { _actions->run([this, r] { return _deleteToken(r); }); });
+            _actions->hold(remove);
+            line->addWidget(remove);
+        }
         line->addStretch(1);
         const bool active = apiTokenActive(member(r, "is_active"));
         auto *masked = new QLabel(asStr(member(r, "masked_token")));

@@ -7,10 +7,12 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/crm/activities/activity_form.h"
+#include "modules/crm/crm_repository.h"
 
 #include <QAction>
 #include <QEvent>
@@ -272,6 +274,40 @@ QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, Q
         co_return false;
     showSnack(page, done);
     co_return true;
+}
+
+QCoro::Task<> crmDeleteListRow(ListFrame *list, QString title, QString message,
+                               std::optional<qint64> id,
+                               std::function<QCoro::Task<json::value>(qint64)> remove, QString done)
+{
+    ListDelete step{.question = std::move(message),
+                    .id = id,
+                    .remove = [remove](qint64 rowId) { return withoutAnswer(remove(rowId)); },
+                    .done = std::move(done),
+                    .title = std::move(title),
+                    .plainQuestion = true};
+    co_await list->deleteAfterQuestion(std::move(step));
+}
+
+QCoro::Task<ListPage> crmListPageOf(QCoro::Task<CrmPage> request)
+{
+    CrmPage p = co_await std::move(request);
+    co_return ListPage{.rows = std::move(p.items),
+                       .total = p.total,
+                       .page = p.page,
+                       .perPage = p.perPage,
+                       .answer = std::move(p.raw)};
+}
+
+CrmPage crmPageOf(const ListPage &shown)
+{
+    CrmPage p;
+    p.items = shown.rows;
+    p.total = shown.total;
+    p.page = shown.page;
+    p.perPage = shown.perPage;
+    p.raw = shown.answer;
+    return p;
 }
 
 QWidget *crmPrimaryMark()

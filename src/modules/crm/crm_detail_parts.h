@@ -14,9 +14,13 @@
 #include <boost/json/value.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+struct CrmPage;
+class ListFrame;
+struct ListPage;
 class QColor;
 class QLineEdit;
 class QWidget;
@@ -93,6 +97,18 @@ QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, Q
 
 // The green check mark of a main contact in a table cell ("primaryMark").
 QWidget *crmPrimaryMark();
+
+// The CRM's delete of a list row: asks `title`/`message` (confirmDialog's buttons), deletes the
+// row `id` through `remove`, tells `done` and loads `list` again; without an id nothing is asked.
+QCoro::Task<> crmDeleteListRow(ListFrame *list, QString title, QString message,
+                               std::optional<qint64> id,
+                               std::function<QCoro::Task<boost::json::value>(qint64)> remove,
+                               QString done);
+
+// A CRM list page as the shared list frame shows it, and back: the items, total, page, per page
+// and the whole answer.
+QCoro::Task<ListPage> crmListPageOf(QCoro::Task<CrmPage> request);
+CrmPage crmPageOf(const ListPage &shown);
 
 // The "Chưa có dữ liệu" text of the detail pages' empty tables.
 QString crmNoDataText();

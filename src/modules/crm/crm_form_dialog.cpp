@@ -1,32 +1,22 @@
 #include "modules/crm/crm_form_dialog.h"
 
 #include "core/app_theme.h"
-#include "core/async.h"
 #include "core/i18n.h"
 #include "core/request_notice.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-void CrmFormDialog::reject()
-{
-    if (!_saving) // the answer decides how a running save ends
-        QDialog::reject();
-}
-
 void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefix,
                                std::function<void()> onSave)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    QScrollArea *scroll = dialogScroll(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setMinimumWidth(width + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 
     _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
@@ -43,6 +33,7 @@ void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefi
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     resize(width + 60, 520);
+    setAnswerButtons(_save, _cancel);
 }
 
 QCoro::Task<std::optional<boost::json::object>>
@@ -58,27 +49,7 @@ CrmFormDialog::saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::obje
     co_return saved;
 }
 
-void CrmFormDialog::setSaving(bool saving)
-{
-    _saving = saving;
-    savingChanged(saving);
-}
-
-void CrmFormDialog::savingChanged(bool saving)
-{
-    if (_cancel)
-        _cancel->setEnabled(!saving);
-    if (_save)
-        _save->setEnabled(!saving);
-}
-
 QCoro::Task<bool> openCrmForm(CrmFormDialog *form)
 {
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<CrmFormDialog> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return false;
-    guard->deleteLater();
-    co_return code == QDialog::Accepted;
+    return openSavingDialog(form);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-// The frame of every CRM form dialog: while its save runs, Escape, the window's close button
-// and "Hủy" change nothing, so a save that succeeds always reaches the opener.
+// The frame of every CRM form dialog: the dialog frame (SavingDialog) with the fields scrolling
+// above "Hủy" and "Lưu". While its save runs, Escape, the window's close button and "Hủy"
+// change nothing, so a save that succeeds always reaches the opener.
 //
-//   class CompanyForm : public CrmFormDialog { ... setSaving(true); ... accept(); };
+//   class CompanyForm : public CrmFormDialog { ... co_await saveWith(alive, write) ... accept(); };
 //   const bool saved = co_await openCrmForm(new CompanyForm(repo, company, context));
 
-#include <QDialog>
+#include "core/saving_dialog.h"
+
 #include <boost/json/object.hpp>
 #include <functional>
 #include <memory>
@@ -15,33 +17,26 @@
 
 class WebButton;
 
-class CrmFormDialog : public QDialog {
+class CrmFormDialog : public SavingDialog {
     Q_OBJECT
 public:
-    explicit CrmFormDialog(QWidget *parent = nullptr) : QDialog(parent) {}
-
-    bool saving() const { return _saving; }
-    void reject() override;
+    explicit CrmFormDialog(QWidget *parent = nullptr) : SavingDialog(parent) {}
 
 protected:
     // Lays the dialog out: `content` scrolling, `width` wide, above "Hủy" and "Lưu" (named
-    // `prefix` + "Cancel" / "Save"); "Lưu" runs `onSave`.
+    // `prefix` + "Cancel" / "Save"); "Lưu" (and Enter) runs `onSave`.
     void setUpFrame(QWidget *content, int width, const QString &prefix,
                     std::function<void()> onSave);
     WebButton *cancelButton() const { return _cancel; }
     WebButton *saveButton() const { return _save; }
 
     // Awaits the save request `write` with saving set; a refusal shows the server's message
-    // and clears saving. None when refused or when the form behind `alive` went meanwhile.
+    // over the dialog and clears saving. None when refused or when the form behind `alive`
+    // went meanwhile.
     QCoro::Task<std::optional<boost::json::object>>
     saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write);
 
-    // Marks the save as running; savingChanged disables "Hủy" and "Lưu" meanwhile.
-    void setSaving(bool saving);
-    virtual void savingChanged(bool saving);
-
 private:
-    bool _saving = false;
     WebButton *_cancel = nullptr;
     WebButton *_save = nullptr;
 };

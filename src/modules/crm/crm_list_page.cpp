@@ -1,17 +1,14 @@
 #include "modules/crm/crm_list_page.h"
 
-#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/icons.h"
-#include "core/list_parts.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
-#include "core/web_card.h"
 #include "modules/crm/crm_detail_parts.h"
 
 #include <QAction>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,31 +25,22 @@ void CrmListPage::setUp(const QString &title, QList<QWidget *> actions, QWidget 
     refresh->setObjectName(u"reloadButton"_s);
     actions.prepend(refresh);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout *column = listPageColumn(this, {16, 12, 16, 16}, 12);
     column->addWidget(new PageHeader(title, actions));
-
-    auto *cardContent = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardContent);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
-    cardColumn->addWidget(filters);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    _bodyMargins = layout.bodyMargins;
-    cardColumn->addWidget(holder);
-    _card = new WebCard(cardContent, {.accent = AppColor::border, .padding = layout.cardPadding});
-    column->addWidget(_card);
+    _list = new ListFrame(
+        [this](qint64 page) { return crmListPageOf(fetch(page)); },
+        [this](const ListPage &shown) { return buildTable(crmPageOf(shown)); },
+        {.pager = ListPager::range,
+         .card = WebCardOptions{.accent = AppColor::border, .padding = layout.cardPadding},
+         .above = filters,
+         .tableMargins = layout.bodyMargins});
+    column->addWidget(_list);
     column->addStretch(1);
+}
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _contentColumn = column;
-    _render();
+qint64 CrmListPage::pageNumber() const
+{
+    return _list->page();
 }
 
 QLineEdit *CrmListPage::searchBox(const QString &name, int width, const QString &hint)
@@ -76,13 +64,12 @@ QLineEdit *CrmListPage::searchBox(const QString &name, int width, const QString 
 
 void CrmListPage::reload()
 {
-    runDetached(_loadTask(), {}, &_life);
+    _list->reload();
 }
 
 void CrmListPage::goToPage(qint64 page)
 {
-    _page = page;
-    reload();
+    _list->goToPage(page);
 }
 
 void CrmListPage::reloadWhen(QCoro::Task<bool> task)
@@ -91,69 +78,16 @@ void CrmListPage::reloadWhen(QCoro::Task<bool> task)
         std::move(task), [this] { reload(); }, _life);
 }
 
-QCoro::Task<> CrmListPage::deleteAndReload(QString title, QString message,
-                                           std::function<QCoro::Task<boost::json::value>()> remove,
-                                           QString done)
+void CrmListPage::showError(const QString &message)
 {
-    auto alive = _life.watch();
-    const bool deleted = co_await crmConfirmedDelete(
-        this, alive, std::move(title), std::move(message), std::move(remove), std::move(done));
-    if (deleted && !alive.expired())
-        reload();
+    _list->showError(message);
 }
 
-QCoro::Task<> CrmListPage::_loadTask()
+QCoro::Task<>
+CrmListPage::deleteAndReload(QString title, QString message, std::optional<qint64> id,
+                             std::function<QCoro::Task<boost::json::value>(qint64)> remove,
+                             QString done)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<CrmPage> answer;
-    QString error;
-    try {
-        answer = co_await fetch(_page);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void CrmListPage::_render()
-{
-    if (_body) {
-        // The old table may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_errorLabel) {
-        _errorLabel->hide();
-        _errorLabel->deleteLater();
-        _errorLabel = nullptr;
-    }
-    if (_error) {
-        _card->hide();
-        _errorLabel = errorText(*_error);
-        _contentColumn->insertWidget(1, _errorLabel);
-        return;
-    }
-    _card->show();
-    if (!_data) {
-        _body = loadingSpinnerRow(12);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(_bodyMargins);
-        column->addWidget(buildTable(*_data));
-        column->addWidget(listPager(_data->total, _data->page, _data->perPage,
-                                    [this](qint64 page) { goToPage(page); }));
-    }
-    _bodyLayout->addWidget(_body);
+    return crmDeleteListRow(_list, std::move(title), std::move(message), id, std::move(remove),
+                            std::move(done));
 }

@@ -2,8 +2,8 @@
 
 // The frame of the CRM's paged list pages: the header with its reload button and actions, one
 // card holding the page's filter bar, then the spinner of the first load, the table and the
-// pager; a failed load shows its message in red in place of the card. Loads may overlap: an
-// answer overtaken by a later load is dropped.
+// pager, on the shared list frame. A failed load shows its message above the card, which keeps
+// the filters. Loads may overlap: an answer overtaken by a later load is dropped.
 //
 //   class ContactsPage : public CrmListPage {
 //       QCoro::Task<CrmPage> fetch(qint64 page) override { return repo().contacts(page, ...); }
@@ -23,8 +23,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QLineEdit;
-class QVBoxLayout;
 
 struct CrmListLayout {
     QMargins cardPadding{16, 16, 16, 16};
@@ -35,6 +35,8 @@ class CrmListPage : public QWidget {
     Q_OBJECT
 public:
     CrmListPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent = nullptr);
+
+    qint64 pageNumber() const;
 
 protected:
     virtual QCoro::Task<CrmPage> fetch(qint64 page) = 0;
@@ -53,10 +55,13 @@ protected:
     void goToPage(qint64 page);
     // Loads again when `task` yields yes and the page still stands.
     void reloadWhen(QCoro::Task<bool> task);
-    // Asks, runs `remove`, and on success shows `done` and loads again.
-    QCoro::Task<> deleteAndReload(QString title, QString message,
-                                  std::function<QCoro::Task<boost::json::value>()> remove,
+    // Asks, deletes the row `id` and on success shows `done` and loads again (the page before,
+    // when the delete emptied this one). Without an id nothing is asked or sent.
+    QCoro::Task<> deleteAndReload(QString title, QString message, std::optional<qint64> id,
+                                  std::function<QCoro::Task<boost::json::value>(qint64)> remove,
                                   QString done);
+    // Shows `message` above the list, as a failed load does, until a load succeeds.
+    void showError(const QString &message);
 
     bool can(const QString &key) const { return _ctx.can(key); }
     const ModuleContext &ctx() const { return _ctx; }
@@ -66,22 +71,9 @@ protected:
     PageLifetime _life;
 
 private:
-    QCoro::Task<> _loadTask();
-    QString _term;
-    void _render();
-
     ModuleContext _ctx;
     QString _key;
     CrmRepository *_repo;
-    qint64 _page = 1;
-    std::optional<CrmPage> _data;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
-
-    QVBoxLayout *_contentColumn = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QMargins _bodyMargins;
-    QWidget *_body = nullptr;
-    QWidget *_errorLabel = nullptr;
+    QString _term;
+    ListFrame *_list = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/json_utils.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_repository.h"
 
@@ -53,7 +54,7 @@ struct PickerSetup {
 };
 
 // The search dialog: one search on opening, then one 300 ms after the last keystroke.
-class RecordPicker : public QDialog {
+class RecordPicker : public SavingDialog {
 public:
     RecordPicker(PickerSetup setup, QWidget *parent);
     ~RecordPicker() override
@@ -95,7 +96,7 @@ QLabel *pickerLabel(const QString &text, const QString &name, const QString &sty
 }
 
 RecordPicker::RecordPicker(PickerSetup setup, QWidget *parent)
-    : QDialog(parent), _setup(std::move(setup))
+    : SavingDialog(parent), _setup(std::move(setup))
 {
     setObjectName(u"recordPicker"_s);
     setWindowTitle(_setup.title);
@@ -136,6 +137,7 @@ RecordPicker::RecordPicker(PickerSetup setup, QWidget *parent)
     cancel->setObjectName(u"pickerCancel"_s);
     actions->addWidget(cancel);
     outer->addLayout(actions);
+    setAnswerButtons(nullptr, cancel, SavingDialog::Dropping::silent);
 
     connect(this, &QDialog::finished, this, [this] { _timer.stop(); });
     _render();

@@ -2,27 +2,27 @@
 
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/malformed.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// An answer in the envelope but of another shape than the operation reads: a failed request.
-[[noreturn]] void crmWrongShape()
+// An answer in the envelope but of another shape than the operation reads.
+[[noreturn]] void crmWrongShape(const char *what)
 {
-    throw ApiException(t(u"admin.app.error.request_failed"_s, u"Yêu cầu thất bại (HTTP {code})."_s,
-                         {{u"code"_s, 200}}));
+    throw MalformedAnswer(std::string("crm answer: ") + what);
 }
 
 QList<json::object> crmRows(const json::value &list)
 {
     if (!list.is_array())
-        crmWrongShape();
+        crmWrongShape("not a list");
     QList<json::object> rows;
     rows.reserve(qsizetype(list.get_array().size()));
     for (const json::value &row : list.get_array()) {
         if (!row.is_object())
-            crmWrongShape();
+            crmWrongShape("a row is not an object");
         rows.append(row.get_object());
     }
     return rows;
@@ -33,7 +33,7 @@ QList<json::object> crmRows(const json::value &list)
 CrmPage CrmPage::fromJson(const json::value &data)
 {
     if (!data.is_object())
-        crmWrongShape();
+        crmWrongShape("not an object");
     CrmPage p;
     p.raw = data.get_object();
     const json::value &items = member(p.raw, "items");
@@ -127,7 +127,7 @@ QCoro::Task<json::value> CrmRepository::_delete(QString path)
 json::object CrmRepository::_m(const json::value &data)
 {
     if (!data.is_object())
-        crmWrongShape();
+        crmWrongShape("not an object");
     return data.get_object();
 }
 
@@ -136,7 +136,7 @@ QList<json::object> CrmRepository::_list(const json::value &data, const char *ke
     if (!key)
         return crmRows(data);
     if (!data.is_object())
-        crmWrongShape();
+        crmWrongShape("not an object");
     return crmRows(member(data, key));
 }
 

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -228,7 +227,7 @@ public:
         _sort = docSortField(docSortText(member(r, "sort_order")));
         _published = new QCheckBox(docText(u"doc.dang_bai"_s, u"Đăng bài"_s));
         _published->setObjectName(u"articlePublished"_s);
-        _published->setChecked(DocPage::isPublished(member(r, "is_published")));
+        _published->setChecked(asFlag(member(r, "is_published")));
         column->addWidget(requiredField(docText(u"doc.col_title"_s, u"Tiêu đề"_s), _title));
         column->addWidget(formField(docText(u"doc.danh_muc"_s, u"Danh mục"_s), _category));
         column->addWidget(formField(docText(u"doc.tom_tat"_s, u"Tóm tắt"_s), _excerpt));
@@ -236,13 +235,8 @@ public:
         column->addWidget(
             formField(docText(u"termpages.field_sort_order"_s, u"Thứ tự"_s), _sort));
         column->addWidget(_published);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(fields);
-        scroll->setMinimumHeight(qMin(fields->sizeHint().height(), 480));
-        body()->addWidget(scroll);
+        // The dialog's own body scrolls when the window is short.
+        body()->addWidget(fields);
     }
 
 protected:
@@ -295,11 +289,6 @@ QWidget *docAddRow(const QString &label, const QString &name, std::function<void
 }
 
 } // namespace
-
-bool DocPage::isPublished(const json::value &value)
-{
-    return asInt(value).value_or(0) == 1;
-}
 
 bool DocPage::_canManageCat() const
 {
@@ -396,7 +385,7 @@ QWidget *DocPage::_buildArticles()
                 docRowButton(Glyph::trash, kDocAdminRed, del, u"deleteArticle"_s,
                              [this, a] { runDetached(_deleteArticle(a), {}, &_life); }));
         line->addStretch(1);
-        const bool published = isPublished(member(a, "is_published"));
+        const bool published = asFlag(member(a, "is_published"));
         WebRow row;
         row << WebCell(asStr(member(a, "title")));
         row << WebCell(asStr(member(a, "category_name")));

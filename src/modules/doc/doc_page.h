@@ -47,9 +47,6 @@ public:
     QCoro::Task<> _deleteCategory(boost::json::object record);
     QCoro::Task<> _deleteArticle(boost::json::object record);
 
-    // The publication badge's reading of `is_published`: exactly 1 is published.
-    static bool isPublished(const boost::json::value &value);
-
 private:
     using Object = boost::json::object;
     using Rows = QList<boost::json::object>;

@@ -39,17 +39,6 @@ QLabel *einvoiceLabel(const QString &text, qreal px, const QColor &color = {}, b
     return label;
 }
 
-bool einvoiceOn(const json::value &v)
-{
-    if (v.is_bool())
-        return v.as_bool();
-    if (v.is_int64())
-        return v.as_int64() == 1;
-    if (v.is_uint64())
-        return v.as_uint64() == 1;
-    return false;
-}
-
 QString einvoiceFigure(const json::object &o, std::string_view key)
 {
     const json::value &v = member(o, key);
@@ -249,7 +238,7 @@ QWidget *EinvoicePage::_buildDashboard()
     auto *badge = new WebBadge(
         provider.isEmpty() ? t(u"admin.app.einvoice.chua_cau_hinh"_s, u"Chưa cấu hình"_s)
                            : provider,
-        einvoiceOn(member(stored, "is_active")) ? kEinvoiceGreen : kEinvoiceGrey);
+        asFlag(member(stored, "is_active")) ? kEinvoiceGreen : kEinvoiceGrey);
     badge->setObjectName(u"providerBadge"_s);
     line->addWidget(badge);
     line->addStretch(1);

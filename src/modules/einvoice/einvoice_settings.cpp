@@ -63,17 +63,6 @@ const char *const kEinvoicePlainKeys[] = {
 
 const char *const kEinvoiceSecretKeys[] = {"password", "misa_password", "client_secret"};
 
-bool einvoiceSwitch(const json::value &v)
-{
-    if (v.is_bool())
-        return v.as_bool();
-    if (v.is_int64())
-        return v.as_int64() == 1;
-    if (v.is_uint64())
-        return v.as_uint64() == 1;
-    return false;
-}
-
 } // namespace
 
 bool EinvoicePage::_canManage() const
@@ -88,8 +77,8 @@ void EinvoicePage::_fillForm(const Object &settings)
     _provider = provider.isEmpty() ? u"Viettel"_s : provider;
     for (const char *key : kEinvoicePlainKeys)
         _plain[QString::fromLatin1(key)] = asStr(member(settings, key));
-    _isActive = einvoiceSwitch(member(settings, "is_active"));
-    _draftMode = einvoiceSwitch(member(settings, "draft_mode"));
+    _isActive = asFlag(member(settings, "is_active"));
+    _draftMode = asFlag(member(settings, "draft_mode"));
     _certificatePath = asStr(member(settings, "certificate_path"));
 }
 
@@ -166,10 +155,10 @@ QWidget *EinvoicePage::_buildSettings()
             const json::value &flag = member(storedValue, f.flag);
             if (flag.is_bool() && flag.as_bool())
                 edit->setPlaceholderText(storedHint);
-            connect(edit, &QLineEdit::textEdited, this,
+            connect(edit, &QLineEdit::textChanged, this,
                     [this, key](const QString &text) { _secrets[key] = text; });
         } else {
-            connect(edit, &QLineEdit::textEdited, this,
+            connect(edit, &QLineEdit::textChanged, this,
                     [this, key](const QString &text) { _plain[key] = text; });
         }
         const QString label = f.labelKey.isEmpty() ? f.label : t(f.labelKey, f.label);

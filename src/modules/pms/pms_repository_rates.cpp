@@ -64,8 +64,9 @@ QCoro::Task<RatesData> PmsRepository::ratesGrid(QString showItem, RatesGridFilte
 QCoro::Task<PmsRepository::RateCellsSaved> PmsRepository::saveRateCells(QList<json::object> cells)
 {
     json::object body{{"cells", objectArray(cells)}};
-    const json::value data = co_await _post(u"/api/v1/pms/rates/grid"_s, std::move(body));
-    co_return RateCellsSaved{_flag(data, "has_dirty"), _intOr0(data, "saved"),
+    // An answer that does not say how many cells it saved is no sign that any was.
+    const json::object data = _m(co_await _post(u"/api/v1/pms/rates/grid"_s, std::move(body)));
+    co_return RateCellsSaved{_flag(data, "has_dirty"), _requiredInt(data, "saved"),
                              _intOr0(data, "skipped")};
 }
 

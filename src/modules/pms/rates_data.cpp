@@ -70,14 +70,12 @@ RatesData::RoomType readRoomType(const json::value &j)
 
 RatesData::Plan readPlan(const json::value &j)
 {
-    // The plan form writes "is_active" as true/false; the server may also answer 1 or "1".
-    const json::value &active = member(j, "is_active");
     return {intOr0(j, "id"),
             asStr(member(j, "name")),
             asStr(member(j, "code")),
             asStr(member(j, "description")),
             asDouble(member(j, "base_rate")),
-            isOne(active) || asFlag(active),
+            asFlag(member(j, "is_active")),
             optionalIntList(j, "room_type_ids"),
             optionalIntList(j, "primary_room_type_ids")};
 }

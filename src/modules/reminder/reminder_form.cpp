@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <limits>
 #include <memory>
@@ -203,8 +202,7 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
                 s->channels << c;
         const std::optional<qint64> p = asInt(member(row, "priority"));
         s->priority = p ? json::value(*p) : json::value(2);
-        // As the list shows it: a status that cannot be read is off.
-        active = asInt(member(row, "status")).value_or(0) == 1;
+        active = asFlag(member(row, "status"));
     } else {
         s->leadTimes << u"1d"_s;
         s->channels << u"email"_s;
@@ -323,12 +321,8 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
     s->showCalendar();
     s->showInterval();
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(fields);
-    scroll->setMinimumHeight(qMin(560, window()->height() - 200));
-    dialog->body()->addWidget(scroll);
+    // The dialog's own body scrolls when the window is short.
+    dialog->body()->addWidget(fields);
 
     const std::optional<qint64> id =
         editing ? std::optional<qint64>(asInt(member(row, "id")).value_or(0)) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "modules/reminder/reminder_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/icons.h"
@@ -56,7 +57,7 @@ QWidget *ReminderPage::_remindersTab()
         row << WebCell(asStr(member(r, "next_occurrence_date")));
         const json::value &priority = member(r, "priority");
         row << WebCell::badge(_priorityLabel(priority), priorityColor(priority));
-        const bool on = asInt(member(r, "status")).value_or(0) == 1;
+        const bool on = asFlag(member(r, "status"));
         row << WebCell::badge(on ? onText : offText, on ? kReminderListGreen : kReminderListGrey);
         if (canEdit || canDelete) {
             const int count = (canEdit ? 2 : 0) + (canDelete ? 1 : 0);
@@ -66,9 +67,12 @@ QWidget *ReminderPage::_remindersTab()
                     buttons << reminderRowButton(
                         Glyph::pen, AppColor::secondary, editTip, u"editReminder"_s,
                         [this, r] { runDetached(_reminderDialog(r), {}, &_life); });
-                    buttons << reminderRowButton(
+                    // Two quick presses would send two test notices to real recipients.
+                    QWidget *send = reminderRowButton(
                         ReminderGlyph::paperPlane, AppColor::info, sendTip, u"testSendReminder"_s,
-                        [this, r] { runDetached(_testSend(r), {}, &_life); });
+                        [this, r] { _actions->run([this, r] { return _testSend(r); }); });
+                    _actions->hold(send);
+                    buttons << send;
                 }
                 if (canDelete)
                     buttons << reminderRowButton(

@@ -1,5 +1,6 @@
 #include "modules/reminder/reminder_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/color_utils.h"
@@ -88,7 +89,8 @@ QWidget *reminderDueRow(const json::object &r)
 
 ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo, int initialTab,
                            QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this](const QString &m) { _toast(m); }))
 {
     setObjectName(u"reminderPage"_s);
     const auto present = [](const auto &slot) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class LazyTabFrame;
 class ReminderRepository;
 
@@ -112,6 +113,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     ReminderRepository *_repo;
+    ActionRunner *_actions;
     LazyTabFrame *_frame = nullptr;
 
     Slot<Object> _dashboard;

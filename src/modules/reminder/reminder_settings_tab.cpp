@@ -32,7 +32,7 @@ QWidget *ReminderPage::_settingsTab()
     const Object &settings = *_settings.value;
     if (!_settingsFilled) {
         _settingsFilled = true;
-        _settingsActive = asInt(member(settings, "is_active")).value_or(0) == 1;
+        _settingsActive = asFlag(member(settings, "is_active"));
         _settingsChatId = asStr(member(settings, "telegram_chat_id"));
     }
     const bool can = _canSettings();

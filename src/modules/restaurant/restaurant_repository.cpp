@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/json_utils.h"
+#include "core/malformed.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,7 @@ RestaurantRepository::Map RestaurantRepository::_m(const json::value &data)
         return {};
     if (const json::object *o = data.if_object())
         return *o;
-    throw AnswerTypeError("restaurant answer data is not an object");
+    throw MalformedAnswer("restaurant answer data is not an object");
 }
 
 RestaurantRepository::Task RestaurantRepository::_get(QString path, std::optional<ApiQuery> query)

@@ -9,7 +9,7 @@
 //   json::object board = co_await repo.posBoard(0);     // 0: the server picks the outlet
 //   co_await repo.saveMenuItem(0, body);                // id < 1 creates, else updates
 //
-// Failures: ApiException from ApiClient unchanged; AnswerTypeError when the data is neither
+// Failures: ApiException from ApiClient unchanged; MalformedAnswer when the data is neither
 // null nor an object.
 
 #include <QList>
@@ -18,15 +18,8 @@
 #include <boost/json/value.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
 
 class ApiClient;
-
-// The data of a successful answer was a list, a number or a text where an object belongs.
-class AnswerTypeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The optional filters of the stock ledger.
 struct InventoryLedgerRange {
@@ -44,7 +37,7 @@ public:
 
     ApiClient &api() const { return *_api; }
 
-    // The answer's data as an object: {} for null, AnswerTypeError for anything else.
+    // The answer's data as an object: {} for null, MalformedAnswer for anything else.
     static Map _m(const boost::json::value &data);
 
     // Outlets and dashboard.

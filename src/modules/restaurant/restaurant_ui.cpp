@@ -1,6 +1,7 @@
 #include "modules/restaurant/restaurant_ui.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -18,6 +19,12 @@ using namespace Qt::StringLiterals;
 
 QString restaurantMoney(const json::value &amount)
 {
+    // A figure the server left out, or sent as words, is shown missing rather than as 0₫.
+    bool figure = amount.is_number();
+    if (amount.is_string())
+        asStr(amount).trimmed().toDouble(&figure);
+    if (!figure)
+        return u"—"_s;
     return formatMoney(amount) + u"₫"_s;
 }
 
@@ -105,67 +112,75 @@ QVBoxLayout *RestaurantPageBody::renew(int spacing)
     return column;
 }
 
-void LatestLoad::start(QCoro::Task<json::object> request, const PageLifetime &life, Apply apply)
-{
-    runDetached(_run(std::move(request), life.watch(), ++_sequence, std::move(apply)), {}, &life);
-}
-
-QCoro::Task<> LatestLoad::_run(QCoro::Task<json::object> request, std::weak_ptr<void> alive,
-                               quint64 sequence, Apply apply)
-{
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // The page went, or a later load was started for what the person now wants.
-    if (alive.expired() || sequence != _sequence)
-        co_return;
-    apply(std::move(answer), error);
-}
-
 RestaurantActions::RestaurantActions(QWidget *page, const PageLifetime &life,
-                                     std::function<void()> redraw, std::function<void()> reload)
-    : _page(page), _life(life), _redraw(std::move(redraw)), _reload(std::move(reload))
+                                     std::function<void()> redraw, Reload reload)
+    : _page(page), _life(life), _reload(std::move(reload)),
+      _runner(
+          new ActionRunner(page, [page](const QString &message) { plainNotice(page, message); }))
 {
+    QObject::connect(_runner, &ActionRunner::busyChanged, page,
+                     [redraw = std::move(redraw)] { redraw(); });
+}
+
+bool RestaurantActions::busy() const
+{
+    return _runner->busy();
 }
 
 void RestaurantActions::run(Action action, RestaurantActionOptions options)
 {
-    if (_busy)
-        return;
-    QWidget *page = _page;
-    runDetached(_run(std::move(action), options),
-                [page](const QString &message) { plainNotice(page, message); }, &_life);
+    _runner->run([this, action = std::move(action), options] { return _write(action, options); });
 }
 
-QCoro::Task<> RestaurantActions::_run(Action action, RestaurantActionOptions options)
+void RestaurantActions::runAsked(Asked ask, RestaurantActionOptions options)
+{
+    _runner->run([this, ask = std::move(ask), options] { return _asked(ask, options); });
+}
+
+QCoro::Task<> RestaurantActions::_write(Action action, RestaurantActionOptions options)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _redraw();
-    });
     json::object answer;
+    bool maybeDone = false;
     try {
         answer = co_await action();
     } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(_page, e.message());
-        co_return;
+        if (alive.expired())
+            co_return;
+        plainNotice(_page, writeFailureText(e));
+        // The write may have been done: the page shows what the server now holds.
+        if (!mayHaveBeenApplied(e))
+            co_return;
+        maybeDone = true;
     }
     if (alive.expired())
         co_return;
+    if (maybeDone) {
+        co_await _reload();
+        co_return;
+    }
+    co_await _after(std::move(answer), options);
+}
+
+QCoro::Task<> RestaurantActions::_asked(Asked ask, RestaurantActionOptions options)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    std::optional<json::object> answer = co_await ask();
+    if (alive.expired() || !answer)
+        co_return;
+    co_await _after(std::move(*answer), options);
+}
+
+QCoro::Task<> RestaurantActions::_after(json::object answer, RestaurantActionOptions options)
+{
     if (options.showResult) {
         const QString message = asStr(member(answer, "message"));
-        plainNotice(_page, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s)
-                                             : message);
+        plainNotice(_page,
+                    message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
     }
     if (options.pop) {
         closePage(_page);
         co_return;
     }
-    _reload();
+    co_await _reload();
 }

@@ -6,7 +6,9 @@
 //   _actions.run([this] { return _repo->sendToKitchen(_orderId); });        // dropped while busy
 //   header->addAction(outletDropdown(outlets, _outletId, [this](qint64 id) { _pick(id); }));
 
+#include "core/action_runner.h"
 #include "core/async.h"
+#include "core/latest_load.h"
 
 #include <QColor>
 #include <QList>
@@ -35,7 +37,7 @@ inline constexpr char32_t checkCircle = 0xF058;
 inline constexpr char32_t bin = 0xF1F8;
 } // namespace PosGlyph
 
-// formatMoney of the amount followed directly by "₫".
+// formatMoney of the amount followed directly by "₫"; "—" when it is no number.
 QString restaurantMoney(const boost::json::value &amount);
 
 // A flag the server sets and the console never writes: only a JSON true counts.
@@ -85,25 +87,6 @@ private:
     QWidget *_content = nullptr;
 };
 
-// Loads that may overlap (a new outlet or date chosen while one runs): only the answer or
-// failure of the latest reaches `apply`, and only while the page stands.
-//
-//   _loads.start(_repo->billHistory(_outletId), _life,
-//                [this](std::optional<json::object> answer, const QString &error) { ... });
-class LatestLoad {
-public:
-    using Apply =
-        std::function<void(std::optional<boost::json::object> answer, const QString &error)>;
-
-    void start(QCoro::Task<boost::json::object> request, const PageLifetime &life, Apply apply);
-
-private:
-    QCoro::Task<> _run(QCoro::Task<boost::json::object> request, std::weak_ptr<void> alive,
-                       quint64 sequence, Apply apply);
-
-    quint64 _sequence = 0;
-};
-
 struct RestaurantActionOptions {
     // Close the page after success (the page's own reload is then skipped).
     bool pop = false;
@@ -111,24 +94,31 @@ struct RestaurantActionOptions {
     bool showResult = false;
 };
 
-// Runs one write at a time for a page: a second action while one runs is dropped; a refusal
-// shows its message as a plain notice; success reloads. The busy mark is cleared in every case.
+// Runs one write at a time for a page, through core's action runner: a second press while one
+// runs is dropped; a refusal shows its message as a plain notice; success reloads, and so does a
+// write that may have been done without a readable answer saying so; the page stays busy until
+// that reload answered. `redraw` shows each change of busy().
 class RestaurantActions {
 public:
     using Action = std::function<QCoro::Task<boost::json::object>()>;
+    // A dialog that sends its write itself: the answer, none when it was dismissed.
+    using Asked = std::function<QCoro::Task<std::optional<boost::json::object>>()>;
+    using Reload = std::function<QCoro::Task<>()>;
 
     RestaurantActions(QWidget *page, const PageLifetime &life, std::function<void()> redraw,
-                      std::function<void()> reload);
+                      Reload reload);
 
-    bool busy() const { return _busy; }
+    bool busy() const;
     void run(Action action, RestaurantActionOptions options = {});
+    void runAsked(Asked ask, RestaurantActionOptions options = {});
 
 private:
-    QCoro::Task<> _run(Action action, RestaurantActionOptions options);
+    QCoro::Task<> _write(Action action, RestaurantActionOptions options);
+    QCoro::Task<> _asked(Asked ask, RestaurantActionOptions options);
+    QCoro::Task<> _after(boost::json::object answer, RestaurantActionOptions options);
 
     QWidget *_page;
     const PageLifetime &_life;
-    std::function<void()> _redraw;
-    std::function<void()> _reload;
-    bool _busy = false;
+    Reload _reload;
+    ActionRunner *_runner;
 };

@@ -7,6 +7,7 @@
 #include "core/lazy_tabs.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/unsaved_input.h"
 #include "core/web_button.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
@@ -57,7 +58,7 @@ const SettingsTabEntry *settingsTabEntry(const QString &id)
 // Shows the controller's text in `edit` whenever it changes elsewhere.
 void settingsFollow(SettingsText *c, QLineEdit *edit)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, c, &SettingsText::setText);
+    QObject::connect(edit, &QLineEdit::textChanged, c, &SettingsText::setText);
     QObject::connect(c, &SettingsText::textChanged, edit, [edit](const QString &text) {
         if (edit->text() != text)
             edit->setText(text);
@@ -83,6 +84,7 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     : QWidget(parent), _ctx(std::move(ctx)), _initialTabId(std::move(initialTabId)), _repo(&repo)
 {
     setObjectName(u"settingsPage"_s);
+    setProperty(kHoldsForm, true);
     _logModule = new SettingsText({}, this);
     _logAction = new SettingsText({}, this);
 

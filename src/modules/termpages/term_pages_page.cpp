@@ -1,5 +1,6 @@
 #include "modules/termpages/term_pages_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_guards.h"
@@ -127,7 +128,8 @@ QCoro::Task<> termPageSave(TermPagesRepository *repo, std::optional<qint64> id, 
 
 TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository &repo,
                              QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this](const QString &m) { _notice(m); }))
 {
     setObjectName(u"termPagesPage"_s);
     _layout = new QVBoxLayout(this);
@@ -141,16 +143,11 @@ TermPagesPage::~TermPagesPage()
     _life.end();
 }
 
-bool TermPagesPage::_readsOne(const json::value &v)
-{
-    return termPageInteger(v) == std::optional<qint64>(1);
-}
-
 QString TermPagesPage::_visibilityLabel(const json::object &page)
 {
     QStringList names;
     for (const TermPageModule &m : kTermPageModules)
-        if (_readsOne(member(page, m.flag)))
+        if (asFlag(member(page, m.flag)))
             names << t(QString::fromUtf16(m.listKey), QString::fromUtf16(m.listFallback));
     return names.isEmpty() ? u"—"_s : names.join(u", "_s);
 }
@@ -234,7 +231,7 @@ void TermPagesPage::_build()
         if (_pages) {
             QList<WebRow> rows;
             for (const json::object &r : *_pages) {
-                const bool active = _readsOne(member(r, "is_active"));
+                const bool active = asFlag(member(r, "is_active"));
                 auto *actions = new QWidget;
                 auto *line = new QHBoxLayout(actions);
                 line->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +244,9 @@ void TermPagesPage::_build()
                         active ? kTermPageEyeSlash : Glyph::eye,
                         active ? AppColor::secondary : AppColor::info,
                         t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
-                        [this, r] { runDetached(_toggle(r), {}, &_life); });
+                        [this, r] { _actions->run([this, r] { return _toggle(r); }); });
+                    // Two quick presses would switch the page twice.
+                    _actions->hold(toggle);
                     line->addWidget(toggle);
                 }
                 if (canDelete)
@@ -298,13 +297,13 @@ QCoro::Task<> TermPagesPage::_toggle(json::object row)
     const qint64 id = termPageInteger(member(row, "id")).value_or(0);
     try {
         co_await _repo->toggle(id);
-        if (alive.expired())
-            co_return;
-        runDetached(_load(), {}, &_life);
     } catch (const ApiException &e) {
         if (!alive.expired())
             _notice(e.message());
+        co_return;
     }
+    if (!alive.expired())
+        co_await _load();
 }
 
 QCoro::Task<> TermPagesPage::_delete(json::object row)
@@ -370,7 +369,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     active->setObjectName(u"termPageActive"_s);
     // As the list reads it: a page that does not read as active opens unticked, so saving an
     // edit never publishes a paused page. A new page starts active.
-    active->setChecked(!editing || _readsOne(member(page, "is_active")));
+    active->setChecked(!editing || asFlag(member(page, "is_active")));
 
     auto *titleField = formField(t(u"admin.app.termpages.field_title"_s, u"Tiêu đề"_s), titleEdit,
                                  {.required = true});
@@ -392,7 +391,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     auto loaded = std::make_shared<QList<int>>();
     QList<QCheckBox *> boxes;
     for (const TermPageModule &m : kTermPageModules) {
-        const bool on = editing && _readsOne(member(page, m.flag));
+        const bool on = editing && asFlag(member(page, m.flag));
         loaded->append(on ? 1 : 0);
         const json::value &offered = member(visibility, m.visibilityKey);
         if (offered.is_bool() && offered.get_bool()) {

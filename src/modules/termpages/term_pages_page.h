@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class TermPagesRepository;
 class QVBoxLayout;
 
@@ -27,8 +28,6 @@ public:
 
     // The list labels of the modules that show the page, "—" for none.
     static QString _visibilityLabel(const boost::json::object &page);
-    // 1 when the value, taken as a whole number, is 1.
-    static bool _readsOne(const boost::json::value &v);
 
 private:
     void _build();
@@ -42,6 +41,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     TermPagesRepository *_repo;
+    ActionRunner *_actions;
     QVBoxLayout *_layout = nullptr;
     QWidget *_content = nullptr;
 

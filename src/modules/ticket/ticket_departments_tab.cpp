@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
@@ -81,7 +82,7 @@ QWidget *TicketPage::_deptTab()
     for (const json::object &d : *_departments.value) {
         const json::value &list = member(assigned, asStr(member(d, "id")).toStdString());
         const qsizetype count = list.is_array() ? qsizetype(list.get_array().size()) : 0;
-        const bool active = asInt(member(d, "is_active")).value_or(1) == 1;
+        const bool active = asFlag(member(d, "is_active"), true);
         QList<QWidget *> first;
         if (can)
             first << ticketRowButton(
@@ -132,7 +133,7 @@ QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
     order->setInputMethodHints(Qt::ImhDigitsOnly);
     auto *active = new QCheckBox(ticketText(u"reminder.status_on"_s, u"Đang bật"_s));
     active->setObjectName(u"deptActive"_s);
-    active->setChecked(asInt(member(row, "is_active")).value_or(1) == 1);
+    active->setChecked(asFlag(member(row, "is_active"), true));
     dialog->body()->addWidget(
         formField(ticketText(u"common.ten"_s, u"Tên"_s), name, {.required = true}));
     dialog->body()->addWidget(formField(u"Email"_s, email));

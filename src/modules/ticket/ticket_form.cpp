@@ -10,7 +10,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -156,12 +155,8 @@ QCoro::Task<> TicketPage::_ticketDialog()
     column->addWidget(formField(u"CC"_s, s->cc));
     column->addWidget(formField(ticketText(u"ticket.field_message"_s, u"Nội dung"_s), s->message,
                                 {.required = true}));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(fields);
-    scroll->setMinimumHeight(qMin(520, window()->height() - 200));
-    dialog->body()->addWidget(scroll);
+    // The dialog's own body scrolls when the window is short.
+    dialog->body()->addWidget(fields);
 
     dialog->setSave([repo = _repo, state] { return ticketCreate(repo, state->body()); },
                     _refusedNotice());

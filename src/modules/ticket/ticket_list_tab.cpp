@@ -81,7 +81,7 @@ QWidget *TicketPage::_ticketFilters()
     search->setAccessibleName(searchLabel);
     search->setFixedWidth(220);
     search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::LeadingPosition);
-    connect(search, &QLineEdit::textEdited, this, [this](const QString &text) { _search = text; });
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
     connect(search, &QLineEdit::returnPressed, this, [this] {
         _page = 1;
         _changeList();

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
@@ -132,7 +133,7 @@ QWidget *TicketPage::_lookupTab(int kind)
         if (colored)
             row << WebCell::widget(lookupColorCell(asStr(member(r, "color"))));
         if (kind == kStatusKind) {
-            const bool isDefault = asInt(member(r, "is_default")) == 1;
+            const bool isDefault = asFlag(member(r, "is_default"));
             if (isDefault) {
                 auto *mark = new QLabel(faGlyph(Glyph::check));
                 mark->setObjectName(u"defaultMark"_s);
@@ -142,7 +143,7 @@ QWidget *TicketPage::_lookupTab(int kind)
             } else {
                 row << WebCell();
             }
-            const bool closed = asInt(member(r, "is_closed")) == 1;
+            const bool closed = asFlag(member(r, "is_closed"));
             auto *toggle = new QCheckBox;
             toggle->setObjectName(u"closedSwitch"_s);
             toggle->setChecked(closed);
@@ -157,7 +158,7 @@ QWidget *TicketPage::_lookupTab(int kind)
             });
             row << WebCell::widget(toggle);
         } else {
-            const bool active = asInt(member(r, "is_active")).value_or(1) == 1;
+            const bool active = asFlag(member(r, "is_active"), true);
             row << WebCell::badge(ticketActiveText(active), ticketActiveColor(active));
         }
         QWidget *buttons = ticketRowActions(
@@ -194,13 +195,13 @@ QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
     order->setInputMethodHints(Qt::ImhDigitsOnly);
     auto *isDefault = new QCheckBox(ticketText(u"ticket.col_default"_s, u"Mặc định"_s));
     isDefault->setObjectName(u"lookupDefault"_s);
-    isDefault->setChecked(asInt(member(r, "is_default")) == 1);
+    isDefault->setChecked(asFlag(member(r, "is_default")));
     auto *isClosed = new QCheckBox(ticketText(u"ticket.col_closed"_s, u"Đã đóng"_s));
     isClosed->setObjectName(u"lookupClosed"_s);
-    isClosed->setChecked(asInt(member(r, "is_closed")) == 1);
+    isClosed->setChecked(asFlag(member(r, "is_closed")));
     auto *active = new QCheckBox(ticketText(u"reminder.status_on"_s, u"Đang bật"_s));
     active->setObjectName(u"lookupActive"_s);
-    active->setChecked(asInt(member(r, "is_active")).value_or(1) == 1);
+    active->setChecked(asFlag(member(r, "is_active"), true));
 
     QVBoxLayout *body = dialog->body();
     body->addWidget(formField(ticketText(u"common.ten"_s, u"Tên"_s), name, {.required = true}));

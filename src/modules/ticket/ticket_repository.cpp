@@ -85,7 +85,7 @@ QCoro::Task<std::optional<qint64>> TicketRepository::createTicket(Object body)
         co_return id.get_int64();
     if (id.is_uint64() && id.get_uint64() <= quint64(std::numeric_limits<qint64>::max()))
         co_return qint64(id.get_uint64());
-    throw MalformedData(path.toStdString() + ": the created id is not an integer");
+    throw MalformedAnswer(path.toStdString() + ": the created id is not an integer");
 }
 
 QCoro::Task<> TicketRepository::deleteTicket(qint64 id)

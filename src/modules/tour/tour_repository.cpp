@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/json_utils.h"
 #include "core/malformed.h"
+#include "core/pagination_bar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qint64 kTourMaxPageCount = 999999;
 
 // A JSON number cut towards zero, held within the range of qint64; `fallback` for null.
 qint64 tourPageNumber(const json::value &v, const char *key, qint64 fallback)
@@ -41,12 +40,7 @@ qint64 tourPageNumber(const json::value &v, const char *key, qint64 fallback)
 
 qint64 tourPageCount(qint64 total, qint64 perPage)
 {
-    // The rounded-up quotient, without a sum that could overflow; a count at or below zero,
-    // as from a negative page size, holds at 1.
-    if (perPage <= 0 || total <= 0)
-        return 1;
-    const qint64 count = total / perPage + (total % perPage != 0 ? 1 : 0);
-    return std::clamp<qint64>(count, 1, kTourMaxPageCount);
+    return PaginationBar::pageCount(total, perPage);
 }
 
 TourPage TourPage::fromJson(const json::object &map)

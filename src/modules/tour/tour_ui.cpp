@@ -1,11 +1,14 @@
 #include "modules/tour/tour_ui.h"
 
 #include "core/app_theme.h"
+#include "core/clamped.h"
 #include "core/form_guards.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 
 #include <QDialog>
@@ -52,14 +55,6 @@ QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<v
     return buttons;
 }
 
-std::optional<qint64> tourRowId(const json::object &row)
-{
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id || *id <= 0)
-        return std::nullopt;
-    return id;
-}
-
 FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,
                                                 const QString &stored)
 {
@@ -79,21 +74,16 @@ qint64 tourWholeNumber(const QString &text, qint64 fallback)
     return ok ? n : fallback;
 }
 
-double tourMoney(const QString &text, double fallback)
+qint64 tourGuests(const json::object &booking)
 {
-    return parseMoney(text).value_or(fallback);
+    return clampedSum({asInt(member(booking, "adults")).value_or(0),
+                       asInt(member(booking, "children")).value_or(0),
+                       asInt(member(booking, "infants")).value_or(0)});
 }
 
 QVBoxLayout *tourPageColumn(QWidget *page)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    return column;
+    return listPageColumn(page, {16, 12, 16, 16}, 12);
 }
 
 void dropTourWidgets(std::initializer_list<QWidget **> widgets)
@@ -107,13 +97,11 @@ void dropTourWidgets(std::initializer_list<QWidget **> widgets)
     }
 }
 
-void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+void layOutTourForm(SavingDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
                     QAbstractButton *save)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    QScrollArea *scroll = dialogScroll(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setMinimumWidth(width + dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -123,5 +111,5 @@ void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QW
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     dialog->resize(width + 40, height);
-    setPrimaryButton(dialog, save);
+    dialog->setAnswerButtons(save, qobject_cast<QAbstractButton *>(cancel));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tour pages share on screen: the row buttons, the id a row action may use, and
-// drop-downs that keep a stored value they do not list.
+// What the tour pages share on screen: the row buttons and drop-downs that keep a stored value
+// they do not list.
 
 #include "core/form_kit.h"
 
@@ -13,9 +13,9 @@
 #include <optional>
 
 class QAbstractButton;
-class QDialog;
 class QVBoxLayout;
 class QWidget;
+class SavingDialog;
 class WebButton;
 
 // Font Awesome's "right-left": the swap of a status change.
@@ -31,10 +31,6 @@ WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
 QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,
                             const QString &deleteName, std::function<void()> onDelete);
 
-// The row's record id; none when "id" is unreadable or not above 0, so that no action
-// addresses record 0 or creates a copy in place of an edit.
-std::optional<qint64> tourRowId(const boost::json::object &row);
-
 // `options` with `stored` appended (shown as itself) when it is not empty and not listed, so a
 // drop-down opened on a value the server added keeps it.
 FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,
@@ -42,8 +38,9 @@ FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options o
 
 // A field's text read as a whole number (blanks around it ignored); `fallback` when it is not one.
 qint64 tourWholeNumber(const QString &text, qint64 fallback);
-// A typed amount of money; `fallback` when unreadable.
-double tourMoney(const QString &text, double fallback);
+// A booking's guests: its "adults", "children" and "infants", each 0 when unreadable; the sum
+// holds at the ends of qint64 instead of overflowing.
+qint64 tourGuests(const boost::json::object &booking);
 
 // The scrolling column of a tour page, with the page's margins; `page` gets it as its content.
 QVBoxLayout *tourPageColumn(QWidget *page);
@@ -53,6 +50,6 @@ QVBoxLayout *tourPageColumn(QWidget *page);
 void dropTourWidgets(std::initializer_list<QWidget **> widgets);
 
 // A form dialog's frame: `content` in a scroll area `width` wide, then "Hủy" and the save
-// button at the end; Enter presses the save button.
-void layOutTourForm(QDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
+// button at the end, as the dialog frame's answer row (Enter presses the save button).
+void layOutTourForm(SavingDialog *dialog, QWidget *content, int width, int height, QWidget *cancel,
                     QAbstractButton *save);

@@ -1,16 +1,16 @@
 #include "modules/transport/transport_form_dialog.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
-#include "core/form_guards.h"
 #include "core/form_kit.h"
+#include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/transport/transport_ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace transport {
 
 FormDialog::FormDialog(const QString &name, const QString &title, int width, QWidget *parent)
-    : QDialog(parent)
+    : SavingDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -41,41 +41,34 @@ FormDialog::FormDialog(const QString &name, const QString &title, int width, QWi
     _error->hide();
     _form->addWidget(_error);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    QScrollArea *scroll = dialogScroll(content);
     scroll->setFixedWidth(width + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 
-    _cancel = dialogTextButton(commonText(u"huy"_s, u"Hủy"_s), name + u"Cancel"_s);
-    connect(_cancel, &QPushButton::clicked, this, &FormDialog::reject);
-    _saveButton =
-        new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { runDetached(_save(), {}, &_life); },
-                      {.color = AppColor::success});
-    _saveButton->setObjectName(name + u"Save"_s);
-    _saveButton->setAccessibleName(_saveButton->label());
+    QPushButton *cancel = dialogTextButton(commonText(u"huy"_s, u"Hủy"_s), name + u"Cancel"_s);
+    connect(cancel, &QPushButton::clicked, this, &FormDialog::reject);
+    auto *saveButton = new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { save(); },
+                                     {.color = AppColor::success});
+    saveButton->setObjectName(name + u"Save"_s);
+    saveButton->setAccessibleName(saveButton->label());
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(_cancel);
-    buttons->addWidget(_saveButton);
+    buttons->addWidget(cancel);
+    buttons->addWidget(saveButton);
 
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(heading);
     outer->addWidget(scroll, 1);
     outer->addLayout(buttons);
-    setPrimaryButton(this, _saveButton);
+    setAnswerButtons(saveButton, cancel);
+    setSave([this] { return _save(); },
+            [this](const QString &refusal) {
+                setErrorText(refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal));
+            });
 }
 
 FormDialog::~FormDialog()
 {
     _life.end();
-}
-
-void FormDialog::reject()
-{
-    if (!_saving) // the answer decides how a running save ends
-        QDialog::reject();
 }
 
 QWidget *FormDialog::requiredField(const QString &label, QLineEdit *edit)
@@ -112,44 +105,25 @@ bool FormDialog::_fieldsPass()
     return pass;
 }
 
-void FormDialog::_setSaving(bool saving)
-{
-    _saving = saving;
-    _cancel->setEnabled(!saving);
-    _saveButton->setEnabled(!saving);
-}
-
 QCoro::Task<> FormDialog::_save()
 {
-    if (_saving || !_fieldsPass())
-        co_return;
-    if (const std::optional<QString> refused = check()) {
-        setErrorText(refused);
-        co_return;
-    }
-    auto alive = _life.watch();
-    _setSaving(true);
+    // An empty refusal: the marks under the fields say what is missing.
+    if (!_fieldsPass())
+        throw ApiException(QString());
+    if (const std::optional<QString> refused = check())
+        throw ApiException(*refused);
     setErrorText(std::nullopt);
+    std::optional<QString> unconfirmed;
     try {
-        boost::json::object sent = body();
-        co_await send(std::move(sent));
+        co_await send(body());
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _setSaving(false);
-        setErrorText(e.message());
-        co_return;
-    } catch (...) {
-        if (alive.expired())
-            co_return;
-        _setSaving(false);
-        setErrorText(unreadableAnswerText());
-        co_return;
+        if (!mayHaveBeenApplied(e))
+            throw;
+        // Saving again could do it twice: the form leaves, and its opener reloads.
+        unconfirmed = writeFailureText(e);
     }
-    if (alive.expired())
-        co_return;
-    _setSaving(false);
-    accept();
+    if (unconfirmed)
+        showSnack(parentWidget(), *unconfirmed, {.error = true});
 }
 
 QPushButton *dialogTextButton(const QString &label, const QString &objectName)

@@ -1,11 +1,13 @@
 #pragma once
 
-// The frame of every transport form dialog: a title, the error line first in the form, the
-// form itself at a fixed width (scrolling vertically when taller than the window), and "Hủy" /
-// "Lưu". Save checks the required text fields ("Bắt buộc" under each empty one), then the
-// form's own checks (their message becomes the error line), then sends the body; success
-// closes the dialog accepted, a refusal stays in the error line with everything typed. While
-// the save runs both buttons are disabled and the dialog cannot be dismissed.
+// The frame of every transport form dialog, on the dialog frame (SavingDialog): a title, the
+// error line first in the form, the form itself at a fixed width (scrolling vertically when
+// taller than the window), and "Hủy" / "Lưu". Save checks the required text fields ("Bắt buộc"
+// under each empty one), then the form's own checks (their message becomes the error line),
+// then sends the body; success closes the dialog accepted, a refusal stays in the error line
+// with everything typed. A save that may have been done although no readable answer says so
+// also closes it accepted, so the list shows what the server holds, with a notice saying so.
+// While the save runs the dialog cannot be dismissed.
 //
 //   class VehicleFormDialog : public transport::FormDialog {
 //       std::optional<QString> check() const override;           // "Vui lòng chọn loại xe."
@@ -15,8 +17,8 @@
 //   if (co_await openOwnedDialog(new VehicleFormDialog(...))) reload();
 
 #include "core/async.h"
+#include "core/saving_dialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
@@ -27,19 +29,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class WebButton;
 
 namespace transport {
 
-class FormDialog : public QDialog {
+class FormDialog : public SavingDialog {
     Q_OBJECT
 public:
     // `name` is the dialog's object name; its buttons are "<name>Cancel" and "<name>Save".
     FormDialog(const QString &name, const QString &title, int width, QWidget *parent);
     ~FormDialog() override;
-
-    bool saving() const { return _saving; }
-    void reject() override;
 
 protected:
     QVBoxLayout *formColumn() const { return _form; }
@@ -61,14 +59,10 @@ private:
     };
     QCoro::Task<> _save();
     bool _fieldsPass();
-    void _setSaving(bool saving);
 
     QVBoxLayout *_form;
     QLabel *_error;
-    QPushButton *_cancel;
-    WebButton *_saveButton;
     QList<Required> _required;
-    bool _saving = false;
 };
 
 // The flat text button of a dialog's button row.

@@ -4,9 +4,8 @@
 #include "core/app_theme.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/page_header.h"
 #include "core/web_button.h"
-#include "modules/transport/transport_delete.h"
-#include "modules/transport/transport_list_frame.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
 
@@ -27,10 +26,23 @@ RecordPage::RecordPage(ModuleContext ctx, TransportRepository &repo,
                          {.icon = Glyph::plus, .color = AppColor::success});
     _add->setObjectName(u"transportAddButton"_s);
     _add->setAccessibleName(_d.addText);
-    _frame = new ListFrame(_d.title, {_add});
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 12);
+    column->addWidget(transportHeader(_d.title, {_add}));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(loadAnswer(), [key = _d.listKey](json::object answer) {
+                QList<json::object> rows = asList(member(answer, key));
+                return wholeList(std::move(rows), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); }, {.card = WebCardOptions{}});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _answer = shown.answer;
+        answerLoaded(*_answer);
+    });
+    connect(_list, &ListFrame::settled, this, [this] { refreshHeader(); });
+    column->addWidget(_list);
+    column->addStretch(1);
     refreshHeader();
 }
 
@@ -46,7 +58,7 @@ void RecordPage::start()
 
 void RecordPage::reload()
 {
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 bool RecordPage::canManage() const
@@ -59,67 +71,39 @@ void RecordPage::refreshHeader()
     _add->setVisible(canManage());
 }
 
-QCoro::Task<> RecordPage::_load()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_loadSeq;
-    _frame->setError(std::nullopt);
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        answer = co_await loadAnswer();
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _loadSeq)
-        co_return;
-    refreshHeader();
-    if (!answer) {
-        _frame->setError(error);
-        co_return;
-    }
-    _answer = std::move(answer);
-    answerLoaded(*_answer);
-    _showTable();
-}
-
 WebCell RecordPage::actionsCell(const json::object &record)
 {
-    if (!canManage())
+    // A record without a usable id would be saved as a new one and deleted as record 0.
+    if (!canManage() || !rowId(record))
         return {};
-    // A record without a usable id would be saved as a new one: no edit for it.
-    const bool editable = asInt(member(record, "id")).value_or(0) > 0;
     // Made when the row first shows: a list of thousands makes only the buttons seen.
     return WebCell::lazyWidget(
-        [this, record, editable] {
+        [this, record] {
             auto *actions = new QWidget;
             auto *line = new QHBoxLayout(actions);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(2);
-            if (editable)
-                line->addWidget(
-                    rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
-                                  u"transportEditButton"_s, [this, record] { _form(record); }));
+            line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
+                                          commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
+                                          [this, record] { _form(record); }));
             line->addWidget(
                 rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
                               u"transportDeleteButton"_s, [this, record] { askRemove(record); }));
             line->addStretch(1);
             return actions;
         },
-        rowIconButtonsSize(editable ? 2 : 1));
+        rowIconButtonsSize(2));
 }
 
 void RecordPage::askRemove(json::object record)
 {
-    runDetached(_delete(std::move(record)), {}, &_life);
+    runDetached(withoutAnswer(removeRecord(std::move(record))), {}, &_life);
 }
 
-void RecordPage::_showTable()
+QWidget *RecordPage::_table(const QList<json::object> &records)
 {
     QList<WebCol> cols = _d.columns;
     cols.append({commonText(u"thao_tac"_s, u"Thao tác"_s), 1});
-    const QList<json::object> records = asList(member(*_answer, _d.listKey));
     QList<WebRow> rows;
     rows.reserve(records.size());
     for (const json::object &record : records) {
@@ -129,7 +113,7 @@ void RecordPage::_showTable()
     }
     auto *table = new WebTable(cols, std::move(rows));
     table->setObjectName(u"transportTable"_s);
-    _frame->setTable(table);
+    return table;
 }
 
 void RecordPage::_form(std::optional<json::object> record)
@@ -138,22 +122,20 @@ void RecordPage::_form(std::optional<json::object> record)
         openForm(std::move(record)), [this] { reload(); }, _life);
 }
 
-QCoro::Task<> RecordPage::_delete(json::object record)
+ListDelete RecordPage::deleteStep(const json::object &record)
 {
-    auto alive = _life.watch();
-    const bool removed = co_await removeRecord(std::move(record));
-    if (removed && !alive.expired())
-        reload();
+    return {.question = asStr(member(record, _d.deleteNameKey)),
+            .id = rowId(record),
+            .remove = [this](qint64 id) { return withoutAnswer(deleteRecord(id)); },
+            .title = _d.deleteTitle,
+            .yes = commonText(u"dong_y"_s, u"Đồng ý"_s),
+            .no = commonText(u"huy"_s, u"Hủy"_s)};
 }
 
 QCoro::Task<bool> RecordPage::removeRecord(json::object record)
 {
-    const QString name = asStr(member(record, _d.deleteNameKey));
-    const qint64 id = asInt(member(record, "id")).value_or(0);
-    DeleteRequest request = [this, id] { return deleteRecord(id); };
-    const bool deleted =
-        co_await confirmAndDelete(this, _life.watch(), _d.deleteTitle, name, std::move(request));
-    co_return deleted;
+    const bool removed = co_await _list->deleteAfterQuestion(deleteStep(record));
+    co_return removed;
 }
 
 } // namespace transport

@@ -16,6 +16,7 @@
 // "transportEditButton" and "transportDeleteButton".
 
 #include "core/async.h"
+#include "core/list_frame.h"
 #include "core/web_table.h"
 #include "tenant/module_context.h"
 
@@ -27,12 +28,11 @@
 #include <qcoro/qcorotask.h>
 #include <string>
 
+class ListFrame;
 class TransportRepository;
 class WebButton;
 
 namespace transport {
-
-class ListFrame;
 
 struct RecordPageDescription {
     QString objectName;
@@ -68,12 +68,15 @@ protected:
     // The last cell of a row; by default edit (records with a usable id) and delete for those
     // holding the right, empty otherwise.
     virtual WebCell actionsCell(const boost::json::object &record);
-    // Removes `record` after the question; true when it went and the page still stands.
+    // Removes `record` after the question and loads again; true when it went and the page
+    // still stands.
     virtual QCoro::Task<bool> removeRecord(boost::json::object record);
+    // The delete of `record` as the frame runs it: the question, then deleteRecord.
+    ListDelete deleteStep(const boost::json::object &record);
 
     // The form of `record` (none for a new one), reloading when it saved.
     void editRecord(std::optional<boost::json::object> record) { _form(std::move(record)); }
-    // removeRecord, reloading when it removed.
+    // removeRecord, not awaited.
     void askRemove(boost::json::object record);
 
     bool canManage() const;
@@ -82,21 +85,20 @@ protected:
     // Refreshes what depends on the right and on the member's own flags; the table is kept.
     virtual void refreshHeader();
 
+    ListFrame *list() const { return _list; }
+
     PageLifetime _life;
     TransportRepository *_repo;
 
 private:
-    QCoro::Task<> _load();
-    QCoro::Task<> _delete(boost::json::object record);
     void _form(std::optional<boost::json::object> record);
-    void _showTable();
+    QWidget *_table(const QList<boost::json::object> &records);
 
     ModuleContext _ctx;
     RecordPageDescription _d;
-    ListFrame *_frame;
+    ListFrame *_list;
     WebButton *_add;
     std::optional<boost::json::object> _answer;
-    quint64 _loadSeq = 0;
 };
 
 } // namespace transport

@@ -4,6 +4,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/page_header.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -73,6 +74,13 @@ QFont codeFont()
     return font;
 }
 
+QWidget *transportHeader(const QString &title, QList<QWidget *> actions)
+{
+    auto *header = new PageHeader(title, std::move(actions));
+    header->setObjectName(u"transportHeader"_s);
+    return header;
+}
+
 QLabel *redText(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -91,16 +99,6 @@ std::optional<qint64> wholeNumber(const QString &text)
     bool ok = false;
     const qint64 n = s.section(u'.', 0, 0).toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-boost::json::value typedMoney(const QString &text, const boost::json::value *loaded)
-{
-    if (loaded && !loaded->is_null() && text == asStr(*loaded))
-        return *loaded;
-    const std::optional<double> amount = parseMoney(text);
-    if (!amount || !std::isfinite(*amount))
-        return 0.0;
-    return *amount;
 }
 
 QString typingDateTime(const QString &stored)

@@ -40,16 +40,15 @@ QSize rowIconButtonsSize(int count);
 // A fixed-pitch font for booking numbers and registration plates.
 QFont codeFont();
 
+// A transport page's header ("transportHeader"): its title in bold at 20 pixels, its actions.
+QWidget *transportHeader(const QString &title, QList<QWidget *> actions);
+
 // Plain text in red, for error lines and cards.
 QLabel *redText(const QString &text);
 
 // A typed whole number: blanks around it ignored; a real's text form of a whole value ("2.0",
 // as a stored count reads back) counts as that number. None for anything else.
 std::optional<qint64> wholeNumber(const QString &text);
-
-// A typed amount of money through the shared money reading, 0 when it cannot be read. When the
-// text is still what `loaded` reads as, the loaded value goes back unchanged.
-boost::json::value typedMoney(const QString &text, const boost::json::value *loaded = nullptr);
 
 // "2025-03-01 08:30:00" as typed: "2025-03-01T08:30"; shorter texts unchanged.
 QString typingDateTime(const QString &stored);

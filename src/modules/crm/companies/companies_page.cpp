@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -142,8 +143,7 @@ QCoro::Task<> CompaniesPage::_delete(json::object row)
     const QString message = companiesText(u"xoa_cong_ty_hoi"_s, u"Xóa công ty \"{name}\"?"_s,
                                           {{u"name"_s, toJson(asStr(member(row, "name")))}});
     CrmRepository *r = &repo();
-    const qint64 id = asInt(member(row, "id")).value_or(0);
     co_await deleteAndReload(
-        title, message, [r, id] { return r->deleteCompany(id); },
+        title, message, rowId(row), [r](qint64 id) { return r->deleteCompany(id); },
         companiesText(u"da_xoa_cong_ty"_s, u"Đã xóa công ty."_s));
 }

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -182,8 +183,7 @@ QCoro::Task<> ContactsPage::_delete(json::object row)
     const QString message = contactsText(u"xoa_lien_he_hoi"_s, u"Xóa liên hệ \"{name}\"?"_s,
                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
     CrmRepository *r = &repo();
-    const qint64 id = asInt(member(row, "id")).value_or(0);
     co_await deleteAndReload(
-        title, message, [r, id] { return r->deleteContact(id); },
+        title, message, rowId(row), [r](qint64 id) { return r->deleteContact(id); },
         contactsText(u"da_xoa_lien_he"_s, u"Đã xóa liên hệ."_s));
 }

@@ -76,13 +76,15 @@ public:
         auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                                      {.color = QColor(0x6C, 0x75, 0x7D), .outlined = true});
         cancel->setObjectName(u"checkInCancel"_s);
-        auto *save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { accept(); });
+        auto *save =
+            new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { this->save(); });
         save->setObjectName(u"checkInSave"_s);
         auto *actions = new QHBoxLayout;
         actions->addStretch(1);
         actions->addWidget(cancel);
         actions->addWidget(save);
         column->addLayout(actions);
+        setAnswerButtons(save, cancel);
         progressField->setFocus();
     }
 
@@ -111,15 +113,10 @@ qint64 goalCheckInProgress(const QString &text)
     return ok ? n : 0;
 }
 
-QCoro::Task<std::optional<GoalCheckIn>> askGoalCheckIn(QWidget *context, qint64 progress)
+QCoro::Task<bool> askGoalCheckIn(QWidget *context, qint64 progress,
+                                 std::function<QCoro::Task<json::object>(GoalCheckIn)> send)
 {
-    QPointer<GoalCheckInDialog> dialog(new GoalCheckInDialog(progress, context));
-    const int code = co_await openAndWait(dialog);
-    if (!dialog)
-        co_return std::nullopt;
-    std::optional<GoalCheckIn> answer;
-    if (code == QDialog::Accepted)
-        answer = dialog->reading();
-    dialog->deleteLater();
-    co_return answer;
+    auto *dialog = new GoalCheckInDialog(progress, context);
+    dialog->setSave([dialog, send] { return answerNotNeeded(send(dialog->reading())); });
+    co_return co_await openSavingDialog(dialog);
 }

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -235,9 +236,10 @@ QCoro::Task<> GoalsPage::_delete(json::object row)
                                       {{u"title"_s, toJson(asStr(member(row, "title")))}});
     const QString done = goalsText(u"da_xoa"_s, u"Mục tiêu đã được xóa."_s);
     CrmRepository *r = &repo();
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    std::function<QCoro::Task<json::value>()> remove = [r, id] { return r->deleteGoal(id); };
-    co_await deleteRow(title, message, std::move(remove), done);
+    std::function<QCoro::Task<json::value>(qint64)> remove = [r](qint64 id) {
+        return r->deleteGoal(id);
+    };
+    co_await deleteRow(title, message, rowId(row), std::move(remove), done);
 }
 
 QCoro::Task<> GoalsPage::_checkIn(json::object row)
@@ -246,21 +248,13 @@ QCoro::Task<> GoalsPage::_checkIn(json::object row)
         co_return;
     auto alive = _life.watch();
     const qint64 progress = asInt(member(row, "progress")).value_or(0);
-    const std::optional<GoalCheckIn> typed = co_await askGoalCheckIn(this, progress);
-    if (!typed || alive.expired())
-        co_return;
-    const BusyScope busy(alive, [this](bool on) { _checkingIn = on; });
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    try {
-        QCoro::Task<json::object> request =
-            repo().checkInGoal(id, typed->progress, typed->currentValue, typed->notes);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
+    const BusyScope busy(alive, [this](bool on) { _checkingIn = on; });
+    // The dialog sends the check-in itself: a refusal stays in it with what was typed.
+    const bool sent = co_await askGoalCheckIn(this, progress, [this, id](GoalCheckIn typed) {
+        return repo().checkInGoal(id, typed.progress, typed.currentValue, typed.notes);
+    });
+    if (!sent || alive.expired())
         co_return;
     showSnack(this, goalsText(u"check_in_ok"_s, u"Check-in thành công."_s));
     _load();

@@ -97,12 +97,11 @@ QString leadFileKb(const json::value &v)
     return QString::number(qint64(std::llround(bytes / 1024.0)));
 }
 
-// "Đánh dấu thua": one reason field; yields the trimmed reason, or none for "Hủy" and any
-// dismissal.
+// "Đánh dấu thua": one reason field (Enter makes a new line in it); "Đồng ý" runs the dialog's
+// save with the trimmed reason.
 class LostDialog : public ScrimDialog {
 public:
-    LostDialog(std::shared_ptr<std::optional<QString>> reason, QWidget *parent)
-        : ScrimDialog(u"lostPanel"_s, 468, parent), _reason(std::move(reason))
+    explicit LostDialog(QWidget *parent) : ScrimDialog(u"lostPanel"_s, 468, parent)
     {
         setObjectName(u"lostDialog"_s);
         const QString title = leadPageText(u"danh_dau_thua"_s, u"Đánh dấu thua"_s);
@@ -131,27 +130,26 @@ public:
         cancel->setObjectName(u"lostCancel"_s);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         buttons->addWidget(cancel);
-        auto *ok = new WebButton(t(u"admin.app.common.yes"_s, u"Đồng ý"_s), [this] {
-            *_reason = _field->toPlainText().trimmed();
-            accept();
-        });
+        auto *ok = new WebButton(t(u"admin.app.common.yes"_s, u"Đồng ý"_s), [this] { save(); });
         ok->setObjectName(u"lostOk"_s);
         buttons->addWidget(ok);
         column->addLayout(buttons);
+        setAnswerButtons(ok, cancel);
         _field->setFocus();
     }
 
+    QString reason() const { return _field->toPlainText().trimmed(); }
+
 private:
-    std::shared_ptr<std::optional<QString>> _reason;
     QPlainTextEdit *_field = nullptr;
 };
 
-// "Phân công cho": one entry per staff member, the current one checked in green.
+// "Phân công cho": one entry per staff member, the current one checked in green; a pick runs
+// the dialog's save with it.
 class StaffChoiceDialog : public ScrimDialog {
 public:
-    StaffChoiceDialog(const QList<json::object> &staff, qint64 current,
-                      std::shared_ptr<std::optional<qint64>> chosen, QWidget *parent)
-        : ScrimDialog(u"staffChoicePanel"_s, 360, parent), _chosen(std::move(chosen))
+    StaffChoiceDialog(const QList<json::object> &staff, qint64 current, QWidget *parent)
+        : ScrimDialog(u"staffChoicePanel"_s, 360, parent)
     {
         setObjectName(u"staffChoiceDialog"_s);
         const QString title = leadPageText(u"phan_cong_cho"_s, u"Phân công cho"_s);
@@ -174,28 +172,22 @@ public:
                 entry->setProperty("current", true);
             }
             connect(entry, &QPushButton::clicked, this, [this, id] {
-                *_chosen = id.value_or(0);
-                accept();
+                if (saving())
+                    return;
+                _chosen = id.value_or(0);
+                save();
             });
             column->addWidget(entry);
         }
+        // A pick is the answer: Enter presses the focused entry.
+        setAnswerButtons(nullptr, nullptr, Dropping::silent);
     }
 
-private:
-    std::shared_ptr<std::optional<qint64>> _chosen;
-};
+    qint64 chosen() const { return _chosen; }
 
-template<typename D, typename R>
-QCoro::Task<std::optional<R>> leadAsk(D *dialog, std::shared_ptr<std::optional<R>> result)
-{
-    QPointer<D> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (guard)
-        guard->deleteLater();
-    if (code != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return *result;
-}
+private:
+    qint64 _chosen = 0;
+};
 
 } // namespace
 
@@ -529,10 +521,27 @@ QCoro::Task<bool> LeadDetailPage::_run(Request request, QString notice)
     }
     if (alive.expired())
         co_return false;
+    co_await _done(notice);
+    co_return !alive.expired();
+}
+
+QCoro::Task<> LeadDetailPage::_runInDialog(SavingDialog *dialog, Request request, QString notice)
+{
+    if (_busy)
+        co_return;
+    auto alive = _life.watch();
+    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    dialog->setSave([request] { return answerNotNeeded(request()); });
+    if (!co_await openSavingDialog(dialog) || alive.expired())
+        co_return;
+    co_await _done(notice);
+}
+
+QCoro::Task<> LeadDetailPage::_done(QString notice)
+{
     markChanged();
     showSnack(this, notice);
     co_await load();
-    co_return !alive.expired();
 }
 
 QCoro::Task<std::optional<json::object>> LeadDetailPage::_needLookups()
@@ -590,18 +599,12 @@ QCoro::Task<> LeadDetailPage::_lost()
 {
     if (_busy)
         co_return;
-    auto alive = _life.watch();
-    auto result = std::make_shared<std::optional<QString>>();
-    auto *dialog = new LostDialog(result, window());
-    const std::optional<QString> reason = co_await leadAsk(dialog, result);
-    if (!reason || alive.expired())
-        co_return;
+    auto *dialog = new LostDialog(window());
     CrmRepository *r = &repo();
     const qint64 id = _leadId;
-    const QString text = *reason;
     const QString notice = leadPageText(u"da_danh_dau_thua"_s, u"Đã đánh dấu thua."_s);
-    Request call = [r, id, text] { return r->lostLead(id, text); };
-    co_await _run(std::move(call), notice);
+    Request call = [r, id, dialog] { return r->lostLead(id, dialog->reason()); };
+    co_await _runInDialog(dialog, std::move(call), notice);
 }
 
 QCoro::Task<> LeadDetailPage::_reopen()
@@ -622,21 +625,21 @@ QCoro::Task<> LeadDetailPage::_assign()
     if (!lookups || alive.expired())
         co_return;
     const qint64 current = asInt(member(_lead(), "assigned")).value_or(0);
-    auto result = std::make_shared<std::optional<qint64>>();
-    auto *dialog =
-        new StaffChoiceDialog(leadMapList(member(*lookups, "staff")), current, result, window());
-    const std::optional<qint64> chosen = co_await leadAsk(dialog, result);
-    if (!chosen || alive.expired())
-        co_return;
-    // The lead may have been reloaded meanwhile: compare with what it says now.
-    if (*chosen == asInt(member(_lead(), "assigned")).value_or(0))
-        co_return;
+    auto *dialog = new StaffChoiceDialog(leadMapList(member(*lookups, "staff")), current, window());
     CrmRepository *r = &repo();
     const qint64 id = _leadId;
-    const qint64 staffId = *chosen;
-    const QString notice = leadPageText(u"da_phan_cong"_s, u"Đã phân công."_s);
-    Request call = [r, id, staffId] { return r->assignLead(id, staffId); };
-    co_await _run(std::move(call), notice);
+    auto sent = std::make_shared<bool>(false);
+    // Picking the one assigned already sends nothing.
+    dialog->setSave([r, id, dialog, current, sent]() -> QCoro::Task<> {
+        if (dialog->chosen() == current)
+            return nothingToSend();
+        *sent = true;
+        return answerNotNeeded(r->assignLead(id, dialog->chosen()));
+    });
+    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    if (!co_await openSavingDialog(dialog) || alive.expired() || !*sent)
+        co_return;
+    co_await _done(leadPageText(u"da_phan_cong"_s, u"Đã phân công."_s));
 }
 
 QCoro::Task<> LeadDetailPage::_convert()

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QPlainTextEdit;
+class SavingDialog;
 
 class LeadDetailPage : public CrmDetailPage {
     Q_OBJECT
@@ -50,6 +51,9 @@ private:
     void _setBusy(bool busy);
 
     QCoro::Task<bool> _run(Request request, QString notice);
+    // The dialog sends the request itself (a refusal stays in it), then as _run.
+    QCoro::Task<> _runInDialog(SavingDialog *dialog, Request request, QString notice);
+    QCoro::Task<> _done(QString notice);
     // Asks `title`/`message` first; yes runs `request` through the runner.
     QCoro::Task<> _confirmThenRun(QString title, QString message, Request request, QString notice);
     QCoro::Task<std::optional<boost::json::object>> _needLookups();

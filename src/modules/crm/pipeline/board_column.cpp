@@ -6,6 +6,7 @@
 #include "core/json_utils.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
+#include "core/widget_accessible.h"
 #include "modules/crm/leads/lead_form.h"
 
 #include <QAccessible>
@@ -16,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -400,8 +403,25 @@ void BoardCardList::focusOutEvent(QFocusEvent *event)
 
 void BoardCardList::_openMenu(int index, QPoint globalPos)
 {
-    if (_actions->menu)
-        _actions->menu(_cards.at(index).lead, globalPos);
+    if (!_actions->menu)
+        return;
+    _actions->menu(_cards.at(index).lead, globalPos);
+    // Kept for a screen reader, which reaches the menu through the card's button.
+    _menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    _menuCard = index;
+}
+
+void BoardCardList::openMenu(int index)
+{
+    if (_canEdit && index >= 0 && index < _cards.size()) {
+        setCurrent(index);
+        _openMenu(index, mapToGlobal(menuRect(index).bottomLeft()));
+    }
+}
+
+QMenu *BoardCardList::openedMenu(int index) const
+{
+    return _menu && _menu->isVisible() && _menuCard == index ? _menu.data() : nullptr;
 }
 
 void BoardCardList::_startDrag(int index, QPoint grab)
@@ -597,6 +617,93 @@ void BoardColumn::dropEvent(QDropEvent *event)
 
 // ---- accessibility: each painted card is an item of its list ----
 
+// A card's painted "Chuyển sang…" button; the move menu is its child while it is open.
+class BoardMoveAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BoardMoveAccessible(BoardCardList *list, int index, QAccessibleInterface *card)
+        : _list(list), _generation(list->generation()), _index(index), _card(card)
+    {
+    }
+    bool isValid() const override
+    {
+        return _list && _list->generation() == _generation && !_list->menuRect(_index).isEmpty();
+    }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return _list ? _list->window()->windowHandle() : nullptr; }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = _list->menuRect(_index);
+        return {_list->mapToGlobal(local.topLeft()), local.size()};
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return _moveText();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessible::Role role() const override { return QAccessible::ButtonMenu; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.hasPopup = true;
+        s.expanded = menu() != nullptr;
+        s.collapsed = !s.expanded;
+        s.invisible = !_list->isVisible();
+        return s;
+    }
+    QAccessibleInterface *parent() const override { return _card; }
+    int childCount() const override { return menu() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        QMenu *open = index == 0 ? menu() : nullptr;
+        return open ? QAccessible::queryAccessibleInterface(open) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && menu() && child->object() == menu() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{showMenuAction(), pressAction()} : QStringList{};
+    }
+    void doAction(const QString &action) override
+    {
+        if (isValid() && (action == showMenuAction() || action == pressAction()))
+            _list->openMenu(_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override
+    {
+        return {QKeySequence(Qt::SHIFT | Qt::Key_F10).toString(QKeySequence::NativeText)};
+    }
+
+private:
+    static QString _moveText()
+    {
+        return t(u"admin.app.pipeline_leads.chuyen_sang"_s, u"Chuyển sang…"_s);
+    }
+    QMenu *menu() const { return isValid() ? _list->openedMenu(_index) : nullptr; }
+
+    QPointer<BoardCardList> _list;
+    quint64 _generation;
+    int _index;
+    QAccessibleInterface *_card;
+};
+
 class BoardCardAccessible : public QAccessibleInterface {
 public:
     BoardCardAccessible(BoardCardList *list, int index)
@@ -646,15 +753,41 @@ public:
     {
         return QAccessible::queryAccessibleInterface(_list.data());
     }
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    // The move button, where the card has one.
+    int childCount() const override { return move() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override { return index == 0 ? move() : nullptr; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child == move() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *button = move();
+        return button && button->rect().contains(x, y) ? button : nullptr;
+    }
+    ~BoardCardAccessible() override
+    {
+        if (_move)
+            QAccessible::deleteAccessibleInterface(_move);
+    }
 
 private:
+    QAccessibleInterface *move() const
+    {
+        if (!isValid() || _list->menuRect(_index).isEmpty())
+            return nullptr;
+        if (QAccessibleInterface *kept = _move ? QAccessible::accessibleInterface(_move) : nullptr)
+            return kept;
+        auto *button =
+            new BoardMoveAccessible(_list, _index, const_cast<BoardCardAccessible *>(this));
+        _move = QAccessible::registerAccessibleInterface(button);
+        return button;
+    }
+
     QPointer<BoardCardList> _list;
     quint64 _generation;
     int _index;
+    mutable QAccessible::Id _move = 0;
 };
 
 class BoardCardListAccessible : public QAccessibleWidget {
@@ -723,9 +856,5 @@ QAccessibleInterface *boardAccessibleFactory(const QString &, QObject *object)
 
 void installBoardAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(boardAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installAccessibleFactory(boardAccessibleFactory);
 }

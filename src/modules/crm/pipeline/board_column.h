@@ -16,6 +16,7 @@
 #include <optional>
 
 class QDrag;
+class QMenu;
 class QLabel;
 class QScrollArea;
 class WebButton;
@@ -76,6 +77,10 @@ public:
     // The "more" button's rectangle in this widget; empty without the edit right.
     QRect menuRect(int index) const;
     int cardAt(QPoint pos) const;
+    // Opens the card's move menu at its button, as Shift+F10 does.
+    void openMenu(int index);
+    // The move menu while it is open for the card at `index`; null otherwise.
+    QMenu *openedMenu(int index) const;
     // The lead now being dragged ("lead-<id>"), empty when none.
     const QString &draggingIdentity() const { return _dragging; }
     quint64 generation() const { return _generation; }
@@ -115,6 +120,8 @@ private:
     QString _dragging;
     quint64 _generation = 0;
     QByteArray _boardToken;
+    QPointer<QMenu> _menu; // the move menu last opened, and the card it was opened from
+    int _menuCard = -1;
 };
 
 // One stage: header with name, count and sum (and the add button), then its cards scrolling on

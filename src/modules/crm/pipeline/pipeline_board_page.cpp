@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
+#include "core/literal_caption.h"
 #include "core/loading_spinner.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -256,8 +257,8 @@ void PipelineBoardPage::_menu(const json::object &lead, QPoint globalPos)
     for (const json::object &stage : leadMapList(member(*_board, "stages"))) {
         TParams params;
         params.append({u"stage"_s, toJson(asStr(member(stage, "name")))});
-        QAction *action = menu->addAction(
-            boardPageText(u"chuyen_sang_giai_doan"_s, u"Chuyển sang {stage}"_s, params));
+        QAction *action = menu->addAction(literalCaption(
+            boardPageText(u"chuyen_sang_giai_doan"_s, u"Chuyển sang {stage}"_s, params)));
         const std::optional<qint64> id = asInt(member(stage, "id"));
         action->setObjectName(u"moveTo-"_s + asStr(member(stage, "id")));
         action->setEnabled(id != own);

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/crm/crm_form_dialog.h"
@@ -63,14 +64,11 @@ public:
         _interval = pipelineFormLine(QString::number(hours), u"pipelineInterval"_s, true);
         // The ticks show what the pipeline card shows, so an unchanged save keeps the flags.
         _default = pipelineFormCheck(pipelineFormText(u"mac_dinh"_s, u"Pipeline mặc định"_s),
-                                     pipelineFlag(member(p, "is_default")).value_or(false),
-                                     u"pipelineDefault"_s);
+                                     asFlag(member(p, "is_default")), u"pipelineDefault"_s);
         _autoRotate = pipelineFormCheck(pipelineFormText(u"tu_dong_xoay"_s, u"Tự động xoay vòng"_s),
-                                        pipelineFlag(member(p, "auto_rotate")).value_or(false),
-                                        u"pipelineAutoRotate"_s);
+                                        asFlag(member(p, "auto_rotate")), u"pipelineAutoRotate"_s);
         _active = pipelineFormCheck(pipelineFormText(u"kich_hoat"_s, u"Kích hoạt"_s),
-                                    pipelineFlag(member(p, "is_active")).value_or(true),
-                                    u"pipelineActive"_s);
+                                    asFlag(member(p, "is_active"), true), u"pipelineActive"_s);
 
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);

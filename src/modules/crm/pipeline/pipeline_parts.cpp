@@ -13,21 +13,3 @@ WebBadge *pipelineTintBadge(const QString &text, const QColor &color)
     badge->setAccessibleName(text);
     return badge;
 }
-
-std::optional<bool> pipelineFlag(const json::value &value)
-{
-    if (value.is_bool())
-        return value.get_bool();
-    if (value.is_int64() || value.is_uint64() || value.is_string()) {
-        const std::optional<qint64> n = value.is_string()
-                                            ? (asStr(value) == u"1"   ? std::optional<qint64>(1)
-                                               : asStr(value) == u"0" ? std::optional<qint64>(0)
-                                                                      : std::nullopt)
-                                            : asInt(value);
-        if (n == 1)
-            return true;
-        if (n == 0)
-            return false;
-    }
-    return std::nullopt;
-}

@@ -1,8 +1,10 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -93,7 +95,7 @@ QColor pipelineStageDotColor(const QString &text)
 PipelinesPage::PipelinesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                              QString managePermission, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _managePermission(std::move(managePermission))
+      _managePermission(std::move(managePermission)), _actions(new ActionRunner(this))
 {
     setObjectName(u"pipelinesPage"_s);
     QList<QWidget *> actions;
@@ -218,14 +220,14 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
         flow->addWidget(b);
         badges << text;
     };
-    if (pipelineFlag(member(pipeline, "is_default")) == true)
+    if (asFlag(member(pipeline, "is_default")))
         badge(pipelinesText(u"mac_dinh_badge"_s, u"Mặc định"_s), kPipelinesBlue);
-    if (pipelineFlag(member(pipeline, "auto_rotate")) == true) {
+    if (asFlag(member(pipeline, "auto_rotate"))) {
         const std::optional<qint64> hours = asInt(member(pipeline, "rotate_interval_hours"));
         badge(u"Auto-rotate ("_s + (hours ? QString::number(*hours) : u"?"_s) + u"h)"_s,
               kPipelinesTeal);
     }
-    if (pipelineFlag(member(pipeline, "is_active")) == false)
+    if (!asFlag(member(pipeline, "is_active"), true))
         badge(pipelinesText(u"tat"_s, u"Tắt"_s), kPipelinesGrey);
     if (!editable)
         badge(t(u"admin.app.pipeline_sources.nen_tang"_s, u"Nền tảng"_s), kPipelinesGrey);
@@ -235,11 +237,14 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
     line->addWidget(titles, 1);
 
     if (manage) {
-        line->addWidget(
+        QWidget *duplicate =
             crmRowButton(Glyph::copy, kPipelinesBlue, pipelinesText(u"nhan_ban"_s, u"Nhân bản"_s),
-                         u"duplicatePipeline"_s,
-                         [this, pipeline] { runDetached(_duplicate(pipeline), {}, &_life); }),
-            0, Qt::AlignTop);
+                         u"duplicatePipeline"_s, [this, pipeline] {
+                             _actions->run([this, pipeline] { return _duplicate(pipeline); });
+                         });
+        // One copy per press: disabled until the copy and the list after it have answered.
+        _actions->hold(duplicate);
+        line->addWidget(duplicate, 0, Qt::AlignTop);
         if (editable) {
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editPipeline"_s,
@@ -370,7 +375,7 @@ QCoro::Task<> PipelinesPage::_duplicate(json::object pipeline)
     if (alive.expired())
         co_return;
     showSnack(this, pipelinesText(u"da_nhan_ban"_s, u"Đã nhân bản pipeline."_s));
-    _reload();
+    co_await _load();
 }
 
 QCoro::Task<> PipelinesPage::_deletePipeline(json::object pipeline)

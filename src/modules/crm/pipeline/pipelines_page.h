@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class CrmRepository;
 class QVBoxLayout;
 
@@ -49,6 +50,7 @@ private:
     QString _key;
     CrmRepository *_repo;
     QString _managePermission;
+    ActionRunner *_actions;
 
     std::optional<QList<boost::json::object>> _pipelines;
     std::optional<QString> _error;

@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/projects/project_detail_page.h"
@@ -155,7 +156,8 @@ QCoro::Task<> ProjectsPage::_delete(json::object row)
         {{u"name"_s, toJson(asStr(member(row, "name")))}});
     const QString done = projectsText(u"da_xoa"_s, u"Đã xóa dự án."_s);
     CrmRepository *r = &repo();
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    std::function<QCoro::Task<json::value>()> remove = [r, id] { return r->deleteProject(id); };
-    co_await deleteRow(title, message, std::move(remove), done);
+    std::function<QCoro::Task<json::value>(qint64)> remove = [r](qint64 id) {
+        return r->deleteProject(id);
+    };
+    co_await deleteRow(title, message, rowId(row), std::move(remove), done);
 }

@@ -1,3 +1,4 @@
+#include "core/clamped.h"
 #include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -56,7 +57,7 @@ QWidget *crmReportRevenueTab(const json::object &data, QWidget *yearPicker)
     double total = 0;
     for (const json::object &m : months) {
         // Summed unrounded; only what is shown is rounded.
-        count += moneyTabCount(m, "count");
+        count = clampedAdd(count, moneyTabCount(m, "count"));
         paid += asDouble(member(m, "paid"));
         unpaid += asDouble(member(m, "unpaid"));
         total += asDouble(member(m, "total"));

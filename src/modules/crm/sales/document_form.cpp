@@ -1,6 +1,7 @@
 #include "modules/crm/sales/document_form.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
@@ -304,16 +305,27 @@ QCoro::Task<> DocumentForm::_save()
     setSaving(true);
     std::optional<json::object> answer;
     QString failure;
+    bool mayBeSaved = false;
     try {
         answer = co_await write(id, std::move(sent));
     } catch (const ApiException &e) {
-        failure = e.message();
+        failure = writeFailureText(e);
+        mayBeSaved = mayHaveBeenApplied(e);
     } catch (const std::exception &) {
         failure = unreadableAnswerText();
     }
     if (alive.expired())
         co_return;
     setSaving(false);
+    if (mayBeSaved && !id) {
+        // Saving again could create the document twice: the form leaves, its opener reloads.
+        // An edit stays open with what was typed: sending it again changes nothing more.
+        _unconfirmed = true;
+        QWidget *opener = parentWidget();
+        accept();
+        showSnack(opener, failure, {.error = true});
+        co_return;
+    }
     if (!answer) {
         showSnack(this, failure, {.error = true});
         co_return;
@@ -322,14 +334,20 @@ QCoro::Task<> DocumentForm::_save()
     accept();
 }
 
-QCoro::Task<std::optional<json::object>> openDocumentForm(DocumentForm *form)
+QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form)
 {
     QPointer<DocumentForm> guard(form);
-    const int code = co_await openAndWait(form);
+    const int code = co_await openAndWait(guard);
     if (!guard)
-        co_return std::nullopt;
+        co_return DocumentFormEnd{};
     guard->deleteLater();
     if (code != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return guard->result();
+        co_return DocumentFormEnd{};
+    co_return DocumentFormEnd{guard->result(), guard->unconfirmed()};
+}
+
+QCoro::Task<DocumentFormEnd> asDocumentFormEnd(QCoro::Task<std::optional<json::object>> form)
+{
+    std::optional<json::object> saved = co_await std::move(form);
+    co_return DocumentFormEnd{std::move(saved), false};
 }

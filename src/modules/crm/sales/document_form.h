@@ -3,14 +3,17 @@
 // The base of the sales document forms (invoice, estimate, credit note): the client chosen
 // through the contact picker, the currency, two dates through the date picker, the lines block,
 // two notes, and the save, which closes the dialog only once the server accepted it. While the
-// save runs, Escape, the close button and "Hủy" change nothing; any failure of the save ends
-// the saving state with its message and keeps everything typed.
+// save runs, Escape, the close button and "Hủy" change nothing; a failure of the save ends the
+// saving state with its message and keeps everything typed, except a new document's save that
+// may have been done without a readable answer saying so: the form says so and closes
+// unconfirmed.
 //
 //   class InvoiceForm : public DocumentForm { ... write(body) -> createInvoice / updateInvoice };
-//   std::optional<json::object> saved = co_await openDocumentForm(new InvoiceForm(...));
+//   const DocumentFormEnd end = co_await openDocumentForm(new InvoiceForm(...));
 
 #include "core/async.h"
 #include "modules/crm/crm_form_dialog.h"
+#include "modules/crm/sales/document_form_end.h"
 
 #include <QList>
 #include <QString>
@@ -54,6 +57,7 @@ public:
     ~DocumentForm() override;
 
     const std::optional<boost::json::object> &result() const { return _result; }
+    bool unconfirmed() const { return _unconfirmed; }
 
 protected:
     // Sends the body; `id` is the document's id, none for a new document.
@@ -98,6 +102,7 @@ private:
     QPlainTextEdit *_adminNote = nullptr;
     DocumentLines *_lines = nullptr;
     std::optional<boost::json::object> _result;
+    bool _unconfirmed = false;
 };
 
 // What a document form starts from: the detail's own record under `key` when it is an object,
@@ -114,6 +119,5 @@ DocumentSource documentSource(const std::optional<boost::json::object> &record,
 // as the integer 1, else the first one's id; 0 without currencies.
 qint64 defaultCurrencyId(const QList<boost::json::object> &currencies);
 
-// Opens `form` window-modally; yields the server's answer to its save, none when it closed
-// without saving.
-QCoro::Task<std::optional<boost::json::object>> openDocumentForm(DocumentForm *form);
+// Opens `form` window-modally; yields how it ended.
+QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form);

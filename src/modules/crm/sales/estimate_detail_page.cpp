@@ -98,13 +98,6 @@ bool EstimateDetailPage::_editable() const
     return estimateStatusCode(member(_est(), "status")) != 3;
 }
 
-void EstimateDetailPage::_run(QCoro::Task<> action)
-{
-    runDetached(
-        std::move(action), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-        &_life);
-}
-
 void EstimateDetailPage::draw()
 {
     const json::object est = _est();
@@ -157,14 +150,17 @@ QWidget *EstimateDetailPage::_titleRow()
     line->addStretch(1);
     line->addWidget(copyLinkButton(asStr(member(detail(), "public_url"))));
     if (ctx().can(u"crm.estimates.manage"_s) && _editable())
-        line->addWidget(titleIconButton(kEstimateSendGlyph, estimateDetailText(u"gui"_s, u"Gửi"_s),
-                                        u"sendButton"_s, [this] { _run(_send()); }));
+        line->addWidget(guarded(titleIconButton(
+            kEstimateSendGlyph, estimateDetailText(u"gui"_s, u"Gửi"_s), u"sendButton"_s,
+            [this] { runExclusive([this] { return _send(); }); })));
     if (ctx().can(u"crm.estimates.edit"_s) && _editable())
-        line->addWidget(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                        u"editButton"_s, [this] { _run(_edit()); }));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
+                            [this] { runExclusive([this] { return _edit(); }); })));
     if (ctx().can(u"crm.estimates.delete"_s))
-        line->addWidget(titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                        u"deleteButton"_s, [this] { _run(_delete()); }));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
+                            [this] { runExclusive([this] { return _delete(); }); })));
     return row;
 }
 
@@ -175,11 +171,12 @@ QWidget *EstimateDetailPage::_actionRow()
     auto *flow = new FlowLayout(8, 8, row);
     flow->setContentsMargins(0, 0, 0, 0);
     if (ctx().can(u"crm.estimates.manage"_s) && _editable()) {
-        auto *convert = new WebButton(
-            estimateDetailText(u"chuyen_thanh_hoa_don"_s, u"Chuyển thành hóa đơn"_s),
-            [this] { _run(_convert()); }, {.icon = Glyph::check, .color = AppColor::success});
+        auto *convert =
+            new WebButton(estimateDetailText(u"chuyen_thanh_hoa_don"_s, u"Chuyển thành hóa đơn"_s),
+                          [this] { runExclusive([this] { return _convert(); }); },
+                          {.icon = Glyph::check, .color = AppColor::success});
         convert->setObjectName(u"convertButton"_s);
-        flow->addWidget(convert);
+        flow->addWidget(guarded(convert));
     }
     const qint64 invoiceId = asInt(member(est, "invoice_id")).value_or(0);
     if (invoiceId > 0) {
@@ -293,11 +290,15 @@ QCoro::Task<> EstimateDetailPage::_edit()
         co_return;
     std::optional<json::object> estimate = _est();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
-        co_await showEstimateForm(this, repo(), *lookups, estimate, current);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showEstimateForm(this, repo(), *lookups, estimate, current);
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> EstimateDetailPage::_delete()

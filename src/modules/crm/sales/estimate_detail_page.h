@@ -39,7 +39,6 @@ private:
     QCoro::Task<> _convert();
     QCoro::Task<> _edit();
     QCoro::Task<> _delete();
-    void _run(QCoro::Task<> action);
 
     qint64 _id;
 };

@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showEstimateForm(QWidget *context, CrmRepository &repo,
+QCoro::Task<DocumentFormEnd> showEstimateForm(QWidget *context, CrmRepository &repo,
                                                           json::object lookups,
                                                           std::optional<json::object> estimate,
                                                           std::optional<json::object> detail)

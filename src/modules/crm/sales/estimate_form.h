@@ -2,10 +2,13 @@
 
 // The estimate form: creates an estimate, or changes `estimate` with its `detail` (the answer of
 // CrmRepository::estimate). Beside the invoice form's fields it carries an expiry date (a new
-// or undated estimate holds for 30 calendar days from today), a reference and terms. Yields the
-// server's answer to the save, none when closed without saving.
+// or undated estimate holds for 30 calendar days from today), a reference and terms. Yields how
+// the form ended.
 //
-//   if (auto saved = co_await showEstimateForm(this, repo, lookups)) reload();
+//   const DocumentFormEnd end = co_await showEstimateForm(this, repo, lookups);
+//   if (end.saved || end.unconfirmed) reload();
+
+#include "modules/crm/sales/document_form_end.h"
 
 #include <QString>
 #include <boost/json/object.hpp>
@@ -15,7 +18,7 @@
 class CrmRepository;
 class QWidget;
 
-QCoro::Task<std::optional<boost::json::object>>
+QCoro::Task<DocumentFormEnd>
 showEstimateForm(QWidget *context, CrmRepository &repo, boost::json::object lookups,
                  std::optional<boost::json::object> estimate = std::nullopt,
                  std::optional<boost::json::object> detail = std::nullopt);

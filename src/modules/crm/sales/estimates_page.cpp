@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
 #include "core/web_table.h"
@@ -116,24 +117,23 @@ QCoro::Task<> EstimatesPage::edit(json::object row)
         co_return;
     std::optional<json::object> estimateArg = row;
     std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
+    const DocumentFormEnd end =
         co_await showEstimateForm(this, repo(), lookupsNow, estimateArg, detailArg);
-    if (saved && !alive.expired())
+    if ((end.saved || end.unconfirmed) && !alive.expired())
         _load();
 }
 
 QCoro::Task<> EstimatesPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = estimatesText(u"xoa_bao_gia"_s, u"Xóa báo giá"_s);
     const QString message = estimatesText(u"xoa_bao_gia_hoi"_s, u"Xóa báo giá \"{number}\"?"_s,
                                           {{u"number"_s, toJson(asStr(member(row, "number")))}});
     CrmRepository *r = &repo();
-    const qint64 estimateId = *id;
     co_await deleteAndReload(
-        title, message, [r, estimateId] { return r->deleteEstimate(estimateId); },
+        title, message, id, [r](qint64 estimateId) { return r->deleteEstimate(estimateId); },
         estimatesText(u"da_xoa"_s, u"Đã xóa báo giá."_s));
 }
 
@@ -144,10 +144,10 @@ QCoro::Task<> EstimatesPage::add()
     auto alive = _life.watch();
     const json::object lookupsNow = *lookups();
     std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showEstimateForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showEstimateForm(this, repo(), lookupsNow, none, none);
+    if (alive.expired() || !(end.saved || end.unconfirmed))
         co_return;
-    showSnack(this, estimatesText(u"da_tao"_s, u"Đã tạo báo giá."_s));
+    if (end.saved)
+        showSnack(this, estimatesText(u"da_tao"_s, u"Đã tạo báo giá."_s));
     _load();
 }

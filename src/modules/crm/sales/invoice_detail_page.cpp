@@ -78,13 +78,6 @@ bool InvoiceDetailPage::_open() const
     return status != 3 && status != 5;
 }
 
-void InvoiceDetailPage::_run(QCoro::Task<> action)
-{
-    runDetached(
-        std::move(action), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-        &_life);
-}
-
 void InvoiceDetailPage::draw()
 {
     auto *content = new QWidget;
@@ -127,9 +120,10 @@ void InvoiceDetailPage::draw()
         text->setObjectName(u"creditBannerText"_s);
         line->addWidget(text, 1);
         auto *apply = new WebButton(invoiceDetailText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s),
-                                    [this] { _run(_applyCredit()); }, {.color = AppColor::info});
+                                    [this] { runExclusive([this] { return _applyCredit(); }); },
+                                    {.color = AppColor::info});
         apply->setObjectName(u"applyCreditButton"_s);
-        line->addWidget(apply);
+        line->addWidget(guarded(apply));
         column->addWidget(invoiceDetailCard(banner, u"creditBannerCard"_s));
     }
 
@@ -165,14 +159,17 @@ QWidget *InvoiceDetailPage::_titleRow()
     line->addStretch(1);
     line->addWidget(copyLinkButton(asStr(member(detail(), "public_url"))));
     if (ctx().can(u"crm.invoices.manage"_s))
-        line->addWidget(titleIconButton(kInvoiceSendGlyph, invoiceDetailText(u"gui"_s, u"Gửi"_s),
-                                        u"sendButton"_s, [this] { _run(_send()); }));
+        line->addWidget(guarded(titleIconButton(
+            kInvoiceSendGlyph, invoiceDetailText(u"gui"_s, u"Gửi"_s), u"sendButton"_s,
+            [this] { runExclusive([this] { return _send(); }); })));
     if (ctx().can(u"crm.invoices.edit"_s))
-        line->addWidget(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                        u"editButton"_s, [this] { _run(_edit()); }));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
+                            [this] { runExclusive([this] { return _edit(); }); })));
     if (ctx().can(u"crm.invoices.delete"_s))
-        line->addWidget(titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                        u"deleteButton"_s, [this] { _run(_delete()); }));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
+                            [this] { runExclusive([this] { return _delete(); }); })));
     return row;
 }
 
@@ -195,16 +192,17 @@ QWidget *InvoiceDetailPage::_actionRow()
             draft ? invoiceDetailText(u"xem_truoc_hddt"_s, u"Xem trước HĐĐT (nháp)"_s)
                   : invoiceDetailText(u"phat_hanh_hddt"_s, u"Phát hành HĐĐT"_s);
         auto *issue =
-            new WebButton(label, [this] { _run(_issueEinvoice()); }, {.color = AppColor::success});
+            new WebButton(label, [this] { runExclusive([this] { return _issueEinvoice(); }); },
+                          {.color = AppColor::success});
         issue->setObjectName(u"einvoiceButton"_s);
-        flow->addWidget(issue);
+        flow->addWidget(guarded(issue));
     }
     if (ctx().can(u"crm.invoices.edit"_s) && _open()) {
         auto *cancel = new WebButton(invoiceDetailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s),
-                                     [this] { _run(_cancel()); },
+                                     [this] { runExclusive([this] { return _cancel(); }); },
                                      {.color = AppColor::danger, .outlined = true});
         cancel->setObjectName(u"cancelInvoiceButton"_s);
-        flow->addWidget(cancel);
+        flow->addWidget(guarded(cancel));
     }
     return row;
 }
@@ -275,9 +273,10 @@ QWidget *InvoiceDetailPage::_paymentsCard()
     heading->addStretch(1);
     if (canPay && _open()) {
         auto *add = new WebButton(invoiceDetailText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
-                                  [this] { _run(_paymentDialog()); }, {.icon = Glyph::plus});
+                                  [this] { runExclusive([this] { return _paymentDialog(); }); },
+                                  {.icon = Glyph::plus});
         add->setObjectName(u"addPaymentButton"_s);
-        heading->addWidget(add);
+        heading->addWidget(guarded(add));
     }
     column->addLayout(heading);
 
@@ -290,12 +289,14 @@ QWidget *InvoiceDetailPage::_paymentsCard()
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
             line->addStretch(1);
-            line->addWidget(crmRowButton(
+            line->addWidget(guarded(crmRowButton(
                 Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                u"editPaymentButton"_s, [this, p] { _run(_paymentDialog(p)); }));
-            line->addWidget(
-                crmRowButton(Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                             u"deletePaymentButton"_s, [this, p] { _run(_deletePayment(p)); }));
+                u"editPaymentButton"_s,
+                [this, p] { runExclusive([this, p] { return _paymentDialog(p); }); })));
+            line->addWidget(guarded(crmRowButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deletePaymentButton"_s,
+                [this, p] { runExclusive([this, p] { return _deletePayment(p); }); })));
             actions = WebCell::widget(buttons);
         }
         rows << WebRow{WebCell(asStr(member(p, "date"))),
@@ -349,11 +350,15 @@ QCoro::Task<> InvoiceDetailPage::_edit()
         co_return;
     std::optional<json::object> invoice = _inv();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
-        co_await showInvoiceForm(this, repo(), *lookups, invoice, current);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showInvoiceForm(this, repo(), *lookups, invoice, current);
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> InvoiceDetailPage::_delete()

@@ -41,8 +41,6 @@ private:
     QCoro::Task<> _deletePayment(boost::json::object payment);
     QCoro::Task<> _applyCredit();
 
-    void _run(QCoro::Task<> action);
-
     qint64 _id;
 };
 

@@ -43,7 +43,7 @@ protected:
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showInvoiceForm(QWidget *context, CrmRepository &repo,
+QCoro::Task<DocumentFormEnd> showInvoiceForm(QWidget *context, CrmRepository &repo,
                                                          json::object lookups,
                                                          std::optional<json::object> invoice,
                                                          std::optional<json::object> detail)

@@ -1,10 +1,12 @@
 #pragma once
 
 // The invoice form: creates an invoice, or changes `invoice` with its `detail` (the answer of
-// CrmRepository::invoice). Yields the server's answer to the save, none when closed without
-// saving.
+// CrmRepository::invoice). Yields how the form ended.
 //
-//   if (auto saved = co_await showInvoiceForm(this, repo, lookups)) reload();
+//   const DocumentFormEnd end = co_await showInvoiceForm(this, repo, lookups);
+//   if (end.saved || end.unconfirmed) reload();
+
+#include "modules/crm/sales/document_form_end.h"
 
 #include <QString>
 #include <boost/json/object.hpp>
@@ -14,7 +16,7 @@
 class CrmRepository;
 class QWidget;
 
-QCoro::Task<std::optional<boost::json::object>>
+QCoro::Task<DocumentFormEnd>
 showInvoiceForm(QWidget *context, CrmRepository &repo, boost::json::object lookups,
                 std::optional<boost::json::object> invoice = std::nullopt,
                 std::optional<boost::json::object> detail = std::nullopt);

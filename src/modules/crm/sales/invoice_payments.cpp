@@ -130,38 +130,35 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
     dialog->addField(formField(noteLabel, note));
     dialog->finish(t(u"admin.app.common.luu"_s, u"Lưu"_s));
 
-    const bool yes = co_await salesMoneyDialogYes(guard);
-    if (!yes || alive.expired()) {
-        if (guard)
-            guard->deleteLater();
+    // The dialog sends the payment itself: a refusal stays in it with what was typed.
+    CrmRepository *r = &repo();
+    const std::optional<qint64> invoiceId = _invoiceId();
+    const std::optional<qint64> paymentId = editing ? asInt(member(p, "id")) : std::nullopt;
+    auto added = std::make_shared<std::optional<json::object>>();
+    auto updated = std::make_shared<std::optional<json::value>>();
+    dialog->setSave([=]() -> QCoro::Task<> {
+        json::object body;
+        body["amount"] = amount->jsonValue();
+        body["payment_mode"] = toJson(*chosenMode);
+        body["date"] = toJson(date->text().trimmed());
+        body["note"] = toJson(note->toPlainText().trimmed());
+        if (paymentId)
+            return keepAnswer(r->updateInvoicePayment(*paymentId, std::move(body)), updated);
+        return keepAnswer(r->addInvoicePayment(invoiceId.value_or(0), std::move(body)), added);
+    });
+    if ((editing && !paymentId) || (!editing && !invoiceId)) {
+        guard->deleteLater();
         co_return;
     }
-    json::object body;
-    body["amount"] = amount->jsonValue();
-    body["payment_mode"] = toJson(*chosenMode);
-    body["date"] = toJson(date->text().trimmed());
-    body["note"] = toJson(note->toPlainText().trimmed());
-    guard->deleteLater();
 
-    if (!editing) {
-        const std::optional<qint64> id = _invoiceId();
-        if (!id)
-            co_return;
-        auto request = repo().addInvoicePayment(*id, std::move(body));
-        const std::optional<json::object> answer =
-            co_await answerOrNotice(this, alive, std::move(request));
-        if (!answer)
-            co_return;
-        _markChanged(*answer);
+    const bool yes = co_await salesMoneyDialogYes(guard);
+    if (guard)
+        guard->deleteLater();
+    if (!yes || alive.expired())
+        co_return;
+    if (*added) {
+        _markChanged(**added);
     } else {
-        const std::optional<qint64> paymentId = asInt(member(p, "id"));
-        if (!paymentId)
-            co_return;
-        auto request = repo().updateInvoicePayment(*paymentId, std::move(body));
-        const std::optional<json::value> answer =
-            co_await answerOrNotice(this, alive, std::move(request));
-        if (!answer)
-            co_return;
         _markChanged();
         co_await load();
         if (alive.expired())
@@ -228,22 +225,25 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
     dialog->addField(formField(amountLabel, amount, {.required = true}));
     dialog->finish(paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s));
 
-    const bool yes = co_await salesMoneyDialogYes(guard);
-    if (!yes || alive.expired()) {
-        if (guard)
-            guard->deleteLater();
+    // The dialog sends the credit itself: a refusal stays in it with what was typed.
+    CrmRepository *r = &repo();
+    const std::optional<qint64> id = _invoiceId();
+    auto applied = std::make_shared<std::optional<json::object>>();
+    dialog->setSave([r, id, chosen, amount, applied]() -> QCoro::Task<> {
+        if (*chosen <= 0)
+            return nothingToSend();
+        return keepAnswer(r->applyInvoiceCredit(id.value_or(0), *chosen, amount->value()), applied);
+    });
+    if (!id) {
+        guard->deleteLater();
         co_return;
     }
-    const double value = amount->value();
-    guard->deleteLater();
-    const std::optional<qint64> id = _invoiceId();
-    if (!id || *chosen <= 0)
+
+    const bool yes = co_await salesMoneyDialogYes(guard);
+    if (guard)
+        guard->deleteLater();
+    if (!yes || alive.expired() || !*applied)
         co_return;
-    auto request = repo().applyInvoiceCredit(*id, *chosen, value);
-    const std::optional<json::object> answer =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!answer)
-        co_return;
-    _markChanged(*answer);
+    _markChanged(**applied);
     showSnack(this, paymentsText(u"da_ap_dung_cong_no"_s, u"Đã áp dụng công nợ vào hóa đơn."_s));
 }

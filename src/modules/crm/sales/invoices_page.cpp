@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
 #include "core/web_badge.h"
@@ -131,24 +132,23 @@ QCoro::Task<> InvoicesPage::edit(json::object row)
         co_return;
     std::optional<json::object> invoiceArg = row;
     std::optional<json::object> detailArg = detail;
-    const std::optional<json::object> saved =
+    const DocumentFormEnd end =
         co_await showInvoiceForm(this, repo(), lookupsNow, invoiceArg, detailArg);
-    if (saved && !alive.expired())
+    if ((end.saved || end.unconfirmed) && !alive.expired())
         _load();
 }
 
 QCoro::Task<> InvoicesPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = invoicesText(u"xoa_hoa_don"_s, u"Xóa hóa đơn"_s);
     const QString message = invoicesText(u"xoa_hoa_don_hoi"_s, u"Xóa hóa đơn \"{number}\"?"_s,
                                          {{u"number"_s, toJson(asStr(member(row, "number")))}});
     CrmRepository *r = &repo();
-    const qint64 invoiceId = *id;
     co_await deleteAndReload(
-        title, message, [r, invoiceId] { return r->deleteInvoice(invoiceId); },
+        title, message, id, [r](qint64 invoiceId) { return r->deleteInvoice(invoiceId); },
         invoicesText(u"da_xoa"_s, u"Đã xóa hóa đơn."_s));
 }
 
@@ -159,10 +159,10 @@ QCoro::Task<> InvoicesPage::add()
     auto alive = _life.watch();
     const json::object lookupsNow = *lookups();
     std::optional<json::object> none;
-    const std::optional<json::object> saved =
-        co_await showInvoiceForm(this, repo(), lookupsNow, none, none);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showInvoiceForm(this, repo(), lookupsNow, none, none);
+    if (alive.expired() || !(end.saved || end.unconfirmed))
         co_return;
-    showSnack(this, invoicesText(u"da_tao"_s, u"Đã tạo hóa đơn."_s));
+    if (end.saved)
+        showSnack(this, invoicesText(u"da_tao"_s, u"Đã tạo hóa đơn."_s));
     _load();
 }

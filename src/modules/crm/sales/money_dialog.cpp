@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 SalesMoneyDialog::SalesMoneyDialog(const QString &name, const QString &title, QWidget *parent)
-    : QDialog(parent)
+    : SavingDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -40,17 +40,18 @@ void SalesMoneyDialog::finish(const QString &yesLabel)
     auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(objectName() + u"Cancel"_s);
-    auto *yes = new WebButton(yesLabel, [this] { accept(); });
+    auto *yes = new WebButton(yesLabel, [this] { save(); });
     yes->setObjectName(objectName() + u"Save"_s);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(yes);
     _column->addLayout(buttons);
+    setAnswerButtons(yes, cancel);
 }
 
 QCoro::Task<bool> salesMoneyDialogYes(QPointer<SalesMoneyDialog> dialog)
 {
-    const int code = co_await openAndWait(dialog.data());
-    co_return dialog &&code == QDialog::Accepted;
+    const int code = co_await openAndWait(dialog);
+    co_return dialog && code == QDialog::Accepted;
 }

@@ -1,25 +1,27 @@
 #pragma once
 
-// The small money dialogs of the sales pages (a payment, a credit applied to an invoice): a
-// bold title, the fields, then "Hủy" ("<name>Cancel") and the yes button ("<name>Save"). It
-// only asks; the caller sends what was typed once it closed with yes.
+// The small money dialogs of the sales pages (a payment, a credit applied to an invoice), on the
+// dialog frame: a bold title, the fields, then "Hủy" ("<name>Cancel") and the yes button
+// ("<name>Save"), which runs the dialog's save while it stays open; a refusal shows inside it
+// with everything typed kept, and only a save that succeeded closes it with yes.
 //
 //   auto *dialog = new SalesMoneyDialog(u"creditDialog"_s, title, this);
 //   QPointer<SalesMoneyDialog> guard(dialog);
 //   dialog->addField(formField(label, amount));
 //   dialog->finish(yesLabel);
+//   dialog->setSave([=] { return answerNotNeeded(repo->applyCredit(...)); });
 //   if (co_await salesMoneyDialogYes(guard)) ...   // then guard->deleteLater()
 
 #include "core/async.h"
+#include "core/saving_dialog.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
 
-class SalesMoneyDialog : public QDialog {
+class SalesMoneyDialog : public SavingDialog {
     Q_OBJECT
 public:
     SalesMoneyDialog(const QString &name, const QString &title, QWidget *parent);

@@ -10,6 +10,7 @@
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
 #include "core/request_notice.h"
+#include "core/saving_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -263,7 +264,7 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
     const json::object invoice = invoiceValue.get_object();
     const std::optional<qint64> invoiceId = asInt(member(invoice, "id"));
 
-    auto *dialog = new QDialog(this);
+    auto *dialog = new SavingDialog(this);
     dialog->setObjectName(u"paymentDialog"_s);
     const QString title = paymentsPageText(u"thanh_toan"_s, u"Thanh toán"_s) + u" #"_s +
                           QString::number(asInt(member(payment, "id")).value_or(0));
@@ -328,6 +329,7 @@ QCoro::Task<> PaymentsPage::_view(json::object row)
     buttons->addWidget(open);
     buttons->addWidget(close);
     column->addLayout(buttons);
+    dialog->setAnswerButtons(open, close, SavingDialog::Dropping::silent);
 
     const bool openInvoice = co_await openOwnedDialog(dialog);
     if (!openInvoice || !invoiceId || alive.expired())

@@ -1,5 +1,6 @@
 #include "modules/crm/sales/sales_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
@@ -36,38 +37,22 @@ void SalesDetailPage::_markChanged(std::optional<json::object> answer)
 
 void SalesDetailPage::_redraw()
 {
-    _guarded.clear();
     draw();
-    _setBusy(_busy);
 }
 
 QWidget *SalesDetailPage::guarded(QWidget *control)
 {
-    _guarded << QPointer<QWidget>(control);
-    control->setEnabled(!_busy);
+    if (!_actions)
+        _actions = new ActionRunner(this);
+    _actions->hold(control);
     return control;
 }
 
-void SalesDetailPage::_setBusy(bool busy)
+void SalesDetailPage::runExclusive(std::function<QCoro::Task<>()> action)
 {
-    _busy = busy;
-    for (const QPointer<QWidget> &control : std::as_const(_guarded))
-        if (control)
-            control->setEnabled(!busy);
-}
-
-void SalesDetailPage::runExclusive(QCoro::Task<> action)
-{
-    if (_busy)
-        return;
-    auto exclusive = [](SalesDetailPage *page, std::weak_ptr<void> alive,
-                        QCoro::Task<> task) -> QCoro::Task<> {
-        const BusyScope busy(alive, [page](bool on) { page->_setBusy(on); });
-        co_await std::move(task);
-    };
-    runDetached(
-        exclusive(this, _life.watch(), std::move(action)),
-        [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+    if (!_actions)
+        _actions = new ActionRunner(this);
+    _actions->run(std::move(action));
 }
 
 QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message,

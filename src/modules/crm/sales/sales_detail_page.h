@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class ActionRunner;
 class QWidget;
 
 class SalesDetailPage : public CrmDetailPage {
@@ -40,10 +41,10 @@ protected:
     // The link button ("copyLinkButton"): disabled without a link; puts it on the clipboard.
     // `tip` names it; "Sao chép liên kết" when empty.
     QWidget *copyLinkButton(const QString &url, const QString &tip = {});
-    // Runs `action` unless another action started this way still runs; meanwhile every
-    // control given to guarded() is disabled, so a write cannot be sent twice. A failure that
-    // is no ApiException is shown as an error notice.
-    void runExclusive(QCoro::Task<> action);
+    // Starts `action` (a write and the reload it awaits) through core's action runner unless
+    // another one still runs; meanwhile every control given to guarded() is disabled, so a
+    // write cannot be sent twice. A failure that is no ApiException is shown as an error notice.
+    void runExclusive(std::function<QCoro::Task<>()> action);
     // `control`, disabled while an exclusive action runs; call it from draw().
     QWidget *guarded(QWidget *control);
     // Draws the detail again as it stands (undoing what a refused choice left on screen).
@@ -64,9 +65,7 @@ protected:
 private:
     void render() final;
     void _redraw();
-    void _setBusy(bool busy);
 
     boost::json::object _detail;
-    bool _busy = false;
-    QList<QPointer<QWidget>> _guarded;
+    ActionRunner *_actions = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/request_notice.h"
@@ -15,6 +15,7 @@
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -47,10 +48,7 @@ void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips, QString 
         actions << _create;
     }
 
-    auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 12, 16, 16);
-    _column->setSpacing(12);
+    _column = listPageColumn(this, {16, 12, 16, 16}, 12);
     _column->addWidget(new PageHeader(_texts.title, actions));
 
     _search = new QLineEdit;
@@ -64,21 +62,26 @@ void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips, QString 
     connect(icon, &QAction::triggered, this, [this] { _doSearch(); });
     connect(_search, &QLineEdit::returnPressed, this, [this] { _doSearch(); });
 
-    auto *cardContent = new QWidget;
-    _cardColumn = new QVBoxLayout(cardContent);
-    _cardColumn->setContentsMargins(12, 12, 12, 12);
-    _cardColumn->setSpacing(8);
+    auto *above = new QWidget;
+    _aboveColumn = new QVBoxLayout(above);
+    _aboveColumn->setContentsMargins(0, 0, 0, 0);
+    _aboveColumn->setSpacing(8);
     _searchLine = new QHBoxLayout;
     _searchLine->addWidget(_search);
     _searchLine->addStretch(1);
-    _cardColumn->addLayout(_searchLine);
-    _card = new WebCard(cardContent, {.accent = AppColor::border, .padding = QMargins()});
-    _column->addWidget(_card);
+    _aboveColumn->addLayout(_searchLine);
+    _list = new ListFrame(
+        [this](qint64 page) { return crmListPageOf(fetch(page, _query, _status)); },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::range,
+         .card = WebCardOptions{.accent = AppColor::border, .padding = {12, 12, 12, 12}},
+         .above = above});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _answer = crmPageOf(shown);
+        _render();
+    });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
     _render();
 }
 
@@ -91,7 +94,12 @@ void SalesListPage::start()
 
 void SalesListPage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
+    _list->reload();
+}
+
+qint64 SalesListPage::pageNumber() const
+{
+    return _list->page();
 }
 
 void SalesListPage::addFilter(QWidget *filter)
@@ -101,9 +109,8 @@ void SalesListPage::addFilter(QWidget *filter)
 
 void SalesListPage::_refilter()
 {
-    _page = 1;
     _render();
-    _load();
+    _list->restart();
 }
 
 void SalesListPage::_doSearch()
@@ -118,15 +125,13 @@ void SalesListPage::reloadWhen(QCoro::Task<bool> change)
         std::move(change), [this] { _load(); }, _life);
 }
 
-QCoro::Task<> SalesListPage::deleteAndReload(QString title, QString message,
-                                             std::function<QCoro::Task<json::value>()> removeCall,
-                                             QString done)
+QCoro::Task<>
+SalesListPage::deleteAndReload(QString title, QString message, std::optional<qint64> id,
+                               std::function<QCoro::Task<boost::json::value>(qint64)> remove,
+                               QString done)
 {
-    auto alive = _life.watch();
-    const bool deleted = co_await crmConfirmedDelete(
-        this, alive, std::move(title), std::move(message), std::move(removeCall), std::move(done));
-    if (deleted && !alive.expired())
-        _load();
+    return crmDeleteListRow(_list, std::move(title), std::move(message), id, std::move(remove),
+                            std::move(done));
 }
 
 QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight, RecordRead read,
@@ -134,7 +139,7 @@ QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight
 {
     if (!_lookups || !_can(editRight))
         co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     auto alive = _life.watch();
@@ -146,8 +151,8 @@ QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight
         co_return;
     std::optional<json::object> record = row;
     auto formTask = form(lookupsNow, record, detail);
-    const std::optional<json::object> saved = co_await std::move(formTask);
-    if (saved && !alive.expired())
+    const DocumentFormEnd end = co_await std::move(formTask);
+    if ((end.saved || end.unconfirmed) && !alive.expired())
         _load();
 }
 
@@ -159,54 +164,33 @@ QCoro::Task<> SalesListPage::addThroughForm(RecordForm form, QString done)
     const json::object lookupsNow = *_lookups;
     const std::optional<json::object> none;
     auto formTask = form(lookupsNow, none, none);
-    const std::optional<json::object> saved = co_await std::move(formTask);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await std::move(formTask);
+    if (alive.expired() || !(end.saved || end.unconfirmed))
         co_return;
-    showSnack(this, done);
+    if (end.saved)
+        showSnack(this, done);
     _load();
-}
-
-QCoro::Task<> SalesListPage::_loadTask()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<CrmPage> answer;
-    QString error;
-    try {
-        answer = co_await fetch(_page, _query, _status);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired() || seq != _seq)
-        co_return; // closed, or overtaken by a later load
-    if (answer) {
-        _answer = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
 }
 
 QCoro::Task<> SalesListPage::_loadLookups(QCoro::Task<json::object> request)
 {
     auto alive = _life.watch();
     std::optional<json::object> answer;
-    QString error;
+    std::exception_ptr failure;
     try {
         answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (alive.expired())
         co_return;
-    if (answer)
-        _lookups = std::move(answer);
-    else
-        _error = error;
+    if (!answer) {
+        _list->showError(failureText(failure));
+        co_return;
+    }
+    _lookups = std::move(answer);
     _render();
-    if (_lookups)
-        lookupsArrived();
+    lookupsArrived();
 }
 
 QWidget *SalesListPage::_chips()
@@ -240,13 +224,14 @@ QWidget *SalesListPage::_chips()
     return row;
 }
 
-QWidget *SalesListPage::_table()
+QWidget *SalesListPage::_table(const QList<json::object> &items)
 {
-    const bool canEdit = _can(_rights + u".edit"_s);
-    const bool canDelete = _can(_rights + u".delete"_s);
+    // A list without row buttons (payments) has no edit or delete right to ask for.
+    const bool canEdit = _rowButtons && _can(_rights + u".edit"_s);
+    const bool canDelete = _rowButtons && _can(_rights + u".delete"_s);
     QList<WebRow> rows;
-    rows.reserve(_answer->items.size());
-    for (const json::object &r : _answer->items) {
+    rows.reserve(items.size());
+    for (const json::object &r : items) {
         WebRow row = cells(r);
         if (!_rowButtons) {
             rows << row;
@@ -256,15 +241,17 @@ QWidget *SalesListPage::_table()
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        if (_viewButton)
+        // A row without a usable id is shown but offers nothing that would address record 0.
+        const bool usable = rowId(r).has_value();
+        if (_viewButton && usable)
             line->addWidget(crmRowButton(Glyph::eye, AppColor::secondary,
                                          t(u"admin.app.common.xem"_s, u"Xem"_s), u"viewRowButton"_s,
                                          [this, r] { view(r); }));
-        if (canEdit && rowEditable(r))
+        if (canEdit && usable && rowEditable(r))
             line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editRowButton"_s,
                                          [this, r] { runDetached(edit(r), {}, &_life); }));
-        if (canDelete)
+        if (canDelete && usable)
             line->addWidget(crmRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deleteRowButton"_s, [this, r] { runDetached(remove(r), {}, &_life); }));
@@ -272,17 +259,19 @@ QWidget *SalesListPage::_table()
         row << WebCell::widget(buttons);
         rows << row;
     }
-    return crmOpeningTable(
-        columns(), std::move(rows), _answer->items, [this](const json::object &r) { view(r); },
+    WebTable *table = crmOpeningTable(
+        columns(), std::move(rows), items, [this](const json::object &r) { view(r); },
         _texts.emptyText, _texts.objectPrefix + u"sTable"_s);
-}
-
-QWidget *SalesListPage::_pager()
-{
-    return listPager(_answer->total, _answer->page, _answer->perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
+    // Each row's buttons say which row they act on, by its first cell: "Xem: Gói cưới".
+    for (int r = 0; _rowButtons && r < table->rowCount(); ++r) {
+        const QString who = table->cellText(r, 0);
+        QWidget *buttons = table->cellWidget(r, int(table->columns().size()) - 1);
+        if (!buttons || who.isEmpty())
+            continue;
+        for (QAbstractButton *b : buttons->findChildren<QAbstractButton *>())
+            b->setAccessibleName(b->accessibleName() + u": "_s + who);
+    }
+    return table;
 }
 
 void SalesListPage::_render()
@@ -290,34 +279,17 @@ void SalesListPage::_render()
     if (_create)
         _create->setEnabled(_lookups.has_value());
     // The old parts may hold the button whose click got us here.
-    for (QWidget **old : {&_body, &_errorLabel, &_chipRow, &_summary}) {
+    for (QWidget **old : {&_chipRow, &_summary}) {
         if (*old) {
             (*old)->hide();
             (*old)->deleteLater();
             *old = nullptr;
         }
     }
-    if (_error) {
-        _card->hide();
-        _errorLabel = errorText(*_error);
-        _column->insertWidget(1, _errorLabel);
-        return;
-    }
-    _card->show();
     if ((_summary = summary()))
         _column->insertWidget(1, _summary);
     if (!_chipSet.isEmpty()) {
         _chipRow = _chips();
-        _cardColumn->addWidget(_chipRow);
+        _aboveColumn->addWidget(_chipRow);
     }
-    if (!_answer) {
-        _body = loadingSpinnerRow(12);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(_table());
-        column->addWidget(_pager());
-    }
-    _cardColumn->addWidget(_body);
 }

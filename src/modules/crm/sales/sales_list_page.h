@@ -5,8 +5,8 @@
 // on Enter, the status chips with their counts, the paged table with its row buttons (view,
 // edit, delete) and the pager. A member page names its list and lookups requests, chips,
 // columns, rights, detail, form and texts; every load carries a sequence number, so an answer
-// overtaken by a later load is dropped. A failed list or lookups request shows its message in
-// place of the body.
+// overtaken by a later load is dropped. A failed list or lookups request shows its message
+// above the list, under the page's own controls.
 //
 //   class InvoicesPage : public SalesListPage {
 //       QCoro::Task<CrmPage> fetch(...) override { return repo().invoices(q, page, status); }
@@ -15,6 +15,7 @@
 
 #include "core/async.h"
 #include "modules/crm/crm_repository.h"
+#include "modules/crm/sales/document_form_end.h"
 #include "tenant/module_context.h"
 
 #include <QList>
@@ -24,6 +25,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+struct ListPage;
 class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
@@ -92,38 +95,39 @@ protected:
     void reloadWhen(QCoro::Task<bool> change);
     using RecordRead = std::function<QCoro::Task<boost::json::object>(qint64 id)>;
     // Opens a member page's form: the lookups, the record (a list row; none for a new one)
-    // and its whole read (none for a new one); yields the saved answer or none.
-    using RecordForm = std::function<QCoro::Task<std::optional<boost::json::object>>(
+    // and its whole read (none for a new one); yields how the form ended.
+    using RecordForm = std::function<QCoro::Task<DocumentFormEnd>(
         boost::json::object lookups, std::optional<boost::json::object> record,
         std::optional<boost::json::object> detail)>;
     // With the lookups and `editRight`: reads the row's record with `read`, opens `form` on the
-    // row and that answer, and loads again once saved. A failed read is shown as an error
-    // notice and opens nothing.
+    // row and that answer, and loads again once saved (or perhaps saved). A failed read is
+    // shown as an error notice and opens nothing.
     QCoro::Task<> editThroughForm(boost::json::object row, QString editRight, RecordRead read,
                                   RecordForm form);
-    // With the lookups: opens `form` for a new record; once saved shows `done` and loads again.
+    // With the lookups: opens `form` for a new record; once saved shows `done` and loads again,
+    // and loads again without it when the save may have been done.
     QCoro::Task<> addThroughForm(RecordForm form, QString done);
-    // Asks, deletes and, on success, shows `done` and loads the same page again.
-    QCoro::Task<> deleteAndReload(QString title, QString message,
-                                  std::function<QCoro::Task<boost::json::value>()> removeCall,
+    // Asks, deletes the row `id` and, on success, shows `done` and loads the same page again
+    // (the one before, when the delete emptied it). Without an id nothing is asked or sent.
+    QCoro::Task<> deleteAndReload(QString title, QString message, std::optional<qint64> id,
+                                  std::function<QCoro::Task<boost::json::value>(qint64)> removeCall,
                                   QString done);
 
     bool _can(const QString &key) const { return _ctx.can(key); }
     const ModuleContext &ctx() const { return _ctx; }
     CrmRepository &repo() const { return *_repo; }
-    qint64 pageNumber() const { return _page; }
+    qint64 pageNumber() const;
 
     // Reset first thing in the subclass's destructor.
     PageLifetime _life;
 
 private:
-    QCoro::Task<> _loadTask();
     QCoro::Task<> _loadLookups(QCoro::Task<boost::json::object> request);
     void _doSearch();
-    QWidget *_chips();
-    QWidget *_pager();
-    QWidget *_table();
+    // The chips and the summary for the answer on screen, and the create button's state.
     void _render();
+    QWidget *_chips();
+    QWidget *_table(const QList<boost::json::object> &items);
 
     ModuleContext _ctx;
     QString _key;
@@ -134,22 +138,17 @@ private:
 
     std::optional<CrmPage> _answer;
     std::optional<boost::json::object> _lookups;
-    std::optional<QString> _error;
-    qint64 _page = 1;
     QString _query;
     qint64 _status = 0;
-    quint64 _seq = 0;
 
     QLineEdit *_search = nullptr;
     WebButton *_create = nullptr;
     QVBoxLayout *_column = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_cardColumn = nullptr;
+    QVBoxLayout *_aboveColumn = nullptr;
     QHBoxLayout *_searchLine = nullptr;
+    ListFrame *_list = nullptr;
     QWidget *_summary = nullptr;
     bool _rowButtons = true;
     bool _viewButton = true;
     QWidget *_chipRow = nullptr;
-    QWidget *_body = nullptr;
-    QWidget *_errorLabel = nullptr;
 };

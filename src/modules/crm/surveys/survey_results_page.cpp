@@ -1,5 +1,6 @@
 #include "modules/crm/surveys/survey_results_page.h"
 
+#include "core/clamped.h"
 #include "core/app_theme.h"
 #include "core/elided_label.h"
 #include "core/i18n.h"
@@ -152,7 +153,7 @@ QList<qint64> SurveyResultsPage::percents(const QList<json::object> &counts)
 {
     qint64 total = 0;
     for (const json::object &c : counts)
-        total += asInt(member(c, "count")).value_or(0);
+        total = clampedAdd(total, asInt(member(c, "count")).value_or(0));
     QList<qint64> out;
     out.reserve(counts.size());
     for (const json::object &c : counts) {
@@ -271,7 +272,7 @@ QWidget *SurveyResultsPage::_questionCard(int index, const json::object &entry)
     const QList<qint64> shares = percents(counts);
     qint64 total = 0;
     for (const json::object &c : counts)
-        total += asInt(member(c, "count")).value_or(0);
+        total = clampedAdd(total, asInt(member(c, "count")).value_or(0));
     for (qsizetype i = 0; i < counts.size(); ++i) {
         const qint64 count = asInt(member(counts.at(i), "count")).value_or(0);
         column->addWidget(resultsCountRow(counts.at(i), shares.at(i),

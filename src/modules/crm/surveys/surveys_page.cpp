@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -160,9 +161,10 @@ QCoro::Task<> SurveysPage::_delete(json::object row)
                     {{u"title"_s, toJson(asStr(member(row, "title")))}});
     const QString done = surveysText(u"da_xoa"_s, u"Đã xóa khảo sát."_s);
     CrmRepository *r = &repo();
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    std::function<QCoro::Task<json::value>()> remove = [r, id] { return r->deleteSurvey(id); };
-    co_await deleteRow(title, message, std::move(remove), done);
+    std::function<QCoro::Task<json::value>(qint64)> remove = [r](qint64 id) {
+        return r->deleteSurvey(id);
+    };
+    co_await deleteRow(title, message, rowId(row), std::move(remove), done);
 }
 
 QCoro::Task<> SurveysPage::_toggle(json::object row)

@@ -8,7 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/web_badge.h"
@@ -82,37 +82,44 @@ TasksPage::TasksPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidge
         actions << _addButton;
     }
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout *column = listPageColumn(this, {16, 12, 16, 16}, 12);
     column->addWidget(new PageHeader(tasksText(u"cong_viec"_s, u"Công việc"_s), actions));
-    _errorLabel = errorText({});
-    _errorLabel->hide();
-    column->addWidget(_errorLabel);
-
-    auto *cardContent = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardContent);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
-    cardColumn->addWidget(_chips());
-    cardColumn->addWidget(_filters());
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(12, 0, 12, 12);
-    cardColumn->addWidget(holder);
-    _card = new WebCard(cardContent, {.accent = AppColor::border, .padding = {}});
-    column->addWidget(_card);
+    auto *filters = new QWidget;
+    auto *filterColumn = new QVBoxLayout(filters);
+    filterColumn->setContentsMargins(0, 0, 0, 0);
+    filterColumn->setSpacing(0);
+    filterColumn->addWidget(_chips());
+    filterColumn->addWidget(_filters());
+    _list = new ListFrame(
+        [this](qint64 page) {
+            // Lookups that failed are asked for again with the list.
+            if (!_lookups && !_lookupsLoading && _lookupsError)
+                runDetached(_loadLookups(), {}, &_life);
+            // The chips show the filters now in force; the list stays until its answer.
+            _refreshChips();
+            return crmListPageOf(
+                _repo->tasks(page, _search, _status, _priority, _projectId, _assigned, _scope));
+        },
+        [this](const ListPage &shown) { return _table(crmPageOf(shown)); },
+        {.pager = ListPager::range,
+         .card = WebCardOptions{.accent = AppColor::border, .padding = {}},
+         .above = filters,
+         .tableMargins = {12, 0, 12, 12}});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _data = crmPageOf(shown);
+        _refreshChips();
+        _refreshDropdowns();
+        // Lookups that failed stay told: the list cannot be worked without them.
+        if (_lookupsError)
+            _list->showError(*_lookupsError);
+    });
+    column->addWidget(_list);
     column->addStretch(1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
     _render();
 
     // Both first requests leave together; neither waits for the other.
     runDetached(_loadLookups(), {}, &_life);
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 TasksPage::~TasksPage()
@@ -262,32 +269,8 @@ void TasksPage::_render()
     _refreshDropdowns();
     if (_addButton)
         _addButton->setEnabled(_lookups.has_value());
-    if (_body) {
-        // The old table may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    const std::optional<QString> error = _listError ? _listError : _lookupsError;
-    if (error) {
-        _errorLabel->setText(*error);
-        _errorLabel->show();
-        _card->hide();
-        return;
-    }
-    _errorLabel->hide();
-    _card->show();
-    if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(_table(*_data));
-        column->addWidget(listPager(_data->total, _data->page, _data->perPage,
-                                    [this](qint64 page) { _goTo(page); }));
-    }
-    _bodyLayout->addWidget(_body);
+    if (_lookupsError)
+        _list->showError(*_lookupsError);
 }
 
 QWidget *TasksPage::_nameCell(const json::object &task) const
@@ -425,7 +408,7 @@ QWidget *TasksPage::_table(const CrmPage &page)
 
 void TasksPage::_reload()
 {
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 void TasksPage::_refilter(qint64 *filter, qint64 value)
@@ -448,40 +431,7 @@ void TasksPage::_doSearch()
 
 void TasksPage::_goTo(qint64 page)
 {
-    _page = page;
-    _reload();
-}
-
-QCoro::Task<> TasksPage::_load()
-{
-    // Lookups that failed are asked for again with the list.
-    if (!_lookups && !_lookupsLoading && _lookupsError)
-        runDetached(_loadLookups(), {}, &_life);
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    // The chips show the filters now in force; the list stays until its answer.
-    _refreshChips();
-    const QString q = _search;
-    const QString scope = _scope;
-    std::optional<CrmPage> answer;
-    QString error;
-    try {
-        QCoro::Task<CrmPage> request =
-            _repo->tasks(_page, q, _status, _priority, _projectId, _assigned, scope);
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _listError.reset();
-    } else {
-        _listError = error;
-    }
-    _render();
+    _list->goToPage(page);
 }
 
 QCoro::Task<> TasksPage::_loadLookups()
@@ -534,24 +484,19 @@ QCoro::Task<> TasksPage::_setStatus(json::object task, qint64 status, QPointer<Q
 
 QCoro::Task<> TasksPage::_delete(json::object task)
 {
-    const std::optional<qint64> id = asInt(member(task, "id"));
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
     TParams params;
     params.append({u"name"_s, toJson(asStr(member(task, "name")))});
     const QString title = tasksText(u"xoa"_s, u"Xóa công việc"_s);
     const QString message = tasksText(u"xoa_hoi"_s, u"Xóa công việc \"{name}\"?"_s, params);
     const QString done = tasksText(u"da_xoa"_s, u"Đã xóa công việc."_s);
     CrmRepository *r = _repo;
-    const qint64 taskId = *id;
-    std::function<QCoro::Task<json::value>()> remove = [r, taskId] {
-        return r->deleteTask(taskId);
-    };
-    const bool deleted =
-        co_await crmConfirmedDelete(this, alive, title, message, std::move(remove), done);
-    if (deleted && !alive.expired())
-        _reload();
+    ListDelete step{.question = message,
+                    .id = rowId(task),
+                    .remove = [r](qint64 taskId) { return withoutAnswer(r->deleteTask(taskId)); },
+                    .done = done,
+                    .title = title,
+                    .plainQuestion = true};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 QCoro::Task<> TasksPage::_add()

@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class ChoiceChip;
+class ListFrame;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -51,7 +52,6 @@ private:
     void _doSearch();
     void _goTo(qint64 page);
 
-    QCoro::Task<> _load();
     QCoro::Task<> _loadLookups();
     QCoro::Task<> _setStatus(boost::json::object task, qint64 status, QPointer<QWidget> control);
     QCoro::Task<> _delete(boost::json::object task);
@@ -65,12 +65,9 @@ private:
 
     std::optional<CrmPage> _data;
     std::optional<boost::json::object> _lookups;
-    std::optional<QString> _listError;
     std::optional<QString> _lookupsError;
     bool _lookupsLoading = false;
-    quint64 _seq = 0;
 
-    qint64 _page = 1;
     QString _search;
     QString _scope;
     qint64 _status = 0;
@@ -79,13 +76,10 @@ private:
     qint64 _assigned = 0;
 
     WebButton *_addButton = nullptr;
-    QLabel *_errorLabel = nullptr;
-    WebCard *_card = nullptr;
+    ListFrame *_list = nullptr;
     QLineEdit *_searchBox = nullptr;
     QList<ChoiceChip *> _chipList;
     FormDropdown<qint64> *_priorityBox = nullptr;
     FormDropdown<qint64> *_projectBox = nullptr;
     FormDropdown<qint64> *_staffBox = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 
 #include "core/app_theme.h"
-#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -37,7 +36,7 @@ BookingDetailChargeDialog::BookingDetailChargeDialog(QList<json::object> items,
                                                      const QString &currency, QWidget *parent)
     : ScrimDialog(u"chargePanel"_s, 420, parent), _items(std::move(items)),
       _description(field(u"chargeDescription"_s)), _quantity(field(u"chargeQuantity"_s, u"1"_s)),
-      _price(field(u"chargePrice"_s)), _changes(new FormChanges(this))
+      _price(field(u"chargePrice"_s))
 {
     const QString title = t(u"admin.app.booking_detail.them_phu_phi"_s, u"Thêm phụ phí"_s);
     setObjectName(u"chargeDialog"_s);
@@ -82,43 +81,15 @@ BookingDetailChargeDialog::BookingDetailChargeDialog(QList<json::object> items,
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"chargeCancel"_s);
     cancel->setAccessibleName(cancel->label());
-    auto *add = new WebButton(t(u"admin.app.booking_detail.them"_s, u"Thêm"_s),
-                              [this] { accept(); }, {.color = AppColor::success});
+    auto *add = new WebButton(t(u"admin.app.booking_detail.them"_s, u"Thêm"_s), [this] { save(); },
+                              {.color = AppColor::success});
     add->setObjectName(u"chargeAdd"_s);
     add->setAccessibleName(add->label());
     buttons->addWidget(cancel);
     buttons->addWidget(add);
     column->addLayout(buttons);
-    setPrimaryButton(this, add);
-    _changes->watch(panel());
+    setAnswerButtons(add, cancel);
     _description->setFocus();
-}
-
-BookingDetailChargeDialog::~BookingDetailChargeDialog()
-{
-    _life.end();
-}
-
-void BookingDetailChargeDialog::reject()
-{
-    if (!_changes->dirty()) {
-        ScrimDialog::reject();
-        return;
-    }
-    if (!_asking)
-        runDetached(_askToLeave(), {}, &_life);
-}
-
-QCoro::Task<> BookingDetailChargeDialog::_askToLeave()
-{
-    auto alive = _life.watch();
-    _asking = true;
-    const bool drop = co_await confirmDiscard(this);
-    if (alive.expired())
-        co_return;
-    _asking = false;
-    if (drop)
-        ScrimDialog::reject();
 }
 
 void BookingDetailChargeDialog::_choose(std::optional<qint64> id)

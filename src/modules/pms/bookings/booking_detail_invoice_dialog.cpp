@@ -58,7 +58,7 @@ BookingDetailInvoiceDialog::BookingDetailInvoiceDialog(QWidget *parent)
     buttons->addWidget(cancel);
     buttons->addWidget(create);
     column->addLayout(buttons);
-    setPrimaryButton(this, create);
+    setAnswerButtons(create, cancel);
 }
 
 void BookingDetailInvoiceDialog::_create()
@@ -69,7 +69,7 @@ void BookingDetailInvoiceDialog::_create()
                          u"Vui lòng chọn phương thức thanh toán."_s));
         return;
     }
-    accept();
+    save();
 }
 
 bool BookingDetailInvoiceDialog::markPaid() const

@@ -338,40 +338,30 @@ QCoro::Task<> BookingDetailPage::_addCharge()
     }
     if (alive.expired())
         co_return;
-    QPointer<BookingDetailChargeDialog> dialog =
-        new BookingDetailChargeDialog(items, _currency, window());
-    const int answer = co_await openAndWait(dialog);
-    if (!dialog)
-        co_return;
-    const json::object body = dialog->body();
-    dialog->deleteLater();
-    if (alive.expired() || answer != QDialog::Accepted)
+    auto *dialog = new BookingDetailChargeDialog(items, _currency, window());
+    // A refused charge stays in the dialog with what was typed.
+    dialog->setSave([this, dialog] {
+        return answerNotNeeded(_repo.addBookingCharge(_bookingId, dialog->body()));
+    });
+    const bool added = co_await openSavingDialog(dialog);
+    if (alive.expired() || !added)
         co_return;
 
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    auto change = _repo.addBookingCharge(_bookingId, body);
-    co_await _afterChange(std::move(change));
+    _changed = true;
+    co_await _load();
 }
 
 QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
 {
     auto alive = _life.watch();
     const QString title = bookingDetailText(u"xoa_phu_phi"_s, u"Xóa phụ phí"_s);
-    const QString question = bookingDetailText(u"xoa_phu_phi_xac_nhan"_s, u"Xóa \"{desc}\" khỏi booking?"_s,
-                                    {{u"desc"_s, toJson(asStr(member(charge, "description")))}});
-    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, question, window());
-    if (auto *no = dialog->findChild<QPushButton *>(u"confirmNo"_s)) {
-        no->setText(common(u"huy"_s, u"Hủy"_s));
-        no->setAccessibleName(no->text());
-    }
-    if (auto *yes = dialog->findChild<WebButton *>(u"confirmYes"_s)) {
-        yes->setLabel(common(u"xoa"_s, u"Xóa"_s));
-        yes->setAccessibleName(yes->label());
-    }
-    const int answer = co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    if (alive.expired() || answer != QDialog::Accepted)
+    const QString question =
+        bookingDetailText(u"xoa_phu_phi_xac_nhan"_s, u"Xóa \"{desc}\" khỏi booking?"_s,
+                          {{u"desc"_s, toJson(asStr(member(charge, "description")))}});
+    const bool yes = co_await confirmDialog(this, title, question, common(u"xoa"_s, u"Xóa"_s),
+                                            common(u"huy"_s, u"Hủy"_s));
+    if (alive.expired() || !yes)
         co_return;
 
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
@@ -401,31 +391,24 @@ QCoro::Task<> BookingDetailPage::_afterChange(QCoro::Task<json::value> change)
 QCoro::Task<> BookingDetailPage::_invoice()
 {
     auto alive = _life.watch();
-    QPointer<BookingDetailInvoiceDialog> dialog = new BookingDetailInvoiceDialog(window());
-    const int answer = co_await openAndWait(dialog);
-    if (!dialog)
-        co_return;
-    const std::optional<QString> mode = dialog->paymentMode();
-    const bool markPaid = dialog->markPaid();
-    dialog->deleteLater();
-    // The dialog accepts only with a mode.
-    if (alive.expired() || answer != QDialog::Accepted || !mode)
+    auto *dialog = new BookingDetailInvoiceDialog(window());
+    auto created = std::make_shared<std::optional<qint64>>();
+    // The dialog saves only with a mode; a refusal stays in it.
+    dialog->setSave([this, dialog, created] {
+        return keepAnswer(_repo.createBookingInvoice(_bookingId, dialog->markPaid(),
+                                                     dialog->paymentMode().value_or(QString())),
+                          created);
+    });
+    const bool saved = co_await openSavingDialog(dialog);
+    if (alive.expired() || !saved || !*created)
         co_return;
 
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    try {
-        const qint64 invoiceId = co_await _repo.createBookingInvoice(_bookingId, markPaid, *mode);
-        if (alive.expired())
-            co_return;
-        _notify(bookingDetailText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
-                       {{u"id"_s, json::value(invoiceId)}}),
-                false);
-        _changed = true;
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _notify(e.message(), true);
-    }
+    _notify(bookingDetailText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
+                              {{u"id"_s, json::value(**created)}}),
+            false);
+    _changed = true;
+    co_await _load();
 }
 
 QCoro::Task<> BookingDetailPage::_regCard()

@@ -38,11 +38,13 @@ BookingFormCountryPicker::BookingFormCountryPicker(const QString &value, QString
             [this](const QString &country) { _pick(country); });
     auto *arrow = addAction(faIcon(Glyph::chevronDown), QLineEdit::TrailingPosition);
     connect(arrow, &QAction::triggered, this, [this] { showOptions(); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // The value is the text however it came (typed, or set by a screen reader or dictation);
+    // the list opens as a person types.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (_onChanged)
             _onChanged(text);
-        showOptions();
     });
+    connect(this, &QLineEdit::textEdited, this, [this] { showOptions(); });
 }
 
 void BookingFormCountryPicker::showOptions()

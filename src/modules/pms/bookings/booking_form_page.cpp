@@ -1,6 +1,7 @@
 #include "modules/pms/bookings/booking_form_page.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
@@ -838,21 +839,20 @@ QCoro::Task<> BookingFormPage::_save()
         }
         _setSaving(false);
         closePage(this, true);
-    } catch (const UnreadableAnswer &) {
-        // The server took the write but its answer is unreadable: saving again could book twice,
-        // so the form leaves and the list shows what was saved.
-        if (alive.expired())
-            co_return;
-        _setSaving(false);
-        showSnack(this,
-                  t(u"admin.app.booking_form.co_the_da_luu"_s,
-                    u"Không đọc được câu trả lời của máy chủ. Đặt phòng có thể đã được lưu."_s),
-                  {.duration = std::chrono::seconds(7), .error = true});
-        closePage(this, true);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
         _setSaving(false);
+        if (mayHaveBeenApplied(e)) {
+            // The server may have taken the write though no readable answer says so: saving
+            // again could book twice, so the form leaves and the list shows what was saved.
+            showSnack(this,
+                      writeFailureText(e, t(u"admin.app.booking_form.dat_phong_co_the_da_luu"_s,
+                                            u"Đặt phòng có thể đã được lưu."_s)),
+                      {.duration = std::chrono::seconds(7), .error = true});
+            closePage(this, true);
+            co_return;
+        }
         showSnack(this, e.message(), {.error = true});
     } catch (...) {
         if (!alive.expired())

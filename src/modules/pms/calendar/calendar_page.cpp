@@ -263,6 +263,11 @@ QCoro::Task<> CalendarPage::_load()
     const int seq = ++_loadSeq;
     const QDate from = _from;
     const int days = calendarDayCount(_from, _to);
+    if (_error) {
+        // An earlier load's failure does not stand over the one now on its way.
+        _error.reset();
+        _redraw();
+    }
     try {
         // Named arguments: GCC 12 destroys temporaries in a co_await's call twice.
         const QString dateFrom = isoDate(from);

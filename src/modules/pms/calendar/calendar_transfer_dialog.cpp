@@ -51,7 +51,7 @@ qint64 idOf(const boost::json::object &o)
 
 CalendarTransferDialog::CalendarTransferDialog(const boost::json::object &booking,
                                                QList<boost::json::object> rooms, QWidget *parent)
-    : QDialog(parent), _rooms(std::move(rooms))
+    : SavingDialog(parent), _rooms(std::move(rooms))
 {
     setObjectName(u"calendarTransferDialog"_s);
     setWindowTitle(t(u"admin.app.calendar.chuyen_phong"_s, u"Chuyển phòng — {guest_name}"_s,
@@ -90,6 +90,7 @@ CalendarTransferDialog::CalendarTransferDialog(const boost::json::object &bookin
     actions->addWidget(cancel);
     actions->addWidget(_ok);
     outer->addLayout(actions);
+    setAnswerButtons(_ok, cancel, Dropping::silent);
     _rebuild();
     _searchField->setFocus();
 }

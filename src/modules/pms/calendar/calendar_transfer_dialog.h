@@ -3,7 +3,8 @@
 // Picks the room a booking moves to: free rooms selectable, occupied ones shown greyed.
 // Closed with "Chuyển" it is accepted and selected() holds the chosen entry.
 
-#include <QDialog>
+#include "core/saving_dialog.h"
+
 #include <boost/json/object.hpp>
 #include <optional>
 
@@ -11,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-class CalendarTransferDialog : public QDialog {
+class CalendarTransferDialog : public SavingDialog {
     Q_OBJECT
 public:
     CalendarTransferDialog(const boost::json::object &booking, QList<boost::json::object> rooms,

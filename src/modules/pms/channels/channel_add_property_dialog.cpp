@@ -103,17 +103,12 @@ public:
         buttons->addWidget(_add);
         column->addLayout(buttons);
         setTabOrder(_cancel, _add);
+        setAnswerButtons(_add, _cancel);
         _setBusy(false);
         _propertyId->setFocus();
     }
 
     ~AddPropertyDialog() override { _life.end(); }
-
-    void reject() override
-    {
-        if (!_busy)
-            ScrimDialog::reject();
-    }
 
 private:
     void _start(QCoro::Task<> task)
@@ -126,8 +121,7 @@ private:
     void _setBusy(bool busy)
     {
         _busy = busy;
-        setProperty("refusesClose", busy);
-        _cancel->setEnabled(!busy);
+        setSaving(busy);
         _fetch->setOnPressed(busy ? std::function<void()>() : [this] { _start(_fetchList()); });
         _add->setOnPressed(busy ? std::function<void()>() : [this] { _start(_addProperty()); });
     }
@@ -201,8 +195,7 @@ private:
         }
         if (alive.expired())
             co_return;
-        _busy = false;
-        setProperty("refusesClose", false);
+        _setBusy(false);
         accept();
     }
 
@@ -227,9 +220,5 @@ private:
 QCoro::Task<bool> showAddChannelPropertyDialog(QWidget *context, PmsRepository *repo)
 {
     QWidget *window = context ? context->window() : nullptr;
-    QPointer<AddPropertyDialog> dialog = new AddPropertyDialog(repo, window);
-    const int result = co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await openSavingDialog(new AddPropertyDialog(repo, window));
 }

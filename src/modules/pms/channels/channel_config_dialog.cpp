@@ -163,6 +163,7 @@ public:
         _save->hide();
         buttons->addWidget(_save);
         column->addLayout(buttons);
+        setAnswerButtons(_save, _close);
 
         _inviteCode = configLine(u"beds24InviteCode"_s, false, this);
         _inviteCode->setAccessibleName(u"Invite code"_s);
@@ -176,14 +177,8 @@ public:
 
     ~ConfigDialog() override { _life.end(); }
 
-    bool changed() const { return _changed; }
-
-    void reject() override
-    {
-        if (_busy)
-            return;
-        done(_changed ? Accepted : Rejected);
-    }
+    // Closing without the save button still tells the opener about saves made before.
+    void done(int result) override { ScrimDialog::done(_changed ? Accepted : result); }
 
 private:
     bool _connected() const { return channelTrue(member(_own(), "connected")); }
@@ -214,7 +209,7 @@ private:
     void _setBusy(bool busy)
     {
         _busy = busy;
-        setProperty("refusesClose", busy);
+        setSaving(busy);
         _syncButtons();
     }
 
@@ -246,6 +241,7 @@ private:
             _error = e.message();
         }
         _render();
+        markUnchanged(); // the loaded settings are the starting point
     }
 
     void _fill(const json::object &config)
@@ -303,8 +299,7 @@ private:
             if (f.secret)
                 _control(f.key, true)->clear();
         showSnack(this, savedText(_label));
-        _busy = false;
-        setProperty("refusesClose", false);
+        _setBusy(false);
         done(Accepted);
     }
 
@@ -331,6 +326,7 @@ private:
             const json::value &config = member(answer, "config");
             _fill(config.is_object() ? config.get_object() : json::object());
             _render();
+            markUnchanged(); // what was typed is stored: closing now drops nothing
         } catch (const ApiException &e) {
             if (!alive.expired())
                 showSnack(this, e.message(), {.error = true});
@@ -360,6 +356,7 @@ private:
                 co_return;
             _fill(config);
             _render();
+            markUnchanged();
         } catch (const ApiException &e) {
             if (!alive.expired())
                 showSnack(this, e.message(), {.error = true});
@@ -607,9 +604,5 @@ QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo,
     QWidget *window = context ? context->window() : nullptr;
     QPointer<ConfigDialog> dialog = new ConfigDialog(repo, std::move(provider), std::move(label),
                                                      std::move(webAddress), window);
-    const int result = co_await openAndWait(dialog);
-    const bool changed = result == QDialog::Accepted || (dialog && dialog->changed());
-    if (dialog)
-        dialog->deleteLater();
-    co_return changed;
+    co_return co_await openSavingDialog(dialog.data());
 }

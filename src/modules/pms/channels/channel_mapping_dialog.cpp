@@ -196,7 +196,7 @@ QLineEdit *mappingLine(const QString &name, const QString &text, const QString &
     edit->setPlaceholderText(hint);
     edit->setAccessibleName(hint);
     edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(edited));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, std::move(edited));
     return edit;
 }
 
@@ -264,6 +264,7 @@ public:
         _save->setObjectName(u"mappingSave"_s);
         buttons->addWidget(_save);
         column->addLayout(buttons);
+        setAnswerButtons(_save, _close, Dropping::silent);
 
         _render();
         runDetached(
@@ -272,14 +273,8 @@ public:
 
     ~MappingDialog() override { _life.end(); }
 
-    bool changed() const { return _changed; }
-
-    void reject() override
-    {
-        if (_busy)
-            return;
-        done(_changed ? Accepted : Rejected);
-    }
+    // Closing without the save button still tells the opener about saves made before.
+    void done(int result) override { ScrimDialog::done(_changed ? Accepted : result); }
 
 private:
     static int panelWidthFor(QWidget *parent)
@@ -310,7 +305,7 @@ private:
     void _setBusy(bool busy)
     {
         _busy = busy;
-        setProperty("refusesClose", busy);
+        setSaving(busy);
         _render();
     }
 
@@ -340,7 +335,10 @@ private:
                     row->rateId = fieldText(r, "channel_rate_plan_id");
                     row->rateLabel = fieldText(r, "channel_rate_plan_name");
                     row->rateAdjustPct = pctText(asDouble(member(r, "rate_adjust_pct")));
-                    _rowsOf(mappingInt(member(r, "room_type_id"))).append(row);
+                    const qint64 typeId = mappingInt(member(r, "room_type_id"));
+                    _rowsOf(typeId).append(row);
+                    if (!row->isEmpty() && !_stored.contains(typeId))
+                        _stored.append(typeId);
                 }
             }
         } catch (const ApiException &e) {
@@ -427,6 +425,7 @@ private:
                 co_return;
             _rows.remove(typeId);
             _order.removeAll(typeId);
+            _stored.removeAll(typeId);
             _changed = true;
         } catch (const ApiException &e) {
             if (!alive.expired())
@@ -454,7 +453,17 @@ private:
                 o["rate_adjust_pct"] = pctValue(pctFiltered(row->rateAdjustPct));
                 mappings.append(std::move(o));
             }
-        if (mappings.isEmpty()) {
+        // A room type whose stored rows were all removed sends no row: its mapping is deleted,
+        // so that what is saved is what the dialog shows.
+        QList<qint64> emptied;
+        for (const qint64 typeId : std::as_const(_stored)) {
+            bool kept = false;
+            for (const MapRowPtr &row : _rows.value(typeId))
+                kept = kept || !row->isEmpty();
+            if (!kept)
+                emptied.append(typeId);
+        }
+        if (mappings.isEmpty() && emptied.isEmpty()) {
             showSnack(this,
                       t(u"admin.app.channel_setup.chua_co_dong_anh_xa"_s,
                         u"Chưa có dòng ánh xạ nào để lưu."_s),
@@ -466,7 +475,15 @@ private:
         const QString provider = _provider;
         const QString propertyId = _propertyId;
         try {
-            co_await repo->channelSaveMapping(provider, propertyId, mappings);
+            if (!mappings.isEmpty())
+                co_await repo->channelSaveMapping(provider, propertyId, mappings);
+            for (const qint64 typeId : std::as_const(emptied)) {
+                co_await repo->channelDeleteMapping(provider, typeId, propertyId);
+                if (alive.expired())
+                    co_return;
+                _stored.removeAll(typeId);
+                _changed = true;
+            }
         } catch (const ApiException &e) {
             if (!alive.expired())
                 showSnack(this, e.message(), {.error = true});
@@ -475,8 +492,7 @@ private:
         if (alive.expired())
             co_return;
         showSnack(this, t(u"admin.app.channel_setup.da_luu_anh_xa"_s, u"Đã lưu ánh xạ."_s));
-        _busy = false;
-        setProperty("refusesClose", false);
+        _setBusy(false);
         done(Accepted);
     }
 
@@ -707,7 +723,7 @@ private:
         edit->setPlaceholderText(u"0"_s);
         edit->setAccessibleName(t(u"admin.app.channel_manager.rate_adjust_pct"_s, u"Adj%"_s));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, row](const QString &text) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, row](const QString &text) {
             const QString kept = pctTyping(text);
             if (kept != text) {
                 const int cursor = edit->cursorPosition() - int(text.size() - kept.size());
@@ -747,6 +763,7 @@ private:
     QList<json::object> _hotelRatePlans;
     QList<qint64> _order;
     QHash<qint64, QList<MapRowPtr>> _rows;
+    QList<qint64> _stored; // room types with rows that map something on the server
     QList<json::object> _channelRoomTypes;
     QList<json::object> _channelRatePlans;
     std::optional<QString> _error;
@@ -770,9 +787,5 @@ QCoro::Task<bool> showChannelMappingDialog(QWidget *context, PmsRepository *repo
     QPointer<MappingDialog> dialog =
         new MappingDialog(repo, std::move(provider), std::move(label), std::move(propertyId),
                           std::move(subtitle), window);
-    const int result = co_await openAndWait(dialog);
-    const bool changed = result == QDialog::Accepted || (dialog && dialog->changed());
-    if (dialog)
-        dialog->deleteLater();
-    co_return changed;
+    co_return co_await openSavingDialog(dialog.data());
 }

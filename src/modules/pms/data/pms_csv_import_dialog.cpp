@@ -9,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
 #include "modules/pms/pms_repository.h"
 
@@ -80,15 +81,13 @@ public:
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
         buttons->addWidget(close);
         column->addLayout(buttons);
+        setAnswerButtons(close, nullptr, Dropping::silent);
     }
 };
 
 QCoro::Task<> showErrorLines(QWidget *context, QStringList lines)
 {
-    QPointer<ImportErrorsDialog> dialog = new ImportErrorsDialog(lines, context->window());
-    co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await openOwnedDialog(new ImportErrorsDialog(lines, context->window()));
 }
 
 } // namespace
@@ -191,6 +190,7 @@ PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes t
     _submit = submit;
     actions->addWidget(submit);
     column->addLayout(actions);
+    setAnswerButtons(submit, cancel);
     _refresh();
 }
 

@@ -4,11 +4,13 @@
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
 #include "core/confirm_dialog.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -101,12 +103,19 @@ QCoro::Task<> BookingCurrencyTab::_load()
         if (alive.expired())
             co_return;
         _fill(std::move(answer), Fill::All);
-    } catch (const ApiException &e) {
+    } catch (...) {
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _render();
+}
+
+void BookingCurrencyTab::_retry()
+{
+    _error.reset();
+    _render();
+    _start(_load());
 }
 
 void BookingCurrencyTab::_fill(json::object answer, Fill what)
@@ -176,7 +185,7 @@ void BookingCurrencyTab::_render()
         photoDiscard(_body);
     _rateFields.clear();
     if (_error) {
-        _body = errorText(*_error);
+        _body = errorCard(*_error, [this] { _retry(); });
     } else if (!_data) {
         _body = loadingSpinnerRow(40);
     } else {

@@ -40,6 +40,8 @@ private:
     enum class Fill { All, Rates };
 
     QCoro::Task<> _load();
+    // After a failed load: the spinner, and the load again.
+    void _retry();
     void _fill(boost::json::object answer, Fill what);
     QCoro::Task<> _run(Write action, QString doneText, Fill what);
     void _start(QCoro::Task<> task);

@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -27,6 +28,7 @@ struct EngineAddonInput {
     QString name;
     QString description;
     QString price;
+    json::value loadedPrice; // sent back while `price` is unchanged
     QString unit;
     QString maxQuantity;
     QString refundPolicy;
@@ -40,13 +42,6 @@ namespace {
 QString addonLabel(const char *key, const char *fallback)
 {
     return t(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
-// The dialog writes these flags as true/false, so true reads back as set: saving an add-on
-// unchanged never switches it off.
-bool addonFlag(const json::value &v)
-{
-    return asFlag(v);
 }
 
 QString addonCurrencyMark(const QString &code)
@@ -85,7 +80,7 @@ QWidget *BookingEnginePage::_addonsTab()
     QList<WebRow> rows;
     for (const json::object &addon : asList(member(*_data, "addons"))) {
         QString code = fieldText(addon, "currency_iso");
-        const bool active = addonFlag(member(addon, "is_active"));
+        const bool active = asFlag(member(addon, "is_active"));
         const QString unit = fieldText(addon, "unit");
         WebCell buttons;
         if (_canManage()) {
@@ -247,11 +242,12 @@ QCoro::Task<> BookingEnginePage::_editAddon(std::optional<json::object> addon)
         in.description = fieldText(*addon, "description");
         in.unit = fieldText(*addon, "unit");
         in.refundPolicy = fieldText(*addon, "refund_policy");
-        in.price = engineNum(member(*addon, "price"));
+        in.loadedPrice = member(*addon, "price");
+        in.price = moneyEditText(in.loadedPrice, u"0"_s);
         in.maxQuantity = QString::number(asInt(member(*addon, "max_quantity")).value_or(10));
         in.sortOrder = QString::number(asInt(member(*addon, "sort_order")).value_or(0));
-        in.perBooking = addonFlag(member(*addon, "per_booking"));
-        in.isActive = addonFlag(member(*addon, "is_active"));
+        in.perBooking = asFlag(member(*addon, "per_booking"));
+        in.isActive = asFlag(member(*addon, "is_active"));
         const QString own = fieldText(*addon, "currency_iso");
         if (!own.isEmpty())
             currency = own;
@@ -269,9 +265,8 @@ QCoro::Task<> BookingEnginePage::_editAddon(std::optional<json::object> addon)
 
 QCoro::Task<> BookingEnginePage::_storeAddon(std::optional<qint64> id, EngineAddonInput input)
 {
-    // Prices are money: "1,000" is a thousand and "1.000.000" a million.
-    const std::optional<double> price = parseMoney(input.price.trimmed());
-    if (input.name.trimmed().isEmpty() || !price || *price < 0)
+    const std::optional<json::value> price = editedMoney(input.price, input.loadedPrice);
+    if (input.name.trimmed().isEmpty() || !price || asDouble(*price) < 0)
         throw ApiException(addonLabel("admin.app.booking_engine.nhap_ten_dich_vu_va_gia_so_0",
                                       "Nhập tên dịch vụ và giá (số ≥ 0)."));
     json::object body;

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_form.h"
 
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 
@@ -100,22 +101,6 @@ QStringList engineKeysOf(const Table &table)
     for (const auto &s : table)
         keys << QString::fromLatin1(s.key);
     return keys;
-}
-
-// Set exactly for true, 1 and "1".
-bool engineFlag(const json::value &v)
-{
-    if (v.is_bool())
-        return v.as_bool();
-    if (v.is_int64())
-        return v.as_int64() == 1;
-    if (v.is_uint64())
-        return v.as_uint64() == 1;
-    if (v.is_double())
-        return v.as_double() == 1.0;
-    if (v.is_string())
-        return v.as_string() == "1";
-    return false;
 }
 
 bool engineHasValue(const EngineOptions &options, const QString &value)
@@ -225,7 +210,7 @@ void EngineSettingsForm::fill(const json::object &answer)
     }
     for (const auto &s : kEngineFlagSources)
         flags[QString::fromLatin1(s.key)] =
-            engineFlag(engineSourceValue(answer, s.section, s.sub, s.field));
+            asFlag(engineSourceValue(answer, s.section, s.sub, s.field));
 
     const json::value &policies = member(answer, "property_policies");
     cards.clear();
@@ -244,9 +229,12 @@ void EngineSettingsForm::fill(const json::object &answer)
         auto fee = std::make_shared<EngineFee>();
         fee->name = fieldText(f, "name");
         fee->nameVi = fieldText(f, "name_vi");
-        fee->amount = engineNum(member(f, "amount"));
         const QString type = fieldText(f, "type");
         fee->type = engineHasValue(types, type) ? type : u"fixed"_s;
+        fee->loaded = member(f, "amount");
+        fee->amount = fee->loaded.is_null()     ? u"0"_s
+                      : fee->type == u"percent" ? percentEditText(fee->loaded)
+                                                : moneyEditText(fee->loaded);
         const QString per = fieldText(f, "per");
         fee->per = engineHasValue(pers, per) ? per : u"stay"_s;
         fees << fee;
@@ -271,8 +259,9 @@ json::object EngineSettingsForm::body() const
     for (const auto &fee : fees) {
         names.push_back(toJson(fee->name.trimmed()));
         namesVi.push_back(toJson(fee->nameVi.trimmed()));
-        // Amounts are money: "1.000.000" and "1,000" are whole amounts.
-        amounts.push_back(parseMoney(fee->amount.trimmed()).value_or(0.0));
+        // A percentage fee holds a percentage, any other an amount of money.
+        const auto read = fee->type == u"percent" ? editedPercent : editedMoney;
+        amounts.push_back(read(fee->amount, fee->loaded).value_or(0.0));
         types.push_back(toJson(fee->type));
         pers.push_back(toJson(fee->per));
     }

@@ -9,13 +9,15 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 #include <memory>
 #include <utility>
 
 struct EngineFee {
     QString name;
     QString nameVi;
-    QString amount; // as typed
+    QString amount;            // as typed
+    boost::json::value loaded; // the stored amount, sent back while `amount` is unchanged
     QString type = QStringLiteral("fixed");
     QString per = QStringLiteral("stay");
 };

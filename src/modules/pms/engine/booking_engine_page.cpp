@@ -2,10 +2,13 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
+#include "core/literal_caption.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/url_open.h"
@@ -82,7 +85,7 @@ QString engineTabStyle(bool open);
 QPushButton *engineTabButton(const QString &label, char32_t icon, bool open)
 {
     // "&" in a label is text, not a keyboard mnemonic.
-    auto *b = new QPushButton(QString(label).replace(u'&', u"&&"_s));
+    auto *b = new QPushButton(literalCaption(label));
     b->setAccessibleName(label);
     b->setCursor(Qt::PointingHandCursor);
     b->setCheckable(true);
@@ -165,12 +168,20 @@ QCoro::Task<> BookingEnginePage::_load(Refill refill)
             _facilities = engineChosenFacilities(data);
         _data = std::move(data);
         _error.reset();
-    } catch (const ApiException &e) {
+    } catch (...) {
+        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _render();
+}
+
+void BookingEnginePage::_retry()
+{
+    _error.reset();
+    _render();
+    runDetached(_load(), {}, &_life);
 }
 
 QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString success,
@@ -183,9 +194,9 @@ QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString s
     });
     try {
         co_await std::move(action);
-    } catch (const ApiException &e) {
+    } catch (...) {
         if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
+            showSnack(this, failureText(std::current_exception()), {.error = true});
         co_return;
     }
     if (alive.expired())
@@ -214,7 +225,7 @@ void BookingEnginePage::_render()
         _contentLayout = nullptr;
     }
     if (_error) {
-        _body = errorText(*_error);
+        _body = errorCard(*_error, [this] { _retry(); });
     } else if (!_data) {
         _body = loadingSpinnerRow(40);
     } else {

@@ -48,6 +48,8 @@ private:
     enum class Refill { All, Settings, Facilities, Nothing };
 
     QCoro::Task<> _load(Refill refill = Refill::All);
+    // After a failed load: the spinner, and the load again.
+    void _retry();
     QCoro::Task<> _run(QCoro::Task<boost::json::value> action, QString success, Refill refill);
     void _openPreview();
     void _render();

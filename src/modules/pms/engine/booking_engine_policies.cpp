@@ -200,7 +200,7 @@ QWidget *BookingEnginePage::_feeRow(int index)
         auto *edit = new QLineEdit(value);
         edit->setObjectName(name);
         edit->setReadOnly(!canEdit);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(store));
+        QObject::connect(edit, &QLineEdit::textChanged, edit, std::move(store));
         return edit;
     };
     auto sized = [](QWidget *w, int width) {

@@ -71,7 +71,7 @@ QWidget *BookingEnginePage::_tf(const QString &key, const QString &hint, int max
         auto *edit = new QLineEdit(_form.text(key));
         edit->setPlaceholderText(hint);
         edit->setReadOnly(readOnly);
-        connect(edit, &QLineEdit::textEdited, this,
+        connect(edit, &QLineEdit::textChanged, this,
                 [this, key](const QString &text) { _form.texts[key] = text; });
         input = edit;
     }

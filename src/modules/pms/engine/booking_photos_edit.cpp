@@ -113,9 +113,9 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
             if (!rooms->contains(room))
                 rooms->append(room);
         }
-    auto flags = std::make_shared<std::array<bool, 4>>(
-        std::array<bool, 4>{photoFlag(photo, "is_main_gallery"), photoFlag(photo, "is_preferred"),
-                            photoFlag(photo, "is_logo"), photoFlag(photo, "is_cover")});
+    auto flags = std::make_shared<std::array<bool, 4>>(std::array<bool, 4>{
+        asFlag(member(photo, "is_main_gallery")), asFlag(member(photo, "is_preferred")),
+        asFlag(member(photo, "is_logo")), asFlag(member(photo, "is_cover"))});
     const QString fullUrl = fieldText(photo, "full_url");
 
     // A save the server refuses opens the dialog again with what the user had done.

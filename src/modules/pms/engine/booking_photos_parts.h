@@ -57,13 +57,6 @@ inline qint64 photoId(const boost::json::object &o, std::string_view key = "id")
     return asInt(member(o, key)).value_or(0);
 }
 
-// Set only when the value reads as the integer 1 (the JSON value true does not).
-inline bool photoFlag(const boost::json::object &o, std::string_view key)
-{
-    const boost::json::value &v = member(o, key);
-    return !v.is_bool() && asInt(v) == 1;
-}
-
 inline QString photoCaption(const boost::json::object &o, const QString &empty)
 {
     const QString caption = fieldText(o, "caption");

@@ -2,9 +2,11 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/file_pick.h"
 #include "core/flow_layout.h"
 #include "core/icons.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/remote_image.h"
@@ -91,7 +93,7 @@ public:
                                          {"is_cover", argb(0xFFFFC107)},
                                          {"is_preferred", argb(0xFF28A745)}};
         for (const PhotoFlagLabel &l : labels) {
-            if (!photoFlag(photo, l.flag))
+            if (!asFlag(member(photo, l.flag)))
                 continue;
             const QString text = std::string_view(l.flag) == "is_logo"    ? u"Logo"_s
                                  : std::string_view(l.flag) == "is_cover" ? photoText("bia", "Bìa")
@@ -239,12 +241,20 @@ QCoro::Task<> BookingPhotosTab::_load()
         _data = std::move(data);
         _error.reset();
         _selected.removeIf([&ids](qint64 id) { return !ids.contains(id); });
-    } catch (const ApiException &e) {
+    } catch (...) {
+        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _render();
+}
+
+void BookingPhotosTab::_retry()
+{
+    _error.reset();
+    _render();
+    runDetached(_load(), {}, &_life);
 }
 
 QCoro::Task<bool> BookingPhotosTab::_run(QString busyKey, Write action, QString success)
@@ -312,7 +322,7 @@ void BookingPhotosTab::_render()
     }
     _cards.clear();
     if (_error) {
-        _body = errorText(*_error);
+        _body = errorCard(*_error, [this] { _retry(); });
     } else if (!_data) {
         _body = loadingSpinnerRow(40);
     } else {

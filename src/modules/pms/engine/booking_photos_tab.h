@@ -39,6 +39,10 @@ private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
     QCoro::Task<> _load();
+
+    // After a failed load: the spinner, and the load again.
+
+    void _retry();
     QCoro::Task<bool> _run(QString busyKey, Write action, QString success);
     void _setBusy(std::optional<QString> key);
     void _refreshBusy();

@@ -74,7 +74,13 @@ QPushButton *EngineDialog::addTextButton(const QString &label, int code, const Q
     QPushButton *b = textButton(label, panel());
     if (color.isValid())
         b->setStyleSheet(b->styleSheet().replace(u"#007BFF"_s, color.name()));
-    connect(b, &QPushButton::clicked, this, [this, code] { done(code); });
+    // "Hủy" closes as Escape does: asking first when something was typed.
+    if (code == QDialog::Rejected) {
+        connect(b, &QPushButton::clicked, this, &EngineDialog::reject);
+        setAnswerButtons(primaryButton(), b);
+    } else {
+        connect(b, &QPushButton::clicked, this, [this, code] { done(code); });
+    }
     _buttons->addWidget(b);
     return b;
 }

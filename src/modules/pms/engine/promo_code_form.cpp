@@ -1,6 +1,7 @@
 #include "modules/pms/engine/promotions_tab.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -25,6 +26,7 @@ namespace {
 struct CodeFormInput {
     // code, name, value, minimum nights, minimum amount, maximum discount, maximum uses
     std::array<QString, 7> texts;
+    std::array<json::value, 7> loaded; // sent back while its text is unchanged
     QString validFrom;
     QString validTo;
     QString discountType;
@@ -35,16 +37,16 @@ struct CodeFormInput {
 
 enum CodeText { kCode, kName, kValue, kMinNights, kMinAmount, kMaxDiscount, kMaxUses };
 
-// Money typed by a person reads by the console's one rule ("200.000" is 200000).
-double codeMoney(const QString &text)
+bool isMoneyText(std::size_t i, const QString &discountType)
 {
-    return parseMoney(text).value_or(0);
+    return i == kMinAmount || i == kMaxDiscount || (i == kValue && discountType == u"amount");
 }
 
-// The value: an amount is money; a percentage keeps the strict reading of numbers.
-double codeValue(const QString &text, const QString &discountType)
+// What one number field sends: an amount as money, the value of a percent code as a percentage.
+json::value codeNumber(const CodeFormInput &input, CodeText i)
 {
-    return discountType == u"amount" ? codeMoney(text) : promoDecimal(text).value_or(0);
+    const auto read = isMoneyText(i, input.discountType) ? editedMoney : editedPercent;
+    return read(input.texts[i], input.loaded[i]).value_or(0.0);
 }
 
 QLabel *codeFormHeading(const QString &text)
@@ -78,13 +80,20 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
     auto input = std::make_shared<CodeFormInput>();
     const char *keys[] = {"code",       "name",         "discount_value", "min_nights",
                           "min_amount", "max_discount", "max_uses"};
-    for (std::size_t i = 0; i < input->texts.size(); ++i)
-        input->texts[i] = asStr(member(record, keys[i]));
+    input->discountType = promoStr(member(record, "discount_type"), u"percent"_s);
+    for (std::size_t i = 0; i < input->texts.size(); ++i) {
+        input->loaded[i] = member(record, keys[i]);
+        if (i == kValue || isMoneyText(i, input->discountType))
+            input->texts[i] = isMoneyText(i, input->discountType)
+                                  ? moneyEditText(input->loaded[i])
+                                  : percentEditText(input->loaded[i]);
+        else
+            input->texts[i] = asStr(input->loaded[i]);
+    }
     input->validFrom = asStr(member(record, "valid_from"));
     input->validTo = asStr(member(record, "valid_to"));
-    input->discountType = promoStr(member(record, "discount_type"), u"percent"_s);
     input->appliesTo = promoStr(member(record, "applies_to"), u"both"_s);
-    input->active = !editing || asInt(member(record, "is_active")) == 1;
+    input->active = !editing || asFlag(member(record, "is_active"));
     *input->rooms = promoIdsOf(member(record, "room_type_ids"));
 
     for (;;) {
@@ -173,10 +182,18 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
                           {.error = true});
                 return false;
             }
-            if (codeValue(edits[kValue]->text(), input->discountType) <= 0) {
+            CodeFormInput typed = *input;
+            typed.texts[kValue] = edits[kValue]->text();
+            const double value = asDouble(codeNumber(typed, kValue));
+            if (value <= 0) {
                 showSnack(dialogGuard,
                           promoText("nhap_gia_tri", "Vui lòng nhập giá trị giảm hợp lệ."),
                           {.error = true});
+                edits[kValue]->setFocus();
+                return false;
+            }
+            if (input->discountType != u"amount" && value > 100) {
+                showSnack(dialogGuard, percentOverMessage(), {.error = true});
                 edits[kValue]->setFocus();
                 return false;
             }
@@ -197,11 +214,11 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
         json::object request{{"code", toJson(texts[kCode].trimmed().toUpper())},
                              {"name", toJson(texts[kName].trimmed())},
                              {"discount_type", toJson(input->discountType)},
-                             {"discount_value", codeValue(texts[kValue], input->discountType)},
+                             {"discount_value", codeNumber(*input, kValue)},
                              {"applies_to", toJson(input->appliesTo)},
                              {"min_nights", promoWhole(texts[kMinNights]).value_or(0)},
-                             {"min_amount", codeMoney(texts[kMinAmount])},
-                             {"max_discount", codeMoney(texts[kMaxDiscount])},
+                             {"min_amount", codeNumber(*input, kMinAmount)},
+                             {"max_discount", codeNumber(*input, kMaxDiscount)},
                              {"room_type_ids", idArray(*input->rooms)},
                              {"valid_from", toJson(input->validFrom)},
                              {"valid_to", toJson(input->validTo)},

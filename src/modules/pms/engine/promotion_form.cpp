@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -32,6 +33,7 @@ struct PromoFormInput {
     QString type;
     QString name;
     QString percent;
+    json::value loadedPercent;      // sent back while `percent` is unchanged
     std::array<QString, 4> dates;   // booking from, to; stay from, to
     std::array<QString, 3> numbers; // lead days, last days, minimum nights
     bool active = true;
@@ -157,15 +159,17 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
     auto input = std::make_shared<PromoFormInput>();
     input->type = promoStr(member(record, "promo_type"), u"basic"_s);
     input->name = asStr(member(record, "name"));
-    if (editing && asDouble(member(record, "discount_percent")) > 0)
-        input->percent = asStr(member(record, "discount_percent"));
+    if (editing && asDouble(member(record, "discount_percent")) > 0) {
+        input->loadedPercent = member(record, "discount_percent");
+        input->percent = percentEditText(input->loadedPercent);
+    }
     const char *dateKeys[] = {"booking_date_from", "booking_date_to", "stay_date_from",
                               "stay_date_to"};
     for (std::size_t i = 0; i < 4; ++i)
         input->dates[i] = asStr(member(record, dateKeys[i]));
     input->numbers = {asStr(member(record, "lead_days")), asStr(member(record, "last_days")),
                       asStr(member(record, "min_nights"))};
-    input->active = !editing || asInt(member(record, "is_active")) == 1;
+    input->active = !editing || asFlag(member(record, "is_active"));
     *input->rooms = promoIdsOf(member(record, "room_type_ids"));
     *input->plans = promoIdsOf(member(record, "rate_plan_ids"));
 
@@ -295,7 +299,7 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         QPointer<QLineEdit> percentGuard(percent);
         QPointer<EngineDialog> dialogGuard(dialog);
         // The checks run on "Lưu"; a refused entry stays in the open form.
-        dialog->setCheck([nameGuard, percentGuard, dialogGuard] {
+        dialog->setCheck([nameGuard, percentGuard, dialogGuard, input] {
             if (!nameGuard || !percentGuard)
                 return false;
             if (nameGuard->text().trimmed().isEmpty()) {
@@ -304,10 +308,17 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
                 nameGuard->setFocus();
                 return false;
             }
-            if (promoDecimal(percentGuard->text()).value_or(0) <= 0) {
+            const double percent =
+                asDouble(editedPercent(percentGuard->text(), input->loadedPercent).value_or(0.0));
+            if (percent <= 0) {
                 showSnack(dialogGuard,
                           promoText("nhap_phan_tram", "Vui lòng nhập phần trăm giảm hợp lệ."),
                           {.error = true});
+                percentGuard->setFocus();
+                return false;
+            }
+            if (percent > 100) {
+                showSnack(dialogGuard, percentOverMessage(), {.error = true});
                 percentGuard->setFocus();
                 return false;
             }
@@ -327,19 +338,20 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         if (result != QDialog::Accepted || alive.expired())
             co_return;
 
-        json::object request{{"promo_type", toJson(input->type)},
-                             {"name", toJson(input->name.trimmed())},
-                             {"discount_percent", promoDecimal(input->percent).value_or(0)},
-                             {"booking_date_from", toJson(input->dates[0])},
-                             {"booking_date_to", toJson(input->dates[1])},
-                             {"stay_date_from", toJson(input->dates[2])},
-                             {"stay_date_to", toJson(input->dates[3])},
-                             {"lead_days", promoWhole(input->numbers[0]).value_or(0)},
-                             {"last_days", promoWhole(input->numbers[1]).value_or(0)},
-                             {"min_nights", promoWhole(input->numbers[2]).value_or(0)},
-                             {"room_type_ids", idArray(*input->rooms)},
-                             {"rate_plan_ids", idArray(*input->plans)},
-                             {"is_active", input->active}};
+        json::object request{
+            {"promo_type", toJson(input->type)},
+            {"name", toJson(input->name.trimmed())},
+            {"discount_percent", editedPercent(input->percent, input->loadedPercent).value_or(0.0)},
+            {"booking_date_from", toJson(input->dates[0])},
+            {"booking_date_to", toJson(input->dates[1])},
+            {"stay_date_from", toJson(input->dates[2])},
+            {"stay_date_to", toJson(input->dates[3])},
+            {"lead_days", promoWhole(input->numbers[0]).value_or(0)},
+            {"last_days", promoWhole(input->numbers[1]).value_or(0)},
+            {"min_nights", promoWhole(input->numbers[2]).value_or(0)},
+            {"room_type_ids", idArray(*input->rooms)},
+            {"rate_plan_ids", idArray(*input->plans)},
+            {"is_active", input->active}};
         const std::optional<qint64> target = editing ? std::optional(id) : std::nullopt;
         const Write write = [this, target, request] {
             return _repo->savePromotion(target, request);

@@ -3,8 +3,10 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
+#include "core/error_card.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -103,14 +105,14 @@ QCoro::Task<> PromotionsTab::_load()
     QList<json::object> list;
     try {
         data = co_await std::move(promotions);
-    } catch (const ApiException &e) {
-        failure = e.message();
+    } catch (...) {
+        failure = failureText(std::current_exception());
     }
     try {
         list = co_await std::move(codes);
-    } catch (const ApiException &e) {
+    } catch (...) {
         if (!failure)
-            failure = e.message();
+            failure = failureText(std::current_exception());
     }
     if (alive.expired())
         co_return;
@@ -122,6 +124,13 @@ QCoro::Task<> PromotionsTab::_load()
         _error.reset();
     }
     _render();
+}
+
+void PromotionsTab::_retry()
+{
+    _error.reset();
+    _render();
+    runDetached(_load(), {}, &_life);
 }
 
 QCoro::Task<bool> PromotionsTab::_run(Write action, QString successText)
@@ -177,7 +186,7 @@ void PromotionsTab::_render()
     if (_body)
         photoDiscard(_body);
     if (_error) {
-        _body = errorText(*_error);
+        _body = errorCard(*_error, [this] { _retry(); });
     } else if (!_data) {
         _body = loadingSpinnerRow(40);
     } else {
@@ -215,7 +224,7 @@ QWidget *PromotionsTab::_typeBadge(const QString &type) const
 
 QWidget *PromotionsTab::_statusBadge(const json::value &active) const
 {
-    const bool on = promoFlag(active);
+    const bool on = asFlag(active);
     auto *badge =
         promoBadge(on ? promoText("dang_ap_dung", "Đang áp dụng") : promoText("tam_tat", "Tạm tắt"),
                    on ? argb(0xFF28A745) : kPromoGrey);

@@ -30,6 +30,8 @@ private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
     QCoro::Task<> _load();
+    // After a failed load: the spinner, and the load again.
+    void _retry();
     QCoro::Task<bool> _run(Write action, QString successText);
     void _start(QCoro::Task<> task);
     void _render();

@@ -3,10 +3,12 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -186,12 +188,20 @@ QCoro::Task<> TranslationsPage::_load(bool refill)
         }
         if (refill || !keep)
             _fill();
-    } catch (const ApiException &e) {
+    } catch (...) {
+        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _render();
+}
+
+void TranslationsPage::_retry()
+{
+    _error.reset();
+    _render();
+    runDetached(_load(), {}, &_life);
 }
 
 void TranslationsPage::_fill()
@@ -352,7 +362,7 @@ void TranslationsPage::_render()
         _body = nullptr;
     }
     if (_error) {
-        _body = errorText(*_error);
+        _body = errorCard(*_error, [this] { _retry(); });
     } else if (!_data) {
         _body = loadingSpinnerRow(40);
     } else if (asList(member(*_data, "languages")).isEmpty()) {
@@ -598,7 +608,7 @@ QWidget *TranslationsPage::_editor(const QString &key, const QString &label, boo
         auto *edit = new QLineEdit(_ctrls.value(key));
         edit->setPlaceholderText(hint);
         edit->setReadOnly(!_canManage());
-        connect(edit, &QLineEdit::textEdited, this,
+        connect(edit, &QLineEdit::textChanged, this,
                 [this, key](const QString &text) { _ctrls[key] = text; });
         editor = edit;
     }

@@ -44,6 +44,10 @@ private:
     };
 
     QCoro::Task<> _load(bool refill = true);
+
+    // After a failed load: the spinner, and the load again.
+
+    void _retry();
     void _fill();
     bool _dirty() const;
     QCoro::Task<bool> _discardOk();

@@ -3,12 +3,13 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
+#include "core/date_picker.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
-#include "core/date_picker.h"
 #include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/pms_repository.h"
 
@@ -90,6 +91,7 @@ ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save,
     column->addLayout(buttons);
     setTabOrder(dayButton, cancel);
     setTabOrder(cancel, _exportButton);
+    setAnswerButtons(_exportButton, cancel, Dropping::silent);
 
     _showDay();
 }
@@ -194,8 +196,5 @@ void ImmigrationExport::_showDay()
 QCoro::Task<> showImmigrationExport(QWidget *context, PmsRepository *repo, SaveTextFunction save)
 {
     QWidget *window = context ? context->window() : nullptr;
-    QPointer<ImmigrationExport> dialog = new ImmigrationExport(*repo, std::move(save), window);
-    co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await openOwnedDialog(new ImmigrationExport(*repo, std::move(save), window));
 }

@@ -120,6 +120,7 @@ NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
     buttons->addWidget(_markButton);
     column->addLayout(buttons);
     setTabOrder(close, _markButton);
+    setAnswerButtons(_markButton, close, Dropping::silent);
 
     _render();
     _reload();

@@ -2,12 +2,12 @@
 
 #include "core/app_theme.h"
 #include "core/clock.h"
+#include "core/date_picker.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/web_button.h"
-#include "core/date_picker.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -58,7 +58,7 @@ json::object BookingGroupAddRoomsDialog::RoomRow::toJson() const
 
 BookingGroupAddRoomsDialog::BookingGroupAddRoomsDialog(QList<json::object> roomTypes,
                                                        json::object group, QWidget *parent)
-    : QDialog(parent), _roomTypes(std::move(roomTypes)),
+    : SavingDialog(parent), _roomTypes(std::move(roomTypes)),
       _arrival(asStr(member(group, "arrival_date"))),
       _departure(asStr(member(group, "departure_date"))),
       _discountShown(asStr(member(group, "discount_type")) != u"none")
@@ -118,11 +118,12 @@ BookingGroupAddRoomsDialog::BookingGroupAddRoomsDialog(QList<json::object> roomT
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"addRoomsCancel"_s);
     auto *create = new WebButton(t(u"admin.app.booking_groups.tao_booking"_s, u"Tạo booking"_s),
-                                 [this] { accept(); });
+                                 [this] { save(); });
     create->setObjectName(u"addRoomsCreate"_s);
     actions->addWidget(cancel);
     actions->addWidget(create);
     outer->addLayout(actions);
+    setAnswerButtons(create, cancel);
     _redraw();
 }
 

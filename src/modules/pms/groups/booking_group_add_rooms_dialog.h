@@ -4,16 +4,16 @@
 // whether the group's discount applies. Accepted with "Tạo booking"; items() and
 // discountApply() then hold what to send.
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
 
 #include "core/async.h"
+#include "core/saving_dialog.h"
 
 class QVBoxLayout;
 
-class BookingGroupAddRoomsDialog : public QDialog {
+class BookingGroupAddRoomsDialog : public SavingDialog {
     Q_OBJECT
 public:
     // One line of the dialog, its numbers kept as typed.

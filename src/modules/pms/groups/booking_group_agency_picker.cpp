@@ -1,6 +1,5 @@
 #include "modules/pms/groups/booking_group_agency_picker.h"
 
-#include "modules/pms/groups/booking_group_tables.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -9,6 +8,7 @@
 #include "core/literal_caption.h"
 #include "core/notices.h"
 #include "core/web_button.h"
+#include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
@@ -76,7 +76,8 @@ QPushButton *entryButton(const QString &accessibleName)
 
 } // namespace
 
-AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent) : QDialog(parent), _repo(&repo)
+AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent)
+    : SavingDialog(parent), _repo(&repo)
 {
     setObjectName(u"agencyPicker"_s);
     setWindowTitle(groupText(u"chon_cong_ty"_s, u"Chọn công ty / đại lý"_s));
@@ -115,6 +116,7 @@ AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent) : QDialog(paren
     cancel->setAutoDefault(false);
     actions->addWidget(cancel);
     outer->addLayout(actions);
+    setAnswerButtons(nullptr, cancel, Dropping::silent);
 
     _render();
     _field->setFocus();
@@ -266,7 +268,7 @@ QWidget *AgencyPicker::_buildList()
 bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+        return SavingDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == _field) {
@@ -281,7 +283,7 @@ bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
     const QList<QPushButton *> entries = _suggestions();
     const qsizetype at = entries.indexOf(qobject_cast<QPushButton *>(watched));
     if (at < 0)
-        return QDialog::eventFilter(watched, event);
+        return SavingDialog::eventFilter(watched, event);
     if (enter) {
         entries.at(at)->click();
         return true;
@@ -294,7 +296,7 @@ bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
             entries.at(next)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return SavingDialog::eventFilter(watched, event);
 }
 
 QList<QPushButton *> AgencyPicker::_suggestions() const

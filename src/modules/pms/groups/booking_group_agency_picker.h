@@ -5,7 +5,8 @@
 // The dialog is named "agencyPicker". Down moves from the search field into the suggestions,
 // Up and Down move among them and Enter chooses the one with the focus; Enter never cancels.
 
-#include <QDialog>
+#include "core/saving_dialog.h"
+
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
@@ -19,7 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-class AgencyPicker : public QDialog {
+class AgencyPicker : public SavingDialog {
     Q_OBJECT
 public:
     explicit AgencyPicker(PmsRepository &repo, QWidget *parent = nullptr);

@@ -333,7 +333,24 @@ QCoro::Task<> BookingGroupDetailPage::_run(Operation operation, bool warnIfFaile
         co_await answerOrNotice(this, alive, std::move(request));
     if (!done)
         co_return;
-    const json::object &answer = *done;
+    co_await _finish(*done, warnIfFailed);
+}
+
+QCoro::Task<> BookingGroupDetailPage::_runInDialog(SavingDialog *dialog, Operation operation,
+                                                   bool warnIfFailed)
+{
+    auto alive = _life.watch();
+    auto answer = std::make_shared<std::optional<json::object>>();
+    dialog->setSave([operation, answer] { return keepAnswer(operation(), answer); });
+    const bool done = co_await openSavingDialog(dialog);
+    if (alive.expired() || !done || !*answer)
+        co_return;
+    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+    co_await _finish(**answer, warnIfFailed);
+}
+
+QCoro::Task<> BookingGroupDetailPage::_finish(json::object answer, bool warnIfFailed)
+{
     const QString message = fieldText(answer, "message");
     const json::value &failedList = member(answer, "failed");
     const bool failed = failedList.is_array() && !failedList.as_array().empty();
@@ -362,40 +379,22 @@ QCoro::Task<> BookingGroupDetailPage::_addRooms()
                   {.error = true});
         co_return;
     }
-    QPointer<BookingGroupAddRoomsDialog> dialog =
-        new BookingGroupAddRoomsDialog(roomTypes, _group(), this);
-    const int code = co_await openAndWait(dialog);
-    if (alive.expired() || !dialog)
-        co_return;
-    const QList<json::object> items = dialog->items();
-    const bool discount = dialog->discountApply();
-    dialog->deleteLater();
-    if (code != QDialog::Accepted)
-        co_return;
-    Operation add = [this, items, discount] {
-        return _repo->addGroupRooms(_groupId, items, discount);
+    auto *dialog = new BookingGroupAddRoomsDialog(roomTypes, _group(), this);
+    Operation add = [this, dialog] {
+        return _repo->addGroupRooms(_groupId, dialog->items(), dialog->discountApply());
     };
-    co_await _run(std::move(add), true);
+    co_await _runInDialog(dialog, std::move(add), true);
 }
 
 QCoro::Task<> BookingGroupDetailPage::_link()
 {
     auto alive = _life.watch();
-    QPointer<BookingGroupLinkDialog> dialog =
-        new BookingGroupLinkDialog(asList(member(*_data, "linkable")), this);
-    const int code = co_await openAndWait(dialog);
-    if (alive.expired() || !dialog)
-        co_return;
-    const std::optional<qint64> id = dialog->selectedId();
-    dialog->deleteLater();
-    if (code != QDialog::Accepted || !id)
-        co_return;
-    const qint64 bookingId = *id;
-    Operation link = [this, bookingId] {
-        return withNotice(_repo->linkGroupBooking(_groupId, bookingId),
+    auto *dialog = new BookingGroupLinkDialog(asList(member(*_data, "linkable")), this);
+    Operation link = [this, dialog] {
+        return withNotice(_repo->linkGroupBooking(_groupId, dialog->selectedId().value_or(0)),
                           groupText(u"da_lien_ket"_s, u"Đã liên kết booking vào nhóm."_s));
     };
-    co_await _run(std::move(link));
+    co_await _runInDialog(dialog, std::move(link));
 }
 
 QCoro::Task<> BookingGroupDetailPage::_bulk(bool checkIn)
@@ -425,20 +424,12 @@ QCoro::Task<> BookingGroupDetailPage::_pricing()
         co_return;
     // Only those who may change the group may change its prices; others see them.
     const bool editable = _ctx.can(kManage);
-    QPointer<BookingGroupPricingDialog> dialog =
-        new BookingGroupPricingDialog(*answer, editable, this);
-    const int code = co_await openAndWait(dialog);
-    if (alive.expired() || !dialog)
-        co_return;
-    const QMap<qint64, double> rates = dialog->rates();
-    dialog->deleteLater();
-    if (code != QDialog::Accepted || !editable)
-        co_return;
-    Operation save = [this, rates] {
-        return withNotice(_repo->saveGroupPricing(_groupId, rates),
+    auto *dialog = new BookingGroupPricingDialog(*answer, editable, this);
+    Operation save = [this, dialog] {
+        return withNotice(_repo->saveGroupPricing(_groupId, dialog->rates()),
                           groupText(u"da_luu_gia"_s, u"Đã lưu giá của nhóm."_s));
     };
-    co_await _run(std::move(save));
+    co_await _runInDialog(dialog, std::move(save));
 }
 
 QCoro::Task<> BookingGroupDetailPage::_rooming()

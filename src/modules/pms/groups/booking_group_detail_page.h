@@ -24,6 +24,7 @@ class PmsRepository;
 class QAbstractButton;
 class QProgressBar;
 class QVBoxLayout;
+class SavingDialog;
 
 class BookingGroupDetailPage : public QWidget {
     Q_OBJECT
@@ -50,6 +51,10 @@ private:
     boost::json::object _group() const;
 
     QCoro::Task<> _run(Operation operation, bool warnIfFailed = false);
+    // The dialog sends the operation itself (a refusal stays in it), then as _run.
+    QCoro::Task<> _runInDialog(SavingDialog *dialog, Operation operation,
+                               bool warnIfFailed = false);
+    QCoro::Task<> _finish(boost::json::object answer, bool warnIfFailed);
     QCoro::Task<> _edit();
     QCoro::Task<> _addRooms();
     QCoro::Task<> _link();

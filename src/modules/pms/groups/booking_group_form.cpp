@@ -4,18 +4,18 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/date_picker.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
-#include "core/date_picker.h"
 #include "modules/pms/groups/booking_group_agency_picker.h"
 #include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_repository.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,16 +97,13 @@ private:
 };
 
 // The dialog behind showBookingGroupForm.
-class GroupForm : public QDialog {
+class GroupForm : public SavingDialog {
 public:
     GroupForm(PmsRepository &repo, std::optional<json::object> group, QWidget *parent);
     ~GroupForm() override { _life.end(); }
 
-    void reject() override
-    {
-        if (!_saving) // the answer decides how a running save ends
-            QDialog::reject();
-    }
+protected:
+    void savingChanged(bool saving) override;
 
 private:
     QLineEdit *_text(const QString &name, const char *key);
@@ -115,7 +112,6 @@ private:
     QCoro::Task<> _save();
     json::object _body() const;
     double _amount(QLineEdit *field, const char *key, bool money) const;
-    void _setSaving(bool saving);
 
     PageLifetime _life;
     PmsRepository *_repo;
@@ -125,7 +121,6 @@ private:
     QString _status;
     QString _discountType;
     QString _rateType;
-    bool _saving = false;
 
     QLineEdit *_name = nullptr;
     QLineEdit *_agency = nullptr;
@@ -153,7 +148,7 @@ QString initialText(const std::optional<json::object> &group, const char *key, b
 }
 
 GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _group(std::move(group))
+    : SavingDialog(parent), _repo(&repo), _group(std::move(group))
 {
     setObjectName(u"bookingGroupForm"_s);
     setWindowTitle(_group ? groupText(u"sua_nhom"_s, u"Sửa nhóm"_s)
@@ -266,6 +261,7 @@ GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWi
     outer->addWidget(scroll, 1);
     outer->addLayout(actions);
     resize(820, 460);
+    setAnswerButtons(_saveButton, _cancel);
 
     const QList<QWidget *> readingOrder{_name,   typeBox,     statusBox, _agency,  _company,
                                         _person, _email,      _phone,    _arrival, _departure,
@@ -350,10 +346,8 @@ json::object GroupForm::_body() const
     return body;
 }
 
-void GroupForm::_setSaving(bool saving)
+void GroupForm::savingChanged(bool saving)
 {
-    _saving = saving;
-    setProperty("refusesClose", saving);
     for (QWidget *w :
          std::initializer_list<QWidget *>{_cancel, _saveButton, _arrival, _departure, _company})
         w->setEnabled(!saving);
@@ -374,7 +368,9 @@ QCoro::Task<> GroupForm::_save()
     }
     json::object body = _body();
     const std::optional<qint64> id = _group ? asInt(member(*_group, "id")) : std::nullopt;
-    _setSaving(true);
+    if (saving())
+        co_return;
+    setSaving(true);
     try {
         if (id)
             co_await _repo->updateBookingGroup(*id, std::move(body));
@@ -383,13 +379,13 @@ QCoro::Task<> GroupForm::_save()
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
-        _setSaving(false);
+        setSaving(false);
         showSnack(this, e.message(), {.error = true});
         co_return;
     }
     if (alive.expired())
         co_return;
-    _setSaving(false);
+    setSaving(false);
     accept();
 }
 
@@ -398,12 +394,5 @@ QCoro::Task<> GroupForm::_save()
 QCoro::Task<bool> showBookingGroupForm(QWidget *context, PmsRepository &repo,
                                        std::optional<json::object> group)
 {
-    auto *form = new GroupForm(repo, std::move(group), context);
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<QDialog> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return false;
-    guard->deleteLater();
-    co_return code == QDialog::Accepted;
+    co_return co_await openSavingDialog(new GroupForm(repo, std::move(group), context));
 }

@@ -1,10 +1,10 @@
 #include "modules/pms/groups/booking_group_link_dialog.h"
 
-#include "modules/pms/groups/booking_group_tables.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/web_button.h"
+#include "modules/pms/groups/booking_group_tables.h"
 #include "modules/pms/pms_ui.h"
 
 #include <QHBoxLayout>
@@ -16,12 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-} // namespace
-
 BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWidget *parent)
-    : QDialog(parent)
+    : SavingDialog(parent)
 {
     setObjectName(u"groupLinkDialog"_s);
     setWindowTitle(t(u"admin.app.booking_groups.lien_ket_booking"_s, u"Liên kết booking có sẵn"_s));
@@ -71,8 +67,10 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
             }
             entry->setMinimumHeight(top->sizeHint().height() + sub->sizeHint().height() + 16);
             connect(entry, &QPushButton::clicked, this, [this, id] {
+                if (saving())
+                    return;
                 _selected = id;
-                accept();
+                save();
             });
             list->addWidget(entry);
         }
@@ -89,4 +87,6 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
     cancel->setObjectName(u"linkCancel"_s);
     actions->addWidget(cancel);
     outer->addLayout(actions);
+    // A pick is the answer: Enter presses the focused entry.
+    setAnswerButtons(nullptr, cancel, Dropping::silent);
 }

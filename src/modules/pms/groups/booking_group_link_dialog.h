@@ -1,14 +1,15 @@
 #pragma once
 
-// Lists the bookings that belong to no group; a click on one closes the dialog accepted with
-// that booking's id.
+// Lists the bookings that belong to no group; a click on one runs the dialog's save (the link)
+// with that booking's id, and a link that succeeded closes it.
 
-#include <QDialog>
+#include "core/saving_dialog.h"
+
 #include <QList>
 #include <boost/json/object.hpp>
 #include <optional>
 
-class BookingGroupLinkDialog : public QDialog {
+class BookingGroupLinkDialog : public SavingDialog {
     Q_OBJECT
 public:
     explicit BookingGroupLinkDialog(QList<boost::json::object> linkable, QWidget *parent = nullptr);

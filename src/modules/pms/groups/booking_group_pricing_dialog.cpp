@@ -68,7 +68,7 @@ QString BookingGroupPricingDialog::startText(const json::object &answer, qint64 
 
 BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer, bool editable,
                                                      QWidget *parent)
-    : QDialog(parent)
+    : SavingDialog(parent)
 {
     setObjectName(u"groupPricingDialog"_s);
     setWindowTitle(t(u"admin.app.booking_groups.bang_gia_nhom"_s, u"Giá riêng của nhóm"_s));
@@ -121,12 +121,14 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
                       [this] { reject(); }, {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"pricingCancel"_s);
     actions->addWidget(cancel);
+    WebButton *saveButton = nullptr;
     if (editable) {
-        auto *save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { accept(); });
-        save->setObjectName(u"pricingSave"_s);
-        actions->addWidget(save);
+        saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { save(); });
+        saveButton->setObjectName(u"pricingSave"_s);
+        actions->addWidget(saveButton);
     }
     outer->addLayout(actions);
+    setAnswerButtons(saveButton, cancel);
 }
 
 QMap<qint64, double> BookingGroupPricingDialog::rates() const

@@ -3,14 +3,15 @@
 // The group's own nightly price per room type. Editable, it is accepted with "Lưu" and
 // rates() holds the prices to save; read-only it only shows them.
 
-#include <QDialog>
+#include "core/saving_dialog.h"
+
 #include <QList>
 #include <QMap>
 #include <boost/json/object.hpp>
 
 class QLineEdit;
 
-class BookingGroupPricingDialog : public QDialog {
+class BookingGroupPricingDialog : public SavingDialog {
     Q_OBJECT
 public:
     // `answer` is the price answer: "room_types" and "rates" keyed by the id as text.

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
@@ -63,10 +64,19 @@ BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWi
         column->addWidget(add, 0, Qt::AlignLeft);
     }
     column->addSpacing(12);
-    auto *bodyHolder = new QWidget;
-    _bodyLayout = new QVBoxLayout(bodyHolder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bodyHolder);
+    _list = new ListFrame(
+        [this](qint64 page) {
+            return readAs<PagedRows>(_repo->bookingGroups(page), [](PagedRows rows) {
+                return ListPage{.rows = rows.items(),
+                                .total = rows.total(),
+                                .page = rows.page(),
+                                .perPage = rows.perPage()};
+            });
+        },
+        [this](const ListPage &shown) { return _buildTable(shown.rows); },
+        {.pager = ListPager::range,
+         .card = WebCardOptions{.accent = AppColor::border, .padding = {}}});
+    column->addWidget(_list);
     column->addStretch(1);
     scroll->setWidget(content);
 
@@ -76,7 +86,6 @@ BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWi
     outer->addWidget(header);
     outer->addWidget(scroll, 1);
 
-    _render();
     _load();
 }
 
@@ -87,53 +96,7 @@ BookingGroupsPage::~BookingGroupsPage()
 
 void BookingGroupsPage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> BookingGroupsPage::_loadTask()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<PagedRows> answer;
-    QString error;
-    try {
-        answer = co_await _repo->bookingGroups(_page);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void BookingGroupsPage::_render()
-{
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_data) {
-        _body = loadingSpinnerRow();
-    } else {
-        auto *inner = new QWidget;
-        auto *column = new QVBoxLayout(inner);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(_buildTable());
-        column->addWidget(listPager(_data->total(), _data->page(), _data->perPage(),
-                                    [this](qint64 page) { _goToPage(page); }));
-        _body = new WebCard(inner, {.accent = AppColor::border, .padding = {}});
-    }
-    _bodyLayout->addWidget(_body);
+    _list->reload();
 }
 
 namespace {
@@ -162,9 +125,8 @@ QFont groupCodeFont()
 
 } // namespace
 
-QWidget *BookingGroupsPage::_buildTable()
+QWidget *BookingGroupsPage::_buildTable(const QList<json::object> &groups)
 {
-    const QList<json::object> &groups = _data->items();
     const QFont mono = groupCodeFont();
     QList<WebRow> rows;
     QList<qint64> ids;
@@ -185,7 +147,7 @@ QWidget *BookingGroupsPage::_buildTable()
         row << WebCell::badge(groupStatusLabel(status), QColor::fromRgba(groupStatusColor(status)),
                               Qt::white);
         rows << row;
-        ids << asInt(member(g, "id")).value_or(0);
+        ids << rowId(g).value_or(0);
     }
     const QList<WebCol> cols{
         {groupText(u"ma"_s, u"Mã"_s), 3},
@@ -199,16 +161,15 @@ QWidget *BookingGroupsPage::_buildTable()
     };
     auto *table =
         new WebTable(cols, std::move(rows),
-                     {.onRowTap = [this, ids](int i) { _open(ids.value(i)); },
+                     {.onRowTap =
+                          [this, ids](int i) {
+                              // A group without a usable id has no detail to open.
+                              if (ids.value(i) > 0)
+                                  _open(ids.value(i));
+                          },
                       .emptyText = groupText(u"chua_co_nhom"_s, u"Chưa có nhóm đặt phòng nào."_s)});
     table->setObjectName(u"groupsTable"_s);
     return table;
-}
-
-void BookingGroupsPage::_goToPage(qint64 page)
-{
-    _page = page;
-    _load();
 }
 
 // Loads again when `task` yields yes and the page still stands.

@@ -12,6 +12,7 @@
 #include "modules/pms/pms_records.h"
 #include "tenant/module_context.h"
 
+class ListFrame;
 class PmsRepository;
 class QVBoxLayout;
 
@@ -24,10 +25,7 @@ public:
 private:
     bool _can(const QString &permission) const { return _ctx.can(permission); }
     void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_buildTable();
-    void _goToPage(qint64 page);
+    QWidget *_buildTable(const QList<boost::json::object> &groups);
     void _add();
     void _open(qint64 id);
     void _reloadWhen(QCoro::Task<bool> task);
@@ -36,11 +34,5 @@ private:
     PmsRepository *_repo;
     ModuleContext _ctx;
 
-    qint64 _page = 1;
-    std::optional<PagedRows> _data;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
-
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/form_guards.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
@@ -62,8 +63,7 @@ HotelFormPage::HotelFormPage(PmsRepository &repo, std::optional<json::object> ho
         _settings->setPlainText(fieldText(h, "settings_json"));
         _stars->setText(QString::number(asInt(member(h, "star_rating")).value_or(0)));
         _sortOrder->setText(QString::number(asInt(member(h, "sort_order")).value_or(0)));
-        const json::value &status = member(h, "status");
-        _active = status.is_null() || asInt(status) == 1;
+        _active = asFlag(member(h, "status"), true);
     }
     _buttons = std::make_unique<PropertyFormButtons>(
         propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false); }));

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -17,7 +18,6 @@
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/hotels/hotel_form_page.h"
 #include "modules/pms/hotels/hotel_staff_page.h"
-#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
@@ -68,9 +68,19 @@ HotelsPage::HotelsPage(ModuleContext ctx, QString key, PmsRepository &repo,
         add->setObjectName(u"addHotelButton"_s);
         actions << add;
     }
-    _bodyLayout = pmsListPageFrame(
-        this, new PageHeader(hotelsCommon(u"khach_san"_s, u"Khách sạn"_s), actions));
-    _render();
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 20}, 16);
+    column->addWidget(new PageHeader(hotelsCommon(u"khach_san"_s, u"Khách sạn"_s), actions));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<QList<json::object>>(
+                _repo.hotels(), [](QList<json::object> hotels) { return wholeList(hotels); });
+        },
+        [this](const ListPage &shown) { return _body(shown.rows); });
+    // Every load also reloads the selection, not awaited: the header's picker follows a moment
+    // later, and may rebuild this page.
+    connect(_list, &ListFrame::settled, this, [this] { runDetached(_selection.load()); });
+    column->addWidget(_list);
+    column->addStretch(1);
     reload();
 }
 
@@ -87,71 +97,42 @@ void HotelsPage::_start(QCoro::Task<> task)
 
 void HotelsPage::reload()
 {
-    _start(_load());
+    _list->reload();
 }
 
-QCoro::Task<> HotelsPage::_load()
+QWidget *HotelsPage::_body(const QList<json::object> &hotels)
 {
-    auto alive = _life.watch();
-    try {
-        QList<json::object> hotels = co_await _repo.hotels();
-        if (alive.expired())
-            co_return;
-        _hotels = std::move(hotels);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
-    // Not awaited: the header's picker follows a moment later, and may rebuild this page.
-    runDetached(_selection.load());
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins({});
+    column->setSpacing(12);
+    auto *strip = new QWidget;
+    strip->setObjectName(u"defaultHotelNote"_s);
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, argb(0xFFE7F1FF));
+    strip->setPalette(palette);
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(12, 8, 12, 8);
+    auto *icon = new QLabel(faGlyph(Glyph::circleInfo));
+    icon->setFont(faFont(14));
+    icon->setStyleSheet(u"color: #007BFF;"_s);
+    stripRow->addWidget(icon, 0, Qt::AlignTop);
+    QLabel *note = wrappedLabel(
+        hotelsText(u"khach_san_mac_dinh_se_duoc_chon"_s,
+                   u"Khách sạn mặc định sẽ được chọn sẵn khi vào Lịch phòng, Báo cáo, Bảng "
+                   u"giá... mà chưa chọn khách sạn nào."_s));
+    note->setFont(kitFont(13));
+    stripRow->addWidget(note, 1);
+    column->addWidget(strip);
+    column->addWidget(new WebCard(_table(hotels), {.padding = {}}));
+    return body;
 }
 
-void HotelsPage::_render()
-{
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_hotels) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins({});
-        column->setSpacing(12);
-        auto *strip = new QWidget;
-        strip->setObjectName(u"defaultHotelNote"_s);
-        strip->setAutoFillBackground(true);
-        QPalette palette = strip->palette();
-        palette.setColor(QPalette::Window, argb(0xFFE7F1FF));
-        strip->setPalette(palette);
-        auto *stripRow = new QHBoxLayout(strip);
-        stripRow->setContentsMargins(12, 8, 12, 8);
-        auto *icon = new QLabel(faGlyph(Glyph::circleInfo));
-        icon->setFont(faFont(14));
-        icon->setStyleSheet(u"color: #007BFF;"_s);
-        stripRow->addWidget(icon, 0, Qt::AlignTop);
-        QLabel *note = wrappedLabel(
-            hotelsText(u"khach_san_mac_dinh_se_duoc_chon"_s,
-                       u"Khách sạn mặc định sẽ được chọn sẵn khi vào Lịch phòng, Báo cáo, Bảng "
-                       u"giá... mà chưa chọn khách sạn nào."_s));
-        note->setFont(kitFont(13));
-        stripRow->addWidget(note, 1);
-        column->addWidget(strip);
-        column->addWidget(new WebCard(_table(), {.padding = {}}));
-    }
-    _bodyLayout->addWidget(_body);
-}
-
-QWidget *HotelsPage::_table()
+QWidget *HotelsPage::_table(const QList<json::object> &hotels)
 {
     QList<WebRow> rows;
-    for (const json::object &hotel : *_hotels) {
+    for (const json::object &hotel : hotels) {
         const bool shared = asFlag(member(hotel, "shared"));
         auto *code = new QLabel(fieldText(hotel, "code"));
         code->setTextFormat(Qt::PlainText);
@@ -159,7 +140,7 @@ QWidget *HotelsPage::_table()
         mono.setStyleHint(QFont::Monospace);
         code->setFont(mono);
         code->setStyleSheet(u"color: #E83E8C;"_s);
-        const bool active = asInt(member(hotel, "status")) == 1;
+        const bool active = asFlag(member(hotel, "status"));
         WebRow row{
             WebCell::widget(code),
             WebCell(fieldText(hotel, "name")),
@@ -266,7 +247,7 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
 QCoro::Task<> HotelsPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
     if (ran && !alive.expired())
         reload();
 }

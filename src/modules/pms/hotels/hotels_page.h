@@ -20,6 +20,7 @@
 
 class HotelSelection;
 class PmsRepository;
+class ListFrame;
 class QVBoxLayout;
 class WebButton;
 
@@ -36,9 +37,8 @@ public:
 private:
     using Action = std::function<QCoro::Task<boost::json::value>()>;
 
-    QCoro::Task<> _load();
-    void _render();
-    QWidget *_table();
+    QWidget *_body(const QList<boost::json::object> &hotels);
+    QWidget *_table(const QList<boost::json::object> &hotels);
     QWidget *_defaultCell(const boost::json::object &hotel, bool shared);
     QWidget *_actions(const boost::json::object &hotel, bool shared);
     QCoro::Task<> _run(Action action, QString done);
@@ -53,8 +53,5 @@ private:
     QString _key;
     PmsRepository &_repo;
     HotelSelection &_selection;
-    std::optional<QList<boost::json::object>> _hotels;
-    std::optional<QString> _error;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
 };

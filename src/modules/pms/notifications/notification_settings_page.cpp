@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -146,13 +147,6 @@ int notifClampChannel(const json::value &v)
 
 } // namespace
 
-bool notificationFlagValue(const json::value &value, bool current)
-{
-    if (value.is_null())
-        return current;
-    return asInt(value) == 1;
-}
-
 NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString key,
                                                    PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
@@ -217,7 +211,7 @@ void NotificationSettingsPage::_fill(const json::object &s)
     if (_language.isEmpty())
         _language = u"vi"_s;
     for (auto &[key, on] : _flags)
-        on = notificationFlagValue(member(s, key.toStdString()), on);
+        on = asFlag(member(s, key.toStdString()), on);
     _channelErrors = notifClampChannel(member(s, "notify_channel_errors"));
     QString time = asStr(member(s, "daily_report_time"));
     _time->setText(time.isEmpty() ? u"07:00"_s : time);

@@ -69,6 +69,3 @@ private:
     WebButton *_saveButton = nullptr;
 };
 
-// One flag of the settings: absent or null keeps `current`; otherwise on exactly when the value
-// reads as the whole number 1 (1, 1.0, "1"); true, 0 and "0" are off.
-bool notificationFlagValue(const boost::json::value &value, bool current);

@@ -5,6 +5,7 @@
 #include "core/flow_layout.h"
 #include "core/form_header.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
@@ -84,8 +85,7 @@ PricingRuleFormPage::PricingRuleFormPage(PmsRepository &repo, QList<json::object
     const QString type = fieldText(r, "rule_type");
     _ruleType = pricing::hasKey(pricing::typeLabels(), type) ? type : u"seasonality"_s;
     _adjustmentType = fieldText(r, "adjustment_type") == u"fixed"_s ? u"fixed"_s : u"percentage"_s;
-    const json::value &active = member(r, "is_active");
-    _isActive = active.is_null() || asInt(active) == 1;
+    _isActive = asFlag(member(r, "is_active"), true);
     const QString season = asStr(member(c, "season_type"));
     _seasonType = pricing::hasKey(pricing::seasonLabels(), season) ? season : u"low_season"_s;
     _dateFrom = asStr(member(c, "date_from"));

@@ -7,6 +7,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -119,7 +120,7 @@ QCoro::Task<> PricingRulesPage::_load(bool first)
         if (seq == _loadSeq) {
             if (first) {
                 const json::value &settings = member(data, "settings");
-                _autoEnabled = asInt(member(settings, "auto_enabled")) == 1;
+                _autoEnabled = asFlag(member(settings, "auto_enabled"));
                 _cronHour = asInt(member(settings, "cron_hour")).value_or(23);
                 _cronMode =
                     asStr(member(settings, "cron_mode")) == u"push"_s ? u"push"_s : u"preview"_s;
@@ -127,17 +128,12 @@ QCoro::Task<> PricingRulesPage::_load(bool first)
             _data = std::move(data);
             _error.reset();
         }
-    } catch (const ApiException &e) {
+    } catch (...) {
+        // Any failure, also an answer of the wrong shape, is shown; the spinner ends.
         if (alive.expired())
             co_return;
         if (seq == _loadSeq)
-            _error = e.message();
-    } catch (...) {
-        if (!alive.expired()) {
-            --_loading;
-            _render();
-        }
-        throw;
+            _error = failureText(std::current_exception());
     }
     --_loading;
     _render();
@@ -233,12 +229,24 @@ void PricingRulesPage::_render()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    // A failed load keeps the page's controls under its message, so the log filters can be
+    // changed and tried again; before any answer there is "Thử lại".
     if (_error) {
         QLabel *error = errorText(*_error);
         error->setObjectName(u"pricingError"_s);
         column->addWidget(error);
-    } else if (!_data) {
-        column->addWidget(loadingSpinnerRow(48));
+        if (!_data) {
+            auto *retry = new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s),
+                                        [this] { _start(_load(true)); },
+                                        {.color = AppColor::danger, .outlined = true});
+            retry->setObjectName(u"retryButton"_s);
+            retry->setEnabled(_loading == 0);
+            column->addWidget(retry, 0, Qt::AlignLeft);
+        }
+    }
+    if (!_data) {
+        if (!_error)
+            column->addWidget(loadingSpinnerRow(48));
     } else {
         if (_runMessage)
             column->addWidget(_banner());

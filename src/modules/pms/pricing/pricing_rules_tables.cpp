@@ -96,7 +96,7 @@ QWidget *PricingRulesPage::_rulesTable()
         line->addWidget(text);
         line->addStretch(1);
 
-        const bool on = asInt(member(rule, "is_active")) == 1;
+        const bool on = asFlag(member(rule, "is_active"));
         auto *state = new QWidget;
         auto *stateLine = new QHBoxLayout(state);
         stateLine->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +147,7 @@ QWidget *PricingRulesPage::_ruleActions(const json::object &rule)
         [this, copy] {
             _start(_push(new PricingRuleFormPage(*_repo, _list("room_types"), copy, _clock)));
         }));
-    const bool on = asInt(member(rule, "is_active")) == 1;
+    const bool on = asFlag(member(rule, "is_active"));
     std::function<void()> toggle;
     if (!_writing)
         toggle = [this, id] {

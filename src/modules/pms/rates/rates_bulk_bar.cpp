@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/pms/pms_repository.h"
@@ -42,17 +43,6 @@ QString recalcChanged(qsizetype length, qint64 changed)
         {{u"length"_s, qint64(length)}, {u"changed"_s, changed}});
 }
 
-QString bulkFailureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &e) {
-        return e.message();
-    } catch (...) {
-        return noConnectionText();
-    }
-}
-
 } // namespace
 
 bool RatesPage::_hasDays() const
@@ -64,7 +54,7 @@ bool RatesPage::_hasDays() const
 // chosen: a bulk apply waits for it, as the cells do.
 bool RatesPage::_canApply() const
 {
-    return _hasDays() && !_loading;
+    return _hasDays() && !_loading && !_recalculating;
 }
 
 QList<QWidget *> RatesPage::_bulkValueControls()
@@ -175,15 +165,15 @@ WebButton *RatesPage::_recalcButton()
         new WebButton(t(u"admin.app.rates.tinh_lai"_s, u"Tính lại"_s), {},
                       {.icon = Glyph::rotate, .color = kBulkAmber, .foreground = AppColor::text});
     recalc->setObjectName(u"ratesRecalc"_s);
-    if (_hasDays() && !_loading)
+    if (_hasDays() && !_loading && !_recalculating)
         recalc->setOnPressed([this] { _start(_recalc()); });
     return recalc;
 }
 
-void RatesPage::_applyBulk()
+bool RatesPage::_applyBulk()
 {
     if (!_canApply())
-        return;
+        return false;
     double x = 0;
     if (rates::isToggleItem(_showItem)) {
         x = _bulkOn ? 1 : 0;
@@ -195,7 +185,7 @@ void RatesPage::_applyBulk()
                       t(u"admin.app.rates.nhap_gia_tri_hop_le_so_0"_s,
                         u"Nhập giá trị hợp lệ (số ≥ 0)."_s),
                       {.error = true});
-            return;
+            return false;
         }
         x = *read;
     }
@@ -230,21 +220,25 @@ void RatesPage::_applyBulk()
                   t(u"admin.app.rates.chua_chon_thu_nao_trong_tuan"_s,
                     u"Chưa chọn thứ nào trong tuần."_s),
                   {.error = true});
+    return handled > 0;
 }
 
 QCoro::Task<> RatesPage::_applyAndSave()
 {
-    _applyBulk();
-    if (_edits.isEmpty() || !_data)
+    // A refused value saves nothing, not even the edits made before.
+    if (!_applyBulk() || _edits.isEmpty() || !_data)
         co_return;
     co_await _save(_data->channel.configured);
 }
 
 QCoro::Task<> RatesPage::_recalc()
 {
-    if (!_hasDays() || _loading)
+    if (!_hasDays() || _loading || _recalculating)
         co_return;
     auto alive = _life.watch();
+    // The preview belongs to the grid it was asked for: another month, range or item shown
+    // when it answers drops it.
+    const int stamp = _dataStamp;
     QList<qint64> types;
     for (const RatesData::Row &r : std::as_const(_data->rows))
         if (!types.contains(r.roomTypeId))
@@ -252,7 +246,7 @@ QCoro::Task<> RatesPage::_recalc()
     const QString from = _data->headers.first().date;
     const QString to = _data->headers.last().date;
     const bool range = _rangeMode;
-    _loading = true;
+    _recalculating = true;
     _redraw();
     std::optional<QString> failure;
     try {
@@ -278,6 +272,11 @@ QCoro::Task<> RatesPage::_recalc()
                 co_await _repo->recalcAvailability(from, to, types, true, false);
             if (alive.expired())
                 co_return;
+            if (_dataStamp != stamp || !_data || _data->showItem != u"availability"_s) {
+                _recalculating = false;
+                _redraw();
+                co_return;
+            }
             qint64 changed = 0;
             for (const json::object &entry : preview.calculated) {
                 const qint64 type = asInt(member(entry, "room_type_id")).value_or(0);
@@ -312,12 +311,12 @@ QCoro::Task<> RatesPage::_recalc()
             showSnack(this, notice, {.duration = std::chrono::seconds(7)});
         }
     } catch (...) {
-        failure = bulkFailureText(std::current_exception());
+        failure = failureText(std::current_exception());
     }
     if (alive.expired())
         co_return;
     if (failure)
         showSnack(this, *failure, {.error = true});
-    _loading = false;
+    _recalculating = false;
     _redraw();
 }

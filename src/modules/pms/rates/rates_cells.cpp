@@ -1,5 +1,6 @@
 #include "modules/pms/rates/rates_cells.h"
 
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 
@@ -109,12 +110,7 @@ qint64 wholeNumber(double v)
 
 QString editorText(double value, bool rate)
 {
-    if (!rate)
-        return QString::number(wholeNumber(value));
-    QString text = realText(value);
-    if (text.endsWith(u".0"_s))
-        text.chop(2);
-    return text;
+    return rate ? moneyEditText(value) : QString::number(wholeNumber(value));
 }
 
 std::optional<double> readCellEntry(const QString &text, bool rate)

@@ -5,6 +5,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "modules/pms/rates/rates_edit_cell.h"
+#include "modules/pms/rates/rates_grid_accessible.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -149,7 +150,6 @@ public:
     {
         setObjectName(u"ratesDayBlock"_s);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(t(u"admin.app.rates.quan_ly_gia"_s, u"Quản lý giá"_s));
     }
 
 protected:
@@ -184,6 +184,7 @@ protected:
     {
         QWidget::focusInEvent(event);
         update();
+        announceRatesFocus(_grid);
     }
     void focusOutEvent(QFocusEvent *event) override
     {
@@ -201,11 +202,14 @@ RatesGrid::RatesGrid(QWidget *parent)
       _value(sizedFont(12, false)), _marks(faFont(8))
 {
     setObjectName(u"ratesGrid"_s);
+    installRatesAccessibility();
     _scroll->setObjectName(u"ratesDayScroll"_s);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _scroll->setWidget(_days);
+    // Named once it is in the grid: a screen reader's interface for it is made from there.
+    _days->setAccessibleName(t(u"admin.app.rates.quan_ly_gia"_s, u"Quản lý giá"_s));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -221,6 +225,7 @@ QWidget *RatesGrid::dayBlock() const
 void RatesGrid::setView(RatesView view)
 {
     _view = std::move(view);
+    ++_generation;
     _months.clear();
     _dayIndex.clear();
     if (_view.data) {
@@ -331,21 +336,13 @@ void RatesGrid::_paintLabels(QPainter &p, const QRect &dirty) const
         p.drawLine(r.right(), r.top(), r.right(), r.bottom());
         const QRect text = r.adjusted(8, 0, -6, 0);
         if (_view.rangeMode) {
-            const QDate m = _months.at(i);
             p.setPen(AppColor::text);
             p.setFont(_bold);
-            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                       t(u"admin.app.rates.th"_s, u"Th{month}/{year}"_s,
-                         {{u"month"_s, m.month()}, {u"year"_s, m.year()}}));
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, _lineLabel(i));
             continue;
         }
         const RatesData::Row &row = data.rows.at(i);
-        QString name = row.name;
-        for (const auto &type : data.roomTypes)
-            if (type.id == row.roomTypeId) {
-                name = rates::roomTypeLabel(type);
-                break;
-            }
+        const QString name = _lineLabel(i);
         const QString rooms = data.showItem == u"availability"_s
                                   ? u" ("_s + QString::number(row.totalRooms) + u')'
                                   : QString();
@@ -537,6 +534,62 @@ void RatesGrid::_paintMonthCell(QPainter &p, const QRect &r, int monthIndex, int
     paintMarks(p, r, row, dateText);
 }
 
+QString RatesGrid::_lineLabel(int line) const
+{
+    const RatesData &data = *_view.data;
+    if (_view.rangeMode) {
+        const QDate m = _months.at(line);
+        return t(u"admin.app.rates.th"_s, u"Th{month}/{year}"_s,
+                 {{u"month"_s, m.month()}, {u"year"_s, m.year()}});
+    }
+    const RatesData::Row &row = data.rows.at(line);
+    for (const auto &type : data.roomTypes)
+        if (type.id == row.roomTypeId)
+            return rates::roomTypeLabel(type);
+    return row.name;
+}
+
+QString RatesGrid::_cellSpeech(int line, int column) const
+{
+    const RatesData &data = *_view.data;
+    const RatesData::Row &row = _view.rangeMode ? data.rows.first() : data.rows.at(line);
+    QString dateText;
+    qsizetype day = column;
+    if (_view.rangeMode) {
+        const QDate month = _months.at(line);
+        if (column + 1 > month.daysInMonth())
+            return {};
+        const QDate date(month.year(), month.month(), column + 1);
+        dateText = isoDate(date);
+        const auto at = _dayIndex.constFind(dateText);
+        if (at == _dayIndex.constEnd())
+            return _lineLabel(line) + u", "_s + date.toString(u"dd/MM/yyyy"_s) + u": -"_s;
+        day = at.value();
+    } else {
+        dateText = data.headers.at(column).date;
+    }
+    const rates::RateEdit *edit =
+        _view.edits ? _view.edits->find(rates::editKey(row.roomTypeId, row.ratePlanId, dateText))
+                    : nullptr;
+    const double shown = edit ? edit->value : rates::loadedValue(row, day);
+    QString value;
+    if (rates::isToggleItem(_view.showItem))
+        value = rates::itemLabel(_view.showItem) + u' ' +
+                (shown != 0 ? t(u"admin.app.common.co"_s, u"Có"_s)
+                            : t(u"admin.app.common.khong"_s, u"Không"_s));
+    else if (data.showItem == u"rates"_s)
+        value = formatCurrency(json::value(shown), data.currency);
+    else
+        value = QString::number(rates::wholeNumber(shown));
+    if (!edit)
+        if (const auto stored = rates::storedValue(data, row, day);
+            stored && double(*stored) != rates::loadedValue(row, day))
+            value += u", "_s +
+                     t(u"admin.app.rates.kenh_2"_s, u"kênh {channel}"_s, {{u"channel"_s, *stored}});
+    const QDate date = QDate::fromString(dateText, Qt::ISODate);
+    return _lineLabel(line) + u", "_s + date.toString(u"dd/MM/yyyy"_s) + u": "_s + value;
+}
+
 QString RatesGrid::_identity(int row, int column) const
 {
     const RatesData &data = *_view.data;
@@ -600,6 +653,7 @@ void RatesGrid::_key(int key)
     }
     _scroll->ensureVisible(cellRect(_cursorRow, _cursorColumn).center().x(), 0, cellWidth(), 0);
     _days->update();
+    announceRatesFocus(this);
 }
 
 void RatesGrid::_open(int row, int column)

@@ -60,6 +60,8 @@ signals:
 private:
     friend class RatesDayBlock;
     friend class RatesLabelColumn;
+    friend class RatesGridAccessible;
+    friend class RatesCellAccessible;
 
     void _resizeParts();
     void _paintLabels(QPainter &p, const QRect &dirty) const;
@@ -71,6 +73,10 @@ private:
     void _key(int key);
     void _open(int row, int column);
     QString _identity(int row, int column) const;
+    // A line's name as its label shows it: the room type and plan, or the month.
+    QString _lineLabel(int line) const;
+    // What a screen reader says of a cell: its line, its day and its value.
+    QString _cellSpeech(int line, int column) const;
     void _renewEditor();
 
     RatesView _view;
@@ -84,6 +90,7 @@ private:
     int _editColumn = -1;
     int _cursorRow = 0;
     int _cursorColumn = 0;
+    quint64 _generation = 0; // up with every view, so that cells read for a screen reader know
     QFont _small;
     QFont _bold;
     QFont _value;

@@ -1,6 +1,7 @@
 #include "modules/pms/rates/rates_page.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -8,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/url_open.h"
@@ -78,19 +80,6 @@ QString monthKey(const QDate &d)
     return d.toString(u"yyyy-MM"_s);
 }
 
-// A request's failure as the page shows it: a malformed answer or any other failure is
-// reported like a refused request, never left to end the program.
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &e) {
-        return e.message();
-    } catch (...) {
-        return noConnectionText();
-    }
-}
-
 // Texts with placeholders are made outside the coroutines (GCC 12 cannot keep an
 // initializer list in a coroutine frame).
 QString discardQuestion(qsizetype count)
@@ -154,6 +143,12 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     _errorLabel = errorText({});
     _errorLabel->setObjectName(u"ratesError"_s);
     col->addWidget(_errorLabel);
+    _retryButton =
+        new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s), [this] { _start(_load()); },
+                      {.color = AppColor::danger, .outlined = true});
+    _retryButton->setObjectName(u"retryButton"_s);
+    _retryButton->hide();
+    col->addWidget(_retryButton, 0, Qt::AlignLeft);
     _spinner = loadingSpinnerRow(48);
     col->addWidget(_spinner);
 
@@ -185,11 +180,10 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
     _hintLabel->setWordWrap(true);
     hintRow->addWidget(_hintLabel, 1);
     if (_url && !_url->isEmpty()) {
-        auto *web = new WebButton(t(u"admin.app.common.open_web"_s, u"Mở trên web"_s),
-                                  [this] {
-                                      openWebAddress(this, _url.value_or(QString()), {}, true);
-                                  },
-                                  {.color = kRatesGrey, .outlined = true});
+        auto *web =
+            new WebButton(t(u"admin.app.common.open_web"_s, u"Mở trên web"_s),
+                          [this] { openWebAddress(this, _url.value_or(QString()), {}, true); },
+                          {.color = kRatesGrey, .outlined = true});
         web->setObjectName(u"ratesOpenWeb"_s);
         hintRow->addWidget(web, 0, Qt::AlignTop);
     }
@@ -453,7 +447,9 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
                 _edits.remove(key);
         _saving = false;
         _redraw();
-        if (thenPush) {
+        // A push already under way is not started again: the save is told and the grid shows
+        // what was stored.
+        if (thenPush && !_pushing) {
             co_await _push(savedPrefix(saved.saved));
             co_return;
         }
@@ -461,6 +457,9 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
         showSnack(this, notice, {.duration = std::chrono::seconds(6)});
         co_await _load();
         co_return;
+    } catch (const ApiException &e) {
+        // The edits stay pending: saving the same values again does no harm.
+        failure = writeFailureText(e);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
@@ -535,9 +534,12 @@ void RatesPage::_redraw()
 {
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
+    // A failed load keeps the grid's controls, so another month or filter can be tried; before
+    // any answer there is "Thử lại".
+    _retryButton->setVisible(_error && !_data && !_loading);
     _spinner->setVisible(!_error && !_data);
-    _card->setVisible(!_error && _data);
-    if (!_data || _error)
+    _card->setVisible(_data.has_value());
+    if (!_data)
         return;
 
     const auto replace = [this](QWidget *&slot, QWidget *fresh, int index) {
@@ -573,10 +575,10 @@ void RatesPage::_redraw()
                     .edits = &_edits,
                     .showItem = _showItem,
                     .rangeMode = _rangeMode,
-                    .loading = _loading,
+                    .loading = _loading || _recalculating,
                     .canEdit = _canEdit()});
     _hintLabel->setText(_hint());
-    _loadingMark->setVisible(_loading);
+    _loadingMark->setVisible(_loading || _recalculating);
     _loadingMark->move(_loadingMark->parentWidget()->width() - 16 - 18, 2);
     _loadingMark->raise();
 }

@@ -39,7 +39,7 @@ public:
 
     RatesGrid *grid() const { return _grid; }
     // True while a load of the grid is on its way.
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return _loading || _recalculating; }
     const rates::PendingEdits &edits() const { return _edits; }
     // The bulk bar's choices.
     const QString &bulkOperator() const { return _bulkOp; }
@@ -83,7 +83,8 @@ private:
     QWidget *_weekdayChips();
     QList<QWidget *> _bulkActions();
     WebButton *_recalcButton();
-    void _applyBulk();
+    // True when the typed value was applied to the chosen days.
+    bool _applyBulk();
     QCoro::Task<> _applyAndSave();
     QCoro::Task<> _recalc();
 
@@ -113,6 +114,7 @@ private:
     rates::PendingEdits _edits;
     bool _saving = false;
     bool _pushing = false;
+    bool _recalculating = false;
     int _loadSeq = 0;
     QLineEdit *_bulkValue;
     bool _bulkOn = true;
@@ -124,6 +126,8 @@ private:
     int _dataStamp = 0;
 
     QLabel *_errorLabel;
+
+    WebButton *_retryButton = nullptr;
     QWidget *_spinner;
     QWidget *_card;
     QVBoxLayout *_cardColumn;

@@ -5,6 +5,7 @@
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -71,7 +72,8 @@ public:
         setObjectName(u"ratePlanEditor"_s);
         _name = line(u"planName"_s, plan ? plan->name : QString());
         _code = line(u"planCode"_s, plan ? plan->code : QString());
-        _base = line(u"planBaseRate"_s, plan ? baseRateText(plan->baseRate) : QString());
+        _loadedBase = plan ? plan->baseRate : 0.0;
+        _base = line(u"planBaseRate"_s, baseRateText(_loadedBase));
         _base->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         _description = new QPlainTextEdit(plan ? plan->description : QString());
         _description->setObjectName(u"planDescription"_s);
@@ -137,7 +139,7 @@ public:
         json::object body;
         body["name"] = toJson(_name->text().trimmed());
         body["code"] = toJson(_code->text().trimmed());
-        body["base_rate"] = parseMoney(_base->text().trimmed()).value_or(0.0);
+        body["base_rate"] = editedMoney(_base->text(), json::value(_loadedBase)).value_or(0.0);
         body["description"] = toJson(_description->toPlainText().trimmed());
         body["is_active"] = _active->isChecked();
         json::array types;
@@ -152,6 +154,8 @@ public:
     }
 
 private:
+    double _loadedBase = 0;
+
     QLineEdit *line(const QString &name, const QString &text)
     {
         auto *edit = new QLineEdit(text);

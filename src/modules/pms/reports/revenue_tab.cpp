@@ -1,5 +1,6 @@
 #include "modules/pms/reports/revenue_tab.h"
 
+#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
@@ -138,7 +139,7 @@ QWidget *RevenueTab::_statusTable()
                       WebCell(formatMoney(c)),
                       WebCell(reports::amountText(member(row, "total"), sign)),
                       WebCell(reports::amountText(member(row, "deposits"), sign))});
-        count += reports::wholeCount(c);
+        count = clampedAdd(count, reports::wholeCount(c));
         total += reports::decimalValue(member(row, "total"));
         deposits += reports::decimalValue(member(row, "deposits"));
     }

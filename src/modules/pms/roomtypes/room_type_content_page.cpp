@@ -4,11 +4,13 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/elided_label.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -79,14 +81,9 @@ RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx,
     const QString title =
         contentText("noi_dung_phong", "Nội dung: {name}", {{u"name"_s, toJson(_name)}});
     column->addWidget(new FormHeader(title, [this] { closePage(this); }));
-    _message = new QLabel;
-    _message->setObjectName(u"errorText"_s);
-    _message->setTextFormat(Qt::PlainText);
-    _message->setWordWrap(true);
-    _message->setAlignment(Qt::AlignCenter);
-    _message->setStyleSheet(u"color: #DC3545;"_s);
-    _message->hide();
-    column->addWidget(_message, 1);
+    _errorSlot = new QVBoxLayout;
+    _errorSlot->setContentsMargins(16, 16, 16, 16);
+    column->addLayout(_errorSlot);
     _spinner = loadingSpinnerRow(40);
     column->addWidget(_spinner);
     _tabs = new QTabWidget;
@@ -142,12 +139,20 @@ QCoro::Task<> RoomTypeContentPage::_load()
         }
         _data = std::move(data);
         _error.reset();
-    } catch (const ApiException &e) {
+    } catch (...) {
+        // Any failure, also an answer of the wrong shape, ends the spinner with its message.
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _render();
+}
+
+void RoomTypeContentPage::_retry()
+{
+    _error.reset();
+    _render();
+    _start(_load());
 }
 
 QCoro::Task<bool> RoomTypeContentPage::_run(Write action, bool reload)
@@ -168,8 +173,12 @@ QCoro::Task<bool> RoomTypeContentPage::_run(Write action, bool reload)
 
 void RoomTypeContentPage::_render()
 {
-    _message->setVisible(_error.has_value());
-    _message->setText(_error.value_or(QString()));
+    contentDiscard(_errorCard);
+    _errorCard = nullptr;
+    if (_error) {
+        _errorCard = errorCard(*_error, [this] { _retry(); });
+        _errorSlot->addWidget(_errorCard);
+    }
     _spinner->setVisible(!_error && !_data);
     _tabs->setVisible(!_error && _data);
     contentDiscard(_imagesBody);
@@ -255,7 +264,7 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
     caption->setObjectName(u"contentCaption"_s);
     caption->setStyleSheet(u"border: none; padding: 0 6px;"_s);
     column->addWidget(caption);
-    const bool primary = asInt(member(image, "is_primary")) == 1;
+    const bool primary = asFlag(member(image, "is_primary"));
     if (primary) {
         auto *badge = new WebBadge(contentText("anh_chinh", "Ảnh chính"), AppColor::success);
         badge->setObjectName(u"contentPrimaryBadge"_s);

@@ -43,6 +43,8 @@ private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
     QCoro::Task<> _load();
+    // After a failed load: the spinner, and the load again.
+    void _retry();
     // Runs one change; a success reloads when `reload` (not awaited). True on success.
     QCoro::Task<bool> _run(Write action, bool reload = true);
     void _start(QCoro::Task<> task);
@@ -80,7 +82,8 @@ private:
     QTabWidget *_tabs = nullptr;
     QVBoxLayout *_imagesLayout = nullptr;
     QVBoxLayout *_amenitiesLayout = nullptr;
-    QLabel *_message = nullptr;
+    QVBoxLayout *_errorSlot = nullptr;
+    QWidget *_errorCard = nullptr;
     QWidget *_spinner = nullptr;
     QPointer<QWidget> _imagesBody;
     QPointer<QWidget> _amenitiesBody;

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/form_guards.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
@@ -91,13 +92,9 @@ void RoomTypeFormPage::_fill(const json::object &type)
     _area->setText(area > 0 && std::isfinite(area) ? shortestNumberText(area) : QString());
     _totalRooms->setText(QString::number(asInt(member(type, "total_rooms")).value_or(0)));
     _sortOrder->setText(QString::number(asInt(member(type, "sort_order")).value_or(0)));
-    const json::value &price = member(type, "base_price");
-    _loadedPriceText = shortestNumberText(asDouble(price));
-    if (price.is_number())
-        _loadedPrice = price;
-    _basePrice->setText(_loadedPriceText);
-    const json::value &status = member(type, "status");
-    _active->setChecked(status.is_null() || asInt(status) == 1);
+    _loadedPrice = member(type, "base_price");
+    _basePrice->setText(moneyEditText(_loadedPrice, u"0"_s));
+    _active->setChecked(asFlag(member(type, "status"), true));
 }
 
 QWidget *RoomTypeFormPage::_card()
@@ -147,10 +144,7 @@ json::object RoomTypeFormPage::record() const
         areaOk && std::isfinite(areaValue) ? json::value(areaValue) : json::value(nullptr);
     out["room_view"] = roomTypeTextOrNull(_view);
     out["total_rooms"] = typedWholeNumber(_totalRooms->text()).value_or(0);
-    if (_loadedPrice && _basePrice->text() == _loadedPriceText)
-        out["base_price"] = *_loadedPrice;
-    else
-        out["base_price"] = parseMoney(_basePrice->text()).value_or(0.0);
+    out["base_price"] = editedMoney(_basePrice->text(), _loadedPrice).value_or(0.0);
     out["sort_order"] = typedWholeNumber(_sortOrder->text()).value_or(0);
     out["status"] = _active->isChecked();
     return out;

@@ -51,9 +51,7 @@ private:
     QCheckBox *_active;
     QString _bedType;
     QString _view;
-    // The price as loaded: sent unchanged while its text is as it was filled.
-    std::optional<boost::json::value> _loadedPrice;
-    QString _loadedPriceText;
+    boost::json::value _loadedPrice; // sent back while the price text is unchanged
     std::unique_ptr<PropertyFormButtons> _buttons;
     bool _saving = false;
 };

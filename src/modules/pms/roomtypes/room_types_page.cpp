@@ -4,9 +4,11 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -16,7 +18,6 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
-#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/roomtypes/room_form_page.h"
 #include "modules/pms/roomtypes/room_labels.h"
@@ -149,7 +150,7 @@ BadgeStyle cleaningStyle(const QString &state)
 
 bool typeActive(const json::object &type)
 {
-    return asInt(member(type, "status")).value_or(1) == 1;
+    return asFlag(member(type, "status"), true);
 }
 
 QLabel *roomTypesLabel(const QString &text, const QString &style)
@@ -181,10 +182,25 @@ RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo
         actions << add << import;
     }
 
-    _bodyLayout = pmsListPageFrame(
-        this, new PageHeader(roomTypesCommon(u"quan_ly_phong"_s, u"Quản lý phòng"_s), actions));
-
-    _render();
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 20}, 16);
+    column->addWidget(
+        new PageHeader(roomTypesCommon(u"quan_ly_phong"_s, u"Quản lý phòng"_s), actions));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<PmsRepository::RoomTypesWithRooms>(
+                _repo.roomTypesWithRooms(), [](PmsRepository::RoomTypesWithRooms answer) {
+                    ListPage shown = wholeList(std::move(answer.types));
+                    shown.answer["currency"] = toJson(answer.currency);
+                    return shown;
+                });
+        },
+        [this](const ListPage &) { return _typeCards(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _types = shown.rows;
+        _currency = asStr(member(shown.answer, "currency"));
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
     reload();
 }
 
@@ -201,7 +217,7 @@ void RoomTypesPage::_start(QCoro::Task<> task)
 
 void RoomTypesPage::reload()
 {
-    _start(_load());
+    _list->reload();
 }
 
 QList<json::object> RoomTypesPage::activeTypes() const
@@ -214,54 +230,25 @@ QList<json::object> RoomTypesPage::activeTypes() const
     return out;
 }
 
-QCoro::Task<> RoomTypesPage::_load()
-{
-    auto alive = _life.watch();
-    try {
-        PmsRepository::RoomTypesWithRooms answer = co_await _repo.roomTypesWithRooms();
-        if (alive.expired())
-            co_return;
-        _types = std::move(answer.types);
-        _currency = answer.currency;
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void RoomTypesPage::_render()
+QWidget *RoomTypesPage::_typeCards()
 {
     _cards.clear();
     _cleaningBadges.clear();
     _cardsLayout = nullptr;
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_types) {
-        _body = loadingSpinnerRow(40);
-    } else if (_types->isEmpty()) {
+    if (_types->isEmpty()) {
         auto *text = roomTypesLabel(
             roomTypesCommon(u"chua_co_loai_phong_nao"_s, u"Chưa có loại phòng nào."_s),
             u"color: #6C757D;"_s);
         text->setObjectName(u"noRoomTypes"_s);
-        _body = new WebCard(text);
-    } else {
-        _body = new QWidget;
-        _cardsLayout = new QVBoxLayout(_body);
-        _cardsLayout->setContentsMargins({});
-        _cardsLayout->setSpacing(12);
-        for (const json::object &type : *_types) {
-            QWidget *card = _typeCard(type);
-            _cardsLayout->addWidget(card);
-        }
+        return new WebCard(text);
     }
-    _bodyLayout->addWidget(_body);
+    auto *cards = new QWidget;
+    _cardsLayout = new QVBoxLayout(cards);
+    _cardsLayout->setContentsMargins({});
+    _cardsLayout->setSpacing(12);
+    for (const json::object &type : *_types)
+        _cardsLayout->addWidget(_typeCard(type));
+    return cards;
 }
 
 QWidget *RoomTypesPage::_typeCard(const json::object &type)
@@ -566,7 +553,7 @@ QCoro::Task<> RoomTypesPage::_delete(QString title, QString message, Action acti
     const bool yes = co_await confirmDialog(this, title, message);
     if (alive.expired() || !yes)
         co_return;
-    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
     if (ran && !alive.expired())
         reload();
 }

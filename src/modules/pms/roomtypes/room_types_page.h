@@ -24,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
+class ListFrame;
 class QVBoxLayout;
 class RoomCleaningBadge;
 struct WebCell;
@@ -47,8 +48,7 @@ public:
 private:
     using Action = std::function<QCoro::Task<boost::json::value>()>;
 
-    QCoro::Task<> _load();
-    void _render();
+    QWidget *_typeCards();
     QWidget *_typeCard(const boost::json::object &type);
     QWidget *_typeHeader(const boost::json::object &type, qint64 id, bool open);
     QWidget *_roomsBody(const boost::json::object &type, qint64 id);
@@ -72,11 +72,9 @@ private:
 
     std::optional<QList<boost::json::object>> _types;
     QString _currency;
-    std::optional<QString> _error;
     QSet<qint64> _unfolded;
 
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
     QVBoxLayout *_cardsLayout = nullptr;
     QHash<qint64, QPointer<QWidget>> _cards;
     QHash<qint64, QPointer<RoomCleaningBadge>> _cleaningBadges;

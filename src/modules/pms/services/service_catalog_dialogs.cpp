@@ -1,6 +1,7 @@
 #include "modules/pms/services/service_catalog_dialogs.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/pms/roomtypes/room_labels.h"
@@ -52,8 +53,7 @@ ServiceItemDialog::ServiceItemDialog(const json::object &item, QList<json::objec
 {
     setObjectName(u"serviceItemDialog"_s);
     _loadedPrice = member(item, "price");
-    _loadedPriceText = shortestNumberText(asDouble(_loadedPrice));
-    _price->setText(_loadedPriceText);
+    _price->setText(moneyEditText(_loadedPrice, u"0"_s));
     _price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _freeUnit->setPlaceholderText(
         t(u"admin.app.service_catalog.nhap_don_vi_khac"_s, u"Nhập đơn vị khác"_s));
@@ -110,15 +110,9 @@ void ServiceItemDialog::_redraw()
 
 std::optional<json::object> ServiceItemDialog::requestBody() const
 {
-    json::value price;
-    if (_price->text() == _loadedPriceText && _loadedPrice.is_number()) {
-        price = _loadedPrice;
-    } else {
-        const std::optional<double> read = ServiceCatalogPage::readPrice(_price->text());
-        if (!read)
-            return std::nullopt;
-        price = *read;
-    }
-    return ServiceCatalogPage::itemBody(_categoryId, _name->text(), price, _unit,
+    const std::optional<json::value> price = editedMoney(_price->text(), _loadedPrice);
+    if (!price || !(asDouble(*price) >= 0))
+        return std::nullopt;
+    return ServiceCatalogPage::itemBody(_categoryId, _name->text(), *price, _unit,
                                         _freeUnit->text());
 }

@@ -51,7 +51,5 @@ private:
     QLineEdit *_name;
     QLineEdit *_price;
     QLineEdit *_freeUnit;
-    // The price as loaded: sent unchanged while its text is as it was filled.
-    boost::json::value _loadedPrice;
-    QString _loadedPriceText;
+    boost::json::value _loadedPrice; // sent back while the price text is unchanged
 };

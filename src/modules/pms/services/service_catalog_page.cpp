@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -15,7 +16,6 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/pms_repository.h"
-#include "modules/pms/pms_list_parts.h"
 #include "modules/pms/services/service_catalog_dialogs.h"
 
 #include <QBoxLayout>
@@ -140,9 +140,20 @@ ServiceCatalogPage::ServiceCatalogPage(ModuleContext ctx, QString key, PmsReposi
     _freeUnit->setPlaceholderText(serviceText(u"nhap_don_vi_khac"_s, u"Nhập đơn vị khác"_s));
     _freeUnit->setAccessibleName(_freeUnit->placeholderText());
 
-    _bodyLayout = pmsListPageFrame(
-        this, new PageHeader(serviceText(u"bang_gia_dich_vu"_s, u"Bảng giá dịch vụ"_s)));
-    _render();
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 20}, 16);
+    column->addWidget(new PageHeader(serviceText(u"bang_gia_dich_vu"_s, u"Bảng giá dịch vụ"_s)));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<ServiceCatalog>(_repo.serviceCatalog(), [](ServiceCatalog catalog) {
+                ListPage shown = wholeList(std::move(catalog.categories));
+                shown.answer["currency"] = toJson(catalog.currency);
+                return shown;
+            });
+        },
+        [this](const ListPage &) { return _columns(); });
+    _list->setOnLoaded([this](const ListPage &shown) { _showCatalog(shown); });
+    column->addWidget(_list);
+    column->addStretch(1);
     reload();
 }
 
@@ -217,32 +228,20 @@ void ServiceCatalogPage::_start(QCoro::Task<> task)
 
 void ServiceCatalogPage::reload()
 {
-    _start(_load());
+    _list->reload();
 }
 
-QCoro::Task<> ServiceCatalogPage::_load()
+void ServiceCatalogPage::_showCatalog(const ListPage &shown)
 {
-    auto alive = _life.watch();
-    try {
-        ServiceCatalog catalog = co_await _repo.serviceCatalog();
-        if (alive.expired())
-            co_return;
-        _categories = std::move(catalog.categories);
-        _currency = catalog.currency;
-        _error.reset();
-        if (_selectedCategory) {
-            bool present = false;
-            for (const json::object &category : *_categories)
-                present = present || asInt(member(category, "id")) == _selectedCategory;
-            if (!present)
-                _selectedCategory.reset();
-        }
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    _categories = shown.rows;
+    _currency = asStr(member(shown.answer, "currency"));
+    if (_selectedCategory) {
+        bool present = false;
+        for (const json::object &category : *_categories)
+            present = present || asInt(member(category, "id")) == _selectedCategory;
+        if (!present)
+            _selectedCategory.reset();
     }
-    _render();
 }
 
 // The page's fields go back to the page before the cards holding them are dropped.
@@ -255,18 +254,10 @@ void ServiceCatalogPage::_keepFields()
     }
 }
 
-void ServiceCatalogPage::_render()
+QWidget *ServiceCatalogPage::_columns()
 {
     _keepFields();
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_categories) {
-        _body = loadingSpinnerRow(40);
-    } else {
+    {
         auto *left = new QWidget;
         auto *leftColumn = new QVBoxLayout(left);
         leftColumn->setContentsMargins({});
@@ -292,10 +283,10 @@ void ServiceCatalogPage::_render()
         }
         for (const json::object &category : *_categories)
             rightColumn->addWidget(_itemsCard(category));
-        _body = new ServiceCatalogColumns(left, right);
+        auto *columns = new ServiceCatalogColumns(left, right);
+        _refreshAddButtons();
+        return columns;
     }
-    _bodyLayout->addWidget(_body);
-    _refreshAddButtons();
 }
 
 QWidget *ServiceCatalogPage::_addCategoryCard()
@@ -477,7 +468,7 @@ void ServiceCatalogPage::_refreshAddButtons()
 QCoro::Task<bool> ServiceCatalogPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    const bool ran = co_await pmsRunAction(this, alive, std::move(action), std::move(done));
+    const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
     if (!ran || alive.expired())
         co_return false;
     reload();

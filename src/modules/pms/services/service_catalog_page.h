@@ -21,6 +21,8 @@
 
 class PmsRepository;
 class QLineEdit;
+class ListFrame;
+struct ListPage;
 class QVBoxLayout;
 class WebButton;
 
@@ -55,8 +57,8 @@ public:
 private:
     using Action = std::function<QCoro::Task<boost::json::value>()>;
 
-    QCoro::Task<> _load();
-    void _render();
+    void _showCatalog(const ListPage &shown);
+    QWidget *_columns();
     void _keepFields();
     QWidget *_addCategoryCard();
     QWidget *_categoriesCard();
@@ -81,7 +83,6 @@ private:
 
     std::optional<QList<boost::json::object>> _categories;
     QString _currency;
-    std::optional<QString> _error;
     std::optional<qint64> _selectedCategory;
     QString _chosenUnit;
     bool _addingCategory = false;
@@ -94,8 +95,7 @@ private:
     QLineEdit *_newItemPrice;
     QLineEdit *_freeUnit;
 
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
     QPointer<WebButton> _addCategoryButton;
     QPointer<WebButton> _addItemButton;
 };

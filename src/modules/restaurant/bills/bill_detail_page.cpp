@@ -1,6 +1,7 @@
 #include "modules/restaurant/bills/bill_detail_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -63,7 +64,7 @@ QWidget *billItemCell(const json::object &item)
 BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidget *parent)
     : QWidget(parent), _repo(&repo), _billId(billId),
       _actions(
-          this, _life, [this] { _applyBusy(); }, [this] { _load(); })
+          this, _life, [this] { _applyBusy(); }, [this] { return _loadTask(); })
 {
     setObjectName(u"billDetailPage"_s);
     setAutoFillBackground(true);
@@ -86,14 +87,19 @@ BillDetailPage::~BillDetailPage()
 
 void BillDetailPage::_load()
 {
-    _loads.start(_repo->billDetail(_billId), _life,
-                 [this](std::optional<json::object> detail, const QString &error) {
-                     // A failed load keeps the bill held, unshown while the message stands.
-                     _error = error;
-                     if (detail)
-                         _detail = std::move(detail);
-                     _render();
-                 });
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> BillDetailPage::_loadTask()
+{
+    return _loads.load(_repo->billDetail(_billId), _life,
+                      [this](std::optional<json::object> detail, const QString &error) {
+                          // A failed load keeps the bill held, unshown while the message stands.
+                          _error = error;
+                          if (detail)
+                              _detail = std::move(detail);
+                          _render();
+                      });
 }
 
 void BillDetailPage::_render()
@@ -102,7 +108,11 @@ void BillDetailPage::_render()
     QVBoxLayout *column = _body.renew(16);
     QString title = detailText(u"detail_title"_s, u"Hóa đơn"_s);
     if (!_error.isEmpty()) {
-        column->addWidget(restaurantErrorText(_error));
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _load();
+        }));
     } else if (!_detail) {
         column->addWidget(centredLoadingBar());
     } else {
@@ -148,11 +158,11 @@ QWidget *BillDetailPage::_billCard()
         actions.append(_guard(button));
     };
     addAction("canDiscount", detailText(u"giam_gia"_s, u"Giảm giá"_s), kBillOrange,
-              u"discountButton"_s, [this] { runDetached(_discount(), {}, &_life); });
+              u"discountButton"_s, [this] { _discount(); });
     addAction("canSettle", detailText(u"thu_tien"_s, u"Thu tiền"_s), AppColor::primary,
-              u"settleButton"_s, [this] { runDetached(_settle(), {}, &_life); });
+              u"settleButton"_s, [this] { _settle(); });
     addAction("canVoid", detailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s), AppColor::danger,
-              u"cancelBillButton"_s, [this] { runDetached(_cancelBill(), {}, &_life); });
+              u"cancelBillButton"_s, [this] { _cancelBill(); });
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -179,24 +189,26 @@ QWidget *BillDetailPage::_billCard()
     divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
 
+    // The fixed rows show a figure the server left out as missing; the others only show with one.
     const auto amount = [&bill](const char *key) { return asDouble(member(bill, key)); };
-    column->addWidget(_sumRow(detailText(u"tam_tinh"_s, u"Tạm tính"_s), amount("subtotal"), false));
+    column->addWidget(
+        _sumRow(detailText(u"tam_tinh"_s, u"Tạm tính"_s), member(bill, "subtotal"), false));
     if (amount("discount_amount") > 0)
-        column->addWidget(
-            _sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s), -amount("discount_amount"), false));
+        column->addWidget(_sumRow(detailText(u"giam_gia"_s, u"Giảm giá"_s),
+                                  json::value(-amount("discount_amount")), false));
     if (amount("service_charge") > 0)
         column->addWidget(_sumRow(detailText(u"phi_dich_vu"_s, u"Phí dịch vụ"_s),
-                                  amount("service_charge"), false));
+                                  member(bill, "service_charge"), false));
     if (amount("tax") > 0)
-        column->addWidget(_sumRow(detailText(u"thue"_s, u"Thuế"_s), amount("tax"), false));
+        column->addWidget(_sumRow(detailText(u"thue"_s, u"Thuế"_s), member(bill, "tax"), false));
     if (amount("tip_amount") > 0)
         column->addWidget(
-            _sumRow(detailText(u"tien_tip"_s, u"Tiền tip"_s), amount("tip_amount"), false));
-    column->addWidget(_sumRow(detailText(u"tong_cong"_s, u"Tổng cộng"_s), amount("total"), true));
+            _sumRow(detailText(u"tien_tip"_s, u"Tiền tip"_s), member(bill, "tip_amount"), false));
     column->addWidget(
-        _sumRow(detailText(u"da_thu"_s, u"Đã thu"_s), asDouble(member(d, "paid")), false));
+        _sumRow(detailText(u"tong_cong"_s, u"Tổng cộng"_s), member(bill, "total"), true));
+    column->addWidget(_sumRow(detailText(u"da_thu"_s, u"Đã thu"_s), member(d, "paid"), false));
     column->addWidget(
-        _sumRow(detailText(u"con_lai"_s, u"Còn lại"_s), asDouble(member(d, "remaining")), true));
+        _sumRow(detailText(u"con_lai"_s, u"Còn lại"_s), member(d, "remaining"), true));
 
     auto *card = new WebCard(body, {.title = asStr(member(bill, "bill_number")),
                                     .icon = PosGlyph::receipt,
@@ -205,7 +217,7 @@ QWidget *BillDetailPage::_billCard()
     return card;
 }
 
-QWidget *BillDetailPage::_sumRow(const QString &label, double value, bool bold)
+QWidget *BillDetailPage::_sumRow(const QString &label, const json::value &value, bool bold)
 {
     auto *row = new QWidget;
     row->setObjectName(u"sumRow"_s);
@@ -242,9 +254,9 @@ QWidget *BillDetailPage::_paymentsCard()
                 : WebCell::badge(detailText(u"st_completed"_s, u"Hoàn tất"_s), AppColor::success)};
         if (canRefund && method != u"folio_charge" && !refunded &&
             asDouble(member(s, "amount")) > asDouble(member(s, "refunded_amount"))) {
-            auto *refund = new WebButton(detailText(u"hoan_tien"_s, u"Hoàn tiền"_s),
-                                         [this, s] { runDetached(_refund(s), {}, &_life); },
-                                         {.color = AppColor::danger, .outlined = true});
+            auto *refund =
+                new WebButton(detailText(u"hoan_tien"_s, u"Hoàn tiền"_s), [this, s] { _refund(s); },
+                              {.color = AppColor::danger, .outlined = true});
             refund->setObjectName(u"refundButton_"_s + asStr(member(s, "id")));
             // Every row has one: the name says which payment it refunds.
             refund->setAccessibleName(refund->label() + u' ' + billMethodLabel(method) + u' ' +
@@ -271,49 +283,46 @@ QWidget *BillDetailPage::_paymentsCard()
     return card;
 }
 
-QCoro::Task<> BillDetailPage::_settle()
+// Each dialog sends its write itself; the page stays busy until the bill loaded again.
+void BillDetailPage::_settle()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<BillSettleInput> pay = co_await askSettle(this, *_detail);
-    if (alive.expired() || !pay)
-        co_return;
-    const BillSettleInput in = *pay;
-    _actions.run(
-        [this, in] {
-            return _repo->settleBill(_billId, in.method, in.amount, in.bookingId, in.reference);
+    _actions.runAsked(
+        [this] {
+            return askSettle(this, *_detail, [this](BillSettleInput in) {
+                return _repo->settleBill(_billId, in.method, in.amount, in.bookingId, in.reference);
+            });
         },
         {.showResult = true});
 }
 
-QCoro::Task<> BillDetailPage::_discount()
+void BillDetailPage::_discount()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<BillDiscountInput> discount = co_await askDiscount(this);
-    if (alive.expired() || !discount)
-        co_return;
-    const BillDiscountInput in = *discount;
-    _actions.run([this, in] { return _repo->discountBill(_billId, in.type, in.value, in.reason); },
-                 {.showResult = true});
-}
-
-QCoro::Task<> BillDetailPage::_refund(json::object settlement)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<BillRefundInput> refund = co_await askRefund(this, std::move(settlement));
-    if (alive.expired() || !refund)
-        co_return;
-    const BillRefundInput in = *refund;
-    _actions.run(
-        [this, in] { return _repo->refundBill(_billId, in.settlementId, in.amount, in.reason); },
+    _actions.runAsked(
+        [this] {
+            return askDiscount(this, [this](BillDiscountInput in) {
+                return _repo->discountBill(_billId, in.type, in.value, in.reason);
+            });
+        },
         {.showResult = true});
 }
 
-QCoro::Task<> BillDetailPage::_cancelBill()
+void BillDetailPage::_refund(json::object settlement)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<QString> reason = co_await askCancelReason(this);
-    if (alive.expired() || !reason)
-        co_return;
-    const QString why = *reason;
-    _actions.run([this, why] { return _repo->cancelBill(_billId, why); }, {.showResult = true});
+    _actions.runAsked(
+        [this, settlement] {
+            return askRefund(this, settlement, [this](BillRefundInput in) {
+                return _repo->refundBill(_billId, in.settlementId, in.amount, in.reason);
+            });
+        },
+        {.showResult = true});
+}
+
+void BillDetailPage::_cancelBill()
+{
+    _actions.runAsked(
+        [this] {
+            return askCancelReason(this,
+                                   [this](QString why) { return _repo->cancelBill(_billId, why); });
+        },
+        {.showResult = true});
 }

@@ -30,15 +30,16 @@ public:
 
 private:
     void _load();
+    QCoro::Task<> _loadTask();
     void _render();
     void _applyBusy();
     QWidget *_billCard();
     QWidget *_paymentsCard();
-    QWidget *_sumRow(const QString &label, double value, bool bold);
-    QCoro::Task<> _settle();
-    QCoro::Task<> _discount();
-    QCoro::Task<> _refund(boost::json::object settlement);
-    QCoro::Task<> _cancelBill();
+    QWidget *_sumRow(const QString &label, const boost::json::value &value, bool bold);
+    void _settle();
+    void _discount();
+    void _refund(boost::json::object settlement);
+    void _cancelBill();
     // A button that opens an action's dialog: disabled while an action runs.
     QWidget *_guard(QWidget *button);
 

@@ -1,10 +1,11 @@
 #include "modules/restaurant/bills/bill_dialogs.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "modules/restaurant/restaurant_form_dialog.h"
 #include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -53,7 +54,7 @@ QString billMethodLabel(const QString &code)
     return code;
 }
 
-QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::object detail)
+BillAnswer askSettle(QWidget *context, json::object detail, BillSend<BillSettleInput> send)
 {
     struct SettleChoice {
         QString method = u"cash"_s;
@@ -61,8 +62,8 @@ QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::ob
     };
     auto choice = std::make_shared<SettleChoice>();
     const QString title = billDialogText(u"thu_tien"_s, u"Thu tiền"_s);
-    QPointer dialog = new RestaurantFormDialog(
-        u"settleDialog"_s, title, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QPointer dialog = new SetupFormDialog(u"settleDialog"_s, title, context, 420,
+                                          t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
 
     FormDropdown<QString>::Options methods;
     for (const json::value &m : member(detail, "methods").is_array()
@@ -100,24 +101,25 @@ QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, json::ob
         formField(billDialogText(u"so_tien"_s, u"Số tiền"_s), amount, {.required = true}));
     dialog->addField(formField(billDialogText(u"ma_tham_chieu"_s, u"Mã tham chiếu"_s), reference));
 
-    if (!co_await askForm(dialog))
-        co_return std::nullopt;
-    BillSettleInput input;
-    input.method = choice->method;
-    input.amount = restaurantAmount(amount->text());
-    // A booking picked before switching to another method is not charged with it.
-    if (input.method == kFolioCharge)
-        input.bookingId = choice->booking;
-    input.reference = billDialogOptional(reference->text());
-    co_return input;
+    dialog->setSave([send, choice, amount, reference] {
+        BillSettleInput input;
+        input.method = choice->method;
+        input.amount = restaurantAmount(amount->text());
+        // A booking picked before switching to another method is not charged with it.
+        if (input.method == kFolioCharge)
+            input.bookingId = choice->booking;
+        input.reference = billDialogOptional(reference->text());
+        return send(std::move(input));
+    });
+    co_return co_await askSetupForm(dialog);
 }
 
-QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context)
+BillAnswer askDiscount(QWidget *context, BillSend<BillDiscountInput> send)
 {
     auto type = std::make_shared<QString>(u"fixed"_s);
     QPointer dialog =
-        new RestaurantFormDialog(u"discountDialog"_s, billDialogText(u"giam_gia"_s, u"Giảm giá"_s),
-                                 t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+        new SetupFormDialog(u"discountDialog"_s, billDialogText(u"giam_gia"_s, u"Giảm giá"_s),
+                            context, 420, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
     auto *kind = formDropdown<QString>(
         *type,
         {{u"fixed"_s, billDialogText(u"giam_tien"_s, u"Theo số tiền"_s)},
@@ -134,40 +136,43 @@ QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context)
         formField(billDialogText(u"gia_tri_giam"_s, u"Giá trị"_s), value, {.required = true}));
     dialog->addField(
         formField(billDialogText(u"ly_do_giam"_s, u"Lý do giảm"_s), reason, {.required = true}));
-    if (!co_await askForm(dialog))
-        co_return std::nullopt;
-    co_return BillDiscountInput{*type, restaurantAmount(value->text()),
-                                billDialogOptional(reason->text())};
+    dialog->setSave([send, type, value, reason] {
+        const double amount = *type == u"percent" ? parsePercent(value->text()).value_or(0)
+                                                  : restaurantAmount(value->text());
+        return send(BillDiscountInput{*type, amount, billDialogOptional(reason->text())});
+    });
+    co_return co_await askSetupForm(dialog);
 }
 
-QCoro::Task<std::optional<BillRefundInput>> askRefund(QWidget *context, json::object settlement)
+BillAnswer askRefund(QWidget *context, json::object settlement, BillSend<BillRefundInput> send)
 {
     const double left =
         asDouble(member(settlement, "amount")) - asDouble(member(settlement, "refunded_amount"));
     const QString title = billDialogText(u"hoan_tien"_s, u"Hoàn tiền"_s);
-    QPointer dialog = new RestaurantFormDialog(
-        u"refundDialog"_s, title, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QPointer dialog = new SetupFormDialog(u"refundDialog"_s, title, context, 420,
+                                          t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
     QLineEdit *amount = billDialogEdit(u"refundAmount"_s, wholeAmountText(left), true);
     QLineEdit *reason = billDialogEdit(u"refundReason"_s);
     dialog->addField(formField(billDialogText(u"so_tien_hoan"_s, u"Số tiền hoàn"_s), amount,
                                {.required = true}));
     dialog->addField(
         formField(billDialogText(u"ly_do_hoan"_s, u"Lý do hoàn"_s), reason, {.required = true}));
-    if (!co_await askForm(dialog))
-        co_return std::nullopt;
-    co_return BillRefundInput{asInt(member(settlement, "id")).value_or(0),
-                              restaurantAmount(amount->text()), reason->text().trimmed()};
+    const qint64 settlementId = asInt(member(settlement, "id")).value_or(0);
+    dialog->setSave([send, settlementId, amount, reason] {
+        return send(BillRefundInput{settlementId, restaurantAmount(amount->text()),
+                                    reason->text().trimmed()});
+    });
+    co_return co_await askSetupForm(dialog);
 }
 
-QCoro::Task<std::optional<QString>> askCancelReason(QWidget *context)
+BillAnswer askCancelReason(QWidget *context, BillSend<QString> send)
 {
-    QPointer dialog = new RestaurantFormDialog(
-        u"cancelBillDialog"_s, billDialogText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s),
-        t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), context);
+    QPointer dialog = new SetupFormDialog(
+        u"cancelBillDialog"_s, billDialogText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s), context, 420,
+        t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
     QLineEdit *reason = billDialogEdit(u"cancelReason"_s);
     dialog->addField(
         formField(billDialogText(u"ly_do_huy"_s, u"Lý do hủy"_s), reason, {.required = true}));
-    if (!co_await askForm(dialog))
-        co_return std::nullopt;
-    co_return reason->text().trimmed();
+    dialog->setSave([send, reason] { return send(reason->text().trimmed()); });
+    co_return co_await askSetupForm(dialog);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 // The bill detail's four questions: settle, discount, refund and cancel. Each opens over the
-// window without a nested event loop, starts from its defaults every time, and yields what the
-// request sends, or nothing when it was dismissed. Typed amounts use the shared money reading.
+// window without a nested event loop and starts from its defaults every time; its yes button
+// sends what `send` makes of the input while the dialog stays open (a refusal shows inside it
+// with everything typed kept), and it yields the answer, or nothing when it was dismissed.
+// Typed amounts use the shared money reading.
 //
-//   std::optional<BillSettleInput> pay = co_await askSettle(this, detail);
-//   if (alive.expired() || !pay) co_return;
+//   auto answer = co_await askSettle(this, detail, [this](BillSettleInput in) { return pay(in); });
+//   if (alive.expired() || !answer) co_return;
 
 #include <QString>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -36,13 +39,17 @@ struct BillRefundInput {
     QString reason;
 };
 
+template<typename Input>
+using BillSend = std::function<QCoro::Task<boost::json::object>(Input)>;
+using BillAnswer = QCoro::Task<std::optional<boost::json::object>>;
+
 // "settleDialog": method "settleMethod", booking "settleBooking" (folio charge only), amount
 // "settleAmount" (the remaining amount, whole), reference "settleReference".
-QCoro::Task<std::optional<BillSettleInput>> askSettle(QWidget *context, boost::json::object detail);
+BillAnswer askSettle(QWidget *context, boost::json::object detail, BillSend<BillSettleInput> send);
 // "discountDialog": type "discountType", value "discountValue", reason "discountReason".
-QCoro::Task<std::optional<BillDiscountInput>> askDiscount(QWidget *context);
+BillAnswer askDiscount(QWidget *context, BillSend<BillDiscountInput> send);
 // "refundDialog": amount "refundAmount" (what is left of the payment), reason "refundReason".
-QCoro::Task<std::optional<BillRefundInput>> askRefund(QWidget *context,
-                                                      boost::json::object settlement);
-// "cancelBillDialog": reason "cancelReason"; yields the trimmed reason, also when empty.
-QCoro::Task<std::optional<QString>> askCancelReason(QWidget *context);
+BillAnswer askRefund(QWidget *context, boost::json::object settlement,
+                     BillSend<BillRefundInput> send);
+// "cancelBillDialog": reason "cancelReason"; sends the trimmed reason, also when empty.
+BillAnswer askCancelReason(QWidget *context, BillSend<QString> send);

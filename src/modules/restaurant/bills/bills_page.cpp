@@ -1,6 +1,7 @@
 #include "modules/restaurant/bills/bills_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/loading_spinner.h"
@@ -76,7 +77,11 @@ void BillsPage::_render()
 {
     QVBoxLayout *column = _body.renew(16);
     if (!_error.isEmpty()) {
-        column->addWidget(restaurantErrorText(_error));
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _load();
+        }));
     } else if (!_history) {
         column->addWidget(centredLoadingBar());
     } else {

@@ -12,9 +12,9 @@
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
-#include "modules/restaurant/restaurant_form_dialog.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -70,7 +70,13 @@ QWidget *dayChecklistLine(const json::object &item)
 DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64 outletId,
                            QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _outletId(outletId),
-      _date(isoDate(localToday()))
+      _date(isoDate(localToday())), _actions(
+                                                this, _life,
+                                                [this] {
+                                                    if (_closeButton)
+                                                        _closeButton->setEnabled(!_actions.busy());
+                                                },
+                                                [this] { return _loadTask(); })
 {
     setObjectName(u"dayClosePage"_s);
     setAutoFillBackground(true);
@@ -103,16 +109,21 @@ bool DayClosePage::_blocked() const
 
 void DayClosePage::_load()
 {
-    _loads.start(_repo->dayClose(_date, _outletId), _life,
-                 [this](std::optional<json::object> day, const QString &error) {
-                     _error = error;
-                     if (day) {
-                         _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
-                         _date = asStr(member(*day, "date"));
-                         _day = std::move(day);
-                     }
-                     _render();
-                 });
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> DayClosePage::_loadTask()
+{
+    return _loads.load(_repo->dayClose(_date, _outletId), _life,
+                      [this](std::optional<json::object> day, const QString &error) {
+                          _error = error;
+                          if (day) {
+                              _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
+                              _date = asStr(member(*day, "date"));
+                              _day = std::move(day);
+                          }
+                          _render();
+                      });
 }
 
 void DayClosePage::_render()
@@ -190,11 +201,10 @@ QWidget *DayClosePage::_summaryCard()
 {
     QList<QWidget *> actions;
     if (_ctx.can(u"restaurant.shifts.manage"_s) && !_closed() && !_blocked() && _outletId > 0) {
-        _closeButton = new WebButton(dayText(u"chot"_s, u"Chốt ngày"_s),
-                                     [this] { runDetached(_close(), {}, &_life); },
+        _closeButton = new WebButton(dayText(u"chot"_s, u"Chốt ngày"_s), [this] { _close(); },
                                      {.icon = Glyph::lock, .color = AppColor::danger});
         _closeButton->setObjectName(u"dayCloseSubmit"_s);
-        _closeButton->setEnabled(!_busy);
+        _closeButton->setEnabled(!_actions.busy());
         actions.append(_closeButton);
     }
     auto *body = new QWidget;
@@ -239,35 +249,24 @@ QCoro::Task<> DayClosePage::_pickDate()
     _load();
 }
 
-QCoro::Task<> DayClosePage::_close()
+// The note's dialog sends the close itself; the page stays busy until the day loaded again.
+void DayClosePage::_close()
 {
-    if (_busy)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    QPointer dialog = new RestaurantFormDialog(u"dayCloseDialog"_s,
-                                               dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s),
-                                               dayText(u"chot"_s, u"Chốt ngày"_s), this);
-    auto *note = new QLineEdit;
-    note->setObjectName(u"dayCloseNote"_s);
-    dialog->addField(formField(t(u"admin.app.shifts.ghi_chu"_s, u"Ghi chú"_s), note));
-    if (!co_await askForm(dialog) || alive.expired() || _busy)
-        co_return;
-    const QString text = note->text().trimmed();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        if (_closeButton)
-            _closeButton->setEnabled(!on);
-    });
+    if (!_day)
+        return;
     // The day on screen, even if another date or outlet is being loaded meanwhile.
     const qint64 outlet = asInt(member(*_day, "currentOutlet")).value_or(0);
     const QString date = asStr(member(*_day, "date"));
-    try {
-        co_await _repo->saveDayClose(outlet, date, text);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(this, e.message());
-        co_return;
-    }
-    if (!alive.expired())
-        _load();
+    _actions.runAsked([this, outlet, date] {
+        QPointer dialog = new SetupFormDialog(u"dayCloseDialog"_s,
+                                              dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s),
+                                              this, 420, dayText(u"chot"_s, u"Chốt ngày"_s));
+        auto *note = new QLineEdit;
+        note->setObjectName(u"dayCloseNote"_s);
+        dialog->addField(formField(t(u"admin.app.shifts.ghi_chu"_s, u"Ghi chú"_s), note));
+        dialog->setSave([this, outlet, date, note] {
+            return _repo->saveDayClose(outlet, date, note->text().trimmed());
+        });
+        return askSetupForm(dialog);
+    });
 }

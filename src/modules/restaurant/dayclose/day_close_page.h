@@ -29,17 +29,18 @@ public:
 
     qint64 outletId() const { return _outletId; }
     const QString &date() const { return _date; }
-    bool isBusy() const { return _busy; }
+    bool isBusy() const { return _actions.busy(); }
 
 private:
     void _load();
+    QCoro::Task<> _loadTask();
     void _render();
     QWidget *_controls();
     QWidget *_closedCard();
     QWidget *_checklistCard(const QList<boost::json::object> &checklist);
     QWidget *_summaryCard();
     QCoro::Task<> _pickDate();
-    QCoro::Task<> _close();
+    void _close();
     bool _closed() const;
     bool _blocked() const;
 
@@ -50,8 +51,8 @@ private:
     QString _error;
     qint64 _outletId;
     QString _date;
-    bool _busy = false;
     LatestLoad _loads;
+    RestaurantActions _actions;
     RestaurantPageBody _body;
     QPointer<WebButton> _closeButton;
 };

@@ -2,8 +2,10 @@
 
 #include "core/api_client.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/menu/menu_parts.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -187,7 +189,7 @@ QWidget *ItemOptionsDialog::_groupCard(const json::object &group)
                                    AppColor::secondary);
     selection->setObjectName(u"groupSelection"_s);
     header->addWidget(selection);
-    if (asInt(member(group, "is_required")).value_or(0) == 1) {
+    if (asFlag(member(group, "is_required"))) {
         auto *required = new WebBadge(optionsText(u"bat_buoc"_s, u"Bắt buộc"_s), AppColor::warning);
         required->setObjectName(u"groupRequired"_s);
         header->addWidget(required);
@@ -252,7 +254,7 @@ QCoro::Task<> ItemOptionsDialog::_groupForm(std::optional<json::object> group)
     auto selection = std::make_shared<QString>(startType);
     const QString sortText =
         QString::number(group ? asInt(member(*group, "sort_order")).value_or(0) : 0);
-    const bool required = group && asInt(member(*group, "is_required")).value_or(0) == 1;
+    const bool required = group && asFlag(member(*group, "is_required"));
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"groupForm"_s, title, this, 360);
     const QString nameLabel = optionsText(u"ten_nhom_tc"_s, u"Tên nhóm"_s);
@@ -303,10 +305,8 @@ QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group, std::optional<j
     const qint64 id = option ? asInt(member(*option, "id")).value_or(0) : 0;
     const std::optional<qint64> groupId = asInt(member(group, "id"));
     const QString nameText = option ? asStr(member(*option, "name")) : QString();
-    // The change as the server wrote it, so an unchanged save sends it back unchanged.
-    QString deltaText = u"0"_s;
-    if (option && !member(*option, "price_delta").is_null())
-        deltaText = asStr(member(*option, "price_delta"));
+    const json::value loadedDelta = option ? member(*option, "price_delta") : json::value();
+    const QString deltaText = moneyEditText(loadedDelta, u"0"_s);
     const QString sortText =
         QString::number(option ? asInt(member(*option, "sort_order")).value_or(0) : 0);
 
@@ -320,11 +320,11 @@ QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group, std::optional<j
     QLineEdit *sort = menuLine(u"optionSort"_s, sortText, sortLabel);
     dialog->addField(menuPair(formField(deltaLabel, delta), formField(sortLabel, sort)));
     RestaurantRepository *repo = _repo;
-    dialog->setSave([repo, id, groupId, name, delta, sort] {
+    dialog->setSave([repo, id, groupId, name, delta, loadedDelta, sort] {
         json::object body;
         body["group_id"] = groupId ? json::value(*groupId) : json::value(nullptr);
         body["name"] = toJson(name->text().trimmed());
-        body["price_delta"] = menuTypedAmount(delta->text());
+        body["price_delta"] = menuTypedAmount(delta->text(), loadedDelta);
         body["sort_order"] = setupWholeNumber(sort->text(), 0);
         return repo->saveMenuOption(id, std::move(body));
     });
@@ -339,7 +339,7 @@ QCoro::Task<> ItemOptionsDialog::_deleteGroup(json::object group)
     const std::weak_ptr<void> alive = _life.watch();
     const QString question =
         optionsText(u"xoa_nhom_tc"_s, u"Xóa nhóm tùy chọn này và toàn bộ tùy chọn bên trong?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(group, "id")).value_or(0);
@@ -350,7 +350,7 @@ QCoro::Task<> ItemOptionsDialog::_deleteOption(json::object option)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString question = optionsText(u"xoa_tc"_s, u"Xóa tùy chọn này?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(option, "id")).value_or(0);

@@ -1,9 +1,12 @@
 #include "modules/restaurant/menu/menu_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/menu/item_options_dialog.h"
 #include "modules/restaurant/menu/menu_parts.h"
@@ -90,7 +93,7 @@ void RestaurantMenuPage::_render()
     QVBoxLayout *column = _body.renew(12);
     column->addWidget(new PageHeader(menuText(u"thuc_don"_s, u"Thực đơn"_s)));
     if (!_error.isEmpty())
-        column->addWidget(setupErrorCard(_error));
+        column->addWidget(errorCard(_error));
     column->addWidget(_outletCard());
     for (const json::object &category : asList(member(_menu, "categories")))
         column->addWidget(_categoryCard(category));
@@ -267,11 +270,8 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
         startCategory = asInt(member(*item, "category_id"));
     auto category = std::make_shared<qint64>(startCategory.value_or(cardCategoryId));
     const QString nameText = item ? asStr(member(*item, "name")) : QString();
-    // The price as the server wrote it, so an unchanged save sends it back unchanged.
-    QString priceText;
-    if (item)
-        priceText =
-            member(*item, "base_price").is_null() ? u"0"_s : asStr(member(*item, "base_price"));
+    const json::value loadedPrice = item ? member(*item, "base_price") : json::value();
+    const QString priceText = item ? moneyEditText(loadedPrice, u"0"_s) : QString();
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();
@@ -309,16 +309,17 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
         menuCheck(u"itemAvailable"_s, menuText(u"con_mon"_s, u"Còn món"_s), available);
     dialog->addField(availableBox);
     RestaurantRepository *repo = _repo;
-    dialog->setSave([repo, id, category, name, description, price, sort, availableBox] {
-        json::object body;
-        body["category_id"] = *category;
-        body["name"] = toJson(name->text().trimmed());
-        body["description"] = toJson(description->toPlainText().trimmed());
-        body["base_price"] = menuTypedAmount(price->text());
-        body["sort_order"] = setupWholeNumber(sort->text(), 0);
-        body["is_available"] = availableBox->isChecked() ? 1 : 0;
-        return repo->saveMenuItem(id, std::move(body));
-    });
+    dialog->setSave(
+        [repo, id, category, name, description, price, loadedPrice, sort, availableBox] {
+            json::object body;
+            body["category_id"] = *category;
+            body["name"] = toJson(name->text().trimmed());
+            body["description"] = toJson(description->toPlainText().trimmed());
+            body["base_price"] = menuTypedAmount(price->text(), loadedPrice);
+            body["sort_order"] = setupWholeNumber(sort->text(), 0);
+            body["is_available"] = availableBox->isChecked() ? 1 : 0;
+            return repo->saveMenuItem(id, std::move(body));
+        });
     const std::optional<json::object> saved = co_await askSetupForm(dialog);
     if (!saved || alive.expired())
         co_return;
@@ -342,7 +343,7 @@ QCoro::Task<> RestaurantMenuPage::_deleteItem(json::object item)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString question = menuText(u"xoa_mon_noi_dung"_s, u"Xóa món này?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(item, "id")).value_or(0);
@@ -354,7 +355,7 @@ QCoro::Task<> RestaurantMenuPage::_deleteCategory(json::object category)
     const std::weak_ptr<void> alive = _life.watch();
     const QString question =
         menuText(u"xoa_dm_noi_dung"_s, u"Xóa danh mục này và toàn bộ món bên trong?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(category, "id")).value_or(0);

@@ -1,5 +1,6 @@
 #include "modules/restaurant/menu/menu_parts.h"
 
+#include "core/form_readings.h"
 #include "core/json_utils.h"
 
 #include <QBoxLayout>
@@ -9,8 +10,10 @@
 
 using namespace Qt::StringLiterals;
 
-json::value menuTypedAmount(const QString &text)
+json::value menuTypedAmount(const QString &text, const json::value &loaded)
 {
+    if (moneyTextUnchanged(text, loaded))
+        return loaded;
     const std::optional<double> amount = parseMoney(text);
     if (!amount)
         return 0;
@@ -32,7 +35,9 @@ json::value menuTypedAmount(const QString &text)
 
 bool menuFlagOn(const json::value &flag)
 {
-    return asInt(flag).value_or(1) == 1;
+    if (flag.is_bool() || asInt(flag))
+        return asFlag(flag);
+    return asStr(flag).trimmed() != u"false"_s;
 }
 
 QLineEdit *menuLine(const QString &name, const QString &text, const QString &label,

@@ -10,10 +10,12 @@ class QLineEdit;
 class QWidget;
 
 // A typed amount of money as the body sends it: a whole number as an integer ("150.000" is
-// 150000), one with a decimal part as a real number ("12,5" is 12.5); 0 when unreadable.
-boost::json::value menuTypedAmount(const QString &text);
+// 150000), one with a decimal part as a real number ("12,5" is 12.5); 0 when unreadable. While
+// the text is the one the field opened with on `loaded`, `loaded` itself.
+boost::json::value menuTypedAmount(const QString &text, const boost::json::value &loaded);
 
-// An on/off flag of the menu: on only at 1; missing or unreadable counts as on.
+// An on/off flag of the menu, written as 1/0: read as asFlag, but a missing or unreadable one
+// (neither a number nor true/false) counts as on.
 bool menuFlagOn(const boost::json::value &flag);
 
 // A one-line field named `name` for screen readers after `label`.

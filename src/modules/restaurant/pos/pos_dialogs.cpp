@@ -1,9 +1,10 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
-#include "core/async.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/saving_dialog.h"
 #include "core/ui_kit.h"
 
 #include <QBoxLayout>
@@ -14,7 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +26,8 @@ QString posDialogText(const QString &key, const QString &fallback)
     return t(u"admin.app.pos."_s + key, fallback);
 }
 
-// The "Không" / filled-yes row closing `dialog`.
-QHBoxLayout *posAnswerRow(QDialog *dialog, QPushButton *no, const QString &yesLabel,
+// The "Không" / filled-yes row of `dialog`: "Không" closes it, yes runs its save.
+QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &yesLabel,
                           const QString &yesName)
 {
     auto *row = new QHBoxLayout;
@@ -34,11 +35,20 @@ QHBoxLayout *posAnswerRow(QDialog *dialog, QPushButton *no, const QString &yesLa
     row->addStretch(1);
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     row->addWidget(no);
-    auto *yes = new WebButton(yesLabel, [dialog] { dialog->accept(); });
+    auto *yes = new WebButton(yesLabel, [dialog] { dialog->save(); });
     yes->setObjectName(yesName);
     yes->setAccessibleName(yesLabel);
     row->addWidget(yes);
+    dialog->setAnswerButtons(yes, no);
     return row;
+}
+
+// Opens `dialog` and yields what its save kept.
+QCoro::Task<std::optional<json::object>> posAsk(QPointer<SavingDialog> dialog,
+                                                std::shared_ptr<std::optional<json::object>> answer)
+{
+    const bool sent = co_await openSavingDialog(dialog);
+    co_return sent ? *answer : std::nullopt;
 }
 
 } // namespace
@@ -59,15 +69,8 @@ PosNewItem posNewItem(qint64 menuItemId, const QString &qtyText, const QString &
     const QString value = discountText.trimmed();
     if (!value.isEmpty()) {
         item.discountType = discountType;
-        if (discountType == u"percent") {
-            bool read = false;
-            const double percent = value.toDouble(&read);
-            if (read)
-                item.discountValue = percent;
-        } else {
-            // An amount: "10.000" is ten thousand.
-            item.discountValue = parseMoney(value);
-        }
+        // An amount is money ("10.000" is ten thousand); a percentage never has digit groups.
+        item.discountValue = discountType == u"percent" ? parsePercent(value) : parseMoney(value);
     }
     return item;
 }
@@ -83,14 +86,15 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
     setAccessibleName(name);
 
     auto *outer = new QVBoxLayout(panel());
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(24, 22, 24, 18);
+    outer->setSpacing(12);
+    QLabel *title = plainLabel(name, kitFont(18, QFont::Medium), panel());
+    title->setObjectName(u"posAddItemTitle"_s);
+    outer->addWidget(title);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 22, 24, 18);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QLabel *title = plainLabel(name, kitFont(18, QFont::Medium), content);
-    title->setObjectName(u"posAddItemTitle"_s);
-    column->addWidget(title);
 
     _qty = new QLineEdit(u"1"_s);
     _qty->setObjectName(u"posQty"_s);
@@ -131,18 +135,12 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
                      formField(posDialogText(u"gia_tri_giam"_s, u"Giá trị"_s), _discountValue)}));
     }
 
-    QPushButton *no = textButton(t(u"admin.app.common.khong"_s, u"Không"_s), content);
+    // The options may run long: they scroll, "Thêm món" stays in view below them.
+    outer->addWidget(dialogScroll(content), 1);
+    QPushButton *no = textButton(t(u"admin.app.common.khong"_s, u"Không"_s), panel());
     no->setObjectName(u"posAddNo"_s);
-    column->addLayout(posAnswerRow(this, no, posDialogText(u"them_mon"_s, u"Thêm món"_s),
-                                   u"posAddYes"_s));
-
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    panel()->setMinimumHeight(std::min(content->sizeHint().height() + 4, 560));
+    outer->addLayout(
+        posAnswerRow(this, no, posDialogText(u"them_mon"_s, u"Thêm món"_s), u"posAddYes"_s));
     _qty->setFocus();
 }
 
@@ -179,32 +177,31 @@ QString PosReasonDialog::reason() const
     return _field->text().trimmed();
 }
 
-QCoro::Task<std::optional<PosNewItem>> askNewItem(QWidget *context, json::object menuItem,
-                                                  QList<json::object> groups, bool canDiscount)
+QCoro::Task<std::optional<json::object>> askNewItem(QWidget *context, json::object menuItem,
+                                                    QList<json::object> groups, bool canDiscount,
+                                                    PosSend<PosNewItem> send)
 {
     QPointer<PosAddItemDialog> dialog =
         new PosAddItemDialog(menuItem, groups, canDiscount, context ? context->window() : nullptr);
-    const int result = co_await openAndWait(dialog);
-    std::optional<PosNewItem> item;
-    if (dialog) {
-        if (result == QDialog::Accepted)
-            item = dialog->newItem();
-        dialog->deleteLater();
-    }
-    co_return item;
+    auto answer = std::make_shared<std::optional<json::object>>();
+    PosAddItemDialog *raw = dialog;
+    dialog->setSave([raw, send, answer] { return keepAnswer(send(raw->newItem()), answer); });
+    co_return co_await posAsk(dialog.data(), answer);
 }
 
-QCoro::Task<std::optional<QString>> askReason(QWidget *context, QString title)
+QCoro::Task<std::optional<json::object>> askReason(QWidget *context, QString title,
+                                                   PosSend<QString> send)
 {
     QPointer<PosReasonDialog> dialog =
         new PosReasonDialog(title, context ? context->window() : nullptr);
-    QTimer::singleShot(0, dialog, [dialog] { dialog->findChild<QLineEdit *>()->setFocus(); });
-    const int result = co_await openAndWait(dialog);
-    std::optional<QString> reason;
-    if (dialog) {
-        if (result == QDialog::Accepted && !dialog->reason().isEmpty())
-            reason = dialog->reason();
-        dialog->deleteLater();
-    }
-    co_return reason;
+    auto answer = std::make_shared<std::optional<json::object>>();
+    PosReasonDialog *raw = dialog;
+    dialog->setSave([raw, send, answer]() -> QCoro::Task<> {
+        const QString reason = raw->reason();
+        // A blank reason closes the dialog without a request.
+        if (reason.isEmpty())
+            return nothingToSend();
+        return keepAnswer(send(reason), answer);
+    });
+    co_return co_await posAsk(dialog.data(), answer);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 // The order screen's two questions: what to add for a dish, and why an item or the order is
-// cancelled. Both open over the window without a nested event loop.
+// cancelled. Both open over the window without a nested event loop; the yes button sends what
+// `send` makes of the input while the dialog stays open (a refusal shows inside it with
+// everything typed kept), and each yields the answer, or nothing when nothing was sent.
 //
-//   std::optional<PosNewItem> item = co_await askNewItem(this, menuItem, groups, canDiscount);
-//   std::optional<QString> reason = co_await askReason(this, title);
+//   auto answer = co_await askNewItem(this, menuItem, groups, canDiscount,
+//                                     [this](PosNewItem add) { return addItem(add); });
 
 #include "core/scrim_dialog.h"
 
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -63,9 +66,14 @@ private:
     QLineEdit *_field;
 };
 
-// The new item when "Thêm món" was pressed; none otherwise.
-QCoro::Task<std::optional<PosNewItem>> askNewItem(QWidget *context, boost::json::object menuItem,
-                                                  QList<boost::json::object> groups,
-                                                  bool canDiscount);
-// The trimmed reason when "Đồng ý" was pressed with one; none otherwise.
-QCoro::Task<std::optional<QString>> askReason(QWidget *context, QString title);
+template<typename Input>
+using PosSend = std::function<QCoro::Task<boost::json::object>(Input)>;
+
+// Sends the new item when "Thêm món" is pressed.
+QCoro::Task<std::optional<boost::json::object>>
+askNewItem(QWidget *context, boost::json::object menuItem, QList<boost::json::object> groups,
+           bool canDiscount, PosSend<PosNewItem> send);
+// Sends the trimmed reason when "Đồng ý" is pressed with one; a blank reason closes the dialog
+// and sends nothing.
+QCoro::Task<std::optional<boost::json::object>> askReason(QWidget *context, QString title,
+                                                          PosSend<QString> send);

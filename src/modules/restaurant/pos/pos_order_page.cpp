@@ -103,7 +103,7 @@ PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64
                            QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _orderId(orderId),
       _actions(
-          this, _life, [this] { _applyBusy(); }, [this] { _load(); })
+          this, _life, [this] { _applyBusy(); }, [this] { return _loadTask(++_sequence); })
 {
     setObjectName(u"posOrderPage"_s);
     setAutoFillBackground(true);
@@ -294,8 +294,7 @@ QWidget *PosOrderPage::_header(const json::object &order)
         actions->addWidget(close);
         if (_canVoid()) {
             auto *cancel = _guard(new WebButton(
-                orderText(u"huy_don"_s, u"Hủy đơn"_s),
-                [this] { runDetached(_cancel(), {}, &_life); },
+                orderText(u"huy_don"_s, u"Hủy đơn"_s), [this] { _cancel(); },
                 {.icon = PosGlyph::cancel, .color = AppColor::danger, .outlined = true}));
             cancel->setObjectName(u"cancelOrderButton"_s);
             actions->addWidget(cancel);
@@ -409,8 +408,7 @@ QWidget *PosOrderPage::_actionsCell(const json::object &item)
             auto *bin = _guard(itemIconButton(PosGlyph::bin, AppColor::danger,
                                               orderText(u"huy_mon"_s, u"Hủy món"_s),
                                               u"voidItem_"_s + QString::number(id)));
-            connect(bin, &QToolButton::clicked, this,
-                    [this, id] { runDetached(_voidItem(id), {}, &_life); });
+            connect(bin, &QToolButton::clicked, this, [this, id] { _voidItem(id); });
             row->addWidget(bin);
         }
     }
@@ -440,10 +438,7 @@ QWidget *PosOrderPage::_menuCard()
             chip->setObjectName(u"menuChip_"_s + asStr(member(menuItem, "id")));
             chip->setAccessibleName(chip->text());
             chip->setCursor(Qt::PointingHandCursor);
-            connect(chip, &QPushButton::clicked, this, [this, menuItem] {
-                if (!_actions.busy())
-                    runDetached(_addItem(menuItem), {}, &_life);
-            });
+            connect(chip, &QPushButton::clicked, this, [this, menuItem] { _addItem(menuItem); });
             chips->addWidget(chip);
         }
         column->addLayout(chips);
@@ -480,41 +475,34 @@ QWidget *PosOrderPage::_billsCard()
     return card;
 }
 
-QCoro::Task<> PosOrderPage::_addItem(json::object menuItem)
+// Each dialog sends its write itself; the page stays busy until the order loaded again.
+void PosOrderPage::_addItem(json::object menuItem)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString key = asStr(member(menuItem, "id"));
-    const QList<json::object> groups =
-        asList(member(member(member(*_detail, "menuData"), key.toStdString()), "groups"));
-    const std::optional<PosNewItem> item =
-        co_await askNewItem(this, std::move(menuItem), groups, _canDiscount());
-    if (alive.expired() || !item)
-        co_return;
-    const PosNewItem add = *item;
-    _actions.run([this, add] {
-        return _repo->addOrderItem(_orderId, add.menuItemId, add.qty, add.notes, add.optionIds,
-                                   add.discountType, add.discountValue);
+    _actions.runAsked([this, menuItem] {
+        const QString key = asStr(member(menuItem, "id"));
+        const QList<json::object> groups =
+            asList(member(member(member(*_detail, "menuData"), key.toStdString()), "groups"));
+        return askNewItem(this, menuItem, groups, _canDiscount(), [this](PosNewItem add) {
+            return _repo->addOrderItem(_orderId, add.menuItemId, add.qty, add.notes, add.optionIds,
+                                       add.discountType, add.discountValue);
+        });
     });
 }
 
-QCoro::Task<> PosOrderPage::_voidItem(qint64 itemId)
+void PosOrderPage::_voidItem(qint64 itemId)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<QString> reason =
-        co_await askReason(this, orderText(u"huy_mon"_s, u"Hủy món"_s));
-    if (alive.expired() || !reason)
-        co_return;
-    const QString why = *reason;
-    _actions.run([this, itemId, why] { return _repo->voidOrderItem(itemId, why); });
+    _actions.runAsked([this, itemId] {
+        return askReason(this, orderText(u"huy_mon"_s, u"Hủy món"_s),
+                         [this, itemId](QString why) { return _repo->voidOrderItem(itemId, why); });
+    });
 }
 
-QCoro::Task<> PosOrderPage::_cancel()
+void PosOrderPage::_cancel()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<QString> reason =
-        co_await askReason(this, orderText(u"huy_don"_s, u"Hủy đơn"_s));
-    if (alive.expired() || !reason)
-        co_return;
-    const QString why = *reason;
-    _actions.run([this, why] { return _repo->cancelOrder(_orderId, why); }, {.pop = true});
+    _actions.runAsked(
+        [this] {
+            return askReason(this, orderText(u"huy_don"_s, u"Hủy đơn"_s),
+                             [this](QString why) { return _repo->cancelOrder(_orderId, why); });
+        },
+        {.pop = true});
 }

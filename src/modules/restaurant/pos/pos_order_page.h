@@ -53,9 +53,9 @@ private:
     QWidget *_actionsCell(const boost::json::object &item);
     QWidget *_menuCard();
     QWidget *_billsCard();
-    QCoro::Task<> _addItem(boost::json::object menuItem);
-    QCoro::Task<> _voidItem(qint64 itemId);
-    QCoro::Task<> _cancel();
+    void _addItem(boost::json::object menuItem);
+    void _voidItem(qint64 itemId);
+    void _cancel();
     bool _canOrder() const;
     bool _canVoid() const;
     bool _canDiscount() const;

@@ -93,7 +93,9 @@ PosTableTile::PosTableTile(const json::object &table, QWidget *parent) : QAbstra
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(4);
     const QString name = asStr(member(table, "name"));
-    column->addWidget(restaurantLabel(name, 14, {}, true));
+    QLabel *nameLabel = restaurantLabel(name, 14, {}, true);
+    nameLabel->setObjectName(u"posTileName"_s);
+    column->addWidget(nameLabel);
     const QString seats = QString::number(asInt(member(table, "capacity")).value_or(0)) + u' ' +
                           t(u"admin.app.pos.ghe"_s, u"ghế"_s);
     column->addWidget(restaurantLabel(seats, 12, AppColor::secondary));

@@ -1,8 +1,10 @@
 #include "modules/restaurant/promotions/promotion_form.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/restaurant/promotions/promotion_summary.h"
@@ -79,9 +81,10 @@ json::array promoIdList(const QList<qint64> &ids)
     return list;
 }
 
-double promoAmount(const QString &text)
+// The value of a percent promotion is a percentage; any other amount is money.
+json::value promoNumber(const QLineEdit *field, const json::value &loaded, bool percent)
 {
-    return parseMoney(text).value_or(0);
+    return (percent ? editedPercent : editedMoney)(field->text(), loaded).value_or(0.0);
 }
 
 } // namespace
@@ -114,17 +117,20 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     const QString typeLabel = promoFormText(u"kieu_giam"_s, u"Kiểu giảm"_s);
     typeBox->setAccessibleName(typeLabel);
     const QString valueLabel = promoFormText(u"gia_tri"_s, u"Giá trị"_s);
-    QLineEdit *value = promoLine(u"promoValue"_s, asStr(member(p, "discount_value")), valueLabel);
+    const json::value loadedValue = member(p, "discount_value");
+    QLineEdit *value = promoLine(
+        u"promoValue"_s,
+        *type == u"fixed" ? moneyEditText(loadedValue) : percentEditText(loadedValue), valueLabel);
     dialog->addField(
         formRow({formField(typeLabel, typeBox), formField(valueLabel, value, {.required = true})}));
 
     const QString maxLabel = promoFormText(u"giam_toi_da"_s, u"Giảm tối đa"_s);
-    QLineEdit *maxDiscount =
-        promoLine(u"promoMaxDiscount"_s, asStr(member(p, "max_discount")), maxLabel);
+    const json::value loadedMax = member(p, "max_discount");
+    QLineEdit *maxDiscount = promoLine(u"promoMaxDiscount"_s, moneyEditText(loadedMax), maxLabel);
     const QString minLabel = promoFormText(u"hd_toi_thieu"_s, u"Hóa đơn tối thiểu"_s);
-    const json::value &minValue = member(p, "min_subtotal");
+    const json::value loadedMin = member(p, "min_subtotal");
     QLineEdit *minSubtotal =
-        promoLine(u"promoMinSubtotal"_s, minValue.is_null() ? u"0"_s : asStr(minValue), minLabel);
+        promoLine(u"promoMinSubtotal"_s, moneyEditText(loadedMin, u"0"_s), minLabel);
     dialog->addField(formRow({formField(maxLabel, maxDiscount), formField(minLabel, minSubtotal)}));
 
     const qint64 startOutlet = asInt(member(p, "outlet_id")).value_or(0);
@@ -178,7 +184,7 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     auto *active = new QCheckBox(activeText);
     active->setObjectName(u"promoActive"_s);
     active->setAccessibleName(activeText);
-    active->setChecked(!existing || asInt(member(p, "is_active")).value_or(0) == 1);
+    active->setChecked(!existing || asFlag(member(p, "is_active")));
     dialog->addField(formRow({formField(limitLabel, limit),
                               formField(promoFormText(u"trang_thai"_s, u"Trạng thái"_s), active)}));
 
@@ -195,14 +201,19 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
         id = asInt(member(p, "id"));
     RestaurantRepository *r = &repo;
     dialog->setSave([r, id, name, code, type, value, maxDiscount, minSubtotal, outlet, categories,
-                     days, timeFrom, timeTo, dateFrom, dateTo, limit, active, note] {
+                     days, timeFrom, timeTo, dateFrom, dateTo, limit, active, note, loadedValue,
+                     loadedMax, loadedMin] {
+        const bool percent = *type != u"fixed";
+        const json::value discount = promoNumber(value, loadedValue, percent);
+        if (percent && asDouble(discount) > 100)
+            throw ApiException(percentOverMessage());
         json::object body;
         body["name"] = toJson(name->text().trimmed());
         body["code"] = toJson(code->text().trimmed());
         body["discount_type"] = toJson(*type);
-        body["discount_value"] = promoAmount(value->text());
-        body["max_discount"] = promoAmount(maxDiscount->text());
-        body["min_subtotal"] = promoAmount(minSubtotal->text());
+        body["discount_value"] = discount;
+        body["max_discount"] = promoNumber(maxDiscount, loadedMax, false);
+        body["min_subtotal"] = promoNumber(minSubtotal, loadedMin, false);
         body["outlet_id"] = *outlet;
         body["category_ids"] = promoIdList(*categories);
         body["days_of_week"] = promoIdList(*days);

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/loading_spinner.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/promotions/promotion_form.h"
@@ -23,11 +24,6 @@ namespace {
 QString promoText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.promo."_s + key, fallback);
-}
-
-bool promoSwitchedOn(const json::object &promotion)
-{
-    return asInt(member(promotion, "is_active")).value_or(0) == 1;
 }
 
 WebCell promoCodeCell(const QString &code)
@@ -72,10 +68,36 @@ RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, M
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *host = new QWidget;
-    _column = new QVBoxLayout(host);
-    _column->setContentsMargins(16, 16, 16, 16);
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
     scroll->setWidget(host);
     outer->addWidget(scroll);
+    QList<QWidget *> actions;
+    if (_canManage()) {
+        _add = new WebButton(promoText(u"them"_s, u"Thêm khuyến mãi"_s),
+                             [this] { _start(_form(std::nullopt)); }, {.icon = Glyph::plus});
+        _add->setObjectName(u"addPromotionButton"_s);
+        _add->setAccessibleName(_add->label());
+        actions.append(_add);
+    }
+    column->addWidget(new PageHeader(promoText(u"title"_s, u"Khuyến mãi"_s), actions));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->promotionBoard(), [](json::object board) {
+                QList<json::object> promotions = asList(member(board, "promotions"));
+                return wholeList(std::move(promotions), std::move(board));
+            });
+        },
+        [this](const ListPage &) { return _table(); }, {.card = WebCardOptions{}});
+    _list->card()->setObjectName(u"promotionsCard"_s);
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _board = shown.answer;
+        if (_add)
+            _add->setEnabled(!_busy);
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
     _render();
     _start(_load());
 }
@@ -98,68 +120,21 @@ void RestaurantPromotionsPage::_start(QCoro::Task<> task)
 
 QCoro::Task<> RestaurantPromotionsPage::_load()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    json::object answer;
-    try {
-        answer = co_await _repo->promotionBoard();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _board = std::move(answer);
-    _error.clear();
-    _render();
+    co_await _list->load();
 }
 
 void RestaurantPromotionsPage::_render()
 {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    _column->insertWidget(0, _content);
-    if (!_error.isEmpty()) {
-        column->addStretch(1);
-        column->addWidget(restaurantErrorText(_error));
-        column->addStretch(1);
-        return;
-    }
-    if (!_board) {
-        column->addStretch(1);
-        column->addWidget(centredLoadingBar());
-        column->addStretch(1);
-        return;
-    }
-    QList<QWidget *> actions;
-    if (_canManage()) {
-        auto *add = new WebButton(promoText(u"them"_s, u"Thêm khuyến mãi"_s),
-                                  [this] { _start(_form(std::nullopt)); }, {.icon = Glyph::plus});
-        add->setObjectName(u"addPromotionButton"_s);
-        add->setAccessibleName(add->label());
-        add->setEnabled(!_busy);
-        actions.append(add);
-    }
-    column->addWidget(new PageHeader(promoText(u"title"_s, u"Khuyến mãi"_s), actions));
-    auto *card = new WebCard(_table());
-    card->setObjectName(u"promotionsCard"_s);
-    column->addWidget(card);
-    column->addStretch(1);
+    if (_add)
+        _add->setEnabled(!_busy && _board.has_value());
+    _list->redraw();
 }
 
 QWidget *RestaurantPromotionsPage::_table()
 {
     QList<WebRow> rows;
     for (const json::object &promotion : asList(member(*_board, "promotions"))) {
-        const bool on = promoSwitchedOn(promotion);
+        const bool on = asFlag(member(promotion, "is_active"));
         WebRow row;
         row << WebCell::plain(asStr(member(promotion, "name")), on ? QColor() : AppColor::secondary,
                               QFont::DemiBold);
@@ -192,8 +167,12 @@ QWidget *RestaurantPromotionsPage::_actions(const json::object &promotion)
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const bool on = promoSwitchedOn(promotion);
-    const qint64 id = asInt(member(promotion, "id")).value_or(0);
+    // A promotion without a usable id would be switched or saved as record 0.
+    const std::optional<qint64> usable = rowId(promotion);
+    if (!usable)
+        return cell;
+    const bool on = asFlag(member(promotion, "is_active"));
+    const qint64 id = *usable;
     RestaurantRepository *repo = _repo;
     auto *toggle = new WebButton(
         on ? promoText(u"tat"_s, u"Tắt"_s) : promoText(u"bat"_s, u"Bật"_s),

@@ -17,7 +17,9 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class ListFrame;
 class RestaurantRepository;
+class WebButton;
 
 class RestaurantPromotionsPage : public QWidget {
     Q_OBJECT
@@ -32,6 +34,7 @@ private:
     using Action = std::function<QCoro::Task<boost::json::object>()>;
 
     QCoro::Task<> _load();
+    // The buttons in the state the busy mark asks for.
     void _render();
     QWidget *_table();
     QWidget *_actions(const boost::json::object &promotion);
@@ -47,8 +50,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     std::optional<boost::json::object> _board;
-    QString _error;
     bool _busy = false;
-    QVBoxLayout *_column;
-    QWidget *_content = nullptr;
+    WebButton *_add = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 
 #include "core/clock.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -8,7 +9,6 @@
 #include "core/loading_spinner.h"
 #include "core/question_dialog.h"
 #include "core/ui_kit.h"
-#include "modules/restaurant/restaurant_form_dialog.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
@@ -79,7 +79,7 @@ ReservationsPage::ReservationsPage(ModuleContext ctx, QString key, RestaurantRep
                                    QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _actions(
-          this, _life, [this] { _setBusy(isBusy()); }, [this] { _load(); })
+          this, _life, [this] { _setBusy(isBusy()); }, [this] { return _loadTask(); })
 {
     setObjectName(u"reservationsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -131,18 +131,23 @@ QColor ReservationsPage::_statusColor(const QString &status)
 
 void ReservationsPage::_load()
 {
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> ReservationsPage::_loadTask()
+{
     // Only the answer for the outlet chosen last is shown.
-    _loads.start(_repo->reservationBoard(_outletId), _life,
-                 [this](std::optional<json::object> board, const QString &error) {
-                     if (board) {
-                         _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
-                         _board = std::move(board);
-                         _error.clear();
-                     } else {
-                         _error = error;
-                     }
-                     _render();
-                 });
+    return _loads.load(_repo->reservationBoard(_outletId), _life,
+                      [this](std::optional<json::object> board, const QString &error) {
+                          if (board) {
+                              _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
+                              _board = std::move(board);
+                              _error.clear();
+                          } else {
+                              _error = error;
+                          }
+                          _render();
+                      });
 }
 
 void ReservationsPage::_setBusy(bool busy)
@@ -163,7 +168,11 @@ void ReservationsPage::_render()
     _writeButtons.clear();
     QVBoxLayout *column = _body.renew(12);
     if (!_error.isEmpty()) {
-        column->addWidget(restaurantErrorText(_error));
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _load();
+        }));
         return;
     }
     if (!_board) {
@@ -181,8 +190,7 @@ void ReservationsPage::_render()
     actions.append(outlets);
     if (_canManage()) {
         auto *add = new WebButton(resvText(u"them"_s, u"Thêm đặt bàn"_s),
-                                  [this] { runDetached(_form(std::nullopt), {}, &_life); },
-                                  {.icon = Glyph::plus});
+                                  [this] { _form(std::nullopt); }, {.icon = Glyph::plus});
         add->setObjectName(u"addReservationButton"_s);
         add->setAccessibleName(add->label());
         _writeButtons.append(add);
@@ -287,13 +295,11 @@ QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &to
             u"resvConfirm"_s);
     }
     if (asStr(member(r, "reservation_date")) == today) {
-        add(new WebButton(resvText(u"xep_ban"_s, u"Xếp bàn"_s),
-                          [this, r] { runDetached(_seat(r), {}, &_life); },
+        add(new WebButton(resvText(u"xep_ban"_s, u"Xếp bàn"_s), [this, r] { _seat(r); },
                           {.color = AppColor::primary, .outlined = true}),
             u"resvSeat"_s);
     }
-    add(new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                      [this, r] { runDetached(_form(r), {}, &_life); },
+    add(new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, r] { _form(r); },
                       {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true}),
         u"resvEdit"_s);
     add(new WebButton(
@@ -346,36 +352,44 @@ QCoro::Task<> ReservationsPage::_ask(QString message, RestaurantActions::Action 
     _run(std::move(action));
 }
 
-QCoro::Task<> ReservationsPage::_seat(json::object reservation)
+// The dialogs send their write themselves; the page stays busy until the board loaded again.
+void ReservationsPage::_seat(json::object reservation)
 {
-    if (!_board || isBusy())
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
+    if (!_board)
+        return;
+    _actions.runAsked([this, reservation] { return _seatDialog(reservation); },
+                      {.showResult = true});
+}
+
+QCoro::Task<std::optional<json::object>> ReservationsPage::_seatDialog(json::object reservation)
+{
     const qint64 id = asInt(member(reservation, "id")).value_or(0);
     auto chosen = std::make_shared<std::optional<qint64>>(resvTableId(reservation));
     const QString title = resvText(u"xep_ban"_s, u"Xếp bàn"_s);
     const QString yes = t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s);
-    QPointer<RestaurantFormDialog> dialog =
-        new RestaurantFormDialog(u"seatDialog"_s, title, yes, this, 360);
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"seatDialog"_s, title, this, 360, yes);
     auto *tables = formDropdown<qint64>(*chosen, resvTables(*_board),
                                         [chosen](std::optional<qint64> v) { *chosen = v; });
     tables->setObjectName(u"seatTable"_s);
     const QString tableLabel = resvText(u"ban"_s, u"Bàn"_s);
     tables->setAccessibleName(tableLabel);
     dialog->addField(formField(tableLabel, tables, {.required = true}));
-    const bool accepted = co_await askForm(dialog);
-    if (!accepted || alive.expired())
-        co_return;
     RestaurantRepository *repo = _repo;
-    const std::optional<qint64> table = *chosen;
-    _run([repo, id, table] { return repo->seatReservation(id, table); });
+    dialog->setSave([repo, id, chosen] { return repo->seatReservation(id, *chosen); });
+    return askSetupForm(dialog);
 }
 
-QCoro::Task<> ReservationsPage::_form(std::optional<json::object> reservation)
+void ReservationsPage::_form(std::optional<json::object> reservation)
 {
-    if (!_board || isBusy())
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
+    if (!_board)
+        return;
+    _actions.runAsked([this, reservation] { return _formDialog(reservation); },
+                      {.showResult = true});
+}
+
+QCoro::Task<std::optional<json::object>>
+ReservationsPage::_formDialog(std::optional<json::object> reservation)
+{
     const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     const json::object r = reservation.value_or(json::object());
     const bool editing = reservation.has_value();
@@ -396,8 +410,7 @@ QCoro::Task<> ReservationsPage::_form(std::optional<json::object> reservation)
 
     const QString title =
         editing ? resvText(u"sua"_s, u"Sửa đặt bàn"_s) : resvText(u"them"_s, u"Thêm đặt bàn"_s);
-    QPointer<SetupFormDialog> dialog =
-        new SetupFormDialog(u"reservationForm"_s, title, this, 520, true);
+    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"reservationForm"_s, title, this, 520);
     const QString dateLabel = resvText(u"ngay"_s, u"Ngày"_s);
     const QString timeLabel = resvText(u"gio"_s, u"Giờ"_s);
     QLineEdit *dateEdit = resvLine(u"resvDate"_s, date, dateLabel, u"YYYY-MM-DD"_s);
@@ -452,16 +465,5 @@ QCoro::Task<> ReservationsPage::_form(std::optional<json::object> reservation)
         body["special_request"] = toJson(requestEdit->text().trimmed());
         return repo->saveReservation(std::move(body), id);
     });
-    _saving = true;
-    _setBusy(true);
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (alive.expired())
-        co_return;
-    _saving = false;
-    _setBusy(isBusy());
-    if (!saved)
-        co_return;
-    const QString message = asStr(member(*saved, "message"));
-    plainNotice(this, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
-    _load();
+    return askSetupForm(dialog);
 }

@@ -29,19 +29,23 @@ public:
     ~ReservationsPage() override;
 
     qint64 outletId() const { return _outletId; }
-    bool isBusy() const { return _actions.busy() || _saving; }
+    bool isBusy() const { return _actions.busy(); }
 
     static QString _statusLabel(const QString &status);
     static QColor _statusColor(const QString &status);
 
 private:
     void _load();
+    QCoro::Task<> _loadTask();
     void _render();
     void _run(RestaurantActions::Action action);
     QCoro::Task<bool> _confirm(QString message);
     QCoro::Task<> _ask(QString message, RestaurantActions::Action action);
-    QCoro::Task<> _seat(boost::json::object reservation);
-    QCoro::Task<> _form(std::optional<boost::json::object> reservation);
+    void _seat(boost::json::object reservation);
+    QCoro::Task<std::optional<boost::json::object>> _seatDialog(boost::json::object reservation);
+    void _form(std::optional<boost::json::object> reservation);
+    QCoro::Task<std::optional<boost::json::object>>
+    _formDialog(std::optional<boost::json::object> reservation);
     QWidget *_guestCell(const boost::json::object &reservation) const;
     QWidget *_actionsCell(const boost::json::object &reservation, const QString &today);
     bool _canManage() const;
@@ -54,7 +58,6 @@ private:
     std::optional<boost::json::object> _board;
     QString _error;
     qint64 _outletId = 0;
-    bool _saving = false;
     LatestLoad _loads;
     RestaurantActions _actions;
     RestaurantPageBody _body;

@@ -25,9 +25,9 @@ QString reviewDialogText(const QString &key, const QString &fallback)
 QCoro::Task<std::optional<json::object>> askReviewReply(RestaurantRepository &repo,
                                                         json::object review, QWidget *context)
 {
-    QPointer<SetupFormDialog> dialog = new SetupFormDialog(
-        u"reviewReplyDialog"_s, reviewDialogText(u"phan_hoi"_s, u"Phản hồi đánh giá"_s), context,
-        460, true);
+    QPointer<SetupFormDialog> dialog =
+        new SetupFormDialog(u"reviewReplyDialog"_s,
+                            reviewDialogText(u"phan_hoi"_s, u"Phản hồi đánh giá"_s), context, 460);
     auto *text = new QPlainTextEdit(asStr(member(review, "admin_reply")));
     text->setObjectName(u"reviewReplyText"_s);
     text->setTabChangesFocus(true);
@@ -56,16 +56,16 @@ QCoro::Task<std::optional<json::object>> askReviewSettings(RestaurantRepository 
                                                            qint64 outletId, json::object outlet,
                                                            QWidget *context)
 {
-    QPointer<SetupFormDialog> dialog = new SetupFormDialog(
-        u"reviewSettingsDialog"_s, reviewDialogText(u"cau_hinh"_s, u"Cấu hình đánh giá"_s), context,
-        420, true);
+    QPointer<SetupFormDialog> dialog =
+        new SetupFormDialog(u"reviewSettingsDialog"_s,
+                            reviewDialogText(u"cau_hinh"_s, u"Cấu hình đánh giá"_s), context, 420);
     auto *placeId = new QLineEdit(asStr(member(outlet, "google_place_id")));
     placeId->setObjectName(u"reviewPlaceId"_s);
     dialog->addField(formField(u"Google Place ID"_s, placeId));
     auto *invite =
         new QCheckBox(reviewDialogText(u"moi_danh_gia"_s, u"Tự gửi lời mời đánh giá sau bữa ăn"_s));
     invite->setObjectName(u"reviewInviteEnabled"_s);
-    invite->setChecked(asInt(member(outlet, "review_invite_enabled")).value_or(0) == 1);
+    invite->setChecked(asFlag(member(outlet, "review_invite_enabled")));
     dialog->addField(invite);
     RestaurantRepository *r = &repo;
     dialog->setSave([r, outletId, placeId, invite] {

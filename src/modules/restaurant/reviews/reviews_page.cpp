@@ -1,10 +1,12 @@
 #include "modules/restaurant/reviews/reviews_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/loading_spinner.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -105,10 +107,10 @@ QCoro::Task<> RestaurantReviewsPage::_load()
     json::object answer;
     try {
         answer = co_await _repo->reviewBoard(outletId, status);
-    } catch (const ApiException &e) {
+    } catch (...) {
         if (alive.expired() || sequence != _loadSequence)
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
         _render();
         co_return;
     }
@@ -123,9 +125,13 @@ QCoro::Task<> RestaurantReviewsPage::_load()
 void RestaurantReviewsPage::_render()
 {
     QVBoxLayout *column = _body.renew(16);
-    if (!_error.isEmpty()) {
-        column->addStretch(1);
-        column->addWidget(restaurantErrorText(_error));
+    // A failed load keeps the filters of the board shown last, or offers to try again.
+    if (!_error.isEmpty() && !_board) {
+        column->addWidget(errorCard(_error, [this] {
+            _error.clear();
+            _render();
+            _start(_load());
+        }));
         column->addStretch(1);
         return;
     }
@@ -136,6 +142,8 @@ void RestaurantReviewsPage::_render()
         return;
     }
     column->addWidget(_header());
+    if (!_error.isEmpty())
+        column->addWidget(errorCard(_error));
     auto *columns = new QHBoxLayout;
     columns->setSpacing(16);
     columns->addWidget(_reviewCard(), 3, Qt::AlignTop);

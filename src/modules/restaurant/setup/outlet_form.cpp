@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/ui_kit.h"
@@ -145,7 +146,7 @@ void OutletForm::loadExisting(const json::object &outlet)
 {
     _editingId = asInt(member(outlet, "id")).value_or(0);
     _hotelId = asInt(member(outlet, "hotel_id")).value_or(0);
-    _active = setupActiveFlag(member(outlet, "is_active"));
+    _active = asFlag(member(outlet, "is_active"), true);
     _name->setText(asStr(member(outlet, "name")));
     _code->setText(asStr(member(outlet, "code")));
     _tax->setText(asStr(member(outlet, "tax_rate")));

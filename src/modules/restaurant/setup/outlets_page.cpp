@@ -1,8 +1,11 @@
 #include "modules/restaurant/setup/outlets_page.h"
 
 #include "core/api_client.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
+#include "core/malformed.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -57,9 +60,6 @@ OutletsPage::OutletsPage(ModuleContext ctx, QString key, RestaurantRepository &r
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(new PageHeader(outletsText(u"co_so"_s, u"Cơ sở nhà hàng (Outlet)"_s)));
-    _errorSlot = new QVBoxLayout;
-    _errorSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_errorSlot);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     if (_canManage()) {
@@ -68,14 +68,31 @@ OutletsPage::OutletsPage(ModuleContext ctx, QString key, RestaurantRepository &r
         });
         row->addWidget(_form, 0, Qt::AlignTop);
     }
-    _listSlot = new QVBoxLayout;
-    _listSlot->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(_listSlot, 1);
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->outlets(), [](json::object answer) {
+                const json::value &data = member(answer, "data");
+                if (!data.is_null() && !data.is_object())
+                    throw MalformedAnswer("outlets: \"data\" is not an object");
+                json::object board = setupBoard(answer);
+                QList<json::object> outlets = asList(member(board, "outlets"));
+                return wholeList(std::move(outlets), std::move(board));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.title = outletsText(u"ds_co_so"_s, u"Danh sách cơ sở"_s)},
+         .failuresInCard = true});
+    _list->card()->setObjectName(u"outletsCard"_s);
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _hotels = asList(member(shown.answer, "hotels"));
+        if (_form)
+            _form->setHotels(_hotels);
+    });
+    row->addWidget(_list, 1, Qt::AlignTop);
     column->addLayout(row);
     column->addStretch(1);
     outer->addWidget(pageScroll(inner), 1);
-    _render();
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 OutletsPage::~OutletsPage()
@@ -88,63 +105,28 @@ bool OutletsPage::_canManage() const
     return _ctx.can(u"restaurant.outlets.manage"_s);
 }
 
-QCoro::Task<> OutletsPage::_load()
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    json::object answer;
-    try {
-        answer = co_await _repo->outlets();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    const json::value &data = member(answer, "data");
-    if (!data.is_null() && !data.is_object())
-        co_return; // an answer of the wrong shape leaves the page as it was
-    const json::object board = setupBoard(answer);
-    _outlets = asList(member(board, "outlets"));
-    _hotels = asList(member(board, "hotels"));
-    _error.clear();
-    if (_form)
-        _form->setHotels(_hotels);
-    _render();
-}
-
 QCoro::Task<bool> OutletsPage::_saveOutlet(qint64 id, json::object body)
 {
     const std::weak_ptr<void> alive = _life.watch();
     try {
         co_await _repo->saveOutlet(id, std::move(body));
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return false;
-        _error = e.message();
-        _render();
+        if (!alive.expired())
+            _list->tell(e.message());
         co_return false;
     }
     if (alive.expired())
         co_return false;
     // Saved, also when the list that follows fails to come.
-    co_await _load();
+    co_await _list->load();
     co_return true;
 }
 
-void OutletsPage::_render()
-{
-    setupReplaceIn(_errorSlot, _error.isEmpty() ? nullptr : setupErrorCard(_error));
-    setupReplaceIn(_listSlot, _listCard());
-}
-
-QWidget *OutletsPage::_listCard()
+QWidget *OutletsPage::_table(const QList<json::object> &outlets)
 {
     const bool manage = _canManage();
     QList<WebRow> rows;
-    for (const json::object &o : std::as_const(_outlets)) {
+    for (const json::object &o : outlets) {
         const qint64 hotelId = asInt(member(o, "hotel_id")).value_or(0);
         QString hotelName = u"—"_s;
         for (const json::object &h : std::as_const(_hotels)) {
@@ -154,7 +136,7 @@ QWidget *OutletsPage::_listCard()
                 break;
             }
         }
-        const bool active = setupActiveFlag(member(o, "is_active"));
+        const bool active = asFlag(member(o, "is_active"), true);
         WebRow row{WebCell::widget(outletNameCell(o)), hotelName,
                    asStr(member(o, "tax_rate")) + u'%',
                    asStr(member(o, "service_charge_rate")) + u'%',
@@ -162,7 +144,7 @@ QWidget *OutletsPage::_listCard()
                                            AppColor::success)
                           : WebCell::badge(outletsText(u"ngung_hd"_s, u"Ngừng hoạt động"_s),
                                            AppColor::secondary)};
-        if (manage) {
+        if (manage && rowId(o)) {
             QWidget *actions = setupRowActionsCell(
                 u"outletEdit"_s, [this, o] { _edit(o); }, u"outletDelete"_s,
                 [this, o] { runDetached(_delete(o), {}, &_life); });
@@ -181,9 +163,7 @@ QWidget *OutletsPage::_listCard()
          {QString(), 1}},
         std::move(rows), {.emptyText = outletsText(u"co_so_trong"_s, u"Chưa có cơ sở nào."_s)});
     table->setObjectName(u"outletsTable"_s);
-    auto *card = new WebCard(table, {.title = outletsText(u"ds_co_so"_s, u"Danh sách cơ sở"_s)});
-    card->setObjectName(u"outletsCard"_s);
-    return card;
+    return table;
 }
 
 void OutletsPage::_edit(const json::object &outlet)
@@ -194,20 +174,8 @@ void OutletsPage::_edit(const json::object &outlet)
 
 QCoro::Task<> OutletsPage::_delete(json::object outlet)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question = outletsText(u"xoa_co_so"_s, u"Xóa cơ sở này?"_s);
-    const bool confirmed = co_await setupConfirmDelete(this, question);
-    if (!confirmed || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(outlet, "id")).value_or(0);
-    QCoro::Task<json::object> request = _repo->deleteOutlet(id);
-    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
-    if (alive.expired())
-        co_return;
-    if (failure) {
-        _error = *failure;
-        _render();
-        co_return;
-    }
-    co_await _load();
+    ListDelete step{.question = outletsText(u"xoa_co_so"_s, u"Xóa cơ sở này?"_s),
+                    .id = rowId(outlet),
+                    .remove = [this](qint64 id) { return withoutAnswer(_repo->deleteOutlet(id)); }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -15,6 +15,7 @@
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class OutletForm;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -31,9 +32,7 @@ public:
     OutletForm *form() const { return _form; }
 
 private:
-    QCoro::Task<> _load();
-    void _render();
-    QWidget *_listCard();
+    QWidget *_table(const QList<boost::json::object> &outlets);
     void _edit(const boost::json::object &outlet);
     QCoro::Task<> _delete(boost::json::object outlet);
     QCoro::Task<bool> _saveOutlet(qint64 id, boost::json::object body);
@@ -43,10 +42,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
-    QList<boost::json::object> _outlets;
     QList<boost::json::object> _hotels;
-    QString _error;
     OutletForm *_form = nullptr; // a child of the page, alive as long as it
-    QVBoxLayout *_errorSlot = nullptr;
-    QVBoxLayout *_listSlot = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "modules/restaurant/setup/printers_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/scrim_dialog.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -161,7 +164,7 @@ void PrintersPage::_render()
     QVBoxLayout *column = _body.renew(12);
     column->addWidget(new PageHeader(printerText(u"may_in"_s, u"Máy in"_s)));
     if (!_error.isEmpty())
-        column->addWidget(setupErrorCard(_error));
+        column->addWidget(errorCard(_error));
     column->addWidget(_outletCard());
     const QList<json::object> gateways = asList(member(_board, "gateways"));
     if (gateways.isEmpty()) {
@@ -277,7 +280,7 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
             WebRow row{
                 WebCell::plain(asStr(member(p, "name")), {}, QFont::DemiBold),
                 _stationLabel(asStr(member(p, "station"))),
-                setupActiveFlag(member(p, "is_active"))
+                asFlag(member(p, "is_active"), true)
                     ? WebCell::badge(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s), AppColor::secondary)};
@@ -403,7 +406,7 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
     dialog->addField(formField(stationLabel, stationBox));
     auto *active = new QCheckBox(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s));
     active->setObjectName(u"printerActive"_s);
-    active->setChecked(!printer || setupActiveFlag(member(*printer, "is_active")));
+    active->setChecked(!printer || asFlag(member(*printer, "is_active"), true));
     dialog->addField(active);
     RestaurantRepository *repo = _repo;
     dialog->setSave([repo, id, gatewayId, name, station, active] {
@@ -426,7 +429,7 @@ QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
     const QString question =
         printerText(u"thu_hoi_noi_dung"_s,
                     u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(gateway, "id")).value_or(0);
@@ -437,7 +440,7 @@ QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString question = printerText(u"xoa_may_in"_s, u"Xóa máy in này?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(printer, "id")).value_or(0);

@@ -5,7 +5,6 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/question_dialog.h"
 #include "core/web_card.h"
 #include "modules/restaurant/restaurant_ui.h"
 
@@ -34,13 +33,6 @@ qint64 setupWholeNumber(const QString &text, qint64 fallback)
     bool ok = false;
     const qint64 n = trimmed.toLongLong(&ok);
     return ok ? n : fallback;
-}
-
-QWidget *setupErrorCard(const QString &message)
-{
-    auto *card = new WebCard(restaurantCardText(message, AppColor::danger, u"errorText"_s));
-    card->setObjectName(u"errorCard"_s);
-    return card;
 }
 
 QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString &tip,
@@ -96,15 +88,6 @@ void setupReplaceIn(QBoxLayout *slot, QWidget *widget)
         slot->addWidget(widget);
 }
 
-QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question)
-{
-    const QString title = t(u"admin.app.common.xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const QString yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
-    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
-    const bool answer = co_await askYesNo(context, title, question, yes, no);
-    co_return answer;
-}
-
 QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<json::object> request)
 {
     try {
@@ -123,14 +106,6 @@ QStringList setupTexts(const json::value &list)
             if (v.is_string())
                 out << asStr(v);
     return out;
-}
-
-bool setupActiveFlag(const json::value &flag)
-{
-    if (flag.is_bool())
-        return flag.get_bool();
-    const std::optional<qint64> n = asInt(flag);
-    return !n || *n == 1;
 }
 
 namespace {

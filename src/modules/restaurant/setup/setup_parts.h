@@ -1,8 +1,7 @@
 #pragma once
 
-// What the restaurant set-up pages (tables, printers, outlets, reservations) share: the red
-// error card, icon buttons, the delete question, typed whole numbers and the board of answers
-// that may wrap it in `data`.
+// What the restaurant set-up pages (tables, printers, outlets, reservations) share: icon
+// buttons, typed whole numbers and the board of answers that may wrap it in `data`.
 
 #include <QColor>
 #include <QString>
@@ -24,9 +23,6 @@ boost::json::object setupBoard(const boost::json::object &answer);
 // A typed whole number (decimal, optional sign); `fallback` for anything else ("2.5", "", "x").
 qint64 setupWholeNumber(const QString &text, qint64 fallback);
 
-// A card under a page's header with the message in red, named "errorCard" ("errorText" inside).
-QWidget *setupErrorCard(const QString &message);
-
 // An icon-only button whose tooltip is also its accessible name.
 QToolButton *setupIconButton(char32_t glyph, const QColor &color, const QString &tip,
                              const QString &name);
@@ -43,18 +39,11 @@ QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEd
 // Puts `widget` (or nothing) in `slot` in place of what it held.
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget);
 
-// "Xác nhận xóa" with `question`, "Hủy" (no) and "Xóa" (yes); any other close answers no.
-QCoro::Task<bool> setupConfirmDelete(QWidget *context, QString question);
-
 // Awaits `request`: the message of its ApiException, or nothing when it went through.
 QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<boost::json::object> request);
 
 // The texts of a JSON list (its text elements, in order); empty for anything else.
 QStringList setupTexts(const boost::json::value &list);
-
-// An `is_active` read back: 1 or true is active, any other number or false is not; absent or
-// unreadable counts as active.
-bool setupActiveFlag(const boost::json::value &flag);
 
 // Plain text on one line that is cut with an ellipsis when its space runs short; it asks for
 // its whole width and its tooltip holds the whole text.

@@ -1,10 +1,12 @@
 #include "modules/restaurant/setup/tables_page.h"
 
 #include "core/api_client.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
@@ -119,7 +121,7 @@ void RestaurantTablesPage::_render()
     QVBoxLayout *column = _body.renew(12);
     column->addWidget(new PageHeader(tablesText(u"khu_vuc_ban"_s, u"Khu vực & Bàn"_s)));
     if (!_error.isEmpty())
-        column->addWidget(setupErrorCard(_error));
+        column->addWidget(errorCard(_error));
     column->addWidget(_outletCard());
     const QList<json::object> areas = asList(member(_data, "areas"));
     if (areas.isEmpty() && _outletId >= 1) {
@@ -352,7 +354,7 @@ QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
     const std::weak_ptr<void> alive = _life.watch();
     const QString question =
         tablesText(u"xoa_kv_noi_dung"_s, u"Xóa khu vực này và toàn bộ bàn bên trong?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(area, "id")).value_or(0);
@@ -363,7 +365,7 @@ QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString question = tablesText(u"xoa_ban_noi_dung"_s, u"Xóa bàn này?"_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(table, "id")).value_or(0);

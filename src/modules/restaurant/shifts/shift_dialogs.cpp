@@ -6,9 +6,10 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/owned_dialog.h"
 #include "core/scrim_dialog.h"
-#include "modules/restaurant/restaurant_form_dialog.h"
 #include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -111,10 +112,11 @@ QString shiftUserName(const json::object &userNames, const json::value &id)
     return asStr(member(userNames, std::to_string(*user)));
 }
 
-QCoro::Task<std::optional<ShiftOpenInput>> askOpenShift(QWidget *context)
+QCoro::Task<std::optional<json::object>> askOpenShift(QWidget *context,
+                                                      ShiftSend<ShiftOpenInput> send)
 {
     const QString title = shiftDialogText(u"mo_ca"_s, u"Mở ca"_s);
-    QPointer dialog = new RestaurantFormDialog(u"openShiftDialog"_s, title, title, context);
+    QPointer dialog = new SetupFormDialog(u"openShiftDialog"_s, title, context, 420, title);
     QLineEdit *date = shiftDialogEdit(u"shiftDate"_s, isoDate(localToday()));
     date->setPlaceholderText(u"YYYY-MM-DD"_s);
     QLineEdit *cash = shiftDialogEdit(u"shiftOpeningCash"_s, u"0"_s, true);
@@ -124,16 +126,18 @@ QCoro::Task<std::optional<ShiftOpenInput>> askOpenShift(QWidget *context)
     dialog->addField(
         formField(shiftDialogText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), cash, {.required = true}));
     dialog->addField(formField(shiftDialogText(u"ghi_chu"_s, u"Ghi chú"_s), note));
-    if (!co_await askForm(dialog))
-        co_return std::nullopt;
-    co_return ShiftOpenInput{date->text().trimmed(), restaurantAmount(cash->text()),
-                             note->text().trimmed()};
+    dialog->setSave([send, date, cash, note] {
+        return send(ShiftOpenInput{date->text().trimmed(), restaurantAmount(cash->text()),
+                                   note->text().trimmed()});
+    });
+    co_return co_await askSetupForm(dialog);
 }
 
-QCoro::Task<std::optional<ShiftCloseInput>> askCloseShift(QWidget *context, double expectedCash)
+QCoro::Task<std::optional<json::object>> askCloseShift(QWidget *context, double expectedCash,
+                                                       ShiftSend<ShiftCloseInput> send)
 {
     const QString title = shiftDialogText(u"dong_ca"_s, u"Đóng ca"_s);
-    QPointer dialog = new RestaurantFormDialog(u"closeShiftDialog"_s, title, title, context);
+    QPointer dialog = new SetupFormDialog(u"closeShiftDialog"_s, title, context, 420, title);
     QLabel *expected = restaurantLabel(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s) +
                                        u": "_s + restaurantMoney(expectedCash));
     expected->setObjectName(u"shiftExpected"_s);
@@ -146,16 +150,13 @@ QCoro::Task<std::optional<ShiftCloseInput>> askCloseShift(QWidget *context, doub
     dialog->addField(
         formField(shiftDialogText(u"ghi_chu"_s, u"Ghi chú"_s), note,
                   {.help = shiftDialogText(u"ghi_chu_lech"_s, u"Bắt buộc nếu tiền đếm lệch"_s)}));
-    if (!co_await askForm(dialog))
-        co_return std::nullopt;
-    co_return ShiftCloseInput{restaurantAmount(counted->text()), note->text().trimmed()};
+    dialog->setSave([send, counted, note] {
+        return send(ShiftCloseInput{restaurantAmount(counted->text()), note->text().trimmed()});
+    });
+    co_return co_await askSetupForm(dialog);
 }
 
 QCoro::Task<> showShiftDetail(QWidget *context, json::object detail)
 {
-    QPointer<ScrimDialog> dialog =
-        new ShiftDetailDialog(detail, context ? context->window() : nullptr);
-    co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await openOwnedDialog(new ShiftDetailDialog(detail, context ? context->window() : nullptr));
 }

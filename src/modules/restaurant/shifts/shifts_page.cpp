@@ -33,7 +33,9 @@ QString shiftsText(const QString &key, const QString &fallback)
 } // namespace
 
 ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(
+          this, _life, [this] { _setBusy(_actions.busy()); }, [this] { return _loadTask(); })
 {
     setObjectName(u"shiftsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -55,20 +57,24 @@ bool ShiftsPage::_canManage() const
 
 void ShiftsPage::_load()
 {
-    _loads.start(_repo->shiftBoard(_outletId), _life,
-                 [this](std::optional<json::object> board, const QString &error) {
-                     _error = error;
-                     if (board) {
-                         _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
-                         _board = std::move(board);
-                     }
-                     _render();
-                 });
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> ShiftsPage::_loadTask()
+{
+    return _loads.load(_repo->shiftBoard(_outletId), _life,
+                      [this](std::optional<json::object> board, const QString &error) {
+                          _error = error;
+                          if (board) {
+                              _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
+                              _board = std::move(board);
+                          }
+                          _render();
+                      });
 }
 
 void ShiftsPage::_setBusy(bool busy)
 {
-    _busy = busy;
     for (const QPointer<QWidget> &w : std::as_const(_writeButtons))
         if (w)
             w->setEnabled(!busy);
@@ -93,7 +99,7 @@ void ShiftsPage::_render()
         column->addWidget(_shiftCard());
         column->addWidget(_recentCard());
     }
-    _setBusy(_busy);
+    _setBusy(_actions.busy());
 }
 
 QWidget *ShiftsPage::_header()
@@ -123,9 +129,9 @@ QWidget *ShiftsPage::_shiftCard()
     if (!open.is_object()) {
         QList<QWidget *> actions;
         if (_canManage()) {
-            auto *button = new WebButton(shiftsText(u"mo_ca"_s, u"Mở ca"_s),
-                                         [this] { runDetached(_openShift(), {}, &_life); },
-                                         {.icon = kShiftOpenLock, .color = AppColor::success});
+            auto *button =
+                new WebButton(shiftsText(u"mo_ca"_s, u"Mở ca"_s), [this] { _openShift(); },
+                              {.icon = kShiftOpenLock, .color = AppColor::success});
             button->setObjectName(u"openShiftButton"_s);
             _writeButtons.append(button);
             actions.append(button);
@@ -142,9 +148,9 @@ QWidget *ShiftsPage::_shiftCard()
     }
     QList<QWidget *> actions;
     if (_canManage()) {
-        auto *button = new WebButton(shiftsText(u"dong_ca"_s, u"Đóng ca"_s),
-                                     [this] { runDetached(_closeShift(), {}, &_life); },
-                                     {.icon = Glyph::lock, .color = AppColor::danger});
+        auto *button =
+            new WebButton(shiftsText(u"dong_ca"_s, u"Đóng ca"_s), [this] { _closeShift(); },
+                          {.icon = Glyph::lock, .color = AppColor::danger});
         button->setObjectName(u"closeShiftButton"_s);
         _writeButtons.append(button);
         actions.append(button);
@@ -207,45 +213,27 @@ QWidget *ShiftsPage::_recentCard()
     return card;
 }
 
-QCoro::Task<> ShiftsPage::_openShift()
+// The dialog sends the open or close itself; the page stays busy until the board loaded again.
+void ShiftsPage::_openShift()
 {
-    if (_busy)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<ShiftOpenInput> input = co_await askOpenShift(this);
-    if (alive.expired() || !input || _busy)
-        co_return;
-    co_await _write(
-        _repo->openShift(_outletId, input->businessDate, input->openingCash, input->note));
+    _actions.runAsked([this] {
+        return askOpenShift(this, [this](ShiftOpenInput in) {
+            return _repo->openShift(_outletId, in.businessDate, in.openingCash, in.note);
+        });
+    });
 }
 
-QCoro::Task<> ShiftsPage::_closeShift()
+void ShiftsPage::_closeShift()
 {
-    if (_busy || !_board)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const json::object open = asMap(member(*_board, "openShift"));
+    if (!_board)
+        return;
+    const qint64 id = asInt(member(asMap(member(*_board, "openShift")), "id")).value_or(0);
     const double expected = asDouble(member(member(*_board, "openSummary"), "expected_cash"));
-    const std::optional<ShiftCloseInput> input = co_await askCloseShift(this, expected);
-    if (alive.expired() || !input || _busy)
-        co_return;
-    co_await _write(
-        _repo->closeShift(asInt(member(open, "id")).value_or(0), input->countedCash, input->note));
-}
-
-QCoro::Task<> ShiftsPage::_write(QCoro::Task<json::object> request)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(this, e.message());
-        co_return;
-    }
-    if (!alive.expired())
-        _load();
+    _actions.runAsked([this, id, expected] {
+        return askCloseShift(this, expected, [this, id](ShiftCloseInput in) {
+            return _repo->closeShift(id, in.countedCash, in.note);
+        });
+    });
 }
 
 QCoro::Task<> ShiftsPage::_showDetail(qint64 shiftId)

@@ -28,18 +28,17 @@ public:
     ~ShiftsPage() override;
 
     qint64 outletId() const { return _outletId; }
-    bool isBusy() const { return _busy; }
+    bool isBusy() const { return _actions.busy(); }
 
 private:
     void _load();
+    QCoro::Task<> _loadTask();
     void _render();
     QWidget *_header();
     QWidget *_shiftCard();
     QWidget *_recentCard();
-    QCoro::Task<> _openShift();
-    QCoro::Task<> _closeShift();
-    // Sends an open or close; a refusal is a plain notice, success loads the board again.
-    QCoro::Task<> _write(QCoro::Task<boost::json::object> request);
+    void _openShift();
+    void _closeShift();
     QCoro::Task<> _showDetail(qint64 shiftId);
     QCoro::Task<> _openDayClose();
     void _setBusy(bool busy);
@@ -52,8 +51,8 @@ private:
     std::optional<boost::json::object> _board;
     QString _error;
     qint64 _outletId = 0;
-    bool _busy = false;
     LatestLoad _loads;
+    RestaurantActions _actions;
     RestaurantPageBody _body;
     QList<QPointer<QWidget>> _writeButtons;
 };

@@ -2,10 +2,13 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_badge.h"
@@ -59,7 +62,7 @@ QWidget *itemsNameCell(const json::object &item)
     QLabel *name = setupElidedLabel(asStr(member(item, "name")), 14, {}, true);
     name->setObjectName(u"itemName"_s);
     row->addWidget(name, 1);
-    if (asInt(member(item, "is_active")).value_or(1) == 0) {
+    if (!asFlag(member(item, "is_active"), true)) {
         auto *badge =
             new WebBadge(itemsText(u"ngung_dung"_s, u"Ngừng dùng"_s), AppColor::secondary);
         badge->setObjectName(u"itemInactive"_s);
@@ -130,12 +133,6 @@ FormDropdown<qint64> *itemsCategoryBox(const QList<json::object> &categories,
         [categoryId](std::optional<qint64> id) { *categoryId = id.value_or(0); });
 }
 
-QCoro::Task<json::object> itemsNothingToSend()
-{
-    json::object none;
-    co_return none;
-}
-
 } // namespace
 
 QString itemPurchaseUnitText(const json::object &item)
@@ -156,9 +153,9 @@ NewCategoryRow::NewCategoryRow(Add add, QWidget *parent) : QWidget(parent), _add
     const QString hint = itemsText(u"nhom_moi"_s, u"Nhóm mới..."_s);
     _name = itemsLine(u"newCategoryName"_s, {}, hint, hint);
     row->addWidget(_name, 1);
-    QToolButton *plus = setupIconButton(Glyph::plus, AppColor::success,
-                                        itemsText(u"them_nhom"_s, u"Thêm nhóm"_s),
-                                        u"newCategoryAdd"_s);
+    QToolButton *plus =
+        setupIconButton(Glyph::plus, AppColor::success, itemsText(u"them_nhom"_s, u"Thêm nhóm"_s),
+                        u"newCategoryAdd"_s);
     connect(plus, &QToolButton::clicked, this, [this] { runDetached(_submit()); });
     row->addWidget(plus);
 }
@@ -203,26 +200,25 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
     scroll->setWidget(host);
     outer->addWidget(scroll);
 
-    column->addWidget(
-        new PageHeader(itemsText(u"nguyen_lieu"_s, u"Nguyên liệu & hàng hóa"_s)));
+    column->addWidget(new PageHeader(itemsText(u"nguyen_lieu"_s, u"Nguyên liệu & hàng hóa"_s)));
     auto *bar = new QWidget;
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
     barRow->setSpacing(12);
-    _search = searchField(itemsText(u"tim_nl"_s, u"Tìm theo tên hoặc mã..."_s), 260,
-                          [this] { _load(); });
+    _search =
+        searchField(itemsText(u"tim_nl"_s, u"Tìm theo tên hoặc mã..."_s), 260, [this] { _load(); });
     _search->setObjectName(u"itemSearch"_s);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { _query = text; });
     barRow->addWidget(_search);
     const QString groupLabel = itemsText(u"nhom_hang"_s, u"Nhóm hàng"_s);
     auto *filterLabel = new QLabel(groupLabel);
     barRow->addWidget(filterLabel);
-    _categoryFilter = new FormDropdown<qint64>(
-        qint64(0), {{0, itemsText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}},
-        [this](std::optional<qint64> id) {
-            _categoryId = id.value_or(0);
-            _load();
-        });
+    _categoryFilter =
+        new FormDropdown<qint64>(qint64(0), {{0, itemsText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}},
+                                 [this](std::optional<qint64> id) {
+                                     _categoryId = id.value_or(0);
+                                     _load();
+                                 });
     _categoryFilter->setObjectName(u"itemCategoryFilter"_s);
     _categoryFilter->setAccessibleName(groupLabel);
     _categoryFilter->setMinimumWidth(200);
@@ -316,7 +312,7 @@ void InventoryItemsPage::_render()
     }
     _errorContent = nullptr;
     if (!_error.isEmpty()) {
-        _errorContent = setupErrorCard(_error);
+        _errorContent = errorCard(_error);
         _errorSlot->addWidget(_errorContent);
     }
     _tableContent = _itemsTable();
@@ -351,7 +347,7 @@ QWidget *InventoryItemsPage::_itemsTable()
         WebRow row;
         row << WebCell(asStr(member(item, "code")));
         // Painted unless the name carries the inactive badge: thousands of rows stay light.
-        if (asInt(member(item, "is_active")).value_or(1) == 0)
+        if (!asFlag(member(item, "is_active"), true))
             row << WebCell::widget(itemsNameCell(item));
         else
             row << WebCell::plain(asStr(member(item, "name")), {}, QFont::DemiBold);
@@ -393,8 +389,7 @@ QWidget *InventoryItemsPage::_itemsTable()
          {itemsText(u"ton_toi_thieu"_s, u"Tồn tối thiểu"_s), 1, right},
          {itemsText(u"gia_nhap"_s, u"Giá nhập gần nhất"_s), 2, right},
          {QString(), 1}},
-        std::move(rows),
-        {.emptyText = itemsText(u"nl_trong"_s, u"Chưa có nguyên liệu nào."_s)});
+        std::move(rows), {.emptyText = itemsText(u"nl_trong"_s, u"Chưa có nguyên liệu nào."_s)});
     table->setObjectName(u"itemsTable"_s);
     return table;
 }
@@ -416,15 +411,15 @@ QWidget *InventoryItemsPage::_categoryLines()
         name->setObjectName(u"categoryName"_s);
         row->addWidget(name, 1);
         if (manage) {
-            QToolButton *edit = setupIconButton(Glyph::pen, AppColor::primary,
-                                                t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                                u"categoryEdit"_s);
+            QToolButton *edit =
+                setupIconButton(Glyph::pen, AppColor::primary,
+                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"categoryEdit"_s);
             connect(edit, &QToolButton::clicked, this,
                     [this, category] { runDetached(_openCategoryForm(category), {}, &_life); });
             row->addWidget(edit);
-            QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
-                                                  t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                                  u"categoryDelete"_s);
+            QToolButton *remove =
+                setupIconButton(Glyph::trash, AppColor::danger,
+                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"categoryDelete"_s);
             connect(remove, &QToolButton::clicked, this,
                     [this, category] { runDetached(_deleteCategory(category), {}, &_life); });
             row->addWidget(remove);
@@ -468,26 +463,23 @@ QCoro::Task<> InventoryItemsPage::_openCategoryForm(json::object category)
     QLineEdit *name = itemsLine(u"categoryFormName"_s, asStr(member(category, "name")), nameLabel);
     dialog->addField(formField(nameLabel, name));
     const QString orderLabel = itemsText(u"thu_tu"_s, u"Thứ tự"_s);
-    QLineEdit *order = itemsLine(
-        u"categoryFormOrder"_s,
-        QString::number(asInt(member(category, "sort_order")).value_or(0)), orderLabel);
+    QLineEdit *order =
+        itemsLine(u"categoryFormOrder"_s,
+                  QString::number(asInt(member(category, "sort_order")).value_or(0)), orderLabel);
     order->setInputMethodHints(Qt::ImhDigitsOnly);
     dialog->addField(formField(orderLabel, order));
-    // "Lưu" only closes the form; the page sends what it holds.
-    dialog->setSave([] { return itemsNothingToSend(); });
-    const std::optional<json::object> closed = co_await askSetupForm(dialog);
-    if (!closed || alive.expired())
-        co_return;
-    json::object body;
-    body["name"] = toJson(name->text().trimmed());
-    body["sort_order"] = setupWholeNumber(order->text().trimmed(), 0);
-    QCoro::Task<json::object> request =
-        _repo->saveInventoryCategory(itemsId(category), std::move(body));
-    try {
-        co_await _change(std::move(request));
-    } catch (const ApiException &) {
-        // Shown on the page.
-    }
+    // A refusal stays in the form with what was typed.
+    RestaurantRepository *repo = _repo;
+    const qint64 id = itemsId(category);
+    dialog->setSave([repo, id, name, order] {
+        json::object body;
+        body["name"] = toJson(name->text().trimmed());
+        body["sort_order"] = setupWholeNumber(order->text().trimmed(), 0);
+        return repo->saveInventoryCategory(id, std::move(body));
+    });
+    const std::optional<json::object> saved = co_await askSetupForm(dialog);
+    if (saved && !alive.expired())
+        _load();
 }
 
 QCoro::Task<> InventoryItemsPage::_deleteCategory(json::object category)
@@ -495,7 +487,7 @@ QCoro::Task<> InventoryItemsPage::_deleteCategory(json::object category)
     const std::weak_ptr<void> alive = _life.watch();
     const QString question =
         itemsText(u"xoa_nhom"_s, u"Xóa nhóm này? Nguyên liệu trong nhóm sẽ không bị xóa."_s);
-    const bool yes = co_await setupConfirmDelete(this, question);
+    const bool yes = co_await askDelete(this, question);
     if (!yes || alive.expired())
         co_return;
     QCoro::Task<json::object> request = _repo->deleteInventoryCategory(itemsId(category));
@@ -539,11 +531,11 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     f.stockUnit = itemsLine(u"itemStockUnit"_s, asStr(member(row, "stock_unit")), stockLabel,
                             itemsText(u"dvt_kho_hint"_s, u"kg, g, chai..."_s));
     const QString buyLabel = itemsText(u"dvt_mua"_s, u"ĐVT mua"_s);
-    f.purchaseUnit = itemsLine(u"itemPurchaseUnit"_s, asStr(member(row, "purchase_unit")),
-                               buyLabel, itemsText(u"dvt_mua_hint"_s, u"thùng, bao..."_s));
+    f.purchaseUnit = itemsLine(u"itemPurchaseUnit"_s, asStr(member(row, "purchase_unit")), buyLabel,
+                               itemsText(u"dvt_mua_hint"_s, u"thùng, bao..."_s));
     const QString factorLabel = itemsText(u"he_so_mua"_s, u"1 ĐVT mua = ? ĐVT kho"_s);
-    f.factor = itemsLine(u"itemFactor"_s,
-                         stockFormNumber(member(row, "purchase_factor"), u"1"_s), factorLabel);
+    f.factor = itemsLine(u"itemFactor"_s, stockFormNumber(member(row, "purchase_factor"), u"1"_s),
+                         factorLabel);
     f.factor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     const QString minLabel = itemsText(u"ton_toi_thieu"_s, u"Tồn tối thiểu"_s);
     f.minStock =
@@ -562,7 +554,7 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     f.active = new QCheckBox(activeText);
     f.active->setObjectName(u"itemActive"_s);
     f.active->setAccessibleName(activeText);
-    f.active->setChecked(asInt(member(row, "is_active")).value_or(1) == 1);
+    f.active->setChecked(asFlag(member(row, "is_active"), true));
     dialog->addField(f.active);
 
     const qint64 id = itemsId(row);

@@ -1,6 +1,7 @@
 #include "modules/restaurant/stock/inventory_stock_page.h"
 
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -187,8 +188,7 @@ QWidget *InventoryStockPage::_statCard(const QString &label, const QString &valu
 void InventoryStockPage::_render()
 {
     _outletBox->rebuild(_outletId, stockChoices(_answer, "outlets"));
-    FormDropdown<qint64>::Options categories{
-        {0, stockText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}};
+    FormDropdown<qint64>::Options categories{{0, stockText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}};
     categories.append(stockChoices(_answer, "categories"));
     _categoryBox->rebuild(_categoryId, std::move(categories));
 
@@ -201,7 +201,7 @@ void InventoryStockPage::_render()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (!_error.isEmpty())
-        column->addWidget(setupErrorCard(_error));
+        column->addWidget(errorCard(_error));
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     tiles->addWidget(_statCard(stockText(u"gia_tri_ton"_s, u"Giá trị tồn kho"_s),
@@ -213,9 +213,8 @@ void InventoryStockPage::_render()
     column->addLayout(tiles);
     if (!asList(member(_answer, "expiring")).isEmpty()) {
         auto *lots = new WebCard(
-            _lotsTable(),
-            {.title = stockText(u"sap_het_han"_s, u"Lô sắp hết hạn (7 ngày)"_s),
-             .accent = AppColor::danger});
+            _lotsTable(), {.title = stockText(u"sap_het_han"_s, u"Lô sắp hết hạn (7 ngày)"_s),
+                           .accent = AppColor::danger});
         lots->setObjectName(u"expiringCard"_s);
         column->addWidget(lots);
     }
@@ -238,13 +237,13 @@ QWidget *InventoryStockPage::_lotsTable()
         row << WebCell(asStr(member(lot, "doc_number")));
         rows.append(std::move(row));
     }
-    auto *table = new WebTable({{stockText(u"mon"_s, u"Nguyên liệu"_s), 3},
-                                {stockText(u"lo"_s, u"Lô"_s), 2},
-                                {stockText(u"so_luong"_s, u"Số lượng"_s), 1,
-                                 Qt::AlignRight | Qt::AlignVCenter},
-                                {stockText(u"han_dung"_s, u"Hạn dùng"_s), 2},
-                                {stockText(u"so_phieu"_s, u"Số phiếu"_s), 2}},
-                               std::move(rows));
+    auto *table = new WebTable(
+        {{stockText(u"mon"_s, u"Nguyên liệu"_s), 3},
+         {stockText(u"lo"_s, u"Lô"_s), 2},
+         {stockText(u"so_luong"_s, u"Số lượng"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
+         {stockText(u"han_dung"_s, u"Hạn dùng"_s), 2},
+         {stockText(u"so_phieu"_s, u"Số phiếu"_s), 2}},
+        std::move(rows));
     table->setObjectName(u"lotsTable"_s);
     return table;
 }

@@ -2,7 +2,9 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -35,7 +37,7 @@ QString supplierText(const QString &key, const QString &fallback)
 }
 
 // The form's text fields in the order the body sends them.
-const char *const kSupplierFields[] = {"name",  "tax_code", "contact_name", "phone",
+const char *const kSupplierFields[] = {"name",  "tax_code", "contact_name",  "phone",
                                        "email", "address",  "payment_terms", "note"};
 
 QWidget *supplierNameCell(const json::object &supplier)
@@ -47,9 +49,9 @@ QWidget *supplierNameCell(const json::object &supplier)
     QLabel *name = setupElidedLabel(asStr(member(supplier, "name")), 14, {}, true);
     name->setObjectName(u"supplierName"_s);
     row->addWidget(name, 1);
-    if (supplierActiveValue(supplier) == 0) {
-        auto *badge = new WebBadge(supplierText(u"ngung_dung"_s, u"Ngừng dùng"_s),
-                                   AppColor::secondary);
+    if (!asFlag(member(supplier, "is_active"), true)) {
+        auto *badge =
+            new WebBadge(supplierText(u"ngung_dung"_s, u"Ngừng dùng"_s), AppColor::secondary);
         badge->setObjectName(u"supplierInactive"_s);
         row->addWidget(badge);
     }
@@ -70,8 +72,8 @@ QCoro::Task<json::object> supplierSave(RestaurantRepository *repo, qint64 id,
                                        QList<QLineEdit *> edits, bool active)
 {
     if (edits.value(0)->text().trimmed().isEmpty()) {
-        throw ApiException(supplierText(u"ncc_bat_buoc"_s,
-                                        u"Tên nhà cung cấp không được để trống."_s));
+        throw ApiException(
+            supplierText(u"ncc_bat_buoc"_s, u"Tên nhà cung cấp không được để trống."_s));
     }
     json::object body;
     for (int i = 0; i < edits.size(); ++i)
@@ -97,11 +99,6 @@ QWidget *supplierRows(const QList<QWidget *> &fields)
 }
 
 } // namespace
-
-qint64 supplierActiveValue(const json::object &supplier)
-{
-    return asInt(member(supplier, "is_active")).value_or(1);
-}
 
 InventorySuppliersPage::InventorySuppliersPage(ModuleContext ctx, QString key,
                                                RestaurantRepository &repo, QWidget *parent)
@@ -183,7 +180,7 @@ void InventorySuppliersPage::_render()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (!_error.isEmpty())
-        column->addWidget(setupErrorCard(_error));
+        column->addWidget(errorCard(_error));
     auto *card = new WebCard(_table());
     card->setObjectName(u"suppliersCard"_s);
     column->addWidget(card);
@@ -202,27 +199,26 @@ QWidget *InventorySuppliersPage::_table()
         row << WebCell(asStr(member(supplier, "phone")));
         row << WebCell(asStr(member(supplier, "payment_terms")));
         if (manage) {
-            QToolButton *edit = setupIconButton(Glyph::pen, AppColor::primary,
-                                                t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                                u"supplierEdit"_s);
-            connect(edit, &QToolButton::clicked, this, [this, supplier] {
-                runDetached(_openForm(supplier), {}, &_life);
-            });
+            QToolButton *edit =
+                setupIconButton(Glyph::pen, AppColor::primary,
+                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"supplierEdit"_s);
+            connect(edit, &QToolButton::clicked, this,
+                    [this, supplier] { runDetached(_openForm(supplier), {}, &_life); });
             row << WebCell::widget(edit);
         } else {
             row << WebCell();
         }
         rows.append(std::move(row));
     }
-    auto *table = new WebTable({{supplierText(u"ten"_s, u"Tên"_s), 3},
-                                {supplierText(u"mst"_s, u"Mã số thuế"_s), 2},
-                                {supplierText(u"nguoi_lh"_s, u"Người liên hệ"_s), 2},
-                                {t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), 2},
-                                {supplierText(u"dk_tt"_s, u"Điều khoản thanh toán"_s), 2},
-                                {QString(), 1}},
-                               std::move(rows),
-                               {.emptyText = supplierText(u"ncc_trong"_s,
-                                                          u"Chưa có nhà cung cấp nào."_s)});
+    auto *table =
+        new WebTable({{supplierText(u"ten"_s, u"Tên"_s), 3},
+                      {supplierText(u"mst"_s, u"Mã số thuế"_s), 2},
+                      {supplierText(u"nguoi_lh"_s, u"Người liên hệ"_s), 2},
+                      {t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), 2},
+                      {supplierText(u"dk_tt"_s, u"Điều khoản thanh toán"_s), 2},
+                      {QString(), 1}},
+                     std::move(rows),
+                     {.emptyText = supplierText(u"ncc_trong"_s, u"Chưa có nhà cung cấp nào."_s)});
     table->setObjectName(u"suppliersTable"_s);
     return table;
 }
@@ -261,14 +257,13 @@ QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supp
     auto *active = new QCheckBox(activeText);
     active->setObjectName(u"supplierActive"_s);
     active->setAccessibleName(activeText);
-    active->setChecked(supplierActiveValue(row) == 1);
+    active->setChecked(asFlag(member(row, "is_active"), true));
     dialog->addField(active);
 
     const qint64 id = asInt(member(row, "id")).value_or(0);
     RestaurantRepository *repo = _repo;
-    dialog->setSave([repo, id, edits, active] {
-        return supplierSave(repo, id, edits, active->isChecked());
-    });
+    dialog->setSave(
+        [repo, id, edits, active] { return supplierSave(repo, id, edits, active->isChecked()); });
     const std::optional<json::object> saved = co_await askSetupForm(dialog);
     if (!saved || alive.expired())
         co_return;

@@ -46,6 +46,3 @@ private:
     QVBoxLayout *_slot = nullptr;
     QWidget *_content = nullptr;
 };
-
-// A supplier's `is_active` as a whole number; a missing or unreadable one counts as 1.
-qint64 supplierActiveValue(const boost::json::object &supplier);

@@ -43,7 +43,7 @@ QCoro::Task<> SettingsPage::_loadGeneral()
         co_return;
     const Object settings = asMap(member(answer, "settings"));
     _fill(settings, generalKeys());
-    _statsEnabled = asStr(member(settings, "homepage_stats_enabled")) == u"1"_s;
+    _statsEnabled = asFlag(member(settings, "homepage_stats_enabled"));
     _markLoaded(u"general"_s);
 }
 

@@ -27,7 +27,7 @@ QLineEdit *logFilterField(SettingsText *text, const QString &hint, const QString
     edit->setObjectName(name);
     edit->setPlaceholderText(hint);
     edit->setAccessibleName(hint);
-    QObject::connect(edit, &QLineEdit::textEdited, text, &SettingsText::setText);
+    QObject::connect(edit, &QLineEdit::textChanged, text, &SettingsText::setText);
     return edit;
 }
 

@@ -14,16 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool moduleActive(const json::object &row)
-{
-    const json::value &v = member(row, "is_active");
-    return v.is_bool() && v.get_bool();
-}
-
-} // namespace
-
 QCoro::Task<> SettingsPage::_loadModules()
 {
     auto alive = _life.watch();
@@ -67,7 +57,7 @@ QWidget *SettingsPage::_modulesTab()
     for (const json::object &row : _moduleRows) {
         const QString slug = asStr(member(row, "slug"));
         const QString name = asStr(member(row, "name"));
-        const bool active = moduleActive(row);
+        const bool active = asFlag(member(row, "is_active"));
         auto *line = new QWidget;
         line->setObjectName(u"moduleRow"_s);
         auto *h = new QHBoxLayout(line);

@@ -56,7 +56,7 @@ QCoro::Task<> SettingsPage::_loadReminders()
 
 bool SettingsPage::_remOn(const QString &key) const
 {
-    return asStr(member(member(_remAnswer, "settings"), key.toStdString())) == u"1"_s;
+    return asFlag(member(member(_remAnswer, "settings"), key.toStdString()));
 }
 
 QWidget *SettingsPage::_remindersTab()

@@ -4,8 +4,10 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_button.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
@@ -46,6 +48,8 @@ private:
     QLineEdit *_line(const QString &name, std::string_view key, const QString &whenAdding = {},
                      Qt::InputMethodHints hints = {});
     json::object _body() const;
+    // The commission of a "percent" agent is a percentage; any other is money.
+    json::value _commissionValue() const;
 
     TourRepository *_repo;
     std::optional<json::object> _agent;
@@ -88,8 +92,14 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
     _email = _line(u"agentEmail"_s, "email", {}, Qt::ImhEmailCharactersOnly);
     _commission = _line(u"agentCommission"_s, "commission_value", u"0"_s, number);
     _creditLimit = _line(u"agentCreditLimit"_s, "credit_limit", u"0"_s, number);
+    if (_agent) {
+        const json::value &commission = member(_agent, "commission_value");
+        _commission->setText(_commissionType == u"percent" ? percentEditText(commission)
+                                                           : moneyEditText(commission));
+        _creditLimit->setText(moneyEditText(member(_agent, "credit_limit")));
+    }
     _notes = _line(u"agentNotes"_s, "notes");
-    _active = tourInUseCheck(u"agentActive"_s, !_agent || tourFlagOn(member(*_agent, "status")));
+    _active = tourInUseCheck(u"agentActive"_s, !_agent || asFlag(member(*_agent, "status")));
 
     // A value the server added stays chosen rather than silently turning into the first entry.
     auto *type = formDropdown<QString>(
@@ -126,6 +136,12 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
             _active});
 }
 
+json::value AgentForm::_commissionValue() const
+{
+    const auto read = _commissionType == u"percent" ? editedPercent : editedMoney;
+    return read(_commission->text(), member(_agent, "commission_value")).value_or(0.0);
+}
+
 json::object AgentForm::_body() const
 {
     json::object body;
@@ -134,8 +150,9 @@ json::object AgentForm::_body() const
     body["email"] = toJson(_email->text().trimmed());
     body["phone"] = toJson(_phone->text().trimmed());
     body["commission_type"] = toJson(_commissionType);
-    body["commission_value"] = tourMoney(_commission->text(), 0);
-    body["credit_limit"] = tourMoney(_creditLimit->text(), 0);
+    body["commission_value"] = _commissionValue();
+    body["credit_limit"] =
+        editedMoney(_creditLimit->text(), member(_agent, "credit_limit")).value_or(0.0);
     body["currency"] = toJson(_currency);
     body["status"] = _active->isChecked() ? 1 : 0;
     body["notes"] = toJson(_notes->text().trimmed());
@@ -148,7 +165,11 @@ QCoro::Task<> AgentForm::save()
         refuse(agentFormText(u"ten_bat_buoc"_s, u"Tên đại lý bắt buộc."_s), _name);
         co_return;
     }
-    const std::optional<qint64> id = _agent ? tourRowId(*_agent) : std::nullopt;
+    if (_commissionType == u"percent" && asDouble(_commissionValue()) > 100) {
+        refuse(percentOverMessage(), _commission);
+        co_return;
+    }
+    const std::optional<qint64> id = _agent ? rowId(*_agent) : std::nullopt;
     json::object body = _body();
     const Write write = [this, body, id] { return _repo->saveAgent(body, id); };
     co_await submit(write);

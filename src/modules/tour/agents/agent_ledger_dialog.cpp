@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -18,7 +19,6 @@
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +74,7 @@ PaymentDialog::PaymentDialog(TourRepository &repo, qint64 agentId, QWidget *pare
 
 QCoro::Task<> PaymentDialog::save()
 {
-    const double amount = tourMoney(_amount->text(), 0);
+    const double amount = parseMoney(_amount->text()).value_or(0);
     if (!(amount > 0)) {
         refuse(ledgerText(u"so_tien_loi"_s, u"Số tiền không hợp lệ."_s), _amount);
         co_return;
@@ -86,7 +86,7 @@ QCoro::Task<> PaymentDialog::save()
     co_await submit(write);
 }
 
-class LedgerDialog : public QDialog {
+class LedgerDialog : public SavingDialog {
 public:
     LedgerDialog(TourRepository &repo, json::object agent, bool canManage,
                  std::function<void()> reload, QWidget *parent);
@@ -119,7 +119,7 @@ private:
 
 LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canManage,
                            std::function<void()> reload, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _agent(std::move(agent)), _canManage(canManage),
+    : SavingDialog(parent), _repo(&repo), _agent(std::move(agent)), _canManage(canManage),
       _reload(std::move(reload))
 {
     setObjectName(u"agentLedgerDialog"_s);
@@ -230,7 +230,7 @@ QCoro::Task<> showAgentLedger(QWidget *context, TourRepository &repo, json::obje
                               bool canManage, std::function<void()> reload)
 {
     // A payment to a row without a readable id would be booked on record 0.
-    const bool writable = canManage && tourRowId(agent);
+    const bool writable = canManage && rowId(agent);
     auto *dialog = new LedgerDialog(repo, std::move(agent), writable, std::move(reload), context);
     dialog->start();
     co_await openOwnedDialog(dialog);

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -17,7 +18,6 @@
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,7 +103,7 @@ json::object AddRateDialog::_body() const
     body["option_id"] = *_option;
     if (_unit)
         body["unit_code"] = toJson(*_unit);
-    body["net_price"] = tourMoney(_netPrice->text(), 0);
+    body["net_price"] = parseMoney(_netPrice->text()).value_or(0);
     const QString from = _validFrom->text().trimmed();
     if (!from.isEmpty())
         body["valid_from"] = toJson(from);
@@ -124,7 +124,7 @@ QCoro::Task<> AddRateDialog::save()
     co_await submit(write);
 }
 
-class RatesDialog : public QDialog {
+class RatesDialog : public SavingDialog {
 public:
     RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent);
     ~RatesDialog() override { _life.end(); }
@@ -153,7 +153,7 @@ private:
 };
 
 RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _agent(std::move(agent)),
+    : SavingDialog(parent), _repo(&repo), _agent(std::move(agent)),
       _agentId(asInt(member(_agent, "id")).value_or(0)), _canManage(canManage)
 {
     setObjectName(u"agentRatesDialog"_s);
@@ -218,7 +218,7 @@ void RatesDialog::_render()
         auto *line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         // A delete of a row without a readable id would address record 0.
-        if (_canManage && tourRowId(rate))
+        if (_canManage && rowId(rate))
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deleteRateButton"_s, [this, rate] { runDetached(_deleteRate(rate), {}, &_life); },
@@ -252,7 +252,7 @@ QCoro::Task<> RatesDialog::_addRate()
 
 QCoro::Task<> RatesDialog::_deleteRate(json::object rate)
 {
-    const std::optional<qint64> id = tourRowId(rate);
+    const std::optional<qint64> id = rowId(rate);
     if (!id)
         co_return;
     auto alive = _life.watch();
@@ -271,7 +271,7 @@ QCoro::Task<> showAgentRates(QWidget *context, TourRepository &repo, json::objec
                              bool canManage)
 {
     // Rates added to a row without a readable id would be stored on record 0.
-    const bool writable = canManage && tourRowId(agent);
+    const bool writable = canManage && rowId(agent);
     auto *dialog = new RatesDialog(repo, std::move(agent), writable, context);
     dialog->start();
     co_await openOwnedDialog(dialog);

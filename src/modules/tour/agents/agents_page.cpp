@@ -2,11 +2,11 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -15,7 +15,6 @@
 #include "modules/tour/agents/agent_ledger_dialog.h"
 #include "modules/tour/agents/agent_rates_dialog.h"
 #include "modules/tour/agents/tour_sales_parts.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -67,15 +66,22 @@ AgentsPage::AgentsPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(agentsText(u"title"_s, u"Đại lý"_s), actions));
 
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _column->addWidget(
-        new WebCard(listContent, {.title = agentsText(u"danh_sach"_s, u"Danh sách đại lý"_s)}));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->agents(), [](json::object answer) {
+                json::object data = tourAnswerData(answer);
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "agents"));
+                return wholeList(std::move(rows), std::move(data));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.title = agentsText(u"danh_sach"_s, u"Danh sách đại lý"_s)}});
+    _list->setOnLoaded(
+        [this](const ListPage &shown) { _balances = asMap(member(shown.answer, "balances")); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 AgentsPage::~AgentsPage()
@@ -108,41 +114,11 @@ bool AgentsPage::_overLimit(const json::object &agent, double balance)
     return limit > 0 && balance > limit;
 }
 
-void AgentsPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> AgentsPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->agents();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        const json::object data = tourAnswerData(answer);
-        _agents = asList(member(data, "agents"));
-        _balances = asMap(member(data, "balances"));
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void AgentsPage::_render()
-{
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(1, _errorCard);
-    }
-    _list = _table();
-    _listLayout->addWidget(_list);
-}
-
-QWidget *AgentsPage::_table()
+QWidget *AgentsPage::_table(const QList<json::object> &agents)
 {
     QList<WebRow> rows;
-    rows.reserve(_agents.size());
-    for (const json::object &agent : std::as_const(_agents)) {
+    rows.reserve(agents.size());
+    for (const json::object &agent : agents) {
         const double balance = _balance(_balances, agent);
         const bool over = _overLimit(agent, balance);
         WebRow row;
@@ -177,8 +153,11 @@ QWidget *AgentsPage::_actions(const json::object &agent)
     auto *cell = new QWidget;
     auto *flow = new FlowLayout(4, 4, cell);
     flow->setContentsMargins(0, 0, 0, 0);
-    // An edit of a row without a readable id would create a new agent.
-    if (_ctx.can(u"tour.agents.manage"_s) && tourRowId(agent))
+    // An edit of a row without a readable id would create a new agent; its ledger and rates
+    // would be those of record 0.
+    if (!rowId(agent))
+        return cell;
+    if (_ctx.can(u"tour.agents.manage"_s))
         flow->addWidget(tourRowButton(Glyph::pen, AppColor::primary,
                                       t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editAgentButton"_s,
                                       [this, agent] { _openForm(agent); }));
@@ -198,14 +177,14 @@ QWidget *AgentsPage::_actions(const json::object &agent)
 void AgentsPage::_openForm(std::optional<json::object> agent)
 {
     runThenIfChanged(
-        showAgentForm(this, *_repo, std::move(agent)), [this] { _load(); }, _life);
+        showAgentForm(this, *_repo, std::move(agent)), [this] { _list->reload(); }, _life);
 }
 
 void AgentsPage::_openLedger(json::object agent)
 {
     std::function<void()> reload = [this, alive = _life.watch()] {
         if (!alive.expired())
-            _load();
+            _list->reload();
     };
     runDetached(showAgentLedger(this, *_repo, std::move(agent), _ctx.can(u"tour.agents.manage"_s),
                                 std::move(reload)),

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class AgentsPage : public QWidget {
@@ -31,10 +32,7 @@ public:
     static bool _overLimit(const boost::json::object &agent, double balance);
 
 private:
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const QList<boost::json::object> &agents);
     QWidget *_actions(const boost::json::object &agent);
     void _openForm(std::optional<boost::json::object> agent);
     void _openLedger(boost::json::object agent);
@@ -45,13 +43,8 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    QList<boost::json::object> _agents;
     boost::json::object _balances;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
 
     QVBoxLayout *_column = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -7,30 +7,26 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QWidget;
 
-// One write at a time for a page or dialog: an action asked for while another runs is dropped,
-// and the buttons named `names` under `owner` are disabled meanwhile.
+// One write at a time for a page or dialog, through core's action runner: an action asked for
+// while another runs is dropped, and the buttons named `names` under `owner` are disabled until
+// it (and the reload it awaits) has answered.
 //
 //   _gate.run([this, row] { return _delete(row); });
 //   _gate.show();                                    // after every redraw
 class TourOneAtATime {
 public:
-    TourOneAtATime(QWidget *owner, const PageLifetime &life, QStringList names)
-        : _owner(owner), _life(&life), _names(std::move(names))
-    {
-    }
+    TourOneAtATime(QWidget *owner, const PageLifetime &life, QStringList names);
 
     void run(std::function<QCoro::Task<>()> action);
-    bool busy() const { return _busy; }
-    // The buttons in the state the gate is in.
+    bool busy() const;
+    // Hands the buttons a redraw made to the runner, in the state it is in.
     void show() const;
 
 private:
-    QCoro::Task<> _guarded(std::function<QCoro::Task<>()> action);
-
     QWidget *_owner;
-    const PageLifetime *_life;
     QStringList _names;
-    bool _busy = false;
+    ActionRunner *_runner;
 };

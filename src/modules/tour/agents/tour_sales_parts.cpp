@@ -18,15 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-bool tourFlagOn(const json::value &v)
-{
-    if (v.is_bool())
-        return v.get_bool();
-    if (v.is_string() && v.get_string() == "true")
-        return true;
-    return asInt(v) == 1;
-}
-
 std::optional<double> tourReal(const QString &text)
 {
     bool ok = false;
@@ -38,11 +29,10 @@ std::optional<double> tourReal(const QString &text)
 
 WebCell tourInUseBadge(const json::value &status)
 {
-    return tourFlagOn(status)
-               ? WebCell::badge(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s),
-                                AppColor::success)
-               : WebCell::badge(t(u"admin.app.tour_agents.ngung"_s, u"Ngừng"_s),
-                                AppColor::secondary);
+    return asFlag(status) ? WebCell::badge(t(u"admin.app.tour_agents.dang_dung"_s, u"Đang dùng"_s),
+                                           AppColor::success)
+                          : WebCell::badge(t(u"admin.app.tour_agents.ngung"_s, u"Ngừng"_s),
+                                           AppColor::secondary);
 }
 
 WebCell tourOneLine(const QString &text, const QColor &color, QFont::Weight weight, bool small)
@@ -114,4 +104,29 @@ QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<json::object>
         co_return false;
     }
     co_return !alive.expired();
+}
+
+QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
+                                std::optional<QString> *error, std::function<void()> render,
+                                std::function<QCoro::Task<boost::json::object>()> write)
+{
+    *busy = true;
+    render();
+    std::optional<QString> refusal;
+    try {
+        QCoro::Task<boost::json::object> task = write();
+        const boost::json::object done = co_await std::move(task);
+        Q_UNUSED(done);
+    } catch (const ApiException &e) {
+        refusal = e.message();
+    }
+    if (alive.expired())
+        co_return false;
+    *busy = false;
+    if (refusal) {
+        *error = refusal;
+        render();
+        co_return false;
+    }
+    co_return true;
 }

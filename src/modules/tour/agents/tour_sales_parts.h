@@ -21,10 +21,6 @@ class QLabel;
 class QLayout;
 class QDialog;
 
-// A record's on/off flag: on when it reads as the integer 1 (1, 1.0, "1"); JSON true and "true"
-// count too, so a flag the console wrote never reads as off.
-bool tourFlagOn(const boost::json::value &v);
-
 // A field that is not money, read as a floating-point number (blanks around it ignored); none
 // when it does not read as a finite number.
 std::optional<double> tourReal(const QString &text);
@@ -55,3 +51,10 @@ void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, Web
 // the write went through and `alive` still stands, so the caller loads again.
 QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write,
                             std::function<void(const QString &)> refused);
+
+// A tab's write while it shows itself busy: `busy` is set and the tab drawn while `write` runs;
+// a refusal's message goes to `error` and the tab is drawn again. True when the write went
+// through and the tab still stands.
+QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
+                                std::optional<QString> *error, std::function<void()> render,
+                                std::function<QCoro::Task<boost::json::object>()> write);

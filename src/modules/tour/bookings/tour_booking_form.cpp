@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
@@ -62,6 +63,12 @@ QString bookingChooseText()
     return t(u"admin.app.common.chon"_s, u"-- Chọn --"_s);
 }
 
+bool isBookingMoney(std::string_view key)
+{
+    return key == "adult_price" || key == "child_price" || key == "infant_price" ||
+           key == "discount" || key == "total_amount";
+}
+
 // The text form of the booking's value, `fallback` when the key is missing or null.
 QString bookingInitial(const std::optional<json::object> &booking, std::string_view key,
                        const QString &fallback)
@@ -86,6 +93,10 @@ protected:
 
 private:
     QString _value(const char *key) const { return _v.value(QString::fromLatin1(key)); }
+    json::value _money(const char *key, double fallback) const
+    {
+        return editedMoney(_value(key), member(_in.booking, key)).value_or(fallback);
+    }
     FormDropdown<qint64>::Options _tourOptions() const;
     FormDropdown<qint64>::Options _departureOptions() const;
     void _pickTour(qint64 tourId);
@@ -123,7 +134,10 @@ TourBookingFormDialog::TourBookingFormDialog(TourBookingFormInput input, QWidget
     _v[u"tour_id"_s] = bookingInitial(b, "tour_id", {});
     _v[u"departure_id"_s] = bookingInitial(b, "departure_id", {});
     for (const BookingFieldSpec &f : kBookingLineFields)
-        _v[QString::fromLatin1(f.key)] = bookingInitial(b, f.key, QString::fromLatin1(f.initial));
+        _v[QString::fromLatin1(f.key)] =
+            isBookingMoney(f.key) && b
+                ? moneyEditText(member(b, f.key), QString::fromLatin1(f.initial))
+                : bookingInitial(b, f.key, QString::fromLatin1(f.initial));
     _v[u"booking_status"_s] = bookingInitial(b, "booking_status", u"pending"_s);
     _v[u"payment_status"_s] = bookingInitial(b, "payment_status", u"unpaid"_s);
     _v[u"special_requests"_s] = bookingInitial(b, "special_requests", {});
@@ -316,11 +330,11 @@ json::object TourBookingFormDialog::_body() const
         {"adults", tourWholeNumber(_value("adults"), 1)},
         {"children", tourWholeNumber(_value("children"), 0)},
         {"infants", tourWholeNumber(_value("infants"), 0)},
-        {"adult_price", tourMoney(_value("adult_price"), 0)},
-        {"child_price", tourMoney(_value("child_price"), 0)},
-        {"infant_price", tourMoney(_value("infant_price"), 0)},
-        {"total_amount", tourMoney(_value("total_amount"), _calcTotal())},
-        {"discount", tourMoney(_value("discount"), 0)},
+        {"adult_price", _money("adult_price", 0)},
+        {"child_price", _money("child_price", 0)},
+        {"infant_price", _money("infant_price", 0)},
+        {"total_amount", _money("total_amount", _calcTotal())},
+        {"discount", _money("discount", 0)},
         {"currency", toJson(_value("currency"))},
         {"payment_status", toJson(_value("payment_status"))},
         {"booking_status", toJson(_value("booking_status"))},
@@ -359,10 +373,10 @@ double tourBookingTotal(const QString &adults, const QString &children, const QS
                         const QString &adultPrice, const QString &childPrice,
                         const QString &infantPrice, const QString &discount)
 {
-    const double total = double(tourWholeNumber(adults, 0)) * tourMoney(adultPrice, 0) +
-                         double(tourWholeNumber(children, 0)) * tourMoney(childPrice, 0) +
-                         double(tourWholeNumber(infants, 0)) * tourMoney(infantPrice, 0) -
-                         tourMoney(discount, 0);
+    const auto money = [](const QString &text) { return parseMoney(text).value_or(0); };
+    const double total = double(tourWholeNumber(adults, 0)) * money(adultPrice) +
+                         double(tourWholeNumber(children, 0)) * money(childPrice) +
+                         double(tourWholeNumber(infants, 0)) * money(infantPrice) - money(discount);
     return std::max(0.0, total);
 }
 

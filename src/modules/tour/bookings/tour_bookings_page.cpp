@@ -2,12 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/malformed.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
@@ -18,8 +18,6 @@
 #include "modules/tour/bookings/tour_booking_codes.h"
 #include "modules/tour/bookings/tour_booking_form.h"
 #include "modules/tour/bookings/tour_status_dialog.h"
-#include "modules/tour/pagination_bar.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -74,11 +72,6 @@ QString bookingsDeleteQuestion(const json::object &row)
                          {u"client"_s, toJson(asStr(member(row, "client_name")))}});
 }
 
-qint64 bookingsCount(const json::object &row, std::string_view key)
-{
-    return asInt(member(row, key)).value_or(0);
-}
-
 } // namespace
 
 TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepository &repo,
@@ -92,10 +85,7 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
     auto *tools = new QWidget;
     auto *flow = new FlowLayout(12, 8, tools);
     flow->setContentsMargins(0, 0, 0, 0);
-    const auto runSearch = [this] {
-        _page = 1;
-        _load();
-    };
+    const auto runSearch = [this] { _list->restart(); };
     QLineEdit *search = searchField(bookingsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 220, runSearch);
     search->setObjectName(u"bookingSearch"_s);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &s) { _term = s; });
@@ -105,8 +95,7 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
     filters.append(tourBookingStatuses());
     auto *filter = formDropdown<QString>(std::nullopt, filters, [this](std::optional<QString> v) {
         _status = v.value_or(QString());
-        _page = 1;
-        _load();
+        _list->restart();
     });
     filter->setObjectName(u"bookingStatusFilter"_s);
     filter->setFixedWidth(160);
@@ -122,15 +111,19 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
     }
     _column->addWidget(tools);
 
-    auto *listContent = new QWidget;
-    _listLayout = new QVBoxLayout(listContent);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _column->addWidget(
-        new WebCard(listContent, {.title = bookingsText(u"danh_sach"_s, u"Danh sách đặt tour"_s)}));
+    _list = new ListFrame(
+        [this](qint64 page) {
+            return readAs<json::object>(
+                _fetch(page), [page](json::object answer) { return _readPage(answer, page); });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card = WebCardOptions{.title = bookingsText(u"danh_sach"_s, u"Danh sách đặt tour"_s)},
+         .failuresInCard = true});
+    connect(_list, &ListFrame::settled, this, [this] { _showActing(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 TourBookingsPage::~TourBookingsPage()
@@ -138,28 +131,19 @@ TourBookingsPage::~TourBookingsPage()
     _life.end();
 }
 
-void TourBookingsPage::_load()
+ListPage TourBookingsPage::_readPage(const json::object &answer, qint64 page)
 {
-    runDetached(_loadTask(), {}, &_life);
+    ListPage shown;
+    shown.rows = bookingsListUnder(answer, "items");
+    const json::value &pager = member(bookingsNested(answer), "pager");
+    const json::value &total = member(pager, "total");
+    shown.total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
+    shown.perPage = asInt(member(pager, "perPage")).value_or(15);
+    shown.page = page;
+    return shown;
 }
 
-QCoro::Task<> TourBookingsPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _fetch();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        Rows rows = bookingsListUnder(answer, "items");
-        const json::value &pager = member(bookingsNested(answer), "pager");
-        const json::value &total = member(pager, "total");
-        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
-        _perPage = asInt(member(pager, "perPage")).value_or(15);
-        _rows = std::move(rows);
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-QCoro::Task<json::object> TourBookingsPage::_fetch()
+QCoro::Task<json::object> TourBookingsPage::_fetch(qint64 page)
 {
     auto alive = _life.watch();
     if (_tours.isEmpty()) {
@@ -170,23 +154,8 @@ QCoro::Task<json::object> TourBookingsPage::_fetch()
         if (_tours.isEmpty())
             _tours = std::move(tours);
     }
-    json::object answer = co_await _repo->bookings(_page, _term, _status);
+    json::object answer = co_await _repo->bookings(page, _term, _status);
     co_return answer;
-}
-
-void TourBookingsPage::_render()
-{
-    dropTourWidgets({&_list, &_errorCard});
-    if (_error) {
-        _errorCard = errorCard(*_error);
-        _column->insertWidget(2, _errorCard);
-    }
-    _list = tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-    _listLayout->addWidget(_list);
-    _showActing();
 }
 
 // While one action runs, the controls that would start another are disabled.
@@ -198,17 +167,17 @@ void TourBookingsPage::_showActing()
             button->setEnabled(!_acting);
 }
 
-QWidget *TourBookingsPage::_table()
+QWidget *TourBookingsPage::_table(const Rows &bookings)
 {
     const bool canEdit = _ctx.can(u"tour.bookings.edit"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &b : _rows) {
+    rows.reserve(bookings.size());
+    for (const json::object &b : bookings) {
         auto *buttons = new QWidget;
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
-        const std::optional<qint64> id = tourRowId(b);
+        const std::optional<qint64> id = rowId(b);
         if (canEdit && id) {
             const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
                                     const QString &name, std::function<void()> onPressed) {
@@ -232,8 +201,7 @@ QWidget *TourBookingsPage::_table()
         row << WebCell(asStr(member(b, "booking_code")));
         row << WebCell(asStr(member(b, "client_name")));
         row << WebCell(asStr(tourName.is_null() ? member(b, "tour_id") : tourName));
-        row << WebCell(QString::number(bookingsCount(b, "adults") + bookingsCount(b, "children") +
-                                       bookingsCount(b, "infants")));
+        row << WebCell(QString::number(tourGuests(b)));
         row << WebCell(formatMoney(member(b, "total_amount")));
         row << WebCell::badge(tourBookingStatusLabel(status), tourBookingStatusColor(status));
         row << WebCell(tourPaymentLabel(asStr(member(b, "payment_status"))));
@@ -293,10 +261,8 @@ QCoro::Task<> TourBookingsPage::_openForm(std::optional<qint64> id)
         input.save = [this, id](json::object body) { return _saveBooking(std::move(body), id); };
         co_await showTourBookingForm(this, std::move(input));
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
+        if (!alive.expired())
+            _list->tell(e.message());
     }
 }
 
@@ -317,7 +283,7 @@ QCoro::Task<json::object> TourBookingsPage::_saveBooking(json::object body,
     auto alive = _life.watch();
     json::object answer = co_await _repo->saveBooking(std::move(body), id);
     if (!alive.expired())
-        co_await _loadTask();
+        co_await _list->load();
     co_return answer;
 }
 
@@ -325,7 +291,7 @@ QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)
 {
     auto alive = _life.watch();
     const std::optional<QString> code = co_await chooseTourBookingStatus(this);
-    const std::optional<qint64> id = tourRowId(row);
+    const std::optional<qint64> id = rowId(row);
     if (!code || !id || alive.expired())
         co_return;
     co_await _afterWrite(_repo->changeBookingStatus(*id, *code));
@@ -333,14 +299,11 @@ QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)
 
 QCoro::Task<> TourBookingsPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const bool yes = co_await askYesNo(
-        this, bookingsCommon(u"xac_nhan_xoa"_s, u"Xác nhận xóa"_s), bookingsDeleteQuestion(row),
-        bookingsCommon(u"xoa"_s, u"Xóa"_s), bookingsCommon(u"huy"_s, u"Hủy"_s));
-    const std::optional<qint64> id = tourRowId(row);
-    if (!yes || !id || alive.expired())
-        co_return;
-    co_await _afterWrite(_repo->deleteBooking(*id));
+    const QString question = bookingsDeleteQuestion(row);
+    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteBooking(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 // Loads again after a write that succeeded; a refusal goes to the red card.
@@ -350,12 +313,10 @@ QCoro::Task<> TourBookingsPage::_afterWrite(QCoro::Task<json::object> write)
     try {
         co_await std::move(write);
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
+        if (!alive.expired())
+            _list->tell(e.message());
         co_return;
     }
     if (!alive.expired())
-        co_await _loadTask();
+        co_await _list->load();
 }

@@ -14,6 +14,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+struct ListPage;
 class QVBoxLayout;
 
 class TourBookingsPage : public QWidget {
@@ -26,12 +28,10 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
     // The tours (once), then the bookings page the search asks for.
-    QCoro::Task<boost::json::object> _fetch();
-    void _render();
-    QWidget *_table();
+    QCoro::Task<boost::json::object> _fetch(qint64 page);
+    static ListPage _readPage(const boost::json::object &answer, qint64 page);
+    QWidget *_table(const Rows &bookings);
     void _showActing();
     void _run(std::function<QCoro::Task<>()> action);
     QCoro::Task<> _guarded(std::function<QCoro::Task<>()> action);
@@ -48,19 +48,11 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    Rows _rows;
-    qint64 _page = 1;
-    qint64 _total = 0;
-    qint64 _perPage = 15;
     QString _term;
     QString _status;
     Rows _tours;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     bool _acting = false;
 
     QVBoxLayout *_column = nullptr;
-    QVBoxLayout *_listLayout = nullptr;
-    QWidget *_list = nullptr;
-    QWidget *_errorCard = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/tour/agents/tour_sales_form.h"
@@ -50,13 +51,17 @@ protected:
 private:
     QLineEdit *_line(const char *key, const QString &text, Qt::InputMethodHints hints = {});
     json::object _body() const;
+    // The value of a "percent" coupon is a percentage; any other is money.
+    json::value _value() const;
 
     CouponSave _saveAction;
+    json::value _loadedValue;
+    json::value _loadedMinAmount;
     QString _discountType;
 
     QLineEdit *_code = nullptr;
     QPlainTextEdit *_description = nullptr;
-    QLineEdit *_value = nullptr;
+    QLineEdit *_valueField = nullptr;
     QLineEdit *_minAmount = nullptr;
     QLineEdit *_maxUses = nullptr;
     QLineEdit *_validFrom = nullptr;
@@ -88,16 +93,21 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
     _description->setObjectName(u"coupon_description"_s);
     _description->setTabChangesFocus(true);
     _description->setFixedHeight(_description->fontMetrics().lineSpacing() * 2 + 16);
-    // Money as the server sent it, so an unchanged save sends it back unchanged.
-    _value = _line("discount_value", couponFormValue(coupon, "discount_value", u"0"_s), number);
-    _minAmount = _line("min_amount", couponFormValue(coupon, "min_amount", u"0"_s), number);
+    if (coupon) {
+        _loadedValue = member(*coupon, "discount_value");
+        _loadedMinAmount = member(*coupon, "min_amount");
+    }
+    const QString valueText =
+        _discountType == u"percent" ? percentEditText(_loadedValue) : moneyEditText(_loadedValue);
+    _valueField = _line("discount_value", _loadedValue.is_null() ? u"0"_s : valueText, number);
+    _minAmount = _line("min_amount", moneyEditText(_loadedMinAmount, u"0"_s), number);
     _maxUses = _line("max_uses", couponFormValue(coupon, "max_uses", u"0"_s), Qt::ImhDigitsOnly);
     _validFrom = _line("valid_from", couponFormValue(coupon, "valid_from"));
     _validTo = _line("valid_to", couponFormValue(coupon, "valid_to"));
     // Ticked exactly when the list shows the coupon active, so an untouched save keeps its state.
     _active = new QCheckBox(couponFormText(u"kich_hoat"_s, u"Kích hoạt"_s));
     _active->setObjectName(u"coupon_is_active"_s);
-    _active->setChecked(!coupon || tourFlagOn(member(*coupon, "is_active")));
+    _active->setChecked(!coupon || asFlag(member(*coupon, "is_active")));
 
     auto *type = formDropdown<QString>(
         _discountType,
@@ -112,7 +122,7 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
     column->addWidget(formField(couponFormText(u"ma"_s, u"Mã"_s), _code));
     column->addWidget(formField(t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), _description));
     column->addWidget(formField(couponFormText(u"loai_giam"_s, u"Loại giảm"_s), type));
-    column->addWidget(formField(couponFormText(u"gia_tri"_s, u"Giá trị"_s), _value));
+    column->addWidget(formField(couponFormText(u"gia_tri"_s, u"Giá trị"_s), _valueField));
     column->addWidget(
         formField(couponFormText(u"don_toi_thieu"_s, u"Đơn tối thiểu"_s), _minAmount));
     column->addWidget(formField(
@@ -122,9 +132,15 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
     column->addWidget(
         formField(couponFormText(u"den_ngay"_s, u"Đến ngày (YYYY-MM-DD)"_s), _validTo));
     column->addWidget(_active);
-    layOut(
-        content, column, kCouponFormWidth, 600,
-        {_code, _description, type, _value, _minAmount, _maxUses, _validFrom, _validTo, _active});
+    layOut(content, column, kCouponFormWidth, 600,
+           {_code, _description, type, _valueField, _minAmount, _maxUses, _validFrom, _validTo,
+            _active});
+}
+
+json::value CouponFormDialog::_value() const
+{
+    const auto read = _discountType == u"percent" ? editedPercent : editedMoney;
+    return read(_valueField->text(), _loadedValue).value_or(0.0);
 }
 
 json::object CouponFormDialog::_body() const
@@ -133,8 +149,8 @@ json::object CouponFormDialog::_body() const
     body["code"] = toJson(_code->text());
     body["description"] = couponTextOrNull(_description->toPlainText());
     body["discount_type"] = toJson(_discountType);
-    body["discount_value"] = tourMoney(_value->text(), 0);
-    body["min_amount"] = tourMoney(_minAmount->text(), 0);
+    body["discount_value"] = _value();
+    body["min_amount"] = editedMoney(_minAmount->text(), _loadedMinAmount).value_or(0.0);
     body["max_uses"] = tourWholeNumber(_maxUses->text(), 0);
     body["valid_from"] = couponTextOrNull(_validFrom->text().trimmed());
     body["valid_to"] = couponTextOrNull(_validTo->text().trimmed());
@@ -144,6 +160,10 @@ json::object CouponFormDialog::_body() const
 
 QCoro::Task<> CouponFormDialog::save()
 {
+    if (_discountType == u"percent" && asDouble(_value()) > 100) {
+        refuse(percentOverMessage(), _valueField);
+        co_return;
+    }
     const json::object body = _body();
     co_await submitBody(_saveAction, body);
 }

@@ -5,13 +5,13 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/coupons/coupon_form_dialog.h"
-#include "modules/tour/pagination_bar.h"
-#include "modules/tour/tour_list_steps.h"
+#include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -30,12 +30,6 @@ QString couponsText(const QString &key, const QString &fallback, const TParams &
 QString couponsCommon(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
-}
-
-// The nested "data" object of the list answer, when there is one.
-const json::value &couponsNested(const json::object &answer)
-{
-    return member(answer, "data");
 }
 
 QString couponUses(const json::object &coupon)
@@ -60,11 +54,16 @@ CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         add->setObjectName(u"addCouponButton"_s);
         _column->addWidget(add, 0, Qt::AlignLeft);
     }
-    _listCard.addTo(_column, couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s));
+    _list = new ListFrame(
+        [this](qint64 page) { return planPageOf(_repo->coupons(page), page); },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card = WebCardOptions{.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s)},
+         .failuresInCard = true});
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 CouponsPage::~CouponsPage()
@@ -91,46 +90,14 @@ QString CouponsPage::_validText(const json::object &coupon)
     return (from.isEmpty() ? u"…"_s : from) + u" → "_s + (to.isEmpty() ? u"…"_s : to);
 }
 
-void CouponsPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> CouponsPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->coupons(_page);
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        const json::value &nested = couponsNested(answer);
-        const json::value &items = member(nested, "items");
-        _rows = asList(items.is_null() ? member(answer, "items") : items);
-        const json::value &pager = member(nested, "pager");
-        const json::value &total = member(pager, "total");
-        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
-        _perPage = asInt(member(pager, "perPage")).value_or(20);
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void CouponsPage::_render()
-{
-    _listCard.show(_error,
-                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-                       _page = page;
-                       _load();
-                   }));
-    _gate.show();
-}
-
-QWidget *CouponsPage::_table()
+QWidget *CouponsPage::_table(const Rows &coupons)
 {
     const bool canManage = _ctx.can(u"tour.coupons.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &c : std::as_const(_rows)) {
+    rows.reserve(coupons.size());
+    for (const json::object &c : coupons) {
         // Without a readable id an edit would create a new coupon and a delete address record 0.
-        const std::optional<qint64> id = tourRowId(c);
+        const std::optional<qint64> id = rowId(c);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editCouponButton"_s,
             [this, id] { _gate.run([this, id] { return _openForm(id); }); },
@@ -142,7 +109,7 @@ QWidget *CouponsPage::_table()
         row << WebCell(formatMoney(member(c, "min_amount")));
         row << WebCell(couponUses(c));
         row << tourOneLine(_validText(c));
-        row << (tourFlagOn(member(c, "is_active"))
+        row << (asFlag(member(c, "is_active"))
                     ? WebCell::badge(couponsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(couponsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
@@ -169,42 +136,24 @@ QWidget *CouponsPage::_table()
 QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)
 {
     std::optional<json::object> coupon;
-    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
-        return _repo->coupon(recordId);
+    if (id) {
+        const std::weak_ptr<void> alive = _life.watch();
+        coupon = co_await _list->recordFor(_repo->coupon(*id));
+        if (alive.expired() || !coupon)
+            co_return;
+    }
+    CouponSave save = [this, id](json::object body) {
+        return _list->saveThenReload(_repo->saveCoupon(std::move(body), id));
     };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (!co_await tourRecordForForm(alive, id, fetch, refused, &coupon))
-        co_return;
-    CouponSave save = [this, id](json::object body) { return _saveCoupon(std::move(body), id); };
     co_await showCouponForm(this, std::move(coupon), std::move(save));
-}
-
-QCoro::Task<json::object> CouponsPage::_saveCoupon(json::object body, std::optional<qint64> id)
-{
-    auto alive = _life.watch();
-    json::object answer = co_await _repo->saveCoupon(std::move(body), id);
-    if (!alive.expired())
-        co_await _loadTask();
-    co_return answer;
 }
 
 QCoro::Task<> CouponsPage::_delete(json::object coupon)
 {
     const QString question = couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
                                          {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
-    const std::optional<qint64> id = tourRowId(coupon);
-    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
-        return _repo->deleteCoupon(id);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        co_await _loadTask();
+    ListDelete step{.question = question, .id = rowId(coupon), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteCoupon(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

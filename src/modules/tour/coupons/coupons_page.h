@@ -5,7 +5,6 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class CouponsPage : public QWidget {
@@ -32,13 +32,8 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const Rows &coupons);
     QCoro::Task<> _openForm(std::optional<qint64> id);
-    QCoro::Task<boost::json::object> _saveCoupon(boost::json::object body,
-                                                 std::optional<qint64> id);
     QCoro::Task<> _delete(boost::json::object coupon);
 
     PageLifetime _life;
@@ -46,17 +41,11 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    Rows _rows;
-    qint64 _page = 1;
-    qint64 _total = 0;
-    qint64 _perPage = 20;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     TourOneAtATime _gate{this,
                          _life,
                          {QStringLiteral("addCouponButton"), QStringLiteral("editCouponButton"),
                           QStringLiteral("deleteCouponButton")}};
 
     QVBoxLayout *_column = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "modules/tour/departures/departure_form_dialog.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/tour/agents/tour_sales_form.h"
@@ -39,7 +40,6 @@ private:
     // The working copy: field key to text.
     QHash<QString, QString> _v;
     // The prices' texts as the form opened, so untouched prices go back as loaded.
-    QHash<QString, QString> _loaded;
 };
 
 QLineEdit *DepartureFormDialog::_line(const char *key, bool numeric)
@@ -65,10 +65,11 @@ DepartureFormDialog::DepartureFormDialog(QList<json::object> tours,
 {
     for (const char *key : {"tour_id", "departure_date", "end_date", "notes"})
         _v[QLatin1StringView(key)] = planText(_record, key);
-    for (const char *key : {"price", "child_price", "slots_total", "slots_available"})
+    for (const char *key : {"price", "child_price"})
+        _v[QLatin1StringView(key)] = moneyEditText(member(_record, key), u"0"_s);
+    for (const char *key : {"slots_total", "slots_available"})
         _v[QLatin1StringView(key)] = planText(_record, key, u"0"_s);
     _v[u"state"_s] = planText(_record, "state", u"open"_s);
-    _loaded = _v;
 
     FormDropdown<qint64>::Options tourChoices;
     tourChoices.append({0, t(u"admin.app.common.chon"_s, u"-- Chọn --"_s)});
@@ -124,9 +125,7 @@ DepartureFormDialog::DepartureFormDialog(QList<json::object> tours,
 json::object DepartureFormDialog::_body() const
 {
     const auto money = [this](const char *key) {
-        const QString name = QLatin1StringView(key);
-        const json::value &stored = _record ? member(*_record, key) : json::value();
-        return planMoney(_v.value(name), _loaded.value(name), stored, 0);
+        return editedMoney(_v.value(QLatin1StringView(key)), member(_record, key)).value_or(0.0);
     };
     json::object body;
     body["tour_id"] = planWhole(_v.value(u"tour_id"_s), 0);

@@ -7,16 +7,14 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/departures/departure_form_dialog.h"
-#include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QLineEdit>
@@ -55,11 +53,16 @@ DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &r
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(departuresText(u"title"_s, u"Lịch khởi hành"_s)));
     _column->addWidget(_filters());
-    _listCard.addTo(_column, departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s));
+    _list = new ListFrame(
+        [this](qint64 page) { return planPageOf(_fetch(page), page); },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card = WebCardOptions{.title = departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s)},
+         .failuresInCard = true});
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 DeparturesPage::~DeparturesPage()
@@ -83,35 +86,7 @@ bool DeparturesPage::_canManage() const
     return _ctx.can(u"tour.departures.manage"_s);
 }
 
-void DeparturesPage::_load()
-{
-    // The list gives way to the progress indicator until the answer comes.
-    _listCard.showWaiting();
-    runDetached(_loadTask(), {}, &_life);
-}
-
-void DeparturesPage::_reload()
-{
-    _page = 1;
-    _load();
-}
-
-QCoro::Task<> DeparturesPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _fetch();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        PlanPage page = PlanPage::fromAnswer(answer);
-        _rows = std::move(page.rows);
-        _total = page.total;
-        _perPage = page.perPage;
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-QCoro::Task<json::object> DeparturesPage::_fetch()
+QCoro::Task<json::object> DeparturesPage::_fetch(qint64 page)
 {
     auto alive = _life.watch();
     if (_tours.isEmpty()) {
@@ -125,7 +100,7 @@ QCoro::Task<json::object> DeparturesPage::_fetch()
     const QString state = _state;
     const QString from = _from;
     const QString to = _to;
-    json::object answer = co_await _repo->departures(_page, search, state, from, to);
+    json::object answer = co_await _repo->departures(page, search, state, from, to);
     co_return answer;
 }
 
@@ -134,8 +109,8 @@ QWidget *DeparturesPage::_filters()
     auto *bar = new QWidget;
     auto *flow = new FlowLayout(8, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
-    QLineEdit *search =
-        searchField(departuresCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 240, [this] { _reload(); });
+    QLineEdit *search = searchField(departuresCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 240,
+                                    [this] { _list->restart(); });
     search->setObjectName(u"departuresSearch"_s);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
     // The unlabelled search box and the add button stand on the line of the labelled boxes.
@@ -158,7 +133,7 @@ QWidget *DeparturesPage::_filters()
     // No choice is shown until one is made.
     auto *state = formDropdown<QString>(std::nullopt, states, [this](std::optional<QString> v) {
         _state = v.value_or(QString());
-        _reload();
+        _list->restart();
     });
     state->setObjectName(u"departuresState"_s);
     state->setMinimumWidth(150);
@@ -171,7 +146,7 @@ QWidget *DeparturesPage::_filters()
         field->setMinimumWidth(140);
         connect(field, &QLineEdit::textChanged, this,
                 [store](const QString &text) { *store = text; });
-        connect(field, &QLineEdit::returnPressed, this, [this] { _reload(); });
+        connect(field, &QLineEdit::returnPressed, this, [this] { _list->restart(); });
         flow->addWidget(formField(label, field));
     };
     dateField(u"departuresFrom"_s, departuresText(u"tu_ngay"_s, u"Từ ngày"_s), &_from);
@@ -189,25 +164,15 @@ QWidget *DeparturesPage::_filters()
     return bar;
 }
 
-void DeparturesPage::_render()
-{
-    _listCard.show(_error,
-                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-                       _page = page;
-                       _load();
-                   }));
-    _gate.show();
-}
-
-QWidget *DeparturesPage::_table()
+QWidget *DeparturesPage::_table(const Rows &departures)
 {
     const bool canManage = _canManage();
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &d : std::as_const(_rows)) {
+    rows.reserve(departures.size());
+    for (const json::object &d : departures) {
         QList<PlanRowAction> actions;
         // Without a readable id an edit would create a copy and the others address record 0.
-        const std::optional<qint64> id = tourRowId(d);
+        const std::optional<qint64> id = rowId(d);
         if (canManage && id) {
             actions = {
                 {Glyph::rotate, AppColor::info, departuresText(u"tinh_cho"_s, u"Tính lại chỗ"_s),
@@ -253,32 +218,17 @@ QWidget *DeparturesPage::_table()
 QCoro::Task<> DeparturesPage::_openForm(std::optional<qint64> id)
 {
     std::optional<json::object> record;
-    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
-        return _repo->departure(recordId);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
-        co_return;
+    if (id) {
+        const std::weak_ptr<void> alive = _life.watch();
+        record = co_await _list->recordFor(_repo->departure(*id));
+        if (alive.expired() || !record)
+            co_return;
+    }
     QList<json::object> tours = _tours;
-    DepartureSave save = [this, id](json::object body) { return _save(std::move(body), id); };
-    co_await showDepartureForm(this, std::move(tours), std::move(record), std::move(save));
-}
-
-QCoro::Task<json::object> DeparturesPage::_save(json::object body, std::optional<qint64> id)
-{
-    QCoro::Task<json::object> write = _repo->saveDeparture(std::move(body), id);
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
+    DepartureSave save = [this, id](json::object body) {
+        return _list->saveThenReload(_repo->saveDeparture(std::move(body), id));
     };
-    const std::function<QCoro::Task<>()> reload = [this] { return _loadTask(); };
-    const std::weak_ptr<void> alive = _life.watch();
-    json::object answer = co_await tourSaveThenReload(alive, std::move(write), refused, reload);
-    co_return answer;
+    co_await showDepartureForm(this, std::move(tours), std::move(record), std::move(save));
 }
 
 QCoro::Task<> DeparturesPage::_delete(json::object row)
@@ -287,30 +237,22 @@ QCoro::Task<> DeparturesPage::_delete(json::object row)
         departuresText(u"xoa_noi_dung"_s, u"Xóa khởi hành ngày {date} của tour {tour}?"_s,
                        {{u"date"_s, toJson(asStr(member(row, "departure_date")))},
                         {u"tour"_s, toJson(asStr(member(row, "tour_name")))}});
-    const std::optional<qint64> id = tourRowId(row);
-    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
-        return _repo->deleteDeparture(id);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        co_await _loadTask();
+    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteDeparture(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 QCoro::Task<> DeparturesPage::_recalculate(json::object row)
 {
     auto alive = _life.watch();
-    const std::optional<qint64> id = tourRowId(row);
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     QCoro::Task<json::object> write = _repo->recountDepartureSeats(*id);
     const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
+        _list->tell(message);
     };
     if (co_await tourWrite(alive, std::move(write), refused))
-        co_await _loadTask();
+        co_await _list->load();
 }

@@ -6,7 +6,6 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -17,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class DeparturesPage : public QWidget {
@@ -32,16 +32,11 @@ private:
     using Rows = QList<boost::json::object>;
 
     bool _canManage() const;
-    void _load();
-    void _reload(); // back to page 1
-    QCoro::Task<> _loadTask();
     // The tours (once), then the list page the filters ask for.
-    QCoro::Task<boost::json::object> _fetch();
-    void _render();
+    QCoro::Task<boost::json::object> _fetch(qint64 page);
     QWidget *_filters();
-    QWidget *_table();
+    QWidget *_table(const Rows &departures);
     QCoro::Task<> _openForm(std::optional<qint64> id);
-    QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
     QCoro::Task<> _delete(boost::json::object row);
     QCoro::Task<> _recalculate(boost::json::object row);
 
@@ -50,17 +45,11 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    qint64 _page = 1;
-    qint64 _total = 0;
-    qint64 _perPage = 20;
     QString _search;
     QString _state;
     QString _from;
     QString _to;
-    Rows _rows;
     Rows _tours;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     TourOneAtATime _gate{
         this,
         _life,
@@ -68,5 +57,5 @@ private:
          QStringLiteral("editDepartureButton"), QStringLiteral("deleteDepartureButton")}};
 
     QVBoxLayout *_column = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
 };

@@ -7,17 +7,18 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/owned_dialog.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/distribution/hub_page.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
@@ -97,11 +98,26 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
         actions << add;
     }
     _column->addWidget(new PageHeader(distText(u"title"_s, u"Phân phối"_s), actions));
-    _listCard.addTo(_column, distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->distribution(), [](json::object answer) {
+                json::object data = tourAnswerData(answer);
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "items"));
+                return wholeList(std::move(rows), std::move(data));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.title = distText(u"ket_noi"_s, u"Kết nối OCTO Supplier API"_s)},
+         .failuresInCard = true});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        const json::value &scopes = member(shown.answer, "scopes");
+        _scopes = scopes.is_array() ? distTexts(scopes.as_array()) : QStringList();
+    });
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 DistributionPage::~DistributionPage()
@@ -128,35 +144,13 @@ WebCell DistributionPage::_statusBadge(const QString &status)
     return WebCell::badge(distText(u"da_thu_hoi"_s, u"Đã thu hồi"_s), AppColor::danger);
 }
 
-void DistributionPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> DistributionPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->distribution();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        const json::object data = tourAnswerData(answer);
-        _rows = asList(member(data, "items"));
-        const json::value &scopes = member(data, "scopes");
-        _scopes = scopes.is_array() ? distTexts(scopes.as_array()) : QStringList();
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void DistributionPage::_render()
+void DistributionPage::_showNewKey()
 {
     dropTourWidgets({&_keyCard});
     if (_newKey) {
         _keyCard = _newKeyCard();
-        _column->insertWidget(_column->indexOf(_listCard.card()), _keyCard);
+        _column->insertWidget(_column->indexOf(_list), _keyCard);
     }
-    _listCard.show(_error, _table());
-    _gate.show();
 }
 
 QWidget *DistributionPage::_newKeyCard()
@@ -196,12 +190,12 @@ QWidget *DistributionPage::_newKeyCard()
     return card;
 }
 
-QWidget *DistributionPage::_table()
+QWidget *DistributionPage::_table(const Rows &keys)
 {
     const bool canManage = _ctx.can(u"tour.ota.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &k : std::as_const(_rows)) {
+    rows.reserve(keys.size());
+    for (const json::object &k : keys) {
         auto *scopes = new QWidget;
         auto *flow = new FlowLayout(4, 4, scopes);
         flow->setContentsMargins(0, 0, 0, 0);
@@ -216,7 +210,7 @@ QWidget *DistributionPage::_table()
         }
         const QString status = asStr(member(k, "status"));
         WebCell action;
-        if (canManage && status == u"active"_s) {
+        if (canManage && status == u"active"_s && rowId(k)) {
             auto *revoke = new WebButton(
                 distText(u"thu_hoi"_s, u"Thu hồi"_s),
                 [this, k] { _gate.run([=, this] { return _revoke(k); }); },
@@ -259,7 +253,7 @@ QCoro::Task<> DistributionPage::_createDialog()
 {
     auto alive = _life.watch();
     auto input = std::make_shared<DistributionInput>();
-    auto *dialog = new QDialog(this);
+    auto *dialog = new SavingDialog(this);
     dialog->setObjectName(u"partnerKeyDialog"_s);
     dialog->setWindowTitle(distText(u"them"_s, u"Thêm kết nối"_s));
     auto *content = new QWidget;
@@ -310,65 +304,55 @@ QCoro::Task<> DistributionPage::_createDialog()
     auto *cancel = new WebButton(distCommon(u"huy"_s, u"Hủy"_s), [dialog] { dialog->reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"partnerKeyCancel"_s);
-    auto *create = new WebButton(distText(u"tao"_s, u"Tạo kết nối"_s),
-                                 [dialog] { dialog->accept(); }, {.color = AppColor::success});
+    auto *create = new WebButton(distText(u"tao"_s, u"Tạo kết nối"_s), [dialog] { dialog->save(); },
+                                 {.color = AppColor::success});
     create->setObjectName(u"partnerKeyCreate"_s);
     layOutTourForm(dialog, content, kDistributionDialogWidth, 480, cancel, create);
     order << rate;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
+    // The dialog sends the key itself: a blank partner or a refusal stays in it with its reason.
+    TourRepository *repo = _repo;
+    auto created = std::make_shared<std::optional<json::object>>();
+    dialog->setSave([repo, input, partner, created]() -> QCoro::Task<> {
+        const QString name = input->partner.trimmed();
+        if (name.isEmpty()) {
+            partner->setFocus();
+            throw ApiException(distText(u"nhap_doi_tac"_s, u"Vui lòng nhập tên đối tác."_s));
+        }
+        json::object body;
+        body["partner_name"] = toJson(name);
+        body["partner_type"] = toJson(input->type);
+        json::array scopes;
+        for (const QString &scope : std::as_const(input->selection))
+            scopes.push_back(toJson(scope));
+        body["scopes"] = std::move(scopes);
+        body["rate_limit_per_min"] = tourWholeNumber(input->rate, 60);
+        return keepAnswer(repo->createDistribution(std::move(body)), created);
+    });
+    const bool accepted = co_await openSavingDialog(dialog);
+    if (!accepted || alive.expired() || !*created)
         co_return;
-    const QString name = input->partner.trimmed();
-    if (name.isEmpty())
-        co_return;
-    json::object body;
-    body["partner_name"] = toJson(name);
-    body["partner_type"] = toJson(input->type);
-    json::array scopes;
-    for (const QString &scope : std::as_const(input->selection))
-        scopes.push_back(toJson(scope));
-    body["scopes"] = std::move(scopes);
-    body["rate_limit_per_min"] = tourWholeNumber(input->rate, 60);
-    try {
-        const json::object answer = co_await _repo->createDistribution(std::move(body));
-        if (alive.expired())
-            co_return;
-        const json::object data = tourAnswerData(answer);
-        _newKey = asStr(member(data, "key"));
-        _newKeyPartner = asStr(member(data, "partner_name"));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    _render();
-    co_await _loadTask();
+    const json::object data = tourAnswerData(**created);
+    _newKey = asStr(member(data, "key"));
+    _newKeyPartner = asStr(member(data, "partner_name"));
+    _showNewKey();
+    co_await _list->load();
 }
 
 QCoro::Task<> DistributionPage::_revoke(json::object row)
 {
-    auto alive = _life.watch();
-    const QString title = distCommon(u"xac_nhan"_s, u"Xác nhận"_s);
     const QString question = distText(u"xac_nhan_thu_hoi"_s,
                                       u"Thu hồi kết nối này? Đối tác sẽ không gọi API được nữa."_s);
-    const QString yes = distText(u"thu_hoi"_s, u"Thu hồi"_s);
-    const QString no = distCommon(u"huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
-    if (!confirmed || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    QCoro::Task<json::object> write = _repo->revokeDistribution(id);
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    if (co_await tourWrite(alive, std::move(write), refused))
-        co_await _loadTask();
+    ListDelete step{
+        .question = question,
+        .id = rowId(row),
+        .remove = [this](qint64 id) { return withoutAnswer(_repo->revokeDistribution(id)); },
+        .title = distCommon(u"xac_nhan"_s, u"Xác nhận"_s),
+        .yes = distText(u"thu_hoi"_s, u"Thu hồi"_s),
+        .no = distCommon(u"huy"_s, u"Hủy"_s)};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 QCoro::Task<> DistributionPage::_openHub()

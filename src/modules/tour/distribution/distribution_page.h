@@ -6,7 +6,6 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -19,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 struct WebCell;
 
@@ -36,10 +36,8 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    void _showNewKey();
+    QWidget *_table(const Rows &keys);
     QWidget *_newKeyCard();
     QCoro::Task<> _createDialog();
     QCoro::Task<> _revoke(boost::json::object row);
@@ -52,15 +50,12 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    Rows _rows;
     QStringList _scopes;
-    std::optional<QString> _error;
     // The full key of the last create: held only here and put on the clipboard on request.
     std::optional<QString> _newKey;
     QString _newKeyPartner;
-    quint64 _seq = 0;
 
     QVBoxLayout *_column = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
     QWidget *_keyCard = nullptr;
 };

@@ -2,15 +2,18 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/error_card.h"
 #include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -74,17 +77,17 @@ WebTable *hubTable(const QString &name, QList<WebCol> cols, QList<WebRow> rows,
     return table;
 }
 
-// A question dialog over the page: `content`, then "Hủy" and `yesLabel`.
-QDialog *hubDialog(QWidget *parent, const QString &name, const QString &title, QWidget *content,
-                   const QString &yesLabel, WebButton **yes)
+// A form dialog over the page: `content`, then "Hủy" and `yesLabel`, which runs its save.
+SavingDialog *hubDialog(QWidget *parent, const QString &name, const QString &title,
+                        QWidget *content, const QString &yesLabel, WebButton **yes)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new SavingDialog(parent);
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
     auto *cancel = new WebButton(hubCommon(u"huy"_s, u"Hủy"_s), [dialog] { dialog->reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(name + u"Cancel"_s);
-    *yes = new WebButton(yesLabel, [dialog] { dialog->accept(); }, {.color = AppColor::success});
+    *yes = new WebButton(yesLabel, [dialog] { dialog->save(); }, {.color = AppColor::success});
     (*yes)->setObjectName(name + u"Yes"_s);
     layOutTourForm(dialog, content, kHubDialogWidth, 360, cancel, *yes);
     return dialog;
@@ -159,10 +162,11 @@ QCoro::Task<> HubPage::_loadTask()
         if (alive.expired())
             co_return;
         _hub = tourAnswerData(answer);
-    } catch (const ApiException &e) {
+        _error.reset();
+    } catch (...) {
         if (alive.expired())
             co_return;
-        _error = e.message();
+        _error = failureText(std::current_exception());
     }
     _loading = false;
     _render();
@@ -180,12 +184,16 @@ void HubPage::_render()
     if (_loading) {
         _body = loadingSpinnerRow(40);
     } else if (_error) {
-        // Once something failed only the message shows, until the page is closed.
-        QLabel *text = errorText(*_error);
-        text->setAlignment(Qt::AlignCenter);
+        // Only a failed load stands in place of the hub; a refused action is a notice over it.
         _body = new QWidget;
         auto *center = new QVBoxLayout(_body);
-        center->addWidget(text, 0, Qt::AlignCenter);
+        center->setContentsMargins(16, 16, 16, 16);
+        center->addWidget(errorCard(*_error, [this] {
+            _loading = true;
+            _render();
+            _load();
+        }));
+        center->addStretch(1);
     } else {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
@@ -314,8 +322,7 @@ QCoro::Task<bool> HubPage::_write(QCoro::Task<json::object> write)
 {
     auto alive = _life.watch();
     const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
+        showSnack(this, message, {.error = true});
     };
     const bool done = co_await tourWrite(alive, std::move(write), refused);
     if (done)
@@ -354,19 +361,28 @@ QCoro::Task<> HubPage::_addConnection()
     column->addWidget(show);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog =
+    SavingDialog *dialog =
         hubDialog(this, u"hubConnectionDialog"_s, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s),
                   content, hubCommon(u"luu"_s, u"Lưu"_s), &yes);
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
-        co_return;
-    json::object body;
-    body["name"] = toJson(input->name.trimmed());
-    body["provider"] = toJson(input->provider);
-    body["credentials"] = toJson(input->credentials);
-    input.reset();
-    QCoro::Task<json::object> write = _repo->createHubConnection(std::move(body));
-    co_await _write(std::move(write));
+    TourRepository *repo = _repo;
+    dialog->setSave([repo, input] {
+        json::object body;
+        body["name"] = toJson(input->name.trimmed());
+        body["provider"] = toJson(input->provider);
+        body["credentials"] = toJson(input->credentials);
+        return answerNotNeeded(repo->createHubConnection(std::move(body)));
+    });
+    co_await _writeInDialog(dialog);
+}
+
+// The dialog sends its write itself (a refusal stays in it with what was typed); then the hub
+// loads again.
+QCoro::Task<> HubPage::_writeInDialog(SavingDialog *dialog)
+{
+    auto alive = _life.watch();
+    const bool done = co_await openSavingDialog(dialog);
+    if (done && !alive.expired())
+        co_await _loadTask();
 }
 
 QCoro::Task<> HubPage::_mapProduct(Rows connections)
@@ -406,17 +422,18 @@ QCoro::Task<> HubPage::_mapProduct(Rows connections)
     column->addWidget(formField(hubText(u"ext_id"_s, u"External ID"_s), external));
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog = hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s),
-                                content, hubText(u"map"_s, u"Map"_s), &yes);
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
-        co_return;
-    json::object body;
-    body["connection_id"] = input->connectionId;
-    body["option_id"] = input->optionId;
-    body["external_product_id"] = toJson(input->externalId.trimmed());
-    QCoro::Task<json::object> write = _repo->mapHubProduct(std::move(body));
-    co_await _write(std::move(write));
+    SavingDialog *dialog =
+        hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s), content,
+                  hubText(u"map"_s, u"Map"_s), &yes);
+    TourRepository *repo = _repo;
+    dialog->setSave([repo, input] {
+        json::object body;
+        body["connection_id"] = input->connectionId;
+        body["option_id"] = input->optionId;
+        body["external_product_id"] = toJson(input->externalId.trimmed());
+        return answerNotNeeded(repo->mapHubProduct(std::move(body)));
+    });
+    co_await _writeInDialog(dialog);
 }
 
 QCoro::Task<> HubPage::_resolve(json::object conflict, QString status)
@@ -429,7 +446,6 @@ QCoro::Task<> HubPage::_resolve(json::object conflict, QString status)
 QCoro::Task<> HubPage::_simulate(qint64 connectionId)
 {
     auto alive = _life.watch();
-    auto event = std::make_shared<json::object>();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     auto *text = new QPlainTextEdit(uR"({"event":"booking.created","uuid":"test-1"})"_s);
@@ -443,35 +459,26 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
     column->addWidget(message);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    QDialog *dialog =
+    SavingDialog *dialog =
         hubDialog(this, u"hubSimulateDialog"_s, hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
                   content, hubCommon(u"gui"_s, u"Gửi"_s), &yes);
-    // Text that is no JSON object keeps the dialog open with its message; nothing is sent.
-    yes->setOnPressed([dialog, text, message, event] {
-        const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());
-        if (!parsed || !parsed->is_object()) {
-            setTourMessage(message, hubText(u"json_loi"_s, u"JSON không hợp lệ."_s));
-            return;
-        }
-        *event = parsed->as_object();
-        dialog->accept();
-    });
-    const bool accepted = co_await openOwnedDialog(dialog);
-    if (!accepted || alive.expired())
+    // Text that is no JSON object keeps the dialog open with its message; nothing is sent. A
+    // refusal shows on the same line.
+    TourRepository *repo = _repo;
+    auto answer = std::make_shared<std::optional<json::object>>();
+    dialog->setSave(
+        [repo, connectionId, text, message, answer]() -> QCoro::Task<> {
+            const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());
+            if (!parsed || !parsed->is_object())
+                throw ApiException(hubText(u"json_loi"_s, u"JSON không hợp lệ."_s));
+            setTourMessage(message, {});
+            return keepAnswer(repo->simulateHub(connectionId, parsed->as_object()), answer);
+        },
+        [message](const QString &refusal) { setTourMessage(message, refusal); });
+    const bool accepted = co_await openSavingDialog(dialog);
+    if (!accepted || alive.expired() || !*answer)
         co_return;
-    json::object sent = *event;
-    try {
-        const json::object answer = co_await _repo->simulateHub(connectionId, std::move(sent));
-        if (alive.expired())
-            co_return;
-        const QString said = asStr(member(answer, "message"));
-        showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
+    const QString said = asStr(member(**answer, "message"));
+    showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
     co_await _loadTask();
 }

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class SavingDialog;
 
 class HubPage : public QWidget {
     Q_OBJECT
@@ -41,6 +42,7 @@ private:
     QCoro::Task<> _resolve(boost::json::object conflict, QString status);
     // Runs a write; its failure becomes the page's error, its success reloads.
     QCoro::Task<bool> _write(QCoro::Task<boost::json::object> write);
+    QCoro::Task<> _writeInDialog(SavingDialog *dialog);
     bool _canManage() const;
 
     PageLifetime _life;

@@ -4,6 +4,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/remote_image.h"
 #include "core/server_image.h"
 
 #include <QAbstractScrollArea>
@@ -105,8 +106,9 @@ void MediaGrid::setItems(const QList<json::object> &items)
     for (const json::object &item : items) {
         Tile tile;
         tile.name = asStr(member(item, "name"));
-        tile.url = QUrl(asStr(member(item, "url")));
-        // Only absolute web addresses are fetched; anything else is broken at once.
+        // An address without a scheme lies on the server; only http and https are fetched and
+        // anything else is broken at once.
+        tile.url = RemoteImage::resolve(asStr(member(item, "url")));
         if (!ServerImageLoader::fetchable(tile.url))
             tile.state = State::Broken;
         _tiles.append(std::move(tile));
@@ -162,6 +164,13 @@ bool MediaGrid::isBroken(int index) const
 bool MediaGrid::isShown(int index) const
 {
     return index >= 0 && index < _tiles.size() && _tiles.at(index).state == State::Shown;
+}
+
+QColor MediaGrid::captionColorAt(int index) const
+{
+    if (index < 0 || index >= _tiles.size() || _tiles.at(index).caption.isNull())
+        return {};
+    return _tiles.at(index).captionOnPicture ? QColor(Qt::white) : AppColor::text;
 }
 
 int MediaGrid::heightForWidth(int width) const
@@ -267,8 +276,10 @@ void MediaGrid::_nearView()
         }
         if (i < firstNear || i > lastNear)
             continue;
-        if (tile.caption.isNull() && !tile.name.isEmpty())
-            tile.caption = _captionFor(tile.name, side - 2 * kMediaInset);
+        if (tile.caption.isNull() && !tile.name.isEmpty()) {
+            tile.captionOnPicture = tile.state == State::Shown;
+            tile.caption = _captionFor(tile.name, side - 2 * kMediaInset, tile.captionOnPicture);
+        }
         if (tile.state != State::Idle)
             continue;
         tile.state = State::Loading;
@@ -300,6 +311,7 @@ void MediaGrid::_arrived(int index, quint64 generation, const QImage &image)
     if (tile.generation != generation || tile.state != State::Loading)
         return;
     tile.ticket = 0;
+    tile.caption = {}; // drawn again for what it now lies on
     if (image.isNull()) {
         tile.state = State::Broken;
         tile.picture = {};
@@ -326,7 +338,7 @@ void MediaGrid::_arrived(int index, quint64 generation, const QImage &image)
     update(tileRect(index));
 }
 
-QImage MediaGrid::_captionFor(const QString &name, int width) const
+QImage MediaGrid::_captionFor(const QString &name, int width, bool onPicture) const
 {
     const qreal dpr = devicePixelRatioF();
     QFont font = kitFont(kMediaCaptionPx);
@@ -337,13 +349,19 @@ QImage MediaGrid::_captionFor(const QString &name, int width) const
     QImage shadow(size * dpr, QImage::Format_ARGB32_Premultiplied);
     shadow.setDevicePixelRatio(dpr);
     shadow.fill(Qt::transparent);
-    {
-        QPainter p(&shadow);
+    const auto draw = [&](QImage &image, const QColor &color) {
+        QPainter p(&image);
         p.setFont(font);
-        p.setPen(Qt::black);
+        p.setPen(color);
         p.drawText(QRect(pad, pad, size.width() - 2 * pad, metrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, shown);
+    };
+    if (!onPicture) {
+        // White would vanish on the light grey of a missing picture.
+        draw(shadow, AppColor::text);
+        return shadow;
     }
+    draw(shadow, Qt::black);
     mediaBlurAlpha(shadow, std::max(1, int(kMediaShadowBlur * dpr / 2)));
     // Alpha alone was blurred: make the colour black at that alpha again.
     for (int y = 0; y < shadow.height(); ++y) {
@@ -351,11 +369,7 @@ QImage MediaGrid::_captionFor(const QString &name, int width) const
         for (int x = 0; x < shadow.width(); ++x)
             line[x] = qRgba(0, 0, 0, qAlpha(line[x]));
     }
-    QPainter p(&shadow);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(pad, pad, size.width() - 2 * pad, metrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, shown);
+    draw(shadow, Qt::white);
     return shadow;
 }
 

@@ -13,6 +13,7 @@
 //
 // The keyboard moves a current tile with the arrows, Home and End; Delete asks to delete it.
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -51,6 +52,8 @@ public:
     int shownCount() const;
     bool isBroken(int index) const;
     bool isShown(int index) const;
+    // The colour the name of the tile at `index` is drawn in; invalid before it is drawn.
+    QColor captionColorAt(int index) const;
     int loadingCount() const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -79,7 +82,9 @@ private:
         quint64 ticket = 0;
         quint64 generation = 0; // of the fetch under way
         QImage picture;         // rounded, at tile size
-        QImage caption;         // the name with its shadow
+        QImage caption;         // the name: white with its shadow over a picture, dark text
+                                // over the grey tile of a missing one
+        bool captionOnPicture = false;
     };
 
     void _scheduleNearView();
@@ -87,7 +92,7 @@ private:
     QRect _viewRect() const;
     void _arrived(int index, quint64 generation, const QImage &image);
     void _release(Tile &tile);
-    QImage _captionFor(const QString &name, int width) const;
+    QImage _captionFor(const QString &name, int width, bool onPicture) const;
     // The waiting and broken tiles drawn once per tile size, so that painting only copies them.
     void _prepareTiles(int side);
     void _paintEmptyTile(QPainter &p, const QRectF &box, bool broken) const;

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -13,7 +14,6 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
@@ -171,12 +171,17 @@ void AssignTab::_render()
         row << WebCell(_typeLabel(asStr(member(a, "resource_type"))));
         row << tourOneLine(asStr(member(a, "resource_name")));
         row << tourOneLine(asStr(member(a, "notes")));
-        WebButton *remove = tourRowButton(
-            Glyph::xmark, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-            u"unassignButton"_s, [this, a] { runDetached(_unassign(a), {}, &_life); });
-        remove->setIconSize(QSize(18, 18));
-        remove->setEnabled(!_busy);
-        row << WebCell::widget(remove);
+        // An assignment without a usable id cannot be removed: it would address record 0.
+        if (rowId(a)) {
+            WebButton *remove = tourRowButton(
+                Glyph::xmark, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"unassignButton"_s, [this, a] { runDetached(_unassign(a), {}, &_life); });
+            remove->setIconSize(QSize(18, 18));
+            remove->setEnabled(!_busy);
+            row << WebCell::widget(remove);
+        } else {
+            row << WebCell();
+        }
         rows << row;
     }
     const QList<WebCol> cols{{assignText(u"loai"_s, u"Loại"_s), 1},
@@ -193,7 +198,8 @@ void AssignTab::_render()
                               [this] { runDetached(_assign(), {}, &_life); },
                               {.icon = Glyph::plus, .color = AppColor::success});
     add->setObjectName(u"assignButton"_s);
-    add->setEnabled(!_busy);
+    // Resources are assigned to the departure by its id: without one nothing can be assigned.
+    add->setEnabled(!_busy && rowId(asMap(member(_answer, "departure"))));
     column->addWidget(add, 0, Qt::AlignLeft);
     _shown = holder;
     _column->insertWidget(0, _shown);
@@ -206,7 +212,10 @@ QCoro::Task<> AssignTab::_assign()
     auto alive = _life.watch();
     const json::value &resources = member(member(_answer, "assignments"), "resources");
     json::object offered = resources.is_object() ? resources.as_object() : json::object();
-    const qint64 departureId = asInt(member(member(_answer, "departure"), "id")).value_or(0);
+    const std::optional<qint64> departure = rowId(asMap(member(_answer, "departure")));
+    if (!departure)
+        co_return;
+    const qint64 departureId = *departure;
     auto kept = std::make_shared<json::object>();
     const bool assigned = co_await openSavingDialog(
         new AssignFormDialog(*_repo, departureId, std::move(offered), kept, this));
@@ -225,9 +234,10 @@ QCoro::Task<> AssignTab::_assign()
 
 QCoro::Task<> AssignTab::_unassign(json::object row)
 {
-    if (_busy)
+    const std::optional<qint64> assignment = rowId(row);
+    if (_busy || !assignment)
         co_return;
-    const qint64 assignmentId = asInt(member(row, "id")).value_or(0);
+    const qint64 assignmentId = *assignment;
     const std::function<QCoro::Task<json::object>()> write = [this, assignmentId] {
         return _repo->unassignOperationResource(assignmentId);
     };

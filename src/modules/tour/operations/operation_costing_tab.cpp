@@ -13,7 +13,6 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_repository.h"
 #include "modules/tour/tour_ui.h"
 
@@ -92,8 +91,8 @@ protected:
         json::object body;
         body["cost_type"] = toJson(_type->text());
         body["vendor_id"] = _vendorId == 0 ? json::value(nullptr) : json::value(_vendorId);
-        body["estimated_amount"] = tourMoney(_estimated->text(), 0);
-        body["actual_amount"] = tourMoney(_actual->text(), 0);
+        body["estimated_amount"] = parseMoney(_estimated->text()).value_or(0);
+        body["actual_amount"] = parseMoney(_actual->text()).value_or(0);
         body["notes"] = toJson(_notes->text());
         TourRepository *repo = _repo;
         const qint64 id = _id;

@@ -6,6 +6,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/literal_caption.h"
 #include "core/loading_spinner.h"
 #include "core/navigation.h"
 #include "core/notices.h"
@@ -122,7 +123,7 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
     _tabs->setObjectName(u"operationTabs"_s);
     // A tab's "&" would mark a shortcut letter: doubled, it shows as itself.
     const auto addTab = [this](const QString &label) {
-        const int at = _tabs->addTab(QString(label).replace(u'&', u"&&"_s));
+        const int at = _tabs->addTab(literalCaption(label));
         _tabs->setAccessibleTabName(at, label);
     };
     addTab(detailText(u"tab_info"_s, u"Thông tin & Dịch vụ"_s));
@@ -176,6 +177,11 @@ QCoro::Task<> OperationDetailPage::_load(bool keepEdits)
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
+        if (keepEdits) {
+            // A reload after a write that fails keeps the tabs and what is typed on them.
+            _fail(e.message());
+            co_return;
+        }
         _loadError = e.message();
     }
     _loading = false;

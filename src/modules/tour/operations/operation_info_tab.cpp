@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -65,9 +66,11 @@ QWidget *infoServiceRow(OperationSheet &sheet, int index, const QList<json::obje
     };
     const auto text = [&](const char *key, const QString &label, const QString &whenAbsent,
                           std::function<json::value(const QString &)> read, int stretch,
-                          bool numeric) {
+                          bool numeric, bool money = false) {
         const json::value &v = member(line, key);
-        auto *field = new QLineEdit(v.is_null() ? whenAbsent : asStr(v));
+        auto *field = new QLineEdit(money         ? moneyEditText(v, whenAbsent)
+                                    : v.is_null() ? whenAbsent
+                                                  : asStr(v));
         field->setObjectName(prefix + QLatin1StringView(key));
         if (numeric)
             field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -92,7 +95,8 @@ QWidget *infoServiceRow(OperationSheet &sheet, int index, const QList<json::obje
     text("children", infoText(u"tre_em"_s, u"Trẻ em"_s), u"0"_s, asCount, 1, true);
     text(
         "unit_cost", infoText(u"don_gia"_s, u"Đơn giá"_s), u"0"_s,
-        [](const QString &typed) { return json::value(tourMoney(typed, 0)); }, 1, true);
+        [](const QString &typed) { return json::value(parseMoney(typed).value_or(0)); }, 1, true,
+        true);
 
     QString payment = asStr(member(line, "payment_status"));
     if (payment.isEmpty())

@@ -1,5 +1,7 @@
 #include "modules/tour/operations/operation_manifest_tab.h"
 
+#include "core/action_runner.h"
+#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -42,13 +44,6 @@ QLabel *manifestLabel(const QString &text, const QColor &color = {}, bool bold =
     return label;
 }
 
-qint64 manifestGuests(const json::object &booking)
-{
-    return asInt(member(booking, "adults")).value_or(0) +
-           asInt(member(booking, "children")).value_or(0) +
-           asInt(member(booking, "infants")).value_or(0);
-}
-
 // Checked in when `checked_in_at` is there as a text that is not empty.
 bool manifestCheckedIn(const json::object &passenger)
 {
@@ -58,7 +53,7 @@ bool manifestCheckedIn(const json::object &passenger)
 } // namespace
 
 ManifestTab::ManifestTab(TourRepository &repo, qint64 operationId, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _id(operationId)
+    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(this))
 {
     setObjectName(u"manifestTab"_s);
     _column = tourPageColumn(this);
@@ -126,7 +121,7 @@ void ManifestTab::_render()
         qint64 total = 0;
         for (int i = 0; i < bookings.size(); ++i) {
             column->addWidget(_bookingCard(i, bookings.at(i)));
-            total += manifestGuests(bookings.at(i));
+            total = clampedAdd(total, tourGuests(bookings.at(i)));
         }
         QLabel *footer = manifestLabel(manifestText(u"tong_khach"_s, u"Tổng số khách"_s) + u": "_s +
                                            QString::number(total),
@@ -186,16 +181,17 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
         QPalette pal = button->palette();
         pal.setColor(QPalette::ButtonText, color);
         button->setPalette(pal);
-        connect(button, &QPushButton::clicked, this, [this, button, index, p] {
-            button->setEnabled(false); // one toggle at a time per passenger
-            runDetached(_toggle(index, p), {}, &_life);
+        // One toggle at a time: the buttons a redraw makes meanwhile stay disabled too.
+        _actions->hold(button);
+        connect(button, &QPushButton::clicked, this, [this, index, p] {
+            _actions->run([this, index, p] { return _toggle(index, p); });
         });
         row->addWidget(button, 0);
         column->addLayout(row);
     }
     const QString title = asStr(member(booking, "booking_code")) + u" — "_s +
                           asStr(member(booking, "client_name")) + u" ("_s +
-                          QString::number(manifestGuests(booking)) + u' ' +
+                          QString::number(tourGuests(booking)) + u' ' +
                           manifestText(u"khach"_s, u"khách"_s) + u')';
     auto *card = new WebCard(content, {.title = title});
     card->setObjectName(u"manifestBooking"_s);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QVBoxLayout;
 class TourRepository;
 
@@ -32,6 +33,7 @@ private:
     PageLifetime _life;
     TourRepository *_repo;
     qint64 _id;
+    ActionRunner *_actions;
     boost::json::object _manifest;
     std::optional<QString> _error;
     QVBoxLayout *_column = nullptr;

@@ -5,6 +5,7 @@
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
@@ -12,10 +13,8 @@
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/operations/operation_detail_page.h"
-#include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/resources/resources_page.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -67,11 +66,16 @@ OperationsPage::OperationsPage(ModuleContext ctx, QString key, TourRepository &r
     }
     _column->addWidget(shortcuts);
 
-    _listCard.addTo(_column, operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s));
+    _list = new ListFrame(
+        [this](qint64 page) { return planPageOf(_repo->operations(page), page, false); },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card =
+             WebCardOptions{.title = operationsText(u"danh_sach"_s, u"Khởi hành cần vận hành"_s)},
+         .failuresInCard = true});
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 OperationsPage::~OperationsPage()
@@ -79,43 +83,12 @@ OperationsPage::~OperationsPage()
     _life.end();
 }
 
-void OperationsPage::_load()
-{
-    // The list gives way to the progress indicator until the answer comes.
-    _listCard.showWaiting();
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> OperationsPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->operations(_page);
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        _rows = asList(planLookUp(answer, "items"));
-        const json::value &pager = member(member(answer, "data"), "pager");
-        _total = asInt(member(pager, "total")).value_or(0);
-        _perPage = asInt(member(pager, "perPage")).value_or(20);
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void OperationsPage::_render()
-{
-    _listCard.show(_error,
-                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-                       _page = page;
-                       _load();
-                   }));
-}
-
-QWidget *OperationsPage::_table()
+QWidget *OperationsPage::_table(const Rows &operations)
 {
     const bool canManage = _ctx.can(u"tour.operations.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &r : std::as_const(_rows)) {
+    rows.reserve(operations.size());
+    for (const json::object &r : operations) {
         const QString state = asStr(member(r, "state"));
         QColor color = AppColor::danger;
         if (state == u"open")
@@ -130,12 +103,12 @@ QWidget *OperationsPage::_table()
         else if (state == u"cancelled")
             label = t(u"admin.app.tour_departures.huy"_s, u"Hủy"_s);
         QList<PlanRowAction> actions;
-        if (canManage) {
-            const qint64 id = asInt(member(r, "id")).value_or(0);
+        // A row without a usable id has no operation to manage.
+        if (const std::optional<qint64> id = rowId(r); canManage && id) {
             actions << PlanRowAction{kPlanGearGlyph, AppColor::primary,
                                      operationsText(u"quan_ly"_s, u"Quản lý vận hành"_s),
                                      u"manageOperationButton"_s,
-                                     [this, id] { runDetached(_openDetail(id), {}, &_life); }};
+                                     [this, id] { runDetached(_openDetail(*id), {}, &_life); }};
         }
         WebRow row;
         row << tourOneLine(asStr(member(r, "tour_name")));
@@ -174,7 +147,7 @@ QCoro::Task<> OperationsPage::_openDetail(qint64 id)
     if (alive.expired())
         co_return;
     _pushed = false;
-    co_await _loadTask();
+    co_await _list->load();
 }
 
 QCoro::Task<> OperationsPage::_openResources(QString kind)

@@ -5,7 +5,6 @@
 // operation; the list reloads its page when that closes.
 
 #include "core/async.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class OperationsPage : public QWidget {
@@ -27,10 +27,7 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const Rows &operations);
     QCoro::Task<> _openDetail(qint64 id);
     QCoro::Task<> _openResources(QString kind);
 
@@ -39,14 +36,8 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    qint64 _page = 1;
-    qint64 _total = 0;
-    qint64 _perPage = 20;
-    Rows _rows;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     bool _pushed = false; // a detail or the directory stands over the list
 
     QVBoxLayout *_column = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
@@ -16,11 +17,11 @@
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
-#include "modules/tour/pagination_bar.h"
-#include "modules/tour/tour_list_steps.h"
+#include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -209,11 +210,20 @@ LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &rep
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    _listCard.addTo(_column, locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s));
+    _list = new ListFrame(
+        [this](qint64 page) {
+            return planPageOf(_repo->locations(page, _search, _continent, _country), page);
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card = WebCardOptions{.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)},
+         .failuresInCard = true});
+    _list->setOnLoaded([this](const ListPage &shown) { _showAnswer(shown); });
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _showAnswer({});
+    _list->reload();
 }
 
 LocationsPage::~LocationsPage()
@@ -242,50 +252,20 @@ QString LocationsPage::_continentLabel(const QString &code)
     return u"—"_s;
 }
 
-void LocationsPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> LocationsPage::_loadTask()
-{
-    const QString search = _search;
-    const std::optional<QString> continent = _continent;
-    const std::optional<QString> country = _country;
-    QCoro::Task<json::object> fetch = _repo->locations(_page, search, continent, country);
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        _rows = asList(locationsLookUp(answer, "items"));
-        _parents = asList(locationsLookUp(answer, "parent_options"));
-        _countryCounts = asList(locationsLookUp(answer, "country_counts"));
-        const json::value &pager = member(member(answer, "data"), "pager");
-        const json::value &total = member(pager, "total");
-        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
-        _perPage = asInt(member(pager, "perPage")).value_or(20);
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
 QWidget *LocationsPage::_filters()
 {
     auto *bar = new QWidget;
     auto *flow = new FlowLayout(8, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
-    QLineEdit *search = searchField(locationsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 260, [this] {
-        _page = 1;
-        _load();
-    });
+    QLineEdit *search = searchField(locationsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 260,
+                                    [this] { _list->restart(); });
     search->setObjectName(u"locationsSearch"_s);
     search->setText(_search);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
     flow->addWidget(search);
 
     const QString all = locationsCommon(u"tat_ca"_s, u"Tất cả"_s);
-    const auto refilter = [this] {
-        _page = 1;
-        _load();
-    };
+    const auto refilter = [this] { _list->restart(); };
     auto *continent = formDropdown<QString>(_continent, _continents(),
                                             [this, refilter](std::optional<QString> v) {
                                                 _continent = std::move(v);
@@ -332,8 +312,12 @@ QWidget *LocationsPage::_filters()
     return bar;
 }
 
-void LocationsPage::_render()
+void LocationsPage::_showAnswer(const ListPage &shown)
 {
+    if (!shown.answer.empty()) {
+        _parents = asList(locationsLookUp(shown.answer, "parent_options"));
+        _countryCounts = asList(locationsLookUp(shown.answer, "country_counts"));
+    }
     // The bar is rebuilt only when the country entries change, so typing keeps its focus.
     QString countries;
     for (const json::object &c : std::as_const(_countryCounts))
@@ -349,30 +333,29 @@ void LocationsPage::_render()
         if (hadFocus)
             _bar->findChild<QLineEdit *>()->setFocus();
     }
+    _showSeeded();
+}
+
+void LocationsPage::_showSeeded()
+{
     dropTourWidgets({&_seedCard});
-    _listCard.show(_error,
-                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-                       _page = page;
-                       _load();
-                   }));
     if (_seeded) {
         QLabel *text = wrappedLabel(*_seeded, AppColor::success);
         text->setObjectName(u"seedResultText"_s);
         _seedCard = new WebCard(text, {.accent = AppColor::success});
         _seedCard->setObjectName(u"seedResultCard"_s);
-        _column->insertWidget(_column->indexOf(_listCard.card()), _seedCard);
+        _column->insertWidget(_column->indexOf(_list), _seedCard);
     }
-    _gate.show();
 }
 
-QWidget *LocationsPage::_table()
+QWidget *LocationsPage::_table(const Rows &locations)
 {
     const bool canManage = _ctx.can(u"tour.locations.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &l : std::as_const(_rows)) {
+    rows.reserve(locations.size());
+    for (const json::object &l : locations) {
         // Without a readable id an edit would create a copy and a delete address record 0.
-        const std::optional<qint64> id = tourRowId(l);
+        const std::optional<qint64> id = rowId(l);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editLocationButton"_s,
             [this, id] { _gate.run([=, this] { return _openForm(id); }); },
@@ -407,16 +390,12 @@ QWidget *LocationsPage::_table()
 QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
 {
     std::optional<json::object> record;
-    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
-        return _repo->location(recordId);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
-        co_return;
+    if (id) {
+        const std::weak_ptr<void> alive = _life.watch();
+        record = co_await _list->recordFor(_repo->location(*id));
+        if (alive.expired() || !record)
+            co_return;
+    }
     QList<json::object> parents;
     for (const json::object &p : std::as_const(_parents)) {
         const std::optional<qint64> parentId = asInt(member(p, "id"));
@@ -434,7 +413,7 @@ QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<
     json::object answer = co_await _repo->saveLocation(std::move(body), id);
     // The record is saved: the form closes, and a failed reload shows on the page.
     if (!alive.expired())
-        _load();
+        _list->reload();
     co_return answer;
 }
 
@@ -442,17 +421,10 @@ QCoro::Task<> LocationsPage::_delete(json::object row)
 {
     const QString question = locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
                                            {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const std::optional<qint64> id = tourRowId(row);
-    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
-        return _repo->deleteLocation(id);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        _load();
+    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteLocation(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 QCoro::Task<> LocationsPage::_seed(bool popular)
@@ -483,12 +455,10 @@ QCoro::Task<> LocationsPage::_seed(bool popular)
                                 {{u"inserted"_s, toJson(QString::number(inserted))},
                                  {u"skipped"_s, toJson(QString::number(skipped))}});
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
+        if (!alive.expired())
+            _list->tell(e.message());
         co_return;
     }
-    _render();
-    _load();
+    _showSeeded();
+    _list->reload();
 }

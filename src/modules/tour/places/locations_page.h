@@ -5,7 +5,6 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -18,6 +17,8 @@
 #include <utility>
 
 class QLineEdit;
+class ListFrame;
+struct ListPage;
 class QVBoxLayout;
 
 class LocationsPage : public QWidget {
@@ -34,10 +35,10 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    // The filter bar again when the answer's countries changed, and the seed result.
+    void _showAnswer(const ListPage &shown);
+    void _showSeeded();
+    QWidget *_table(const Rows &locations);
     QWidget *_filters();
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
@@ -54,22 +55,16 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    qint64 _page = 1;
-    qint64 _total = 0;
-    qint64 _perPage = 20;
     QString _search;
     std::optional<QString> _continent;
     std::optional<QString> _country;
-    Rows _rows;
     Rows _parents;
     Rows _countryCounts;
-    std::optional<QString> _error;
     std::optional<QString> _seeded;
-    quint64 _seq = 0;
 
     QVBoxLayout *_column = nullptr;
     QVBoxLayout *_barLayout = nullptr;
     QWidget *_bar = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
     QWidget *_seedCard = nullptr;
 };

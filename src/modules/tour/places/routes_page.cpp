@@ -4,17 +4,18 @@
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
-#include "modules/tour/pagination_bar.h"
-#include "modules/tour/tour_list_steps.h"
+#include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -80,6 +81,7 @@ private:
     RouteSave _saveAction;
     // The working copy: field key to text.
     QHash<QString, QString> _v;
+    json::value _loadedSurcharge; // sent back while its text is unchanged
     QLineEdit *_surcharge = nullptr;
     QPlainTextEdit *_notes = nullptr;
 };
@@ -112,7 +114,8 @@ RouteFormDialog::RouteFormDialog(QList<json::object> tours, QList<json::object> 
     };
     for (const char *key : {"tour_id", "from_location_id", "to_location_id"})
         _v[QLatin1StringView(key)] = textOf(key, {});
-    _v[u"price_modifier"_s] = textOf("price_modifier", u"0"_s);
+    _loadedSurcharge = member(r, "price_modifier");
+    _v[u"price_modifier"_s] = moneyEditText(_loadedSurcharge, u"0"_s);
     _v[u"status"_s] = textOf("status", u"active"_s);
 
     auto *tour = _choice("tour_id", tours);
@@ -151,7 +154,7 @@ json::object RouteFormDialog::_body() const
     body["tour_id"] = tourWholeNumber(_v.value(u"tour_id"_s), 0);
     body["from_location_id"] = tourWholeNumber(_v.value(u"from_location_id"_s), 0);
     body["to_location_id"] = tourWholeNumber(_v.value(u"to_location_id"_s), 0);
-    body["price_modifier"] = tourMoney(_surcharge->text(), 0);
+    body["price_modifier"] = editedMoney(_surcharge->text(), _loadedSurcharge).value_or(0.0);
     const QString notes = _notes->toPlainText();
     body["notes"] = notes.isEmpty() ? json::value(nullptr) : toJson(notes);
     body["status"] = toJson(_v.value(u"status"_s));
@@ -176,11 +179,18 @@ RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    _listCard.addTo(_column, routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s));
+    _list = new ListFrame(
+        [this](qint64 page) { return planPageOf(_fetch(page), page); },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card = WebCardOptions{.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)},
+         .failuresInCard = true});
+    _list->setOnLoaded([this](const ListPage &) { _showBar(); });
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _showBar();
+    _list->reload();
 }
 
 RoutesPage::~RoutesPage()
@@ -188,27 +198,7 @@ RoutesPage::~RoutesPage()
     _life.end();
 }
 
-void RoutesPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> RoutesPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _fetch();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        _rows = asList(routesLookUp(answer, "items"));
-        const json::value &pager = member(member(answer, "data"), "pager");
-        const json::value &total = member(pager, "total");
-        _total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
-        _perPage = asInt(member(pager, "perPage")).value_or(20);
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-QCoro::Task<json::object> RoutesPage::_fetch()
+QCoro::Task<json::object> RoutesPage::_fetch(qint64 page)
 {
     auto alive = _life.watch();
     if (_tours.isEmpty()) {
@@ -220,7 +210,7 @@ QCoro::Task<json::object> RoutesPage::_fetch()
     }
     const QString search = _search;
     const std::optional<qint64> tour = _tourFilter;
-    json::object answer = co_await _repo->routes(_page, search, tour);
+    json::object answer = co_await _repo->routes(page, search, tour);
     co_return answer;
 }
 
@@ -229,10 +219,8 @@ QWidget *RoutesPage::_filters()
     auto *bar = new QWidget;
     auto *flow = new FlowLayout(8, 8, bar);
     flow->setContentsMargins(0, 0, 0, 0);
-    QLineEdit *search = searchField(routesCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 260, [this] {
-        _page = 1;
-        _load();
-    });
+    QLineEdit *search =
+        searchField(routesCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 260, [this] { _list->restart(); });
     search->setObjectName(u"routesSearch"_s);
     search->setText(_search);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
@@ -250,8 +238,7 @@ QWidget *RoutesPage::_filters()
     auto *tour = formDropdown<qint64>(_tourFilter, tours,
                                       [this](std::optional<qint64> v) {
                                           _tourFilter = v;
-                                          _page = 1;
-                                          _load();
+                                          _list->restart();
                                       },
                                       {.emptyLabel = routesCommon(u"tat_ca"_s, u"Tất cả"_s)});
     tour->setObjectName(u"routesTour"_s);
@@ -268,7 +255,7 @@ QWidget *RoutesPage::_filters()
     return bar;
 }
 
-void RoutesPage::_render()
+void RoutesPage::_showBar()
 {
     // The bar is rebuilt only when the tour entries change, so typing keeps its focus.
     QString tours;
@@ -280,22 +267,16 @@ void RoutesPage::_render()
         _bar->setProperty("tours", tours);
         _barLayout->addWidget(_bar);
     }
-    _listCard.show(_error,
-                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-                       _page = page;
-                       _load();
-                   }));
-    _gate.show();
 }
 
-QWidget *RoutesPage::_table()
+QWidget *RoutesPage::_table(const Rows &routes)
 {
     const bool canManage = _ctx.can(u"tour.routes.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &r : std::as_const(_rows)) {
+    rows.reserve(routes.size());
+    for (const json::object &r : routes) {
         // Without a readable id an edit would create a copy and a delete address record 0.
-        const std::optional<qint64> id = tourRowId(r);
+        const std::optional<qint64> id = rowId(r);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editRouteButton"_s,
             [this, id] { _gate.run([=, this] { return _openForm(id); }); }, u"deleteRouteButton"_s,
@@ -345,12 +326,11 @@ QCoro::Task<> RoutesPage::_openForm(std::optional<qint64> id)
             record = std::move(fetched);
         }
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
+        if (!alive.expired())
+            _list->tell(e.message());
         co_return;
     }
+    _showBar();
     QList<json::object> tours = _tours;
     RouteSave save = [this, id](json::object body) { return _save(std::move(body), id); };
     co_await openSavingDialog(new RouteFormDialog(std::move(tours), std::move(places),
@@ -363,7 +343,7 @@ QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qin
     json::object answer = co_await _repo->saveRoute(std::move(body), id);
     // The route is saved: the form closes, and a failed reload shows on the page.
     if (!alive.expired())
-        _load();
+        _list->reload();
     co_return answer;
 }
 
@@ -372,15 +352,8 @@ QCoro::Task<> RoutesPage::_delete(json::object row)
     const QString question = routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
                                         {{u"from"_s, toJson(asStr(member(row, "from_name")))},
                                          {u"to"_s, toJson(asStr(member(row, "to_name")))}});
-    const std::optional<qint64> id = tourRowId(row);
-    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
-        return _repo->deleteRoute(id);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        _load();
+    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteRoute(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -5,7 +5,6 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class RoutesPage : public QWidget {
@@ -27,12 +27,11 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
     // The tours (once), then the list page the filters ask for.
-    QCoro::Task<boost::json::object> _fetch();
-    void _render();
-    QWidget *_table();
+    QCoro::Task<boost::json::object> _fetch(qint64 page);
+    // The filter bar again when the tours changed.
+    void _showBar();
+    QWidget *_table(const Rows &routes);
     QWidget *_filters();
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
@@ -47,18 +46,12 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    qint64 _page = 1;
-    qint64 _total = 0;
-    qint64 _perPage = 20;
     QString _search;
     std::optional<qint64> _tourFilter;
-    Rows _rows;
     Rows _tours;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
 
     QVBoxLayout *_column = nullptr;
     QVBoxLayout *_barLayout = nullptr;
     QWidget *_bar = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
 };

@@ -43,14 +43,6 @@ double planReal(const QString &text, double fallback)
     return ok && std::isfinite(v) ? v : fallback;
 }
 
-json::value planMoney(const QString &typed, const QString &loadedText, const json::value &loaded,
-                      double fallback)
-{
-    if (typed == loadedText && loaded.is_number())
-        return loaded;
-    return tourMoney(typed, fallback);
-}
-
 json::value planTextOrNull(const QString &text)
 {
     return text.isEmpty() ? json::value(nullptr) : toJson(text);
@@ -68,15 +60,22 @@ json::object planData(const json::object &answer)
     return data.is_object() ? data.as_object() : answer;
 }
 
-PlanPage PlanPage::fromAnswer(const json::object &answer)
+ListPage planPage(const json::object &answer, qint64 page, bool topTotal)
 {
-    PlanPage page;
-    page.rows = asList(planLookUp(answer, "items"));
+    ListPage shown;
+    shown.rows = asList(planLookUp(answer, "items"));
     const json::value &pager = member(member(answer, "data"), "pager");
     const json::value &total = member(pager, "total");
-    page.total = asInt(total.is_null() ? member(answer, "total") : total).value_or(0);
-    page.perPage = asInt(member(pager, "perPage")).value_or(20);
-    return page;
+    shown.total = asInt(total.is_null() && topTotal ? member(answer, "total") : total).value_or(0);
+    shown.perPage = asInt(member(pager, "perPage")).value_or(20);
+    shown.page = page;
+    shown.answer = answer;
+    return shown;
+}
+
+QCoro::Task<ListPage> planPageOf(QCoro::Task<json::object> request, qint64 page, bool topTotal)
+{
+    co_return planPage(co_await std::move(request), page, topTotal);
 }
 
 QWidget *planRowButtons(const QList<PlanRowAction> &actions)

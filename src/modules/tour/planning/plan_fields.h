@@ -3,6 +3,8 @@
 // What the departures, schedules, vendors, reconciliation and operations pages share: how their
 // forms read typed numbers, keep loaded money, read paged answers, and lay out row buttons.
 
+#include "core/list_frame.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -36,11 +38,6 @@ qint64 planWhole(const QString &text, qint64 fallback);
 // A real-number field that is not money: a plain number (blanks ignored); `fallback` otherwise.
 double planReal(const QString &text, double fallback);
 
-// A money field loaded for editing: while its text is still the one it opened with, the
-// server's own number goes back unchanged; a typed amount is read by the shared money routine.
-boost::json::value planMoney(const QString &typed, const QString &loadedText,
-                             const boost::json::value &loaded, double fallback);
-
 // The text, or null when it is empty.
 boost::json::value planTextOrNull(const QString &text);
 
@@ -50,14 +47,12 @@ const boost::json::value &planLookUp(const boost::json::object &answer, std::str
 // The answer's "data" object when it has one, else the answer.
 boost::json::object planData(const boost::json::object &answer);
 
-// One page of a paged list answer: "items", and "pager" with "total" (else a top-level
-// "total") and "perPage" (else 20).
-struct PlanPage {
-    QList<boost::json::object> rows;
-    qint64 total = 0;
-    qint64 perPage = 20;
-    static PlanPage fromAnswer(const boost::json::object &answer);
-};
+// Page `page` of a paged list answer: "items", and "pager" with "total" (else, with
+// `topTotal`, a top-level "total") and "perPage" (else 20).
+ListPage planPage(const boost::json::object &answer, qint64 page, bool topTotal = true);
+// The request of page `page` read so.
+QCoro::Task<ListPage> planPageOf(QCoro::Task<boost::json::object> request, qint64 page,
+                                 bool topTotal = true);
 
 struct PlanRowAction {
     char32_t icon;

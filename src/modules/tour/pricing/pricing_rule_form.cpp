@@ -2,8 +2,10 @@
 
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/number_text.h"
 #include "modules/tour/agents/tour_sales_form.h"
@@ -12,6 +14,7 @@
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -110,11 +113,15 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
     _name->setPlaceholderText(ruleFormText(u"ten_hint"_s, u"vd: Giảm giá phút chót"_s));
     _min = _line(u"ruleMin"_s, ruleNumberText(member(r, "threshold_min")), number);
     _max = _line(u"ruleMax"_s, ruleNumberText(member(r, "threshold_max")), number);
+    const json::value &adjustment = member(r, "adjustment_value");
     _adjustment = _line(u"ruleAdjustment"_s,
-                        _rule ? ruleNumberText(member(r, "adjustment_value")) : u"0"_s, number);
+                        !_rule                          ? u"0"_s
+                        : _adjustmentType == u"fixed"_s ? moneyEditText(adjustment)
+                                                        : ruleNumberText(adjustment),
+                        number);
     _priority =
         _line(u"rulePriority"_s, _rule ? asStr(member(r, "priority")) : u"0"_s, Qt::ImhDigitsOnly);
-    _active = tourInUseCheck(u"ruleActive"_s, !_rule || tourFlagOn(member(r, "status")));
+    _active = tourInUseCheck(u"ruleActive"_s, !_rule || asFlag(member(r, "status")));
 
     auto *tour = formDropdown<qint64>(
         _tourId, ruleTourOptions(tours, _tourId, asStr(member(r, "tour_name"))),
@@ -168,9 +175,10 @@ json::object PricingRuleForm::_body() const
         return v ? json::value(*v) : json::value(nullptr);
     };
     // A fixed adjustment is an amount of money; a percentage keeps its plain reading.
-    const double adjustment = _adjustmentType == u"fixed"_s
-                                  ? tourMoney(_adjustment->text(), 0)
-                                  : tourReal(_adjustment->text()).value_or(0);
+    const json::value adjustment =
+        _adjustmentType == u"fixed"_s
+            ? editedMoney(_adjustment->text(), member(_rule, "adjustment_value")).value_or(0.0)
+            : json::value(tourReal(_adjustment->text()).value_or(0));
     json::object body;
     body["name"] = toJson(_name->text().trimmed());
     if (_tourId)
@@ -191,7 +199,7 @@ QCoro::Task<> PricingRuleForm::save()
         refuse(ruleFormText(u"ten_bat_buoc"_s, u"Tên quy tắc bắt buộc."_s), _name);
         co_return;
     }
-    const std::optional<qint64> id = _rule ? tourRowId(*_rule) : std::nullopt;
+    const std::optional<qint64> id = _rule ? rowId(*_rule) : std::nullopt;
     json::object body = _body();
     const Write write = [this, body, id] { return _repo->savePricingRule(body, id); };
     co_await submit(write);

@@ -6,13 +6,13 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/number_text.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pricing/pricing_rule_form.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -44,11 +44,24 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
     }
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(pricingText(u"title"_s, u"Giá động"_s), actions));
-    _listCard.addTo(_column, pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->pricingRules(), [](json::object answer) {
+                json::object data = tourAnswerData(answer);
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "rules"));
+                return wholeList(std::move(rows), std::move(data));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.title = pricingText(u"danh_sach"_s, u"Quy tắc giá động"_s)},
+         .failuresInCard = true});
+    _list->setOnLoaded(
+        [this](const ListPage &shown) { _tours = asList(member(shown.answer, "tours")); });
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 TourPricingRulesPage::~TourPricingRulesPage()
@@ -94,43 +107,18 @@ bool TourPricingRulesPage::_canManage() const
     return _ctx.can(u"tour.pricing.manage"_s);
 }
 
-void TourPricingRulesPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> TourPricingRulesPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->pricingRules();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        const json::object data = tourAnswerData(answer);
-        _rules = asList(member(data, "rules"));
-        _tours = asList(member(data, "tours"));
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void TourPricingRulesPage::_render()
-{
-    _listCard.show(_error, _table());
-    _gate.show();
-}
-
-QWidget *TourPricingRulesPage::_table()
+QWidget *TourPricingRulesPage::_table(const QList<json::object> &rules)
 {
     const bool canManage = _canManage();
     QList<WebRow> rows;
-    rows.reserve(_rules.size());
-    for (const json::object &rule : std::as_const(_rules)) {
+    rows.reserve(rules.size());
+    for (const json::object &rule : rules) {
         auto *buttons = new QWidget;
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
         // Without a readable id an edit would create a new rule and a delete address record 0.
-        if (canManage && tourRowId(rule)) {
+        if (canManage && rowId(rule)) {
             line->addWidget(tourRowButton(
                 Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                 u"editPricingRuleButton"_s,
@@ -175,24 +163,18 @@ QCoro::Task<> TourPricingRulesPage::_openForm(std::optional<json::object> rule)
     auto alive = _life.watch();
     const bool saved = co_await showPricingRuleForm(this, *_repo, _tours, std::move(rule));
     if (saved && !alive.expired())
-        co_await _loadTask();
+        co_await _list->load();
 }
 
 QCoro::Task<> TourPricingRulesPage::_delete(json::object rule)
 {
-    auto alive = _life.watch();
-    const QString title = pricingText(u"xoa"_s, u"Xóa quy tắc"_s);
-    const QString message = pricingText(u"xoa_hoi"_s, u"Xóa quy tắc \"{name}\"?"_s,
-                                        {{u"name"_s, toJson(asStr(member(rule, "name")))}});
-    const bool yes = co_await confirmDialog(this, title, message);
-    const std::optional<qint64> id = tourRowId(rule);
-    if (!yes || !id || alive.expired())
-        co_return;
-    QCoro::Task<json::object> write = _repo->deletePricingRule(*id);
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    if (co_await tourWrite(alive, std::move(write), refused))
-        co_await _loadTask();
+    const QString question = pricingText(u"xoa_hoi"_s, u"Xóa quy tắc \"{name}\"?"_s,
+                                         {{u"name"_s, toJson(asStr(member(rule, "name")))}});
+    ListDelete step{
+        .question = question,
+        .id = rowId(rule),
+        .remove = [this](qint64 id) { return withoutAnswer(_repo->deletePricingRule(id)); },
+        .title = pricingText(u"xoa"_s, u"Xóa quy tắc"_s),
+        .plainQuestion = true};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -6,7 +6,6 @@
 
 #include "core/async.h"
 #include "modules/tour/agents/tour_one_at_a_time.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -19,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class TourPricingRulesPage : public QWidget {
@@ -38,10 +38,7 @@ public:
     static QColor _adjustmentColor(const boost::json::object &rule);
 
 private:
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const QList<boost::json::object> &rules);
     bool _canManage() const;
     QCoro::Task<> _openForm(std::optional<boost::json::object> rule);
     QCoro::Task<> _delete(boost::json::object rule);
@@ -51,10 +48,7 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    QList<boost::json::object> _rules;
     QList<boost::json::object> _tours;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     TourOneAtATime _gate{this,
                          _life,
                          {QStringLiteral("addPricingRuleButton"),
@@ -62,5 +56,5 @@ private:
                           QStringLiteral("deletePricingRuleButton")}};
 
     QVBoxLayout *_column = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
 };

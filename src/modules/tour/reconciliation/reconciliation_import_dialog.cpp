@@ -8,17 +8,15 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_repository.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,13 +30,17 @@ QString reconImportText(const QString &key, const QString &fallback)
     return t(u"admin.app.tour_recon."_s + key, fallback);
 }
 
-class ReconciliationImportDialog : public QDialog {
+// The import cannot be taken back: while it runs the dialog stays busy ("Hủy", Escape and the
+// window's close button do nothing), so its answer always reaches the list.
+class ReconciliationImportDialog : public SavingDialog {
 public:
     ReconciliationImportDialog(TourRepository &repo, QList<json::object> connections,
                                PickFileFunction pick, QWidget *parent);
     ~ReconciliationImportDialog() override { _life.end(); }
 
-    ReconciliationImport result;
+    // The import's answer, shared: the dialog may be gone when it arrives.
+    const std::shared_ptr<std::optional<json::object>> answer =
+        std::make_shared<std::optional<json::object>>();
 
 private:
     QCoro::Task<> _pickFile();
@@ -50,7 +52,6 @@ private:
     PickFileFunction _pick;
     std::optional<qint64> _connection;
     std::optional<PickedFile> _file;
-    bool _importing = false;
 
     QLineEdit *_provider = nullptr;
     QLabel *_fileName = nullptr;
@@ -61,7 +62,7 @@ private:
 ReconciliationImportDialog::ReconciliationImportDialog(TourRepository &repo,
                                                        QList<json::object> connections,
                                                        PickFileFunction pick, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _pick(std::move(pick))
+    : SavingDialog(parent), _repo(&repo), _pick(std::move(pick))
 {
     setObjectName(u"reconciliationImport"_s);
     setWindowTitle(reconImportText(u"nhap_title"_s, u"Nhập sao kê OTA"_s));
@@ -104,9 +105,8 @@ ReconciliationImportDialog::ReconciliationImportDialog(TourRepository &repo,
     auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
     cancel->setObjectName(u"reconImportCancel"_s);
-    _submit =
-        new WebButton(reconImportText(u"nhap"_s, u"Nhập"_s),
-                      [this] { runDetached(_import(), {}, &_life); }, {.color = AppColor::success});
+    _submit = new WebButton(reconImportText(u"nhap"_s, u"Nhập"_s), [this] { save(); },
+                            {.color = AppColor::success});
     _submit->setObjectName(u"reconImportSubmit"_s);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -128,6 +128,8 @@ ReconciliationImportDialog::ReconciliationImportDialog(TourRepository &repo,
     setTabOrder(pickButton, cancel);
     setTabOrder(cancel, _submit);
     resize(kReconImportWidth + 24, sizeHint().height());
+    setAnswerButtons(_submit, cancel);
+    setSave([this] { return _import(); }, [this](const QString &message) { _setMessage(message); });
 }
 
 QCoro::Task<> ReconciliationImportDialog::_pickFile()
@@ -145,44 +147,16 @@ QCoro::Task<> ReconciliationImportDialog::_pickFile()
 
 QCoro::Task<> ReconciliationImportDialog::_import()
 {
-    if (_importing)
-        co_return;
-    if (!_file) {
-        _setMessage(
+    if (!_file)
+        throw ApiException(
             reconImportText(u"chua_chon_file_err"_s, u"Vui lòng chọn 1 file CSV hợp lệ."_s));
-        co_return;
-    }
-    auto alive = _life.watch();
     const QString provider = _provider->text().trimmed();
     const std::optional<QString> label =
         provider.isEmpty() ? std::nullopt : std::optional<QString>(provider);
-    const QByteArray bytes = _file->bytes;
-    const QString name = _file->name;
-    const std::optional<qint64> connection = _connection;
-    // One import at a time: a second press would store the statement twice.
-    _importing = true;
-    _submit->setEnabled(false);
-    std::optional<QString> refused;
-    json::object answer;
-    try {
-        answer = co_await _repo->importReconciliation(bytes, name, label, connection);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    _importing = false;
-    _submit->setEnabled(true);
-    if (refused) {
-        _setMessage(*refused);
-        co_return;
-    }
-    // Closed meanwhile: the list stays and no statement opens.
-    if (!isVisible())
-        co_return;
-    result.imported = true;
-    result.statementId = asInt(member(planData(answer), "statement_id"));
-    accept();
+    _setMessage({});
+    // The frame keeps the dialog busy until the answer: a second press cannot store it twice.
+    return keepAnswer(_repo->importReconciliation(_file->bytes, _file->name, label, _connection),
+                      answer);
 }
 
 } // namespace
@@ -191,10 +165,14 @@ QCoro::Task<ReconciliationImport> showReconciliationImport(QWidget *context, Tou
                                                            QList<json::object> connections,
                                                            PickFileFunction pick)
 {
-    QPointer<ReconciliationImportDialog> dialog =
+    auto *dialog =
         new ReconciliationImportDialog(repo, std::move(connections), std::move(pick), context);
-    const bool accepted = co_await openOwnedDialog(dialog.data());
-    if (!accepted || !dialog)
+    const std::shared_ptr<std::optional<json::object>> answer = dialog->answer;
+    const bool accepted = co_await openSavingDialog(dialog);
+    if (!accepted || !*answer)
         co_return ReconciliationImport{};
-    co_return dialog->result;
+    ReconciliationImport result;
+    result.imported = true;
+    result.statementId = asInt(member(planData(**answer), "statement_id"));
+    co_return result;
 }

@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
@@ -13,7 +14,6 @@
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/reconciliation/statement_dialog.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QPushButton>
@@ -46,11 +46,23 @@ ReconciliationPage::ReconciliationPage(ModuleContext ctx, QString key, TourRepos
         actions << import;
     }
     _column->addWidget(new PageHeader(reconText(u"title"_s, u"Đối soát OTA"_s), actions));
-    _listCard.addTo(_column, reconText(u"lich_su"_s, u"Lịch sử đối soát"_s));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->reconciliation(), [](json::object answer) {
+                json::object data = planData(answer);
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "statements"));
+                return wholeList(std::move(rows), std::move(data));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.title = reconText(u"lich_su"_s, u"Lịch sử đối soát"_s)}});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _connections = asList(member(shown.answer, "connections"));
+    });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 ReconciliationPage::~ReconciliationPage()
@@ -63,49 +75,26 @@ bool ReconciliationPage::_canManage() const
     return _ctx.can(u"tour.reconciliation.manage"_s);
 }
 
-void ReconciliationPage::_load()
-{
-    // The list gives way to the progress indicator until the answer comes.
-    _listCard.showWaiting();
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> ReconciliationPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->reconciliation();
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        const json::object data = planData(answer);
-        _statements = asList(member(data, "statements"));
-        _connections = asList(member(data, "connections"));
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void ReconciliationPage::_render()
-{
-    _listCard.show(_error, _table());
-}
-
-QWidget *ReconciliationPage::_table()
+QWidget *ReconciliationPage::_table(const Rows &statements)
 {
     constexpr auto right = Qt::AlignRight | Qt::AlignVCenter;
     QList<WebRow> rows;
-    rows.reserve(_statements.size());
-    for (const json::object &s : std::as_const(_statements)) {
+    rows.reserve(statements.size());
+    for (const json::object &s : statements) {
         QString file = asStr(member(s, "filename"));
         const QString provider = asStr(member(s, "provider_label"));
         if (!provider.isEmpty())
             file += u" ("_s + provider + u')';
-        const qint64 id = asInt(member(s, "id")).value_or(0);
-        auto *view = new QPushButton(reconText(u"xem"_s, u"Xem chi tiết"_s));
-        view->setObjectName(u"reconViewButton"_s);
-        view->setFlat(true);
-        view->setCursor(Qt::PointingHandCursor);
-        view->setAccessibleName(view->text());
-        connect(view, &QPushButton::clicked, this, [this, id] { _view(id); });
+        // A statement without a usable id has no detail to open.
+        QPushButton *view = nullptr;
+        if (const std::optional<qint64> id = rowId(s)) {
+            view = new QPushButton(reconText(u"xem"_s, u"Xem chi tiết"_s));
+            view->setObjectName(u"reconViewButton"_s);
+            view->setFlat(true);
+            view->setCursor(Qt::PointingHandCursor);
+            view->setAccessibleName(view->text());
+            connect(view, &QPushButton::clicked, this, [this, id] { _view(*id); });
+        }
         WebRow row;
         row << tourOneLine(asStr(member(s, "created_at")), {}, QFont::Normal, true);
         row << tourOneLine(file);
@@ -113,7 +102,7 @@ QWidget *ReconciliationPage::_table()
         row << WebCell::plain(asStr(member(s, "matched_count")), AppColor::success);
         row << WebCell::plain(asStr(member(s, "mismatch_count")), AppColor::warning);
         row << WebCell::plain(asStr(member(s, "unmatched_count")), AppColor::danger);
-        row << WebCell::widget(view);
+        row << (view ? WebCell::widget(view) : WebCell());
         rows << row;
     }
     const QList<WebCol> cols{
@@ -147,7 +136,7 @@ QCoro::Task<> ReconciliationPage::_importDialog()
     _importOpen = false;
     if (!result.imported)
         co_return;
-    _load();
+    _list->reload();
     if (result.statementId)
         _view(*result.statementId);
 }

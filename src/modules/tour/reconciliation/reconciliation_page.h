@@ -7,7 +7,6 @@
 
 #include "core/async.h"
 #include "core/file_pick.h"
-#include "modules/tour/tour_list_card.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -18,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class ReconciliationPage : public QWidget {
@@ -32,10 +32,7 @@ private:
     using Rows = QList<boost::json::object>;
 
     bool _canManage() const;
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const Rows &statements);
     QCoro::Task<> _importDialog();
     void _view(qint64 id);
 
@@ -45,12 +42,9 @@ private:
     TourRepository *_repo;
     PickFileFunction _pick;
 
-    Rows _statements;
     Rows _connections;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     bool _importOpen = false;
 
     QVBoxLayout *_column = nullptr;
-    TourListCard _listCard;
+    ListFrame *_list = nullptr;
 };

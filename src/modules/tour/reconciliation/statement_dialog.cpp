@@ -6,6 +6,7 @@
 #include "core/json_utils.h"
 #include "core/list_parts.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
@@ -68,7 +69,7 @@ QList<WebRow> statementRows(const QList<json::object> &lines)
 } // namespace
 
 StatementDialog::StatementDialog(TourRepository &repo, qint64 statementId, QWidget *parent)
-    : QDialog(parent), _repo(&repo), _id(statementId)
+    : SavingDialog(parent), _repo(&repo), _id(statementId)
 {
     setObjectName(u"statementDialog"_s);
     setWindowTitle(statementTitle({}));
@@ -116,7 +117,8 @@ void StatementDialog::_apply(const json::object &answer)
         _statement = statement.as_object();
     setWindowTitle(statementTitle(_statement ? asStr(member(*_statement, "filename")) : QString()));
     _table->setRows(statementRows(asList(member(data, "lines"))));
-    // Rather than scroll amounts and result badges sideways, the dialog widens past its usual width.
+    // Rather than scroll amounts and result badges sideways, the dialog widens past its usual
+    // width.
     QTimer::singleShot(0, this, [this] {
         const int missing = _table->contentWidth() - _table->width();
         if (missing > 0)

@@ -4,8 +4,8 @@
 // result of the match. It loads once when it opens.
 
 #include "core/async.h"
+#include "core/saving_dialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <boost/json/object.hpp>
 #include <optional>
@@ -17,7 +17,7 @@ class WebTable;
 
 // The dialog "statementDialog" with the table "statementLines", the red line "statementError"
 // and the button "statementClose".
-class StatementDialog : public QDialog {
+class StatementDialog : public SavingDialog {
     Q_OBJECT
 public:
     StatementDialog(TourRepository &repo, qint64 statementId, QWidget *parent = nullptr);

@@ -3,9 +3,11 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/plain_notice.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -13,7 +15,6 @@
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHash>
@@ -36,18 +37,6 @@ QString resourcesText(const QString &key, const QString &fallback)
 QString resourcesCommon(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
-}
-
-// Active exactly when `status` is the number 1 or a text reading as the integer 1.
-bool resourceActive(const json::value &status)
-{
-    if (status.is_number())
-        return status.is_int64()    ? status.as_int64() == 1
-               : status.is_uint64() ? status.as_uint64() == 1
-                                    : status.as_double() == 1.0;
-    if (status.is_string())
-        return asInt(status) == 1;
-    return false;
 }
 
 // The form's text fields of a kind, in their order: key and label.
@@ -126,7 +115,7 @@ ResourceFormDialog::ResourceFormDialog(QString kind, std::optional<json::object>
         order << vendor;
     }
     _notes = line("notes", resourcesCommon(u"ghi_chu"_s, u"Ghi chú"_s), planText(row, "notes"));
-    _status = row ? asInt(member(*row, "status")).value_or(1) : 1;
+    _status = !row || asFlag(member(*row, "status"), true) ? 1 : 0;
     auto *status =
         formDropdown<qint64>(_status,
                              {{1, resourcesText(u"hoat_dong"_s, u"Hoạt động"_s)},
@@ -194,9 +183,23 @@ ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind
         add->setObjectName(u"addResourceButton"_s);
         _column->addWidget(add, 0, Qt::AlignRight);
     }
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->operationResources(_kind), [](json::object answer) {
+                json::object data = planData(answer);
+                // Read before `data` moves into the page.
+                QList<json::object> rows = asList(member(data, "items"));
+                return wholeList(std::move(rows), std::move(data));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{}, .failuresInCard = true});
+    _list->setOnLoaded(
+        [this](const ListPage &shown) { _vendors = asList(member(shown.answer, "vendors")); });
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-    _render();
-    _load();
+    _list->reload();
 }
 
 ResourceList::~ResourceList()
@@ -244,41 +247,12 @@ QString ResourceList::_vendorName(std::optional<qint64> id) const
     return {};
 }
 
-void ResourceList::_load()
+QWidget *ResourceList::_table(const Rows &items)
 {
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> ResourceList::_loadTask()
-{
-    const QString kind = _kind;
-    QCoro::Task<json::object> fetch = _repo->operationResources(kind);
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        const json::object data = planData(answer);
-        _items = asList(member(data, "items"));
-        _vendors = asList(member(data, "vendors"));
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void ResourceList::_render()
-{
-    dropTourWidgets({&_shown});
-    auto *holder = new QWidget;
-    auto *column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    if (_error) {
-        QLabel *line = tourMessageLine(u"resourceError"_s);
-        setTourMessage(line, *_error);
-        column->addWidget(line);
-    }
     const bool canManage = _canManage();
     QList<WebRow> rows;
-    rows.reserve(_items.size());
-    for (const json::object &r : std::as_const(_items)) {
+    rows.reserve(items.size());
+    for (const json::object &r : items) {
         WebRow row;
         if (_kind == u"vehicles") {
             row << tourOneLine(asStr(member(r, "plate_number")));
@@ -293,12 +267,12 @@ void ResourceList::_render()
             row << tourOneLine(asStr(member(r, drivers ? "license_number" : "email")));
             row << tourOneLine(asStr(member(r, drivers ? "notes" : "languages")));
         }
-        row << (resourceActive(member(r, "status"))
+        row << (asFlag(member(r, "status"))
                     ? WebCell::badge(resourcesText(u"hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(resourcesText(u"ngung"_s, u"Ngừng"_s), AppColor::secondary));
         // Without a usable id an edit would save a new record and a delete address record 0.
-        const bool usable = tourRowId(r).has_value();
+        const bool usable = rowId(r).has_value();
         row << WebCell::widget(tourEditDeleteCell(
             canManage && usable, u"editResourceButton"_s,
             [this, r] { _gate.run([this, r] { return _openForm(r); }); }, u"deleteResourceButton"_s,
@@ -308,16 +282,13 @@ void ResourceList::_render()
     auto *table = new WebTable(_columns(), std::move(rows),
                                {.emptyText = resourcesText(u"trong"_s, u"Chưa có mục nào."_s)});
     table->setObjectName(u"resourcesTable"_s);
-    column->addWidget(new WebCard(table));
-    _shown = holder;
-    _column->insertWidget(_column->count() - 1, _shown);
-    _gate.show();
+    return table;
 }
 
 QCoro::Task<> ResourceList::_openForm(std::optional<json::object> existing)
 {
     auto alive = _life.watch();
-    const std::optional<qint64> id = existing ? tourRowId(*existing) : std::nullopt;
+    const std::optional<qint64> id = existing ? rowId(*existing) : std::nullopt;
     if (existing && !id)
         co_return;
     const QString kind = _kind;
@@ -332,20 +303,15 @@ QCoro::Task<> ResourceList::_openForm(std::optional<json::object> existing)
     const bool saved = co_await openSavingDialog(new ResourceFormDialog(
         kind, std::move(existing), std::move(vendors), std::move(noticed), this));
     if (saved && !alive.expired())
-        co_await _loadTask();
+        co_await _list->load();
 }
 
 QCoro::Task<> ResourceList::_delete(json::object row)
 {
     const QString question = resourcesText(u"xoa_noi_dung"_s, u"Xóa mục này?"_s);
-    const std::optional<qint64> id = tourRowId(row);
-    const std::function<QCoro::Task<json::object>(qint64)> remove =
-        [this, kind = _kind](qint64 id) { return _repo->deleteOperationResource(kind, id); };
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        co_await _loadTask();
+    ListDelete step{
+        .question = question, .id = rowId(row), .remove = [this, kind = _kind](qint64 id) {
+            return withoutAnswer(_repo->deleteOperationResource(kind, id));
+        }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 struct WebCol;
 
@@ -33,9 +34,7 @@ private:
     using Rows = QList<boost::json::object>;
 
     bool _canManage() const;
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
+    QWidget *_table(const Rows &items);
     QCoro::Task<> _openForm(std::optional<boost::json::object> existing);
     QCoro::Task<> _delete(boost::json::object row);
 
@@ -43,15 +42,12 @@ private:
     TourRepository *_repo;
     ModuleContext _ctx;
     QString _kind;
-    Rows _items;
     Rows _vendors;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     TourOneAtATime _gate{this,
                          _life,
                          {QStringLiteral("addResourceButton"), QStringLiteral("editResourceButton"),
                           QStringLiteral("deleteResourceButton")}};
 
     QVBoxLayout *_column = nullptr;
-    QWidget *_shown = nullptr;
+    ListFrame *_list = nullptr;
 };

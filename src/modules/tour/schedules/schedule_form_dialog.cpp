@@ -3,6 +3,7 @@
 #include "core/choice_chip.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/tour/agents/tour_sales_form.h"
@@ -54,7 +55,6 @@ private:
     ScheduleSave _saveAction;
     std::optional<json::object> _record;
     QHash<QString, QString> _v;
-    QHash<QString, QString> _loaded;
     std::array<bool, 7> _days{};
 
     QWidget *_dayChips = nullptr;
@@ -88,12 +88,11 @@ ScheduleFormDialog::ScheduleFormDialog(json::object formData, std::optional<json
     _v[u"monthly_day"_s] = planText(_record, "monthly_day", u"1"_s);
     _v[u"start_date"_s] = planText(_record, "start_date");
     _v[u"end_date"_s] = planText(_record, "end_date");
-    for (const char *key :
-         {"default_price", "default_child_price", "default_infant_price", "default_slots"})
-        _v[QLatin1StringView(key)] = planText(_record, key, u"0"_s);
+    for (const char *key : {"default_price", "default_child_price", "default_infant_price"})
+        _v[QLatin1StringView(key)] = moneyEditText(member(_record, key), u"0"_s);
+    _v[u"default_slots"_s] = planText(_record, "default_slots", u"0"_s);
     _v[u"default_state"_s] = planText(_record, "default_state", u"open"_s);
     _v[u"status"_s] = planText(_record, "status", u"active"_s);
-    _loaded = _v;
     if (_record)
         _days = tourschedule::_parseWeekdays(member(*_record, "weekdays"));
 
@@ -215,9 +214,7 @@ void ScheduleFormDialog::_showRecurrence()
 json::object ScheduleFormDialog::_body() const
 {
     const auto money = [this](const char *key) {
-        const QString name = QLatin1StringView(key);
-        const json::value &stored = _record ? member(*_record, key) : json::value();
-        return planMoney(_v.value(name), _loaded.value(name), stored, 0);
+        return editedMoney(_v.value(QLatin1StringView(key)), member(_record, key)).value_or(0.0);
     };
     json::object body;
     body["tour_id"] = planWhole(_v.value(u"tour_id"_s), 0);

@@ -4,8 +4,8 @@
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -13,9 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScheduleMonthsDialog : public QDialog {
+class ScheduleMonthsDialog : public SavingDialog {
 public:
-    explicit ScheduleMonthsDialog(QWidget *parent) : QDialog(parent)
+    explicit ScheduleMonthsDialog(QWidget *parent) : SavingDialog(parent)
     {
         setObjectName(u"scheduleMonthsDialog"_s);
         setWindowTitle(

@@ -2,10 +2,10 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
@@ -15,7 +15,6 @@
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/schedules/schedule_form_dialog.h"
 #include "modules/tour/schedules/schedule_months_dialog.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>
@@ -47,10 +46,18 @@ SchedulesPage::SchedulesPage(ModuleContext ctx, QString key, TourRepository &rep
                               {.icon = Glyph::plus, .color = AppColor::success});
     add->setObjectName(u"addScheduleButton"_s);
     _column->addWidget(add, 0, Qt::AlignLeft);
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<QList<json::object>>(
+                _repo->schedules(), [](QList<json::object> rows) { return wholeList(rows); });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.title = schedulesText(u"danh_sach"_s, u"Danh sách lịch trình"_s)},
+         .failuresInCard = true});
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 SchedulesPage::~SchedulesPage()
@@ -80,53 +87,13 @@ QString SchedulesPage::_statusLabel(const QString &status)
     return status;
 }
 
-void SchedulesPage::_load()
-{
-    // The list gives way to the progress indicator until the answer comes.
-    dropTourWidgets({&_shown});
-    _shown = loadingSpinnerRow(12);
-    _column->insertWidget(_column->count() - 1, _shown);
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> SchedulesPage::_loadTask()
-{
-    QCoro::Task<Rows> fetch = _repo->schedules();
-    const std::function<void(Rows)> apply = [this](Rows rows) {
-        _rows = std::move(rows);
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void SchedulesPage::_fail(const QString &message)
-{
-    _error = message;
-    _render();
-}
-
-void SchedulesPage::_render()
-{
-    dropTourWidgets({&_shown});
-    if (_error) {
-        _shown = errorCard(*_error);
-    } else {
-        _shown = new WebCard(_table(),
-                             {.title = schedulesText(u"danh_sach"_s, u"Danh sách lịch trình"_s)});
-    }
-    _column->insertWidget(_column->count() - 1, _shown);
-    _gate.show();
-}
-
-QWidget *SchedulesPage::_table()
+QWidget *SchedulesPage::_table(const Rows &schedules)
 {
     const bool canGenerate = _ctx.can(u"tour.departures.manage"_s);
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &s : std::as_const(_rows)) {
-        const std::optional<qint64> id = tourRowId(s);
+    rows.reserve(schedules.size());
+    for (const json::object &s : schedules) {
+        const std::optional<qint64> id = rowId(s);
         QList<PlanRowAction> actions;
         // Without a usable id the server would generate for every schedule.
         if (canGenerate && id)
@@ -190,9 +157,8 @@ QCoro::Task<> SchedulesPage::_openForm(std::optional<qint64> id)
             record = std::move(fetched);
         }
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _fail(e.message());
+        if (!alive.expired())
+            _list->tell(e.message());
         co_return;
     }
     json::object formData = *_formData;
@@ -205,7 +171,7 @@ QCoro::Task<json::object> SchedulesPage::_save(json::object body, std::optional<
     auto alive = _life.watch();
     json::object answer = co_await _repo->saveSchedule(std::move(body), id);
     if (!alive.expired())
-        co_await _loadTask();
+        co_await _list->load();
     co_return answer;
 }
 
@@ -213,20 +179,16 @@ QCoro::Task<> SchedulesPage::_delete(json::object row)
 {
     const QString question = schedulesText(u"xoa_noi_dung"_s, u"Xóa lịch trình \"{name}\"?"_s,
                                            {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const std::optional<qint64> id = tourRowId(row);
-    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
-        return _repo->deleteSchedule(id);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        co_await _loadTask();
+    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteSchedule(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 QCoro::Task<> SchedulesPage::_generate(json::object row)
 {
     auto alive = _life.watch();
-    const std::optional<qint64> id = tourRowId(row);
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const std::optional<int> months = co_await askScheduleMonths(this);
@@ -234,7 +196,9 @@ QCoro::Task<> SchedulesPage::_generate(json::object row)
         co_return;
     const std::optional<qint64> scheduleId = id;
     QCoro::Task<json::object> write = _repo->generateSchedule(scheduleId, *months);
-    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
+    const std::function<void(const QString &)> refused = [this](const QString &m) {
+        _list->tell(m);
+    };
     if (co_await tourWrite(alive, std::move(write), refused))
-        co_await _loadTask();
+        co_await _list->load();
 }

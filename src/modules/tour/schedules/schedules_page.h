@@ -16,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QVBoxLayout;
 
 class SchedulesPage : public QWidget {
@@ -30,25 +31,18 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const Rows &schedules);
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
     QCoro::Task<> _delete(boost::json::object row);
     QCoro::Task<> _generate(boost::json::object row);
-    void _fail(const QString &message);
 
     PageLifetime _life;
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;
 
-    Rows _rows;
     std::optional<boost::json::object> _formData;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     TourOneAtATime _gate{
         this,
         _life,
@@ -56,5 +50,5 @@ private:
          QStringLiteral("editScheduleButton"), QStringLiteral("deleteScheduleButton")}};
 
     QVBoxLayout *_column = nullptr;
-    QWidget *_shown = nullptr; // the list card, or the error card in its place
+    ListFrame *_list = nullptr;
 };

@@ -4,8 +4,10 @@
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -40,13 +42,6 @@ QString tourIntText(const json::object &row, std::string_view key, const char *f
     return n ? QString::number(*n) : QString::fromLatin1(fallback);
 }
 
-// Money as the server sent it (0 when absent), so an unchanged save sends it back unchanged.
-QString tourPriceText(const json::object &row, std::string_view key)
-{
-    const json::value &v = member(row, key);
-    return v.is_null() ? u"0"_s : asStr(v);
-}
-
 class TourForm : public SavingDialog {
 public:
     TourForm(TourRepository &repo, std::optional<json::object> tour, QWidget *parent);
@@ -63,6 +58,7 @@ private:
     QLineEdit *_line(const QString &name, const QString &text, Qt::InputMethodHints hints = {});
     void _setError(const QString &message);
     json::object _body() const;
+    json::value _price(const QLineEdit *field, std::string_view key) const;
     QCoro::Task<> _save();
 
     PageLifetime _life;
@@ -111,12 +107,11 @@ TourForm::TourForm(TourRepository &repo, std::optional<json::object> tour, QWidg
     _nights =
         _line(u"tourNights"_s, _tour ? tourIntText(r, "duration_nights", "0") : u"0"_s, digits);
     _maxPax = _line(u"tourMaxPax"_s, _tour ? tourIntText(r, "max_pax", "30") : u"30"_s, digits);
-    _basePrice =
-        _line(u"tourBasePrice"_s, _tour ? tourPriceText(r, "base_price") : u"0"_s, decimal);
+    _basePrice = _line(u"tourBasePrice"_s, moneyEditText(member(r, "base_price"), u"0"_s), decimal);
     _childPrice =
-        _line(u"tourChildPrice"_s, _tour ? tourPriceText(r, "child_price") : u"0"_s, decimal);
+        _line(u"tourChildPrice"_s, moneyEditText(member(r, "child_price"), u"0"_s), decimal);
     _infantPrice =
-        _line(u"tourInfantPrice"_s, _tour ? tourPriceText(r, "infant_price") : u"0"_s, decimal);
+        _line(u"tourInfantPrice"_s, moneyEditText(member(r, "infant_price"), u"0"_s), decimal);
     _sortOrder =
         _line(u"tourSortOrder"_s, _tour ? tourIntText(r, "sort_order", "0") : u"0"_s, digits);
     _active = new QCheckBox(tourFormCommon(u"hoat_dong"_s, u"Hoạt động"_s));
@@ -183,6 +178,11 @@ void TourForm::_setError(const QString &message)
     _error->setVisible(!message.isEmpty());
 }
 
+json::value TourForm::_price(const QLineEdit *field, std::string_view key) const
+{
+    return editedMoney(field->text(), member(_tour, key)).value_or(0.0);
+}
+
 json::object TourForm::_body() const
 {
     return {
@@ -190,9 +190,9 @@ json::object TourForm::_body() const
         {"type", toJson(_type)},
         {"duration_days", tourWholeNumber(_days->text(), 1)},
         {"duration_nights", tourWholeNumber(_nights->text(), 0)},
-        {"base_price", tourMoney(_basePrice->text(), 0)},
-        {"child_price", tourMoney(_childPrice->text(), 0)},
-        {"infant_price", tourMoney(_infantPrice->text(), 0)},
+        {"base_price", _price(_basePrice, "base_price")},
+        {"child_price", _price(_childPrice, "child_price")},
+        {"infant_price", _price(_infantPrice, "infant_price")},
         {"currency", toJson(_currency)},
         {"max_pax", tourWholeNumber(_maxPax->text(), 30)},
         {"sort_order", tourWholeNumber(_sortOrder->text(), 0)},
@@ -210,7 +210,7 @@ QCoro::Task<> TourForm::_save()
         _name->setFocus();
         co_return;
     }
-    const std::optional<qint64> id = _tour ? tourRowId(*_tour) : std::nullopt;
+    const std::optional<qint64> id = _tour ? rowId(*_tour) : std::nullopt;
     setSaving(true);
     try {
         co_await _repo->saveTour(_body(), id);

@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -13,7 +14,6 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/tours/tour_form.h"
 
@@ -56,7 +56,7 @@ TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo,
     setObjectName(u"tourListPage"_s);
 
     QList<QWidget *> actions;
-    WebButton *refresh = reloadButton([this] { _load(); });
+    WebButton *refresh = reloadButton([this] { _list->reload(); });
     refresh->setObjectName(u"reloadButton"_s);
     actions << refresh;
     if (_ctx.can(u"tour.tours.create"_s)) {
@@ -69,23 +69,29 @@ TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo,
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(tourListText(u"title"_s, u"Quản lý Tour"_s), actions));
 
-    auto *cardContent = new QWidget;
-    auto *cardColumn = new QVBoxLayout(cardContent);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    _searchField =
-        searchField(tourListText(u"tim_kiem"_s, u"Tìm tour..."_s), 320, [this] { _search(); });
-    _searchField->setObjectName(u"tourSearch"_s);
-    cardColumn->addWidget(_searchField, 0, Qt::AlignLeft);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    cardColumn->addWidget(holder);
-    _card = new WebCard(cardContent, {.accent = AppColor::border});
-    _column->addWidget(_card);
+    auto *searchRow = new QWidget;
+    auto *searchLine = new QHBoxLayout(searchRow);
+    searchLine->setContentsMargins(0, 0, 0, 0);
+    _list = new ListFrame(
+        [this](qint64 page) {
+            return readAs<json::object>(_repo->tours(page, _list->term()), [](json::object answer) {
+                TourPage p = TourPage::fromJson(answer);
+                return ListPage{.rows = std::move(p.items),
+                                .total = p.total,
+                                .page = p.page,
+                                .perPage = p.perPage};
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::range,
+         .card = WebCardOptions{.accent = AppColor::border},
+         .above = searchRow});
+    searchLine->addWidget(
+        _list->searchBox(u"tourSearch"_s, tourListText(u"tim_kiem"_s, u"Tìm tour..."_s), 320));
+    searchLine->addStretch(1);
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 TourListPage::~TourListPage()
@@ -93,64 +99,18 @@ TourListPage::~TourListPage()
     _life.end();
 }
 
-void TourListPage::_load()
-{
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> TourListPage::_loadTask()
-{
-    QCoro::Task<json::object> fetch = _repo->tours(_page, _term);
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        _data = TourPage::fromJson(answer);
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void TourListPage::_search()
-{
-    _term = _searchField->text().trimmed();
-    _page = 1;
-    _load();
-}
-
-void TourListPage::_render()
-{
-    dropTourWidgets({&_body, &_errorLabel});
-    if (_error) {
-        _card->hide();
-        _errorLabel = errorText(*_error);
-        _column->insertWidget(1, _errorLabel);
-        return;
-    }
-    _card->show();
-    if (!_data) {
-        _body = loadingSpinnerRow(12);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 8, 0, 0);
-        column->addWidget(_table());
-        column->addWidget(_pager());
-    }
-    _bodyLayout->addWidget(_body);
-}
-
-QWidget *TourListPage::_table()
+QWidget *TourListPage::_table(const QList<json::object> &tours)
 {
     const bool canEdit = _ctx.can(u"tour.tours.edit"_s);
     const bool canDelete = _ctx.can(u"tour.tours.delete"_s);
     QList<WebRow> rows;
-    rows.reserve(_data->items.size());
-    for (const json::object &tour : _data->items) {
+    rows.reserve(tours.size());
+    for (const json::object &tour : tours) {
         auto *buttons = new QWidget;
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        if (tourRowId(tour)) {
+        if (rowId(tour)) {
             if (canEdit)
                 line->addWidget(tourRowButton(
                     Glyph::pen, AppColor::secondary, tourListCommon(u"sua"_s, u"Sửa"_s),
@@ -190,46 +150,26 @@ QWidget *TourListPage::_table()
     return table;
 }
 
-QWidget *TourListPage::_pager()
-{
-    // The loaded page's own numbers; a page size of 0 puts every row on one page.
-    const TourPage &p = *_data;
-    const qint64 perPage = p.perPage > 0 ? p.perPage : std::max<qint64>(p.total, 1);
-    return listPager(p.total, p.page, perPage, [this](qint64 page) {
-        _page = page;
-        _load();
-    });
-}
-
 void TourListPage::_openForm(std::optional<json::object> row)
 {
     runThenIfChanged(
-        showTourForm(this, *_repo, std::move(row)), [this] { _load(); }, _life);
+        showTourForm(this, *_repo, std::move(row)), [this] { _list->reload(); }, _life);
 }
 
 QCoro::Task<> TourListPage::_delete(json::object row)
 {
-    const std::optional<qint64> id = tourRowId(row);
-    if (_deleting || !id)
+    if (_deleting)
         co_return;
     auto alive = _life.watch();
-    const bool yes =
-        co_await askYesNo(this, tourListText(u"xoa_tour"_s, u"Xóa tour"_s), tourDeleteQuestion(row),
-                          u"OK"_s, tourListCommon(u"huy"_s, u"Hủy"_s));
-    if (!yes || alive.expired() || _deleting)
-        co_return;
     _deleting = true;
-    try {
-        co_await _repo->deleteTour(*id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
+    const QString question = tourDeleteQuestion(row);
+    ListDelete step{.question = question,
+                    .id = rowId(row),
+                    .remove = [this](qint64 id) { return withoutAnswer(_repo->deleteTour(id)); },
+                    .title = tourListText(u"xoa_tour"_s, u"Xóa tour"_s),
+                    .yes = u"OK"_s,
+                    .no = tourListCommon(u"huy"_s, u"Hủy"_s)};
+    co_await _list->deleteAfterQuestion(std::move(step));
+    if (!alive.expired())
         _deleting = false;
-        showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _deleting = false;
-    _load();
 }

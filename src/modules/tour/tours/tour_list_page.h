@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLineEdit;
+class ListFrame;
 class QVBoxLayout;
 
 class TourListPage : public QWidget {
@@ -22,12 +23,7 @@ public:
     ~TourListPage() override;
 
 private:
-    void _load();
-    QCoro::Task<> _loadTask();
-    void _search();
-    void _render();
-    QWidget *_table();
-    QWidget *_pager();
+    QWidget *_table(const QList<boost::json::object> &tours);
     void _openForm(std::optional<boost::json::object> row);
     QCoro::Task<> _delete(boost::json::object row);
 
@@ -36,17 +32,8 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    qint64 _page = 1;
-    QString _term;
-    std::optional<TourPage> _data;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
     bool _deleting = false;
 
-    QLineEdit *_searchField = nullptr;
     QVBoxLayout *_column = nullptr;
-    QWidget *_card = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
-    QWidget *_errorLabel = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "modules/tour/vendors/vendor_form_dialog.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/tour/agents/tour_sales_form.h"
@@ -69,12 +70,9 @@ VendorFormDialog::VendorFormDialog(std::optional<json::object> record, VendorSav
     _notes->setObjectName(u"vendor_notes"_s);
     _notes->setTabChangesFocus(true);
     _notes->setFixedHeight(_notes->fontMetrics().lineSpacing() * 2 + 16);
-    // Ticked when the stored status reads as 1, and when it cannot be read at all.
-    const json::value &status = _record ? member(*_record, "status") : json::value();
-    const std::optional<qint64> stored = asInt(status);
     _active = new QCheckBox(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s));
     _active->setObjectName(u"vendor_status"_s);
-    _active->setChecked(!stored || *stored == 1 || tourFlagOn(status));
+    _active->setChecked(!_record || asFlag(member(*_record, "status"), true));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -6,15 +6,13 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/tour/agents/tour_sales_parts.h"
-#include "modules/tour/pagination_bar.h"
 #include "modules/tour/planning/plan_fields.h"
-#include "modules/tour/tour_list_steps.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/vendors/vendor_form_dialog.h"
 
@@ -47,10 +45,8 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     auto *tools = new QWidget;
     auto *flow = new FlowLayout(8, 8, tools);
     flow->setContentsMargins(0, 0, 0, 0);
-    QLineEdit *search = searchField(vendorsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 220, [this] {
-        _page = 1;
-        _load();
-    });
+    QLineEdit *search =
+        searchField(vendorsCommon(u"tim_kiem"_s, u"Tìm kiếm"_s), 220, [this] { _list->restart(); });
     search->setObjectName(u"vendorsSearch"_s);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
     flow->addWidget(search);
@@ -63,11 +59,16 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     }
     _column->addWidget(tools);
 
-    _listCard.addTo(_column, vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s));
+    _list = new ListFrame(
+        [this](qint64 page) { return planPageOf(_repo->vendors(page, _search), page); },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.pager = ListPager::chevrons,
+         .card = WebCardOptions{.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)},
+         .failuresInCard = true});
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    _column->addWidget(_list);
     _column->addStretch(1);
-
-    _render();
-    _load();
+    _list->reload();
 }
 
 VendorsPage::~VendorsPage()
@@ -80,53 +81,14 @@ bool VendorsPage::_canManage() const
     return _ctx.can(u"tour.vendors.manage"_s);
 }
 
-void VendorsPage::_load()
-{
-    // The list gives way to the progress indicator until the answer comes.
-    _listCard.showWaiting();
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> VendorsPage::_loadTask()
-{
-    const QString search = _search;
-    QCoro::Task<json::object> fetch = _repo->vendors(_page, search);
-    const std::function<void(json::object)> apply = [this](json::object answer) {
-        PlanPage page = PlanPage::fromAnswer(answer);
-        _rows = std::move(page.rows);
-        _total = page.total;
-        _perPage = page.perPage;
-        _error.reset();
-    };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourLoadLatest(alive, &_seq, std::move(fetch), apply, &_error))
-        _render();
-}
-
-void VendorsPage::_fail(const QString &message)
-{
-    _error = message;
-    _render();
-}
-
-void VendorsPage::_render()
-{
-    _listCard.show(_error,
-                   tourTableWithPager(_table(), _page, _total, _perPage, [this](qint64 page) {
-                       _page = page;
-                       _load();
-                   }));
-    _gate.show();
-}
-
-QWidget *VendorsPage::_table()
+QWidget *VendorsPage::_table(const QList<json::object> &vendors)
 {
     const bool canManage = _canManage();
     QList<WebRow> rows;
-    rows.reserve(_rows.size());
-    for (const json::object &v : std::as_const(_rows)) {
+    rows.reserve(vendors.size());
+    for (const json::object &v : vendors) {
         // Without a readable id an edit would create a copy and a delete address record 0.
-        const std::optional<qint64> id = tourRowId(v);
+        const std::optional<qint64> id = rowId(v);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editVendorButton"_s,
             [this, id] { _gate.run([this, id] { return _openForm(id); }); },
@@ -137,7 +99,7 @@ QWidget *VendorsPage::_table()
         row << tourOneLine(asStr(member(v, "contact_person")));
         row << WebCell(asStr(member(v, "phone")));
         row << tourOneLine(asStr(member(v, "email")));
-        row << (tourFlagOn(member(v, "status"))
+        row << (asFlag(member(v, "status"))
                     ? WebCell::badge(vendorsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(vendorsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
@@ -163,37 +125,24 @@ QWidget *VendorsPage::_table()
 QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
 {
     std::optional<json::object> record;
-    const std::function<QCoro::Task<json::object>(qint64)> fetch = [this](qint64 recordId) {
-        return _repo->vendor(recordId);
+    if (id) {
+        const std::weak_ptr<void> alive = _life.watch();
+        record = co_await _list->recordFor(_repo->vendor(*id));
+        if (alive.expired() || !record)
+            co_return;
+    }
+    VendorSave save = [this, id](json::object body) {
+        return _list->saveThenReload(_repo->saveVendor(std::move(body), id));
     };
-    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (!co_await tourRecordForForm(alive, id, fetch, refused, &record))
-        co_return;
-    VendorSave save = [this, id](json::object body) { return _save(std::move(body), id); };
     co_await showVendorForm(this, std::move(record), std::move(save));
-}
-
-QCoro::Task<json::object> VendorsPage::_save(json::object body, std::optional<qint64> id)
-{
-    QCoro::Task<json::object> write = _repo->saveVendor(std::move(body), id);
-    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    const std::function<QCoro::Task<>()> reload = [this] { return _loadTask(); };
-    const std::weak_ptr<void> alive = _life.watch();
-    json::object answer = co_await tourSaveThenReload(alive, std::move(write), refused, reload);
-    co_return answer;
 }
 
 QCoro::Task<> VendorsPage::_delete(json::object row)
 {
     const QString question = vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
                                          {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    const std::optional<qint64> id = tourRowId(row);
-    const std::function<QCoro::Task<json::object>(qint64)> remove = [this](qint64 id) {
-        return _repo->deleteVendor(id);
-    };
-    const std::function<void(const QString &)> refused = [this](const QString &m) { _fail(m); };
-    const std::weak_ptr<void> alive = _life.watch();
-    if (co_await tourDeleteAfterQuestion(this, alive, question, id, remove, refused))
-        co_await _loadTask();
+    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
+                        return withoutAnswer(_repo->deleteVendor(id));
+                    }};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -61,7 +62,7 @@ QFrame *detailDivider()
 
 BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit,
                                          QWidget *parent)
-    : QDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit)
+    : SavingDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit)
 {
     setObjectName(u"bookingDetail"_s);
     auto *head = new QHBoxLayout;
@@ -138,14 +139,41 @@ QCoro::Task<> BookingDetailDialog::_run(Action action)
     if (alive.expired())
         co_return;
     if (done) {
-        _changed = true;
-        co_await _load();
-        if (alive.expired())
-            co_return;
+        co_await _reloadAfterChange();
+        co_return;
     } else {
         _render(); // the old content again, not a refused choice
     }
     _setBusy(false);
+}
+
+QCoro::Task<> BookingDetailDialog::_reloadAfterChange()
+{
+    auto alive = _life.watch();
+    _setBusy(true);
+    _changed = true;
+    co_await _load();
+    if (!alive.expired())
+        _setBusy(false);
+}
+
+QCoro::Task<> BookingDetailDialog::_runInLine(LineDialog *dialog, QString nameField, Action action)
+{
+    if (_busy)
+        co_return;
+    auto alive = _life.watch();
+    auto sent = std::make_shared<bool>(false);
+    // A blank name closes the line's dialog and sends nothing.
+    dialog->setSave([dialog, nameField, action, sent]() -> QCoro::Task<> {
+        if (dialog->text(nameField).trimmed().isEmpty())
+            return nothingToSend();
+        *sent = true;
+        return answerNotNeeded(action());
+    });
+    const bool saved = co_await openSavingDialog(dialog);
+    if (alive.expired() || !saved || !*sent)
+        co_return;
+    co_await _reloadAfterChange();
 }
 
 void BookingDetailDialog::_setBusy(bool busy)
@@ -376,46 +404,39 @@ void BookingDetailDialog::_deletePassenger(qint64 id)
 QCoro::Task<> BookingDetailDialog::_addItem()
 {
     auto alive = _life.watch();
-    QPointer<LineDialog> d = new LineDialog(u"bookingItemDialog"_s,
-                                            bookingsText(u"them_muc"_s, u"Thêm mục phí"_s), this);
+    auto *d = new LineDialog(u"bookingItemDialog"_s, bookingsText(u"them_muc"_s, u"Thêm mục phí"_s),
+                             this);
     d->addRow({{u"itemName"_s, commonText(u"ten"_s, u"Tên"_s), {}}});
     d->addRow({{u"itemQuantity"_s, commonText(u"so_luong"_s, u"Số lượng"_s), u"1"_s, true},
                {u"itemUnitPrice"_s, commonText(u"don_gia"_s, u"Đơn giá"_s), u"0"_s, true}});
-    const bool saved = co_await openOwnedDialog(d);
-    if (alive.expired() || !saved || !d)
-        co_return;
-    const QString name = d->text(u"itemName"_s).trimmed();
-    if (name.isEmpty())
-        co_return;
-    json::object body;
-    body["name"] = toJsonString(name);
-    body["quantity"] = wholeNumber(d->text(u"itemQuantity"_s)).value_or(1);
-    body["unit_price"] = typedMoney(d->text(u"itemUnitPrice"_s));
-    _start([repo = _repo, id = _id, body] { return repo->addBookingItem(id, body); });
+    Action add = [repo = _repo, id = _id, d]() -> QCoro::Task<json::object> {
+        json::object body;
+        body["name"] = toJsonString(d->text(u"itemName"_s).trimmed());
+        body["quantity"] = wholeNumber(d->text(u"itemQuantity"_s)).value_or(1);
+        body["unit_price"] = editedMoney(d->text(u"itemUnitPrice"_s), nullptr).value_or(0.0);
+        return repo->addBookingItem(id, body);
+    };
+    co_await _runInLine(d, u"itemName"_s, std::move(add));
 }
 
 QCoro::Task<> BookingDetailDialog::_addPassenger()
 {
     auto alive = _life.watch();
-    QPointer<LineDialog> d =
-        new LineDialog(u"bookingPassengerDialog"_s,
-                       bookingsText(u"them_hanh_khach"_s, u"Thêm hành khách"_s), this);
+    auto *d = new LineDialog(u"bookingPassengerDialog"_s,
+                             bookingsText(u"them_hanh_khach"_s, u"Thêm hành khách"_s), this);
     d->addRow({{u"passengerName"_s, commonText(u"ten"_s, u"Tên"_s), {}}});
     d->addRow({{u"passengerPhone"_s, commonText(u"dien_thoai"_s, u"Điện thoại"_s), {}}});
     d->addRow({{u"passengerEmail"_s, u"Email"_s, {}}});
     d->addRow({{u"passengerPassport"_s, bookingsText(u"ho_chieu"_s, u"Hộ chiếu"_s), {}}});
-    const bool saved = co_await openOwnedDialog(d);
-    if (alive.expired() || !saved || !d)
-        co_return;
-    const QString name = d->text(u"passengerName"_s).trimmed();
-    if (name.isEmpty())
-        co_return;
-    json::object body;
-    body["name"] = toJsonString(name);
-    body["phone"] = toJsonString(d->text(u"passengerPhone"_s).trimmed());
-    body["email"] = toJsonString(d->text(u"passengerEmail"_s).trimmed());
-    body["passport_no"] = toJsonString(d->text(u"passengerPassport"_s).trimmed());
-    _start([repo = _repo, id = _id, body] { return repo->addPassenger(id, body); });
+    Action add = [repo = _repo, id = _id, d]() -> QCoro::Task<json::object> {
+        json::object body;
+        body["name"] = toJsonString(d->text(u"passengerName"_s).trimmed());
+        body["phone"] = toJsonString(d->text(u"passengerPhone"_s).trimmed());
+        body["email"] = toJsonString(d->text(u"passengerEmail"_s).trimmed());
+        body["passport_no"] = toJsonString(d->text(u"passengerPassport"_s).trimmed());
+        return repo->addPassenger(id, body);
+    };
+    co_await _runInLine(d, u"passengerName"_s, std::move(add));
 }
 
 } // namespace transport

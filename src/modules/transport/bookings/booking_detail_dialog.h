@@ -10,8 +10,8 @@
 // the drop-down "bookingStatus", the error text "bookingDetailError".
 
 #include "core/async.h"
+#include "core/saving_dialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -26,7 +26,9 @@ class TransportRepository;
 
 namespace transport {
 
-class BookingDetailDialog : public QDialog {
+class LineDialog;
+
+class BookingDetailDialog : public SavingDialog {
     Q_OBJECT
 public:
     BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit, QWidget *parent);
@@ -41,6 +43,9 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _run(Action action);
     void _start(Action action);
+    // The line's dialog sends `action` itself (a refusal stays in it); then the booking loads.
+    QCoro::Task<> _runInLine(LineDialog *dialog, QString nameField, Action action);
+    QCoro::Task<> _reloadAfterChange();
     void _render();
     void _setBusy(bool busy);
     QWidget *_content();

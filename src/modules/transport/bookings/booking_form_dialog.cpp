@@ -1,6 +1,7 @@
 #include "modules/transport/bookings/booking_form_dialog.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/literal_caption.h"
@@ -61,11 +62,11 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
     _returnTime->setPlaceholderText(u"YYYY-MM-DDTHH:mm"_s);
     _passengers = _line(u"bookingPassengers"_s, bookingMemberText(r, "passengers", u"1"_s), true);
     _luggage = _line(u"bookingLuggage"_s, bookingMemberText(r, "luggage", u"0"_s), true);
-    _subtotal = _line(u"bookingSubtotal"_s, bookingMemberText(r, "subtotal", u"0"_s), true);
+    _subtotal = _line(u"bookingSubtotal"_s, moneyEditText(member(r, "subtotal"), u"0"_s), true);
     _subtotal->setPlaceholderText(bookingsText(u"tam_tinh_hint"_s, u"0 = tự tính theo bảng giá"_s));
     _subtotal->setToolTip(_subtotal->placeholderText());
-    _discount = _line(u"bookingDiscount"_s, bookingMemberText(r, "discount", u"0"_s), true);
-    _tax = _line(u"bookingTax"_s, bookingMemberText(r, "tax", u"0"_s), true);
+    _discount = _line(u"bookingDiscount"_s, moneyEditText(member(r, "discount"), u"0"_s), true);
+    _tax = _line(u"bookingTax"_s, moneyEditText(member(r, "tax"), u"0"_s), true);
     _notes = new QPlainTextEdit(asStr(member(r, "notes")));
     _notes->setObjectName(u"bookingNotes"_s);
     _notes->setTabChangesFocus(true);
@@ -223,10 +224,8 @@ boost::json::object BookingFormDialog::body() const
     b["vehicle_type_id"] = _vehicleTypeId;
     b["vehicle_id"] = _vehicleId;
     b["driver_id"] = _driverId;
-    // Amounts left as loaded go back exactly as the server sent them.
     const auto amount = [this](QLineEdit *field, std::string_view key) {
-        const json::value *loaded = _row ? _row->if_contains(key) : nullptr;
-        return typedMoney(field->text(), loaded);
+        return editedMoney(field->text(), member(_row, key)).value_or(0.0);
     };
     b["subtotal"] = amount(_subtotal, "subtotal");
     b["discount"] = _isEdit ? amount(_discount, "discount") : json::value(0.0);

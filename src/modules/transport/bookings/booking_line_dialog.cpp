@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace transport {
 
-LineDialog::LineDialog(const QString &name, const QString &title, QWidget *parent) : QDialog(parent)
+LineDialog::LineDialog(const QString &name, const QString &title, QWidget *parent)
+    : SavingDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -30,7 +31,7 @@ LineDialog::LineDialog(const QString &name, const QString &title, QWidget *paren
 
     QPushButton *cancel = dialogTextButton(commonText(u"huy"_s, u"Hủy"_s), name + u"Cancel"_s);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *save = new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { accept(); },
+    auto *save = new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { this->save(); },
                                {.color = AppColor::success});
     save->setObjectName(name + u"Save"_s);
     save->setAccessibleName(save->label());
@@ -44,7 +45,7 @@ LineDialog::LineDialog(const QString &name, const QString &title, QWidget *paren
     outer->addLayout(_fields);
     outer->addLayout(buttons);
     setMinimumWidth(400);
-    setPrimaryButton(this, save);
+    setAnswerButtons(save, cancel);
 }
 
 void LineDialog::addRow(const QList<LineField> &fields)

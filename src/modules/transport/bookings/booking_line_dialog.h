@@ -1,13 +1,16 @@
 #pragma once
 
 // The small dialog that asks for one line of a booking (a charge item, a passenger): text
-// fields under a title, "Hủy" and "Lưu". It sends nothing; the caller reads the texts.
+// fields under a title, "Hủy" and "Lưu", which runs the save the caller gives it (reading the
+// texts) while the dialog stays open; a refusal keeps what was typed.
 //
 //   auto *d = new LineDialog(u"bookingItemDialog"_s, title);
 //   d->addRow({{u"itemQuantity"_s, quantityLabel, u"1"_s, true}, {...}});
-//   if (co_await openOwnedDialog(d)) ... d->text(u"itemQuantity"_s)   // read before it is deleted
+//   d->setSave([d] { ... d->text(u"itemQuantity"_s) ... });
+//   if (co_await openSavingDialog(d)) ...
 
-#include <QDialog>
+#include "core/saving_dialog.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,7 +27,7 @@ struct LineField {
     bool numeric = false;
 };
 
-class LineDialog : public QDialog {
+class LineDialog : public SavingDialog {
     Q_OBJECT
 public:
     LineDialog(const QString &name, const QString &title, QWidget *parent);

@@ -6,13 +6,12 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/transport/bookings/booking_detail_dialog.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
-#include "modules/transport/transport_delete.h"
-#include "modules/transport/transport_list_frame.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
 
@@ -46,10 +45,29 @@ TransportBookingsPage::TransportBookingsPage(ModuleContext ctx, TransportReposit
                          {.icon = Glyph::plus, .color = AppColor::success});
     _add->setObjectName(u"transportAddButton"_s);
     _add->setAccessibleName(addText);
-    _frame = new ListFrame(bookingsText(u"title"_s, u"Đặt chỗ"_s), {_filterBox, _add});
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 12);
+    column->addWidget(transportHeader(bookingsText(u"title"_s, u"Đặt chỗ"_s), {_filterBox, _add}));
+    _list = new ListFrame(
+        [this](qint64) {
+            std::optional<QString> status;
+            if (!_filter.isEmpty())
+                status = _filter;
+            return readAs<json::object>(_repo->bookings(std::move(status)), [](json::object a) {
+                QList<json::object> rows = asList(member(a, "bookings"));
+                return wholeList(std::move(rows), std::move(a));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); }, {.card = WebCardOptions{}});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _answer = shown.answer;
+        _statuses.clear();
+        if (const json::value &list = member(*_answer, "statuses"); list.is_array())
+            for (const json::value &s : list.get_array())
+                _statuses << asStr(s);
+    });
+    connect(_list, &ListFrame::settled, this, [this] { _refreshHeader(); });
+    column->addWidget(_list);
+    column->addStretch(1);
     _refreshHeader();
     _reload();
 }
@@ -74,7 +92,7 @@ QColor TransportBookingsPage::_statusColor(const QString &status)
 
 void TransportBookingsPage::_reload()
 {
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 void TransportBookingsPage::_refreshHeader()
@@ -87,45 +105,11 @@ void TransportBookingsPage::_refreshHeader()
     _add->setEnabled(!_busy);
 }
 
-QCoro::Task<> TransportBookingsPage::_load()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_loadSeq;
-    _frame->setError(std::nullopt);
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        // Built outside the awaited expression: GCC 12 may destroy its temporaries twice.
-        std::optional<QString> status;
-        if (!_filter.isEmpty())
-            status = _filter;
-        answer = co_await _repo->bookings(std::move(status));
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load (another filter) is dropped.
-    if (alive.expired() || seq != _loadSeq)
-        co_return;
-    if (!answer) {
-        _refreshHeader();
-        _frame->setError(error);
-        co_return;
-    }
-    _answer = std::move(answer);
-    _statuses.clear();
-    if (const json::value &list = member(*_answer, "statuses"); list.is_array())
-        for (const json::value &s : list.get_array())
-            _statuses << asStr(s);
-    _refreshHeader();
-    _showTable();
-}
-
-void TransportBookingsPage::_showTable()
+QWidget *TransportBookingsPage::_table(const QList<json::object> &bookings)
 {
     const json::object customers = asMap(member(*_answer, "customers_by_id"));
     const QFont mono = codeFont();
     QList<WebRow> rows;
-    const QList<json::object> bookings = asList(member(*_answer, "bookings"));
     rows.reserve(bookings.size());
     for (const json::object &b : bookings) {
         const auto *customer = customers.if_contains(toJsonString(asStr(member(b, "customer_id"))));
@@ -153,14 +137,18 @@ void TransportBookingsPage::_showTable()
     };
     auto *table = new WebTable(cols, std::move(rows));
     table->setObjectName(u"transportTable"_s);
-    _frame->setTable(table);
+    return table;
 }
 
 WebCell TransportBookingsPage::_rowActions(const json::object &row)
 {
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    // A row without a usable id would be saved as a new booking: no edit for it.
-    const bool editable = id > 0 && _ctx.can(u"transport.bookings.edit"_s);
+    // A row without a usable id would be saved as a new booking and opened or deleted as
+    // record 0: no actions for it.
+    const std::optional<qint64> usable = rowId(row);
+    if (!usable)
+        return {};
+    const qint64 id = *usable;
+    const bool editable = _ctx.can(u"transport.bookings.edit"_s);
     const bool removable = _ctx.can(u"transport.bookings.delete"_s);
     // Made when the row first shows: a list of thousands makes only the buttons seen.
     return WebCell::lazyWidget(
@@ -231,13 +219,15 @@ QCoro::Task<> TransportBookingsPage::_detail(qint64 id)
 
 QCoro::Task<> TransportBookingsPage::_delete(json::object row)
 {
-    const QString content = asStr(member(row, "booking_no")) + u" — "_s +
-                            commonText(u"khong_the_hoan_tac"_s, u"Không thể hoàn tác."_s);
-    const QString title = bookingsText(u"xoa_title"_s, u"Xoá đặt xe?"_s);
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    DeleteRequest request = [repo = _repo, id] { return repo->deleteBooking(id); };
-    if (co_await confirmAndDelete(this, _life.watch(), title, content, std::move(request)))
-        _reload();
+    ListDelete step{
+        .question = asStr(member(row, "booking_no")) + u" — "_s +
+                    commonText(u"khong_the_hoan_tac"_s, u"Không thể hoàn tác."_s),
+        .id = rowId(row),
+        .remove = [repo = _repo](qint64 id) { return withoutAnswer(repo->deleteBooking(id)); },
+        .title = bookingsText(u"xoa_title"_s, u"Xoá đặt xe?"_s),
+        .yes = commonText(u"dong_y"_s, u"Đồng ý"_s),
+        .no = commonText(u"huy"_s, u"Hủy"_s)};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 } // namespace transport

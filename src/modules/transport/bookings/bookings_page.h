@@ -24,14 +24,13 @@
 
 struct WebCell;
 
+class ListFrame;
 class TransportRepository;
 class WebButton;
 template<typename T>
 class FormDropdown;
 
 namespace transport {
-
-class ListFrame;
 
 class TransportBookingsPage : public QWidget {
     Q_OBJECT
@@ -43,9 +42,8 @@ public:
 
 private:
     void _reload();
-    QCoro::Task<> _load();
     void _refreshHeader();
-    void _showTable();
+    QWidget *_table(const QList<boost::json::object> &bookings);
     WebCell _rowActions(const boost::json::object &row);
     QCoro::Task<> _form(std::optional<boost::json::object> row);
     QCoro::Task<> _detail(qint64 id);
@@ -58,11 +56,10 @@ private:
     QStringList _statuses;
     QString _filter;
     bool _busy = false;
-    quint64 _loadSeq = 0;
 
     FormDropdown<QString> *_filterBox;
     WebButton *_add;
-    ListFrame *_frame;
+    ListFrame *_list;
 };
 
 } // namespace transport

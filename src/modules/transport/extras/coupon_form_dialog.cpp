@@ -1,6 +1,7 @@
 #include "modules/transport/extras/coupon_form_dialog.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/transport/extras/text_choices.h"
@@ -48,7 +49,10 @@ CouponFormDialog::CouponFormDialog(TransportRepository &repo,
         _type = u"percent"_s;
     const json::value &value = member(r, "discount_value");
     _code = plainLine(u"couponCode"_s, fieldText(r, "code"));
-    _value = plainLine(u"couponValue"_s, value.is_null() ? u"0"_s : asStr(value), true);
+    const QString valueText = value.is_null()       ? u"0"_s
+                              : _type == u"percent" ? percentEditText(value)
+                                                    : moneyEditText(value);
+    _value = plainLine(u"couponValue"_s, valueText, true);
     _maxDiscount = plainLine(u"couponMaxDiscount"_s, fieldText(r, "max_discount"), true);
     _validFrom = couponDateLine(u"couponValidFrom"_s, fieldText(r, "valid_from"));
     _validTo = couponDateLine(u"couponValidTo"_s, fieldText(r, "valid_to"));
@@ -73,16 +77,26 @@ CouponFormDialog::CouponFormDialog(TransportRepository &repo,
     _code->setFocus();
 }
 
+json::value CouponFormDialog::_discountValue() const
+{
+    const json::value &loaded = member(_coupon, "discount_value");
+    const auto read = _type == u"percent" ? editedPercent : editedMoney;
+    return read(_value->text(), loaded).value_or(0.0);
+}
+
+std::optional<QString> CouponFormDialog::check() const
+{
+    if (_type == u"percent" && asDouble(_discountValue()) > 100)
+        return percentOverMessage();
+    return std::nullopt;
+}
+
 boost::json::object CouponFormDialog::body() const
 {
-    // Only a number from the server can go back untouched; anything else is read afresh.
-    const json::value *loaded = _coupon ? _coupon->if_contains("discount_value") : nullptr;
-    if (loaded && !loaded->is_number())
-        loaded = nullptr;
     json::object b;
     b["code"] = toJsonString(_code->text().trimmed());
     b["discount_type"] = toJsonString(_type);
-    b["discount_value"] = typedMoney(_value->text().trimmed(), loaded);
+    b["discount_value"] = _discountValue();
     b["max_discount"] = toJsonString(_maxDiscount->text().trimmed());
     b["valid_from"] = toJsonString(_validFrom->text().trimmed());
     b["valid_to"] = toJsonString(_validTo->text().trimmed());

@@ -4,8 +4,9 @@
 // holds "couponCode", "couponType", "couponValue", "couponMaxDiscount", "couponValidFrom",
 // "couponValidTo", "couponUsageLimit" and "couponActive". Without type codes from the list it
 // offers "percent" and "fixed"; a stored type outside them is shown and sent back as stored.
-// The value is read as money and goes back as loaded while untouched; the maximum discount,
-// the dates and the usage limit go as trimmed text.
+// The value of a "percent" coupon is read as a percentage (above 100 is refused), any other as
+// money; it goes back as loaded while untouched. The maximum discount, the dates and the usage
+// limit go as trimmed text.
 
 #include "modules/transport/transport_form_dialog.h"
 
@@ -24,10 +25,13 @@ public:
                      QStringList types, QWidget *parent);
 
 protected:
+    std::optional<QString> check() const override;
     boost::json::object body() const override;
     QCoro::Task<boost::json::object> send(boost::json::object body) override;
 
 private:
+    boost::json::value _discountValue() const;
+
     TransportRepository *_repo;
     std::optional<boost::json::object> _coupon;
     qint64 _id = 0;

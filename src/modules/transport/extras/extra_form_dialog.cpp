@@ -1,6 +1,7 @@
 #include "modules/transport/extras/extra_form_dialog.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/transport/extras/text_choices.h"
@@ -34,7 +35,7 @@ ExtraFormDialog::ExtraFormDialog(TransportRepository &repo, QStringList types, Q
         _method = u"FIXED"_s;
     const json::value &price = member(r, "price");
     _name = plainLine(u"extraName"_s, fieldText(r, "name"));
-    _price = plainLine(u"extraPrice"_s, price.is_null() ? u"0"_s : asStr(price), true);
+    _price = plainLine(u"extraPrice"_s, moneyEditText(price, u"0"_s), true);
     const QStringList builtInTypes{u"flat"_s};
     const QStringList builtInMethods{u"FIXED"_s};
     QWidget *type = textChoiceBox(u"extraType"_s, std::move(types), builtInTypes, &_type);
@@ -56,13 +57,10 @@ ExtraFormDialog::ExtraFormDialog(TransportRepository &repo, QStringList types, Q
 boost::json::object ExtraFormDialog::body() const
 {
     // Only a number from the server can go back untouched; anything else is read afresh.
-    const json::value *loaded = _extra ? _extra->if_contains("price") : nullptr;
-    if (loaded && !loaded->is_number())
-        loaded = nullptr;
     json::object b;
     b["name"] = toJsonString(_name->text().trimmed());
     b["type"] = toJsonString(_type);
-    b["price"] = typedMoney(_price->text().trimmed(), loaded);
+    b["price"] = editedMoney(_price->text(), member(_extra, "price")).value_or(0.0);
     b["pricing_method"] = toJsonString(_method);
     b["status"] = _active->isChecked() ? 1 : 0;
     return b;

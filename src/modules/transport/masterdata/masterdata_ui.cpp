@@ -1,6 +1,7 @@
 #include "modules/transport/masterdata/masterdata_ui.h"
 
 #include "core/app_theme.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/web_table.h"
@@ -49,7 +50,7 @@ QString pricingText(const QString &key, const QString &fallback)
 
 WebCell activeBadge(const json::object &record)
 {
-    if (asInt(member(record, "status")).value_or(0) == 1)
+    if (asFlag(member(record, "status")))
         return WebCell::badge(commonText(u"active"_s, u"Hoạt động"_s), AppColor::success);
     return WebCell::badge(commonText(u"inactive"_s, u"Tạm dừng"_s), AppColor::secondary);
 }
@@ -58,7 +59,7 @@ bool startsActive(const std::optional<json::object> &record)
 {
     if (!record)
         return true;
-    return asInt(member(*record, "status")).value_or(1) == 1;
+    return asFlag(member(*record, "status"), true);
 }
 
 QCheckBox *activeSwitch(bool on, const QString &objectName)

@@ -29,9 +29,9 @@ QString routesText(const QString &key, const QString &fallback);
 QString customersText(const QString &key, const QString &fallback);
 QString pricingText(const QString &key, const QString &fallback);
 
-// "Hoạt động" on green when `status` reads as the whole number 1, else "Tạm dừng" on grey.
+// "Hoạt động" on green when the `status` flag is set (asFlag), else "Tạm dừng" on grey.
 WebCell activeBadge(const boost::json::object &record);
-// A form's switch starts on for a new record and for one whose `status` is not a number.
+// A form's switch starts on for a new record and for one without a `status`, else as it is set.
 bool startsActive(const std::optional<boost::json::object> &record);
 // The compact "Hoạt động" switch of a form, "<objectName>".
 QCheckBox *activeSwitch(bool on, const QString &objectName);

@@ -1,6 +1,7 @@
 #include "modules/transport/pricelists/price_item_form_dialog.h"
 
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/json_utils.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"
@@ -46,9 +47,7 @@ PriceItemFormDialog::PriceItemFormDialog(TransportRepository &repo, qint64 listI
     _method = fieldText(r, "pricing_method");
     if (_method.isEmpty())
         _method = u"FIXED"_s;
-    const json::value *price = r.if_contains("price");
-    _price =
-        plainLine(u"priceItemPrice"_s, price && !price->is_null() ? asStr(*price) : u"0"_s, true);
+    _price = plainLine(u"priceItemPrice"_s, moneyEditText(member(r, "price"), u"0"_s), true);
     _perKm = plainLine(u"priceItemPerKm"_s, fieldText(r, "price_per_km"), true);
     _perHour = plainLine(u"priceItemPerHour"_s, fieldText(r, "price_per_hour"), true);
     _perDay = plainLine(u"priceItemPerDay"_s, fieldText(r, "price_per_day"), true);
@@ -128,11 +127,7 @@ boost::json::object PriceItemFormDialog::body() const
     b["from_location_id"] = priceItemIdValue(_fromId);
     b["to_location_id"] = priceItemIdValue(_toId);
     b["pricing_method"] = toJsonString(_method);
-    // Only a number from the server can go back untouched; anything else is read afresh.
-    const json::value *loaded = _item ? _item->if_contains("price") : nullptr;
-    if (loaded && !loaded->is_number())
-        loaded = nullptr;
-    b["price"] = typedMoney(_price->text(), loaded);
+    b["price"] = editedMoney(_price->text(), member(_item, "price")).value_or(0.0);
     b["price_per_km"] = toJsonString(_perKm->text().trimmed());
     b["price_per_hour"] = toJsonString(_perHour->text().trimmed());
     b["price_per_day"] = toJsonString(_perDay->text().trimmed());

@@ -115,16 +115,10 @@ QCoro::Task<bool> TransportPriceListDetailPage::openForm(std::optional<boost::js
 // Items go at once: no question first.
 QCoro::Task<bool> TransportPriceListDetailPage::removeRecord(boost::json::object record)
 {
-    auto alive = _life.watch();
-    const qint64 id = asInt(member(record, "id")).value_or(0);
-    try {
-        co_await deleteRecord(id);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            toast(this, e.message());
-        co_return false;
-    }
-    co_return !alive.expired();
+    ListDelete step = deleteStep(record);
+    step.withoutQuestion = true;
+    const bool removed = co_await list()->deleteAfterQuestion(std::move(step));
+    co_return removed;
 }
 
 QCoro::Task<> openPriceListDetail(QWidget *from, TransportRepository &repo, ModuleContext ctx,

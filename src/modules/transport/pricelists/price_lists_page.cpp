@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/literal_caption.h"
 #include "core/owned_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
@@ -70,6 +71,8 @@ WebRow TransportPriceListsPage::cells(const boost::json::object &r) const
         u"QPushButton { color: #007BFF; border: none; padding: 0; text-align: left; }"_s);
     auto *self = const_cast<TransportPriceListsPage *>(this);
     QObject::connect(link, &QPushButton::clicked, link, [self, r] { self->_openDetail(r); });
+    // A list without a usable id has no items to open.
+    link->setEnabled(rowId(r).has_value());
     return {WebCell::widget(link), WebCell(asStr(member(r, "currency"))),
             WebCell(asStr(member(r, "valid_from")) + u" → "_s + asStr(member(r, "valid_to"))),
             activeBadge(r)};
@@ -85,10 +88,12 @@ WebCell TransportPriceListsPage::actionsCell(const boost::json::object &record)
     QToolButton *edit =
         rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
                       u"transportEditButton"_s, [this, record] { editRecord(record); });
-    // Shown to everyone; a list without a usable id would be saved as a new one.
-    edit->setEnabled(manage && asInt(member(record, "id")).value_or(0) > 0);
+    // Shown to everyone; a list without a usable id would be saved as a new one, and deleted
+    // as record 0.
+    const bool usable = rowId(record).has_value();
+    edit->setEnabled(manage && usable);
     line->addWidget(edit);
-    if (manage)
+    if (manage && usable)
         line->addWidget(rowIconButton(Glyph::trash, AppColor::danger,
                                       commonText(u"xoa"_s, u"Xóa"_s), u"transportDeleteButton"_s,
                                       [this, record] { askRemove(record); }));
@@ -103,9 +108,11 @@ QCoro::Task<bool> TransportPriceListsPage::openForm(std::optional<boost::json::o
 
 void TransportPriceListsPage::_openDetail(const boost::json::object &record)
 {
-    runDetached(openPriceListDetail(this, *_repo, _context, asInt(member(record, "id")).value_or(0),
-                                    asStr(member(record, "name"))),
-                {}, &_life);
+    const std::optional<qint64> id = rowId(record);
+    if (!id)
+        return;
+    runDetached(openPriceListDetail(this, *_repo, _context, *id, asStr(member(record, "name"))), {},
+                &_life);
 }
 
 } // namespace transport

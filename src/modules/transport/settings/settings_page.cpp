@@ -68,9 +68,9 @@ TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
     column->addWidget(header);
 
     _errorText = redText({});
-    _errorText->setObjectName(u"transportErrorText"_s);
+    _errorText->setObjectName(u"errorText"_s);
     _errorCard = new WebCard(_errorText);
-    _errorCard->setObjectName(u"transportErrorCard"_s);
+    _errorCard->setObjectName(u"errorCard"_s);
     column->addWidget(_errorCard);
     column->addWidget(new WebCard(_buildForm()));
     column->addStretch(1);

@@ -9,7 +9,7 @@
 //   new transport::TransportSettingsPage(ctx, key, repos.transport);
 //
 // The page "transportSettingsPage" holds "transportSettingsSave", the error card
-// "transportErrorCard", the logo line "transportSettingsLogoLine" and one input per setting,
+// "errorCard", the logo line "transportSettingsLogoLine" and one input per setting,
 // named after its key.
 
 #include "core/async.h"

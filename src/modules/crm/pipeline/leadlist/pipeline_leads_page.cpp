@@ -5,6 +5,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "core/web_table.h"
@@ -291,7 +292,7 @@ QCoro::Task<> PipelineLeadsPage::edit(json::object row)
 
 QCoro::Task<> PipelineLeadsPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id || !_can(u"pipeline.leads.delete"_s))
         co_return;
     const QString title = leadListText(u"xoa_lead"_s, u"Xóa lead"_s);
@@ -299,8 +300,7 @@ QCoro::Task<> PipelineLeadsPage::remove(json::object row)
         leadListText(u"xoa_lead_hoi"_s, u"Xóa lead \"{name}\" cùng ghi chú và lịch sử của nó?"_s,
                      {{u"name"_s, toJson(asStr(member(row, "name")))}});
     CrmRepository *r = &repo();
-    const qint64 leadId = *id;
     co_await deleteAndReload(
-        title, message, [r, leadId] { return r->deleteLead(leadId); },
+        title, message, id, [r](qint64 leadId) { return r->deleteLead(leadId); },
         leadListText(u"da_xoa_lead"_s, u"Đã xóa lead."_s));
 }

@@ -1,5 +1,6 @@
 #include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 
+#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -278,7 +279,7 @@ QWidget *PipelineReportsPage::_sources()
         return pipelineTitledCard(title, pipelineNoDataText(), u"sourcesCard"_s);
     qint64 sum = 0;
     for (const json::object &s : sources)
-        sum += reportInt(s, "count");
+        sum = clampedAdd(sum, reportInt(s, "count"));
     auto *lines = new QWidget;
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);

@@ -117,17 +117,17 @@ QWidget *ContractDetailPage::_titleRow()
         copyLinkButton(asStr(member(detail(), "public_url")),
                        contractDetailText(u"sao_chep_link_ky"_s, u"Sao chép link ký"_s)));
     if (ctx().can(u"crm.contracts.edit"_s)) {
+        line->addWidget(guarded(titleIconButton(
+            kContractSendGlyph, t(u"admin.app.crm_estimates.gui"_s, u"Gửi"_s), u"sendButton"_s,
+            [this] { runExclusive([this] { return _send(); }); })));
         line->addWidget(guarded(
-            titleIconButton(kContractSendGlyph, t(u"admin.app.crm_estimates.gui"_s, u"Gửi"_s),
-                            u"sendButton"_s, [this] { runExclusive(_send()); })));
-        line->addWidget(
-            guarded(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                    u"editButton"_s, [this] { runExclusive(_edit()); })));
+            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
+                            [this] { runExclusive([this] { return _edit(); }); })));
     }
     if (ctx().can(u"crm.contracts.delete"_s))
-        line->addWidget(
-            guarded(titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                    u"deleteButton"_s, [this] { runExclusive(_delete()); })));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
+                            [this] { runExclusive([this] { return _delete(); }); })));
     return row;
 }
 

@@ -4,6 +4,7 @@
 #include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_badge.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
@@ -151,7 +152,7 @@ QCoro::Task<> ContractsPage::edit(json::object row)
 
 QCoro::Task<> ContractsPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = contractsText(u"xoa_hop_dong"_s, u"Xóa hợp đồng"_s);
@@ -160,12 +161,11 @@ QCoro::Task<> ContractsPage::remove(json::object row)
     const QString message = contractsText(
         u"xoa_hop_dong_hoi"_s, u"Chuyển hợp đồng \"{subject}\" vào thùng rác?"_s, params);
     CrmRepository *r = &repo();
-    const qint64 contractId = *id;
-    std::function<QCoro::Task<json::value>()> removeCall = [r, contractId] {
+    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 contractId) {
         return r->deleteContract(contractId);
     };
     const QString done = contractsText(u"da_xoa"_s, u"Đã chuyển hợp đồng vào thùng rác."_s);
-    co_await deleteAndReload(title, message, removeCall, done);
+    co_await deleteAndReload(title, message, id, removeCall, done);
 }
 
 QCoro::Task<> ContractsPage::add()
@@ -178,7 +178,7 @@ SalesListPage::RecordForm ContractsPage::_form()
 {
     return [this](json::object lookups, std::optional<json::object> record,
                   std::optional<json::object> detail) {
-        return showContractForm(this, repo(), std::move(lookups), std::move(record),
-                                std::move(detail));
+        return asDocumentFormEnd(showContractForm(this, repo(), std::move(lookups),
+                                                  std::move(record), std::move(detail)));
     };
 }

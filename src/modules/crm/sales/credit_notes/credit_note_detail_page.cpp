@@ -154,15 +154,15 @@ QWidget *CreditNoteDetailPage::_titleRow()
     if (canEdit && _remaining() > 0)
         line->addWidget(guarded(titleIconButton(
             kCreditNoteApplyGlyph, creditNoteDetailText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s),
-            u"applyButton"_s, [this] { runExclusive(_apply()); })));
+            u"applyButton"_s, [this] { runExclusive([this] { return _apply(); }); })));
     if (canEdit)
-        line->addWidget(
-            guarded(titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                                    u"editButton"_s, [this] { runExclusive(_edit()); })));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
+                            [this] { runExclusive([this] { return _edit(); }); })));
     if (ctx().can(u"crm.credit_notes.delete"_s))
-        line->addWidget(
-            guarded(titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                    u"deleteButton"_s, [this] { runExclusive(_delete()); })));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
+                            [this] { runExclusive([this] { return _delete(); }); })));
     return row;
 }
 
@@ -283,11 +283,15 @@ QCoro::Task<> CreditNoteDetailPage::_edit()
         co_return;
     std::optional<json::object> creditNote = _cn();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
-        co_await showCreditNoteForm(this, repo(), *lookups, creditNote, current);
-    if (!saved || alive.expired())
+    const DocumentFormEnd end = co_await showCreditNoteForm(this, repo(), *lookups, creditNote, current);
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> CreditNoteDetailPage::_delete()

@@ -72,7 +72,7 @@ QColor creditNoteStatusColor(qint64 status)
     return status == 1 ? AppColor::success : AppColor::secondary;
 }
 
-QCoro::Task<std::optional<json::object>> showCreditNoteForm(QWidget *context, CrmRepository &repo,
+QCoro::Task<DocumentFormEnd> showCreditNoteForm(QWidget *context, CrmRepository &repo,
                                                             json::object lookups,
                                                             std::optional<json::object> creditNote,
                                                             std::optional<json::object> detail)

@@ -2,10 +2,13 @@
 
 // The credit note form: creates a credit note, or changes `creditNote` with its `detail` (the
 // answer of CrmRepository::creditNote). The invoice form with a reference number beside the
-// date instead of a due date. Yields the server's answer to the save, none when closed without
-// saving. Also the credit note status table: only 1 is open.
+// date instead of a due date. Yields how the form ended. Also the credit note status table:
+// only 1 is open.
 //
-//   if (auto saved = co_await showCreditNoteForm(this, repo, lookups)) reload();
+//   const DocumentFormEnd end = co_await showCreditNoteForm(this, repo, lookups);
+//   if (end.saved || end.unconfirmed) reload();
+
+#include "modules/crm/sales/document_form_end.h"
 
 #include <QColor>
 #include <QString>
@@ -16,7 +19,7 @@
 class CrmRepository;
 class QWidget;
 
-QCoro::Task<std::optional<boost::json::object>>
+QCoro::Task<DocumentFormEnd>
 showCreditNoteForm(QWidget *context, CrmRepository &repo, boost::json::object lookups,
                    std::optional<boost::json::object> creditNote = std::nullopt,
                    std::optional<boost::json::object> detail = std::nullopt);

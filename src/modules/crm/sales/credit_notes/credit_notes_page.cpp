@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 #include "modules/crm/sales/credit_notes/credit_note_form.h"
@@ -102,7 +103,7 @@ QCoro::Task<> CreditNotesPage::edit(json::object row)
 
 QCoro::Task<> CreditNotesPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = creditNotesText(u"xoa_phieu"_s, u"Xóa phiếu ghi có"_s);
@@ -111,12 +112,11 @@ QCoro::Task<> CreditNotesPage::remove(json::object row)
     const QString message =
         creditNotesText(u"xoa_phieu_hoi"_s, u"Xóa phiếu ghi có {number}?"_s, params);
     CrmRepository *r = &repo();
-    const qint64 creditNoteId = *id;
-    std::function<QCoro::Task<json::value>()> removeCall = [r, creditNoteId] {
+    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 creditNoteId) {
         return r->deleteCreditNote(creditNoteId);
     };
     const QString done = creditNotesText(u"da_xoa"_s, u"Đã xóa phiếu ghi có."_s);
-    co_await deleteAndReload(title, message, removeCall, done);
+    co_await deleteAndReload(title, message, id, removeCall, done);
 }
 
 QCoro::Task<> CreditNotesPage::add()

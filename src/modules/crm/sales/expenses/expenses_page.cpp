@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
@@ -190,7 +191,7 @@ QCoro::Task<> ExpensesPage::edit(json::object row)
 
 QCoro::Task<> ExpensesPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = expensesText(u"xoa_chi_phi"_s, u"Xóa chi phí"_s);
@@ -199,12 +200,11 @@ QCoro::Task<> ExpensesPage::remove(json::object row)
     const QString message =
         expensesText(u"xoa_chi_phi_hoi"_s, u"Xóa chi phí \"{name}\"?"_s, params);
     CrmRepository *r = &repo();
-    const qint64 expenseId = *id;
-    std::function<QCoro::Task<json::value>()> removeCall = [r, expenseId] {
+    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 expenseId) {
         return r->deleteExpense(expenseId);
     };
     const QString done = expensesText(u"da_xoa"_s, u"Đã xóa chi phí."_s);
-    co_await deleteAndReload(title, message, removeCall, done);
+    co_await deleteAndReload(title, message, id, removeCall, done);
 }
 
 QCoro::Task<> ExpensesPage::add()
@@ -217,7 +217,7 @@ SalesListPage::RecordForm ExpensesPage::_form()
 {
     return [this](json::object lookups, std::optional<json::object> record,
                   std::optional<json::object> detail) {
-        return showExpenseForm(this, repo(), std::move(lookups), std::move(record),
-                               std::move(detail));
+        return asDocumentFormEnd(showExpenseForm(this, repo(), std::move(lookups),
+                                                 std::move(record), std::move(detail)));
     };
 }

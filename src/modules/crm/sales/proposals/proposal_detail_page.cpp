@@ -122,9 +122,9 @@ QWidget *ProposalDetailPage::_titleRow()
     badge->setObjectName(u"statusBadge"_s);
     line->addWidget(badge);
     if (ctx().can(u"crm.proposals.delete"_s))
-        line->addWidget(
-            guarded(titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                    u"deleteButton"_s, [this] { runExclusive(_delete()); })));
+        line->addWidget(guarded(
+            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
+                            [this] { runExclusive([this] { return _delete(); }); })));
     return row;
 }
 
@@ -155,7 +155,7 @@ void ProposalDetailPage::_choose(qint64 code)
     // The status the page was drawn with: choosing it again changes nothing.
     if (code == proposalStatusCode(member(_p(), "status")))
         return;
-    runExclusive(_setStatus(code));
+    runExclusive([this, code] { return _setStatus(code); });
 }
 
 QWidget *ProposalDetailPage::_headerCard()

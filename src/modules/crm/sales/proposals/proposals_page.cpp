@@ -4,6 +4,7 @@
 #include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/proposals/proposal_detail_page.h"
 #include "modules/crm/sales/sales_format.h"
@@ -130,7 +131,7 @@ QCoro::Task<> ProposalsPage::add()
 
 QCoro::Task<> ProposalsPage::remove(json::object row)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
+    const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
     const QString title = proposalsText(u"xoa_de_xuat"_s, u"Xóa đề xuất"_s);
@@ -139,10 +140,9 @@ QCoro::Task<> ProposalsPage::remove(json::object row)
     const QString message =
         proposalsText(u"xoa_de_xuat_hoi"_s, u"Xóa đề xuất \"{subject}\"?"_s, params);
     CrmRepository *r = &repo();
-    const qint64 proposalId = *id;
-    std::function<QCoro::Task<json::value>()> removeCall = [r, proposalId] {
+    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 proposalId) {
         return r->deleteProposal(proposalId);
     };
     const QString done = proposalsText(u"da_xoa"_s, u"Đã xóa đề xuất."_s);
-    co_await deleteAndReload(title, message, removeCall, done);
+    co_await deleteAndReload(title, message, id, removeCall, done);
 }

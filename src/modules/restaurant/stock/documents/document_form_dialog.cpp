@@ -1,9 +1,11 @@
 #include "modules/restaurant/stock/documents/document_form_dialog.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -179,14 +180,8 @@ DocumentFormDialog::DocumentFormDialog(RestaurantRepository &repo, json::object 
         row->addWidget(_complete);
     }
     column->addLayout(row);
-
-    // The first field takes the keyboard once the dialog shows.
-    QTimer::singleShot(0, this, [this] {
-        for (QWidget *w : panel()->findChildren<QWidget *>(u"docStore"_s)) {
-            w->setFocus();
-            return;
-        }
-    });
+    setAnswerButtons(_draft, _no);
+    setSave([this] { return _send(); }, [this](const QString &message) { _showError(message); });
 }
 
 DocumentFormDialog::~DocumentFormDialog()
@@ -339,7 +334,7 @@ void DocumentFormDialog::_addLine(const json::object &source)
     QToolButton *remove = setupIconButton(Glyph::xmark, AppColor::danger,
                                           docText("xoa_dong", u"Xóa dòng"_s), u"docLineRemove"_s);
     connect(remove, &QToolButton::clicked, this, [this, raw] { _removeLine(raw); });
-    remove->setEnabled(!_saving);
+    remove->setEnabled(!saving());
     layout->addWidget(remove);
     line->row = row;
     _linesColumn->addWidget(row);
@@ -391,20 +386,31 @@ json::object DocumentFormDialog::body(bool completeNow) const
 
 void DocumentFormDialog::submit(bool completeNow)
 {
-    if (!_saving)
-        runDetached(_save(completeNow));
+    if (saving())
+        return;
+    if (completeNow) {
+        runDetached(_askAndComplete());
+        return;
+    }
+    _completeNow = false;
+    save();
 }
 
-void DocumentFormDialog::reject()
+QCoro::Task<> DocumentFormDialog::_askAndComplete()
 {
-    if (!_saving)
-        ScrimDialog::reject();
+    const std::weak_ptr<void> alive = _alive;
+    const bool yes = co_await confirmDialog(
+        this, docText("hoan_tat_phieu", u"Hoàn tất phiếu"_s),
+        docText("luu_hoan_tat_hoi",
+                u"Lưu và hoàn tất phiếu? Tồn kho sẽ được ghi nhận và không thể hoàn tác."_s));
+    if (!yes || alive.expired() || saving())
+        co_return;
+    _completeNow = true;
+    save();
 }
 
-void DocumentFormDialog::_setSaving(bool saving)
+void DocumentFormDialog::savingChanged(bool saving)
 {
-    _saving = saving;
-    setProperty("refusesClose", saving);
     for (QWidget *button : panel()->findChildren<QAbstractButton *>())
         button->setEnabled(!saving);
 }
@@ -415,34 +421,22 @@ void DocumentFormDialog::_showError(const QString &message)
     _error->setVisible(!message.isEmpty());
 }
 
-QCoro::Task<> DocumentFormDialog::_save(bool completeNow)
+QCoro::Task<> DocumentFormDialog::_send()
 {
-    const std::weak_ptr<void> alive = _alive;
-    json::object request = body(completeNow);
-    const qint64 id = _editId.value_or(0);
-    _setSaving(true);
+    _showError({});
     try {
-        co_await _repo->saveInventoryDocument(id, std::move(request));
+        co_await _repo->saveInventoryDocument(_editId.value_or(0), body(_completeNow));
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _setSaving(false);
-        _showError(e.message());
-        co_return;
-    } catch (...) {
-        if (!alive.expired())
-            _setSaving(false);
-        throw;
+        if (!mayHaveBeenApplied(e))
+            throw;
+        // Saving again could record the document twice: the form leaves, the list reloads.
+        _unconfirmed = writeFailureText(e);
     }
-    if (alive.expired())
-        co_return;
-    _setSaving(false);
-    accept();
 }
 
 QCoro::Task<> DocumentFormDialog::_loadCountTemplate()
 {
-    if (_loadingTemplate || _saving)
+    if (_loadingTemplate || saving())
         co_return;
     const std::weak_ptr<void> alive = _alive;
     _loadingTemplate = true;

@@ -4,10 +4,10 @@
 // note) and the lines (item, quantity and, for orders and receipts, unit, price, lot and
 // expiry). The server prepares it and checks it: the form sends everything it holds, fields it
 // does not show with the values they were loaded with. A refused save keeps the dialog open
-// with the server's message; a save that went through closes it as accepted.
+// with the server's message; a save that went through closes it as accepted. Enter saves a
+// draft; "Lưu & hoàn tất" cannot be undone and asks first.
 //
-//   QPointer dialog = new DocumentFormDialog(repo, formData, editId, typeLabel, approve, this);
-//   if (co_await openAndWait(dialog) == QDialog::Accepted) ...   // saved
+//   if (co_await openSavingDialog(new DocumentFormDialog(repo, formData, editId, ...))) ...
 
 #include "core/scrim_dialog.h"
 
@@ -37,14 +37,16 @@ public:
                        QWidget *context);
     ~DocumentFormDialog() override;
 
-    // Sends the form; "Lưu nháp" without completing, "Lưu & hoàn tất" with it.
+    // Sends the form; "Lưu nháp" without completing, "Lưu & hoàn tất" with it (after a yes).
     void submit(bool completeNow = false);
     // The body a save would send now.
     boost::json::object body(bool completeNow) const;
-    bool saving() const { return _saving; }
+    // After the dialog closed accepted: why its save was not confirmed, when the save may have
+    // been done without a readable answer saying so.
+    const std::optional<QString> &unconfirmed() const { return _unconfirmed; }
 
-    // Refused while a save runs: its answer decides.
-    void reject() override;
+protected:
+    void savingChanged(bool saving) override;
 
 private:
     // A text the form may or may not show: its field when shown, else the loaded value.
@@ -67,9 +69,9 @@ private:
     QWidget *_linesHeading();
     void _addLine(const boost::json::object &source);
     void _removeLine(const Line *line);
-    QCoro::Task<> _save(bool completeNow);
+    QCoro::Task<> _askAndComplete();
+    QCoro::Task<> _send();
     QCoro::Task<> _loadCountTemplate();
-    void _setSaving(bool saving);
     void _showError(const QString &message);
     bool _hasLineDetails() const;
 
@@ -95,7 +97,8 @@ private:
     QPushButton *_addLineButton = nullptr;
     WebButton *_draft = nullptr;
     WebButton *_complete = nullptr;
-    bool _saving = false;
+    bool _completeNow = false;
+    std::optional<QString> _unconfirmed;
     bool _loadingTemplate = false;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

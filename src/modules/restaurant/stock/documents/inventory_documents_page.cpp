@@ -452,13 +452,16 @@ QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
     const std::weak_ptr<void> alive = _life.watch();
     const QString type = asStr(member(member(data, "doc"), "doc_type"));
     const bool approve = _ctx.can(u"restaurant.inventory.approve"_s);
-    QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
+    const QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
         *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this);
-    const int code = co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    if (alive.expired() || code != QDialog::Accepted)
+    const bool saved = co_await openSavingDialog(dialog);
+    if (alive.expired() || !saved)
         co_return;
-    _toast(docText("da_luu", u"Đã lưu phiếu."_s));
+    // The dialog is deleted later, so its outcome can still be read here.
+    const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
+    if (unconfirmed)
+        _toast(*unconfirmed, true);
+    else
+        _toast(docText("da_luu", u"Đã lưu phiếu."_s));
     _load();
 }

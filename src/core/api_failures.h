@@ -1,0 +1,40 @@
+#pragma once
+
+// What a failed request tells beyond its message: whether a write may have been done all the
+// same, and the status of an answer that refused it.
+//
+//   } catch (const ApiException &e) {
+//       showSnack(this, writeFailureText(e), {.error = true});
+//       if (mayHaveBeenApplied(e))
+//           reload();                                 // show what the server holds
+//   }
+
+#include "core/api_client.h"
+
+// A write (POST, PUT, PATCH, DELETE, an upload) that went out and got no answer: the connection
+// closed or the time limit ran out first. The server may have carried it out.
+class UnansweredWrite : public ApiException {
+public:
+    UnansweredWrite();
+};
+
+// An answer that says the request failed: the envelope's message (or the request-failed text)
+// and the HTTP status it came with.
+class RefusedRequest : public ApiException {
+public:
+    RefusedRequest(QString message, int status);
+    int status() const { return _status; }
+
+private:
+    int _status;
+};
+
+// Whether a failed write may all the same have been carried out: no answer came after it went
+// out, or the answer could not be read. Sending it again could then do it twice.
+bool mayHaveBeenApplied(const ApiException &e);
+
+// What a page says when a write failed: the failure's message; for a write that may have been
+// carried out, why no answer could be read followed by `savedWords`, the page's own words for
+// what may have been saved ("Đặt phòng có thể đã được lưu."), or the shared "Thay đổi có thể đã
+// được lưu." when none are given.
+QString writeFailureText(const ApiException &e, const QString &savedWords = {});

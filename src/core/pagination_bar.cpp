@@ -1,0 +1,61 @@
+#include "core/pagination_bar.h"
+
+#include "core/app_theme.h"
+#include "core/i18n.h"
+#include "core/icons.h"
+#include "core/web_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+WebButton *paginationChevron(char32_t icon, const QString &tip, const QString &name,
+                             std::function<void()> onPressed)
+{
+    auto *b = new WebButton({}, std::move(onPressed),
+                            {.icon = icon, .color = AppColor::secondary, .outlined = true});
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    return b;
+}
+
+} // namespace
+
+PaginationBar::PaginationBar(qint64 page, qint64 pageCount, std::function<void(qint64)> onPage,
+                             QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"paginationBar"_s);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    const auto go = [onPage](bool possible, qint64 target) {
+        return possible && onPage ? std::function<void()>([onPage, target] { onPage(target); })
+                                  : std::function<void()>();
+    };
+    row->addWidget(paginationChevron(Glyph::chevronLeft,
+                                     t(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s),
+                                     u"pagerBack"_s, go(page >= 2, page - 1)));
+    auto *text = new QLabel(QString::number(page) + u" / "_s + QString::number(pageCount));
+    text->setObjectName(u"pagerText"_s);
+    text->setTextFormat(Qt::PlainText);
+    row->addWidget(text);
+    row->addWidget(paginationChevron(Glyph::chevronRight,
+                                     t(u"admin.app.common.trang_sau"_s, u"Trang sau"_s),
+                                     u"pagerForward"_s, go(page < pageCount, page + 1)));
+}
+
+qint64 PaginationBar::pageCount(qint64 total, qint64 perPage)
+{
+    // The rounded-up quotient, without a sum that could overflow.
+    if (perPage <= 0 || total <= 0)
+        return 1;
+    const qint64 count = total / perPage + (total % perPage != 0 ? 1 : 0);
+    return std::clamp<qint64>(count, 1, kMaxPageCount);
+}

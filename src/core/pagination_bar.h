@@ -1,0 +1,26 @@
+#pragma once
+
+// The pager of the lists drawn with chevrons: a back chevron, "page / count" and a forward
+// chevron, at the end of its row with a gap of 8 above it. A chevron without a page to go to
+// is disabled. Its owner shows it only when the rows run past one page.
+//
+//   if (perPage < total)
+//       column->addWidget(new PaginationBar(_page, PaginationBar::pageCount(total, perPage),
+//                                           [this](qint64 p) { _goTo(p); }));
+
+#include <QWidget>
+#include <functional>
+
+class PaginationBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxPageCount = 999999;
+
+    // Children: "pagerBack", "pagerText" and "pagerForward".
+    PaginationBar(qint64 page, qint64 pageCount, std::function<void(qint64)> onPage,
+                  QWidget *parent = nullptr);
+
+    // The total divided by the page size, rounded up, held within 1 and kMaxPageCount; 1 when
+    // the page size is not above 0.
+    static qint64 pageCount(qint64 total, qint64 perPage);
+};

@@ -1,0 +1,142 @@
+// The one-click write runner: one action at a time, its controls disabled from the press until
+// the action (write and reload) answered, controls made meanwhile included, and each control
+// given back the state it was made with.
+
+#include "core/action_runner.h"
+#include "core/api_client.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <qcoro/qcorotimer.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An action that ends when `release` fires: answered (or refused with `refusal`).
+QCoro::Task<> heldAction(std::shared_ptr<QTimer> release, int *runs, QString refusal)
+{
+    ++*runs;
+    co_await *release;
+    if (!refusal.isEmpty())
+        throw ApiException(refusal);
+}
+
+std::shared_ptr<QTimer> releaseAfter(std::chrono::milliseconds wait)
+{
+    auto timer = std::make_shared<QTimer>();
+    timer->setSingleShot(true);
+    timer->start(wait);
+    return timer;
+}
+
+} // namespace
+
+class ActionRunnerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pressesWhileRunningAreDropped();
+    void controlsWaitForTheAnswer_data();
+    void controlsWaitForTheAnswer();
+    void controlMadeMeanwhileStartsDisabled();
+    void pageGoneMeanwhileChangesNothing();
+};
+
+void ActionRunnerTest::pressesWhileRunningAreDropped()
+{
+    QWidget page;
+    QStringList errors;
+    auto *runner = new ActionRunner(&page, [&](const QString &m) { errors << m; });
+    int runs = 0;
+    auto release = releaseAfter(100ms);
+    QVERIFY(runner->run([&] { return heldAction(release, &runs, {}); }));
+    QVERIFY(runner->busy());
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(!runner->run([&] { return heldAction(release, &runs, {}); }));
+    QCOMPARE(runs, 1);
+    QTRY_VERIFY(!runner->busy());
+    QVERIFY(errors.isEmpty());
+    // Once answered, the next press runs.
+    auto again = releaseAfter(10ms);
+    QVERIFY(runner->run([&] { return heldAction(again, &runs, {}); }));
+    QTRY_VERIFY(!runner->busy());
+    QCOMPARE(runs, 2);
+}
+
+void ActionRunnerTest::controlsWaitForTheAnswer_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("answered") << QString();
+    QTest::newRow("refused") << u"Không gửi được"_s;
+}
+
+void ActionRunnerTest::controlsWaitForTheAnswer()
+{
+    QFETCH(QString, refusal);
+    QWidget page;
+    QStringList errors;
+    auto *runner = new ActionRunner(&page, [&](const QString &m) { errors << m; });
+    auto *send = new QPushButton(u"Gửi"_s, &page);
+    auto *other = new QPushButton(u"Xóa"_s, &page);
+    auto *off = new QPushButton(u"Phát hành"_s, &page);
+    off->setEnabled(false); // the page's own reason: no right, nothing to issue
+    for (QWidget *w :
+         {static_cast<QWidget *>(send), static_cast<QWidget *>(other), static_cast<QWidget *>(off)})
+        runner->hold(w);
+    int runs = 0;
+    auto release = releaseAfter(80ms);
+    runner->run([&] { return heldAction(release, &runs, refusal); });
+    QVERIFY(!send->isEnabled());
+    QVERIFY(!other->isEnabled());
+    QTRY_VERIFY(!runner->busy());
+    QVERIFY(send->isEnabled());
+    QVERIFY(other->isEnabled());
+    QVERIFY(!off->isEnabled());
+    QCOMPARE(errors, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+}
+
+// A redraw while the write runs makes its buttons afresh: they too wait for the answer.
+void ActionRunnerTest::controlMadeMeanwhileStartsDisabled()
+{
+    QWidget page;
+    auto *runner = new ActionRunner(&page);
+    int runs = 0;
+    auto release = releaseAfter(80ms);
+    runner->run([&] { return heldAction(release, &runs, {}); });
+    auto *rebuilt = new QPushButton(u"Check-in"_s, &page);
+    auto *rebuiltOff = new QPushButton(u"Check-in"_s, &page);
+    rebuiltOff->setEnabled(false);
+    runner->hold(rebuilt);
+    runner->hold(rebuiltOff);
+    runner->hold(rebuilt); // a second redraw hands it over again
+    QVERIFY(!rebuilt->isEnabled());
+    QTRY_VERIFY(!runner->busy());
+    QVERIFY(rebuilt->isEnabled());
+    QVERIFY(!rebuiltOff->isEnabled());
+    delete rebuilt; // a control gone before the next action is forgotten
+    auto again = releaseAfter(10ms);
+    runner->run([&] { return heldAction(again, &runs, {}); });
+    QTRY_VERIFY(!runner->busy());
+}
+
+void ActionRunnerTest::pageGoneMeanwhileChangesNothing()
+{
+    auto page = std::make_unique<QWidget>();
+    bool reported = false;
+    auto *runner = new ActionRunner(page.get(), [&](const QString &) { reported = true; });
+    int runs = 0;
+    auto release = releaseAfter(50ms);
+    runner->run([&] { return heldAction(release, &runs, u"Hết phiên"_s); });
+    page.reset();
+    // The action answers after its page went.
+    QTRY_VERIFY(!release->isActive());
+    QCoreApplication::processEvents();
+    QVERIFY(!reported);
+}
+
+QTEST_MAIN(ActionRunnerTest)
+#include "action_runner_test.moc"

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the whole-program tables share: every module's repository over one test server, a
+// window of 1366 × 768 with a page stack, and the requests that write (anything but GET).
+
+#include "core/api_client.h"
+#include "core/async.h"
+#include "core/json_utils.h"
+#include "core/navigation.h"
+#include "shell/session_repositories.h"
+#include "support/test_server.h"
+#include "support/widget_driver.h"
+#include "tenant/module_context.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace programtest {
+
+// A wait whose answer the table does not need, to run detached.
+template<typename T>
+QCoro::Task<> ended(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+inline QCoro::Task<bool> noRefresh()
+{
+    co_return false;
+}
+
+struct Program {
+    Program()
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return noRefresh(); }),
+          repos(api)
+    {
+        window.resize(1366, 768);
+        stack = new PageStack(&window);
+        stack->resize(1366, 768);
+        first = new QWidget;
+        stack->setFirstPage(first);
+        window.show();
+    }
+    ~Program()
+    {
+        for (QDialog *d : window.findChildren<QDialog *>())
+            d->done(QDialog::Rejected);
+        // Their waits run on from the event loop: let them end while the window stands.
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Every right a page asks for: the tables test what a press does, not who may press.
+    static ModuleContext everyRight(QStringList rights)
+    {
+        return ModuleContext(boost::json::object{{"id", 1}, {"name", "Lan"}}, std::move(rights));
+    }
+
+    // `page` fills the first page of the window.
+    void showPage(QWidget *page) const
+    {
+        auto *column = new QVBoxLayout(first);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(page);
+    }
+
+    // Presses the button `name` once it shows and can be pressed.
+    void press(const QString &name) const
+    {
+        QAbstractButton *button = nullptr;
+        QTRY_VERIFY2((button = shown<QAbstractButton>(name)) && button->isEnabled(),
+                     qPrintable(name));
+        pressButton(button, name);
+    }
+
+    // The visible dialog named `name` over the window; null when none.
+    QDialog *dialog(const QString &name) const
+    {
+        for (QDialog *d : window.findChildren<QDialog *>(name))
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    // The first visible widget named `name` in the window.
+    template<typename W = QWidget>
+    W *shown(const QString &name) const
+    {
+        for (W *w : window.findChildren<W *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    QList<RecordedRequest> writes() const
+    {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &r : server.requests())
+            if (r.method != "GET")
+                out << r;
+        return out;
+    }
+    qsizetype reads() const { return server.requests().size() - writes().size(); }
+
+    TestServer server;
+    ApiClient api;
+    SessionRepositories repos;
+    QWidget window;
+    PageStack *stack;
+    QWidget *first;
+};
+
+} // namespace programtest

@@ -1,0 +1,653 @@
+// Every list page of the program, opened from the route table as the main window opens it: its
+// first load, an answer of the wrong shape, a refused load followed by a successful one, and the
+// delete of the last row of the last page. A new list page joins with one row of listPages().
+#include "auth/token_storage.h"
+#include "core/api_client.h"
+#include "core/json_utils.h"
+#include "core/key_value_store.h"
+#include "core/menu.h"
+#include "core/pms_tick.h"
+#include "modules/pms/hotel_selection.h"
+#include "shell/route_context.h"
+#include "shell/route_table.h"
+#include "shell/session_repositories.h"
+#include "support/notice_probe.h"
+#include "support/test_server.h"
+#include "support/widget_driver.h"
+#include "tenant/module_context.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a page of rows is answered.
+enum class Shape {
+    tourNested, // {"data": {"items", "pager": {"total", "perPage"}}}
+    paged,      // {"items", "total", "page", "per_page"}
+    keyed,      // {<key>: rows}
+    plain,      // the rows themselves
+};
+
+struct ListRow {
+    const char *name;
+    QString route;
+    QStringList rights;
+    QString path;  // the GET of the list
+    QString table; // the list's table
+    Shape shape;
+    std::string key = {}; // the member holding the rows (Shape::keyed)
+    // Paged lists whose rows can be deleted: the pager's forward button, the row's delete
+    // button and the path deleted ("%1" stands for the row's id).
+    QString next = {};
+    QString remove = {};
+    QString removePath = {};
+};
+
+constexpr qint64 kPerPage = 20;
+
+const QList<ListRow> &listPages()
+{
+    static const QList<ListRow> pages{
+        // The tour module.
+        {"tour vendors",
+         u"admin/tour/vendors"_s,
+         {u"tour.vendors.manage"_s},
+         u"/api/v1/tour/vendors"_s,
+         u"vendorsTable"_s,
+         Shape::tourNested,
+         {},
+         u"pagerForward"_s,
+         u"deleteVendorButton"_s,
+         u"/api/v1/tour/vendors/%1"_s},
+        {"tour departures",
+         u"admin/tour/departures"_s,
+         {u"tour.departures.manage"_s},
+         u"/api/v1/tour/departures"_s,
+         u"departuresTable"_s,
+         Shape::tourNested,
+         {},
+         u"pagerForward"_s,
+         u"deleteDepartureButton"_s,
+         u"/api/v1/tour/departures/%1"_s},
+        {"tour coupons",
+         u"admin/tour/coupons"_s,
+         {u"tour.coupons.manage"_s},
+         u"/api/v1/tour/coupons"_s,
+         u"couponsTable"_s,
+         Shape::tourNested,
+         {},
+         u"pagerForward"_s,
+         u"deleteCouponButton"_s,
+         u"/api/v1/tour/coupons/%1"_s},
+        {"tour locations",
+         u"admin/tour/locations"_s,
+         {u"tour.locations.manage"_s},
+         u"/api/v1/tour/locations"_s,
+         u"locationsTable"_s,
+         Shape::tourNested,
+         {},
+         u"pagerForward"_s,
+         u"deleteLocationButton"_s,
+         u"/api/v1/tour/locations/%1"_s},
+        {"tour routes",
+         u"admin/tour/routes"_s,
+         {u"tour.routes.manage"_s},
+         u"/api/v1/tour/routes"_s,
+         u"routesTable"_s,
+         Shape::tourNested,
+         {},
+         u"pagerForward"_s,
+         u"deleteRouteButton"_s,
+         u"/api/v1/tour/routes/%1"_s},
+        {"tour bookings",
+         u"admin/tour/bookings"_s,
+         {u"tour.bookings.edit"_s},
+         u"/api/v1/tour/bookings"_s,
+         u"tourBookingsTable"_s,
+         Shape::tourNested,
+         {},
+         u"pagerForward"_s,
+         u"deleteBookingButton"_s,
+         u"/api/v1/tour/bookings/%1"_s},
+        {"tours",
+         u"admin/tour/tours"_s,
+         {u"tour.tours.delete"_s},
+         u"/api/v1/tour/tours"_s,
+         u"toursTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteTourButton"_s,
+         u"/api/v1/tour/tours/%1"_s},
+        {"tour operations",
+         u"admin/tour/operations"_s,
+         {u"tour.operations.manage"_s},
+         u"/api/v1/tour/operations"_s,
+         u"operationsTable"_s,
+         Shape::tourNested},
+        {"tour schedules",
+         u"admin/tour/schedules"_s,
+         {u"tour.departures.manage"_s},
+         u"/api/v1/tour/schedules"_s,
+         u"schedulesTable"_s,
+         Shape::plain},
+        {"tour agents",
+         u"admin/tour/agents"_s,
+         {u"tour.agents.manage"_s},
+         u"/api/v1/tour/agents"_s,
+         u"agentsTable"_s,
+         Shape::keyed,
+         "agents"},
+        {"tour pricing rules",
+         u"admin/tour/pricing-rules"_s,
+         {u"tour.pricing.manage"_s},
+         u"/api/v1/tour/pricing-rules"_s,
+         u"pricingRulesTable"_s,
+         Shape::keyed,
+         "rules"},
+        {"tour reconciliation",
+         u"admin/tour/reconciliation"_s,
+         {u"tour.reconciliation.manage"_s},
+         u"/api/v1/tour/reconciliation"_s,
+         u"statementsTable"_s,
+         Shape::keyed,
+         "statements"},
+        {"tour distribution",
+         u"admin/tour/distribution"_s,
+         {u"tour.ota.manage"_s},
+         u"/api/v1/tour/distribution"_s,
+         u"partnerKeysTable"_s,
+         Shape::keyed,
+         "items"},
+        // The transport module.
+        {"transport bookings",
+         u"admin/transport/bookings"_s,
+         {u"transport.bookings.delete"_s},
+         u"/api/v1/transport/bookings"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "bookings"},
+        {"transport vehicles",
+         u"admin/transport/vehicles"_s,
+         {u"transport.vehicles.manage"_s},
+         u"/api/v1/transport/vehicles"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "vehicles"},
+        {"transport vehicle types",
+         u"admin/transport/vehicle-types"_s,
+         {u"transport.vehicles.manage"_s},
+         u"/api/v1/transport/vehicle-types"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "types"},
+        {"transport drivers",
+         u"admin/transport/drivers"_s,
+         {u"transport.drivers.manage"_s},
+         u"/api/v1/transport/drivers"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "drivers"},
+        {"transport customers",
+         u"admin/transport/customers"_s,
+         {u"transport.customers.manage"_s},
+         u"/api/v1/transport/customers"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "customers"},
+        {"transport locations",
+         u"admin/transport/locations"_s,
+         {u"transport.locations.manage"_s},
+         u"/api/v1/transport/locations"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "locations"},
+        {"transport price lists",
+         u"admin/transport/pricing"_s,
+         {u"transport.pricing.manage"_s},
+         u"/api/v1/transport/price-lists"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "lists"},
+        {"transport extras",
+         u"admin/transport/extras"_s,
+         {u"transport.pricing.manage"_s},
+         u"/api/v1/transport/extras"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "extras"},
+        {"transport coupons",
+         u"admin/transport/coupons"_s,
+         {u"transport.pricing.manage"_s},
+         u"/api/v1/transport/coupons"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "coupons"},
+        {"transport services",
+         u"admin/transport/services"_s,
+         {u"transport.cms.manage"_s},
+         u"/api/v1/transport/services"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "services"},
+        {"transport routes",
+         u"admin/transport/routes"_s,
+         {u"transport.cms.manage"_s},
+         u"/api/v1/transport/routes"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "routes"},
+        {"transport faqs",
+         u"admin/transport/faqs"_s,
+         {u"transport.cms.manage"_s},
+         u"/api/v1/transport/faqs"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "faqs"},
+        {"transport testimonials",
+         u"admin/transport/testimonials"_s,
+         {u"transport.cms.manage"_s},
+         u"/api/v1/transport/testimonials"_s,
+         u"transportTable"_s,
+         Shape::keyed,
+         "testimonials"},
+        // The CRM.
+        {"crm companies",
+         u"admin/crm/companies"_s,
+         {u"crm.companies.delete"_s},
+         u"/api/v1/crm/companies"_s,
+         u"companiesTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteCompanyButton"_s,
+         u"/api/v1/crm/companies/%1"_s},
+        {"crm contacts",
+         u"admin/crm/contacts"_s,
+         {u"crm.contacts.delete"_s},
+         u"/api/v1/crm/contacts"_s,
+         u"contactsTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteContactButton"_s,
+         u"/api/v1/crm/contacts/%1"_s},
+        {"crm invoices",
+         u"admin/crm/invoices"_s,
+         {u"crm.invoices.delete"_s},
+         u"/api/v1/crm/invoices"_s,
+         u"invoicesTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/invoices/%1"_s},
+        {"crm estimates",
+         u"admin/crm/estimates"_s,
+         {u"crm.estimates.delete"_s},
+         u"/api/v1/crm/estimates"_s,
+         u"estimatesTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/estimates/%1"_s},
+        {"crm proposals",
+         u"admin/crm/proposals"_s,
+         {u"crm.proposals.delete"_s},
+         u"/api/v1/crm/proposals"_s,
+         u"proposalsTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/proposals/%1"_s},
+        {"crm contracts",
+         u"admin/crm/contracts"_s,
+         {u"crm.contracts.delete"_s},
+         u"/api/v1/crm/contracts"_s,
+         u"contractsTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/contracts/%1"_s},
+        {"crm credit notes",
+         u"admin/crm/credit-notes"_s,
+         {u"crm.credit_notes.delete"_s},
+         u"/api/v1/crm/credit-notes"_s,
+         u"creditNotesTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/credit-notes/%1"_s},
+        {"crm expenses",
+         u"admin/crm/expenses"_s,
+         {u"crm.expenses.delete"_s},
+         u"/api/v1/crm/expenses"_s,
+         u"expensesTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/expenses/%1"_s},
+        {"crm pipeline leads",
+         u"admin/crm/pipeline-leads"_s,
+         {u"pipeline.leads.delete"_s},
+         u"/api/v1/crm/pipeline/leads"_s,
+         u"leadsTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteRowButton"_s,
+         u"/api/v1/crm/pipeline/leads/%1"_s},
+        {"crm goals",
+         u"admin/crm/goals"_s,
+         {u"goals.delete"_s},
+         u"/api/v1/crm/goals"_s,
+         u"goalsTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteGoalButton"_s,
+         u"/api/v1/crm/goals/%1"_s},
+        {"crm projects",
+         u"admin/crm/projects"_s,
+         {u"crm.projects.delete"_s},
+         u"/api/v1/crm/projects"_s,
+         u"projectsTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteProjectButton"_s,
+         u"/api/v1/crm/projects/%1"_s},
+        {"crm surveys",
+         u"admin/crm/surveys"_s,
+         {u"surveys.delete"_s},
+         u"/api/v1/crm/surveys"_s,
+         u"surveysTable"_s,
+         Shape::paged,
+         {},
+         u"nextPageButton"_s,
+         u"deleteSurveyButton"_s,
+         u"/api/v1/crm/surveys/%1"_s},
+        {"crm tasks",
+         u"admin/crm/tasks"_s,
+         {u"crm.tasks.edit"_s},
+         u"/api/v1/crm/tasks"_s,
+         u"tasksTable"_s,
+         Shape::paged},
+        // The hotel and the restaurant.
+        {"pms hotels",
+         u"admin/pms/hotels"_s,
+         {u"pms.hotels.delete"_s},
+         u"/api/v1/pms/hotels"_s,
+         u"hotelsTable"_s,
+         Shape::keyed,
+         "hotels"},
+        {"pms service catalog",
+         u"admin/pms/service-catalog"_s,
+         {u"pms.service_catalog.manage"_s},
+         u"/api/v1/pms/service-catalog"_s,
+         u"categoriesTable"_s,
+         Shape::keyed,
+         "categories"},
+        {"restaurant outlets",
+         u"admin/restaurant/outlets"_s,
+         {u"restaurant.outlets.manage"_s},
+         u"/api/v1/restaurant/outlets"_s,
+         u"outletsTable"_s,
+         Shape::keyed,
+         "outlets"},
+        {"restaurant promotions",
+         u"admin/restaurant/promotions"_s,
+         {u"restaurant.promotions.manage"_s},
+         u"/api/v1/restaurant/promotions"_s,
+         u"promotionsTable"_s,
+         Shape::keyed,
+         "promotions"},
+    };
+    return pages;
+}
+
+json::array rowsFrom(qint64 first, qint64 count)
+{
+    json::array rows;
+    for (qint64 id = first; id < first + count; ++id)
+        rows.push_back(json::object{
+            {"id", id}, {"name", "Mục " + std::to_string(id)}, {"status", 1}, {"is_active", 1}});
+    return rows;
+}
+
+json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 page)
+{
+    switch (row.shape) {
+    case Shape::tourNested:
+        return json::object{{"data", json::object{{"items", std::move(rows)},
+                                                  {"pager", json::object{{"total", total},
+                                                                         {"perPage", kPerPage}}}}}};
+    case Shape::paged:
+        return json::object{
+            {"items", std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
+    case Shape::keyed:
+        return json::object{{row.key, std::move(rows)}};
+    case Shape::plain:
+        break;
+    }
+    return rows;
+}
+
+QCoro::Task<bool> noRefresh()
+{
+    co_return false;
+}
+
+// The main window's part for one page: the session's repositories over a test server that
+// answers the lookups of every page with an empty object and the list as the test says.
+struct Desk {
+    using ListAnswer = std::function<Reply(const RecordedRequest &)>;
+
+    explicit Desk(const ListRow &row)
+        : row(row), api(
+                        server.baseUrl(), [] { return QString(); }, [] { return noRefresh(); }),
+          repos(api), hotel(repos.pms, TokenStorage(&store)),
+          ctx(json::object{{"id", 1}, {"name", "Lan"}}, row.rights)
+    {
+        node.key = u"k"_s;
+        node.label = u"Mục"_s;
+        node.route = row.route;
+        server.setFallback([this](const RecordedRequest &r) -> std::optional<Reply> {
+            if (r.method == "GET" && r.path == this->row.path) {
+                ++lists;
+                return list(r);
+            }
+            if (r.method == "GET")
+                return Reply::ok(json::object{});
+            if (!this->row.removePath.isEmpty() && r.path == this->row.removePath.arg(deleted)) {
+                removed = true;
+                return Reply::ok(json::object{});
+            }
+            return std::nullopt;
+        });
+        window.resize(1280, 800);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        list = [this](const RecordedRequest &) {
+            return Reply::ok(answerOf(this->row, rowsFrom(1, 2), 2, 1));
+        };
+    }
+    ~Desk()
+    {
+        for (QDialog *d : window.findChildren<QDialog *>())
+            d->done(QDialog::Rejected);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    void open()
+    {
+        const RouteContext context{.ctx = ctx,
+                                   .node = node,
+                                   .key = row.route,
+                                   .url = std::nullopt,
+                                   .repos = repos,
+                                   .hotel = hotel,
+                                   .tick = tick,
+                                   .goToRoute = [](const QString &) {}};
+        QWidget *page = RouteTable::standard().content(&context);
+        QVERIFY(page);
+        window.layout()->addWidget(page);
+        window.show();
+    }
+
+    template<typename W = QWidget>
+    W *shown(const QString &name) const
+    {
+        for (W *w : window.findChildren<W *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    int tableRows() const
+    {
+        auto *table = shown<WebTable>(row.table);
+        return table ? table->rowCount() : -1;
+    }
+    QString error() const
+    {
+        auto *label = shown<QLabel>(u"errorText"_s);
+        return label ? label->text() : QString();
+    }
+    void press(const QString &name)
+    {
+        QTRY_VERIFY2(shown<QAbstractButton>(name), qPrintable(name));
+        pressButton(shown<QAbstractButton>(name), name);
+    }
+
+    const ListRow &row;
+    TestServer server;
+    MemoryKeyValueStore store;
+    ApiClient api;
+    SessionRepositories repos;
+    HotelSelection hotel;
+    PmsTick tick;
+    ModuleContext ctx;
+    MenuNode node;
+    QWidget window;
+    ListAnswer list;
+    int lists = 0;
+    qint64 deleted = 0;
+    bool removed = false;
+};
+
+void addRows(bool pagedWithDelete)
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < listPages().size(); ++i)
+        if (!pagedWithDelete || !listPages().at(i).remove.isEmpty())
+            QTest::newRow(listPages().at(i).name) << i;
+}
+
+} // namespace
+
+class ListPagesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyRouteOfTheTableOpensItsPage();
+    void firstLoadShowsTheRows_data() { addRows(false); }
+    void firstLoadShowsTheRows();
+    void wrongShapeAnswerIsShownAsAFailure_data() { addRows(false); }
+    void wrongShapeAnswerIsShownAsAFailure();
+    void refusedLoadThenReloadShowsTheRows_data() { addRows(false); }
+    void refusedLoadThenReloadShowsTheRows();
+    void deletingTheLastRowOfTheLastPageShowsThePageBefore_data() { addRows(true); }
+    void deletingTheLastRowOfTheLastPageShowsThePageBefore();
+};
+
+void ListPagesTest::everyRouteOfTheTableOpensItsPage()
+{
+    for (const ListRow &row : listPages()) {
+        const RouteEntry *entry = RouteTable::standard().find(row.route);
+        QVERIFY2(entry && entry->build, row.name);
+    }
+}
+
+void ListPagesTest::firstLoadShowsTheRows()
+{
+    QFETCH(int, index);
+    Desk d(listPages().at(index));
+    d.open();
+    QTRY_COMPARE(d.tableRows(), 2);
+    QVERIFY(!d.shown(u"loadingSpinner"_s));
+    QVERIFY(!d.shown(u"errorCard"_s));
+}
+
+void ListPagesTest::wrongShapeAnswerIsShownAsAFailure()
+{
+    QFETCH(int, index);
+    Desk d(listPages().at(index));
+    d.list = [](const RecordedRequest &) { return Reply::ok(json::value("không phải danh sách")); };
+    d.open();
+    // Told as a failure (its wording is the repository's), never a spinner left running.
+    QTRY_VERIFY(!d.error().isEmpty());
+    QVERIFY(!d.shown(u"loadingSpinner"_s));
+    QVERIFY(!d.shown(d.row.table));
+}
+
+void ListPagesTest::refusedLoadThenReloadShowsTheRows()
+{
+    QFETCH(int, index);
+    const ListRow &row = listPages().at(index);
+    Desk d(row);
+    d.list = [&d, &row](const RecordedRequest &) {
+        if (d.lists == 1)
+            return Reply::fail(u"Không có quyền xem"_s, 403);
+        return Reply::ok(answerOf(row, rowsFrom(1, 2), 2, 1));
+    };
+    d.open();
+    QTRY_COMPARE(d.error(), u"Không có quyền xem"_s);
+    QVERIFY(!d.shown(u"loadingSpinner"_s));
+    d.press(u"retryButton"_s);
+    QTRY_COMPARE(d.tableRows(), 2);
+    QVERIFY(!d.shown(u"errorCard"_s));
+}
+
+void ListPagesTest::deletingTheLastRowOfTheLastPageShowsThePageBefore()
+{
+    QFETCH(int, index);
+    const ListRow &row = listPages().at(index);
+    Desk d(row);
+    QList<qint64> asked;
+    d.deleted = kPerPage + 1;
+    d.list = [&d, &row, &asked](const RecordedRequest &r) {
+        const qint64 page = r.queryValue(u"page"_s).toLongLong();
+        asked << page;
+        const qint64 total = d.removed ? kPerPage : kPerPage + 1;
+        if (page == 2)
+            return Reply::ok(answerOf(row, rowsFrom(kPerPage + 1, d.removed ? 0 : 1), total, 2));
+        return Reply::ok(answerOf(row, rowsFrom(1, kPerPage), total, 1));
+    };
+    d.open();
+    QTRY_COMPARE(d.tableRows(), int(kPerPage));
+    d.press(row.next);
+    QTRY_COMPARE(d.tableRows(), 1);
+    d.press(row.remove);
+    QTRY_VERIFY(d.shown<QDialog>(u"confirmDialog"_s));
+    pressButton(d.shown<QDialog>(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmYes"_s),
+                u"confirmYes"_s);
+    QTRY_VERIFY(d.removed);
+    // Page 2 came back empty: the page before is shown in its place.
+    QTRY_COMPARE(d.tableRows(), int(kPerPage));
+    QCOMPARE(asked.last(), qint64(1));
+    QCOMPARE(asked.mid(asked.size() - 2, 1), QList<qint64>{2});
+}
+
+QTEST_MAIN(ListPagesTest)
+#include "list_pages_test.moc"

@@ -1,0 +1,384 @@
+// The main writes of every module under a failing network, each page opened through the route
+// table over the demo's data: a connection that drops after the server acted, an answer of the
+// wrong shape, and a 401 whose refresh fails. A new module's main write joins with one row.
+
+#include "auth/auth_repository.h"
+#include "auth/token_storage.h"
+#include "core/api_failures.h"
+#include "core/json_utils.h"
+#include "core/key_value_store.h"
+#include "core/menu.h"
+#include "core/navigation.h"
+#include "core/notices.h"
+#include "core/pms_tick.h"
+#include "modules/pms/hotel_selection.h"
+#include "shell/route_context.h"
+#include "shell/route_table.h"
+#include "shell/session_repositories.h"
+#include "support/fixture_store.h"
+#include "support/notice_probe.h"
+#include "support/task_wait.h"
+#include "support/test_server.h"
+#include "support/widget_driver.h"
+#include "tenant/module_context.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString refreshPath = u"/api/v1/auth/refresh"_s;
+const QString pingPath = u"/api/v1/ping"_s;
+
+// The visible widget named `name` in any window; null when none.
+template<typename W = QWidget>
+W *shown(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (auto *w = qobject_cast<W *>(top); w && top->objectName() == name)
+            return w;
+        for (W *w : top->findChildren<W *>(name))
+            if (w->isVisible())
+                return w;
+    }
+    return nullptr;
+}
+
+// What a person does on the page, by object name; each waits for its control first.
+struct Person {
+    void waitFor(const QString &name) const
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(shown(name), qPrintable(name), 10000);
+    }
+    void click(const QString &name) const
+    {
+        waitFor(name);
+        if (!shown(name))
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(shown(name)->isEnabled(), qPrintable(name), 10000);
+        pressButton(shown<QAbstractButton>(name), name);
+    }
+    void type(const QString &name, const QString &text) const
+    {
+        waitFor(name);
+        if (auto *line = shown<QLineEdit>(name))
+            line->setText(text);
+        else if (auto *plain = shown<QPlainTextEdit>(name))
+            plain->setPlainText(text);
+    }
+    // Picks the action `action` of the menu named `menu`, once the page has filled it.
+    void trigger(const QString &menu, const QString &action) const
+    {
+        const auto find = [&]() -> QAction * {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *m = top->findChild<QMenu *>(menu))
+                    for (QAction *a : m->actions())
+                        if (a->objectName() == action)
+                            return a;
+            return nullptr;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(find(), qPrintable(action), 10000);
+        find()->trigger();
+    }
+};
+
+using Act = std::function<void(const Person &)>;
+
+// One module's main write: the page's route key, what a person does to send it, the request
+// it sends, and the rights it needs beyond the demo user's.
+struct WriteCase {
+    QString route;
+    Act act;
+    QByteArray method;
+    QString path;
+    QStringList rights = {};
+};
+
+// The ways a write fails.
+enum class Fault { DroppedAfterActing, WrongShape, RefreshFails };
+
+QList<WriteCase> mainWrites()
+{
+    return {
+        {u"admin/pms/hotels"_s, [](const Person &p) { p.click(u"setDefaultButton_2"_s); }, "POST",
+         u"/api/v1/pms/hotels/2/default"_s},
+        {u"admin/crm/invoices"_s,
+         [](const Person &p) {
+             p.click(u"addInvoiceButton"_s);
+             p.waitFor(u"invoiceForm"_s);
+             if (QLineEdit *client = shown<QLineEdit>(u"documentClient"_s))
+                 QTest::mouseClick(client, Qt::LeftButton, {}, client->rect().center());
+             p.click(u"pickerRow"_s);
+             QTRY_VERIFY(shown<QLineEdit>(u"documentClient"_s) &&
+                         !shown<QLineEdit>(u"documentClient"_s)->text().isEmpty());
+             p.click(u"invoiceFormSave"_s);
+         },
+         "POST", u"/api/v1/crm/invoices"_s},
+        {u"admin/restaurant/orders"_s, [](const Person &p) { p.click(u"newTakeawayButton"_s); },
+         "POST", u"/api/v1/restaurant/orders/open"_s, {u"restaurant.orders.manage"_s}},
+        {u"admin/restaurant/inventory/documents"_s,
+         [](const Person &p) {
+             p.waitFor(u"docTable"_s);
+             p.trigger(u"docCreateMenu"_s, u"docCreate_receipt"_s);
+             p.click(u"docSaveDraft"_s);
+         },
+         "POST", u"/api/v1/restaurant/inventory-documents"_s, {u"restaurant.inventory.manage"_s}},
+        {u"admin/tour/coupons"_s,
+         [](const Person &p) {
+             p.click(u"addCouponButton"_s);
+             p.click(u"couponFormSave"_s);
+         },
+         "POST", u"/api/v1/tour/coupons"_s},
+        {u"admin/transport/bookings"_s,
+         [](const Person &p) {
+             p.click(u"transportAddButton"_s);
+             p.click(u"bookingFormSave"_s);
+         },
+         "POST", u"/api/v1/transport/bookings"_s},
+        {u"admin/ticket/departments"_s,
+         [](const Person &p) {
+             p.click(u"addDepartment"_s);
+             p.type(u"deptName"_s, u"Buồng phòng"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/ticket/departments"_s},
+        {u"admin/feedback"_s,
+         [](const Person &p) {
+             p.click(u"newFeedback"_s);
+             p.type(u"feedbackSubject"_s, u"Không in được"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/feedback"_s},
+        {u"admin/doc/categories"_s,
+         [](const Person &p) {
+             p.click(u"addCategory"_s);
+             p.type(u"categoryName"_s, u"Kế toán"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/doc/categories"_s, {u"doc.categories.manage"_s}},
+        {u"admin/ai/chat"_s,
+         [](const Person &p) {
+             p.type(u"aiChatInput"_s, u"Tóm tắt đánh giá"_s);
+             p.click(u"aiSend"_s);
+         },
+         "POST", u"/api/v1/ai/chat/send"_s, {u"ai.chat.use"_s}},
+        {u"admin/reminder/reminders"_s,
+         [](const Person &p) {
+             p.click(u"addReminder"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/reminder/reminders"_s, {u"reminder.reminders.create"_s}},
+        {u"admin/settings/general"_s, [](const Person &p) { p.click(u"settingsSave"_s); }, "POST",
+         u"/api/v1/settings/general"_s},
+        {u"admin/api/tokens"_s,
+         [](const Person &p) {
+             p.click(u"addTokenButton"_s);
+             p.type(u"tokenName"_s, u"Website đặt phòng"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/api/tokens"_s},
+        {u"admin/backup/create"_s, [](const Person &p) { p.click(u"runBackup"_s); }, "POST",
+         u"/api/v1/backup/run"_s},
+        {u"admin/einvoice/settings"_s, [](const Person &p) { p.click(u"einvoiceSave"_s); },
+         "POST", u"/api/v1/einvoice/settings"_s},
+        {u"admin/affiliate/leads"_s,
+         [](const Person &p) {
+             p.click(u"addLead"_s);
+             p.type(u"leadName"_s, u"Nhà hàng Phố Cổ"_s);
+             p.type(u"leadPhone"_s, u"0905 111 222"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/affiliate/leads"_s, {u"affiliate.leads.create"_s}},
+        {u"admin/term-pages"_s,
+         [](const Person &p) {
+             p.click(u"addTermPage"_s);
+             p.type(u"termPageTitle"_s, u"Chính sách bảo mật"_s);
+             p.click(u"dialogSave"_s);
+         },
+         "POST", u"/api/v1/term-pages"_s, {u"termpages.pages.view"_s, u"termpages.pages.manage"_s}},
+    };
+}
+
+// The demo's own rights.
+QStringList demoRights(const FixtureStore &store)
+{
+    RecordedRequest modules;
+    modules.method = "GET";
+    modules.path = u"/api/v1/modules"_s;
+    QFile file(store.fileFor(modules));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<json::value> data = parseJson(file.readAll());
+    QStringList rights;
+    if (const json::array *list = data ? member(*data, "permissions").if_array() : nullptr)
+        for (const json::value &p : *list)
+            rights.append(asStr(p));
+    return rights;
+}
+
+// A signed-in session over the demo's data, whose page opens from the route table in a
+// window of its own.
+struct Desk {
+    Desk() : fixtures(FixtureStore::demoFixturesDir())
+    {
+        KeyValueStore::setShared(&store);
+        store.values = {{u"access_token"_s, u"a1"_s}, {u"refresh_token"_s, u"r1"_s},
+                        {u"pms_hotel_id"_s, u"1"_s}};
+        server.setFallback([this](const RecordedRequest &r) { return fixtures.answer(r); });
+        server.on("GET", pingPath, Reply::ok());
+        awaitTask(auth.restoreSession());
+        repos.pms.setHotelId(1);
+    }
+    ~Desk()
+    {
+        hideSnack();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top))
+                dialog->done(QDialog::Rejected);
+        window.reset();
+        QCoreApplication::sendPostedEvents();
+        KeyValueStore::setShared(nullptr);
+    }
+    void open(const QString &route, const QStringList &rights)
+    {
+        ctx = ModuleContext(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}},
+                            demoRights(fixtures) + rights);
+        node.key = u"k"_s;
+        node.label = u"Mục"_s;
+        node.route = route;
+        const RouteContext context{.ctx = ctx,
+                                   .node = node,
+                                   .key = route,
+                                   .url = std::nullopt,
+                                   .repos = repos,
+                                   .hotel = hotel,
+                                   .tick = tick,
+                                   .goToRoute = [](const QString &) {}};
+        window = std::make_unique<QWidget>();
+        window->resize(1366, 860);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *pages = new PageStack;
+        column->addWidget(pages);
+        pages->setFirstPage(RouteTable::standard().content(&context));
+        window->show();
+    }
+    // Lets the requests under way reach the server: a read sent now is answered after them.
+    void settle() { awaitTask(auth.api().get(pingPath)); }
+
+    MemoryKeyValueStore store;
+    FixtureStore fixtures;
+    TestServer server;
+    AuthRepository auth{server.baseUrl(), &store};
+    SessionRepositories repos{auth.api()};
+    HotelSelection hotel{repos.pms, TokenStorage(&store)};
+    PmsTick tick;
+    ModuleContext ctx;
+    MenuNode node;
+    std::unique_ptr<QWidget> window;
+};
+
+// Whether `part` is in the notice on screen or in a label of a visible window.
+bool showsText(const QString &part)
+{
+    if (noticeText().contains(part))
+        return true;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (const QLabel *label : top->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(part))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class WriteFailuresTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
+            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    }
+    void cleanup() { hideSnack(); }
+
+    void mainWriteUnderAFailingNetwork_data();
+    void mainWriteUnderAFailingNetwork();
+};
+
+void WriteFailuresTest::mainWriteUnderAFailingNetwork_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Fault>("fault");
+    const QList<WriteCase> writes = mainWrites();
+    for (int i = 0; i < writes.size(); ++i) {
+        const QByteArray route = writes[i].route.toUtf8();
+        QTest::addRow("%s, dropped after acting", route.constData())
+            << i << Fault::DroppedAfterActing;
+        QTest::addRow("%s, wrong shape", route.constData()) << i << Fault::WrongShape;
+        QTest::addRow("%s, refresh fails", route.constData()) << i << Fault::RefreshFails;
+    }
+}
+
+void WriteFailuresTest::mainWriteUnderAFailingNetwork()
+{
+    QFETCH(int, index);
+    QFETCH(Fault, fault);
+    const WriteCase write = mainWrites().at(index);
+    Desk d;
+    QString expected;
+    switch (fault) {
+    case Fault::DroppedAfterActing:
+        d.server.on(write.method, write.path, Reply::ok(json::object{}).dropBeforeAnswer());
+        expected = u"có thể đã được lưu."_s;
+        break;
+    case Fault::WrongShape:
+        d.server.on(write.method, write.path,
+                    Reply::json(json::object{{"ok", true}, {"result", json::array{1}}}));
+        expected = unreadableAnswerText();
+        break;
+    case Fault::RefreshFails:
+        d.server.on(write.method, write.path, Reply::fail(u"Phiên đã hết hạn"_s, 401));
+        d.server.on("POST", refreshPath,
+                    Reply::raw("<html><body>Bad gateway</body></html>", "text/html", 502));
+        expected = noConnectionText();
+        break;
+    }
+    // Whatever answered before stays: only this write meets the fault.
+    d.server.on(write.method, write.path, Reply::ok(json::object{{"id", 99}}));
+
+    d.open(write.route, write.rights);
+    write.act(Person());
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo(write.method, write.path).isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(showsText(expected), qPrintable(noticeText()), 10000);
+    d.settle();
+    QCOMPARE(d.server.requestsTo(write.method, write.path).size(), 1);
+    QVERIFY(d.auth.isSignedIn());
+    if (fault == Fault::RefreshFails)
+        QCOMPARE(d.server.requestsTo("POST", refreshPath).size(), 1);
+}
+
+QTEST_MAIN(WriteFailuresTest)
+#include "write_failures_test.moc"
