@@ -129,7 +129,7 @@ void GoalsPageTest::failedLookupsDisableCreateForTheVisit()
     f.press(u"reloadButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     QTRY_VERIFY(f.label(u"errorText"_s).isEmpty());
-    QVERIFY(f.table());
+    QTRY_VERIFY(f.table());
     QVERIFY(!f.button(u"addGoalButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1);
     // Edit still fetches, then opens nothing.

@@ -288,7 +288,7 @@ void InvoicesPageTest::failedLookupsReplaceTheBodyUntilAListLoads()
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     QTRY_COMPARE(f.label(u"errorText"_s), QString());
-    QVERIFY(f.table());
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1); // the list only
     QVERIFY(!f.button(u"addInvoiceButton"_s)->isEnabled());
     // Without lookups the edit button does nothing.

@@ -363,7 +363,7 @@ void PipelineLeadsPageTest::failedLookupsLeaveOnlyTheFirstEntries()
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     QTRY_VERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
-    QVERIFY(f.table());
+    QTRY_VERIFY(f.table());
     QCOMPARE(f.entries(u"leadStageFilter"_s), QStringList{u"Mọi giai đoạn"_s});
     QCOMPARE(f.entries(u"leadAssigneeFilter"_s), QStringList{u"Mọi người phụ trách"_s});
     QVERIFY(!f.button(u"addLeadButton"_s)->isEnabled());

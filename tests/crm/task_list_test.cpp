@@ -370,7 +370,7 @@ void TaskListTest::lookupsFailureStaysUntilTheyArrive()
     QTRY_VERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
     QTest::qWait(50);
     QVERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
-    QVERIFY(f.table());
+    QTRY_VERIFY(f.table());
 }
 
 void TaskListTest::olderListAnswerIsDropped()
