@@ -111,11 +111,12 @@ void CouponsPageTest::pager_data()
     QTest::newRow("20 of 20") << QByteArray(
                                      R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
                               << QString();
-    QTest::newRow("21 of 20") << QByteArray(
-                                     R"({"data":{"items":[{"id":1}],"pager":{"total":21,"perPage":20}}})")
-                              << u"1 / 2"_s;
+    QTest::newRow("21 of 20")
+        << QByteArray(R"({"data":{"items":[{"id":1}],"pager":{"total":21,"perPage":20}}})")
+        << u"1 / 2"_s;
     QTest::newRow("size only from the pager")
-        << QByteArray(R"({"items":[{"id":1}],"total":30,"per_page":50,"perPage":50})") << u"1 / 2"_s;
+        << QByteArray(R"({"items":[{"id":1}],"total":30,"per_page":50,"perPage":50})")
+        << u"1 / 2"_s;
     QTest::newRow("page size 0") << QByteArray(
                                         R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
                                  << u"1 / 1"_s;

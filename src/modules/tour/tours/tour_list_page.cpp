@@ -119,8 +119,8 @@ QWidget *TourListPage::_table(const QList<json::object> &tours)
             if (canDelete)
                 line->addWidget(tourRowButton(
                     Glyph::trash, AppColor::danger, tourListCommon(u"xoa"_s, u"Xóa"_s),
-                    u"deleteTourButton"_s, [this, tour] { _gate.run([this, tour] { return _delete(tour); }); },
-                    true));
+                    u"deleteTourButton"_s,
+                    [this, tour] { _gate.run([this, tour] { return _delete(tour); }); }, true));
         }
         line->addStretch(1);
         const QString typeLabel = asStr(member(tour, "type_label"));
