@@ -61,9 +61,9 @@ void TourBookingsPageTest::pager_data()
     QTest::addColumn<QString>("pagerText"); // empty: no pager
     QTest::newRow("total equal to the page size")
         << QByteArray(R"({"data":{"items":[],"pager":{"total":15,"perPage":15}}})") << QString();
-    QTest::newRow("16 of 15") << QByteArray(
-                                     R"({"data":{"items":[{"id":1}],"pager":{"total":16,"perPage":15}}})")
-                              << u"1 / 2"_s;
+    QTest::newRow("16 of 15")
+        << QByteArray(R"({"data":{"items":[{"id":1}],"pager":{"total":16,"perPage":15}}})")
+        << u"1 / 2"_s;
     QTest::newRow("top-level per_page is not read")
         << QByteArray(R"({"items":[{"id":1}],"total":20,"per_page":50})") << u"1 / 2"_s;
     QTest::newRow("page size 0") << QByteArray(
