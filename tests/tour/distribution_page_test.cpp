@@ -125,7 +125,7 @@ private Q_SLOTS:
     void defaultsShowWhenNothingOffered();
     void blankPartnerSendsNothing();
     void revokeAsksFirst();
-    void errorClearedByLaterLoad();
+    void refusedCreateKeepsTyping();
     void hubPushedAndClosed();
     void hubLists();
     void hubActionsNeedRight();
@@ -291,11 +291,22 @@ void DistributionPageTest::blankPartnerSendsNothing()
     f.open();
     f.pressShown(u"addPartnerKeyButton"_s);
     QTRY_VERIFY(f.create());
-    f.type(f.create(), u"partnerName"_s, u"   "_s);
-    f.press(u"partnerKeyCreate"_s, f.create());
+    QDialog *d = f.create();
+    f.type(d, u"partnerName"_s, u"   "_s);
+    f.type(d, u"partnerRate"_s, u"90"_s);
+    f.press(u"partnerKeyCreate"_s, d);
+    // The dialog stays with what was typed and says why; nothing is sent.
+    QTRY_COMPARE(noticeText(), u"Vui lòng nhập tên đối tác."_s);
+    QVERIFY(noticeIsError());
+    QCOMPARE(f.create(), d);
+    QCOMPARE(d->findChild<QLineEdit *>(u"partnerRate"_s)->text(), u"90"_s);
+    QTRY_VERIFY(d->findChild<QLineEdit *>(u"partnerName"_s)->hasFocus());
+    QCOMPARE(f.count("POST", kDist), 0);
+    // Leaving asks first, then drops the typing.
+    f.press(u"partnerKeyCancel"_s, d);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.create());
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addPartnerKeyButton"_s) &&
-                f.shown<QAbstractButton>(u"addPartnerKeyButton"_s)->isEnabled());
     QCOMPARE(f.count("POST", kDist), 0);
     QVERIFY(!f.shown<QWidget>(u"newKeyCard"_s));
 }
@@ -324,7 +335,7 @@ void DistributionPageTest::revokeAsksFirst()
     QTRY_COMPARE(f.loads().size(), 2);
 }
 
-void DistributionPageTest::errorClearedByLaterLoad()
+void DistributionPageTest::refusedCreateKeepsTyping()
 {
     DistributionFixture f;
     f.server.on("GET", kDist, keysReply({}, offered()));
@@ -332,17 +343,24 @@ void DistributionPageTest::errorClearedByLaterLoad()
     f.server.on("POST", kDist, Reply::ok(json::object{{"key", "k"}, {"partner_name", "A"}}));
     f.open();
     QTRY_VERIFY(f.keys() && f.keys()->rowCount() == 0);
-    for (int round = 1; round <= 2; ++round) {
-        f.pressShown(u"addPartnerKeyButton"_s);
-        QTRY_VERIFY(f.create());
-        f.type(f.create(), u"partnerName"_s, u"A"_s);
-        f.press(u"partnerKeyCreate"_s, f.create());
-        QTRY_COMPARE(f.count("POST", kDist), round);
-        if (round == 1)
-            QTRY_COMPARE(f.label(u"errorText"_s), u"Tên đối tác đã có"_s);
-    }
+    f.pressShown(u"addPartnerKeyButton"_s);
+    QTRY_VERIFY(f.create());
+    QDialog *d = f.create();
+    f.type(d, u"partnerName"_s, u"A"_s);
+    f.press(u"partnerKeyCreate"_s, d);
+    // The refusal shows over the dialog, which keeps the name; the list is not reloaded.
+    QTRY_COMPARE(noticeText(), u"Tên đối tác đã có"_s);
+    QVERIFY(noticeIsError());
+    QCOMPARE(f.create(), d);
+    QCOMPARE(d->findChild<QLineEdit *>(u"partnerName"_s)->text(), u"A"_s);
+    QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
+    QCOMPARE(f.loads().size(), 1);
+    // The same dialog sends again; its success closes it, shows the key and reloads.
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"partnerKeyCreate"_s, d)->isEnabled());
+    f.press(u"partnerKeyCreate"_s, d);
+    QTRY_VERIFY(!f.create());
+    QCOMPARE(f.count("POST", kDist), 2);
     QTRY_COMPARE(f.loads().size(), 2);
-    QTRY_VERIFY(!f.shown<QLabel>(u"errorText"_s));
     QTRY_COMPARE(f.label(u"newKeyText"_s), u"k"_s);
 }
 
