@@ -92,6 +92,23 @@ struct DistributionFixture : SalesFixture<DistributionPage> {
     QDialog *create() const { return dialog(u"partnerKeyDialog"_s); }
     QList<RecordedRequest> loads() const { return server.requestsTo("GET", kDist); }
     QList<RecordedRequest> hubLoads() const { return server.requestsTo("GET", kHub); }
+    // Opens "Thêm kết nối", types `partner` and presses "Tạo kết nối": the refusal `message`
+    // shows over the dialog, which stays open with the name as typed.
+    QDialog *createRefused(const QString &partner, const QString &message)
+    {
+        pressShown(u"addPartnerKeyButton"_s);
+        [&] { QTRY_VERIFY(create()); }();
+        QDialog *d = create();
+        type(d, u"partnerName"_s, partner);
+        press(u"partnerKeyCreate"_s, d);
+        [&] { QTRY_COMPARE(noticeText(), message); }();
+        [&] {
+            QVERIFY(noticeIsError());
+            QCOMPARE(create(), d);
+            QCOMPARE(d->findChild<QLineEdit *>(u"partnerName"_s)->text(), partner);
+        }();
+        return d;
+    }
     void pressShown(const QString &name, QWidget *in = nullptr) const
     {
         QTRY_VERIFY(shown<QAbstractButton>(name, in) &&
@@ -289,17 +306,8 @@ void DistributionPageTest::blankPartnerSendsNothing()
     DistributionFixture f;
     f.server.on("GET", kDist, keysReply({}, offered()));
     f.open();
-    f.pressShown(u"addPartnerKeyButton"_s);
-    QTRY_VERIFY(f.create());
-    QDialog *d = f.create();
-    f.type(d, u"partnerName"_s, u"   "_s);
-    f.type(d, u"partnerRate"_s, u"90"_s);
-    f.press(u"partnerKeyCreate"_s, d);
-    // The dialog stays with what was typed and says why; nothing is sent.
-    QTRY_COMPARE(noticeText(), u"Vui lòng nhập tên đối tác."_s);
-    QVERIFY(noticeIsError());
-    QCOMPARE(f.create(), d);
-    QCOMPARE(d->findChild<QLineEdit *>(u"partnerRate"_s)->text(), u"90"_s);
+    QDialog *d = f.createRefused(u"   "_s, u"Vui lòng nhập tên đối tác."_s);
+    QVERIFY(d);
     QTRY_VERIFY(d->findChild<QLineEdit *>(u"partnerName"_s)->hasFocus());
     QCOMPARE(f.count("POST", kDist), 0);
     // Leaving asks first, then drops the typing.
@@ -343,16 +351,9 @@ void DistributionPageTest::refusedCreateKeepsTyping()
     f.server.on("POST", kDist, Reply::ok(json::object{{"key", "k"}, {"partner_name", "A"}}));
     f.open();
     QTRY_VERIFY(f.keys() && f.keys()->rowCount() == 0);
-    f.pressShown(u"addPartnerKeyButton"_s);
-    QTRY_VERIFY(f.create());
-    QDialog *d = f.create();
-    f.type(d, u"partnerName"_s, u"A"_s);
-    f.press(u"partnerKeyCreate"_s, d);
-    // The refusal shows over the dialog, which keeps the name; the list is not reloaded.
-    QTRY_COMPARE(noticeText(), u"Tên đối tác đã có"_s);
-    QVERIFY(noticeIsError());
-    QCOMPARE(f.create(), d);
-    QCOMPARE(d->findChild<QLineEdit *>(u"partnerName"_s)->text(), u"A"_s);
+    QDialog *d = f.createRefused(u"A"_s, u"Tên đối tác đã có"_s);
+    QVERIFY(d);
+    // Only the dialog shows it; the list is not reloaded.
     QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
     QCOMPARE(f.loads().size(), 1);
     // The same dialog sends again; its success closes it, shows the key and reloads.
