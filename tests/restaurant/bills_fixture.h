@@ -75,6 +75,16 @@ struct PageFixture {
     }
     QDialog *dialog(const QString &name) const { return shown<QDialog>(name); }
     void tap(const QString &name) { pressButton(shown<QAbstractButton>(name), name); }
+    // Waits for the question titled `title` and answers it.
+    void answer(const QString &title, bool yes)
+    {
+        QTRY_VERIFY(dialog(QStringLiteral("confirmDialog")));
+        QCOMPARE(shown<QLabel>(QStringLiteral("confirmTitle"))->text(), title);
+        tap(yes ? QStringLiteral("confirmYes") : QStringLiteral("confirmNo"));
+        QTRY_VERIFY(!dialog(QStringLiteral("confirmDialog")));
+    }
+    // Answers the question a form asks before what was typed in it goes.
+    void dropTyped() { answer(QStringLiteral("Bỏ các thay đổi?"), true); }
     void type(const QString &name, const QString &text)
     {
         QLineEdit *edit = shown<QLineEdit>(name);

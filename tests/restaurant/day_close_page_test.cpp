@@ -249,10 +249,19 @@ void DayClosePageTest::refusedCloseKeepsDay()
     QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s));
     f.tap(u"dayCloseSubmit"_s);
     QTRY_VERIFY(f.dialog(u"dayCloseDialog"_s));
+    f.type(u"dayCloseNote"_s, u"Đủ tiền"_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(noticeText(), u"Còn 2 hóa đơn chưa thanh toán"_s);
-    QVERIFY(!noticeIsError());
+    // The refusal shows in the dialog, which keeps the note as typed.
+    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Còn 2 hóa đơn chưa thanh toán"_s});
+    QVERIFY(f.dialog(u"dayCloseDialog"_s));
+    QCOMPARE(f.shown<QLineEdit>(u"dayCloseNote"_s)->text(), u"Đủ tiền"_s);
+    QVERIFY(f.shown(u"formYes"_s)->isEnabled());
+    QCOMPARE(noticeText(), QString());
+    f.tap(u"formNo"_s);
+    f.dropTyped();
+    QTRY_VERIFY(!f.dialog(u"dayCloseDialog"_s));
     QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s) && f.shown(u"dayCloseSubmit"_s)->isEnabled());
+    QVERIFY(!f.page->isBusy());
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("GET", kDay).size(), 1);
     // Dismissed, the question sends nothing.
