@@ -251,12 +251,8 @@ void DayClosePageTest::refusedCloseKeepsDay()
     QTRY_VERIFY(f.dialog(u"dayCloseDialog"_s));
     f.type(u"dayCloseNote"_s, u"Đủ tiền"_s);
     f.tap(u"formYes"_s);
-    // The refusal shows in the dialog, which keeps the note as typed.
-    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Còn 2 hóa đơn chưa thanh toán"_s});
-    QVERIFY(f.dialog(u"dayCloseDialog"_s));
-    QCOMPARE(f.shown<QLineEdit>(u"dayCloseNote"_s)->text(), u"Đủ tiền"_s);
-    QVERIFY(f.shown(u"formYes"_s)->isEnabled());
-    QCOMPARE(noticeText(), QString());
+    f.refusedInDialog(u"dayCloseDialog"_s, u"Còn 2 hóa đơn chưa thanh toán"_s, u"dayCloseNote"_s,
+                      u"Đủ tiền"_s);
     f.tap(u"formNo"_s);
     f.dropTyped();
     QTRY_VERIFY(!f.dialog(u"dayCloseDialog"_s));

@@ -247,13 +247,9 @@ void ShiftsPageTest::refusedWriteKeepsBoard()
     QTRY_VERIFY(f.dialog(u"closeShiftDialog"_s));
     f.type(u"shiftCountedCash"_s, u"1.200.000"_s);
     f.tap(u"formYes"_s);
-    // The refusal shows in the dialog, which keeps the count as typed.
-    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Vui lòng ghi chú lý do chênh lệch"_s});
+    f.refusedInDialog(u"closeShiftDialog"_s, u"Vui lòng ghi chú lý do chênh lệch"_s,
+                      u"shiftCountedCash"_s, u"1.200.000"_s);
     QCOMPARE(f.server.last().bodyText(), uR"({"counted_cash":1200000.0,"note":""})"_s);
-    QVERIFY(f.dialog(u"closeShiftDialog"_s));
-    QCOMPARE(f.shown<QLineEdit>(u"shiftCountedCash"_s)->text(), u"1.200.000"_s);
-    QVERIFY(f.shown(u"formYes"_s)->isEnabled());
-    QCOMPARE(noticeText(), QString());
     f.tap(u"formNo"_s);
     f.dropTyped();
     QTRY_VERIFY(!f.dialog(u"closeShiftDialog"_s));
