@@ -17,6 +17,7 @@
 #include "shell/route_table.h"
 #include "shell/session_repositories.h"
 #include "support/fixture_store.h"
+#include "support/route_page_context.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "tenant/module_context.h"
@@ -74,14 +75,7 @@ struct A11yConsole {
         node.key = entry.key;
         node.label = entry.page;
         node.route = entry.key;
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = entry.key,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
+        const RouteContext context = routePageContext(ctx, node, entry.key, repos, hotel, tick);
         return entry.build(context);
     }
     // Shows the route's page as the first page.

@@ -251,7 +251,12 @@ void ActivitiesFormTest::refusedSaveKeepsValuesAndIgnoresEscapeMeanwhile()
     QCOMPARE(f.subject()->text(), u"Gửi báo giá"_s);
     QTRY_COMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QVERIFY(!out->value);
+    // What was typed is dropped only after a yes.
     pressButton(f.find<QAbstractButton>(u"activityFormCancel"_s), u"activityFormCancel"_s);
+    QDialog *question = nullptr;
+    QTRY_VERIFY((question = f.dialog(u"confirmDialog"_s)));
+    QCOMPARE(question->findChild<QLabel *>(u"confirmTitle"_s)->text(), u"Bỏ các thay đổi?"_s);
+    pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     QTRY_VERIFY(out->value);
     QVERIFY(!*out->value);
     QCOMPARE(f.server.requestsTo("POST", kActivities).size(), 1);

@@ -268,7 +268,9 @@ void CompaniesPageTest::failedLoadShowsTheMessage()
     f.server.on("GET", kCompanies, Reply::fail(u"Không có quyền"_s, 403));
     f.server.on("GET", kCompanies, pageReply(companyRows(1), 1)); // the next load
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không có quyền"_s);
-    QVERIFY(!f.page->findChild<QLineEdit *>(u"companySearch"_s)->isVisible());
+    // The search stays to try again with; no table shows.
+    QVERIFY(f.page->findChild<QLineEdit *>(u"companySearch"_s)->isVisible());
+    QVERIFY(!f.table());
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_VERIFY(f.table());
     QVERIFY(f.label(u"errorText"_s).isEmpty());

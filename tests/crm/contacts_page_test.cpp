@@ -283,7 +283,9 @@ void ContactsPageTest::failedLoadShowsTheMessage()
     f.server.on("GET", kContacts, Reply::fail(u"Không có quyền"_s, 403));
     f.server.on("GET", kContacts, pageReply(json::array{}, 0));
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không có quyền"_s);
-    QVERIFY(!f.page->findChild<QLineEdit *>(u"contactSearch"_s)->isVisible());
+    // The search stays to try again with; no table shows.
+    QVERIFY(f.page->findChild<QLineEdit *>(u"contactSearch"_s)->isVisible());
+    QVERIFY(!f.table());
     f.press(u"reloadButton"_s);
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 0);

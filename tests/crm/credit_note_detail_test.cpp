@@ -328,6 +328,13 @@ void CreditNoteDetailTest::amountsThatSendNothing()
     amount->findChild<QLineEdit *>(u"applyAmount"_s)->setText(typed);
     const QString button = cancel ? u"applyDialogCancel"_s : u"applyDialogSave"_s;
     pressButton(amount->findChild<QAbstractButton *>(button), button);
+    if (cancel) {
+        // A typed amount is dropped only after a yes.
+        QDialog *question = nullptr;
+        QTRY_VERIFY((question = f.dialog(u"confirmDialog"_s)));
+        QCOMPARE(question->findChild<QLabel *>(u"confirmTitle"_s)->text(), u"Bỏ các thay đổi?"_s);
+        pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
+    }
     QTRY_VERIFY(!f.dialog(u"applyDialog"_s));
     letTimePass(std::chrono::milliseconds(200));
     QVERIFY(f.server.requestsTo("POST", kNote + u"/apply"_s).isEmpty());

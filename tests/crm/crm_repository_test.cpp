@@ -208,6 +208,11 @@ void CrmRepositoryTest::answers_data()
     QTest::newRow("page figures unreadable")
         << page << QByteArray(R"({"total":"abc","page":"x","per_page":[]})")
         << u"[] total=0 page=1 per=20"_s;
+    QTest::newRow("page size of 0") << page << QByteArray(R"({"total":45,"page":2,"per_page":0})")
+                                    << u"[] total=45 page=2 per=20"_s;
+    QTest::newRow("page size below 0")
+        << page << QByteArray(R"({"total":45,"page":2,"per_page":"-5"})")
+        << u"[] total=45 page=2 per=20"_s;
     QTest::newRow("page data no object") << page << QByteArray("[]") << wrongShape;
     QTest::newRow("page items no list") << page << QByteArray(R"({"items":{}})") << wrongShape;
     QTest::newRow("page row no object") << page << QByteArray(R"({"items":[1]})") << wrongShape;

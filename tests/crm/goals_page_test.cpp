@@ -4,6 +4,7 @@
 #include "modules/crm/goals/goals_page.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using namespace crmrecords;
@@ -119,13 +120,16 @@ void GoalsPageTest::failedLookupsDisableCreateForTheVisit()
     f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s).withDelay(150));
     f.server.on("GET", kGoals, pageReply(json::array{goalRow(3)}, 1));
     f.server.on("GET", kGoals + u"/3"_s, Reply::ok(json::object{{"goal", goalRow(3)}}));
-    // The lookups' failure hides the list that came first.
+    // The lookups' failure shows above the list that came first, as a failed load does.
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tải được danh mục"_s);
-    QVERIFY(!f.table());
+    QVERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 1);
+    QVERIFY(f.search()->isVisible());
     QVERIFY(!f.button(u"addGoalButton"_s)->isEnabled());
     f.press(u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(f.label(u"errorText"_s).isEmpty());
     QTRY_VERIFY(f.table());
-    QVERIFY(f.label(u"errorText"_s).isEmpty());
     QVERIFY(!f.button(u"addGoalButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1);
     // Edit still fetches, then opens nothing.
@@ -288,7 +292,7 @@ void GoalsPageTest::checkInCancelledSendsNothing()
     for (int way = 0; way < 3; ++way) {
         f.press(u"checkInGoalButton"_s);
         QTRY_VERIFY(f.checkIn());
-        QDialog *dialog = f.checkIn();
+        QPointer<QDialog> dialog = f.checkIn();
         if (way == 0)
             pressButton(dialog->findChild<QAbstractButton *>(u"checkInCancel"_s),
                         u"checkInCancel"_s);
@@ -297,6 +301,8 @@ void GoalsPageTest::checkInCancelledSendsNothing()
         else
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2)); // beside the card
         QTRY_VERIFY(!f.checkIn());
+        // Gone once its wait has ended: the next check-in can start.
+        QTRY_VERIFY(!dialog);
     }
     QTest::qWait(50);
     QCOMPARE(f.lists().size(), 1);

@@ -135,7 +135,8 @@ struct DetailFixture : CrmWindow {
     void confirm() const
     {
         QDialog *d = awaitDialog(u"confirmDialog"_s);
-        pressButton(d->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
+        if (d) // a failed wait has already failed the test
+            pressButton(d->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     }
     qsizetype loads() const { return server.requestsTo("GET", kInvoice).size(); }
     void leave() const { QTest::keyClick(page(), Qt::Key_Escape); }
@@ -308,7 +309,9 @@ void InvoiceDetailTest::writesThatReloadFetchAgain()
     QVERIFY(!CrmWindow::shown<QLabel>(question, {}).isEmpty());
     f.confirm();
     QTRY_COMPARE(f.loads(), 3);
-    QTRY_VERIFY(f.button(u"deletePaymentButton"_s));
+    // The rows before the reload stay disabled until its answer replaces them.
+    QTRY_VERIFY(f.button(u"deletePaymentButton"_s) &&
+                f.button(u"deletePaymentButton"_s)->isEnabled());
     f.press(u"deletePaymentButton"_s);
     f.confirm();
     QTRY_COMPARE(f.loads(), 4);

@@ -280,12 +280,15 @@ void InvoicesPageTest::failedLookupsReplaceTheBodyUntilAListLoads()
     f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500).withDelay(150));
     f.server.on("GET", kInvoices, invoicesReply(invoiceRows(1), 1));
     f.open();
+    // Told above the list that came first, as a failed load is.
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tải được danh mục"_s);
-    QVERIFY(!f.table());
+    QVERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 1);
     QVERIFY(!f.button(u"addInvoiceButton"_s)->isEnabled());
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_COMPARE(f.label(u"errorText"_s), QString());
     QTRY_VERIFY(f.table());
-    QCOMPARE(f.label(u"errorText"_s), QString());
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1); // the list only
     QVERIFY(!f.button(u"addInvoiceButton"_s)->isEnabled());
     // Without lookups the edit button does nothing.

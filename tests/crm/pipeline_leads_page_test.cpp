@@ -356,9 +356,13 @@ void PipelineLeadsPageTest::failedLookupsLeaveOnlyTheFirstEntries()
     f.server.on("GET", kLookups, Reply::fail(u"Không tải được danh mục"_s, 500).withDelay(100));
     f.server.on("GET", kLeads, pageReply(leadRows(1), 1));
     f.open();
+    // Told above the list that came first, as a failed load is.
     QTRY_COMPARE(visibleTexts(f.page, u"errorText"_s).value(0), u"Không tải được danh mục"_s);
-    QVERIFY(!f.table());
+    QVERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 1);
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
+    QTRY_COMPARE(f.lists().size(), 2);
+    QTRY_VERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
     QTRY_VERIFY(f.table());
     QCOMPARE(f.entries(u"leadStageFilter"_s), QStringList{u"Mọi giai đoạn"_s});
     QCOMPARE(f.entries(u"leadAssigneeFilter"_s), QStringList{u"Mọi người phụ trách"_s});

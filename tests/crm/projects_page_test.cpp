@@ -222,9 +222,13 @@ void ProjectsPageTest::failedLoadThenReload()
     f.server.on("GET", kProjects, Reply::fail(u"Không có quyền"_s, 403));
     f.server.on("GET", kProjects, pageReply(projectRows(2), 2));
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không có quyền"_s);
-    QVERIFY(!f.search()->isVisible());
+    // The search and the chips stay to try again with; no table shows.
+    QVERIFY(!f.table());
+    QVERIFY(f.search()->isVisible());
+    QVERIFY(f.chip(u"Tất cả"_s));
     f.press(u"reloadButton"_s);
     QTRY_VERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 2);
     QVERIFY(f.search()->isVisible());
     QVERIFY(f.chip(u"Tất cả"_s));
     QVERIFY(f.label(u"errorText"_s).isEmpty());

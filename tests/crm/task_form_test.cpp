@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -285,9 +286,25 @@ void TaskFormTest::refusedSaveKeepsEntriesAndIgnoresEscape()
     QTRY_COMPARE(f.chipText(), u"Liên hệ: Phạm Thu Hà"_s);
     QVERIFY(!CrmWindow::shown(f.form, u"crmChipRemove"_s).isEmpty());
     QVERIFY(!out->value);
-    f.press(u"taskFormCancel"_s);
+    // "Hủy" after typing asks first: "no" keeps the form as typed, "yes" closes it unsaved.
+    for (const bool drop : {false, true}) {
+        f.press(u"taskFormCancel"_s);
+        QPointer<QDialog> question;
+        QTRY_VERIFY((question = f.dialog(u"confirmDialog"_s)));
+        QCOMPARE(question->findChild<QLabel *>(u"confirmTitle"_s)->text(), u"Bỏ các thay đổi?"_s);
+        const QString answer = drop ? u"confirmYes"_s : u"confirmNo"_s;
+        pressButton(question->findChild<QAbstractButton *>(answer), answer);
+        // Gone once the form has taken the answer.
+        QTRY_VERIFY(!question);
+        if (!drop) {
+            QVERIFY(f.form->isVisible());
+            QCOMPARE(f.find<QLineEdit>(u"taskName"_s)->text(), u"Gửi hợp đồng bản 2"_s);
+            QVERIFY(!out->value);
+        }
+    }
     QTRY_VERIFY(out->value);
     QVERIFY(!*out->value);
+    QCOMPARE(f.server.requestsTo("PATCH", path).size(), 1);
 }
 
 void TaskFormTest::taskWithoutIdIsCreated()

@@ -349,20 +349,28 @@ void TaskListTest::lookupsFailureStaysUntilTheyArrive()
 {
     TaskListFixture f(kAllRights, Reply::fail(u"Không tải được danh mục"_s, 500), false);
     f.server.on("GET", kLookups, lookupsReply());
-    // The list arrives, but the lookups' failure stays in its place.
+    // The list arrives, but the lookups' failure stays above it.
     QTRY_COMPARE(f.listLoads().size(), 1);
+    QTRY_VERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 3);
     QTRY_COMPARE(visibleTexts(f.page, u"errorText"_s), QStringList{u"Không tải được danh mục"_s});
     QTest::qWait(50);
     QCOMPARE(visibleTexts(f.page, u"errorText"_s), QStringList{u"Không tải được danh mục"_s});
-    QVERIFY(!f.table());
     auto *add = f.page->findChild<QAbstractButton *>(u"addTaskButton"_s);
     QVERIFY(!add->isEnabled());
-    // The reload asks again for them.
+    // Without the lookups a row opens no form.
+    tapTableRow(f.table(), 0);
+    QTest::qWait(50);
+    QVERIFY(!f.dialog(u"taskForm"_s));
+    // The reload asks again for them; whichever answers first, the failure goes.
     pressButton(f.button(u"reloadButton"_s), u"reloadButton"_s);
-    QTRY_VERIFY(f.table());
+    QTRY_COMPARE(f.listLoads().size(), 2);
+    QTRY_COMPARE(f.server.requestsTo("GET", kLookups).size(), 2);
+    QTRY_VERIFY(add->isEnabled());
+    QTRY_VERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
+    QTest::qWait(50);
     QVERIFY(visibleTexts(f.page, u"errorText"_s).isEmpty());
-    QVERIFY(add->isEnabled());
-    QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 2);
+    QTRY_VERIFY(f.table());
 }
 
 void TaskListTest::olderListAnswerIsDropped()

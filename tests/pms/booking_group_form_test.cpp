@@ -94,9 +94,19 @@ struct Fixture {
     }
     bool finish()
     {
-        bool saved = awaitTask(std::move(*task));
+        // Taken out first: a wait that fails must not leave a spent task for the destructor.
+        QCoro::Task<bool> running = std::move(*task);
         task.reset();
-        return saved;
+        return awaitTask(std::move(running));
+    }
+    // The question closing after typing asks, answered with "yes" (drop) or "no" (keep).
+    void answerDropping(bool drop) const
+    {
+        QPointer<QDialog> question;
+        QTRY_VERIFY((question = form->findChild<QDialog *>(u"confirmDialog"_s)));
+        click(question, drop ? u"confirmYes"_s : u"confirmNo"_s);
+        // Deleted once the form has taken the answer: only then does it close or ask again.
+        QTRY_VERIFY(!question);
     }
 
     template<typename T = QWidget>
@@ -299,13 +309,24 @@ void BookingGroupFormTest::cancelSavesNothing()
     Fixture f;
     f.open(loadedGroup());
     f.type(u"groupName"_s, u"Đổi tên"_s);
+    // A typed name is not dropped without a question; "no" keeps the form as typed.
     f.click(u"groupFormCancel"_s);
+    f.answerDropping(false);
+    QVERIFY(f.form && f.form->isVisible());
+    QCOMPARE(f.field(u"groupName"_s)->text(), u"Đổi tên"_s);
+    f.click(u"groupFormCancel"_s);
+    f.answerDropping(true);
     QCOMPARE(f.finish(), false);
     QVERIFY(f.server.requests().isEmpty());
 
-    // Escape dismisses as "Hủy" does.
+    // Escape dismisses as "Hủy" does: at once when nothing was typed, after the question else.
     f.open(loadedGroup());
     QTest::keyClick(f.form, Qt::Key_Escape);
+    QCOMPARE(f.finish(), false);
+    f.open(loadedGroup());
+    f.type(u"groupName"_s, u"Đổi tên"_s);
+    QTest::keyClick(f.form, Qt::Key_Escape);
+    f.answerDropping(true);
     QCOMPARE(f.finish(), false);
     QVERIFY(f.server.requests().isEmpty());
 }

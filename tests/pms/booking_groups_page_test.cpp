@@ -167,7 +167,7 @@ private Q_SLOTS:
     void pager();
     void pagerMovesAndReloadKeepsPage();
     void reloadKeepsTableUntilAnswer();
-    void errorReplacesTableUntilLoadSucceeds();
+    void errorShowsOverTableUntilLoadSucceeds();
     void createNeedsPermission_data();
     void createNeedsPermission();
     void formReloadsOnlyWhenSaved_data();
@@ -351,7 +351,7 @@ void BookingGroupsPageTest::reloadKeepsTableUntilAnswer()
     QTRY_COMPARE(f.table() ? f.table()->rowCount() : 0, 2);
 }
 
-void BookingGroupsPageTest::errorReplacesTableUntilLoadSucceeds()
+void BookingGroupsPageTest::errorShowsOverTableUntilLoadSucceeds()
 {
     Fixture f;
     f.server.on("GET", kGroups, listReply(json::array{tourGroup()}));
@@ -361,11 +361,14 @@ void BookingGroupsPageTest::errorReplacesTableUntilLoadSucceeds()
     QTRY_VERIFY(f.table());
     f.click(u"reloadButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Máy chủ bận"_s);
-    QVERIFY(!f.table());
     QCOMPARE(f.find<QLabel>(u"errorText"_s)->textFormat(), Qt::PlainText);
+    // The groups already shown stay under the error, with the reload to try again.
+    QVERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 1);
+    QCOMPARE(f.table()->cellText(0, 0), u"GRP-0031"_s);
+    QVERIFY(f.button(u"reloadButton"_s));
     f.click(u"reloadButton"_s);
-    QTRY_VERIFY(f.table());
-    QCOMPARE(f.table()->cellText(0, 0), u"GRP-0032"_s);
+    QTRY_COMPARE(f.table() ? f.table()->cellText(0, 0) : QString(), u"GRP-0032"_s);
     QCOMPARE(f.label(u"errorText"_s), QString());
 }
 

@@ -423,7 +423,8 @@ void DataControlPageTest::savedNamesStayInDownloads_data()
     QTest::newRow("absolute path") << u"/etc/cron.d/job"_s << u"_etc_cron.d_job"_s;
     QTest::newRow("dot dot") << u".."_s << u"download"_s;
     QTest::newRow("empty") << QString() << u"download"_s;
-    QTest::newRow("Vietnamese and blanks") << u"báo cáo.csv"_s << u"b_o_c_o.csv"_s;
+    QTest::newRow("Vietnamese and blanks kept") << u"báo cáo.csv"_s << u"báo cáo.csv"_s;
+    QTest::newRow("refused characters") << u"báo cáo: 1/2?.csv"_s << u"báo cáo_ 1_2_.csv"_s;
 }
 
 void DataControlPageTest::savedNamesStayInDownloads()

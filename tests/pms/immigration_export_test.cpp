@@ -134,8 +134,8 @@ void ImmigrationExportTest::savesTheFileAndOffersItsFolder()
     QCOMPARE(r.queryValue(u"hotel_id"_s), u"5"_s);
     QCOMPARE(r.queryValue(u"date"_s), today);
 
-    // Saved under the cleaned name.
-    QCOMPARE(d.savedFiles(), QStringList{u"khai_b_o_2026-12-15.csv"_s});
+    // Saved under the server's name, its Vietnamese letters and blanks kept.
+    QCOMPARE(d.savedFiles(), QStringList{u"khai báo 2026-12-15.csv"_s});
     const QString path = QDir(d.downloads()).filePath(d.savedFiles().first());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

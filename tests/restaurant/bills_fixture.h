@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/web_table.h"
 #include "modules/restaurant/restaurant_repository.h"
+#include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
@@ -75,6 +76,27 @@ struct PageFixture {
     }
     QDialog *dialog(const QString &name) const { return shown<QDialog>(name); }
     void tap(const QString &name) { pressButton(shown<QAbstractButton>(name), name); }
+    // Waits for the question titled `title` and answers it.
+    void answer(const QString &title, bool yes)
+    {
+        QTRY_VERIFY(dialog(QStringLiteral("confirmDialog")));
+        QCOMPARE(shown<QLabel>(QStringLiteral("confirmTitle"))->text(), title);
+        tap(yes ? QStringLiteral("confirmYes") : QStringLiteral("confirmNo"));
+        QTRY_VERIFY(!dialog(QStringLiteral("confirmDialog")));
+    }
+    // Answers the question a form asks before what was typed in it goes.
+    void dropTyped() { answer(QStringLiteral("Bỏ các thay đổi?"), true); }
+    // The server's refusal `message` shows on the form dialog's error line, not as a notice,
+    // and the dialog stays open with `field` as typed, ready to send again.
+    void refusedInDialog(const QString &name, const QString &message, const QString &field,
+                         const QString &typed)
+    {
+        QTRY_COMPARE(texts(QStringLiteral("formError")), QStringList{message});
+        QVERIFY(dialog(name));
+        QCOMPARE(shown<QLineEdit>(field)->text(), typed);
+        QVERIFY(shown(QStringLiteral("formYes"))->isEnabled());
+        QCOMPARE(noticeText(), QString());
+    }
     void type(const QString &name, const QString &text)
     {
         QLineEdit *edit = shown<QLineEdit>(name);

@@ -249,10 +249,15 @@ void DayClosePageTest::refusedCloseKeepsDay()
     QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s));
     f.tap(u"dayCloseSubmit"_s);
     QTRY_VERIFY(f.dialog(u"dayCloseDialog"_s));
+    f.type(u"dayCloseNote"_s, u"Đủ tiền"_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(noticeText(), u"Còn 2 hóa đơn chưa thanh toán"_s);
-    QVERIFY(!noticeIsError());
+    f.refusedInDialog(u"dayCloseDialog"_s, u"Còn 2 hóa đơn chưa thanh toán"_s, u"dayCloseNote"_s,
+                      u"Đủ tiền"_s);
+    f.tap(u"formNo"_s);
+    f.dropTyped();
+    QTRY_VERIFY(!f.dialog(u"dayCloseDialog"_s));
     QTRY_VERIFY(f.shown(u"dayCloseSubmit"_s) && f.shown(u"dayCloseSubmit"_s)->isEnabled());
+    QVERIFY(!f.page->isBusy());
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("GET", kDay).size(), 1);
     // Dismissed, the question sends nothing.

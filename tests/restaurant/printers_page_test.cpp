@@ -133,7 +133,7 @@ private Q_SLOTS:
     void addGatewayNeedsOutlet();
     void newGatewayShowsCode_data();
     void newGatewayShowsCode();
-    void gatewayFormClosedBeforeAnswer();
+    void gatewayFormWaitsForItsAnswer();
     void refusedGatewayStaysOpen();
     void printerFormBody_data();
     void printerFormBody();
@@ -285,7 +285,8 @@ void PrintersPageTest::newGatewayShowsCode()
     QCOMPARE(f.posts(kGatewaysPath).size(), 1);
 }
 
-void PrintersPageTest::gatewayFormClosedBeforeAnswer()
+// Escape while the gateway is being created closes nothing: the code it answers with is shown.
+void PrintersPageTest::gatewayFormWaitsForItsAnswer()
 {
     PrintersFixture f;
     f.server.on("POST", kGatewaysPath,
@@ -298,10 +299,15 @@ void PrintersPageTest::gatewayFormClosedBeforeAnswer()
     f.tap(u"formYes"_s);
     QTRY_COMPARE(f.posts(kGatewaysPath).size(), 1);
     QTest::keyClick(f.dialog(u"gatewayForm"_s), Qt::Key_Escape);
+    QVERIFY(f.dialog(u"gatewayForm"_s));
+    QVERIFY(!f.dialog(u"confirmDialog"_s));
+    QVERIFY(!f.shown(u"formNo"_s)->isEnabled());
+    QVERIFY(!f.shown(u"formYes"_s)->isEnabled());
     QTRY_VERIFY(!f.dialog(u"gatewayForm"_s));
-    letTimePass(std::chrono::milliseconds(2500));
-    QVERIFY(!f.dialog(u"pairCodeDialog"_s));
-    QCOMPARE(f.loads(), 1);
+    QTRY_COMPARE(f.loads(), 2);
+    QTRY_VERIFY(f.dialog(u"pairCodeDialog"_s));
+    QCOMPARE(f.texts(u"pairCodeBig"_s), QStringList{u"LATE01"_s});
+    QCOMPARE(f.posts(kGatewaysPath).size(), 1);
 }
 
 void PrintersPageTest::refusedGatewayStaysOpen()

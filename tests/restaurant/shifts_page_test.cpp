@@ -247,9 +247,12 @@ void ShiftsPageTest::refusedWriteKeepsBoard()
     QTRY_VERIFY(f.dialog(u"closeShiftDialog"_s));
     f.type(u"shiftCountedCash"_s, u"1.200.000"_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(noticeText(), u"Vui lòng ghi chú lý do chênh lệch"_s);
-    QVERIFY(!noticeIsError());
+    f.refusedInDialog(u"closeShiftDialog"_s, u"Vui lòng ghi chú lý do chênh lệch"_s,
+                      u"shiftCountedCash"_s, u"1.200.000"_s);
     QCOMPARE(f.server.last().bodyText(), uR"({"counted_cash":1200000.0,"note":""})"_s);
+    f.tap(u"formNo"_s);
+    f.dropTyped();
+    QTRY_VERIFY(!f.dialog(u"closeShiftDialog"_s));
     QTRY_VERIFY(!f.page->isBusy());
     QVERIFY(f.shown(u"closeShiftButton"_s)->isEnabled());
     letTimePass(std::chrono::milliseconds(100));

@@ -95,6 +95,12 @@ struct DocFixture : billstest::PageFixture {
         QVERIFY(t);
         pressButton(qobject_cast<QAbstractButton *>(t->cellWidget(row, 7)), u"docViewButton"_s);
     }
+    // "Lưu & hoàn tất", and yes to the question it asks before it sends.
+    void saveAndComplete()
+    {
+        tap(u"docSaveComplete"_s);
+        answer(u"Hoàn tất phiếu"_s, true);
+    }
     QStringList viewButtons() const
     {
         QStringList names;

@@ -279,7 +279,15 @@ void StockDocumentFormTest::linesKeepTypingWhenOthersChange()
     QCOMPARE(f.lineEdits(u"docLineQty"_s).at(1)->text(), u"3"_s);
     QCOMPARE(f.lineEdits(u"docLineLot"_s).at(1)->text(), u"L3"_s);
     QCOMPARE(f.shown<QLineEdit>(u"docNote"_s)->text(), u"kiểm"_s);
+    // Completing cannot be undone: a no to its question sends nothing and keeps the form.
     f.tap(u"docSaveComplete"_s);
+    f.answer(u"Hoàn tất phiếu"_s, false);
+    letTimePass(std::chrono::milliseconds(100));
+    QVERIFY(f.saves().isEmpty());
+    QVERIFY(f.dialog(u"docForm"_s));
+    QCOMPARE(f.lineCount(), 3);
+    QCOMPARE(f.lineEdits(u"docLineLot"_s).at(1)->text(), u"L3"_s);
+    f.saveAndComplete();
     QTRY_COMPARE(f.saves().size(), 1);
     const json::object body = f.saves().at(0).json->as_object();
     QCOMPARE(body.at("complete_now").as_bool(), true);
@@ -336,7 +344,7 @@ void StockDocumentFormTest::refusedSaveKeepsDialogThenSuccessClosesOnce()
     f.create(u"waste"_s);
     QTRY_VERIFY(f.dialog(u"docForm"_s));
     f.type(u"docNote"_s, u"sữa hết hạn"_s);
-    f.tap(u"docSaveComplete"_s);
+    f.saveAndComplete();
     // While saving every button is disabled and the dialog does not close.
     QTRY_VERIFY(!f.shown<QAbstractButton>(u"docSaveDraft"_s)->isEnabled());
     QVERIFY(!f.shown<QAbstractButton>(u"docSaveComplete"_s)->isEnabled());

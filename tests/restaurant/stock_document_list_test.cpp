@@ -392,7 +392,7 @@ void StockDocumentListTest::demoDocumentsOpenAndMoveOn()
     QTRY_VERIFY(f.dialog(u"docForm"_s));
     f.tap(u"docLoadStock"_s);
     QTRY_VERIFY(f.stack.findChildren<QWidget *>(u"docLine"_s).size() >= 10);
-    f.tap(u"docSaveComplete"_s);
+    f.saveAndComplete();
     QTRY_VERIFY(!f.dialog(u"docForm"_s));
     QTRY_COMPARE(noticeText(), u"Đã lưu phiếu."_s);
     for (const QString &type : {u"purchase_order"_s, u"receipt"_s, u"transfer"_s, u"waste"_s}) {

@@ -194,9 +194,13 @@ void SuppliersPageTest::editStartsFromRowAndSaveFailureKeepsValues()
     QCOMPARE(f.shown<QLineEdit>(u"supplier_email"_s)->text(), u"bia@sg.vn"_s);
     QCOMPARE(f.loads(), 1);
 
-    // An is_active of 2 starts unticked as well.
+    // Closing it drops the typed e-mail only after asking, and sends nothing more.
     f.tap(u"formNo"_s);
+    f.dropTyped();
     QTRY_VERIFY(!f.dialog(u"supplierForm"_s));
+    QCOMPARE(f.saves(path).size(), 1);
+
+    // An is_active of 2 starts unticked as well.
     pressButton(f.editIn(2), u"edit"_s);
     QTRY_VERIFY(f.dialog(u"supplierForm"_s));
     QVERIFY(!f.shown<QCheckBox>(u"supplierActive"_s)->isChecked());

@@ -336,12 +336,15 @@ void TablesPageTest::formClosedWithoutSaveSendsNothing()
     f.tap(u"addAreaButton"_s);
     QTRY_VERIFY(f.dialog(u"areaForm"_s));
     f.type(u"areaName"_s, u"Tầng 2"_s);
+    // Typed, the form asks before it drops the name; untouched, it closes at once.
     QTest::keyClick(f.dialog(u"areaForm"_s), Qt::Key_Escape);
+    f.dropTyped();
     QTRY_VERIFY(!f.dialog(u"areaForm"_s));
     f.tapInArea(0, u"addTableButton"_s);
     QTRY_VERIFY(f.dialog(u"tableForm"_s));
     f.tap(u"formNo"_s);
     QTRY_VERIFY(!f.dialog(u"tableForm"_s));
+    QVERIFY(!f.dialog(u"confirmDialog"_s));
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requests().size(), 1);
 }

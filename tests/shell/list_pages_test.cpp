@@ -12,6 +12,7 @@
 #include "shell/route_table.h"
 #include "shell/session_repositories.h"
 #include "support/notice_probe.h"
+#include "support/route_page_context.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
@@ -492,14 +493,7 @@ struct Desk {
 
     void open()
     {
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = row.route,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
+        const RouteContext context = routePageContext(ctx, node, row.route, repos, hotel, tick);
         QWidget *page = RouteTable::standard().content(&context);
         QVERIFY(page);
         window.layout()->addWidget(page);

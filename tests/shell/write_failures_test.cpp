@@ -17,6 +17,7 @@
 #include "shell/session_repositories.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
+#include "support/route_page_context.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -260,14 +261,7 @@ struct Desk {
         node.key = u"k"_s;
         node.label = u"Mục"_s;
         node.route = route;
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = route,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
+        const RouteContext context = routePageContext(ctx, node, route, repos, hotel, tick);
         window = std::make_unique<QWidget>();
         window->resize(1366, 860);
         auto *column = new QVBoxLayout(window.get());

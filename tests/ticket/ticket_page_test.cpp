@@ -77,7 +77,8 @@ private Q_SLOTS:
     void listRowsAndRights();
     void deleteAsksThenReloads();
     void olderAnswerIsDropped();
-    void malformedAnswerKeepsLoading();
+    void malformedAnswerIsToldAsAFailedLoad_data();
+    void malformedAnswerIsToldAsAFailedLoad();
 };
 
 void TicketPageTest::firstTabLoadsAlone_data()
@@ -341,18 +342,34 @@ void TicketPageTest::olderAnswerIsDropped()
     QCOMPARE(d.table(u"ticketsTable"_s)->cellText(0, 1), u"Mới"_s);
 }
 
-void TicketPageTest::malformedAnswerKeepsLoading()
+void TicketPageTest::malformedAnswerIsToldAsAFailedLoad_data()
 {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("ticket list as a number") << 1 << QByteArray("7");
+    QTest::newRow("ticket list as text") << 1 << QByteArray(R"("ok")");
+    QTest::newRow("dashboard as a list") << 0 << QByteArray("[1,2]");
+}
+
+void TicketPageTest::malformedAnswerIsToldAsAFailedLoad()
+{
+    QFETCH(int, tab);
+    QFETCH(QByteArray, answer);
+    const QString path = kTabPaths.at(tab);
     TicketDesk d;
-    d.server.on("GET", kTickets, Reply::ok(json::value(7)));
-    d.server.on("GET", kDashboard, Reply::ok(json::array{1, 2}));
-    d.open(1);
-    QTRY_COMPARE(d.sent("GET", kTickets).size(), 1);
-    d.page->frame()->tabBar()->setCurrentIndex(0);
-    QTRY_COMPARE(d.sent("GET", kDashboard).size(), 1);
-    letTimePass(std::chrono::milliseconds(100));
+    d.server.on("GET", path, Reply::ok(*parseJson(answer)));
+    d.server.on("GET", path, Reply::ok(*parseJson(answer)));
+    d.open(tab);
+    // Told in the error line as any failed load is; the tab's data stays absent.
+    QTRY_COMPARE(d.errorLine(), u"Không đọc được câu trả lời của máy chủ."_s);
     QVERIFY(d.loading());
-    QCOMPARE(d.errorLine(), QString());
+    QCOMPARE(d.sent("GET", path).size(), 1);
+    // Showing the tab again asks again.
+    d.server.expectUnscripted(); // the other tab's load on the way is not looked at
+    d.page->frame()->tabBar()->setCurrentIndex(tab == 0 ? 1 : 0);
+    d.page->frame()->tabBar()->setCurrentIndex(tab);
+    QTRY_COMPARE(d.sent("GET", path).size(), 2);
+    QVERIFY(d.loading());
 }
 
 QTEST_MAIN(TicketPageTest)

@@ -3,6 +3,7 @@
 #include "core/json_utils.h"
 #include "modules/tour/agents/agents_page.h"
 #include "support/json_text.h"
+#include "support/notice_probe.h"
 
 using namespace Qt::StringLiterals;
 using namespace tourtest;
@@ -105,7 +106,8 @@ private Q_SLOTS:
     void rateRows();
     void addRateBodies();
     void deleteRateAtOnce();
-    void agentWithoutIdIsReadOnly();
+    void agentWithoutIdOffersNothing_data();
+    void agentWithoutIdOffersNothing();
 };
 
 void AgentDialogsTest::ledgerRows()
@@ -216,8 +218,11 @@ void AgentDialogsTest::refusedPaymentKeepsTyping()
     QTRY_COMPARE(f.label(u"paymentMessage"_s, pay), u"Vượt quá công nợ"_s);
     QVERIFY(f.dialog(u"agentPaymentDialog"_s));
     QCOMPARE(pay->findChild<QLineEdit *>(u"paymentAmount"_s)->text(), u"99000000"_s);
-    // Cancelling afterwards reloads nothing.
+    // Cancelling afterwards asks before the typed amount goes, and reloads nothing.
     f.press(u"paymentCancel"_s, pay);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    QVERIFY(f.dialog(u"agentPaymentDialog"_s));
+    f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.dialog(u"agentPaymentDialog"_s));
     QCOMPARE(f.count("GET", kLedger), 1);
     QCOMPARE(f.count("GET", kDialogAgents), 1);
@@ -302,22 +307,30 @@ void AgentDialogsTest::deleteRateAtOnce()
     QTRY_VERIFY(!f.shown<QLabel>(u"agentRatesError"_s, d)); // the reload cleared it
 }
 
-void AgentDialogsTest::agentWithoutIdIsReadOnly()
+void AgentDialogsTest::agentWithoutIdOffersNothing_data()
 {
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("unreadable") << QByteArray(R"("không rõ")");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("negative") << QByteArray("-3");
+}
+
+// Its ledger, rates and edit would all address record 0: the row offers none of them, and no
+// request goes out (the server has no script for one).
+void AgentDialogsTest::agentWithoutIdOffersNothing()
+{
+    QFETCH(QByteArray, id);
     json::object agent = dialogAgent();
-    agent["id"] = "không rõ";
+    agent["id"] = *parseJson(id);
     DialogsFixture f;
-    f.server.on("GET", kDialogAgents + u"/0/ledger"_s, ledgerReply({}, 0));
-    f.server.on("GET", kDialogAgents + u"/0/rates"_s, ratesReply());
     f.open(agent);
-    QDialog *ledger = f.ledger();
-    QTRY_COMPARE(f.count("GET", kDialogAgents + u"/0/ledger"_s), 1);
-    QVERIFY(!ledger->findChild<QAbstractButton *>(u"agentPayButton"_s));
-    f.press(u"agentLedgerClose"_s, ledger);
-    QTRY_VERIFY(!f.dialog(u"agentLedgerDialog"_s));
-    QDialog *rates = f.rates();
-    QTRY_COMPARE(f.count("GET", kDialogAgents + u"/0/rates"_s), 1);
-    QVERIFY(!rates->findChild<QAbstractButton *>(u"addRateButton"_s));
+    WebTable *t = f.table(u"agentsTable"_s);
+    QVERIFY(t);
+    QVERIFY(!f.shown<QAbstractButton>(u"agentLedgerButton"_s));
+    QVERIFY(!f.shown<QAbstractButton>(u"agentRatesButton"_s));
+    QVERIFY(!f.shown<QAbstractButton>(u"editAgentButton"_s));
+    letTimePass(std::chrono::milliseconds(100));
+    QCOMPARE(f.server.requests().size(), 1); // the list alone
 }
 
 QTEST_MAIN(AgentDialogsTest)

@@ -111,11 +111,12 @@ void CouponsPageTest::pager_data()
     QTest::newRow("20 of 20") << QByteArray(
                                      R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
                               << QString();
-    QTest::newRow("21 of 20") << QByteArray(
-                                     R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
-                              << u"1 / 2"_s;
+    QTest::newRow("21 of 20")
+        << QByteArray(R"({"data":{"items":[{"id":1}],"pager":{"total":21,"perPage":20}}})")
+        << u"1 / 2"_s;
     QTest::newRow("size only from the pager")
-        << QByteArray(R"({"items":[],"total":30,"per_page":50,"perPage":50})") << u"1 / 2"_s;
+        << QByteArray(R"({"items":[{"id":1}],"total":30,"per_page":50,"perPage":50})")
+        << u"1 / 2"_s;
     QTest::newRow("page size 0") << QByteArray(
                                         R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
                                  << u"1 / 1"_s;
@@ -320,10 +321,18 @@ void CouponsPageTest::deleteAsksFirst()
         QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
         f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
         QTRY_COMPARE(f.count("DELETE", kCoupons + u"/4"_s), attempt);
+        if (attempt == 1) {
+            // The refusal shows above the list, which stays as it was and is not reloaded.
+            QTRY_COMPARE(f.label(u"errorText"_s), u"Mã đang được dùng"_s);
+            QVERIFY(f.list());
+            QCOMPARE(f.list()->cellText(0, 0), u"HE2026"_s);
+            QCOMPARE(f.lists().size(), 1);
+        }
     }
+    // The delete that went through reloads the list, whose answer clears the old refusal.
     QTRY_COMPARE(f.lists().size(), 2);
-    // The failure's message stays after the later success.
-    QTRY_COMPARE(f.label(u"errorText"_s), u"Mã đang được dùng"_s);
+    QTRY_VERIFY(!f.shown<QWidget>(u"errorCard"_s));
+    QVERIFY(f.list());
 }
 
 QTEST_MAIN(CouponsPageTest)

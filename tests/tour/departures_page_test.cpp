@@ -85,7 +85,9 @@ private Q_SLOTS:
 void DeparturesPageTest::filtersTravelWithTheQuery()
 {
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, tourPageReply(json::array{}, 45));
+    // Every page holds a row: an empty page past the first would load the one before.
+    f.server.on("GET", kDepartures,
+                tourPageReply(json::array{departureRow(1, "Hạ Long", "2026-07-01")}, 45));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     QCOMPARE(f.lists().at(0).query, (Query{{u"q"_s, QString()}, {u"page"_s, u"1"_s}}));

@@ -92,6 +92,23 @@ struct DistributionFixture : SalesFixture<DistributionPage> {
     QDialog *create() const { return dialog(u"partnerKeyDialog"_s); }
     QList<RecordedRequest> loads() const { return server.requestsTo("GET", kDist); }
     QList<RecordedRequest> hubLoads() const { return server.requestsTo("GET", kHub); }
+    // Opens "Thêm kết nối", types `partner` and presses "Tạo kết nối": the refusal `message`
+    // shows over the dialog, which stays open with the name as typed.
+    QDialog *createRefused(const QString &partner, const QString &message)
+    {
+        pressShown(u"addPartnerKeyButton"_s);
+        [&] { QTRY_VERIFY(create()); }();
+        QDialog *d = create();
+        type(d, u"partnerName"_s, partner);
+        press(u"partnerKeyCreate"_s, d);
+        [&] { QTRY_COMPARE(noticeText(), message); }();
+        [&] {
+            QVERIFY(noticeIsError());
+            QCOMPARE(create(), d);
+            QCOMPARE(d->findChild<QLineEdit *>(u"partnerName"_s)->text(), partner);
+        }();
+        return d;
+    }
     void pressShown(const QString &name, QWidget *in = nullptr) const
     {
         QTRY_VERIFY(shown<QAbstractButton>(name, in) &&
@@ -125,7 +142,7 @@ private Q_SLOTS:
     void defaultsShowWhenNothingOffered();
     void blankPartnerSendsNothing();
     void revokeAsksFirst();
-    void errorClearedByLaterLoad();
+    void refusedCreateKeepsTyping();
     void hubPushedAndClosed();
     void hubLists();
     void hubActionsNeedRight();
@@ -289,13 +306,15 @@ void DistributionPageTest::blankPartnerSendsNothing()
     DistributionFixture f;
     f.server.on("GET", kDist, keysReply({}, offered()));
     f.open();
-    f.pressShown(u"addPartnerKeyButton"_s);
-    QTRY_VERIFY(f.create());
-    f.type(f.create(), u"partnerName"_s, u"   "_s);
-    f.press(u"partnerKeyCreate"_s, f.create());
+    QDialog *d = f.createRefused(u"   "_s, u"Vui lòng nhập tên đối tác."_s);
+    QVERIFY(d);
+    QTRY_VERIFY(d->findChild<QLineEdit *>(u"partnerName"_s)->hasFocus());
+    QCOMPARE(f.count("POST", kDist), 0);
+    // Leaving asks first, then drops the typing.
+    f.press(u"partnerKeyCancel"_s, d);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.create());
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addPartnerKeyButton"_s) &&
-                f.shown<QAbstractButton>(u"addPartnerKeyButton"_s)->isEnabled());
     QCOMPARE(f.count("POST", kDist), 0);
     QVERIFY(!f.shown<QWidget>(u"newKeyCard"_s));
 }
@@ -324,7 +343,7 @@ void DistributionPageTest::revokeAsksFirst()
     QTRY_COMPARE(f.loads().size(), 2);
 }
 
-void DistributionPageTest::errorClearedByLaterLoad()
+void DistributionPageTest::refusedCreateKeepsTyping()
 {
     DistributionFixture f;
     f.server.on("GET", kDist, keysReply({}, offered()));
@@ -332,17 +351,17 @@ void DistributionPageTest::errorClearedByLaterLoad()
     f.server.on("POST", kDist, Reply::ok(json::object{{"key", "k"}, {"partner_name", "A"}}));
     f.open();
     QTRY_VERIFY(f.keys() && f.keys()->rowCount() == 0);
-    for (int round = 1; round <= 2; ++round) {
-        f.pressShown(u"addPartnerKeyButton"_s);
-        QTRY_VERIFY(f.create());
-        f.type(f.create(), u"partnerName"_s, u"A"_s);
-        f.press(u"partnerKeyCreate"_s, f.create());
-        QTRY_COMPARE(f.count("POST", kDist), round);
-        if (round == 1)
-            QTRY_COMPARE(f.label(u"errorText"_s), u"Tên đối tác đã có"_s);
-    }
+    QDialog *d = f.createRefused(u"A"_s, u"Tên đối tác đã có"_s);
+    QVERIFY(d);
+    // Only the dialog shows it; the list is not reloaded.
+    QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
+    QCOMPARE(f.loads().size(), 1);
+    // The same dialog sends again; its success closes it, shows the key and reloads.
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"partnerKeyCreate"_s, d)->isEnabled());
+    f.press(u"partnerKeyCreate"_s, d);
+    QTRY_VERIFY(!f.create());
+    QCOMPARE(f.count("POST", kDist), 2);
     QTRY_COMPARE(f.loads().size(), 2);
-    QTRY_VERIFY(!f.shown<QLabel>(u"errorText"_s));
     QTRY_COMPARE(f.label(u"newKeyText"_s), u"k"_s);
 }
 

@@ -336,8 +336,11 @@ void OperationDetailPageTest::voucherNameAndRefusals_data()
         << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"voucher-HL.pdf"})")
         << u"voucher-HL.pdf"_s << QString();
     QTest::newRow("never a program")
-        << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"run me.exe"})") << u"run_me.exe.pdf"_s
+        << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"run me.exe"})") << u"run me.exe.pdf"_s
         << QString();
+    QTest::newRow("characters a file system refuses")
+        << QByteArray(R"({"pdf_base64":"JVBERg==","filename":"HL/07:đoàn?.pdf"})")
+        << u"HL_07_đoàn_.pdf"_s << QString();
     QTest::newRow("empty bytes") << QByteArray(R"({"pdf_base64":"","filename":"a.PDF"})")
                                  << u"a.PDF"_s << QString();
     QTest::newRow("not base64") << QByteArray(

@@ -81,7 +81,7 @@ private Q_SLOTS:
     void importBody();
     void importOnceWhileRunning();
     void refusedImportStaysOpen();
-    void closedWhileImportingOpensNothing();
+    void cancelWaitsForTheImport();
     void statementLines();
     void statementLoadFailure();
 };
@@ -242,12 +242,15 @@ void ReconciliationPageTest::refusedImportStaysOpen()
     QCOMPARE(f.count("GET", kRecon), 1);
 }
 
-void ReconciliationPageTest::closedWhileImportingOpensNothing()
+void ReconciliationPageTest::cancelWaitsForTheImport()
 {
     ReconFixture f;
     f.server.on("GET", kRecon, reconReply(json::array{}));
     Reply slow = Reply::ok(json::object{{"statement_id", 15}});
-    f.server.on("POST", kImport, slow.withDelay(300));
+    f.server.on("POST", kImport, slow.withDelay(1000));
+    f.server.on("GET", kRecon + u"/15"_s,
+                Reply::ok(json::object{{"statement", json::object{{"filename", "a.csv"}}},
+                                       {"lines", json::array{}}}));
     f.next = PickedFile{u"a.csv"_s, QByteArray("x")};
     f.open();
     QDialog *d = f.openImporter();
@@ -256,11 +259,16 @@ void ReconciliationPageTest::closedWhileImportingOpensNothing()
     QTRY_COMPARE(f.label(u"reconImportFileName"_s, d), u"a.csv"_s);
     f.press(u"reconImportSubmit"_s, d);
     QTRY_COMPARE(f.imports(), 1);
-    f.press(u"reconImportCancel"_s, d);
+    // The server stores the statement whatever the dialog does, so it cannot be closed before
+    // the answer: "Hủy" is disabled and Escape leaves it open.
+    QVERIFY(!f.shown<QAbstractButton>(u"reconImportCancel"_s, d)->isEnabled());
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(f.importer());
+    // The answer closes it, reloads the list and opens the new statement.
     QTRY_VERIFY(!f.importer());
-    letTimePass(std::chrono::milliseconds(500));
-    QVERIFY(!f.statement());
-    QCOMPARE(f.count("GET", kRecon), 1);
+    QTRY_COMPARE(f.count("GET", kRecon), 2);
+    QTRY_VERIFY(f.statement());
+    QCOMPARE(f.imports(), 1);
 }
 
 void ReconciliationPageTest::statementLines()

@@ -98,7 +98,7 @@ private Q_SLOTS:
     void cells();
     void generateAsksForMonths();
     void generateNeedsRightAndId();
-    void failedDeleteHidesList();
+    void failedDeleteKeepsList();
     void newScheduleBody();
     void editKeepsStoredValues();
     void recurrenceShowsItsFields();
@@ -211,7 +211,7 @@ void SchedulesPageTest::generateNeedsRightAndId()
     QVERIFY(without.shown<QAbstractButton>(u"addScheduleButton"_s));
 }
 
-void SchedulesPageTest::failedDeleteHidesList()
+void SchedulesPageTest::failedDeleteKeepsList()
 {
     SchedulesFixture f;
     f.server.on("GET", kSchedules, Reply::ok(json::array{scheduleRow(4, "Thứ 2-4-6")}));
@@ -226,9 +226,13 @@ void SchedulesPageTest::failedDeleteHidesList()
              u"Xóa lịch trình \"Thứ 2-4-6\"?"_s);
     f.press(u"confirmYes"_s, ask);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Lịch trình đang dùng"_s);
-    QVERIFY(!f.list());
+    // The refusal shows over the list, which stays as it was; a refused action is not a load
+    // to try again.
+    QVERIFY(f.list());
+    QCOMPARE(f.list()->rowCount(), 1);
+    QVERIFY(!f.shown<QAbstractButton>(u"retryButton"_s));
     QCOMPARE(f.lists(), 1);
-    // A save from the add dialog loads again and brings the list back.
+    // A save from the add dialog loads again, and the answer clears the refusal.
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);

@@ -287,7 +287,12 @@ void TourBookingFormTest::closingDuringAWaitChangesNothing()
     f.openNew();
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Sa Pa – Fansipan 3N2Đ"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kDeparturesOf5).size(), 1);
+    // A tour was chosen, so "Hủy" asks before it drops the choice.
     f.press(u"bookingFormCancel"_s, f.form());
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    QCOMPARE(f.dialog(u"confirmDialog"_s)->windowTitle(), u"Bỏ các thay đổi?"_s);
+    QVERIFY(f.form());
+    f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.form());
     letTimePass(std::chrono::milliseconds(500));
 

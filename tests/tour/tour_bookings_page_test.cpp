@@ -23,7 +23,7 @@ private Q_SLOTS:
     void searchAndFilter();
     void olderListAnswerIsDropped();
     void statusChange();
-    void failureStaysInTheRedCard();
+    void failureShowsInTheRedCard();
     void malformedAnswerShowsTheRedCard_data();
     void malformedAnswerShowsTheRedCard();
     void deleteAsksFirst();
@@ -61,11 +61,11 @@ void TourBookingsPageTest::pager_data()
     QTest::addColumn<QString>("pagerText"); // empty: no pager
     QTest::newRow("total equal to the page size")
         << QByteArray(R"({"data":{"items":[],"pager":{"total":15,"perPage":15}}})") << QString();
-    QTest::newRow("16 of 15") << QByteArray(
-                                     R"({"data":{"items":[],"pager":{"total":16,"perPage":15}}})")
-                              << u"1 / 2"_s;
+    QTest::newRow("16 of 15")
+        << QByteArray(R"({"data":{"items":[{"id":1}],"pager":{"total":16,"perPage":15}}})")
+        << u"1 / 2"_s;
     QTest::newRow("top-level per_page is not read")
-        << QByteArray(R"({"items":[],"total":20,"per_page":50})") << u"1 / 2"_s;
+        << QByteArray(R"({"items":[{"id":1}],"total":20,"per_page":50})") << u"1 / 2"_s;
     QTest::newRow("page size 0") << QByteArray(
                                         R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
                                  << u"1 / 1"_s;
@@ -168,7 +168,8 @@ void TourBookingsPageTest::searchAndFilter()
 {
     BookingsFixture f;
     f.server.on("GET", kBookingForm, formReply());
-    f.server.on("GET", kBookings, bookingsReply({}, 40));
+    // Every page holds a row: an empty page past the first would load the one before.
+    f.server.on("GET", kBookings, bookingsReply(json::array{bookingRow(1, "TB-001")}, 40));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"pagerForward"_s));
@@ -237,7 +238,7 @@ void TourBookingsPageTest::statusChange()
     QTRY_COMPARE(f.lists().size(), 2);
 }
 
-void TourBookingsPageTest::failureStaysInTheRedCard()
+void TourBookingsPageTest::failureShowsInTheRedCard()
 {
     BookingsFixture f;
     f.server.on("GET", kBookingForm, formReply());
@@ -253,11 +254,12 @@ void TourBookingsPageTest::failureStaysInTheRedCard()
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->rowCount(), 1); // the rows stay under it
     QCOMPARE(f.lists().size(), 1);
-    // A later success does not remove it.
+    // The next answer of the list clears it.
     QTest::keyClick(f.page->findChild<QLineEdit *>(u"bookingSearch"_s), Qt::Key_Return);
     QTRY_COMPARE(f.lists().size(), 2);
-    QTRY_VERIFY(f.table());
-    QCOMPARE(f.label(u"errorText"_s), u"Đã khởi hành"_s);
+    QTRY_VERIFY(!f.shown<QWidget>(u"errorCard"_s));
+    QVERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 1);
 }
 
 void TourBookingsPageTest::malformedAnswerShowsTheRedCard_data()
@@ -296,14 +298,15 @@ void TourBookingsPageTest::malformedAnswerShowsTheRedCard()
     QTRY_VERIFY(f.shown<QWidget>(u"errorCard"_s));
     QCOMPARE(f.label(u"errorText"_s), unreadableAnswerText());
     QCOMPARE(f.lists().size(), listAsked ? 1 : 0);
-    // Nothing of the broken answer is shown as a row.
-    QTRY_VERIFY(f.table());
-    QCOMPARE(f.table()->rowCount(), 0);
+    // Nothing of the broken answer is shown: no list was read, so no table stands.
+    QVERIFY(!f.table());
 
-    // The page still works: the next load brings the rows, the card stays as failures do.
+    // The page still works: the next load brings the rows and clears the card.
     QTest::keyClick(f.page->findChild<QLineEdit *>(u"bookingSearch"_s), Qt::Key_Return);
     QTRY_VERIFY(f.table() && f.table()->rowCount() == 1);
-    QCOMPARE(f.label(u"errorText"_s), unreadableAnswerText());
+    // After a broken list the next answer is the later one; after a broken form, the first.
+    QCOMPARE(f.table()->cellText(0, 0), listAsked ? u"TB-008"_s : u"TB-007"_s);
+    QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
     QCOMPARE(f.server.requestsTo("GET", kBookingForm).size(), form.isEmpty() ? 1 : 2);
 }
 

@@ -68,6 +68,12 @@ struct TourListFixture : TourWindow {
     {
         pressButton(shown<QAbstractButton>(name, in), name);
     }
+    // As a person waits for a button the page disabled meanwhile.
+    void pressWhenEnabled(const QString &name) const
+    {
+        QTRY_VERIFY2(button(name) && button(name)->isEnabled(), qPrintable(name));
+        press(name);
+    }
     QList<RecordedRequest> lists() const { return server.requestsTo("GET", kTours); }
     QLineEdit *field(const QString &name) const
     {
@@ -314,8 +320,12 @@ void TourListPageTest::refusedSaveKeepsTheForm()
     QCOMPARE(f.field(u"tourBasePrice"_s)->text(), u"3.200.000"_s);
     QVERIFY(f.shown<QAbstractButton>(u"tourFormSave"_s)->isEnabled());
     QCOMPARE(f.lists().size(), 1);
-    // Hủy closes without a reload.
+    // "Hủy" asks before the typed tour goes, then closes without a reload.
     f.press(u"tourFormCancel"_s, f.dialog(u"tourForm"_s));
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    QCOMPARE(f.dialog(u"confirmDialog"_s)->windowTitle(), u"Bỏ các thay đổi?"_s);
+    QVERIFY(f.dialog(u"tourForm"_s));
+    f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.dialog(u"tourForm"_s));
     QCOMPARE(f.lists().size(), 1);
 }
@@ -338,16 +348,17 @@ void TourListPageTest::deleteAsksFirst()
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.server.requestsTo("DELETE", kTours + u"/5"_s).size(), 0);
 
-    // A refusal: the red notice, no reload.
-    f.press(u"deleteTourButton"_s);
+    // A refusal: the red notice, no reload. The button is disabled until the last delete ended.
+    f.pressWhenEnabled(u"deleteTourButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
+    QVERIFY(!f.button(u"deleteTourButton"_s)->isEnabled()); // one delete at a time
     QTRY_COMPARE(noticeText(), u"Tour còn đặt chỗ"_s);
     QVERIFY(noticeIsError());
     QCOMPARE(f.lists().size(), 1);
     QCOMPARE(f.table()->rowCount(), 1);
 
-    f.press(u"deleteTourButton"_s);
+    f.pressWhenEnabled(u"deleteTourButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_COMPARE(f.lists().size(), 2);
@@ -363,13 +374,18 @@ void TourListPageTest::failedLoadThenRefresh()
     QTRY_VERIFY(f.table());
     f.press(u"reloadButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), u"Máy chủ bận"_s);
-    QVERIFY(!f.table());
-    QVERIFY(!f.page->findChild<QLineEdit *>(u"tourSearch"_s)->isVisible());
+    // The failure shows over what was loaded before; the search stays to try again with.
+    QVERIFY(f.table());
+    QCOMPARE(f.table()->rowCount(), 2);
+    QVERIFY(f.page->findChild<QLineEdit *>(u"tourSearch"_s)->isVisible());
+    QVERIFY(f.button(u"retryButton"_s));
     f.press(u"reloadButton"_s);
     QTRY_COMPARE(f.label(u"errorText"_s), unreadableAnswerText());
-    f.press(u"reloadButton"_s);
-    QTRY_VERIFY(f.table());
-    QCOMPARE(f.table()->rowCount(), 3);
+    QCOMPARE(f.table()->rowCount(), 2);
+    f.press(u"retryButton"_s);
+    QTRY_COMPARE(f.lists().size(), 4);
+    QTRY_VERIFY(f.table() && f.table()->rowCount() == 3);
+    QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
     QVERIFY(f.label(u"errorText"_s).isEmpty());
 }
 

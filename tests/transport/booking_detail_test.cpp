@@ -281,6 +281,10 @@ void BookingDetailTest::emptyNameSendsNothing()
     QTRY_VERIFY(f.dialog(u"bookingPassengerDialog"_s));
     f.type(u"passengerName"_s, u"Ai đó"_s, f.dialog(u"bookingPassengerDialog"_s));
     f.click(u"bookingPassengerDialogCancel"_s, 0, f.dialog(u"bookingPassengerDialog"_s));
+    // A name was typed: "Hủy" asks before it drops it, and the dialog waits for the answer.
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    QVERIFY(f.dialog(u"bookingPassengerDialog"_s));
+    f.confirm(true);
     QTRY_VERIFY(!f.dialog(u"bookingPassengerDialog"_s));
     QTest::qWait(0);
     QCOMPARE(f.server.requests().size(), 1);

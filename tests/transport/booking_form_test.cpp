@@ -227,7 +227,9 @@ void BookingFormTest::refusalStaysInTheErrorLine()
     QCOMPARE(f.field(u"bookingPickupTime"_s), u"2026-12-20T08:30"_s);
     QVERIFY(f.one(u"bookingFormSave"_s, f.form())->isEnabled());
     QVERIFY(!f.outcome->value);
+    // What was typed is still there: "Hủy" asks before it drops it.
     f.click(u"bookingFormCancel"_s, 0, f.form());
+    f.confirm(true);
     QTRY_COMPARE(f.outcome->value, std::optional<bool>(false));
 }
 

@@ -215,13 +215,13 @@ void BookingsPageTest::rightsGateTheRowButtons()
     f.server.on("GET", kBookings, Reply::ok(bookingsAnswer({bookingRow(1, "TB-0001"), noId})));
     QTRY_VERIFY(f.table());
     QCOMPARE(f.one(u"transportAddButton"_s) != nullptr, add);
-    QCOMPARE(f.shown(&f.window, u"transportViewButton"_s).size(), 2);
-    // A row without a usable id is never edited (it would be saved as a new booking).
+    // Only the row with a usable id has actions: the other would be opened or deleted as
+    // record 0, and saved as a new booking.
+    QCOMPARE(f.shown(&f.window, u"transportViewButton"_s).size(), 1);
     QCOMPARE(f.shown(&f.window, u"transportEditButton"_s).size(), edit ? 1 : 0);
-    QCOMPARE(f.shown(&f.window, u"transportDeleteButton"_s).size(), remove ? 2 : 0);
-    f.click(u"transportViewButton"_s, 1); // no id: no detail
-    QTest::qWait(0);
-    QVERIFY(!f.dialog(u"bookingDetail"_s));
+    QCOMPARE(f.shown(&f.window, u"transportDeleteButton"_s).size(), remove ? 1 : 0);
+    const int actions = int(f.table()->columns().size()) - 1;
+    QCOMPARE(f.shown(f.table()->cellWidget(0, actions), u"transportViewButton"_s).size(), 1);
 }
 
 void BookingsPageTest::failedChoicesOpenNoForm()

@@ -333,7 +333,9 @@ void FleetRecordsTest::driverFailedSaveKeepsTheForm()
     QCOMPARE(f.one<QLabel>(u"driverFormError"_s, f.form())->text(), u"Mã NV đã tồn tại."_s);
     QVERIFY(f.one(u"driverFormSave"_s, f.form())->isEnabled());
     QCOMPARE(f.line(u"driverCode"_s)->text(), u"TX001"_s);
+    // What was typed is still there: "Hủy" asks before it drops it.
     f.click(u"driverFormCancel"_s, 0, f.form());
+    f.confirm(true);
     QTRY_VERIFY(!f.form());
     QCOMPARE(f.sent("GET", kDrivers).size(), 1);
 }

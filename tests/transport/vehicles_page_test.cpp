@@ -282,7 +282,9 @@ void VehiclesPageTest::failedSaveKeepsTheForm()
     QCOMPARE(f.one<QLineEdit>(u"vehicleRegistration"_s, f.form())->text(), u"43A-125.67"_s);
     QCOMPARE(f.one<QLineEdit>(u"vehicleColor"_s, f.form())->text(), u"Đen"_s);
     QCOMPARE(f.box(u"vehicleType"_s)->currentText(), u"Xe 7 chỗ"_s);
+    // What was typed is still there: "Hủy" asks before it drops it.
     f.click(u"vehicleFormCancel"_s, 0, f.form());
+    f.confirm(true);
     QTRY_VERIFY(!f.form());
     QCOMPARE(f.sent("GET", kVehicles).size(), 1);
 }

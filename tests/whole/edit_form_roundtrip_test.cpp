@@ -17,6 +17,7 @@
 #include "shell/session_repositories.h"
 #include "support/fixture_store.h"
 #include "support/json_text.h"
+#include "support/route_page_context.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -827,14 +828,7 @@ struct Console {
         QVERIFY2(entry && entry->build, qPrintable(route));
         node.key = route;
         node.route = route;
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = route,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
+        const RouteContext context = routePageContext(ctx, node, route, repos, hotel, tick);
         // Form pages are pushed over the list, as in the main window.
         page = entry->build(context);
         window.setFirstPage(page);

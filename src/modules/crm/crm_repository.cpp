@@ -41,7 +41,9 @@ CrmPage CrmPage::fromJson(const json::value &data)
         p.items = crmRows(items);
     p.total = asInt(member(p.raw, "total")).value_or(0);
     p.page = asInt(member(p.raw, "page")).value_or(1);
-    p.perPage = asInt(member(p.raw, "per_page")).value_or(20);
+    // A page size the server left out, or one no page can have, is the server's default.
+    const qint64 perPage = asInt(member(p.raw, "per_page")).value_or(0);
+    p.perPage = perPage > 0 ? perPage : 20;
     return p;
 }
 

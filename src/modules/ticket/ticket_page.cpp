@@ -117,7 +117,7 @@ QCoro::Task<> TicketPage::_run(QCoro::Task<> load)
     }
 }
 
-// A malformed answer passes _run and ends here, dropped: the tab keeps loading.
+// An unreadable answer is an ApiException as well: _run shows it in the error line.
 void TicketPage::_start(QCoro::Task<> load)
 {
     runDetached(_run(std::move(load)), {}, &_life);

@@ -80,6 +80,11 @@ void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips, QString 
         _answer = crmPageOf(shown);
         _render();
     });
+    // A failure before any answer takes the summary's placeholder away.
+    connect(_list, &ListFrame::settled, this, [this] {
+        if (_list->error() && !_answer)
+            _render();
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _render();
@@ -286,7 +291,8 @@ void SalesListPage::_render()
             *old = nullptr;
         }
     }
-    if ((_summary = summary()))
+    const bool failedFirst = _list && _list->error() && !_answer;
+    if (!failedFirst && (_summary = summary()))
         _column->insertWidget(1, _summary);
     if (!_chipSet.isEmpty()) {
         _chipRow = _chips();

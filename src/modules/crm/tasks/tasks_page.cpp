@@ -451,6 +451,9 @@ QCoro::Task<> TasksPage::_loadLookups()
     _lookupsLoading = false;
     if (answer) {
         _lookups = std::move(answer);
+        // A list that answered first showed the old failure again: it goes with them.
+        if (_lookupsError && _list->error() == _lookupsError)
+            _list->clearError();
         _lookupsError.reset();
     } else {
         _lookupsError = error;

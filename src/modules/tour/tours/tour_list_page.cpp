@@ -89,6 +89,7 @@ TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo,
     searchLine->addWidget(
         _list->searchBox(u"tourSearch"_s, tourListText(u"tim_kiem"_s, u"Tìm tour..."_s), 320));
     searchLine->addStretch(1);
+    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -118,8 +119,8 @@ QWidget *TourListPage::_table(const QList<json::object> &tours)
             if (canDelete)
                 line->addWidget(tourRowButton(
                     Glyph::trash, AppColor::danger, tourListCommon(u"xoa"_s, u"Xóa"_s),
-                    u"deleteTourButton"_s, [this, tour] { runDetached(_delete(tour), {}, &_life); },
-                    true));
+                    u"deleteTourButton"_s,
+                    [this, tour] { _gate.run([this, tour] { return _delete(tour); }); }, true));
         }
         line->addStretch(1);
         const QString typeLabel = asStr(member(tour, "type_label"));
@@ -158,10 +159,6 @@ void TourListPage::_openForm(std::optional<json::object> row)
 
 QCoro::Task<> TourListPage::_delete(json::object row)
 {
-    if (_deleting)
-        co_return;
-    auto alive = _life.watch();
-    _deleting = true;
     const QString question = tourDeleteQuestion(row);
     ListDelete step{.question = question,
                     .id = rowId(row),
@@ -170,6 +167,4 @@ QCoro::Task<> TourListPage::_delete(json::object row)
                     .yes = u"OK"_s,
                     .no = tourListCommon(u"huy"_s, u"Hủy"_s)};
     co_await _list->deleteAfterQuestion(std::move(step));
-    if (!alive.expired())
-        _deleting = false;
 }

@@ -4,6 +4,7 @@
 // follows the loaded page's numbers. Permitted staff add, edit and delete tours.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -32,7 +33,7 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    bool _deleting = false;
+    TourOneAtATime _gate{this, _life, {QStringLiteral("deleteTourButton")}};
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;
