@@ -332,7 +332,7 @@ void CouponsPageTest::deleteAsksFirst()
     // The delete that went through reloads the list, whose answer clears the old refusal.
     QTRY_COMPARE(f.lists().size(), 2);
     QTRY_VERIFY(!f.shown<QWidget>(u"errorCard"_s));
-    QVERIFY(f.list());
+    QTRY_VERIFY(f.list()); // the reloaded table is built after its answer's turn
 }
 
 QTEST_MAIN(CouponsPageTest)
