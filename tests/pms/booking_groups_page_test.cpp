@@ -14,6 +14,7 @@
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialog>
@@ -127,9 +128,9 @@ struct Fixture {
                 return l->text();
         return {};
     }
-    QPushButton *button(const QString &name) const
+    QAbstractButton *button(const QString &name) const
     {
-        for (auto *b : page->findChildren<QPushButton *>(name))
+        for (auto *b : page->findChildren<QAbstractButton *>(name))
             if (b->isVisible())
                 return b;
         return nullptr;
@@ -389,7 +390,7 @@ void BookingGroupsPageTest::createNeedsPermission()
     f.server.on("GET", kGroups, listReply(json::array{tourGroup()}));
     f.open();
     QTRY_VERIFY(f.table());
-    QPushButton *add = f.button(u"addGroupButton"_s);
+    QAbstractButton *add = f.button(u"addGroupButton"_s);
     QCOMPARE(add != nullptr, offered);
     if (add)
         QCOMPARE(add->text(), u"Tạo nhóm đặt phòng"_s);
