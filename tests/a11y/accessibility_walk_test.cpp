@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -161,8 +160,6 @@ private:
     // Presses each of the page's add and edit buttons in turn, reads what opens and closes it.
     void openEachForm(const QString &route);
     void closeOverlays();
-    // Gives a form that loads before it opens up to `ms` to show.
-    void waitForAnOverlay(int ms);
     void openRoute(const QString &key);
     QAbstractButton *button(const QString &name) const;
     void press(const QString &name);
@@ -288,21 +285,13 @@ void AccessibilityWalkTest::openEachForm(const QString &route)
                                       pressed->isEnabled(),
                                   qPrintable(route + u" › "_s + name), 20000);
         if (!_console->stack->hasOverlay())
-            waitForAnOverlay(2000);
+            (void)QTest::qWaitFor([this] { return _console->stack->hasOverlay(); }, 2000);
         walkTimes(2);
         closeOverlays();
         _console->settle();
         if (QTest::currentTestFailed())
             return;
     }
-}
-
-void AccessibilityWalkTest::waitForAnOverlay(int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!_console->stack->hasOverlay() && waited.elapsed() < ms)
-        QTest::qWait(20);
 }
 
 void AccessibilityWalkTest::openRoute(const QString &key)
