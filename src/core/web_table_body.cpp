@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBodyPadX = 12;
+constexpr int kBodyPadX = 8;
 constexpr int kBodyPadY = 10;
 constexpr int kHeadLine = 2;
 constexpr int kRowLine = 1;
@@ -38,6 +38,9 @@ constexpr int kLazyEagerRows = 40;
 
 // A value wider than this is cut with an ellipsis rather than widening its column further.
 constexpr int kWholeCap = 320;
+// Running text breaks between its words; a word wider than this is cut with an ellipsis rather
+// than widening its column further.
+constexpr int kWordCap = 160;
 
 Qt::Alignment cellAlignment(Qt::Alignment a)
 {
@@ -135,6 +138,8 @@ const std::vector<int> &WebTableBody::columnMinimums() const
                 need = qMin(natural + 1, kWholeCap); // the advance is rounded: +1
             } else if (cell.kind == WebCell::Kind::Text && cell.text.contains(u'\n')) {
                 need = qMin(textOf(cell.weight).widestValue(cell.text) + 1, kWholeCap);
+            } else if (cell.kind == WebCell::Kind::Text) {
+                need = qMin(textOf(cell.weight).widestWord(cell.text) + 1, kWordCap);
             } else if (cell.kind == WebCell::Kind::Widget) {
                 need = qMin(widgetMinimum(cell), kWholeCap);
             }
