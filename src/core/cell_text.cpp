@@ -67,6 +67,10 @@ int CellText::height(qsizetype lineCount) const
     return lineCount <= 0 ? 0 : _fm.height() + int(lineCount - 1) * _fm.lineSpacing();
 }
 
+namespace {
+constexpr int kEdgeSlack = 4;
+} // namespace
+
 QList<CellText::Line> CellText::lines(const QString &text, int width) const
 {
     // A column too narrow for two letters is not laid out yet, or cannot be read anyway.
@@ -98,7 +102,14 @@ QList<CellText::Line> CellText::lines(const QString &text, int width) const
             const int w = advance(text.mid(pos, end - pos));
             const int gap =
                 currentWidth < 0 ? 0 : (pos - (current.first + current.second)) * _space;
-            if (currentWidth >= 0 && currentWidth + gap + w <= width) {
+            // Words measured one by one can add up to a little less than their line drawn
+            // whole (kerning, marks): near the edge the line itself is measured.
+            const int estimate = currentWidth + gap + w;
+            const bool fits =
+                estimate <= width - kEdgeSlack ||
+                (estimate <= width &&
+                 _fm.horizontalAdvance(text.mid(current.first, end - current.first)) <= width);
+            if (currentWidth >= 0 && fits) {
                 current.second = end - current.first;
                 currentWidth += gap + w;
             } else {

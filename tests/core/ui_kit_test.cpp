@@ -133,8 +133,8 @@ private Q_SLOTS:
             new WebTable(columns({3, 1}), {{u"a"_s, WebCell::widget(new QLabel(u"b"_s))}});
         Window w(table, 800);
         auto *cell = table->cellWidget(0, 1);
-        // Column 2 starts at 3/4 of the width, plus the cell padding of 12.
-        QCOMPARE(cell->mapTo(table->body(), QPoint(0, 0)).x(), 600 + 12);
+        // Column 2 starts at 3/4 of the width, plus the cell padding of 8.
+        QCOMPARE(cell->mapTo(table->body(), QPoint(0, 0)).x(), 600 + 8);
     }
 
     void cellTextWrapsWithinItsWidth_data()
