@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -219,18 +218,8 @@ void PagesAt1366Test::cleanup()
 // Loaded, and laid out at its answer's size.
 void PagesAt1366Test::settle(QWidget *page)
 {
-    // Settled: nothing shows it is loading, and no request came for a few turns of the loop
-    // (a page may ask again once its first answer came).
-    qsizetype seen = -1;
-    int quiet = 0;
-    QDeadlineTimer deadline(20000);
-    while (quiet < 3 && !deadline.hasExpired()) {
-        QTest::qWait(30);
-        const qsizetype now = _console->server.requests().size();
-        quiet = now == seen && !busy(page) ? quiet + 1 : 0;
-        seen = now;
-    }
-    QVERIFY2(!busy(page), "the page is still loading");
+    _console->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(page), 20000);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

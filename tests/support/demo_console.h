@@ -26,13 +26,19 @@
 #include "shell/session_repositories.h"
 #include "shell/sidebar.h"
 #include "support/fixture_store.h"
+#include "support/route_page_context.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "tenant/module_context.h"
 #include "tenant/tenant_repository.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 #include <optional>
 
 struct DemoConsoleOptions {
@@ -58,7 +64,10 @@ struct DemoConsole {
           repos(api), hotel(repos.pms, TokenStorage(&keys))
     {
         server.expectUnscripted();
-        server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
+        server.setFallback([this](const RecordedRequest &r) {
+            Reply reply = store.answer(r);
+            return latencyMs > 0 ? reply.withDelay(latencyMs) : reply;
+        });
         if (options.permissions) {
             ctx = ModuleContext(boost::json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}},
                                 *options.permissions);
@@ -113,14 +122,7 @@ struct DemoConsole {
         node.key = entry.key;
         node.label = entry.page;
         node.route = entry.key;
-        const RouteContext context{.ctx = ctx,
-                                   .node = node,
-                                   .key = entry.key,
-                                   .url = std::nullopt,
-                                   .repos = repos,
-                                   .hotel = hotel,
-                                   .tick = tick,
-                                   .goToRoute = [](const QString &) {}};
+        const RouteContext context = routePageContext(ctx, node, entry.key, repos, hotel, tick);
         return entry.build(context);
     }
 
@@ -135,6 +137,49 @@ struct DemoConsole {
         return page;
     }
 
+    // Waits until what was opened has asked for what it loads and had its answers: no request
+    // for a while (at most a few seconds, for pages that poll). A real event loop, which keeps
+    // answering a screen reader without pauses.
+    void settle()
+    {
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        qsizetype seen = server.requests().size();
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (server.requests().size() != seen) {
+                seen = server.requests().size();
+                quiet.restart();
+            }
+            if (quiet.elapsed() >= latencyMs + 200 || total.elapsed() >= 4000 + latencyMs)
+                loop.quit();
+        });
+        tick.start(20);
+        loop.exec();
+    }
+    // Closes every dialog and pushed page over the first page.
+    void closeOverlays()
+    {
+        for (int guard = 0; guard < 10 && stack->hasOverlay(); ++guard) {
+            if (QDialog *dialog = stack->topDialog())
+                dialog->reject();
+            else if (!stack->pushedPages().isEmpty())
+                stack->close(stack->pushedPages().last());
+            QCoreApplication::processEvents();
+        }
+    }
+    // Back to an empty first page, nothing over it.
+    void reset()
+    {
+        closeOverlays();
+        stack->setFirstPage(new QWidget);
+    }
+
+    // How long each answer takes, as over a network: a form is read before its lookups come.
+    int latencyMs = 0;
     TestServer server;
     FixtureStore store;
     MemoryKeyValueStore keys;
