@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev qt6-image-formats-plugins
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   xvfb xauth fonts-dejavu-core ca-certificates faketime
-  fonts-noto-color-emoji
+  fonts-noto-color-emoji fonts-noto-cjk
   dbus dbus-bin at-spi2-core python3-pyatspi
 )
 

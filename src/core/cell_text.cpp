@@ -1,12 +1,25 @@
 #include "core/cell_text.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <limits>
 
 CellText::CellText(const QFont &font)
     : _font(font), _fm(font), _space(_fm.horizontalAdvance(QLatin1Char(' '))),
       _narrow(2 * _fm.averageCharWidth())
 {
+}
+
+bool CellText::keepsWhole(const QString &text)
+{
+    if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+        return false;
+    const qsizetype blanks = text.count(QLatin1Char(' '));
+    if (blanks == 0)
+        return true;
+    if (text.size() > 32 || blanks > 2)
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 int CellText::advance(const QString &text) const
@@ -17,15 +30,50 @@ int CellText::advance(const QString &text) const
     return *it;
 }
 
+int CellText::lineAdvance(const QString &line, qsizetype lineCount) const
+{
+    // Only whole one-line texts are remembered: lines of wrapped prose change with the width.
+    return lineCount == 1 ? advance(line) : _fm.horizontalAdvance(line);
+}
+
+int CellText::widestWord(const QString &text) const
+{
+    int widest = 0;
+    const int n = int(text.size());
+    for (int pos = 0; pos < n;) {
+        while (pos < n && text.at(pos).isSpace())
+            ++pos;
+        int end = pos;
+        while (end < n && !text.at(end).isSpace())
+            ++end;
+        if (end > pos)
+            widest = qMax(widest, advance(text.mid(pos, end - pos)));
+        pos = end;
+    }
+    return widest;
+}
+
+int CellText::widestValue(const QString &text) const
+{
+    int widest = 0;
+    for (const QString &para : text.split(QLatin1Char('\n')))
+        if (keepsWhole(para))
+            widest = qMax(widest, advance(para));
+    return widest;
+}
+
 int CellText::height(qsizetype lineCount) const
 {
     return lineCount <= 0 ? 0 : _fm.height() + int(lineCount - 1) * _fm.lineSpacing();
 }
 
+namespace {
+constexpr int kEdgeSlack = 4;
+} // namespace
+
 QList<CellText::Line> CellText::lines(const QString &text, int width) const
 {
-    // A column too narrow for two letters is not laid out yet, or cannot be read anyway:
-    // words are not cut there.
+    // A column too narrow for two letters is not laid out yet, or cannot be read anyway.
     if (width < _narrow)
         width = std::numeric_limits<int>::max() / 2;
     QList<Line> out;
@@ -35,6 +83,11 @@ QList<CellText::Line> CellText::lines(const QString &text, int width) const
         int paraEnd = int(text.indexOf(QLatin1Char('\n'), para));
         if (paraEnd < 0)
             paraEnd = n;
+        if (keepsWhole(text.mid(para, paraEnd - para))) {
+            out.append({para, paraEnd - para});
+            para = paraEnd + 1;
+            continue;
+        }
         Line current{para, 0};
         int currentWidth = -1; // no word on the line yet
         int pos = para;
@@ -49,18 +102,21 @@ QList<CellText::Line> CellText::lines(const QString &text, int width) const
             const int w = advance(text.mid(pos, end - pos));
             const int gap =
                 currentWidth < 0 ? 0 : (pos - (current.first + current.second)) * _space;
-            if (currentWidth >= 0 && currentWidth + gap + w <= width) {
+            // Words measured one by one can add up to a little less than their line drawn
+            // whole (kerning, marks): near the edge the line itself is measured.
+            const int estimate = currentWidth + gap + w;
+            const bool fits =
+                estimate <= width - kEdgeSlack ||
+                (estimate <= width &&
+                 _fm.horizontalAdvance(text.mid(current.first, end - current.first)) <= width);
+            if (currentWidth >= 0 && fits) {
                 current.second = end - current.first;
                 currentWidth += gap + w;
             } else {
                 if (currentWidth >= 0)
                     out.append(current);
-                if (w <= width) {
-                    current = {pos, end - pos};
-                    currentWidth = w;
-                } else {
-                    cutWord(text, pos, end, width, out, current, currentWidth);
-                }
+                current = {pos, end - pos};
+                currentWidth = w;
             }
             pos = end;
         }
@@ -70,25 +126,12 @@ QList<CellText::Line> CellText::lines(const QString &text, int width) const
     return out;
 }
 
-void CellText::cutWord(const QString &text, int start, int end, int width, QList<Line> &out,
-                       Line &current, int &currentWidth) const
+bool CellText::elides(const QString &text, int width) const
 {
-    // Letters are measured one by one (and remembered), which is close enough for a cut.
-    int from = start;
-    int used = 0;
-    for (int i = start; i < end;) {
-        const int size = text.at(i).isHighSurrogate() && i + 1 < end ? 2 : 1;
-        const int w = advance(text.mid(i, size));
-        if (i > from && used + w > width) {
-            out.append({from, i - from});
-            from = i;
-            used = 0;
-        }
-        used += w;
-        i += size;
-    }
-    current = {from, end - from};
-    currentWidth = used;
+    const QList<Line> broken = lines(text, width);
+    return std::any_of(broken.begin(), broken.end(), [&](const Line &line) {
+        return lineAdvance(text.mid(line.first, line.second), broken.size()) > width;
+    });
 }
 
 void CellText::paint(QPainter &painter, const QRect &rect, Qt::Alignment align,
@@ -104,13 +147,16 @@ void CellText::paint(QPainter &painter, const QRect &rect, Qt::Alignment align,
     painter.setFont(_font);
     int baseline = top + _fm.ascent();
     for (const Line &line : broken) {
-        const QString part = text.mid(line.first, line.second);
+        QString part = text.mid(line.first, line.second);
+        int w = lineAdvance(part, broken.size());
+        if (w > rect.width()) {
+            part = _fm.elidedText(part, Qt::ElideRight, rect.width());
+            w = _fm.horizontalAdvance(part);
+        }
         int x = rect.left();
-        if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const int w = broken.size() == 1 ? advance(part) : _fm.horizontalAdvance(part);
+        if (align & (Qt::AlignRight | Qt::AlignHCenter))
             x = align & Qt::AlignRight ? rect.right() + 1 - w
                                        : rect.left() + (rect.width() - w) / 2;
-        }
         painter.drawText(QPoint(x, baseline), part);
         baseline += _fm.lineSpacing();
     }

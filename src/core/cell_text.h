@@ -6,6 +6,10 @@
 //   CellText text(kitFont(14));
 //   int h = text.height(text.lines(name, 180).size());
 //   text.paint(painter, cellRect, Qt::AlignRight | Qt::AlignVCenter, name);
+//
+// Nothing is broken inside a word: a word wider than the width stands on a line of its own and
+// is cut there with an ellipsis. A value (keepsWhole), the whole text or one of its lines, is
+// never broken at all: it is one line, cut with an ellipsis when it does not fit.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,18 +26,28 @@ public:
 
     explicit CellText(const QFont &font);
 
+    // A text read as one value rather than prose: one word (a code, an e-mail or web address, a
+    // status), or a short text with a digit and few blanks (an amount with its currency, a
+    // date, a date range, a phone number).
+    static bool keepsWhole(const QString &text);
+
     const QFont &font() const { return _font; }
     const QFontMetrics &metrics() const { return _fm; }
     int advance(const QString &text) const;
-    // Greedy breaks at spaces and line feeds; a word wider than `width` is cut by letters.
+    // The widest single word.
+    int widestWord(const QString &text) const;
+    // The widest of the text's lines that read as values; 0 for none.
+    int widestValue(const QString &text) const;
+    // Greedy breaks at spaces and line feeds; a value (the text or one of its lines) is one line.
     QList<Line> lines(const QString &text, int width) const;
     int height(qsizetype lineCount) const;
+    // Some of the text would be cut with an ellipsis at `width`.
+    bool elides(const QString &text, int width) const;
     void paint(QPainter &painter, const QRect &rect, Qt::Alignment align,
                const QString &text) const;
 
 private:
-    void cutWord(const QString &text, int start, int end, int width, QList<Line> &out,
-                 Line &current, int &currentWidth) const;
+    int lineAdvance(const QString &line, qsizetype lineCount) const;
 
     QFont _font;
     QFontMetrics _fm;

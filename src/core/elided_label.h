@@ -1,18 +1,21 @@
 #pragma once
 
-// Server text on one line, cut with an ellipsis when its space is too narrow; the whole text
-// stays the label's text (for screen readers and for WebTable::cellText) and its tooltip.
+// Server text on one line (or on at most `lines` lines, broken between words), cut with an
+// ellipsis when its space is too small; the whole text stays the label's text (for screen
+// readers and for WebTable::cellText) and its tooltip.
 //
-//   row << WebCell::widget(new ElidedLabel(asStr(member(r, "notes")), {.small = true}));
+//   row << WebCell::widget(new ElidedLabel(asStr(member(r, "notes")), {.lines = 2}));
 
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QStringList>
 
 struct ElidedLabelOptions {
     QColor color; // the text colour when valid
     QFont::Weight weight = QFont::Normal;
     bool small = false; // 12 instead of the table's 14
+    int lines = 1;
 };
 
 class ElidedLabel : public QLabel {
@@ -21,12 +24,21 @@ public:
     explicit ElidedLabel(const QString &text, ElidedLabelOptions options = {},
                          QWidget *parent = nullptr);
 
-    // The text as painted at the current width.
+    // The text as painted at the current width, its lines joined by line feeds.
     QString shownText() const;
+    // Some of the text is cut at the current width.
+    bool isElided() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return _lines > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList shownLines(int width, bool *elided = nullptr) const;
+
+    int _lines;
 };

@@ -71,6 +71,20 @@ void PageHeader::watchWindow()
         w->installEventFilter(this);
 }
 
+void PageHeader::addAside(QWidget *aside)
+{
+    _box->insertWidget(1 + _asides++, aside);
+    _arranged = false;
+    arrange();
+}
+
+void PageHeader::setInset(bool inset)
+{
+    _inset = inset;
+    _arranged = false;
+    arrange();
+}
+
 void PageHeader::arrange()
 {
     const bool stacked = window()->width() < kStackBelow;
@@ -79,18 +93,27 @@ void PageHeader::arrange()
     _arranged = true;
     _stacked = stacked;
     _title->setFont(kitFont(stacked ? 22 : 26));
+    // The title takes the rest of the row, or the last aside does, so that the asides follow it.
+    QWidget *rest = _asides > 0 ? _box->itemAt(_asides)->widget() : _title;
+    for (int i = 0; i <= _asides; ++i) {
+        QWidget *w = _box->itemAt(i)->widget();
+        _box->setStretchFactor(w, !stacked && w == rest ? 1 : 0);
+        if (w != _title)
+            _box->setAlignment(w, stacked ? Qt::AlignLeft : Qt::AlignBottom);
+    }
+    const int edge = _inset ? kPageMargin : 0;
     if (stacked) {
         _box->setDirection(QBoxLayout::TopToBottom);
-        _box->setStretchFactor(_title, 0);
+        _box->setSpacing(0);
         _box->setAlignment(_actions, Qt::Alignment());
         _flow->setSpacings(8, 4);
-        _box->setContentsMargins(0, 0, 0, 8);
+        _box->setContentsMargins(edge, edge, edge, 8);
     } else {
         _box->setDirection(QBoxLayout::LeftToRight);
-        _box->setStretchFactor(_title, 1);
+        _box->setSpacing(_asides > 0 ? 8 : 0);
         _box->setAlignment(_actions, Qt::AlignVCenter);
         _flow->setSpacings(8, 0);
-        _box->setContentsMargins(0, 0, 0, 14);
+        _box->setContentsMargins(edge, edge, edge, 14);
     }
     updateGeometry();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The title row of a page with its actions. Below a window width of 576 the actions go
-// under the title.
+// The title row of every page with its actions, its title in the one page-title type and at the
+// one left edge (kPageMargin from the page's). Below a window width of 576 the actions go under
+// the title.
 //
 //   layout->addWidget(new PageHeader(t(u"admin.app.pms.bookings.title"_s, u"Đặt phòng"_s),
 //                                    {newBookingButton, exportButton}));
@@ -29,6 +30,13 @@ public:
 
     QLabel *titleLabel() const { return _title; }
     bool isStacked() const { return _stacked; }
+    // Shown right after the title (a count, a note); in the narrow form, under it.
+    void addAside(QWidget *aside);
+    // For a page whose content reaches its edges (a tab frame): the header keeps the page's
+    // margin of kPageMargin itself, so that its title starts where every other page's does.
+    void setInset(bool inset);
+
+    static constexpr int kPageMargin = 16;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,6 +54,8 @@ private:
     QPointer<QWidget> _window;
     bool _stacked = false;
     bool _arranged = false;
+    bool _inset = false;
+    int _asides = 0;
 };
 
 // The icon-only "Tải lại" button among a page's header actions.

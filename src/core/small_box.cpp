@@ -15,6 +15,8 @@ namespace {
 constexpr int kStripPadY = 6;
 constexpr int kArrow = 15;
 constexpr int kArrowGap = 6;
+constexpr int kIcon = 64;
+constexpr int kIconRight = 12;
 
 // The link strip: footer text and an arrow in a circle, centred.
 class FooterStrip : public QAbstractButton {
@@ -79,9 +81,16 @@ private:
     {
         const QFont base = parentWidget() ? parentWidget()->font() : font();
         QFont f = base;
-        const int full = QFontMetrics(base).horizontalAdvance(text());
-        if (full > width() && width() > 0 && base.pointSizeF() > 0)
+        // Measured as the label measures its size hint, which rounds the advance up.
+        const auto need = [this](const QFont &font) {
+            return QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, text()).width();
+        };
+        const int full = need(base);
+        if (full > width() && width() > 0 && base.pointSizeF() > 0) {
             f.setPointSizeF(std::max(9.0, base.pointSizeF() * width() / full));
+            while (need(f) > width() && f.pointSizeF() > 9.0)
+                f.setPointSizeF(std::max(9.0, f.pointSizeF() - 0.5));
+        }
         if (f == font())
             return;
         _fitting = true;
@@ -124,7 +133,9 @@ SmallBox::SmallBox(QColor color, QWidget *value, const QString &label, SmallBoxO
     auto *valueHolder = new QWidget(content);
     valueHolder->setFont(kitFont(34, QFont::Bold));
     auto *valueBox = new QVBoxLayout(valueHolder);
-    valueBox->setContentsMargins(0, 0, 0, 0);
+    // The figure keeps clear of the faint icon: a long one (an amount) is made smaller instead.
+    valueBox->setContentsMargins(
+        0, 0, _icon ? kIconRight + kIcon - column->contentsMargins().right() : 0, 0);
     value->setParent(valueHolder);
     valueBox->addWidget(value);
     column->addWidget(valueHolder);
@@ -165,5 +176,6 @@ void SmallBox::paintEvent(QPaintEvent *)
     p.setClipPath(shape);
     p.fillRect(_strip->geometry(), argb(0x1A000000));
     if (_icon)
-        paintGlyph(p, QRectF(width() - 12 - 64, 8, 64, 64), _icon, argb(0x26000000));
+        paintGlyph(p, QRectF(width() - kIconRight - kIcon, 8, kIcon, kIcon), _icon,
+                   argb(0x26000000));
 }

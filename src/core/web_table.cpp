@@ -101,6 +101,11 @@ QWidget *WebTable::cellWidget(int row, int col) const
     return _body->cellWidget(row, col);
 }
 
+WebCellFit WebTable::cellFit(int row, int col) const
+{
+    return _body->cellFit(row, col);
+}
+
 QRect WebTable::rowRect(int row) const
 {
     const QRect r = _body->rowRect(row);
@@ -129,8 +134,9 @@ QWidget *WebTable::body() const
 
 int WebTable::bodyWidthFor(int width) const
 {
+    // A narrow window, not a narrow place in a wide one (two tables side by side): those fit.
     const int needed = _body->flexSum() * kFlexUnit;
-    const int laidOut = width < kScrollBelow && needed > width ? needed : width;
+    const int laidOut = window()->width() < kScrollBelow && needed > width ? needed : width;
     // Scrolled sideways rather than a value broken or cut.
     return qMax(laidOut, _body->minContentWidth());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// A table of flex-weighted columns. When less than 600 of width is available and the columns
-// need more at 110 per flex unit, it is laid out at that width and scrolls sideways. It never
-// scrolls vertically: the page around it does.
+// A table of flex-weighted columns. In a window narrower than 600, when the columns need more at
+// 110 per flex unit, it is laid out at that width and scrolls sideways; in a wider window it fits
+// its place (two tables side by side too). It never scrolls vertically: the page around it does.
 //
 //   QList<WebRow> rows;
 //   for (const json::object &b : bookings)
@@ -16,7 +16,10 @@
 //   table->setRows(std::move(newRows));   // after a reload
 //
 // Text and badge cells are painted, so a list of thousands of rows stays light; keep widget
-// cells for controls. Cell text is plain text and wraps within its column. With onRowTap the
+// cells for controls. Cell text is plain text and wraps within its column, between words only.
+// A value (an amount, a date, a code, an e-mail address, a badge) is never broken: its column
+// keeps it whole, up to a cap beyond which it is cut with an ellipsis, its whole text then in
+// the tooltip and the accessible name; a control's column keeps it whole. With onRowTap the
 // rows also answer the keyboard (arrows, Home, End, Enter); the focusable body is named by the
 // column headings.
 
@@ -72,6 +75,14 @@ struct WebCell {
 
 using WebRow = QList<WebCell>;
 
+// How a cell's content fits its column as laid out now.
+struct WebCellFit {
+    int lines = 1;         // lines of text; 1 for a badge or a control
+    bool elided = false;   // cut with an ellipsis; the whole text is its tooltip and name
+    bool clipped = false;  // a control or a text cut without an ellipsis
+    bool valueCut = false; // a value (the cell's text or one of its lines) broken or elided
+};
+
 struct WebTableOptions {
     std::function<void(int row)> onRowTap;                  // none: rows do not react
     QString emptyText;                                      // empty: "Không có dữ liệu."
@@ -95,6 +106,9 @@ public:
     QString cellText(int row, int col) const;
     // A lazily made widget cell makes its widget when asked for it.
     QWidget *cellWidget(int row, int col) const;
+    // A value is a badge, or a text (painted or a label's) that reads as one: an amount, a date,
+    // a code, an e-mail address, a status.
+    WebCellFit cellFit(int row, int col) const;
     // A row's area in the table's own coordinates.
     QRect rowRect(int row) const;
     // The background a row has without the pointer over it; transparent for none.

@@ -1,6 +1,7 @@
 #include "core/web_table_body.h"
 
 #include "core/app_theme.h"
+#include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/web_badge.h"
 #include "core/web_table_accessible.h"
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 #include <numeric>
 
@@ -23,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBodyPadX = 12;
+constexpr int kBodyPadX = 8;
 constexpr int kBodyPadY = 10;
 constexpr int kHeadLine = 2;
 constexpr int kRowLine = 1;
@@ -34,14 +36,11 @@ constexpr QColor kHover = argb(0x14000000);
 // of nearly every page, and its first frame then shows them.
 constexpr int kLazyEagerRows = 40;
 
-// A short text with a digit and few blanks reads as one value (an amount with its currency, a
-// date, a date range, a code): it is kept on one line rather than broken at a blank.
-bool webCellKeepsWhole(const QString &text)
-{
-    if (text.size() > 32 || text.contains(u'\n') || text.count(u' ') > 2)
-        return false;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
+// A value wider than this is cut with an ellipsis rather than widening its column further.
+constexpr int kWholeCap = 320;
+// Running text breaks between its words; a word wider than this is cut with an ellipsis rather
+// than widening its column further.
+constexpr int kWordCap = 160;
 
 Qt::Alignment cellAlignment(Qt::Alignment a)
 {
@@ -121,6 +120,10 @@ const std::vector<int> &WebTableBody::columnMinimums() const
     if (!_minimums.empty() || _cols.isEmpty())
         return _minimums;
     _minimums.assign(size_t(_cols.size()), 0);
+    // A heading breaks between its words, never inside one.
+    for (int c = 0; c < _cols.size(); ++c)
+        _minimums[size_t(c)] =
+            textOf(QFont::Bold).widestWord(_cols.at(c).label) + 1 + 2 * kBodyPadX;
     for (int r = 0; r < _rows.size(); ++r) {
         const WebRow &row = _rows.at(r);
         for (int c = 0; c < qMin(_cols.size(), row.size()); ++c) {
@@ -128,11 +131,17 @@ const std::vector<int> &WebTableBody::columnMinimums() const
             int need = 0;
             if (cell.kind == WebCell::Kind::Badge) {
                 need = badgeSize(cell.text).width();
-            } else if (cell.kind == WebCell::Kind::Text && webCellKeepsWhole(cell.text)) {
+            } else if (cell.kind == WebCell::Kind::Text && CellText::keepsWhole(cell.text)) {
                 int &natural = _natural[cellIndex(r, c)];
                 if (natural < 0)
                     natural = textOf(cell.weight).advance(cell.text);
-                need = natural + 1; // the advance is rounded; never one pixel short
+                need = qMin(natural + 1, kWholeCap); // the advance is rounded: +1
+            } else if (cell.kind == WebCell::Kind::Text && cell.text.contains(u'\n')) {
+                need = qMin(textOf(cell.weight).widestValue(cell.text) + 1, kWholeCap);
+            } else if (cell.kind == WebCell::Kind::Text) {
+                need = qMin(textOf(cell.weight).widestWord(cell.text) + 1, kWordCap);
+            } else if (cell.kind == WebCell::Kind::Widget) {
+                need = qMin(widgetMinimum(cell), kWholeCap);
             }
             if (need > 0)
                 _minimums[size_t(c)] = qMax(_minimums[size_t(c)], need + 2 * kBodyPadX);
@@ -347,6 +356,114 @@ QString WebTableBody::cellText(int row, int col) const
     if (auto *button = qobject_cast<QAbstractButton *>(w))
         return button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
     return w->accessibleName();
+}
+
+namespace {
+
+// A label or control inside a row's widget, as laid out now.
+void webWidgetFit(QWidget *w, WebCellFit &fit)
+{
+    if (auto *badge = qobject_cast<WebBadge *>(w)) {
+        const bool cut = badge->width() < badge->sizeHint().width();
+        fit.elided |= cut;
+        fit.valueCut |= cut;
+    } else if (auto *elided = qobject_cast<ElidedLabel *>(w)) {
+        const bool cut = elided->isElided();
+        fit.elided |= cut;
+        fit.valueCut |= cut && CellText::keepsWhole(elided->text());
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        if (label->text().isEmpty())
+            return;
+        bool clipped = false;
+        int lines = 1;
+        if (!label->wordWrap()) {
+            clipped = label->width() < label->sizeHint().width();
+        } else {
+            // Wrapped between words only while every word fits.
+            clipped = label->width() < label->minimumSizeHint().width();
+            if (const int oneLine = label->heightForWidth(QWIDGETSIZE_MAX); oneLine > 0)
+                lines = qRound(qreal(label->heightForWidth(label->width())) / oneLine);
+        }
+        fit.clipped |= clipped;
+        fit.lines = qMax(fit.lines, lines);
+        fit.valueCut |= CellText::keepsWhole(label->text()) && (clipped || lines > 1);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        // An icon button may be made smaller than its padding asks; a label may not.
+        fit.clipped |= !button->text().isEmpty() && button->width() < button->sizeHint().width();
+    }
+}
+
+} // namespace
+
+WebCellFit WebTableBody::cellFit(int row, int col) const
+{
+    WebCellFit fit;
+    const WebCell *c = cellAt(row, col);
+    if (!c)
+        return fit;
+    geometryFor(width());
+    const int inner = innerWidth(col);
+    switch (c->kind) {
+    case WebCell::Kind::Empty:
+        break;
+    case WebCell::Kind::Text: {
+        const CellText &text = textOf(c->weight);
+        fit.lines = int(text.lines(c->text, inner).size());
+        fit.elided = text.elides(c->text, inner);
+        fit.valueCut = text.widestValue(c->text) > inner;
+        break;
+    }
+    case WebCell::Kind::Badge:
+        fit.elided = fit.valueCut = badgeSize(c->text).width() > inner;
+        break;
+    case WebCell::Kind::Widget:
+        if (QWidget *w = cellWidget(row, col)) {
+            webWidgetFit(w, fit);
+            for (QWidget *child : w->findChildren<QWidget *>())
+                if (child->isVisibleTo(w))
+                    webWidgetFit(child, fit);
+        }
+        break;
+    }
+    return fit;
+}
+
+bool WebTableBody::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // A painted cell cut with an ellipsis shows its whole text.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int row = rowAt(help->pos().y());
+    int col = -1;
+    for (int c = 0; row >= 0 && c < _cols.size(); ++c)
+        if (help->pos().x() >= _geo.colX[c] && help->pos().x() < _geo.colX[c + 1])
+            col = c;
+    const WebCell *cell = cellAt(row, col);
+    if (cell && cell->kind != WebCell::Kind::Widget && cellFit(row, col).elided) {
+        QToolTip::showText(help->globalPos(), cell->text, this, cellRect(row, col));
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+int WebTableBody::widgetMinimum(const WebCell &cell)
+{
+    if (cell.lazySize.isValid())
+        return cell.lazySize.width();
+    QWidget *w = cell.content;
+    if (!w)
+        return 0;
+    // A value in a label is kept whole as a painted one is.
+    if (auto *label = qobject_cast<ElidedLabel *>(w); label && CellText::keepsWhole(label->text()))
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    // What wraps or stretches needs only what it cannot do without (a word, an ellipsis); a
+    // control or a one-line text needs its whole width.
+    if (w->hasHeightForWidth() || (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
+        return qMax(0, w->minimumSizeHint().width());
+    return qMax(0, w->sizeHint().expandedTo(w->minimumSizeHint()).width());
 }
 
 int WebTableBody::heightFor(int width) const
@@ -626,7 +743,8 @@ const WebTableBody::Geometry &WebTableBody::geometryFor(int width) const
 
 QRect WebTableBody::cellRect(int row, int col) const
 {
-    return QRect(_geo.colX[col] + kBodyPadX, _geo.rowTop[row] + kRowLine + kBodyPadY, innerWidth(col),
+    return QRect(_geo.colX[col] + kBodyPadX, _geo.rowTop[row] + kRowLine + kBodyPadY,
+                 innerWidth(col),
                  _geo.rowTop[row + 1] - _geo.rowTop[row] - kRowLine - 2 * kBodyPadY);
 }
 

@@ -36,6 +36,7 @@ public:
     void makeRow(int row);
     // What a cell says: its painted text, or a label's text (an icon's name) or a button's name.
     QString cellText(int row, int col) const;
+    WebCellFit cellFit(int row, int col) const;
     // Goes up with every setRows, so that cached views of the rows know they are stale.
     quint64 generation() const { return _generation; }
     int heightFor(int width) const;
@@ -44,6 +45,7 @@ public:
     int rowAt(int y) const;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *) override { arrange(); }
     void showEvent(QShowEvent *) override { arrange(); }
 
@@ -75,6 +77,7 @@ private:
     int innerWidth(int col) const;
     const std::vector<int> &columnMinimums() const;
     int cellHeight(int row, int col, int inner) const;
+    static int widgetMinimum(const WebCell &cell);
     size_t cellIndex(int row, int col) const;
     static QSize widgetSize(QWidget *w, int inner);
     const Geometry &geometryFor(int width) const;

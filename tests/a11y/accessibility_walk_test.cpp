@@ -352,7 +352,9 @@ void AccessibilityWalkTest::pagesOpenedFromTheBookingList()
     press(opener);
     QTRY_VERIFY(!_console->stack->pushedPages().isEmpty());
     walkTimes(1);
-    press(u"backButton"_s);
+    // Full-window forms have the form header's back control; the booking detail its own.
+    QTRY_VERIFY(button(u"appBarBack"_s) || button(u"backButton"_s));
+    press(button(u"appBarBack"_s) ? u"appBarBack"_s : u"backButton"_s);
     QTRY_VERIFY(_console->stack->pushedPages().isEmpty());
     walkTimes(2);
 }

@@ -133,8 +133,8 @@ private Q_SLOTS:
             new WebTable(columns({3, 1}), {{u"a"_s, WebCell::widget(new QLabel(u"b"_s))}});
         Window w(table, 800);
         auto *cell = table->cellWidget(0, 1);
-        // Column 2 starts at 3/4 of the width, plus the cell padding of 12.
-        QCOMPARE(cell->mapTo(table->body(), QPoint(0, 0)).x(), 600 + 12);
+        // Column 2 starts at 3/4 of the width, plus the cell padding of 8.
+        QCOMPARE(cell->mapTo(table->body(), QPoint(0, 0)).x(), 600 + 8);
     }
 
     void cellTextWrapsWithinItsWidth_data()
@@ -142,28 +142,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("lines");
-        QTest::newRow("fits") << u"Nguyễn Văn An"_s << 400 << 1;
-        QTest::newRow("wraps at spaces") << u"Phòng 205 – Suite hướng biển tầng cao"_s << 120 << -1;
-        QTest::newRow("line feeds kept") << u"Dòng một\n\nDòng ba"_s << 400 << 3;
-        QTest::newRow("long word cut") << u"0987654321098765432109876543210"_s << 60 << -1;
-        QTest::newRow("empty") << QString() << 100 << 1;
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << u"Nguyễn Văn An"_s << 400 << 1 << false;
+        QTest::newRow("wraps at spaces")
+            << u"Phòng 205 – Suite hướng biển tầng cao"_s << 120 << -1 << false;
+        QTest::newRow("line feeds kept") << u"Dòng một\n\nDòng ba"_s << 400 << 3 << false;
+        QTest::newRow("long value kept whole")
+            << u"0987654321098765432109876543210"_s << 60 << 1 << true;
+        QTest::newRow("long word on a line of its own")
+            << u"Bản sao lưu databasebackupfull hôm qua"_s << 90 << -1 << true;
+        QTest::newRow("e-mail line kept whole")
+            << u"Emily Carter\nemily.carter@example.com"_s << 120 << 2 << true;
+        QTest::newRow("empty") << QString() << 100 << 1 << false;
     }
 
+    // Broken between words only; what is wider than the width stands whole on its own line and
+    // is cut there with an ellipsis when painted.
     void cellTextWrapsWithinItsWidth()
     {
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(int, lines);
+        QFETCH(bool, elided);
         const CellText layout(kitFont(14));
         const auto broken = layout.lines(text, width);
         if (lines > 0)
             QCOMPARE(broken.size(), lines);
         else
             QVERIFY(broken.size() > 1);
+        QCOMPARE(layout.elides(text, width), elided);
         QString rejoined;
         for (const auto &[start, length] : broken) {
             const QString part = text.mid(start, length);
-            QVERIFY2(layout.metrics().horizontalAdvance(part) <= width + 2, qPrintable(part));
+            if (layout.metrics().horizontalAdvance(part) > width + 2)
+                QVERIFY2(!part.contains(u' '), qPrintable(part)); // one word, or one value
             QVERIFY(!part.startsWith(u' ') && !part.endsWith(u' '));
             rejoined += part;
         }

@@ -1,6 +1,7 @@
 // WebTable as assistive technology sees it, and columns that never break a value.
 
 #include "core/app_theme.h"
+#include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -8,10 +9,14 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -183,6 +188,145 @@ private Q_SLOTS:
         QVERIFY(!table->scrollsSideways());
         QCOMPARE(table->contentWidth(), 800);
         QVERIFY(table->rowRect(0).height() > 2 * QFontMetrics(kitFont(14)).height());
+    }
+
+    void valuesStayWholeInNarrowColumns_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("inLabel");
+        QTest::newRow("e-mail") << u"emily.carter@example.com"_s << false;
+        QTest::newRow("one word") << u"database"_s << false;
+        QTest::newRow("amount") << u"12.500.000 ₫"_s << false;
+        QTest::newRow("date range") << u"2026-12-30 → 2027-01-02"_s << false;
+        QTest::newRow("e-mail under a name")
+            << u"Emily Carter\nemily.carter@example.com"_s << false;
+        QTest::newRow("e-mail in a label") << u"emily.carter@example.com"_s << true;
+        QTest::newRow("status in a label") << u"Restaurant"_s << true;
+    }
+
+    // A value in a column of one flex among many keeps its width; the prose beside it gives way.
+    void valuesStayWholeInNarrowColumns()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, inLabel);
+        const QString prose = u"Khách đoàn đặt qua đại lý, cần xuất hóa đơn công ty"_s;
+        const WebCell cell = inLabel ? WebCell::widget(new ElidedLabel(value)) : WebCell(value);
+        auto *table = new WebTable({{u"Ghi chú"_s, 3}, {u"Giá trị"_s, 1}, {u"Mã"_s, 6}},
+                                   {{WebCell(prose), cell, WebCell(u"B"_s)}});
+        Shown shown(table, 900);
+        QVERIFY(!table->scrollsSideways());
+        const WebCellFit fit = table->cellFit(0, 1);
+        QVERIFY(!fit.valueCut);
+        QVERIFY(!fit.elided);
+        QCOMPARE(fit.lines, int(value.count(u'\n')) + 1);
+        QVERIFY(table->cellFit(0, 0).lines > 1);
+        QVERIFY(!table->cellFit(0, 0).elided);
+    }
+
+    // Beyond what a column may take for it, a value is cut with an ellipsis, never broken; its
+    // whole text stays the tooltip and the accessible name.
+    void overlongValuesAreElided()
+    {
+        const QString address = u"phong.kinh.doanh.khu.vuc.mien.trung.va.tay.nguyen@congty-du-lich-"
+                                "hoang-gia-viet-nam.com.vn"_s;
+        auto *table = new WebTable({{u"Email"_s, 1}, {u"Tên"_s, 3}},
+                                   {{WebCell(address), WebCell(u"Hoàng Gia"_s)}});
+        Shown shown(table, 800);
+        QVERIFY(!table->scrollsSideways());
+        const WebCellFit fit = table->cellFit(0, 0);
+        QCOMPARE(fit.lines, 1);
+        QVERIFY(fit.elided);
+        QVERIFY(fit.valueCut);
+        QCOMPARE(name(tableOf(table)->cellAt(0, 0)), address);
+        QWidget *body = table->body();
+        const QPoint at = body->mapFrom(table, table->rowRect(0).topLeft()) + QPoint(30, 10);
+        QHelpEvent help(QEvent::ToolTip, at, body->mapToGlobal(at));
+        QApplication::sendEvent(body, &help);
+        QTRY_COMPARE(QToolTip::text(), address);
+        // A cell that fits shows no tooltip of its own.
+        const QPoint fits = body->mapFrom(table, table->rowRect(0).topRight()) + QPoint(-30, 10);
+        QHelpEvent none(QEvent::ToolTip, fits, body->mapToGlobal(fits));
+        QApplication::sendEvent(body, &none);
+        QTRY_VERIFY(QToolTip::text().isEmpty());
+    }
+
+    // Headings break between words; buttons and badges in rows keep their whole width.
+    void headingsAndControlsAreNotCut()
+    {
+        QPushButton *makeDefault = nullptr;
+        WebRow row;
+        QList<WebCol> cols;
+        for (int c = 0; c < 8; ++c) {
+            cols.append({c == 1 ? u"Mặc định"_s : u"Cột"_s, c == 0 ? 9 : 1});
+            row.append(WebCell(u"x"_s));
+        }
+        cols[2].label = u"Nationality"_s;
+        makeDefault = new WebButton(u"Đặt mặc định"_s, [] {});
+        row[1] = WebCell::widget(makeDefault);
+        row[3] = WebCell::badge(u"Ngừng hoạt động"_s, Qt::darkGray);
+        auto *table = new WebTable(cols, {row});
+        Shown shown(table, 900);
+        QVERIFY(!table->scrollsSideways());
+        QCOMPARE(makeDefault->width(), makeDefault->sizeHint().width());
+        QVERIFY(!table->cellFit(0, 1).clipped);
+        QVERIFY(!table->cellFit(0, 3).valueCut);
+        for (QLabel *head : table->body()->findChildren<QLabel *>())
+            if (!head->text().isEmpty() && head->objectName().isEmpty())
+                QVERIFY2(head->width() >= head->minimumSizeHint().width(),
+                         qPrintable(head->text()));
+    }
+
+    void sideBySideTablesFitAWideWindow_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("sideways");
+        QTest::newRow("wide window") << 1100 << false;
+        QTest::newRow("narrow window") << 590 << true;
+    }
+
+    // Two tables sharing a row of a wide window fit their halves; a narrow window scrolls them.
+    void sideBySideTablesFitAWideWindow()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, sideways);
+        const auto make = [] {
+            return new WebTable(
+                {{u"Tour"_s, 3}, {u"Số lượng"_s, 1}, {u"Doanh thu"_s, 2}},
+                {{WebCell(u"Hạ Long"_s), WebCell(u"12"_s), WebCell(u"12.500.000 ₫"_s)}});
+        };
+        WebTable *left = make();
+        WebTable *right = make();
+        QWidget w;
+        auto *pair = new QHBoxLayout(&w);
+        pair->addWidget(left);
+        pair->addWidget(right);
+        w.resize(window, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(left->width() < WebTable::kScrollBelow);
+        QCOMPARE(left->scrollsSideways(), sideways);
+        QCOMPARE(right->scrollsSideways(), sideways);
+        QVERIFY(!left->cellFit(0, 2).valueCut);
+    }
+
+    // Notes on at most two lines, the second cut with an ellipsis.
+    void twoLineNotes()
+    {
+        const QString notes = u"Sao lưu trước khi nâng cấp phiên bản, gồm cơ sở dữ liệu và tệp "
+                              "đính kèm của toàn bộ khách sạn"_s;
+        auto *label = new ElidedLabel(notes, {.lines = 2});
+        auto *table = new WebTable({{u"Ghi chú"_s, 1}, {u"Tên file"_s, 3}},
+                                   {{WebCell::widget(label), WebCell(u"backup.sql"_s)}});
+        Shown shown(table, 800);
+        const QFontMetrics fm(label->font());
+        QCOMPARE(label->height(), fm.height() + fm.lineSpacing());
+        QVERIFY(label->isElided());
+        const QStringList lines = label->shownText().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(u'…'));
+        QCOMPARE(label->text(), notes);
+        QVERIFY(table->rowRect(0).height() >= label->height());
+        QVERIFY(!table->cellFit(0, 0).clipped);
     }
 };
 

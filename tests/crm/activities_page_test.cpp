@@ -113,11 +113,13 @@ void ActivitiesPageTest::filtersRestartFromPageOneKeepingTheTerm()
     f.choose(u"typeFilter"_s, u"Cuộc họp"_s);
     f.choose(u"relationFilter"_s, u"Lead"_s);
     QTRY_COMPARE(f.lists().size(), 6);
-    QCOMPARE(f.lists().last().query, (Query{{u"page"_s, u"1"_s},
-                                            {u"type"_s, u"meeting"_s},
-                                            {u"status"_s, u"done"_s},
-                                            {u"rel_type"_s, u"lead"_s},
-                                            {u"q"_s, u"báo giá"_s}}));
+    // The two loads go out together and may reach the server in either order.
+    const Query both{{u"page"_s, u"1"_s},
+                     {u"type"_s, u"meeting"_s},
+                     {u"status"_s, u"done"_s},
+                     {u"rel_type"_s, u"lead"_s},
+                     {u"q"_s, u"báo giá"_s}};
+    QVERIFY(f.lists().at(4).query == both || f.lists().at(5).query == both);
     f.choose(u"typeFilter"_s, u"Mọi loại"_s);
     QTRY_COMPARE(f.lists().size(), 7);
     QCOMPARE(f.lists().last().query, (Query{{u"page"_s, u"1"_s},

@@ -992,7 +992,7 @@ void BookingDetailPageTest::editLeftWithoutSaveChangesNothing()
     auto *form = qobject_cast<BookingFormPage *>(desk.stack.currentPage());
     QTRY_VERIFY(form->findChild<QLabel *>(u"loadError"_s));
     QTRY_COMPARE(form->findChild<QLabel *>(u"loadError"_s)->text(), u"Bảo trì"_s);
-    clickButton(form, u"backButton"_s);
+    clickButton(form, u"appBarBack"_s);
     QTRY_COMPARE(desk.stack.currentPage(), desk.page.data());
     QTest::qWait(50);
     QCOMPARE(desk.loads(), 1);

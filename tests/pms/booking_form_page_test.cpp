@@ -764,7 +764,7 @@ void BookingFormPageTest::leavingWithoutSave_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QVariant>("result");
     QTest::newRow("cancel") << u"cancelButton"_s << QVariant(false);
-    QTest::newRow("back arrow") << u"backButton"_s << QVariant();
+    QTest::newRow("back arrow") << u"appBarBack"_s << QVariant();
 }
 
 void BookingFormPageTest::leavingWithoutSave()
@@ -794,7 +794,7 @@ void BookingFormPageTest::leavingWithChangesAsks_data()
     for (const bool drop : {false, true}) {
         const char *answer = drop ? "drop" : "keep";
         QTest::addRow("Escape, %s", answer) << u"escape"_s << drop << QVariant();
-        QTest::addRow("back arrow, %s", answer) << u"backButton"_s << drop << QVariant();
+        QTest::addRow("back arrow, %s", answer) << u"appBarBack"_s << drop << QVariant();
         QTest::addRow("cancel, %s", answer) << u"cancelButton"_s << drop << QVariant(false);
     }
 }

@@ -2,7 +2,7 @@
 #include "core/async.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "core/page_header.h"
+#include "core/form_header.h"
 #include "core/web_table.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/groups/booking_group_tables.h"
@@ -14,6 +14,7 @@
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialog>
@@ -127,9 +128,9 @@ struct Fixture {
                 return l->text();
         return {};
     }
-    QPushButton *button(const QString &name) const
+    QAbstractButton *button(const QString &name) const
     {
-        for (auto *b : page->findChildren<QPushButton *>(name))
+        for (auto *b : page->findChildren<QAbstractButton *>(name))
             if (b->isVisible())
                 return b;
         return nullptr;
@@ -191,7 +192,7 @@ void BookingGroupsPageTest::firstLoadAsksForPageOne()
     const RecordedRequest r = f.lists().first();
     QCOMPARE(r.query,
              (QList<QPair<QString, QString>>{{u"hotel_id"_s, u"3"_s}, {u"page"_s, u"1"_s}}));
-    QCOMPARE(f.page->findChild<PageHeader *>()->titleLabel()->text(), u"Đặt phòng theo đoàn"_s);
+    QCOMPARE(f.page->findChild<FormHeader *>()->titleLabel()->text(), u"Đặt phòng theo đoàn"_s);
     QCOMPARE(f.button(u"reloadButton"_s)->accessibleName(), u"Tải lại"_s);
 }
 
@@ -389,7 +390,7 @@ void BookingGroupsPageTest::createNeedsPermission()
     f.server.on("GET", kGroups, listReply(json::array{tourGroup()}));
     f.open();
     QTRY_VERIFY(f.table());
-    QPushButton *add = f.button(u"addGroupButton"_s);
+    QAbstractButton *add = f.button(u"addGroupButton"_s);
     QCOMPARE(add != nullptr, offered);
     if (add)
         QCOMPARE(add->text(), u"Tạo nhóm đặt phòng"_s);

@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/i18n.h"
+#include "core/page_header.h"
 #include "modules/ai/ai_chat_tab.h"
 #include "modules/ai/ai_dashboard_tab.h"
 #include "modules/ai/ai_settings_tab.h"
@@ -24,9 +25,7 @@ AiPage::AiPage(ModuleContext ctx, QString key, AiRepository &repo, int initialTa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(8);
-    QLabel *title = aiLabel(aiText("title", u"Trợ lý AI"_s), 20, {}, true);
-    title->setObjectName(u"aiTitle"_s);
-    column->addWidget(title);
+    column->addWidget(new PageHeader(aiText("title", u"Trợ lý AI"_s)));
 
     _bar = new QTabBar;
     _bar->setObjectName(u"aiTabBar"_s);

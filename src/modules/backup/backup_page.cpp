@@ -294,11 +294,7 @@ QWidget *BackupPage::_dashboardTab()
                 line->addWidget(b);
             }
             line->addStretch(1);
-            auto *notes = new QLabel(asStr(member(r, "notes")));
-            notes->setTextFormat(Qt::PlainText);
-            notes->setWordWrap(true);
-            notes->setMaximumHeight(notes->fontMetrics().lineSpacing() * 2 + 2);
-            notes->setToolTip(notes->text());
+            auto *notes = new ElidedLabel(asStr(member(r, "notes")), {.lines = 2});
             WebRow row;
             row << WebCell::widget(new ElidedLabel(asStr(member(r, "filename"))));
             row << WebCell(asStr(member(r, "type")));

@@ -1,7 +1,7 @@
 #include "modules/crm/crm_detail_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
@@ -39,22 +39,13 @@ CrmDetailPage::CrmDetailPage(const QString &title, CrmRepository &repo, ModuleCo
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(pushedPageBar(title, [this] { requestClose(); }));
+    column->addWidget(new FormHeader(title, [this] { requestClose(); }));
     column->addWidget(_stack, 1);
 }
 
 void CrmDetailPage::requestClose()
 {
     closePage(this, _changed);
-}
-
-void CrmDetailPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        requestClose();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void CrmDetailPage::start(QCoro::Task<> task)

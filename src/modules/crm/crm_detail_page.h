@@ -37,8 +37,6 @@ public:
     bool changed() const { return _changed; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
     virtual QCoro::Task<boost::json::object> fetch() = 0;
     // Draws answer() through showBody.
     virtual void render() = 0;

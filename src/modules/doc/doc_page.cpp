@@ -7,6 +7,7 @@
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
 #include "core/notices.h"
+#include "core/page_header.h"
 #include "core/scrim_dialog.h"
 #include "core/web_card.h"
 #include "modules/doc/doc_repository.h"
@@ -136,9 +137,7 @@ DocPage::DocPage(ModuleContext ctx, QString key, DocRepository &repo, int initia
                               {.clampFirst = true});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 0);
-    auto *title = docLabel(docText(u"doc.title"_s, u"Tài liệu"_s), 20, {}, true);
-    title->setObjectName(u"docTitle"_s);
-    outer->addWidget(title);
+    outer->addWidget(new PageHeader(docText(u"doc.title"_s, u"Tài liệu"_s)));
     outer->addWidget(_frame, 1);
     _frame->start();
 }

@@ -97,11 +97,9 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *title =
-        einvoiceLabel(t(u"admin.app.einvoice.title"_s, u"Hóa đơn điện tử"_s), 20, {}, true);
-    title->setObjectName(u"einvoiceTitle"_s);
-    title->setContentsMargins(16, 12, 16, 8);
-    outer->addWidget(title);
+    auto *header = new PageHeader(t(u"admin.app.einvoice.title"_s, u"Hóa đơn điện tử"_s));
+    header->setInset(true);
+    outer->addWidget(header);
     outer->addWidget(_frame, 1);
 
     _start(_loadDashboard());

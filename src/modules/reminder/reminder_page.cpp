@@ -7,6 +7,7 @@
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/page_header.h"
 #include "core/plain_notice.h"
 #include "core/question_dialog.h"
 #include "core/web_badge.h"
@@ -109,6 +110,10 @@ ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &r
                               {.clampFirst = true});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *header = new PageHeader(reminderText(u"reminder.title"_s, u"Nhắc việc"_s));
+    header->setInset(true);
+    outer->addWidget(header);
     outer->addWidget(_frame);
     _frame->start();
 }

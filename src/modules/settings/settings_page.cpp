@@ -99,7 +99,9 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new PageHeader(settingsText(u"admin.app.settings.title"_s, u"Cài đặt"_s)));
+    auto *header = new PageHeader(settingsText(u"admin.app.settings.title"_s, u"Cài đặt"_s));
+    header->setInset(true);
+    outer->addWidget(header);
     _frame = new LazyTabFrame(std::move(tabs), first, {.clampFirst = true});
     outer->addWidget(_frame, 1);
     connect(_frame->tabBar(), &QTabBar::currentChanged, this,

@@ -9,6 +9,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/loading_spinner.h"
+#include "core/page_header.h"
 #include "core/plain_notice.h"
 #include "core/question_dialog.h"
 #include "core/save_dialog.h"
@@ -196,7 +197,12 @@ void TermPagesPage::_build()
         text->setObjectName(u"noRightText"_s);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        next = text;
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s)));
+        column->addWidget(text, 1);
+        next = body;
     } else {
         const bool manage = _ctx.can(kTermPagesManage);
         const bool canDelete = _ctx.can(kTermPagesDelete);
@@ -204,18 +210,16 @@ void TermPagesPage::_build()
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(12);
-        auto *heading = new QHBoxLayout;
-        heading->addWidget(termPageLabel(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s),
-                                         22, {}, true));
-        heading->addStretch(1);
+        QList<QWidget *> actions;
         if (manage) {
             auto *add = new WebButton(t(u"admin.app.termpages.them"_s, u"Thêm trang"_s),
                                       [this] { runDetached(_form(std::nullopt), {}, &_life); },
                                       {.icon = Glyph::plus});
             add->setObjectName(u"addTermPage"_s);
-            heading->addWidget(add);
+            actions << add;
         }
-        column->addLayout(heading);
+        column->addWidget(
+            new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s), actions));
         if (_error) {
             auto *message = termPageLabel(*_error, 14, QColor(0xDC, 0x35, 0x45));
             message->setObjectName(u"termPagesError"_s);

@@ -5,6 +5,7 @@
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/page_header.h"
 #include "core/plain_notice.h"
 #include "core/question_dialog.h"
 #include "core/web_badge.h"
@@ -81,6 +82,10 @@ TicketPage::TicketPage(ModuleContext ctx, QString key, TicketRepository &repo, i
     _frame = new LazyTabFrame(std::move(tabs), initialTab, {.clampFirst = true});
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *header = new PageHeader(ticketText(u"ticket.title"_s, u"Hỗ trợ"_s));
+    header->setInset(true);
+    outer->addWidget(header);
     outer->addWidget(_frame);
     _frame->start();
 }

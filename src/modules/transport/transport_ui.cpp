@@ -78,10 +78,6 @@ QWidget *transportHeader(const QString &title, QList<QWidget *> actions)
 {
     auto *header = new PageHeader(title, std::move(actions));
     header->setObjectName(u"transportHeader"_s);
-    QFont titleFont = header->titleLabel()->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    header->titleLabel()->setFont(titleFont);
     return header;
 }
 

@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -50,32 +51,9 @@ BookingDetailPage::BookingDetailPage(PmsRepository &repo, ModuleContext ctx, qin
     setObjectName(u"bookingDetailPage"_s);
     setFocusPolicy(Qt::ClickFocus);
 
-    auto *appBar = new QWidget;
-    appBar->setObjectName(u"detailAppBar"_s);
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, AppColor::brand);
-    barPalette.setColor(QPalette::WindowText, Qt::white);
-    barPalette.setColor(QPalette::ButtonText, Qt::white);
-    appBar->setPalette(barPalette);
-    auto *bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(8, 6, 16, 6);
-    auto *back = new QToolButton;
-    back->setObjectName(u"appBarBack"_s);
-    back->setAutoRaise(true);
-    back->setStyleSheet(u"QToolButton { background: transparent; border: none; padding: 6px; }"
-                        " QToolButton:hover { background: rgba(255, 255, 255, 40); }"_s);
-    back->setIcon(faIcon(Glyph::arrowLeft, Qt::white));
-    back->setToolTip(common(u"quay_lai"_s, u"Quay lại"_s));
-    back->setAccessibleName(back->toolTip());
-    connect(back, &QToolButton::clicked, this, [this] { requestClose(); });
-    bar->addWidget(back);
-    auto *title = new QLabel(bookingDetailText(u"booking_2"_s, u"Booking #{bookingId}"_s,
-                                    {{u"bookingId"_s, json::value(_bookingId)}}));
-    title->setObjectName(u"appBarTitle"_s);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(kitFont(18, QFont::Medium));
-    bar->addWidget(title, 1);
+    auto *appBar = new FormHeader(bookingDetailText(u"booking_2"_s, u"Booking #{bookingId}"_s,
+                                                    {{u"bookingId"_s, json::value(_bookingId)}}),
+                                  [this] { requestClose(); });
 
     auto *progress = new QProgressBar;
     progress->setObjectName(u"loading"_s);
@@ -123,16 +101,6 @@ BookingDetailPage::~BookingDetailPage()
 void BookingDetailPage::requestClose()
 {
     closePage(this, _changed);
-}
-
-void BookingDetailPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        event->accept();
-        requestClose();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool BookingDetailPage::eventFilter(QObject *watched, QEvent *event)

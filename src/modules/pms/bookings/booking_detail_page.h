@@ -42,7 +42,6 @@ public:
     bool changed() const { return _changed; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

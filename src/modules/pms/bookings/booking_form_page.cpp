@@ -4,7 +4,9 @@
 #include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
+#include "core/date_picker.h"
 #include "core/form_guards.h"
+#include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -17,7 +19,6 @@
 #include "modules/pms/bookings/booking_form_assistant.h"
 #include "modules/pms/bookings/booking_form_choices.h"
 #include "modules/pms/bookings/booking_form_country_picker.h"
-#include "core/date_picker.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QAction>
@@ -189,16 +190,6 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
         _editing() ? t(u"admin.app.booking_form.sua_dat_phong"_s, u"Sửa đặt phòng #{bookingId}"_s,
                        {{u"bookingId"_s, json::value(*_bookingId)}})
                    : common(u"tao_dat_phong"_s, u"Tạo đặt phòng"_s);
-    auto *back =
-        new WebButton({}, [this] { requestClose(); },
-                      {.icon = Glyph::arrowLeft, .color = AppColor::secondary, .outlined = true});
-    back->setObjectName(u"backButton"_s);
-    back->setToolTip(common(u"quay_lai"_s, u"Quay lại"_s));
-    back->setAccessibleName(back->toolTip());
-    auto *header = new PageHeader(title);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(back);
-    titleRow->addWidget(header, 1);
 
     auto *progress = new QProgressBar;
     progress->setObjectName(u"loading"_s);
@@ -218,8 +209,13 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
     _stack->addWidget(_loadError);
 
     auto *column = new QVBoxLayout(this);
-    column->addLayout(titleRow);
-    column->addWidget(_stack, 1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new FormHeader(title, [this] { requestClose(); }));
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 16, 16, 0);
+    body->addWidget(_stack, 1);
+    column->addLayout(body, 1);
 
     runDetached(
         _load(), [this](const QString &m) { _showError(m); }, &_life);
@@ -254,16 +250,6 @@ int BookingFormPage::_nights() const
 void BookingFormPage::requestClose()
 {
     runDetached(_leave({}), {}, &_life);
-}
-
-void BookingFormPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        event->accept();
-        requestClose();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // Typed changes are dropped only when the person says so.

@@ -20,11 +20,42 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The row of tab entries, scrolled sideways when it does not fit: as tall as the row, and the
+// scroll bar under it when there is one, so that the bar never covers the entries.
+class EngineTabStrip : public QScrollArea {
+public:
+    explicit EngineTabStrip(QWidget *row)
+    {
+        setWidget(row);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        const QSize row = widget()->sizeHint();
+        const bool bar = width() > 0 && row.width() > width();
+        setFixedHeight(row.height() + 2 + (bar ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
 
 constexpr QColor kEngineTeal = argb(0xFF20C997);
 const QString kEngineTranslationsRoute = u"admin/pms/booking-engine/translations"_s;
@@ -229,13 +260,7 @@ QWidget *BookingEnginePage::_tabBar()
         layout->addWidget(b);
     }
     layout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(row->sizeHint().height() + 2);
+    auto *scroll = new EngineTabStrip(row);
     scroll->setStyleSheet(u"QScrollArea { border: none; border-bottom: 1px solid #DEE2E6; "
                           "background: transparent; }"_s);
     return scroll;

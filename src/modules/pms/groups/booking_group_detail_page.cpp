@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
@@ -90,20 +91,15 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
       _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
 {
     setObjectName(u"bookingGroupDetailPage"_s);
-    auto *outer = new QVBoxLayout(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new FormHeader(groupText(u"nhom_dat_phong"_s, u"Nhóm đặt phòng"_s),
+                                   [this] { closePage(this); }));
+    auto *outer = new QVBoxLayout;
     outer->setContentsMargins(16, 16, 16, 0);
     outer->setSpacing(12);
-
-    auto *back =
-        new WebButton({}, [this] { closePage(this); },
-                      {.icon = Glyph::arrowLeft, .color = AppColor::secondary, .outlined = true});
-    back->setObjectName(u"backButton"_s);
-    back->setToolTip(t(u"admin.app.common.quay_lai"_s, u"Quay lại"_s));
-    back->setAccessibleName(back->toolTip());
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(back);
-    titleRow->addWidget(new PageHeader(groupText(u"nhom_dat_phong"_s, u"Nhóm đặt phòng"_s)), 1);
-    outer->addLayout(titleRow);
+    page->addLayout(outer, 1);
 
     _busyBar = new QProgressBar;
     _busyBar->setObjectName(u"busyBar"_s);

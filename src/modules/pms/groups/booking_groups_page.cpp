@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -40,20 +42,12 @@ BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWi
 {
     setObjectName(u"bookingGroupsPage"_s);
 
-    auto *back =
-        new WebButton({}, [this] { closePage(this); },
-                      {.icon = Glyph::arrowLeft, .color = AppColor::secondary, .outlined = true});
-    back->setObjectName(u"backButton"_s);
-    back->setToolTip(t(u"admin.app.common.quay_lai"_s, u"Quay lại"_s));
-    back->setAccessibleName(back->toolTip());
-    WebButton *refresh = reloadButton([this] { _load(); });
-    refresh->setObjectName(u"reloadButton"_s);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(16, 12, 16, 0);
-    titleRow->addWidget(back);
-    titleRow->addWidget(
-        new PageHeader(groupText(u"dat_phong_theo_doan"_s, u"Đặt phòng theo đoàn"_s), {refresh}),
-        1);
+    auto *header = new FormHeader(groupText(u"dat_phong_theo_doan"_s, u"Đặt phòng theo đoàn"_s),
+                                  [this] { closePage(this); });
+    header
+        ->addIconAction(Glyph::rotate, t(u"admin.app.common.tai_lai"_s, u"Tải lại"_s),
+                        [this] { _load(); })
+        ->setObjectName(u"reloadButton"_s);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -88,7 +82,8 @@ BookingGroupsPage::BookingGroupsPage(PmsRepository &repo, ModuleContext ctx, QWi
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(titleRow);
+    outer->setSpacing(0);
+    outer->addWidget(header);
     outer->addWidget(scroll, 1);
 
     _load();

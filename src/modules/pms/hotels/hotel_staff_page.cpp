@@ -1,7 +1,6 @@
 #include "modules/pms/hotels/hotel_staff_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"

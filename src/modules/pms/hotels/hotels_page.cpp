@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -42,35 +41,6 @@ QString hotelsCommon(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
 }
-
-// Text on one line, cut with an ellipsis to the width it gets.
-class HotelsElidedLabel : public QLabel {
-public:
-    explicit HotelsElidedLabel(const QString &text) : _full(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setToolTip(text);
-        setAccessibleName(text);
-        setMinimumWidth(20);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-    }
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(_full), fontMetrics().height()};
-    }
-
-private:
-    QString _full;
-};
 
 QWidget *hotelsIconButton(char32_t glyph, const QColor &fill, const QString &tip,
                           const QString &name, std::function<void()> onPressed)
@@ -176,7 +146,7 @@ QWidget *HotelsPage::_table(const QList<json::object> &hotels)
             WebCell(fieldText(hotel, "name")),
             WebCell(QString::number(asInt(member(hotel, "star_rating")).value_or(0)) + u"★"_s),
             WebCell(fieldText(hotel, "phone")),
-            WebCell::widget(new HotelsElidedLabel(fieldText(hotel, "email"))),
+            WebCell(fieldText(hotel, "email")),
             active ? WebCell::badge(hotelsCommon(u"dang_hoat_dong"_s, u"Đang hoạt động"_s),
                                     AppColor::success)
                    : WebCell::badge(hotelsText(u"ngung_hoat_dong"_s, u"Ngừng hoạt động"_s),

@@ -171,10 +171,7 @@ NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString ke
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(16, 16, 16, 20);
     _column->setSpacing(12);
-    auto *title = new QLabel(notifText(u"page_title"_s, u"Cài đặt thông báo"_s));
-    title->setObjectName(u"pageTitle"_s);
-    title->setFont(kitFont(26, QFont::Bold));
-    _column->addWidget(title);
+    _column->addWidget(new PageHeader(notifText(u"page_title"_s, u"Cài đặt thông báo"_s)));
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,11 @@
 #include "modules/pms/pricing/pricing_forecast_page.h"
 
 #include "core/api_client.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
+#include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -40,10 +42,11 @@ PricingForecastPage::PricingForecastPage(PmsRepository &repo, qint64 roomTypeId,
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(16, 16, 16, 16);
     _column->setSpacing(16);
-    _column->addWidget(new PageHeader(forecastTitle(_roomTypeName)));
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new FormHeader(forecastTitle(_roomTypeName), [this] { closePage(this); }));
     outer->addWidget(pageScroll(content));
     _render();
     runDetached(_load(), {}, &_life);
@@ -128,6 +131,6 @@ void PricingForecastPage::_render()
         _body->deleteLater();
     }
     _body = body;
-    _column->insertWidget(1, body);
+    _column->insertWidget(0, body);
     body->show();
 }

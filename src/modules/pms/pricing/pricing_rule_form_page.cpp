@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/clock.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -101,12 +102,14 @@ PricingRuleFormPage::PricingRuleFormPage(PmsRepository &repo, QList<json::object
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(16, 16, 16, 16);
     _column->setSpacing(16);
-    _column->addWidget(new PageHeader(
-        editing ? t(u"admin.app.pricing_rules.sua_quy_tac_gia"_s, u"Sửa quy tắc giá"_s)
-                : t(u"admin.app.pricing_rules.tao_quy_tac_gia"_s, u"Tạo quy tắc giá"_s)));
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new FormHeader(
+        editing ? t(u"admin.app.pricing_rules.sua_quy_tac_gia"_s, u"Sửa quy tắc giá"_s)
+                : t(u"admin.app.pricing_rules.tao_quy_tac_gia"_s, u"Tạo quy tắc giá"_s),
+        [this] { closePage(this); }));
     outer->addWidget(pageScroll(content));
     _render();
     _nameCtrl->setFocus();
@@ -198,7 +201,7 @@ void PricingRuleFormPage::_render()
         _body->deleteLater();
     }
     _body = body;
-    _column->insertWidget(1, body);
+    _column->insertWidget(0, body);
     body->show();
     // The inputs the new body holds; the others wait hidden on the page.
     for (QLineEdit *edit :

@@ -1,8 +1,8 @@
 #include "modules/pms/roomtypes/property_form_frame.h"
 
-#include "core/app_bar.h"
 #include "core/app_theme.h"
 #include "core/form_guards.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/navigation.h"
@@ -46,7 +46,7 @@ void setUpPropertyForm(QWidget *page, const QString &title, QList<QWidget *> par
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins({});
     outer->setSpacing(0);
-    outer->addWidget(pushedPageBar(title, [page] { closePage(page); }));
+    outer->addWidget(new FormHeader(title, [page] { closePage(page); }));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 20);

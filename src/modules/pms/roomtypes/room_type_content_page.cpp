@@ -1,12 +1,12 @@
 #include "modules/pms/roomtypes/room_type_content_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/elided_label.h"
 #include "core/error_card.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -80,7 +80,7 @@ RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx,
     column->setSpacing(0);
     const QString title =
         contentText("noi_dung_phong", "Nội dung: {name}", {{u"name"_s, toJson(_name)}});
-    column->addWidget(pushedPageBar(title, [this] { closePage(this); }));
+    column->addWidget(new FormHeader(title, [this] { closePage(this); }));
     _errorSlot = new QVBoxLayout;
     _errorSlot->setContentsMargins(16, 16, 16, 16);
     column->addLayout(_errorSlot);

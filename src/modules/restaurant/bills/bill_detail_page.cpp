@@ -1,8 +1,8 @@
 #include "modules/restaurant/bills/bill_detail_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/error_card.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/loading_spinner.h"
@@ -72,7 +72,7 @@ BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidge
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     QWidget *bar =
-        pushedPageBar(detailText(u"detail_title"_s, u"Hóa đơn"_s), [this] { closePage(this); });
+        new FormHeader(detailText(u"detail_title"_s, u"Hóa đơn"_s), [this] { closePage(this); });
     _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
     outer->addWidget(bar);
     _body.attach(outer);

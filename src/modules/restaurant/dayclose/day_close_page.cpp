@@ -1,10 +1,10 @@
 #include "modules/restaurant/dayclose/day_close_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -83,8 +83,8 @@ DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(pushedPageBar(dayText(u"tieu_de"_s, u"Chốt ngày kinh doanh"_s),
-                                   [this] { closePage(this); }));
+    outer->addWidget(new FormHeader(dayText(u"tieu_de"_s, u"Chốt ngày kinh doanh"_s),
+                                    [this] { closePage(this); }));
     _body.attach(outer);
     _render();
     _load();

@@ -1,8 +1,8 @@
 #include "modules/restaurant/pos/pos_order_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/flow_layout.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/loading_spinner.h"
@@ -110,9 +110,9 @@ PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(pushedPageBar(orderText(u"don_hang"_s, u"Đơn hàng"_s) + u" #"_s +
-                                          QString::number(_orderId),
-                                      [this] { closePage(this); }));
+    outer->addWidget(new FormHeader(orderText(u"don_hang"_s, u"Đơn hàng"_s) + u" #"_s +
+                                        QString::number(_orderId),
+                                    [this] { closePage(this); }));
     auto *inner = new QWidget;
     _body = new QVBoxLayout(inner);
     _body->setContentsMargins(16, 16, 16, 16);

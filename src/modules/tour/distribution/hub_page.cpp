@@ -1,9 +1,9 @@
 #include "modules/tour/distribution/hub_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/app_theme.h"
 #include "core/error_card.h"
+#include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -117,7 +117,7 @@ HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     QWidget *bar =
-        pushedPageBar(hubText(u"title"_s, u"Distribution Hub"_s), [this] { closePage(this); });
+        new FormHeader(hubText(u"title"_s, u"Distribution Hub"_s), [this] { closePage(this); });
     if (_canManage()) {
         auto *add = new QToolButton;
         add->setObjectName(u"hubAddConnection"_s);

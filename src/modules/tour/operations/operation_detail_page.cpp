@@ -1,8 +1,8 @@
 #include "modules/tour/operations/operation_detail_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
 #include "core/app_theme.h"
+#include "core/form_header.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -97,8 +97,8 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget *bar = pushedPageBar(detailText(u"title"_s, u"Vận hành"_s) + u" — "_s,
-                                 [this] { closePage(this); });
+    QWidget *bar = new FormHeader(detailText(u"title"_s, u"Vận hành"_s) + u" — "_s,
+                                  [this] { closePage(this); });
     _title = bar->findChild<QLabel *>(u"appBarTitle"_s);
     const auto barButton = [this](char32_t icon, const QString &tip, const QString &name,
                                   std::function<QCoro::Task<>()> action) {

@@ -1,6 +1,6 @@
 #include "modules/tour/resources/resources_page.h"
 
-#include "core/app_bar.h"
+#include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/navigation.h"
 #include "modules/tour/resources/resource_list.h"
@@ -25,8 +25,8 @@ ResourcesPage::ResourcesPage(TourRepository &repo, ModuleContext ctx, QString in
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(pushedPageBar(t(u"admin.app.tour_ops_res.title"_s, u"Danh bạ nguồn lực"_s),
-                                    [this] { closePage(this); }));
+    column->addWidget(new FormHeader(t(u"admin.app.tour_ops_res.title"_s, u"Danh bạ nguồn lực"_s),
+                                     [this] { closePage(this); }));
     _tabs = new QTabBar;
     _tabs->setObjectName(u"resourcesTabs"_s);
     _tabs->addTab(t(u"admin.app.tour_ops_res.hdv"_s, u"Hướng dẫn viên"_s));

@@ -1,7 +1,7 @@
 #include "modules/transport/pricelists/price_list_detail_page.h"
 
 #include "core/api_client.h"
-#include "core/app_bar.h"
+#include "core/form_header.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/owned_dialog.h"
@@ -130,7 +130,7 @@ QCoro::Task<> openPriceListDetail(QWidget *from, TransportRepository &repo, Modu
     auto *column = new QVBoxLayout(screen);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(pushedPageBar(title, [screen] { closePage(screen); }));
+    column->addWidget(new FormHeader(title, [screen] { closePage(screen); }));
     column->addWidget(new TransportPriceListDetailPage(std::move(ctx), repo, listId), 1);
     co_await pushPage(from, screen);
 }

@@ -63,8 +63,9 @@ TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
                                 {.icon = Glyph::floppyDisk, .color = AppColor::success});
     _saveButton->setObjectName(u"transportSettingsSave"_s);
     _saveButton->setAccessibleName(saveText);
-    column->addWidget(
-        transportHeader(settingsText(u"title"_s, u"Cài đặt vận tải"_s), {_saveButton}));
+    auto *header = new PageHeader(settingsText(u"title"_s, u"Cài đặt vận tải"_s), {_saveButton});
+    header->setObjectName(u"transportHeader"_s);
+    column->addWidget(header);
 
     _errorText = redText({});
     _errorText->setObjectName(u"errorText"_s);
