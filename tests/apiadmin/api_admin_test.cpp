@@ -168,20 +168,36 @@ void ApiAdminTest::eachRouteLoadsItsTabAlone()
 
 void ApiAdminTest::failedLoadKeepsItsRedLine()
 {
-    ApiDesk d;
-    d.server.on("GET", kApiTokens, Reply::fail(u"Không có quyền"_s, 403));
-    d.server.on("GET", kApiTokens, Reply::ok(nullptr));
-    d.server.on("GET", kApiDash, Reply::ok(json::object{}));
-    d.open(1);
-    QTRY_COMPARE(d.errorLine(), u"Không có quyền"_s);
-    QTRY_VERIFY(d.shown(u"loadingText"_s));
-    d.page->frame()->setCurrent(0);
-    QTRY_VERIFY(d.shown(u"apiFigures"_s));
-    d.page->frame()->setCurrent(1);
-    QTRY_VERIFY(d.table(u"tokensTable"_s));
-    QCOMPARE(d.sent("GET", kApiTokens).size(), 2);
-    QCOMPARE(d.table(u"tokensTable"_s)->rowCount(), 0); // null data: an empty list
-    QCOMPARE(d.errorLine(), u"Không có quyền"_s);
+    {
+        ApiDesk d;
+        d.server.on("GET", kApiDash, Reply::fail(u"Không có quyền"_s, 403));
+        d.server.on("GET", kApiDash, Reply::ok(json::object{}));
+        d.server.on("GET", kApiTokens, Reply::ok(nullptr));
+        d.open(0);
+        QTRY_COMPARE(d.errorLine(), u"Không có quyền"_s);
+        QTRY_VERIFY(d.shown(u"loadingText"_s));
+        d.page->frame()->setCurrent(1);
+        QTRY_VERIFY(d.table(u"tokensTable"_s));
+        QCOMPARE(d.table(u"tokensTable"_s)->rowCount(), 0); // null data: an empty list
+        d.page->frame()->setCurrent(0);
+        QTRY_VERIFY(d.shown(u"apiFigures"_s));
+        QCOMPARE(d.sent("GET", kApiDash).size(), 2);
+        QCOMPARE(d.errorLine(), u"Không có quyền"_s);
+    }
+    {
+        // The token list tells its own failure, with "Thử lại", and the tab's controls stay.
+        ApiDesk d;
+        d.server.on("GET", kApiTokens, Reply::fail(u"Không có quyền"_s, 403));
+        d.server.on("GET", kApiTokens, Reply::ok(apiTestTokens()));
+        d.open(1);
+        QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+        QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), u"Không có quyền"_s);
+        QVERIFY(d.shown(u"addTokenButton"_s));
+        QVERIFY(!d.shown(u"loadingSpinner"_s));
+        d.click(u"retryButton"_s);
+        QTRY_VERIFY(d.table(u"tokensTable"_s) && d.table(u"tokensTable"_s)->rowCount() > 0);
+        QTRY_VERIFY(!d.shown(u"errorCard"_s));
+    }
 }
 
 void ApiAdminTest::logQuery_data()

@@ -22,8 +22,8 @@ ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &r
         {t(u"admin.app.apiadmin.tab_dashboard"_s, u"Dashboard API"_s),
          [this] { return _dash.has_value(); }, [this] { _ensure(0); },
          [this] { return _dashboardTab(); }},
-        {t(u"admin.app.apiadmin.tab_tokens"_s, u"API Tokens"_s),
-         [this] { return _tokens.has_value(); }, [this] { _ensure(1); },
+        // The token list shows its own loading and failures.
+        {t(u"admin.app.apiadmin.tab_tokens"_s, u"API Tokens"_s), [] { return true; }, [] {},
          [this] { return _tokensTab(); }},
         {t(u"admin.app.apiadmin.tab_logs"_s, u"API Logs"_s), [this] { return _logs.has_value(); },
          [this] { _ensure(2); }, [this] { return _logsTab(); }},
@@ -52,10 +52,6 @@ void ApiAdminPage::_ensure(int index)
     case 0:
         if (!_dash)
             runDetached(_run(_loadDash()), {}, &_life);
-        break;
-    case 1:
-        if (!_tokens)
-            runDetached(_run(_loadTokens()), {}, &_life);
         break;
     case 2:
         if (!_logs)
@@ -93,17 +89,6 @@ QCoro::Task<> ApiAdminPage::_loadDash()
         co_return;
     _dash = std::move(answer);
     _redraw(0);
-}
-
-QCoro::Task<> ApiAdminPage::_loadTokens()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_tokensSeq;
-    Rows rows = co_await _repo->tokens();
-    if (alive.expired() || seq != _tokensSeq)
-        co_return;
-    _tokens = std::move(rows);
-    _redraw(1);
 }
 
 // Only the newest request's page is shown: a filter changed while an older one was on its way

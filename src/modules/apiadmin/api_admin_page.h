@@ -15,12 +15,14 @@
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
 class ApiAdminRepository;
 class LazyTabFrame;
+class ListFrame;
 class QLineEdit;
 class WebBadge;
 
@@ -46,7 +48,6 @@ private:
     void _redraw(int tab);
     QCoro::Task<> _run(QCoro::Task<> load);
     QCoro::Task<> _loadDash();
-    QCoro::Task<> _loadTokens();
     QCoro::Task<> _loadLogs();
     void _toast(const QString &text);
 
@@ -58,6 +59,9 @@ private:
 
     // ---- Tokens (api_admin_tokens.cpp) ----
     QWidget *_tokensTab();
+    QWidget *_tokensTable(const Rows &tokens);
+    // The list again from the server, after a write.
+    QCoro::Task<> _reloadTokens();
     QCoro::Task<> _showTokenForm();
     void _showNewToken(const QString &token);
     QCoro::Task<> _toggleToken(Object row);
@@ -71,10 +75,11 @@ private:
     ActionRunner *_actions;
 
     std::optional<Object> _dash;
-    std::optional<Rows> _tokens;
+    // The token list as last answered, shared with its loads; empty until one answered.
+    std::shared_ptr<std::optional<Rows>> _tokens = std::make_shared<std::optional<Rows>>();
+    QPointer<ListFrame> _tokenList;
     std::optional<Object> _logs;
     quint64 _dashSeq = 0;
-    quint64 _tokensSeq = 0;
     quint64 _logsSeq = 0;
 
     QString _method;
