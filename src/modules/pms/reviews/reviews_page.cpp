@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -124,15 +125,21 @@ ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QW
     titleRow->addWidget(_total, 0, Qt::AlignBottom);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins({});
-    column->addWidget(holder);
+    _list = new ListFrame([this](qint64 page) { return _fetch(page); },
+                          [this](const ListPage &) { return _body(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _data = shown.answer;
+        _total->setText(reviewsText(u"tong"_s, u"{total} tổng"_s,
+                                    {{u"total"_s, reviewsCount(member(*_data, "total"))}}));
+        _total->show();
+    });
+    // A failed page keeps the arrows it was asked from.
+    connect(_list, &ListFrame::settled, this, [this] { _setLoading(false); });
+    column->addWidget(_list);
     column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins({});
     outer->addWidget(pageScroll(content));
-    _render();
     _reload();
 }
 
@@ -172,42 +179,32 @@ void ReviewsPage::_start(QCoro::Task<> task)
 
 void ReviewsPage::_reload()
 {
-    _start(_load());
+    _list->reload();
 }
 
-QCoro::Task<> ReviewsPage::_load()
+QCoro::Task<ListPage> ReviewsPage::_fetch(qint64 page)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
     _setLoading(true);
-    const QString status = _status;
-    const QString period = _period;
-    const qint64 page = _page;
-    const qint64 logPage = _logPage;
-    try {
-        json::object answer = co_await _repo.reviews(status, period, page, logPage);
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _data = std::move(answer);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _loading = false;
-    _render();
+    return readAs<json::object>(
+        _repo.reviews(_status, _period, page, _logPage), [page](json::object answer) {
+            ListPage shown;
+            shown.rows = asList(member(answer, "reviews"));
+            shown.total = reviewsCount(member(answer, "total"));
+            shown.page = page;
+            shown.perPage = reviewsPerPage(member(answer, "per_page"));
+            shown.answer = std::move(answer);
+            return shown;
+        });
 }
 
 void ReviewsPage::_setLoading(bool on)
 {
-    _loading = on;
     for (const QPointer<WebButton> &arrow : std::as_const(_arrows))
         if (arrow)
             arrow->setBusy(on);
 }
 
-void ReviewsPage::_render()
+QWidget *ReviewsPage::_body()
 {
     // Reply fields outlive the cards that show them.
     for (auto &[id, field] : _replies)
@@ -215,41 +212,25 @@ void ReviewsPage::_render()
             field->hide();
             field->setParent(this);
         }
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
     _arrows.clear();
-    _tabs = nullptr;
-    if (_data) {
-        _total->setText(reviewsText(u"tong"_s, u"{total} tổng"_s,
-                                    {{u"total"_s, reviewsCount(member(*_data, "total"))}}));
-        _total->show();
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins({});
-        column->setSpacing(14);
-        const QString logTitle = reviewsText(
-            u"nhat_ky_gui_loi_moi_danh_gia"_s, u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
-            {{u"logTotal"_s, reviewsCount(member(*_data, "invites_total"))}});
-        _tabs = new PageTabStrip(
-            {{u"reviewsTabList"_s, reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s),
-              kReviewsStar},
-             {u"reviewsTabLog"_s, logTitle, kReviewsSend}},
-            _logTab ? 1 : 0, [this](int i) {
-                _logTab = i == 1;
-                _render();
-            });
-        column->addWidget(_tabs);
-        column->addWidget(_logTab ? _invitesTab() : _listTab());
-    }
-    _bodyLayout->addWidget(_body);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins({});
+    column->setSpacing(14);
+    const QString logTitle = reviewsText(
+        u"nhat_ky_gui_loi_moi_danh_gia"_s, u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
+        {{u"logTotal"_s, reviewsCount(member(*_data, "invites_total"))}});
+    _tabs = new PageTabStrip(
+        {{u"reviewsTabList"_s, reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s),
+          kReviewsStar},
+         {u"reviewsTabLog"_s, logTitle, kReviewsSend}},
+        _logTab ? 1 : 0, [this](int i) {
+            _logTab = i == 1;
+            _list->redraw();
+        });
+    column->addWidget(_tabs);
+    column->addWidget(_logTab ? _invitesTab() : _listTab());
+    return body;
 }
 
 QWidget *ReviewsPage::_listTab()
@@ -357,7 +338,7 @@ QWidget *ReviewsPage::_listTab()
     }
     for (const json::object &review : reviews)
         column->addWidget(_reviewCard(review));
-    if (QWidget *pager = _pager(_page, reviewsCount(member(data, "total")),
+    if (QWidget *pager = _pager(_list->page(), reviewsCount(member(data, "total")),
                                 reviewsPerPage(member(data, "per_page")), false))
         column->addWidget(pager);
     return tab;
@@ -503,8 +484,12 @@ QWidget *ReviewsPage::_pager(qint64 page, qint64 total, qint64 perPage, bool log
     row->addStretch(1);
     auto go = [this, log](qint64 to) {
         return [this, log, to] {
-            (log ? _logPage : _page) = to;
-            _reload();
+            if (log) {
+                _logPage = to;
+                _reload();
+            } else {
+                _list->goToPage(to);
+            }
         };
     };
     const QString prevTip = t(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s);
@@ -527,10 +512,6 @@ QWidget *ReviewsPage::_pager(qint64 page, qint64 total, qint64 perPage, bool log
     row->addWidget(next);
     row->addStretch(1);
     _arrows << prev << next;
-    if (_loading) {
-        prev->setBusy(true);
-        next->setBusy(true);
-    }
     return bar;
 }
 
@@ -605,8 +586,7 @@ void ReviewsPage::_filter(std::optional<QString> status, std::optional<QString> 
         _status = *status;
     if (period)
         _period = *period;
-    _page = 1;
-    _reload();
+    _list->restart();
 }
 
 WebButton *ReviewsPage::_writeButton(WebButton *button)

@@ -17,12 +17,13 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class PageTabStrip;
 class PmsRepository;
 class QLabel;
 class QPlainTextEdit;
-class QVBoxLayout;
 class WebButton;
+struct ListPage;
 
 class ReviewsPage : public QWidget {
     Q_OBJECT
@@ -42,9 +43,9 @@ private:
 
     void _start(QCoro::Task<> task);
     void _reload();
-    QCoro::Task<> _load();
+    QCoro::Task<ListPage> _fetch(qint64 page);
     void _setLoading(bool on);
-    void _render();
+    QWidget *_body();
     QWidget *_listTab();
     QWidget *_invitesTab();
     QWidget *_reviewCard(const boost::json::object &review);
@@ -66,17 +67,13 @@ private:
     bool _logTab = false;
     QString _status;
     QString _period;
-    qint64 _page = 1;
     qint64 _logPage = 1;
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
-    bool _loading = false;
-    quint64 _seq = 0;
     std::map<qint64, QPointer<QPlainTextEdit>> _replies;
     QSet<QString> _writes;
     QList<QPointer<WebButton>> _arrows;
     QLabel *_total = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
     PageTabStrip *_tabs = nullptr;
 };
