@@ -97,12 +97,7 @@ AffiliatePage::AffiliatePage(ModuleContext ctx, QString key, AffiliateRepository
     _list = new ListFrame(
         [this](qint64) {
             return readAs<json::object>(_repo->program(), [](json::object program) {
-                QList<json::object> referrals;
-                const json::value &list = member(program, "referrals");
-                if (list.is_array())
-                    for (const json::value &v : list.get_array())
-                        if (v.is_object())
-                            referrals << v.get_object();
+                QList<json::object> referrals = asList(member(program, "referrals"));
                 return wholeList(std::move(referrals), std::move(program));
             });
         },
@@ -262,12 +257,7 @@ QWidget *AffiliatePage::_programTab()
          u"statStatus"_s, statusText + u": "_s + _partnerStatusLabel(status));
     column->addLayout(tiles);
 
-    QList<json::object> links;
-    const json::value &linkList = member(_program, "links");
-    if (linkList.is_array())
-        for (const json::value &v : linkList.get_array())
-            if (v.is_object())
-                links << v.get_object();
+    const QList<json::object> links = asList(member(_program, "links"));
     if (!links.isEmpty()) {
         auto *card = new QWidget;
         auto *lines = new QVBoxLayout(card);
@@ -357,25 +347,19 @@ QWidget *AffiliatePage::_leadsTab()
 QWidget *AffiliatePage::_referralsTable()
 {
     QList<WebRow> rows;
-    const json::value &list = member(_program, "referrals");
-    if (list.is_array()) {
-        for (const json::value &v : list.get_array()) {
-            if (!v.is_object())
-                continue;
-            const json::object &r = v.get_object();
-            const QString name = asStr(member(r, "referred_name"));
-            const QString email = asStr(member(r, "referred_email"));
-            const QString status = asStr(member(r, "status"));
-            WebRow row;
-            row << WebCell(name.isEmpty() ? email : name);
-            row << WebCell(email);
-            row << WebCell(asStr(member(r, "referred_phone")));
-            row << WebCell(asStr(member(r, "source")));
-            row << WebCell(asStr(member(r, "module_slug")));
-            row << WebCell::badge(_refStatusLabel(status), _refStatusColor(status));
-            row << WebCell(asStr(member(r, "created_at")).left(10));
-            rows << row;
-        }
+    for (const json::object &r : asList(member(_program, "referrals"))) {
+        const QString name = asStr(member(r, "referred_name"));
+        const QString email = asStr(member(r, "referred_email"));
+        const QString status = asStr(member(r, "status"));
+        WebRow row;
+        row << WebCell(name.isEmpty() ? email : name);
+        row << WebCell(email);
+        row << WebCell(asStr(member(r, "referred_phone")));
+        row << WebCell(asStr(member(r, "source")));
+        row << WebCell(asStr(member(r, "module_slug")));
+        row << WebCell::badge(_refStatusLabel(status), _refStatusColor(status));
+        row << WebCell(asStr(member(r, "created_at")).left(10));
+        rows << row;
     }
     auto *table = new WebTable({{t(u"admin.app.affiliate.col_name"_s, u"Tên"_s), 2},
                                 {t(u"admin.app.affiliate.col_email"_s, u"Email"_s), 2},
