@@ -377,11 +377,12 @@ void ReviewsPageTest::failedActionKeepsData()
     w.server.on("POST", kReviews + u"/7/status"_s,
                 Reply::fail(u"Không được phép"_s, 403).withDelay(400));
     w.press(u"rejectButton_7"_s);
-    // One write at a time: the button waits while its request runs.
+    // One write at a time: every write of the page waits while its request runs.
     QVERIFY(!w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
-    QVERIFY(w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
+    QVERIFY(!w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Không được phép"_s);
     QVERIFY(w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
+    QVERIFY(w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
     QCOMPARE(w.server.requestsTo("POST", kReviews + u"/7/status"_s).size(), 1);
     QVERIFY(noticeIsError());
     QCOMPARE(w.loads(), 1);

@@ -471,6 +471,13 @@ const QList<ListRow> &listPages()
          u"/api/v1/api/tokens"_s,
          u"tokensTable"_s,
          Shape::plain},
+        {"api request log",
+         u"admin/api/logs"_s,
+         {},
+         u"/api/v1/api/logs"_s,
+         u"logsTable"_s,
+         Shape::keyed,
+         "data"},
     };
     return pages;
 }

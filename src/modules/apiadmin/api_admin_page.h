@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class ActionRunner;
 class ApiAdminRepository;
@@ -48,14 +49,11 @@ private:
     void _redraw(int tab);
     QCoro::Task<> _run(QCoro::Task<> load);
     QCoro::Task<> _loadDash();
-    QCoro::Task<> _loadLogs();
     void _toast(const QString &text);
 
     // ---- Dashboard and log (api_admin_usage.cpp) ----
     QWidget *_dashboardTab();
     QWidget *_logsTab();
-    // Drops the shown log page and fetches the one the filters name.
-    void _refetchLogs();
 
     // ---- Tokens (api_admin_tokens.cpp) ----
     QWidget *_tokensTab();
@@ -78,12 +76,13 @@ private:
     // The token list as last answered, shared with its loads; empty until one answered.
     std::shared_ptr<std::optional<Rows>> _tokens = std::make_shared<std::optional<Rows>>();
     QPointer<ListFrame> _tokenList;
-    std::optional<Object> _logs;
+    // The log page last answered and its number, shared with its loads.
+    std::shared_ptr<std::optional<std::pair<qint64, Object>>> _logs =
+        std::make_shared<std::optional<std::pair<qint64, Object>>>();
+    QPointer<ListFrame> _logList;
     quint64 _dashSeq = 0;
-    quint64 _logsSeq = 0;
 
     QString _method;
     QString _searchText;
     QPointer<QLineEdit> _search;
-    qint64 _page = 1;
 };

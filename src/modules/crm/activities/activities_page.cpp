@@ -104,8 +104,7 @@ bool activityCompleted(const json::object &row)
 }
 
 ActivitiesPage::ActivitiesPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : CrmListPage(std::move(ctx), std::move(key), repo, parent),
-      _actions(new ActionRunner(this))
+    : CrmListPage(std::move(ctx), std::move(key), repo, parent), _actions(new ActionRunner(this))
 {
     setObjectName(u"activitiesPage"_s);
     QList<QWidget *> actions;

@@ -40,8 +40,9 @@ HotelStaffPage::HotelStaffPage(PmsRepository &repo, qint64 hotelId, QString name
     : QWidget(parent), _repo(repo), _hotelId(hotelId), _actions(new ActionRunner(this))
 {
     setObjectName(u"hotelStaffPage"_s);
-    _list = new ListFrame([repo = &_repo, hotelId](qint64) { return hotelStaffRows(repo, hotelId); },
-                          [this](const ListPage &shown) { return _body(shown.rows); });
+    _list =
+        new ListFrame([repo = &_repo, hotelId](qint64) { return hotelStaffRows(repo, hotelId); },
+                      [this](const ListPage &shown) { return _body(shown.rows); });
     _list->setOnLoaded([this](const ListPage &shown) {
         const json::value &assigned = member(shown.answer, "assigned");
         if (assigned.is_array())
@@ -80,7 +81,8 @@ QWidget *HotelStaffPage::_body(const QList<json::object> &staff)
         const qint64 id = *usable;
         auto *box = new QCheckBox;
         box->setObjectName(u"staffAllowed_"_s + QString::number(id));
-        box->setAccessibleName(name + u" — "_s + t(u"admin.app.hotels.duoc_phep"_s, u"Được phép"_s));
+        box->setAccessibleName(name + u" — "_s +
+                               t(u"admin.app.hotels.duoc_phep"_s, u"Được phép"_s));
         box->setChecked(_assigned.contains(id));
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
             if (on)

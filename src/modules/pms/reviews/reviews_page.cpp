@@ -1,5 +1,6 @@
 #include "modules/pms/reviews/reviews_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -107,7 +108,8 @@ QWidget *summaryBox(const QString &name, const QString &caption, QWidget *value)
 } // namespace
 
 ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"reviewsPage"_s);
     auto *content = new QWidget;
@@ -185,16 +187,16 @@ void ReviewsPage::_reload()
 QCoro::Task<ListPage> ReviewsPage::_fetch(qint64 page)
 {
     _setLoading(true);
-    return readAs<json::object>(
-        _repo.reviews(_status, _period, page, _logPage), [page](json::object answer) {
-            ListPage shown;
-            shown.rows = asList(member(answer, "reviews"));
-            shown.total = reviewsCount(member(answer, "total"));
-            shown.page = page;
-            shown.perPage = reviewsPerPage(member(answer, "per_page"));
-            shown.answer = std::move(answer);
-            return shown;
-        });
+    return readAs<json::object>(_repo.reviews(_status, _period, page, _logPage),
+                                [page](json::object answer) {
+                                    ListPage shown;
+                                    shown.rows = asList(member(answer, "reviews"));
+                                    shown.total = reviewsCount(member(answer, "total"));
+                                    shown.page = page;
+                                    shown.perPage = reviewsPerPage(member(answer, "per_page"));
+                                    shown.answer = std::move(answer);
+                                    return shown;
+                                });
 }
 
 void ReviewsPage::_setLoading(bool on)
@@ -437,7 +439,7 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
         inner->addWidget(text);
         column->addWidget(box);
     }
-    if (_ctx.can(kReviewsManage)) {
+    if (_ctx.can(kReviewsManage) && rowId(review)) {
         auto *actions = new QHBoxLayout;
         actions->setSpacing(8);
         QPlainTextEdit *field = _replyField(id, fieldText(review, "admin_reply"));
@@ -553,8 +555,9 @@ QWidget *ReviewsPage::_invitesTab()
                                          AppColor::success)
                         : WebCell::badge(reviewsText(u"chua_danh_gia"_s, u"Chưa đánh giá"_s),
                                          AppColor::secondary)};
-        if (!done && manage) {
-            const qint64 bookingId = asInt(member(invite, "booking_id")).value_or(0);
+        const std::optional<qint64> booking = rowId(invite, "booking_id");
+        if (!done && manage && booking) {
+            const qint64 bookingId = *booking;
             auto *resend = new WebButton(reviewsText(u"gui_lai"_s, u"Gửi lại"_s),
                                          [this, bookingId] { _start(_resend(bookingId)); },
                                          {.icon = kReviewsSend, .outlined = true});
@@ -591,52 +594,27 @@ void ReviewsPage::_filter(std::optional<QString> status, std::optional<QString> 
 
 WebButton *ReviewsPage::_writeButton(WebButton *button)
 {
-    if (_writes.contains(button->objectName()))
-        button->setBusy(true);
+    _actions->hold(button);
     return button;
 }
 
-void ReviewsPage::_markWriting(const QString &control, bool on)
-{
-    if (on)
-        _writes.insert(control);
-    else
-        _writes.remove(control);
-    for (WebButton *b : findChildren<WebButton *>(control))
-        b->setBusy(on);
-}
-
-QCoro::Task<> ReviewsPage::_run(Action action, QString done, QString control)
+QCoro::Task<> ReviewsPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    _markWriting(control, true);
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _markWriting(control, false);
-        SnackOptions options;
-        options.error = true;
-        showSnack(this, e.message(), options);
-        co_return;
-    }
+    co_await action();
     if (alive.expired())
         co_return;
-    _markWriting(control, false);
     showSnack(this, done);
-    _reload();
+    co_await _list->load();
 }
 
 void ReviewsPage::_setStatus(qint64 id, QString status)
 {
-    Action action = [this, id, status] { return _repo.setReviewStatus(id, status); };
-    const QString control =
-        (status == u"approved" ? u"approveButton_"_s : u"rejectButton_"_s) + QString::number(id);
-    _start(_run(
-        std::move(action),
-        reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s, u"Đã cập nhật trạng thái đánh giá."_s),
-        control));
+    _actions->run([this, id, status] {
+        return _run([this, id, status] { return _repo.setReviewStatus(id, status); },
+                    reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s,
+                                u"Đã cập nhật trạng thái đánh giá."_s));
+    });
 }
 
 void ReviewsPage::_reply(qint64 id)
@@ -652,10 +630,10 @@ void ReviewsPage::_reply(qint64 id)
                   {.error = true});
         return;
     }
-    Action action = [this, id, text] { return _repo.replyReview(id, text); };
-    _start(_run(std::move(action),
-                reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s),
-                u"replyButton_"_s + QString::number(id)));
+    _actions->run([this, id, text] {
+        return _run([this, id, text] { return _repo.replyReview(id, text); },
+                    reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s));
+    });
 }
 
 QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
@@ -667,9 +645,9 @@ QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
     const bool yes = co_await confirmDialog(this, title, question);
     if (alive.expired() || !yes)
         co_return;
-    Action action = [this, bookingId] { return _repo.resendReviewInvite(bookingId); };
-    const QString done = reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
-                                     u"Đã gửi lại lời mời đánh giá cho khách."_s);
-    const QString control = u"resendButton_"_s + QString::number(bookingId);
-    co_await _run(std::move(action), done, control);
+    _actions->run([this, bookingId] {
+        return _run([this, bookingId] { return _repo.resendReviewInvite(bookingId); },
+                    reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
+                                u"Đã gửi lại lời mời đánh giá cho khách."_s));
+    });
 }

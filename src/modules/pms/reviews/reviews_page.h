@@ -8,7 +8,6 @@
 #include "tenant/module_context.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -17,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class PageTabStrip;
 class PmsRepository;
@@ -51,9 +51,8 @@ private:
     QWidget *_reviewCard(const boost::json::object &review);
     QWidget *_pager(qint64 page, qint64 total, qint64 perPage, bool log);
     void _filter(std::optional<QString> status, std::optional<QString> period);
-    // `control` names the button that started the write; it waits until the write ends.
-    QCoro::Task<> _run(Action action, QString done, QString control);
-    void _markWriting(const QString &control, bool on);
+    // The write, its notice `done`, then the reload it awaits; one at a time (_actions).
+    QCoro::Task<> _run(Action action, QString done);
     WebButton *_writeButton(WebButton *button);
     void _setStatus(qint64 id, QString status);
     void _reply(qint64 id);
@@ -71,7 +70,7 @@ private:
     // The answer on screen.
     std::optional<boost::json::object> _data;
     std::map<qint64, QPointer<QPlainTextEdit>> _replies;
-    QSet<QString> _writes;
+    ActionRunner *_actions = nullptr;
     QList<QPointer<WebButton>> _arrows;
     QLabel *_total = nullptr;
     ListFrame *_list = nullptr;
