@@ -266,16 +266,17 @@ void AffiliatePageTest::failedLoadRetriesOnTabChange()
     d.server.on("GET", kProgram, Reply::fail(u"Máy chủ bận"_s, 500));
     d.server.on("GET", kProgram, Reply::ok(partnerProgram()));
     d.open(0);
-    QTRY_VERIFY(d.shown<QLabel>(u"loadError"_s));
-    QCOMPARE(d.shown<QLabel>(u"loadError"_s)->text(), u"Máy chủ bận"_s);
-    QTRY_VERIFY(d.shown(u"loadingText"_s));
+    QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+    QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), u"Máy chủ bận"_s);
+    QVERIFY(!d.shown(u"loadingSpinner"_s));
     d.page->tabBar()->setCurrentIndex(1);
     QTRY_VERIFY(d.shown(u"referralsTable"_s));
     QCOMPARE(d.server.requestsTo("GET", kProgram).size(), 2);
+    // The answer that came clears the failure told before it.
+    QVERIFY(!d.shown(u"errorCard"_s));
     d.page->tabBar()->setCurrentIndex(0);
     QTRY_VERIFY(d.shown(u"statReferrals"_s));
     QCOMPARE(d.server.requestsTo("GET", kProgram).size(), 2);
-    QVERIFY(d.shown<QLabel>(u"loadError"_s));
 }
 
 QTEST_MAIN(AffiliatePageTest)

@@ -168,20 +168,36 @@ void ApiAdminTest::eachRouteLoadsItsTabAlone()
 
 void ApiAdminTest::failedLoadKeepsItsRedLine()
 {
-    ApiDesk d;
-    d.server.on("GET", kApiTokens, Reply::fail(u"Không có quyền"_s, 403));
-    d.server.on("GET", kApiTokens, Reply::ok(nullptr));
-    d.server.on("GET", kApiDash, Reply::ok(json::object{}));
-    d.open(1);
-    QTRY_COMPARE(d.errorLine(), u"Không có quyền"_s);
-    QTRY_VERIFY(d.shown(u"loadingText"_s));
-    d.page->frame()->setCurrent(0);
-    QTRY_VERIFY(d.shown(u"apiFigures"_s));
-    d.page->frame()->setCurrent(1);
-    QTRY_VERIFY(d.table(u"tokensTable"_s));
-    QCOMPARE(d.sent("GET", kApiTokens).size(), 2);
-    QCOMPARE(d.table(u"tokensTable"_s)->rowCount(), 0); // null data: an empty list
-    QCOMPARE(d.errorLine(), u"Không có quyền"_s);
+    {
+        ApiDesk d;
+        d.server.on("GET", kApiDash, Reply::fail(u"Không có quyền"_s, 403));
+        d.server.on("GET", kApiDash, Reply::ok(json::object{}));
+        d.server.on("GET", kApiTokens, Reply::ok(nullptr));
+        d.open(0);
+        QTRY_COMPARE(d.errorLine(), u"Không có quyền"_s);
+        QTRY_VERIFY(d.shown(u"loadingText"_s));
+        d.page->frame()->setCurrent(1);
+        QTRY_VERIFY(d.table(u"tokensTable"_s));
+        QCOMPARE(d.table(u"tokensTable"_s)->rowCount(), 0); // null data: an empty list
+        d.page->frame()->setCurrent(0);
+        QTRY_VERIFY(d.shown(u"apiFigures"_s));
+        QCOMPARE(d.sent("GET", kApiDash).size(), 2);
+        QCOMPARE(d.errorLine(), u"Không có quyền"_s);
+    }
+    {
+        // The token list tells its own failure, with "Thử lại", and the tab's controls stay.
+        ApiDesk d;
+        d.server.on("GET", kApiTokens, Reply::fail(u"Không có quyền"_s, 403));
+        d.server.on("GET", kApiTokens, Reply::ok(apiTestTokens()));
+        d.open(1);
+        QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+        QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), u"Không có quyền"_s);
+        QVERIFY(d.shown(u"addTokenButton"_s));
+        QVERIFY(!d.shown(u"loadingSpinner"_s));
+        d.click(u"retryButton"_s);
+        QTRY_VERIFY(d.table(u"tokensTable"_s) && d.table(u"tokensTable"_s)->rowCount() > 0);
+        QTRY_VERIFY(!d.shown(u"errorCard"_s));
+    }
 }
 
 void ApiAdminTest::logQuery_data()
@@ -227,24 +243,24 @@ void ApiAdminTest::logFiltersAndPager()
                        {"lastPage", "3"}};
     d.server.on("GET", kApiLogs, Reply::ok(page1));
     d.open(2);
-    QTRY_VERIFY(d.shown(u"logPager"_s));
-    QCOMPARE(d.shown<QLabel>(u"logPageText"_s)->text(), u"1 / 3"_s);
-    QVERIFY(!d.shown<QAbstractButton>(u"logPrev"_s)->isEnabled());
+    QTRY_VERIFY(d.shown(u"pagerText"_s));
+    QCOMPARE(d.shown<QLabel>(u"pagerText"_s)->text(), u"1 / 3"_s);
+    QVERIFY(!d.shown<QAbstractButton>(u"pagerBack"_s)->isEnabled());
     WebTable *t = d.table(u"logsTable"_s);
     QCOMPARE(t->cellText(0, 4), u"1.2.3.4"_s);
     QCOMPARE(t->cellText(0, 5), u"0 ms"_s);
 
     // Typed text goes with paging even without Enter.
     apiType(d.shown<QLineEdit>(u"logSearch"_s), u"  book "_s);
-    d.click(u"logNext"_s);
+    d.click(u"pagerForward"_s);
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 2);
     QCOMPARE(d.sent("GET", kApiLogs).last().rawTarget, "/api/v1/api/logs?search=book&page=2"_ba);
-    QTRY_VERIFY(d.shown(u"logNext"_s));
-    d.click(u"logNext"_s);
+    QTRY_COMPARE(d.shown<QLabel>(u"pagerText"_s)->text(), u"2 / 3"_s);
+    d.click(u"pagerForward"_s);
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 3);
-    QTRY_VERIFY(d.shown(u"logNext"_s));
-    QVERIFY(!d.shown<QAbstractButton>(u"logNext"_s)->isEnabled());
-    QCOMPARE(d.shown<QLabel>(u"logPageText"_s)->text(), u"3 / 3"_s);
+    QTRY_VERIFY(d.shown(u"pagerForward"_s));
+    QVERIFY(!d.shown<QAbstractButton>(u"pagerForward"_s)->isEnabled());
+    QCOMPARE(d.shown<QLabel>(u"pagerText"_s)->text(), u"3 / 3"_s);
 
     // A method choice starts again on page 1, keeping the search.
     auto *method = d.shown<QComboBox>(u"logMethod"_s);

@@ -108,9 +108,9 @@ void CrmSettingsDemoTest::exportsRunAndPage()
         [names](QString name, QString text) { return demoKeepCsv(names, name, text); }));
     QTRY_VERIFY(visibleTable(page, u"exportLogTable"_s));
     QCOMPARE(visibleTable(page, u"exportLogTable"_s)->rowCount(), 20);
-    QCOMPARE(visibleTexts(page, u"exportPagerPage"_s).value(0), u"1/2"_s);
-    pressButton(page->findChild<QAbstractButton *>(u"exportNext"_s), u"exportNext"_s);
-    QTRY_COMPARE(visibleTexts(page, u"exportPagerPage"_s).value(0), u"2/2"_s);
+    QCOMPARE(visibleTexts(page, u"pagerText"_s).value(0), u"1 / 2"_s);
+    pressButton(page->findChild<QAbstractButton *>(u"pagerForward"_s), u"pagerForward"_s);
+    QTRY_COMPARE(visibleTexts(page, u"pagerText"_s).value(0), u"2 / 2"_s);
     QCOMPARE(visibleTable(page, u"exportLogTable"_s)->rowCount(), 5);
     pressButton(page->findChild<QAbstractButton *>(u"exportRun"_s), u"exportRun"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu /tmp/lien_he_2026-12-15.csv"_s);

@@ -190,7 +190,7 @@ void ExportsPageTest::statsLookupsAndLog()
     for (int row = 0; row < 5; ++row)
         fetchable << (log->cellWidget(row, 6) != nullptr);
     QCOMPARE(fetchable, (QList<bool>{true, false, false, false, false}));
-    QVERIFY(!f.find<QWidget>(u"exportPager"_s));
+    QVERIFY(!f.find<QWidget>(u"pagerText"_s));
 }
 
 void ExportsPageTest::periodDates_data()
@@ -243,17 +243,17 @@ void ExportsPageTest::pager()
                      {.log = {pageReply(json::array{logRow(1, "completed", true)}, total),
                               pageReply(json::array{logRow(2, "failed", false)}, total, 2)}});
     QTRY_VERIFY(f.find<WebTable>(u"exportLogTable"_s));
-    QCOMPARE(f.find<QWidget>(u"exportPager"_s) != nullptr, shown);
+    QCOMPARE(f.find<QWidget>(u"pagerText"_s) != nullptr, shown);
     if (!shown)
         return;
-    QVERIFY(!f.find<QAbstractButton>(u"exportPrev"_s)->isEnabled());
-    QCOMPARE(f.find<QLabel>(u"exportPagerPage"_s)->text(), u"1/2"_s);
-    pressButton(f.find<QAbstractButton>(u"exportNext"_s), u"exportNext"_s);
+    QVERIFY(!f.find<QAbstractButton>(u"pagerBack"_s)->isEnabled());
+    QCOMPARE(f.find<QLabel>(u"pagerText"_s)->text(), u"1 / 2"_s);
+    pressButton(f.find<QAbstractButton>(u"pagerForward"_s), u"pagerForward"_s);
     QTRY_COMPARE(f.logLoads().size(), 2);
     QCOMPARE(f.logLoads().last().queryValue(u"page"_s), u"2"_s);
-    QTRY_COMPARE(f.textOf(u"exportPagerPage"_s), u"2/2"_s);
-    QVERIFY(f.find<QAbstractButton>(u"exportPrev"_s)->isEnabled());
-    QVERIFY(!f.find<QAbstractButton>(u"exportNext"_s)->isEnabled());
+    QTRY_COMPARE(f.textOf(u"pagerText"_s), u"2 / 2"_s);
+    QVERIFY(f.find<QAbstractButton>(u"pagerBack"_s)->isEnabled());
+    QVERIFY(!f.find<QAbstractButton>(u"pagerForward"_s)->isEnabled());
 }
 
 void ExportsPageTest::exportSavesTheFileAndReloads()

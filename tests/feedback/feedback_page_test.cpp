@@ -148,9 +148,10 @@ void FeedbackPageTest::listAndFailedLoad()
         d.server.on("GET", kFeedback, Reply::fail(u"Máy chủ bận"_s, 500));
         d.server.on("GET", kFeedbackModules, Reply::ok(json::array{}));
         d.open();
-        QTRY_VERIFY(d.shown<QLabel>(u"feedbackError"_s));
-        QCOMPARE(d.shown<QLabel>(u"feedbackError"_s)->text(), u"Máy chủ bận"_s);
-        QTRY_VERIFY(d.shown(u"loadingText"_s));
+        QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+        QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), u"Máy chủ bận"_s);
+        QVERIFY(!d.shown(u"loadingSpinner"_s));
+        QVERIFY(d.shown(u"newFeedback"_s));
     }
 }
 

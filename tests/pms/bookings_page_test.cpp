@@ -363,7 +363,7 @@ void BookingsPageTest::errorShownWithRetry()
                 f.find<QAbstractButton>(u"retryButton"_s)->isEnabled());
     f.click(u"retryButton"_s);
     QTRY_VERIFY(f.table());
-    QVERIFY(!f.find<QLabel>(u"errorText"_s));
+    QTRY_VERIFY(!f.find<QLabel>(u"errorText"_s));
 }
 
 void BookingsPageTest::rowActionSendsAndReloads()

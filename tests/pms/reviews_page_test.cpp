@@ -121,7 +121,7 @@ private Q_SLOTS:
     void invitesReviewedOnlyWhenTrue();
     void emptyLogPageBeyondFirstKeepsPager();
     void readOnlyWithoutPermission();
-    void loadFailureReplacesTabs();
+    void loadFailureKeepsTheFilters();
 };
 
 void ReviewsPageTest::dateTexts_data()
@@ -254,8 +254,9 @@ void ReviewsPageTest::pagerFigures()
 
 void ReviewsPageTest::pagerWalksAndWaits()
 {
-    ReviewsWindow w(
-        {Reply::ok(answer(45)), Reply::ok(answer(45)).withDelay(700), Reply::ok(answer(45))});
+    const json::array one = reviewsOf({{1, "pending"}});
+    ReviewsWindow w({Reply::ok(answer(45, one)), Reply::ok(answer(45, one)).withDelay(700),
+                     Reply::ok(answer(45, one))});
     QTRY_COMPARE(w.pagerText(u"reviewsPager"_s), u"Trang 1 / 3"_s);
     w.press(u"pagerNext"_s);
     // While the load runs both arrows wait.
@@ -276,7 +277,7 @@ void ReviewsPageTest::filterKeepsTheOtherAndTheLogPage()
 {
     json::array invites;
     invites.push_back(invite(1, false));
-    ReviewsWindow w({Reply::ok(answer(45, {}, invites, 45))});
+    ReviewsWindow w({Reply::ok(answer(45, reviewsOf({{1, "pending"}}), invites, 45))});
     w.press(u"statusFilter_pending"_s);
     QTRY_COMPARE(w.loads(), 2);
     QCOMPARE(w.lastQuery(u"status"_s), u"pending"_s);
@@ -376,11 +377,12 @@ void ReviewsPageTest::failedActionKeepsData()
     w.server.on("POST", kReviews + u"/7/status"_s,
                 Reply::fail(u"Không được phép"_s, 403).withDelay(400));
     w.press(u"rejectButton_7"_s);
-    // One write at a time: the button waits while its request runs.
+    // One write at a time: every write of the page waits while its request runs.
     QVERIFY(!w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
-    QVERIFY(w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
+    QVERIFY(!w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Không được phép"_s);
     QVERIFY(w.shown<WebButton>(u"rejectButton_7"_s)->isEnabled());
+    QVERIFY(w.shown<WebButton>(u"approveButton_7"_s)->isEnabled());
     QCOMPARE(w.server.requestsTo("POST", kReviews + u"/7/status"_s).size(), 1);
     QVERIFY(noticeIsError());
     QCOMPARE(w.loads(), 1);
@@ -461,15 +463,21 @@ void ReviewsPageTest::readOnlyWithoutPermission()
     QVERIFY(!w.shown(u"resendButton_1"_s));
 }
 
-void ReviewsPageTest::loadFailureReplacesTabs()
+void ReviewsPageTest::loadFailureKeepsTheFilters()
 {
-    ReviewsWindow w({Reply::ok(answer(3)), Reply::fail(u"Máy chủ bận"_s, 500)});
+    ReviewsWindow w({Reply::ok(answer(3)), Reply::fail(u"Máy chủ bận"_s, 500),
+                     Reply::ok(answer(1, reviewsOf({{4, "pending"}})))});
     QTRY_VERIFY(w.shown(u"statusFilter_pending"_s));
     w.press(u"statusFilter_pending"_s);
     QTRY_VERIFY(w.shown<QLabel>(u"errorText"_s));
     QCOMPARE(w.shown<QLabel>(u"errorText"_s)->text(), u"Máy chủ bận"_s);
-    QVERIFY(!w.shown(u"reviewsTabLog"_s));
+    // The tabs and filters stay, so another choice or "Thử lại" can load again.
+    QVERIFY(w.shown(u"reviewsTabLog"_s));
     QCOMPARE(w.shown<QLabel>(u"reviewsTotal"_s)->text(), u"3 tổng"_s);
+    w.press(u"retryButton"_s);
+    QTRY_VERIFY(w.shown(u"reviewCard_4"_s));
+    QCOMPARE(w.lastQuery(u"status"_s), u"pending"_s);
+    QTRY_VERIFY(!w.shown(u"errorCard"_s));
 }
 
 QTEST_MAIN(ReviewsPageTest)

@@ -7,9 +7,11 @@
 
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
+#include "modules/crm/activities/activities_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "modules/pms/reviews/reviews_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
@@ -148,6 +150,33 @@ const std::vector<WriteRow> &writeRows()
                                          u"admin/api"_s, p.repos.apiAdmin, 1));
          },
          u"toggleToken"_s, "POST", u"/api/v1/api/tokens/3/toggle"_s},
+        {"CRM activities: mark done",
+         [](Program &p) {
+             loads(p, u"/api/v1/crm/activities"_s,
+                   json::object{{"items", json::array{json::object{{"id", 8},
+                                                                   {"type", "call"},
+                                                                   {"subject", "Gọi lại khách"},
+                                                                   {"completed", 0}}}},
+                                {"total", 1},
+                                {"page", 1},
+                                {"per_page", 20}});
+             p.showPage(new ActivitiesPage(Program::everyRight({u"crm.activities.manage"_s}),
+                                           u"admin/crm/activities"_s, p.repos.crm));
+         },
+         u"toggleActivityButton"_s, "POST", u"/api/v1/crm/activities/8/complete"_s},
+        {"hotel reviews: approve",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/reviews"_s,
+                   json::object{
+                       {"reviews", json::array{json::object{
+                                       {"id", 7}, {"status", "pending"}, {"overall_rating", 9}}}},
+                       {"total", 1},
+                       {"per_page", 20},
+                       {"invites", json::array{}}});
+             p.showPage(new ReviewsPage(Program::everyRight({u"pms.reviews.manage"_s}),
+                                        u"admin/pms/reviews"_s, p.repos.pms));
+         },
+         u"approveButton_7"_s, "POST", u"/api/v1/pms/reviews/7/status"_s},
         {"content pages: switch on or off",
          [](Program &p) {
              loads(p, u"/api/v1/term-pages"_s,

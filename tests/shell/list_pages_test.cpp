@@ -32,6 +32,7 @@ enum class Shape {
     tourNested, // {"data": {"items", "pager": {"total", "perPage"}}}
     paged,      // {"items", "total", "page", "per_page"}
     keyed,      // {<key>: rows}
+    keyedPaged, // {<key>: rows, "total", "page", "per_page"}
     plain,      // the rows themselves
 };
 
@@ -48,6 +49,8 @@ struct ListRow {
     QString next = {};
     QString remove = {};
     QString removePath = {};
+    // Writes the page sends on its own as it opens (a preview), answered with an empty object.
+    QStringList posts = {};
 };
 
 constexpr qint64 kPerPage = 20;
@@ -414,6 +417,67 @@ const QList<ListRow> &listPages()
          u"promotionsTable"_s,
          Shape::keyed,
          "promotions"},
+        {"pms bookings",
+         u"admin/pms/bookings"_s,
+         {u"pms.bookings.delete"_s},
+         u"/api/v1/pms/bookings"_s,
+         u"bookingsTable"_s,
+         Shape::keyedPaged,
+         "bookings",
+         u"nextPageButton"_s,
+         u"deleteAction"_s,
+         u"/api/v1/pms/bookings/%1"_s},
+        // The CRM's activities, customer notifications and exports.
+        {"crm activities",
+         u"admin/crm/activities"_s,
+         {u"crm.activities.manage"_s},
+         u"/api/v1/crm/activities"_s,
+         u"activitiesTable"_s,
+         Shape::paged},
+        {"crm notification log",
+         u"admin/crm/notifications"_s,
+         {},
+         u"/api/v1/crm/customer-notifications/log"_s,
+         u"ntfLogTable"_s,
+         Shape::paged,
+         {},
+         {},
+         {},
+         {},
+         {u"/api/v1/crm/customer-notifications/preview"_s}},
+        {"crm export log",
+         u"admin/crm/export/logs"_s,
+         {u"exports.logs.view"_s},
+         u"/api/v1/crm/exports"_s,
+         u"exportLogTable"_s,
+         Shape::paged},
+        // Feedback, the referral programme and the API tokens.
+        {"feedback",
+         u"admin/feedback"_s,
+         {},
+         u"/api/v1/feedback"_s,
+         u"feedbackTable"_s,
+         Shape::plain},
+        {"affiliate referrals",
+         u"admin/affiliate/leads"_s,
+         {},
+         u"/api/v1/affiliate/program"_s,
+         u"referralsTable"_s,
+         Shape::keyed,
+         "referrals"},
+        {"api tokens",
+         u"admin/api/tokens"_s,
+         {u"api.tokens.create"_s, u"api.tokens.delete"_s},
+         u"/api/v1/api/tokens"_s,
+         u"tokensTable"_s,
+         Shape::plain},
+        {"api request log",
+         u"admin/api/logs"_s,
+         {},
+         u"/api/v1/api/logs"_s,
+         u"logsTable"_s,
+         Shape::keyed,
+         "data"},
     };
     return pages;
 }
@@ -439,6 +503,9 @@ json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 
             {"items", std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
     case Shape::keyed:
         return json::object{{row.key, std::move(rows)}};
+    case Shape::keyedPaged:
+        return json::object{
+            {row.key, std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
     case Shape::plain:
         break;
     }
@@ -469,7 +536,7 @@ struct Desk {
                 ++lists;
                 return list(r);
             }
-            if (r.method == "GET")
+            if (r.method == "GET" || (r.method == "POST" && this->row.posts.contains(r.path)))
                 return Reply::ok(json::object{});
             if (!this->row.removePath.isEmpty() && r.path == this->row.removePath.arg(deleted)) {
                 removed = true;

@@ -7,7 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
 #include "core/save_dialog.h"
@@ -88,27 +88,32 @@ AffiliatePage::AffiliatePage(ModuleContext ctx, QString key, AffiliateRepository
     if (_tab >= 0 && _tab < _bar->count())
         _bar->setCurrentIndex(_tab);
     outer->addWidget(_bar);
-    _error = affiliateLabel({}, 13, AppColor::danger);
-    _error->setObjectName(u"loadError"_s);
-    _error->hide();
-    outer->addWidget(_error);
-    _contentLayout = new QVBoxLayout;
-    _contentLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(_contentLayout, 1);
     _paypal = new QLineEdit(this);
     _paypal->setObjectName(u"paypalEmail"_s);
     _paypal->setPlaceholderText(t(u"affiliate.paypal_email_placeholder"_s, u"Email PayPal của bạn"_s));
     _paypal->setAccessibleName(t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s));
     _paypal->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     _paypal->hide();
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->program(), [](json::object program) {
+                QList<json::object> referrals = asList(member(program, "referrals"));
+                return wholeList(std::move(referrals), std::move(program));
+            });
+        },
+        [this](const ListPage &) { return _tabContent(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _program = shown.answer;
+        _paypal->setText(asStr(member(_partner(), "paypal_email")));
+    });
+    outer->addWidget(_list, 1);
     connect(_bar, &QTabBar::currentChanged, this, [this](int index) {
         _tab = index;
-        _redraw();
-        if (!_program && !_loading)
-            runDetached(_load(), {}, &_life);
+        _list->redraw();
+        if (!_list->shown() && !_list->loading())
+            _list->reload();
     });
-    _redraw();
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 AffiliatePage::~AffiliatePage()
@@ -166,9 +171,7 @@ QColor AffiliatePage::_refStatusColor(const QString &status)
 
 json::object AffiliatePage::_partner() const
 {
-    if (!_program)
-        return {};
-    const json::value &p = member(*_program, "partner");
+    const json::value &p = member(_program, "partner");
     return p.is_object() ? p.get_object() : json::object{};
 }
 
@@ -183,49 +186,16 @@ void AffiliatePage::_notice(const QString &text)
         showPlainNotice(this, text);
 }
 
-void AffiliatePage::_redraw()
+QWidget *AffiliatePage::_tabContent()
 {
-    if (_loadError) {
-        _error->setText(*_loadError);
-        _error->show();
-    }
     // The field outlives the content it sits in.
     _paypal->hide();
     _paypal->setParent(this);
-    QWidget *next = _tab == 1 ? _leadsTab() : _programTab();
-    if (_content) {
-        _contentLayout->removeWidget(_content);
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = next;
-    _contentLayout->addWidget(_content);
-}
-
-QCoro::Task<> AffiliatePage::_load()
-{
-    auto alive = _life.watch();
-    _loading = true;
-    try {
-        json::object answer = co_await _repo->program();
-        if (alive.expired())
-            co_return;
-        _loading = false;
-        _program = std::move(answer);
-        _paypal->setText(asStr(member(_partner(), "paypal_email")));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _loading = false;
-        _loadError = e.message();
-    }
-    _redraw();
+    return _tab == 1 ? _leadsTab() : _programTab();
 }
 
 QWidget *AffiliatePage::_programTab()
 {
-    if (!_program)
-        return lazyLoadingText();
     auto *body = new QWidget;
     body->setObjectName(u"affiliateProgram"_s);
     auto *column = new QVBoxLayout(body);
@@ -287,12 +257,7 @@ QWidget *AffiliatePage::_programTab()
          u"statStatus"_s, statusText + u": "_s + _partnerStatusLabel(status));
     column->addLayout(tiles);
 
-    QList<json::object> links;
-    const json::value &linkList = member(*_program, "links");
-    if (linkList.is_array())
-        for (const json::value &v : linkList.get_array())
-            if (v.is_object())
-                links << v.get_object();
+    const QList<json::object> links = asList(member(_program, "links"));
     if (!links.isEmpty()) {
         auto *card = new QWidget;
         auto *lines = new QVBoxLayout(card);
@@ -359,8 +324,6 @@ QWidget *AffiliatePage::_programTab()
 
 QWidget *AffiliatePage::_leadsTab()
 {
-    if (!_program)
-        return lazyLoadingText();
     auto *body = new QWidget;
     body->setObjectName(u"affiliateLeads"_s);
     auto *column = new QVBoxLayout(body);
@@ -384,25 +347,19 @@ QWidget *AffiliatePage::_leadsTab()
 QWidget *AffiliatePage::_referralsTable()
 {
     QList<WebRow> rows;
-    const json::value &list = member(*_program, "referrals");
-    if (list.is_array()) {
-        for (const json::value &v : list.get_array()) {
-            if (!v.is_object())
-                continue;
-            const json::object &r = v.get_object();
-            const QString name = asStr(member(r, "referred_name"));
-            const QString email = asStr(member(r, "referred_email"));
-            const QString status = asStr(member(r, "status"));
-            WebRow row;
-            row << WebCell(name.isEmpty() ? email : name);
-            row << WebCell(email);
-            row << WebCell(asStr(member(r, "referred_phone")));
-            row << WebCell(asStr(member(r, "source")));
-            row << WebCell(asStr(member(r, "module_slug")));
-            row << WebCell::badge(_refStatusLabel(status), _refStatusColor(status));
-            row << WebCell(asStr(member(r, "created_at")).left(10));
-            rows << row;
-        }
+    for (const json::object &r : asList(member(_program, "referrals"))) {
+        const QString name = asStr(member(r, "referred_name"));
+        const QString email = asStr(member(r, "referred_email"));
+        const QString status = asStr(member(r, "status"));
+        WebRow row;
+        row << WebCell(name.isEmpty() ? email : name);
+        row << WebCell(email);
+        row << WebCell(asStr(member(r, "referred_phone")));
+        row << WebCell(asStr(member(r, "source")));
+        row << WebCell(asStr(member(r, "module_slug")));
+        row << WebCell::badge(_refStatusLabel(status), _refStatusColor(status));
+        row << WebCell(asStr(member(r, "created_at")).left(10));
+        rows << row;
     }
     auto *table = new WebTable({{t(u"admin.app.affiliate.col_name"_s, u"Tên"_s), 2},
                                 {t(u"admin.app.affiliate.col_email"_s, u"Email"_s), 2},
@@ -433,7 +390,7 @@ QCoro::Task<> AffiliatePage::_join()
         _notice(*failure);
         co_return;
     }
-    co_await _load();
+    co_await _list->load();
 }
 
 QCoro::Task<> AffiliatePage::_savePaypal()
@@ -453,7 +410,7 @@ QCoro::Task<> AffiliatePage::_savePaypal()
         co_return;
     }
     _notice(t(u"admin.app.affiliate.msg_paypal_saved"_s, u"Đã lưu email PayPal."_s));
-    co_await _load();
+    co_await _list->load();
 }
 
 QCoro::Task<> AffiliatePage::_showLeadForm()
@@ -490,5 +447,5 @@ QCoro::Task<> AffiliatePage::_showLeadForm()
     if (!saved || alive.expired())
         co_return;
     _notice(t(u"admin.app.affiliate.msg_lead_saved"_s, u"Đã ghi nhận khách được giới thiệu."_s));
-    co_await _load();
+    co_await _list->load();
 }

@@ -13,15 +13,13 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
 class AffiliateRepository;
-class QLabel;
+class ListFrame;
 class QLineEdit;
 class QTabBar;
-class QVBoxLayout;
 
 class AffiliatePage : public QWidget {
     Q_OBJECT
@@ -40,8 +38,7 @@ public:
 private:
     boost::json::object _partner() const;
     bool _joined() const;
-    void _redraw();
-    QCoro::Task<> _load();
+    QWidget *_tabContent();
     QCoro::Task<> _join();
     QCoro::Task<> _savePaypal();
     QCoro::Task<> _showLeadForm();
@@ -56,14 +53,11 @@ private:
     AffiliateRepository *_repo;
     ActionRunner *_actions;
     QTabBar *_bar = nullptr;
-    QLabel *_error = nullptr;
-    QVBoxLayout *_contentLayout = nullptr;
-    QWidget *_content = nullptr;
+    ListFrame *_list = nullptr;
     // Kept across redraws: a typed address stays until the next load overwrites it.
     QLineEdit *_paypal = nullptr;
 
     int _tab = 0;
-    std::optional<boost::json::object> _program;
-    std::optional<QString> _loadError;
-    bool _loading = false;
+    // The answer on screen.
+    boost::json::object _program;
 };

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
 #include "modules/apiadmin/api_admin_repository.h"
@@ -22,11 +23,11 @@ ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &r
         {t(u"admin.app.apiadmin.tab_dashboard"_s, u"Dashboard API"_s),
          [this] { return _dash.has_value(); }, [this] { _ensure(0); },
          [this] { return _dashboardTab(); }},
-        {t(u"admin.app.apiadmin.tab_tokens"_s, u"API Tokens"_s),
-         [this] { return _tokens.has_value(); }, [this] { _ensure(1); },
+        // The token list shows its own loading and failures.
+        {t(u"admin.app.apiadmin.tab_tokens"_s, u"API Tokens"_s), [] { return true; }, [] {},
          [this] { return _tokensTab(); }},
-        {t(u"admin.app.apiadmin.tab_logs"_s, u"API Logs"_s), [this] { return _logs.has_value(); },
-         [this] { _ensure(2); }, [this] { return _logsTab(); }},
+        {t(u"admin.app.apiadmin.tab_logs"_s, u"API Logs"_s), [] { return true; }, [] {},
+         [this] { return _logsTab(); }},
     };
     _frame = new LazyTabFrame(std::move(tabs), initialTab, {.clampFirst = false});
     auto *outer = new QVBoxLayout(this);
@@ -52,14 +53,6 @@ void ApiAdminPage::_ensure(int index)
     case 0:
         if (!_dash)
             runDetached(_run(_loadDash()), {}, &_life);
-        break;
-    case 1:
-        if (!_tokens)
-            runDetached(_run(_loadTokens()), {}, &_life);
-        break;
-    case 2:
-        if (!_logs)
-            runDetached(_run(_loadLogs()), {}, &_life);
         break;
     default:
         break;
@@ -93,33 +86,6 @@ QCoro::Task<> ApiAdminPage::_loadDash()
         co_return;
     _dash = std::move(answer);
     _redraw(0);
-}
-
-QCoro::Task<> ApiAdminPage::_loadTokens()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_tokensSeq;
-    Rows rows = co_await _repo->tokens();
-    if (alive.expired() || seq != _tokensSeq)
-        co_return;
-    _tokens = std::move(rows);
-    _redraw(1);
-}
-
-// Only the newest request's page is shown: a filter changed while an older one was on its way
-// must not be overwritten by it.
-QCoro::Task<> ApiAdminPage::_loadLogs()
-{
-    auto alive = _life.watch();
-    const quint64 seq = ++_logsSeq;
-    QString method = _method;
-    QString search = _searchText.trimmed();
-    const qint64 page = _page;
-    Object answer = co_await _repo->logs(std::move(method), page, std::move(search));
-    if (alive.expired() || seq != _logsSeq)
-        co_return;
-    _logs = std::move(answer);
-    _redraw(2);
 }
 
 void ApiAdminPage::_toast(const QString &text)

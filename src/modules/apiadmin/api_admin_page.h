@@ -15,12 +15,15 @@
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class ActionRunner;
 class ApiAdminRepository;
 class LazyTabFrame;
+class ListFrame;
 class QLineEdit;
 class WebBadge;
 
@@ -46,18 +49,17 @@ private:
     void _redraw(int tab);
     QCoro::Task<> _run(QCoro::Task<> load);
     QCoro::Task<> _loadDash();
-    QCoro::Task<> _loadTokens();
-    QCoro::Task<> _loadLogs();
     void _toast(const QString &text);
 
     // ---- Dashboard and log (api_admin_usage.cpp) ----
     QWidget *_dashboardTab();
     QWidget *_logsTab();
-    // Drops the shown log page and fetches the one the filters name.
-    void _refetchLogs();
 
     // ---- Tokens (api_admin_tokens.cpp) ----
     QWidget *_tokensTab();
+    QWidget *_tokensTable(const Rows &tokens);
+    // The list again from the server, after a write.
+    QCoro::Task<> _reloadTokens();
     QCoro::Task<> _showTokenForm();
     void _showNewToken(const QString &token);
     QCoro::Task<> _toggleToken(Object row);
@@ -71,14 +73,16 @@ private:
     ActionRunner *_actions;
 
     std::optional<Object> _dash;
-    std::optional<Rows> _tokens;
-    std::optional<Object> _logs;
+    // The token list as last answered, shared with its loads; empty until one answered.
+    std::shared_ptr<std::optional<Rows>> _tokens = std::make_shared<std::optional<Rows>>();
+    QPointer<ListFrame> _tokenList;
+    // The log page last answered and its number, shared with its loads.
+    std::shared_ptr<std::optional<std::pair<qint64, Object>>> _logs =
+        std::make_shared<std::optional<std::pair<qint64, Object>>>();
+    QPointer<ListFrame> _logList;
     quint64 _dashSeq = 0;
-    quint64 _tokensSeq = 0;
-    quint64 _logsSeq = 0;
 
     QString _method;
     QString _searchText;
     QPointer<QLineEdit> _search;
-    qint64 _page = 1;
 };

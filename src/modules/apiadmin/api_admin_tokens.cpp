@@ -7,6 +7,8 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
 #include "core/save_dialog.h"
@@ -50,9 +52,13 @@ bool apiTokenActive(const json::value &v)
     return false;
 }
 
-qint64 apiTokenId(const json::object &row)
+// The list kept once answered, so that coming back to the tab asks nothing.
+QCoro::Task<ListPage> apiTokenRows(ApiAdminRepository *repo,
+                                   std::shared_ptr<std::optional<QList<json::object>>> kept)
 {
-    return asInt(member(row, "id")).value_or(0);
+    if (!kept->has_value())
+        *kept = co_await repo->tokens();
+    co_return wholeList(**kept);
 }
 
 WebButton *apiTokenRowButton(char32_t icon, const QColor &color, const QString &tip,
@@ -135,15 +141,12 @@ protected:
 
 QWidget *ApiAdminPage::_tokensTab()
 {
-    const Rows &tokens = *_tokens;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
 
-    const bool canCreate = _ctx.can(u"api.tokens.create"_s);
-    const bool canDelete = _ctx.can(u"api.tokens.delete"_s);
-    if (canCreate) {
+    if (_ctx.can(u"api.tokens.create"_s)) {
         const QString addLabel = t(u"admin.app.apiadmin.add_token"_s, u"Tạo token"_s);
         auto *add = new WebButton(addLabel, [this] { runDetached(_showTokenForm(), {}, &_life); },
                                   {.icon = Glyph::plus});
@@ -154,16 +157,30 @@ QWidget *ApiAdminPage::_tokensTab()
         row->addWidget(add);
         column->addLayout(row);
     }
+    _tokenList =
+        new ListFrame([repo = _repo, kept = _tokens](qint64) { return apiTokenRows(repo, kept); },
+                      [this](const ListPage &shown) { return _tokensTable(shown.rows); },
+                      {.card = WebCardOptions{.accent = AppColor::primary}});
+    column->addWidget(_tokenList);
+    column->addStretch(1);
+    _tokenList->reload();
+    return pageScroll(content);
+}
 
+QWidget *ApiAdminPage::_tokensTable(const Rows &tokens)
+{
+    const bool canCreate = _ctx.can(u"api.tokens.create"_s);
+    const bool canDelete = _ctx.can(u"api.tokens.delete"_s);
     QList<WebRow> rows;
     rows.reserve(tokens.size());
     for (const json::object &r : tokens) {
+        const bool usable = rowId(r).has_value();
         auto *actions = new QWidget;
         auto *line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         // One switch or delete at a time: two quick presses would switch the token twice.
-        if (canCreate) {
+        if (canCreate && usable) {
             WebButton *toggle = apiTokenRowButton(
                 kApiTokenPowerGlyph, AppColor::warning,
                 t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
@@ -171,7 +188,7 @@ QWidget *ApiAdminPage::_tokensTab()
             _actions->hold(toggle);
             line->addWidget(toggle);
         }
-        if (canDelete) {
+        if (canDelete && usable) {
             WebButton *remove = apiTokenRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deleteToken"_s,
@@ -214,9 +231,14 @@ QWidget *ApiAdminPage::_tokensTab()
         new WebTable(cols, std::move(rows),
                      {.emptyText = t(u"admin.app.apiadmin.no_tokens"_s, u"Chưa có token nào."_s)});
     table->setObjectName(u"tokensTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-    column->addStretch(1);
-    return pageScroll(content);
+    return table;
+}
+
+QCoro::Task<> ApiAdminPage::_reloadTokens()
+{
+    _tokens->reset();
+    if (_tokenList)
+        co_await _tokenList->load();
 }
 
 QCoro::Task<> ApiAdminPage::_showTokenForm()
@@ -258,7 +280,7 @@ QCoro::Task<> ApiAdminPage::_showTokenForm()
     if (created->has_value())
         _showNewToken(**created);
     created->reset();
-    co_await _run(_loadTokens());
+    co_await _reloadTokens();
 }
 
 void ApiAdminPage::_showNewToken(const QString &token)
@@ -271,7 +293,7 @@ QCoro::Task<> ApiAdminPage::_toggleToken(Object row)
 {
     auto alive = _life.watch();
     try {
-        co_await _repo->toggleToken(apiTokenId(row));
+        co_await _repo->toggleToken(rowId(row).value_or(0));
     } catch (const ApiException &e) {
         if (!alive.expired())
             _toast(e.message());
@@ -279,7 +301,7 @@ QCoro::Task<> ApiAdminPage::_toggleToken(Object row)
     }
     if (alive.expired())
         co_return;
-    co_await _run(_loadTokens());
+    co_await _reloadTokens();
 }
 
 QCoro::Task<> ApiAdminPage::_deleteToken(Object row)
@@ -295,7 +317,7 @@ QCoro::Task<> ApiAdminPage::_deleteToken(Object row)
     if (!yes || alive.expired())
         co_return;
     try {
-        co_await _repo->deleteToken(apiTokenId(row));
+        co_await _repo->deleteToken(rowId(row).value_or(0));
     } catch (const ApiException &e) {
         if (!alive.expired())
             _toast(e.message());
@@ -303,5 +325,5 @@ QCoro::Task<> ApiAdminPage::_deleteToken(Object row)
     }
     if (alive.expired())
         co_return;
-    co_await _run(_loadTokens());
+    co_await _reloadTokens();
 }

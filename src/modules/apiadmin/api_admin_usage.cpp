@@ -7,6 +7,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/small_box.h"
 #include "core/web_badge.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +91,32 @@ QList<WebCol> apiUsageCallCols(bool withIp)
     cols.append(WebCol{t(u"admin.app.apiadmin.col_duration"_s, u"Duration"_s), 1});
     cols.append(WebCol{t(u"admin.app.apiadmin.col_date"_s, u"Ngày"_s), 2});
     return cols;
+}
+
+// One page of the request log as the list frame pages it: the answer gives only "lastPage", so
+// each page counts as holding the rows it has.
+ListPage apiLogPage(const json::object &answer, qint64 page)
+{
+    ListPage shown;
+    shown.rows = apiUsageRows(member(answer, "data"));
+    shown.page = page;
+    shown.perPage = std::max<qint64>(shown.rows.size(), 1);
+    shown.total =
+        std::max<qint64>(asInt(member(answer, "lastPage")).value_or(1), 1) * shown.perPage;
+    return shown;
+}
+
+// The log page the filters name; the kept page when `useKept` (the tab shown again).
+QCoro::Task<ListPage>
+apiLogRows(ApiAdminRepository *repo,
+           std::shared_ptr<std::optional<std::pair<qint64, json::object>>> kept, bool useKept,
+           QString method, QString search, qint64 page)
+{
+    if (useKept && kept->has_value())
+        co_return apiLogPage((*kept)->second, (*kept)->first);
+    json::object answer = co_await repo->logs(std::move(method), page, std::move(search));
+    *kept = std::pair{page, answer};
+    co_return apiLogPage(answer, page);
 }
 
 QWidget *apiUsageColumn(QVBoxLayout *&column)
@@ -171,16 +201,8 @@ QWidget *ApiAdminPage::_dashboardTab()
     return tab;
 }
 
-void ApiAdminPage::_refetchLogs()
-{
-    _logs.reset();
-    _redraw(2);
-    runDetached(_run(_loadLogs()), {}, &_life);
-}
-
 QWidget *ApiAdminPage::_logsTab()
 {
-    const Object &answer = *_logs;
     QVBoxLayout *column = nullptr;
     QWidget *tab = apiUsageColumn(column);
 
@@ -197,8 +219,8 @@ QWidget *ApiAdminPage::_logsTab()
         _method.isEmpty() ? std::nullopt : std::optional<QString>(_method), methods,
         [this](std::optional<QString> v) {
             _method = v.value_or(QString());
-            _page = 1;
-            _refetchLogs();
+            if (_logList)
+                _logList->restart();
         },
         {.emptyLabel = allLabel});
     method->setObjectName(u"logMethod"_s);
@@ -215,8 +237,8 @@ QWidget *ApiAdminPage::_logsTab()
     connect(search, &QLineEdit::textChanged, this,
             [this](const QString &text) { _searchText = text; });
     const auto find = [this] {
-        _page = 1;
-        _refetchLogs();
+        if (_logList)
+            _logList->restart();
     };
     connect(search, &QLineEdit::returnPressed, this, find);
     line->addWidget(search, 1);
@@ -227,47 +249,26 @@ QWidget *ApiAdminPage::_logsTab()
     line->addWidget(findButton);
     column->addWidget(filters);
 
-    auto *table = new WebTable(
-        apiUsageCallCols(true), apiUsageCallRows(apiUsageRows(member(answer, "data")), true),
-        {.emptyText = t(u"admin.app.apiadmin.no_logs"_s, u"Chưa có log nào."_s)});
-    table->setObjectName(u"logsTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-
-    const qint64 lastPage = asInt(member(answer, "lastPage")).value_or(1);
-    if (lastPage > 1) {
-        auto *pager = new QWidget;
-        pager->setObjectName(u"logPager"_s);
-        auto *row = new QHBoxLayout(pager);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addStretch(1);
-        auto *prev = new WebButton({},
-                                   [this] {
-                                       --_page;
-                                       _refetchLogs();
-                                   },
-                                   {.icon = Glyph::chevronLeft, .outlined = true});
-        prev->setObjectName(u"logPrev"_s);
-        prev->setAccessibleName(t(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s));
-        prev->setEnabled(_page > 1);
-        row->addWidget(prev);
-        auto *text = new QLabel(QString::number(_page) + u" / "_s + QString::number(lastPage));
-        text->setObjectName(u"logPageText"_s);
-        text->setTextFormat(Qt::PlainText);
-        row->addWidget(text);
-        auto *next = new WebButton({},
-                                   [this] {
-                                       ++_page;
-                                       _refetchLogs();
-                                   },
-                                   {.icon = Glyph::chevronRight, .outlined = true});
-        next->setObjectName(u"logNext"_s);
-        next->setAccessibleName(t(u"admin.app.common.trang_sau"_s, u"Trang sau"_s));
-        next->setEnabled(_page < lastPage);
-        row->addWidget(next);
-        row->addStretch(1);
-        column->addWidget(pager);
-    }
+    // The first load of a tab shown again shows the page it showed.
+    auto first = std::make_shared<bool>(true);
+    _logList = new ListFrame(
+        [this, first](qint64 page) {
+            return apiLogRows(_repo, _logs, std::exchange(*first, false), _method,
+                              _searchText.trimmed(), page);
+        },
+        [](const ListPage &shown) {
+            auto *table = new WebTable(
+                apiUsageCallCols(true), apiUsageCallRows(shown.rows, true),
+                {.emptyText = t(u"admin.app.apiadmin.no_logs"_s, u"Chưa có log nào."_s)});
+            table->setObjectName(u"logsTable"_s);
+            return table;
+        },
+        {.pager = ListPager::chevrons, .card = WebCardOptions{.accent = AppColor::primary}});
+    column->addWidget(_logList);
+    if (_logs->has_value())
+        _logList->goToPage((*_logs)->first);
+    else
+        _logList->reload();
     column->addStretch(1);
     return tab;
 }

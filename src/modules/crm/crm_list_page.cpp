@@ -67,6 +67,11 @@ void CrmListPage::reload()
     _list->reload();
 }
 
+QCoro::Task<> CrmListPage::load()
+{
+    return _list->load();
+}
+
 void CrmListPage::goToPage(qint64 page)
 {
     _list->goToPage(page);

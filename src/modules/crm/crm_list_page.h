@@ -52,6 +52,8 @@ protected:
 
     // Loads the current page number again, or `page` from now on.
     void reload();
+    // The same, awaited (a write that answers once the list shows it).
+    QCoro::Task<> load();
     void goToPage(qint64 page);
     // Loads again when `task` yields yes and the page still stands.
     void reloadWhen(QCoro::Task<bool> task);

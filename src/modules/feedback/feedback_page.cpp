@@ -7,7 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
@@ -133,23 +133,22 @@ FeedbackPage::FeedbackPage(QString key, FeedbackRepository &repo, QWidget *paren
     : QWidget(parent), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"feedbackPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
-    outer->setSpacing(8);
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 8);
     auto *add = new WebButton(feedbackText(u"new"_s, u"Gửi góp ý mới"_s),
                               [this] { runDetached(_showForm(), {}, &_life); },
                               {.icon = Glyph::plus, .color = kFeedbackBlue});
     add->setObjectName(u"newFeedback"_s);
-    outer->addWidget(new PageHeader(feedbackText(u"title"_s, u"Góp ý / Báo lỗi"_s), {add}));
-    _error = feedbackLabel({}, 13, AppColor::danger);
-    _error->setObjectName(u"feedbackError"_s);
-    _error->hide();
-    outer->addWidget(_error);
-    _contentLayout = new QVBoxLayout;
-    _contentLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(_contentLayout, 1);
-    _build();
-    runDetached(_load(), {}, &_life);
+    column->addWidget(new PageHeader(feedbackText(u"title"_s, u"Góp ý / Báo lỗi"_s), {add}));
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<QList<json::object>>(
+                _repo->list(), [](QList<json::object> rows) { return wholeList(std::move(rows)); });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); },
+        {.card = WebCardOptions{.accent = kFeedbackBlue}});
+    column->addWidget(_list);
+    column->addStretch(1);
+    _list->reload();
     runDetached(_loadModules(), {}, &_life);
 }
 
@@ -210,26 +209,10 @@ void FeedbackPage::_notice(const QString &text)
         showPlainNotice(this, text);
 }
 
-void FeedbackPage::_build()
-{
-    if (_errorText) {
-        _error->setText(*_errorText);
-        _error->show();
-    }
-    QWidget *next = _rows ? _list() : lazyLoadingText();
-    if (_content) {
-        _contentLayout->removeWidget(_content);
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = next;
-    _contentLayout->addWidget(_content);
-}
-
-QWidget *FeedbackPage::_list()
+QWidget *FeedbackPage::_table(const QList<json::object> &shown)
 {
     QList<WebRow> rows;
-    for (const json::object &r : *_rows) {
+    for (const json::object &r : shown) {
         const QString status = asStr(member(r, "status"));
         WebRow row;
         row << WebCell::widget(new ElidedLabel(asStr(member(r, "subject"))));
@@ -240,7 +223,6 @@ QWidget *FeedbackPage::_list()
         row << WebCell(asStr(member(r, "created_at")));
         rows << row;
     }
-    const QList<json::object> shown = *_rows;
     auto *table = new WebTable({{feedbackText(u"col_subject"_s, u"Tiêu đề"_s), 3},
                                 {feedbackText(u"col_type"_s, u"Loại"_s), 1},
                                 {feedbackText(u"col_priority"_s, u"Mức độ"_s), 1},
@@ -255,32 +237,7 @@ QWidget *FeedbackPage::_list()
                                     },
                                 .emptyText = feedbackText(u"empty"_s, u"Chưa có góp ý nào."_s)});
     table->setObjectName(u"feedbackTable"_s);
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new WebCard(table, {.accent = kFeedbackBlue}));
-    layout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(column);
-    return scroll;
-}
-
-QCoro::Task<> FeedbackPage::_load()
-{
-    auto alive = _life.watch();
-    try {
-        QList<json::object> rows = co_await _repo->list();
-        if (alive.expired())
-            co_return;
-        _rows = std::move(rows);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _errorText = e.message();
-    }
-    _build();
+    return table;
 }
 
 QCoro::Task<> FeedbackPage::_loadModules()
@@ -291,8 +248,7 @@ QCoro::Task<> FeedbackPage::_loadModules()
         if (alive.expired())
             co_return;
         _modules = std::move(modules);
-        _build();
-    } catch (const ApiException &) {
+    } catch (...) {
         // The form then offers only the general choice.
     }
 }
@@ -300,10 +256,10 @@ QCoro::Task<> FeedbackPage::_loadModules()
 QCoro::Task<> FeedbackPage::_showDetail(json::object row)
 {
     auto alive = _life.watch();
-    bool ok = false;
-    const qint64 id = asStr(member(row, "id")).trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> usable = rowId(row);
+    if (!usable)
         co_return;
+    const qint64 id = *usable;
     json::object record = row;
     std::optional<QString> failure;
     try {
@@ -394,5 +350,5 @@ QCoro::Task<> FeedbackPage::_showForm()
     if (!sent || alive.expired())
         co_return;
     _notice(feedbackText(u"sent"_s, u"Đã gửi góp ý. Cảm ơn bạn — chúng tôi sẽ phản hồi sớm."_s));
-    co_await _load();
+    co_await _list->load();
 }

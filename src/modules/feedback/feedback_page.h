@@ -12,12 +12,10 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 class FeedbackRepository;
-class QLabel;
-class QVBoxLayout;
+class ListFrame;
 
 class FeedbackPage : public QWidget {
     Q_OBJECT
@@ -31,9 +29,7 @@ public:
     static QColor _statusColor(const QString &value);
 
 private:
-    void _build();
-    QWidget *_list();
-    QCoro::Task<> _load();
+    QWidget *_table(const QList<boost::json::object> &shown);
     QCoro::Task<> _loadModules();
     QCoro::Task<> _showDetail(boost::json::object row);
     QCoro::Task<> _showForm();
@@ -42,11 +38,6 @@ private:
     PageLifetime _life;
     QString _key;
     FeedbackRepository *_repo;
-    QLabel *_error = nullptr;
-    QVBoxLayout *_contentLayout = nullptr;
-    QWidget *_content = nullptr;
-
-    std::optional<QList<boost::json::object>> _rows;
+    ListFrame *_list = nullptr;
     QList<boost::json::object> _modules;
-    std::optional<QString> _errorText;
 };

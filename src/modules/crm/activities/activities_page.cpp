@@ -1,5 +1,6 @@
 #include "modules/crm/activities/activities_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -7,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,7 +104,7 @@ bool activityCompleted(const json::object &row)
 }
 
 ActivitiesPage::ActivitiesPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : CrmListPage(std::move(ctx), std::move(key), repo, parent)
+    : CrmListPage(std::move(ctx), std::move(key), repo, parent), _actions(new ActionRunner(this))
 {
     setObjectName(u"activitiesPage"_s);
     QList<QWidget *> actions;
@@ -180,6 +181,9 @@ void ActivitiesPage::_refilter(QString *filter, const QString &value)
 
 QWidget *ActivitiesPage::_toggleButton(const json::object &row)
 {
+    const std::optional<qint64> id = rowId(row);
+    if (!id)
+        return nullptr;
     const bool done = activityCompleted(row);
     auto *button = new QToolButton;
     button->setObjectName(u"toggleActivityButton"_s);
@@ -191,8 +195,10 @@ QWidget *ActivitiesPage::_toggleButton(const json::object &row)
     button->setToolTip(done ? activitiesText(u"mo_lai"_s, u"Mở lại"_s)
                             : activitiesText(u"hoan_tat_nut"_s, u"Đánh dấu hoàn tất"_s));
     button->setAccessibleName(button->toolTip() + u": "_s + asStr(member(row, "subject")));
-    connect(button, &QToolButton::clicked, this,
-            [this, row, button] { runDetached(_toggle(row, button), {}, &_life); });
+    connect(button, &QToolButton::clicked, this, [this, id = *id, done] {
+        _actions->run([this, id, done] { return _toggle(id, done); });
+    });
+    _actions->hold(button);
     return button;
 }
 
@@ -216,7 +222,8 @@ QWidget *ActivitiesPage::buildTable(const CrmPage &page)
                                                       AppColor::success)
                                      : WebCell::badge(activitiesText(u"dang_cho"_s, u"Đang chờ"_s),
                                                       AppColor::warning));
-        row << (canManage ? WebCell::widget(_toggleButton(a)) : WebCell());
+        QWidget *toggle = canManage ? _toggleButton(a) : nullptr;
+        row << (toggle ? WebCell::widget(toggle) : WebCell());
         rows << row;
     }
     const QList<WebCol> cols{
@@ -235,30 +242,15 @@ QWidget *ActivitiesPage::buildTable(const CrmPage &page)
     return table;
 }
 
-QCoro::Task<> ActivitiesPage::_toggle(json::object row, QWidget *button)
+QCoro::Task<> ActivitiesPage::_toggle(qint64 id, bool done)
 {
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
     auto alive = _life.watch();
-    QPointer<QWidget> guard(button);
-    button->setEnabled(false);
-    try {
-        if (activityCompleted(row))
-            co_await repo().reopenActivity(*id);
-        else
-            co_await repo().completeActivity(*id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        if (guard)
-            guard->setEnabled(true);
-        showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    reload();
+    if (done)
+        co_await repo().reopenActivity(id);
+    else
+        co_await repo().completeActivity(id);
+    if (!alive.expired())
+        co_await load();
 }
 
 QCoro::Task<> ActivitiesPage::_add()

@@ -10,6 +10,7 @@
 #include <boost/json/object.hpp>
 #include <utility>
 
+class ActionRunner;
 class QLineEdit;
 
 class ActivitiesPage : public CrmListPage {
@@ -27,7 +28,7 @@ private:
                  const QList<std::pair<QString, QString>> &entries, const QString &allLabel,
                  const QString &name);
     QWidget *_toggleButton(const boost::json::object &row);
-    QCoro::Task<> _toggle(boost::json::object row, QWidget *button);
+    QCoro::Task<> _toggle(qint64 id, bool done);
     QCoro::Task<> _add();
 
     QString _type;
@@ -35,6 +36,7 @@ private:
     QString _relType;
 
     QLineEdit *_search = nullptr;
+    ActionRunner *_actions = nullptr;
 };
 
 // Whether an activity row counts as done: "completed" set as the console writes it (true) or

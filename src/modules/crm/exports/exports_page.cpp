@@ -1,11 +1,13 @@
 #include "modules/crm/exports/exports_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -41,7 +43,7 @@ QString exText(const QString &key, const QString &fallback, const TParams &param
 template<typename T>
 struct ExportsPart {
     std::optional<T> value;
-    std::optional<QString> error;
+    std::exception_ptr error;
 };
 
 template<typename T>
@@ -50,8 +52,8 @@ QCoro::Task<ExportsPart<T>> exportsGrab(QCoro::Task<T> task)
     ExportsPart<T> part;
     try {
         part.value = co_await std::move(task);
-    } catch (const ApiException &e) {
-        part.error = e.message();
+    } catch (...) {
+        part.error = std::current_exception();
     }
     co_return part;
 }
@@ -60,6 +62,42 @@ template<typename T>
 QCoro::Task<ExportsPart<T>> exportsNothing()
 {
     co_return ExportsPart<T>{};
+}
+
+struct ExportsWanted {
+    bool lookups = false;
+    bool dashboard = false;
+    bool log = false;
+};
+
+// The permitted parts, asked for together, in this order, each awaited to its end; the first
+// failure fails the whole load, so that nothing of it is shown. The log is the list's page; the
+// lookups and the figures ride in its answer.
+QCoro::Task<ListPage> exportsLoad(CrmRepository *repo, ExportsWanted wanted, qint64 page)
+{
+    auto lookups = wanted.lookups ? exportsGrab(repo->exportLookups())
+                                  : exportsNothing<json::object>();
+    auto dashboard = wanted.dashboard ? exportsGrab(repo->exportDashboard())
+                                      : exportsNothing<json::object>();
+    auto log = wanted.log ? exportsGrab(repo->exports(page)) : exportsNothing<CrmPage>();
+    ExportsPart<json::object> lookupsPart = co_await std::move(lookups);
+    ExportsPart<json::object> dashboardPart = co_await std::move(dashboard);
+    ExportsPart<CrmPage> logPart = co_await std::move(log);
+    for (const std::exception_ptr &failure : {lookupsPart.error, dashboardPart.error, logPart.error})
+        if (failure)
+            std::rethrow_exception(failure);
+    ListPage shown;
+    if (logPart.value) {
+        shown.rows = std::move(logPart.value->items);
+        shown.total = logPart.value->total;
+        shown.page = logPart.value->page;
+        shown.perPage = logPart.value->perPage;
+    }
+    if (lookupsPart.value)
+        shown.answer["lookups"] = std::move(*lookupsPart.value);
+    if (dashboardPart.value)
+        shown.answer["dashboard"] = std::move(*dashboardPart.value);
+    co_return shown;
 }
 
 // A figure tile: its top edge in its colour, the icon, the number and the label.
@@ -150,20 +188,31 @@ ExportsPage::ExportsPage(ModuleContext ctx, QString key, CrmRepository &repo,
     _to->setObjectName(u"exportTo"_s);
     _to->hide();
 
-    auto *content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(16, 16, 16, 20);
-    _column->setSpacing(8);
-    WebButton *reload = reloadButton([this] { runDetached(_load(), {}, &_life); });
+    _actions = new ActionRunner(this);
+    connect(_actions, &ActionRunner::busyChanged, this, [this](bool on) {
+        if (_runButton)
+            _runButton->setBusy(on, exText(u"dang_xuat"_s, u"Đang xuất…"_s));
+    });
+
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 20}, 8);
+    WebButton *reload = reloadButton([this] { _list->reload(); });
     reload->setObjectName(u"exportsReload"_s);
-    _column->addWidget(new PageHeader(exText(u"title"_s, u"Xuất liệu"_s),
-                                      {reload}));
-    _column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pageScroll(content));
-    _render();
-    runDetached(_load(), {}, &_life);
+    column->addWidget(new PageHeader(exText(u"title"_s, u"Xuất liệu"_s), {reload}));
+    const ExportsWanted wanted{.lookups = _ctx.can(u"exports.create"_s),
+                               .dashboard = _ctx.can(u"exports.dashboard.view"_s),
+                               .log = _ctx.can(u"exports.logs.view"_s)};
+    _list = new ListFrame(
+        [repo = _repo, wanted](qint64 page) { return exportsLoad(repo, wanted, page); },
+        [this](const ListPage &shown) { return _sections(shown); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        if (const json::value *lookups = shown.answer.if_contains("lookups"))
+            _lookups = lookups->as_object();
+        if (const json::value *dashboard = shown.answer.if_contains("dashboard"))
+            _dashboard = dashboard->as_object();
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    _list->reload();
 }
 
 ExportsPage::~ExportsPage()
@@ -171,69 +220,27 @@ ExportsPage::~ExportsPage()
     _life.end();
 }
 
-QCoro::Task<> ExportsPage::_load()
+QWidget *ExportsPage::_sections(const ListPage &shown)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_loadSeq;
-    const bool wantLookups = _ctx.can(u"exports.create"_s);
-    const bool wantDashboard = _ctx.can(u"exports.dashboard.view"_s);
-    const bool wantLog = _ctx.can(u"exports.logs.view"_s);
-    // The allowed parts leave together, in this order; each is awaited to its end.
-    auto lookups = wantLookups ? exportsGrab(_repo->exportLookups())
-                               : exportsNothing<json::object>();
-    auto dashboard = wantDashboard ? exportsGrab(_repo->exportDashboard())
-                                   : exportsNothing<json::object>();
-    auto log = wantLog ? exportsGrab(_repo->exports(_logPage)) : exportsNothing<CrmPage>();
-    ExportsPart<json::object> lookupsPart = co_await std::move(lookups);
-    ExportsPart<json::object> dashboardPart = co_await std::move(dashboard);
-    ExportsPart<CrmPage> logPart = co_await std::move(log);
-    // A later load has started meanwhile, or the page has gone: this one changes nothing.
-    if (alive.expired() || seq != _loadSeq)
-        co_return;
-    const std::optional<QString> failure =
-        lookupsPart.error ? lookupsPart.error
-                          : (dashboardPart.error ? dashboardPart.error : logPart.error);
-    if (failure) {
-        _error = failure;
-    } else {
-        if (wantLookups)
-            _lookups = std::move(lookupsPart.value);
-        if (wantDashboard)
-            _dashboard = std::move(dashboardPart.value);
-        if (wantLog)
-            _log = std::move(logPart.value);
-        _error.reset();
-    }
-    _render();
-}
-
-void ExportsPage::_render()
-{
-    if (_shown) {
-        _from->setParent(this);
-        _to->setParent(this);
-        _from->hide();
-        _to->hide();
-        delete _shown;
-        _shown = nullptr;
-        _runButton = nullptr;
-        _dates = nullptr;
-    }
-    auto *shown = new QWidget;
-    auto *sections = new QVBoxLayout(shown);
-    sections->setContentsMargins(0, 0, 0, 0);
-    sections->setSpacing(8);
-    if (_error)
-        sections->addWidget(errorText(*_error));
+    // The dates outlive the card they sit in.
+    _from->setParent(this);
+    _to->setParent(this);
+    _from->hide();
+    _to->hide();
+    _runButton = nullptr;
+    _dates = nullptr;
+    auto *sections = new QWidget;
+    auto *column = new QVBoxLayout(sections);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
     if (_ctx.can(u"exports.dashboard.view"_s))
         if (QWidget *stats = _statsRow())
-            sections->addWidget(stats);
+            column->addWidget(stats);
     if (_ctx.can(u"exports.create"_s))
-        sections->addWidget(_createCard());
+        column->addWidget(_createCard());
     if (_ctx.can(u"exports.logs.view"_s))
-        sections->addWidget(_logCard());
-    _shown = shown;
-    _column->insertWidget(1, shown);
+        column->addWidget(_logCard(shown));
+    return sections;
 }
 
 QWidget *ExportsPage::_statsRow()
@@ -307,10 +314,11 @@ QWidget *ExportsPage::_createCard()
     column->addWidget(_dates);
     column->addSpacing(2);
     _runButton = new WebButton(exText(u"xuat_csv"_s, u"Xuất CSV"_s),
-                               [this] { runDetached(_runExport(), {}, &_life); },
+                               [this] { _actions->run([this] { return _runExport(); }); },
                                {.icon = Glyph::download});
     _runButton->setObjectName(u"exportRun"_s);
-    if (_running)
+    _actions->hold(_runButton);
+    if (_actions->busy())
         _runButton->setBusy(true, exText(u"dang_xuat"_s, u"Đang xuất…"_s));
     auto *row = new QHBoxLayout;
     row->addWidget(_runButton);
@@ -321,7 +329,7 @@ QWidget *ExportsPage::_createCard()
     return card;
 }
 
-QWidget *ExportsPage::_logCard()
+QWidget *ExportsPage::_logCard(const ListPage &shown)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -330,22 +338,17 @@ QWidget *ExportsPage::_logCard()
     QLabel *title = wrappedLabel(exText(u"nhat_ky"_s, u"Nhật ký xuất"_s), {}, true);
     title->setContentsMargins(12, 12, 12, 8);
     column->addWidget(title);
-    if (!_log) {
-        column->addWidget(loadingSpinnerRow(12));
-    } else {
-        column->addWidget(_logsTable());
-        if (QWidget *pager = _pager())
-            column->addWidget(pager);
-    }
+    column->addWidget(ListFrame::withPager(_logsTable(shown.rows), shown, ListPager::chevrons,
+                                           [this](qint64 page) { _list->goToPage(page); }));
     auto *card = new WebCard(body, {.accent = AppColor::border, .padding = {}});
     card->setObjectName(u"exportLogCard"_s);
     return card;
 }
 
-QWidget *ExportsPage::_logsTable()
+QWidget *ExportsPage::_logsTable(const QList<json::object> &log)
 {
     QList<WebRow> rows;
-    for (const json::object &r : _log->items) {
+    for (const json::object &r : log) {
         const std::optional<qint64> id = asInt(member(r, "id"));
         const QString status = asStr(member(r, "status"));
         WebRow row;
@@ -362,13 +365,14 @@ QWidget *ExportsPage::_logsTable()
         row << WebCell(staff.isEmpty() ? u"-"_s : staff);
         row << WebCell(asStr(member(r, "created_at")));
         const json::value &hasFile = member(r, "has_file");
-        if (status == u"completed" && hasFile.is_bool() && hasFile.get_bool() && id) {
-            const qint64 rowId = *id;
+        const std::optional<qint64> usable = rowId(r);
+        if (status == u"completed" && hasFile.is_bool() && hasFile.get_bool() && usable) {
+            const qint64 fileId = *usable;
             WebButton *download = crmRowButton(
                 Glyph::download, kExportsGrey, exText(u"tai_xuong"_s, u"Tải xuống"_s),
-                u"exportDownload"_s, [this, rowId] { runDetached(_download(rowId), {}, &_life); });
+                u"exportDownload"_s, [this, fileId] { runDetached(_download(fileId), {}, &_life); });
             download->setAccessibleName(exText(u"tai_xuong"_s, u"Tải xuống"_s) + u" #"_s +
-                                        QString::number(rowId));
+                                        QString::number(fileId));
             row << WebCell::widget(download);
         } else {
             row << WebCell();
@@ -388,53 +392,9 @@ QWidget *ExportsPage::_logsTable()
     return table;
 }
 
-QWidget *ExportsPage::_pager()
-{
-    const PagerNumbers n = pagerNumbers(_log->total, _log->page, _log->perPage);
-    if (n.total == 0 || n.pageCount <= 1)
-        return nullptr;
-    auto *row = new QWidget;
-    row->setObjectName(u"exportPager"_s);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(8, 8, 8, 8);
-    line->addStretch(1);
-    const qint64 page = n.page;
-    auto *prev = new WebButton(t(u"admin.app.bookings.truoc"_s, u"Trước"_s),
-                               page > 1 ? std::function<void()>([this, page] { _goToPage(page - 1); })
-                                        : std::function<void()>(),
-                               {.color = kExportsGrey, .outlined = true});
-    prev->setObjectName(u"exportPrev"_s);
-    line->addWidget(prev);
-    auto *where = new QLabel(QString::number(page) + u'/' + QString::number(n.pageCount));
-    where->setObjectName(u"exportPagerPage"_s);
-    where->setContentsMargins(12, 0, 12, 0);
-    line->addWidget(where);
-    auto *next =
-        new WebButton(t(u"admin.app.bookings.sau"_s, u"Sau"_s),
-                      page < n.pageCount ? std::function<void()>([this, page] { _goToPage(page + 1); })
-                                         : std::function<void()>(),
-                      {.color = kExportsGrey, .outlined = true});
-    next->setObjectName(u"exportNext"_s);
-    line->addWidget(next);
-    return row;
-}
-
-void ExportsPage::_goToPage(qint64 page)
-{
-    _logPage = page;
-    runDetached(_load(), {}, &_life);
-}
-
 QCoro::Task<> ExportsPage::_runExport()
 {
-    if (_running)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _running = on;
-        if (_runButton)
-            _runButton->setBusy(on, exText(u"dang_xuat"_s, u"Đang xuất…"_s));
-    });
     json::object body;
     body["entity_type"] = toJson(_entity);
     body["period"] = toJson(_period);
@@ -442,23 +402,17 @@ QCoro::Task<> ExportsPage::_runExport()
         body["start_date"] = toJson(_from->text());
         body["stop_date"] = toJson(_to->text());
     }
-    try {
-        const json::object answer = co_await _repo->runExport(std::move(body));
-        if (alive.expired())
-            co_return;
-        const qint64 count = asInt(member(answer, "record_count")).value_or(0);
-        const TParams params{{u"count"_s, count}};
-        showSnack(this, exText(u"xuat_thanh_cong"_s, u"Xuất thành công {count} bản ghi."_s, params));
-        QString fileName = asStr(member(answer, "filename"));
-        QString csv = asStr(member(answer, "csv"));
-        co_await _saveCsv(std::move(fileName), std::move(csv));
-        if (alive.expired())
-            co_return;
-        runDetached(_load(), {}, &_life);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    const json::object answer = co_await _repo->runExport(std::move(body));
+    if (alive.expired())
+        co_return;
+    const qint64 count = asInt(member(answer, "record_count")).value_or(0);
+    const TParams params{{u"count"_s, count}};
+    showSnack(this, exText(u"xuat_thanh_cong"_s, u"Xuất thành công {count} bản ghi."_s, params));
+    QString fileName = asStr(member(answer, "filename"));
+    QString csv = asStr(member(answer, "csv"));
+    co_await _saveCsv(std::move(fileName), std::move(csv));
+    if (!alive.expired())
+        co_await _list->load();
 }
 
 QCoro::Task<> ExportsPage::_saveCsv(QString fileName, QString text)

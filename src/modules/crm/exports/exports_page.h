@@ -15,9 +15,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
+class ListFrame;
 class QLineEdit;
-class QVBoxLayout;
 class WebButton;
+struct ListPage;
 
 class ExportsPage : public QWidget {
     Q_OBJECT
@@ -27,14 +29,11 @@ public:
     ~ExportsPage() override;
 
 private:
-    QCoro::Task<> _load();
-    void _render();
+    QWidget *_sections(const ListPage &shown);
     QWidget *_statsRow();
     QWidget *_createCard();
-    QWidget *_logCard();
-    QWidget *_logsTable();
-    QWidget *_pager();
-    void _goToPage(qint64 page);
+    QWidget *_logCard(const ListPage &shown);
+    QWidget *_logsTable(const QList<boost::json::object> &log);
     QCoro::Task<> _runExport();
     QCoro::Task<> _saveCsv(QString fileName, QString text);
     QCoro::Task<> _download(qint64 id);
@@ -47,18 +46,13 @@ private:
 
     std::optional<boost::json::object> _lookups;
     std::optional<boost::json::object> _dashboard;
-    std::optional<CrmPage> _log;
-    std::optional<QString> _error;
-    qint64 _logPage = 1;
     QString _entity = QStringLiteral("contacts");
     QString _period = QStringLiteral("all_time");
-    bool _running = false;
-    quint64 _loadSeq = 0;
 
     QLineEdit *_from;
     QLineEdit *_to;
-    QVBoxLayout *_column = nullptr;
-    QWidget *_shown = nullptr;
+    ListFrame *_list = nullptr;
+    ActionRunner *_actions = nullptr;
     WebButton *_runButton = nullptr;
     QWidget *_dates = nullptr;
 };

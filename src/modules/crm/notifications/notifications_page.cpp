@@ -1,5 +1,6 @@
 #include "modules/crm/notifications/notifications_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -8,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -54,7 +56,7 @@ QWidget *ntfColumn(QVBoxLayout **layout, int spacing)
 NotificationsPage::NotificationsPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                      QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canSend(_ctx.can(kNtfSend))
+      _canSend(_ctx.can(kNtfSend)), _actions(new ActionRunner(this))
 {
     setObjectName(u"crmNotificationsPage"_s);
     auto *content = new QWidget;
@@ -62,7 +64,7 @@ NotificationsPage::NotificationsPage(ModuleContext ctx, QString key, CrmReposito
     column->setContentsMargins(16, 16, 16, 20);
     column->setSpacing(0);
     WebButton *reload = reloadButton([this] {
-        runDetached(_loadLog(), {}, &_life);
+        _log->reload();
         _preview();
     });
     reload->setObjectName(u"ntfReload"_s);
@@ -84,11 +86,12 @@ NotificationsPage::NotificationsPage(ModuleContext ctx, QString key, CrmReposito
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
 
+    connect(_actions, &ActionRunner::busyChanged, this, [this] { _renderSendBar(); });
     _renderAudience();
     _renderContent();
     _renderSendBar();
     runDetached(_loadLookups(), {}, &_life);
-    runDetached(_loadLog(), {}, &_life);
+    _log->reload();
     _preview();
 }
 
@@ -125,23 +128,6 @@ QCoro::Task<> NotificationsPage::_loadLookups()
             co_return;
         _lookups = std::move(lookups);
         _renderLookups();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _renderError();
-    }
-}
-
-QCoro::Task<> NotificationsPage::_loadLog()
-{
-    auto alive = _life.watch();
-    try {
-        CrmPage page = co_await _repo->notificationLog();
-        if (alive.expired())
-            co_return;
-        _logRows = std::move(page.items);
-        _renderLog();
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
@@ -302,6 +288,8 @@ QWidget *NotificationsPage::_sendBar()
     _sendButton = new WebButton(ntfText(u"gui_thong_bao"_s, u"Gửi thông báo"_s), std::move(send),
                                 {.icon = kNtfPaperPlane});
     _sendButton->setObjectName(u"ntf-send"_s);
+    if (_canSend)
+        _actions->hold(_sendButton);
     row->addWidget(_sendButton);
     _reach = new QLabel;
     _reach->setObjectName(u"ntfReach"_s);
@@ -314,15 +302,17 @@ QWidget *NotificationsPage::_sendBar()
 
 QWidget *NotificationsPage::_logCard()
 {
-    QWidget *body = ntfColumn(&_logColumn, 0);
     QLabel *title = wrappedLabel(ntfText(u"nhat_ky_gui"_s, u"Nhật ký gửi"_s), {}, true);
     title->setContentsMargins(16, 16, 16, 8);
-    _logColumn->addWidget(title);
-    _logShown = loadingSpinnerRow(12);
-    _logColumn->addWidget(_logShown);
-    auto *card = new WebCard(body, {.accent = AppColor::border, .padding = {}});
-    card->setObjectName(u"ntfLogCard"_s);
-    return card;
+    _log = new ListFrame(
+        [this](qint64) {
+            return readAs<CrmPage>(_repo->notificationLog(),
+                                   [](CrmPage page) { return wholeList(std::move(page.items)); });
+        },
+        [this](const ListPage &shown) { return _logTable(shown.rows); },
+        {.card = WebCardOptions{.accent = AppColor::border, .padding = {}}, .above = title});
+    _log->card()->setObjectName(u"ntfLogCard"_s);
+    return _log;
 }
 
 void NotificationsPage::_setAudience(const QString &audience)
@@ -419,7 +409,7 @@ void NotificationsPage::_renderContent()
 
 void NotificationsPage::_renderSendBar()
 {
-    _sendButton->setBusy(_sending, ntfText(u"dang_gui"_s, u"Đang gửi…"_s));
+    _sendButton->setBusy(_actions->busy(), ntfText(u"dang_gui"_s, u"Đang gửi…"_s));
     const json::value *withEmail =
         _previewAnswer ? _previewAnswer->if_contains("with_email") : nullptr;
     if (withEmail && !withEmail->is_null()) {
@@ -438,15 +428,10 @@ void NotificationsPage::_renderSendBar()
     }
 }
 
-void NotificationsPage::_renderLog()
+QWidget *NotificationsPage::_logTable(const QList<json::object> &log)
 {
-    if (_logShown) {
-        _logShown->hide();
-        _logShown->deleteLater();
-        _logShown = nullptr;
-    }
     QList<WebRow> rows;
-    for (const json::object &r : *_logRows) {
+    for (const json::object &r : log) {
         const QString status = asStr(member(r, "status"));
         WebRow row;
         row << WebCell(asStr(member(r, "to_email")));
@@ -463,8 +448,7 @@ void NotificationsPage::_renderLog()
                                {.emptyText = ntfText(u"chua_co_email"_s,
                                                      u"Chưa có email nào được gửi"_s)});
     table->setObjectName(u"ntfLogTable"_s);
-    _logShown = table;
-    _logColumn->addWidget(table);
+    return table;
 }
 
 void NotificationsPage::_renderError()
@@ -501,7 +485,7 @@ void NotificationsPage::_addCustom(const json::object &contact)
 
 QCoro::Task<> NotificationsPage::_send()
 {
-    if (_sending || !_canSend)
+    if (!_canSend || _actions->busy())
         co_return;
     auto alive = _life.watch();
     const json::value *withEmail =
@@ -516,25 +500,21 @@ QCoro::Task<> NotificationsPage::_send()
     }
     const bool yes = co_await confirmDialog(
         this, ntfText(u"gui_thong_bao"_s, u"Gửi thông báo"_s), question);
-    if (!yes || alive.expired() || _sending)
-        co_return;
-    const BusyScope busy(alive, [this](bool on) {
-        _sending = on;
-        _renderSendBar();
-    });
+    if (yes && !alive.expired())
+        _actions->run([this] { return _sendNow(); });
+}
+
+QCoro::Task<> NotificationsPage::_sendNow()
+{
+    auto alive = _life.watch();
     json::object body = audienceBody();
     body["template_id"] = _templateId;
     body["subject"] = toJson(_subject->text());
     body["body_html"] = toJson(_body->toPlainText());
-    try {
-        const json::object answer = co_await _repo->sendNotification(std::move(body));
-        if (alive.expired())
-            co_return;
-        const QString message = asStr(member(answer, "message"));
-        showSnack(this, message.isEmpty() ? ntfText(u"da_gui"_s, u"Đã gửi thông báo."_s) : message);
-        runDetached(_loadLog(), {}, &_life);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    const json::object answer = co_await _repo->sendNotification(std::move(body));
+    if (alive.expired())
+        co_return;
+    const QString message = asStr(member(answer, "message"));
+    showSnack(this, message.isEmpty() ? ntfText(u"da_gui"_s, u"Đã gửi thông báo."_s) : message);
+    co_await _log->load();
 }

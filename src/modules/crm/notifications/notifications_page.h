@@ -15,13 +15,14 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class ActionRunner;
 class CrmRepository;
+class ListFrame;
 class ContactSearchField;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QVBoxLayout;
 class WebButton;
 template<typename T>
 class FormDropdown;
@@ -38,7 +39,6 @@ public:
 
 private:
     QCoro::Task<> _loadLookups();
-    QCoro::Task<> _loadLog();
     QCoro::Task<> _refreshPreview();
     void _preview();
     QWidget *_audienceCard();
@@ -51,11 +51,13 @@ private:
     void _renderLookups();
     void _renderContent();
     void _renderSendBar();
-    void _renderLog();
+    QWidget *_logTable(const QList<boost::json::object> &rows);
     void _renderError();
     void _pickSingle(const boost::json::object &contact);
     void _addCustom(const boost::json::object &contact);
+    // Asks, then sends unless a send runs.
     QCoro::Task<> _send();
+    QCoro::Task<> _sendNow();
 
     PageLifetime _life;
     ModuleContext _ctx;
@@ -72,8 +74,7 @@ private:
     qint64 _templateId = 0;
     std::optional<boost::json::object> _previewAnswer;
     quint64 _previewSeq = 0;
-    bool _sending = false;
-    std::optional<QList<boost::json::object>> _logRows;
+    ActionRunner *_actions = nullptr;
 
     QLabel *_errorLabel = nullptr;
     QList<std::pair<QString, QRadioButton *>> _radios;
@@ -90,6 +91,5 @@ private:
     QPlainTextEdit *_body = nullptr;
     WebButton *_sendButton = nullptr;
     QLabel *_reach = nullptr;
-    QVBoxLayout *_logColumn = nullptr;
-    QWidget *_logShown = nullptr;
+    ListFrame *_log = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/pms_tick.h"
 #include "core/reload_runner.h"
@@ -23,15 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qint64 kPerPage = 25;
 
 namespace G {
 constexpr char32_t signIn = 0xF2F6;
@@ -117,17 +116,7 @@ BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
     setObjectName(u"bookingsPage"_s);
     _applyPreset(_preset);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 16);
     column->addWidget(_buildHeader());
     column->addWidget(_buildFilters());
 
@@ -140,15 +129,15 @@ BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
     _loadingBar->hide();
     column->addWidget(_loadingBar);
 
-    auto *bodyHolder = new QWidget;
-    _bodyLayout = new QVBoxLayout(bodyHolder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bodyHolder);
+    _list = new ListFrame([this](qint64 page) { return _fetch(page); },
+                          [this](const ListPage &shown) { return _buildTable(shown); },
+                          {.pager = ListPager::range,
+                           .card = WebCardOptions{.accent = AppColor::border, .padding = {}}});
+    connect(_list, &ListFrame::settled, _loadingBar, &QWidget::hide);
+    column->addWidget(_list);
     column->addStretch(1);
-    scroll->setWidget(content);
 
-    new ReloadRunner(tick, this, [this] { return _loadTask(); });
-    _render();
+    new ReloadRunner(tick, this, [this] { return _list->load(); });
     _load();
 }
 
@@ -300,9 +289,7 @@ void BookingsPage::_applyPreset(const QString &preset)
 
 void BookingsPage::_filter()
 {
-    _page = 1;
-    _data.reset();
-    _load();
+    _list->restart();
 }
 
 void BookingsPage::_clear()
@@ -317,85 +304,31 @@ void BookingsPage::_clear()
     _filter();
 }
 
-void BookingsPage::_goToPage(qint64 page)
-{
-    _page = page;
-    _load();
-}
-
 void BookingsPage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
+    _list->reload();
 }
 
-QCoro::Task<> BookingsPage::_loadTask()
+QCoro::Task<ListPage> BookingsPage::_fetch(qint64 page)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
+    // The table stays on screen, under the bar, until the answer.
+    _loadingBar->setVisible(_list->shown() && !_list->error());
     const BookingFilter filter{_status, _source, _from, _to, _search->text().trimmed()};
-    _loading = true;
-    if (_data && !_error)
-        _loadingBar->show(); // the table stays as it is until the answer
-    else
-        _render();
-    std::optional<BookingPage> answer;
-    std::optional<QString> error;
-    try {
-        answer = co_await _repo->listBookings(_page, filter);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    _loading = false;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    return readAs<BookingPage>(_repo->listBookings(page, filter), [](BookingPage answer) {
+        ListPage shown;
+        shown.rows = answer.bookings();
+        shown.total = answer.total();
+        shown.page = answer.page();
+        shown.perPage = answer.perPage();
+        shown.answer["currency"] = answer.currency().toStdString();
+        return shown;
+    });
 }
 
-void BookingsPage::_render()
+QWidget *BookingsPage::_buildTable(const ListPage &shown)
 {
-    _loadingBar->setVisible(_loading && _data && !_error);
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        auto *box = new QWidget;
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(errorText(*_error), 1);
-        auto *retry =
-            new WebButton(t(u"admin.app.common.thu_lai"_s, u"Thử lại"_s), [this] { _load(); },
-                          {.color = AppColor::danger, .outlined = true});
-        retry->setObjectName(u"retryButton"_s);
-        retry->setEnabled(!_loading);
-        row->addWidget(retry, 0);
-        _body = box;
-    } else if (!_data) {
-        _body = loadingSpinnerRow();
-    } else {
-        auto *inner = new QWidget;
-        auto *column = new QVBoxLayout(inner);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(_buildTable());
-        column->addWidget(listPager(_data->total(), _data->page(), _data->perPage(),
-                                    [this](qint64 page) { _goToPage(page); }));
-        _body = new WebCard(inner, {.accent = AppColor::border, .padding = {}});
-    }
-    _bodyLayout->addWidget(_body);
-}
-
-QWidget *BookingsPage::_buildTable()
-{
-    const QList<json::object> &bookings = _data->bookings();
-    QString currency = _data->currency().toUpper();
+    const QList<json::object> &bookings = shown.rows;
+    QString currency = asStr(member(shown.answer, "currency")).toUpper();
     if (currency.isEmpty() || currency == u"VND")
         currency = u"₫"_s;
 
@@ -447,9 +380,9 @@ QWidget *BookingsPage::_buildTable()
         tints << rowTint(status, fieldText(b, "checkin_date"), today);
     }
 
-    QList<qint64> ids;
+    QList<std::optional<qint64>> ids;
     for (const json::object &b : bookings)
-        ids << asInt(member(b, "id")).value_or(0);
+        ids << rowId(b);
 
     const QList<WebCol> cols{
         {u"#"_s, 2},
@@ -463,7 +396,11 @@ QWidget *BookingsPage::_buildTable()
         {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 4},
     };
     auto *table = new WebTable(cols, std::move(rows),
-                               {.onRowTap = [this, ids](int i) { _openDetail(ids.value(i)); },
+                               {.onRowTap =
+                                    [this, ids](int i) {
+                                        if (const std::optional<qint64> id = ids.value(i))
+                                            _openDetail(*id);
+                                    },
                                 .emptyText = t(u"admin.app.bookings.khong_tim_thay_dat_phong_nao"_s,
                                                u"Không tìm thấy đặt phòng nào."_s),
                                 .rowColor = [tints](int i) { return tints.value(i); }});
@@ -473,14 +410,17 @@ QWidget *BookingsPage::_buildTable()
 
 QWidget *BookingsPage::_rowActions(const json::object &booking)
 {
-    const qint64 id = asInt(member(booking, "id")).value_or(0);
+    auto *w = new QWidget;
+    const std::optional<qint64> usable = rowId(booking);
+    if (!usable)
+        return w;
+    const qint64 id = *usable;
     const std::optional<qint64> roomId = asInt(member(booking, "room_id"));
     const QString status = fieldText(booking, "booking_status");
     const bool manage = canChangeBookingStatus(_ctx);
     const bool canDelete = canDeleteBooking(_ctx);
     const bool pending = status == u"Confirmed" || status == u"Confirmation Pending";
 
-    auto *w = new QWidget;
     auto *flow = new FlowLayout(4, 4, w);
     flow->setContentsMargins(0, 0, 0, 0);
     const auto add = [&](const QString &name, const QString &tip, quint32 color, char32_t glyph,

@@ -16,11 +16,12 @@
 #include "modules/pms/pms_ui.h"
 #include "tenant/module_context.h"
 
+class ListFrame;
 class PmsRepository;
 class PmsTick;
+struct ListPage;
 class QLineEdit;
 class QProgressBar;
-class QVBoxLayout;
 
 template<typename T>
 class FormDropdown;
@@ -58,11 +59,9 @@ private:
     void _applyPreset(const QString &preset);
     void _filter();
     void _clear();
-    void _goToPage(qint64 page);
     void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_buildTable();
+    QCoro::Task<ListPage> _fetch(qint64 page);
+    QWidget *_buildTable(const ListPage &shown);
     QWidget *_rowActions(const boost::json::object &booking);
     void _runAction(qint64 id, std::optional<qint64> roomId, const QString &status);
     void _runDelete(qint64 id);
@@ -82,17 +81,11 @@ private:
     QString _source;
     QString _from;
     QString _to;
-    qint64 _page = 1;
-    std::optional<BookingPage> _data;
-    std::optional<QString> _error;
-    bool _loading = false;
-    quint64 _seq = 0;
 
     QLineEdit *_search = nullptr;
     FormDropdown<QString> *_presetBox = nullptr;
     FormDropdown<QString> *_statusBox = nullptr;
     FormDropdown<QString> *_sourceBox = nullptr;
     QProgressBar *_loadingBar = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -3,10 +3,10 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
-#include "core/error_card.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/latest_load.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/web_button.h"
@@ -54,16 +54,52 @@ WebCell promoWidgetCell(QWidget *w)
     return WebCell::widget(holder);
 }
 
+// Both lists, asked for at once and awaited together; either failure fails the load. The codes
+// ride in the answer as "promo_codes".
+QCoro::Task<ListPage> promoLists(PmsRepository *repo)
+{
+    QCoro::Task<json::object> promotions = repo->promotions();
+    QCoro::Task<QList<json::object>> codes = repo->promoCodes();
+    std::exception_ptr failure;
+    json::object data;
+    QList<json::object> list;
+    try {
+        data = co_await std::move(promotions);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        list = co_await std::move(codes);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    QList<json::object> rows = photoList(member(data, "promotions"));
+    json::array kept;
+    for (json::object &code : list)
+        kept.push_back(std::move(code));
+    data["promo_codes"] = std::move(kept);
+    co_return wholeList(std::move(rows), std::move(data));
+}
+
 } // namespace
 
 PromotionsTab::PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent)
     : QWidget(parent), _repo(&repo), _canManage(canManage)
 {
     setObjectName(u"promotionsTab"_s);
-    _bodyLayout = new QVBoxLayout(this);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    _render();
-    _start(_load());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _list = new ListFrame([repo = _repo](qint64) { return promoLists(repo); },
+                          [this](const ListPage &) { return _body(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _data = shown.answer;
+        _codes = photoList(member(shown.answer, "promo_codes"));
+    });
+    column->addWidget(_list);
+    _list->reload();
 }
 
 PromotionsTab::~PromotionsTab()
@@ -94,45 +130,6 @@ QList<json::object> PromotionsTab::_ratePlans() const
     return promoList(_data, "rate_plans");
 }
 
-QCoro::Task<> PromotionsTab::_load()
-{
-    auto alive = _life.watch();
-    // Both requests go out at once and are awaited together.
-    QCoro::Task<json::object> promotions = _repo->promotions();
-    QCoro::Task<QList<json::object>> codes = _repo->promoCodes();
-    std::optional<QString> failure;
-    json::object data;
-    QList<json::object> list;
-    try {
-        data = co_await std::move(promotions);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    try {
-        list = co_await std::move(codes);
-    } catch (...) {
-        if (!failure)
-            failure = failureText(std::current_exception());
-    }
-    if (alive.expired())
-        co_return;
-    if (failure) {
-        _error = failure;
-    } else {
-        _data = std::move(data);
-        _codes = std::move(list);
-        _error.reset();
-    }
-    _render();
-}
-
-void PromotionsTab::_retry()
-{
-    _error.reset();
-    _render();
-    runDetached(_load(), {}, &_life);
-}
-
 QCoro::Task<bool> PromotionsTab::_run(Write action, QString successText)
 {
     auto alive = _life.watch();
@@ -160,7 +157,7 @@ QCoro::Task<bool> PromotionsTab::_run(Write action, QString successText)
         co_return true;
     showSnack(this, successText);
     try {
-        co_await _load();
+        co_await _list->load();
     } catch (...) {
         if (!alive.expired()) {
             _busy = false;
@@ -181,25 +178,18 @@ void PromotionsTab::_refreshBusy()
         b->setBusy(_busy);
 }
 
-void PromotionsTab::_render()
+QWidget *PromotionsTab::_body()
 {
-    if (_body)
-        photoDiscard(_body);
-    if (_error) {
-        _body = errorCard(*_error, [this] { _retry(); });
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        column->addWidget(_promotionsCard());
-        column->addWidget(_codesCard());
-    }
-    _bodyLayout->addWidget(_body);
-    _body->show();
-    _refreshBusy();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(_promotionsCard());
+    column->addWidget(_codesCard());
+    const bool busy = _busy;
+    for (WebButton *b : body->findChildren<WebButton *>())
+        b->setBusy(busy);
+    return body;
 }
 
 json::object PromotionsTab::_typeCfg(const QString &type) const

@@ -15,8 +15,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class PmsRepository;
-class QVBoxLayout;
 
 class PromotionsTab : public QWidget {
     Q_OBJECT
@@ -29,12 +29,9 @@ public:
 private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
-    QCoro::Task<> _load();
-    // After a failed load: the spinner, and the load again.
-    void _retry();
     QCoro::Task<bool> _run(Write action, QString successText);
     void _start(QCoro::Task<> task);
-    void _render();
+    QWidget *_body();
     void _refreshBusy();
 
     QList<boost::json::object> _promos() const;
@@ -61,11 +58,10 @@ private:
     PmsRepository *_repo;
     bool _canManage;
 
+    // The answer on screen.
     std::optional<boost::json::object> _data;
     QList<boost::json::object> _codes;
-    std::optional<QString> _error;
     bool _busy = false;
 
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -11,13 +11,11 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <memory>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
+class ListFrame;
 class PmsRepository;
-class QVBoxLayout;
-struct PropertyFormButtons;
 
 class HotelStaffPage : public QWidget {
     Q_OBJECT
@@ -29,19 +27,13 @@ public:
     QList<qint64> assignedSorted() const;
 
 private:
-    QCoro::Task<> _load();
-    void _render();
-    void _startSave();
+    QWidget *_body(const QList<boost::json::object> &staff);
     QCoro::Task<> _save();
 
     PageLifetime _life;
     PmsRepository &_repo;
     qint64 _hotelId;
-    std::optional<QList<boost::json::object>> _staff;
     QSet<qint64> _assigned;
-    std::optional<QString> _error;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
-    std::unique_ptr<PropertyFormButtons> _buttons;
-    bool _saving = false;
+    ListFrame *_list = nullptr;
+    ActionRunner *_actions = nullptr;
 };

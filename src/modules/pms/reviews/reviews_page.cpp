@@ -1,5 +1,6 @@
 #include "modules/pms/reviews/reviews_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -8,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -106,7 +108,8 @@ QWidget *summaryBox(const QString &name, const QString &caption, QWidget *value)
 } // namespace
 
 ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"reviewsPage"_s);
     auto *content = new QWidget;
@@ -120,15 +123,21 @@ ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QW
     _total->hide();
     header->addAside(_total);
     column->addWidget(header);
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins({});
-    column->addWidget(holder);
+    _list = new ListFrame([this](qint64 page) { return _fetch(page); },
+                          [this](const ListPage &) { return _body(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _data = shown.answer;
+        _total->setText(reviewsText(u"tong"_s, u"{total} tổng"_s,
+                                    {{u"total"_s, reviewsCount(member(*_data, "total"))}}));
+        _total->show();
+    });
+    // A failed page keeps the arrows it was asked from.
+    connect(_list, &ListFrame::settled, this, [this] { _setLoading(false); });
+    column->addWidget(_list);
     column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins({});
     outer->addWidget(pageScroll(content));
-    _render();
     _reload();
 }
 
@@ -168,42 +177,32 @@ void ReviewsPage::_start(QCoro::Task<> task)
 
 void ReviewsPage::_reload()
 {
-    _start(_load());
+    _list->reload();
 }
 
-QCoro::Task<> ReviewsPage::_load()
+QCoro::Task<ListPage> ReviewsPage::_fetch(qint64 page)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
     _setLoading(true);
-    const QString status = _status;
-    const QString period = _period;
-    const qint64 page = _page;
-    const qint64 logPage = _logPage;
-    try {
-        json::object answer = co_await _repo.reviews(status, period, page, logPage);
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _data = std::move(answer);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _loading = false;
-    _render();
+    return readAs<json::object>(_repo.reviews(_status, _period, page, _logPage),
+                                [page](json::object answer) {
+                                    ListPage shown;
+                                    shown.rows = asList(member(answer, "reviews"));
+                                    shown.total = reviewsCount(member(answer, "total"));
+                                    shown.page = page;
+                                    shown.perPage = reviewsPerPage(member(answer, "per_page"));
+                                    shown.answer = std::move(answer);
+                                    return shown;
+                                });
 }
 
 void ReviewsPage::_setLoading(bool on)
 {
-    _loading = on;
     for (const QPointer<WebButton> &arrow : std::as_const(_arrows))
         if (arrow)
             arrow->setBusy(on);
 }
 
-void ReviewsPage::_render()
+QWidget *ReviewsPage::_body()
 {
     // Reply fields outlive the cards that show them.
     for (auto &[id, field] : _replies)
@@ -211,41 +210,25 @@ void ReviewsPage::_render()
             field->hide();
             field->setParent(this);
         }
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
     _arrows.clear();
-    _tabs = nullptr;
-    if (_data) {
-        _total->setText(reviewsText(u"tong"_s, u"{total} tổng"_s,
-                                    {{u"total"_s, reviewsCount(member(*_data, "total"))}}));
-        _total->show();
-    }
-    if (_error) {
-        _body = errorText(*_error);
-    } else if (!_data) {
-        _body = loadingSpinnerRow(40);
-    } else {
-        _body = new QWidget;
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins({});
-        column->setSpacing(14);
-        const QString logTitle = reviewsText(
-            u"nhat_ky_gui_loi_moi_danh_gia"_s, u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
-            {{u"logTotal"_s, reviewsCount(member(*_data, "invites_total"))}});
-        _tabs = new PageTabStrip(
-            {{u"reviewsTabList"_s, reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s),
-              kReviewsStar},
-             {u"reviewsTabLog"_s, logTitle, kReviewsSend}},
-            _logTab ? 1 : 0, [this](int i) {
-                _logTab = i == 1;
-                _render();
-            });
-        column->addWidget(_tabs);
-        column->addWidget(_logTab ? _invitesTab() : _listTab());
-    }
-    _bodyLayout->addWidget(_body);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins({});
+    column->setSpacing(14);
+    const QString logTitle = reviewsText(
+        u"nhat_ky_gui_loi_moi_danh_gia"_s, u"Nhật ký gửi lời mời đánh giá ({logTotal})"_s,
+        {{u"logTotal"_s, reviewsCount(member(*_data, "invites_total"))}});
+    _tabs = new PageTabStrip(
+        {{u"reviewsTabList"_s, reviewsText(u"danh_sach_danh_gia"_s, u"Danh sách đánh giá"_s),
+          kReviewsStar},
+         {u"reviewsTabLog"_s, logTitle, kReviewsSend}},
+        _logTab ? 1 : 0, [this](int i) {
+            _logTab = i == 1;
+            _list->redraw();
+        });
+    column->addWidget(_tabs);
+    column->addWidget(_logTab ? _invitesTab() : _listTab());
+    return body;
 }
 
 QWidget *ReviewsPage::_listTab()
@@ -353,7 +336,7 @@ QWidget *ReviewsPage::_listTab()
     }
     for (const json::object &review : reviews)
         column->addWidget(_reviewCard(review));
-    if (QWidget *pager = _pager(_page, reviewsCount(member(data, "total")),
+    if (QWidget *pager = _pager(_list->page(), reviewsCount(member(data, "total")),
                                 reviewsPerPage(member(data, "per_page")), false))
         column->addWidget(pager);
     return tab;
@@ -452,7 +435,7 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
         inner->addWidget(text);
         column->addWidget(box);
     }
-    if (_ctx.can(kReviewsManage)) {
+    if (_ctx.can(kReviewsManage) && rowId(review)) {
         auto *actions = new QHBoxLayout;
         actions->setSpacing(8);
         QPlainTextEdit *field = _replyField(id, fieldText(review, "admin_reply"));
@@ -499,8 +482,12 @@ QWidget *ReviewsPage::_pager(qint64 page, qint64 total, qint64 perPage, bool log
     row->addStretch(1);
     auto go = [this, log](qint64 to) {
         return [this, log, to] {
-            (log ? _logPage : _page) = to;
-            _reload();
+            if (log) {
+                _logPage = to;
+                _reload();
+            } else {
+                _list->goToPage(to);
+            }
         };
     };
     const QString prevTip = t(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s);
@@ -523,10 +510,6 @@ QWidget *ReviewsPage::_pager(qint64 page, qint64 total, qint64 perPage, bool log
     row->addWidget(next);
     row->addStretch(1);
     _arrows << prev << next;
-    if (_loading) {
-        prev->setBusy(true);
-        next->setBusy(true);
-    }
     return bar;
 }
 
@@ -568,8 +551,9 @@ QWidget *ReviewsPage::_invitesTab()
                                          AppColor::success)
                         : WebCell::badge(reviewsText(u"chua_danh_gia"_s, u"Chưa đánh giá"_s),
                                          AppColor::secondary)};
-        if (!done && manage) {
-            const qint64 bookingId = asInt(member(invite, "booking_id")).value_or(0);
+        const std::optional<qint64> booking = rowId(invite, "booking_id");
+        if (!done && manage && booking) {
+            const qint64 bookingId = *booking;
             auto *resend = new WebButton(reviewsText(u"gui_lai"_s, u"Gửi lại"_s),
                                          [this, bookingId] { _start(_resend(bookingId)); },
                                          {.icon = kReviewsSend, .outlined = true});
@@ -601,58 +585,32 @@ void ReviewsPage::_filter(std::optional<QString> status, std::optional<QString> 
         _status = *status;
     if (period)
         _period = *period;
-    _page = 1;
-    _reload();
+    _list->restart();
 }
 
 WebButton *ReviewsPage::_writeButton(WebButton *button)
 {
-    if (_writes.contains(button->objectName()))
-        button->setBusy(true);
+    _actions->hold(button);
     return button;
 }
 
-void ReviewsPage::_markWriting(const QString &control, bool on)
-{
-    if (on)
-        _writes.insert(control);
-    else
-        _writes.remove(control);
-    for (WebButton *b : findChildren<WebButton *>(control))
-        b->setBusy(on);
-}
-
-QCoro::Task<> ReviewsPage::_run(Action action, QString done, QString control)
+QCoro::Task<> ReviewsPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
-    _markWriting(control, true);
-    try {
-        co_await action();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _markWriting(control, false);
-        SnackOptions options;
-        options.error = true;
-        showSnack(this, e.message(), options);
-        co_return;
-    }
+    co_await action();
     if (alive.expired())
         co_return;
-    _markWriting(control, false);
     showSnack(this, done);
-    _reload();
+    co_await _list->load();
 }
 
 void ReviewsPage::_setStatus(qint64 id, QString status)
 {
-    Action action = [this, id, status] { return _repo.setReviewStatus(id, status); };
-    const QString control =
-        (status == u"approved" ? u"approveButton_"_s : u"rejectButton_"_s) + QString::number(id);
-    _start(_run(
-        std::move(action),
-        reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s, u"Đã cập nhật trạng thái đánh giá."_s),
-        control));
+    _actions->run([this, id, status] {
+        return _run([this, id, status] { return _repo.setReviewStatus(id, status); },
+                    reviewsText(u"da_cap_nhat_trang_thai_danh_gia"_s,
+                                u"Đã cập nhật trạng thái đánh giá."_s));
+    });
 }
 
 void ReviewsPage::_reply(qint64 id)
@@ -668,10 +626,10 @@ void ReviewsPage::_reply(qint64 id)
                   {.error = true});
         return;
     }
-    Action action = [this, id, text] { return _repo.replyReview(id, text); };
-    _start(_run(std::move(action),
-                reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s),
-                u"replyButton_"_s + QString::number(id)));
+    _actions->run([this, id, text] {
+        return _run([this, id, text] { return _repo.replyReview(id, text); },
+                    reviewsText(u"da_gui_phan_hoi_cho_khach"_s, u"Đã gửi phản hồi cho khách."_s));
+    });
 }
 
 QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
@@ -683,9 +641,9 @@ QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
     const bool yes = co_await confirmDialog(this, title, question);
     if (alive.expired() || !yes)
         co_return;
-    Action action = [this, bookingId] { return _repo.resendReviewInvite(bookingId); };
-    const QString done = reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
-                                     u"Đã gửi lại lời mời đánh giá cho khách."_s);
-    const QString control = u"resendButton_"_s + QString::number(bookingId);
-    co_await _run(std::move(action), done, control);
+    _actions->run([this, bookingId] {
+        return _run([this, bookingId] { return _repo.resendReviewInvite(bookingId); },
+                    reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
+                                u"Đã gửi lại lời mời đánh giá cho khách."_s));
+    });
 }

@@ -8,7 +8,6 @@
 #include "tenant/module_context.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -17,12 +16,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
+class ListFrame;
 class PageTabStrip;
 class PmsRepository;
 class QLabel;
 class QPlainTextEdit;
-class QVBoxLayout;
 class WebButton;
+struct ListPage;
 
 class ReviewsPage : public QWidget {
     Q_OBJECT
@@ -42,17 +43,16 @@ private:
 
     void _start(QCoro::Task<> task);
     void _reload();
-    QCoro::Task<> _load();
+    QCoro::Task<ListPage> _fetch(qint64 page);
     void _setLoading(bool on);
-    void _render();
+    QWidget *_body();
     QWidget *_listTab();
     QWidget *_invitesTab();
     QWidget *_reviewCard(const boost::json::object &review);
     QWidget *_pager(qint64 page, qint64 total, qint64 perPage, bool log);
     void _filter(std::optional<QString> status, std::optional<QString> period);
-    // `control` names the button that started the write; it waits until the write ends.
-    QCoro::Task<> _run(Action action, QString done, QString control);
-    void _markWriting(const QString &control, bool on);
+    // The write, its notice `done`, then the reload it awaits; one at a time (_actions).
+    QCoro::Task<> _run(Action action, QString done);
     WebButton *_writeButton(WebButton *button);
     void _setStatus(qint64 id, QString status);
     void _reply(qint64 id);
@@ -66,17 +66,13 @@ private:
     bool _logTab = false;
     QString _status;
     QString _period;
-    qint64 _page = 1;
     qint64 _logPage = 1;
+    // The answer on screen.
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
-    bool _loading = false;
-    quint64 _seq = 0;
     std::map<qint64, QPointer<QPlainTextEdit>> _replies;
-    QSet<QString> _writes;
+    ActionRunner *_actions = nullptr;
     QList<QPointer<WebButton>> _arrows;
     QLabel *_total = nullptr;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    ListFrame *_list = nullptr;
     PageTabStrip *_tabs = nullptr;
 };
