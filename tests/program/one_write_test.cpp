@@ -13,6 +13,7 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
 
@@ -172,6 +173,17 @@ const std::vector<WriteRow> &writeRows()
                                          u"admin/reminder"_s, p.repos.reminder, 1));
          },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
+        {"staff: switch active or not",
+         [](Program &p) {
+             loads(p, u"/api/v1/settings/staff"_s,
+                   json::object{
+                       {"users", json::array{json::object{
+                                     {"id", 5}, {"name", "Nguyễn Thị Lan"}, {"status", "active"}}}},
+                       {"roles", json::array{}}});
+             p.showPage(new SettingsPage(Program::everyRight({u"core.staff.manage"_s}), u"staff"_s,
+                                         p.repos.settings));
+         },
+         u"staffToggle"_s, "POST", u"/api/v1/settings/staff/5/toggle"_s},
         {"referral programme: join",
          [](Program &p) {
              loads(p, u"/api/v1/affiliate/program"_s, json::object{});

@@ -7,8 +7,8 @@
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/reminder/reminder_repository.h"
@@ -84,6 +84,12 @@ QWidget *reminderDueRow(const json::object &r)
     return row;
 }
 
+// A list tab shows its frame once a load began: the frame shows the spinner, rows or failure.
+bool listStarted(const ListFrame *list)
+{
+    return list->shown() || list->loading() || list->error();
+}
+
 } // namespace
 
 ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo, int initialTab,
@@ -92,16 +98,34 @@ ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &r
       _actions(new ActionRunner(this, [this](const QString &m) { _toast(m); }))
 {
     setObjectName(u"reminderPage"_s);
+    _reminderList =
+        _listFrame([this] { return _repo->reminders(); },
+                   [this](const ListPage &shown) { return _remindersTable(shown.rows); });
+    _categoryList = _listFrame([this] { return _repo->categories(); },
+                               [this](const ListPage &shown) {
+                                   _categories.value = shown.rows;
+                                   return _categoriesTable(shown.rows);
+                               });
     const auto present = [](const auto &slot) {
         return [&slot] { return slot.value.has_value(); };
     };
     QList<LazyTab> tabs{
         {reminderText(u"reminder.tab_dashboard"_s, u"Dashboard"_s), present(_dashboard),
          [this] { _loadDashboard(); }, [this] { return _dashTab(); }},
-        {reminderText(u"reminder.tab_reminders"_s, u"Lịch nhắc"_s), present(_reminders),
-         [this] { _loadReminders(); }, [this] { return _remindersTab(); }},
-        {reminderText(u"reminder.tab_categories"_s, u"Danh mục"_s), present(_categories),
-         [this] { _loadCategories(); }, [this] { return _categoriesTab(); }},
+        {reminderText(u"reminder.tab_reminders"_s, u"Lịch nhắc"_s),
+         [this] { return listStarted(_reminderList); },
+         [this] {
+             _reminderList->reload();
+             _redraw(1);
+         },
+         [this] { return _remindersTab(); }},
+        {reminderText(u"reminder.tab_categories"_s, u"Danh mục"_s),
+         [this] { return listStarted(_categoryList); },
+         [this] {
+             _categoryList->reload();
+             _redraw(2);
+         },
+         [this] { return _categoriesTab(); }},
         {reminderText(u"reminder.tab_settings"_s, u"Cấu hình"_s), present(_settings),
          [this] { _loadSettings(); }, [this] { return _settingsTab(); }},
     };
@@ -160,28 +184,9 @@ std::function<void(const QString &)> ReminderPage::_refusedNotice()
     };
 }
 
-QCoro::Task<bool> ReminderPage::_askDelete(QString message)
-{
-    auto alive = _life.watch();
-    const QString del = reminderText(u"common.xoa"_s, u"Xóa"_s);
-    const QString cancel = reminderText(u"common.huy"_s, u"Hủy"_s);
-    const bool yes = co_await askYesNo(this, del, message, del, cancel);
-    co_return yes && !alive.expired();
-}
-
 void ReminderPage::_loadDashboard()
 {
     _start(_fetchDashboard());
-}
-
-void ReminderPage::_loadReminders()
-{
-    _start(_fetchReminders());
-}
-
-void ReminderPage::_loadCategories()
-{
-    _start(_fetchCategories());
 }
 
 void ReminderPage::_loadSettings()
@@ -200,24 +205,27 @@ QCoro::Task<> ReminderPage::_fetchDashboard()
     _redraw(0);
 }
 
-QCoro::Task<> ReminderPage::_fetchReminders()
+ListFrame *ReminderPage::_listFrame(std::function<QCoro::Task<Rows>()> fetch,
+                                    std::function<QWidget *(const ListPage &)> table)
 {
-    auto alive = _life.watch();
-    Rows rows = co_await _repo->reminders();
-    if (alive.expired())
-        co_return;
-    _reminders.value = std::move(rows);
-    _redraw(1);
+    auto *list = new ListFrame(
+        [fetch = std::move(fetch)](qint64) {
+            return readAs<Rows>(fetch(), [](Rows rows) { return wholeList(std::move(rows)); });
+        },
+        std::move(table), {.card = WebCardOptions{.accent = AppColor::primary}}, this);
+    list->hide();
+    return list;
 }
 
-QCoro::Task<> ReminderPage::_fetchCategories()
+QWidget *ReminderPage::_listTab(ListFrame *list, QWidget *add)
 {
-    auto alive = _life.watch();
-    Rows rows = co_await _repo->categories();
-    if (alive.expired())
-        co_return;
-    _categories.value = std::move(rows);
-    _redraw(2);
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = reminderTabColumn(column);
+    if (add)
+        column->addWidget(add);
+    column->addWidget(keptInTab(list, this));
+    column->addStretch(1);
+    return tab;
 }
 
 QCoro::Task<> ReminderPage::_fetchSettings()
