@@ -7,6 +7,7 @@
 
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
+#include "modules/backup/backup_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/invoice_detail_page.h"
@@ -173,6 +174,16 @@ const std::vector<WriteRow> &writeRows()
                                          u"admin/reminder"_s, p.repos.reminder, 1));
          },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
+        {"backups: delete",
+         [](Program &p) {
+             loads(p, u"/api/v1/backup/dashboard"_s,
+                   json::object{{"backups", json::array{json::object{{"id", 9},
+                                                                     {"filename", "db_9.sql.gz"},
+                                                                     {"status", "failed"}}}}});
+             p.showPage(new BackupPage(Program::everyRight({u"backup.delete"_s}),
+                                       u"admin/backup/dashboard"_s, p.repos.backup, 0));
+         },
+         u"deleteBackup"_s, "DELETE", u"/api/v1/backup/9"_s, true},
         {"staff: switch active or not",
          [](Program &p) {
              loads(p, u"/api/v1/settings/staff"_s,
