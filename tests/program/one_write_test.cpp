@@ -14,6 +14,7 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "modules/restaurant/reviews/reviews_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
@@ -184,6 +185,19 @@ const std::vector<WriteRow> &writeRows()
                                        u"admin/backup/dashboard"_s, p.repos.backup, 0));
          },
          u"deleteBackup"_s, "DELETE", u"/api/v1/backup/9"_s, true},
+        {"restaurant reviews: approve",
+         [](Program &p) {
+             loads(p, u"/api/v1/restaurant/reviews"_s,
+                   json::object{{"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
+                                {"reviews", json::array{json::object{{"id", 4},
+                                                                     {"guest_name", "Chị Hoa"},
+                                                                     {"status", "pending"}}}},
+                                {"currentOutlet", 1}});
+             p.showPage(new RestaurantReviewsPage(
+                 p.repos.rest, Program::everyRight({u"restaurant.reviews.manage"_s}),
+                 u"admin/restaurant/reviews"_s));
+         },
+         u"reviewApprove"_s, "POST", u"/api/v1/restaurant/reviews/4/status"_s},
         {"staff: switch active or not",
          [](Program &p) {
              loads(p, u"/api/v1/settings/staff"_s,
