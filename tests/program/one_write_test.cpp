@@ -15,11 +15,13 @@
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/reviews/reviews_page.h"
+#include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <functional>
 #include <vector>
 
@@ -198,6 +200,17 @@ const std::vector<WriteRow> &writeRows()
                  u"admin/restaurant/reviews"_s));
          },
          u"reviewApprove"_s, "POST", u"/api/v1/restaurant/reviews/4/status"_s},
+        {"stock items: add a category",
+         [](Program &p) {
+             loads(p, u"/api/v1/restaurant/inventory/items"_s,
+                   json::object{{"items", json::array{}}, {"categories", json::array{}}});
+             auto *page =
+                 new InventoryItemsPage(Program::everyRight({u"restaurant.inventory.manage"_s}),
+                                        u"admin/restaurant/inventory/items"_s, p.repos.rest);
+             p.showPage(page);
+             page->findChild<QLineEdit *>(u"newCategoryName"_s)->setText(u"Rau củ"_s);
+         },
+         u"newCategoryAdd"_s, "POST", u"/api/v1/restaurant/inventory/categories"_s},
         {"staff: switch active or not",
          [](Program &p) {
              loads(p, u"/api/v1/settings/staff"_s,
