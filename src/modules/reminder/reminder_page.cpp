@@ -84,7 +84,6 @@ QWidget *reminderDueRow(const json::object &r)
     return row;
 }
 
-// A list tab shows its frame once a load began: the frame shows the spinner, rows or failure.
 bool listStarted(const ListFrame *list)
 {
     return list->shown() || list->loading() || list->error();
@@ -109,23 +108,23 @@ ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &r
     const auto present = [](const auto &slot) {
         return [&slot] { return slot.value.has_value(); };
     };
+    // A list tab shows its frame, and so the frame's spinner, rows or failure, once it loads.
+    const auto listTab = [this](QString label, ListFrame *list, int index,
+                                std::function<QWidget *()> build) {
+        return LazyTab{std::move(label), [list] { return listStarted(list); },
+                       [this, list, index] {
+                           list->reload();
+                           _redraw(index);
+                       },
+                       std::move(build)};
+    };
     QList<LazyTab> tabs{
         {reminderText(u"reminder.tab_dashboard"_s, u"Dashboard"_s), present(_dashboard),
          [this] { _loadDashboard(); }, [this] { return _dashTab(); }},
-        {reminderText(u"reminder.tab_reminders"_s, u"Lịch nhắc"_s),
-         [this] { return listStarted(_reminderList); },
-         [this] {
-             _reminderList->reload();
-             _redraw(1);
-         },
-         [this] { return _remindersTab(); }},
-        {reminderText(u"reminder.tab_categories"_s, u"Danh mục"_s),
-         [this] { return listStarted(_categoryList); },
-         [this] {
-             _categoryList->reload();
-             _redraw(2);
-         },
-         [this] { return _categoriesTab(); }},
+        listTab(reminderText(u"reminder.tab_reminders"_s, u"Lịch nhắc"_s), _reminderList, 1,
+                [this] { return _remindersTab(); }),
+        listTab(reminderText(u"reminder.tab_categories"_s, u"Danh mục"_s), _categoryList, 2,
+                [this] { return _categoriesTab(); }),
         {reminderText(u"reminder.tab_settings"_s, u"Cấu hình"_s), present(_settings),
          [this] { _loadSettings(); }, [this] { return _settingsTab(); }},
     };
