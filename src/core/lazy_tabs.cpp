@@ -4,11 +4,38 @@
 #include "core/i18n.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+class KeptHolder : public QWidget {
+public:
+    KeptHolder(QWidget *kept, QWidget *owner) : _kept(kept), _owner(owner)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(kept);
+        kept->show();
+    }
+    ~KeptHolder() override
+    {
+        if (_kept && _owner && _kept->parentWidget() == this) {
+            _kept->hide();
+            _kept->setParent(_owner);
+        }
+    }
+
+private:
+    QPointer<QWidget> _kept;
+    QPointer<QWidget> _owner;
+};
+
+} // namespace
 
 LazyTabFrame::LazyTabFrame(QList<LazyTab> tabs, int firstTab, LazyTabOptions options,
                            QWidget *parent)
@@ -132,4 +159,9 @@ QWidget *lazyLoadingText()
     column->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
     column->addStretch(1);
     return box;
+}
+
+QWidget *keptInTab(QWidget *kept, QWidget *owner)
+{
+    return new KeptHolder(kept, owner);
 }

@@ -71,3 +71,8 @@ private:
 
 // "Đang tải…" centred with 24 around it, named "loadingText".
 QWidget *lazyLoadingText();
+
+// A tab's holder of `kept`, a widget that outlives the tab's content (a list frame that keeps its
+// rows and its running load when the person looks at another tab): when the content goes,
+// `kept` goes back to `owner`, hidden, instead of with it.
+QWidget *keptInTab(QWidget *kept, QWidget *owner);

@@ -178,7 +178,7 @@ void BackupPageTest::listWithoutStats()
     BackupDesk d;
     d.server.on("GET", kBackupDashboard, Reply::ok(json::object{}).withDelay(200));
     d.open(0);
-    QVERIFY(d.shown(u"loadingText"_s));
+    QVERIFY(d.shown(u"loadingSpinner"_s));
     QTRY_VERIFY(d.shown(u"backupTable"_s));
     QVERIFY(d.shown(u"statTotal"_s)->accessibleName().endsWith(u": 0"_s));
     QVERIFY(d.shown(u"statSize"_s)->accessibleName().endsWith(u": 0 B"_s));

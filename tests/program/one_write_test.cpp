@@ -7,6 +7,7 @@
 
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
+#include "modules/backup/backup_page.h"
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
@@ -15,10 +16,14 @@
 #include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "modules/restaurant/reviews/reviews_page.h"
+#include "modules/restaurant/stock/inventory_items_page.h"
+#include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <functional>
 #include <vector>
 
@@ -201,6 +206,51 @@ const std::vector<WriteRow> &writeRows()
                                          u"admin/reminder"_s, p.repos.reminder, 1));
          },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
+        {"backups: delete",
+         [](Program &p) {
+             loads(p, u"/api/v1/backup/dashboard"_s,
+                   json::object{{"backups", json::array{json::object{{"id", 9},
+                                                                     {"filename", "db_9.sql.gz"},
+                                                                     {"status", "failed"}}}}});
+             p.showPage(new BackupPage(Program::everyRight({u"backup.delete"_s}),
+                                       u"admin/backup/dashboard"_s, p.repos.backup, 0));
+         },
+         u"deleteBackup"_s, "DELETE", u"/api/v1/backup/9"_s, true},
+        {"restaurant reviews: approve",
+         [](Program &p) {
+             loads(p, u"/api/v1/restaurant/reviews"_s,
+                   json::object{{"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
+                                {"reviews", json::array{json::object{{"id", 4},
+                                                                     {"guest_name", "Chị Hoa"},
+                                                                     {"status", "pending"}}}},
+                                {"currentOutlet", 1}});
+             p.showPage(new RestaurantReviewsPage(
+                 p.repos.rest, Program::everyRight({u"restaurant.reviews.manage"_s}),
+                 u"admin/restaurant/reviews"_s));
+         },
+         u"reviewApprove"_s, "POST", u"/api/v1/restaurant/reviews/4/status"_s},
+        {"stock items: add a category",
+         [](Program &p) {
+             loads(p, u"/api/v1/restaurant/inventory/items"_s,
+                   json::object{{"items", json::array{}}, {"categories", json::array{}}});
+             auto *page =
+                 new InventoryItemsPage(Program::everyRight({u"restaurant.inventory.manage"_s}),
+                                        u"admin/restaurant/inventory/items"_s, p.repos.rest);
+             p.showPage(page);
+             page->findChild<QLineEdit *>(u"newCategoryName"_s)->setText(u"Rau củ"_s);
+         },
+         u"newCategoryAdd"_s, "POST", u"/api/v1/restaurant/inventory/categories"_s},
+        {"staff: switch active or not",
+         [](Program &p) {
+             loads(p, u"/api/v1/settings/staff"_s,
+                   json::object{
+                       {"users", json::array{json::object{
+                                     {"id", 5}, {"name", "Nguyễn Thị Lan"}, {"status", "active"}}}},
+                       {"roles", json::array{}}});
+             p.showPage(new SettingsPage(Program::everyRight({u"core.staff.manage"_s}), u"staff"_s,
+                                         p.repos.settings));
+         },
+         u"staffToggle"_s, "POST", u"/api/v1/settings/staff/5/toggle"_s},
         {"referral programme: join",
          [](Program &p) {
              loads(p, u"/api/v1/affiliate/program"_s, json::object{});

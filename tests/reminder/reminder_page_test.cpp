@@ -202,9 +202,11 @@ void ReminderPageTest::listCellsAndRights()
         QCOMPARE(t->cellText(1, 5), u"Tắt"_s);
         QCOMPARE(t->cellText(2, 2), u"Theo số ngày"_s);
         QVERIFY(d.shown(u"addReminder"_s));
-        QTRY_COMPARE(d.shownCount(u"editReminder"_s), 3);
-        QCOMPARE(d.shownCount(u"testSendReminder"_s), 3);
-        QCOMPARE(d.shownCount(u"deleteReminder"_s), 3);
+        // The row without an id offers no action: it would address reminder 0.
+        QTRY_COMPARE(d.shownCount(u"editReminder"_s), 2);
+        QCOMPARE(d.shownCount(u"testSendReminder"_s), 2);
+        QCOMPARE(d.shownCount(u"deleteReminder"_s), 2);
+        QCOMPARE(t->cellText(2, 0), u"Không id"_s);
     }
     {
         ReminderDesk d;
@@ -214,7 +216,7 @@ void ReminderPageTest::listCellsAndRights()
         QVERIFY(!d.shown(u"addReminder"_s));
         QCOMPARE(d.shownCount(u"editReminder"_s), 0);
         QCOMPARE(d.shownCount(u"testSendReminder"_s), 0);
-        QCOMPARE(d.shownCount(u"deleteReminder"_s), 3);
+        QCOMPARE(d.shownCount(u"deleteReminder"_s), 2);
     }
     {
         ReminderDesk d;

@@ -159,6 +159,7 @@ void BillsPageTest::loadFailureReplacesPage()
     f.push(new BillsPage({}, u"admin/restaurant/bills"_s, f.repo));
     QTRY_VERIFY(f.shown<QLabel>(u"errorText"_s));
     QCOMPARE(f.shown<QLabel>(u"errorText"_s)->text(), u"Không có quyền xem hóa đơn"_s);
+    QVERIFY(f.shown(u"retryButton"_s));
     QVERIFY(!f.shown(u"outletDropdown"_s));
     QVERIFY(!f.shown(u"loadingSpinner"_s));
 }

@@ -113,7 +113,10 @@ void SettingsAdminTabsTest::staffTableAndRights()
     QCOMPARE(table->cellText(0, 0), u"Nguyễn Thị Lan"_s);
     QCOMPARE(table->cellText(0, 2), u"Lễ tân"_s);
     QVERIFY(d.shown(u"staffAdd"_s));
-    QCOMPARE(d.shownCount(u"staffToggle"_s), 2);
+    // The row whose id is no whole number offers no action: it would address record 0.
+    QCOMPARE(d.shownCount(u"staffToggle"_s), 1);
+    QCOMPARE(d.shownCount(u"staffEdit"_s), 1);
+    QCOMPARE(d.shownCount(u"staffDelete"_s), 1);
 
     SettingsDesk plain;
     plain.server.on("GET", kStaff, Reply::ok(staffAnswer()));
@@ -131,7 +134,7 @@ void SettingsAdminTabsTest::staffAddNeedsARoleAndKeepsTheDialog()
     d.server.on("POST", kStaff, Reply::fail(u"Email đã tồn tại"_s));
     d.server.on("POST", kStaff, Reply::ok(json::object{{"id", 9}}));
     d.open(u"staff"_s);
-    QTRY_VERIFY(d.shown(u"staffAdd"_s));
+    QTRY_VERIFY(d.enabled(u"staffAdd"_s));
     d.click(u"staffAdd"_s);
     QTRY_VERIFY(d.dialog(u"staffDialog"_s));
     d.shown<QLineEdit>(u"staffName"_s)->setText(u" Trần Văn Minh "_s);
@@ -179,18 +182,9 @@ void SettingsAdminTabsTest::staffEditWithoutPasswordAndReloadFailure()
              uR"({"name":"Nguyễn Thị Lan","email":"lan@senvang.vn","role_id":2})"_s);
     // The change went through: it is reported so even though the list could not be read again.
     QTRY_COMPARE(noticeText(), u"Đã lưu nhân viên."_s);
-    QTRY_VERIFY(d.placeholder());
-
-    // A row whose id is no whole number cannot be changed.
-    SettingsDesk e;
-    e.server.on("GET", kStaff, Reply::ok(staffAnswer()));
-    e.open(u"staff"_s);
-    QTRY_VERIFY(e.shown(u"staffToggle"_s, 1));
-    e.click(u"staffToggle"_s, 1);
-    e.click(u"staffEdit"_s, 1);
-    QTest::qWait(50);
-    QVERIFY(!e.dialog(u"staffDialog"_s));
-    QCOMPARE(e.server.requests().size(), 1);
+    // The reload's failure is shown with a way to try again.
+    QTRY_VERIFY(d.shown(u"retryButton"_s));
+    QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), u"Máy chủ bận"_s);
 }
 
 void SettingsAdminTabsTest::staffToggleAndDeactivate()

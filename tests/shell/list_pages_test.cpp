@@ -51,6 +51,7 @@ struct ListRow {
     QString removePath = {};
     // Writes the page sends on its own as it opens (a preview), answered with an empty object.
     QStringList posts = {};
+    QString role = {}; // the signed-in user's role, for pages only an administrator sees
 };
 
 constexpr qint64 kPerPage = 20;
@@ -478,6 +479,65 @@ const QList<ListRow> &listPages()
          u"logsTable"_s,
          Shape::keyed,
          "data"},
+        {"restaurant bills",
+         u"admin/restaurant/bills"_s,
+         {},
+         u"/api/v1/restaurant/bills"_s,
+         u"billsTable"_s,
+         Shape::keyed,
+         "bills"},
+        {"restaurant suppliers",
+         u"admin/restaurant/inventory/suppliers"_s,
+         {u"restaurant.inventory.manage"_s},
+         u"/api/v1/restaurant/inventory/suppliers"_s,
+         u"suppliersTable"_s,
+         Shape::keyed,
+         "suppliers"},
+        // Reminders and settings.
+        {"reminders",
+         u"admin/reminder/reminders"_s,
+         {u"reminder.reminders.delete"_s},
+         u"/api/v1/reminder/reminders"_s,
+         u"remindersTable"_s,
+         Shape::plain},
+        {"reminder categories",
+         u"admin/reminder/categories"_s,
+         {u"reminder.reminders.delete"_s},
+         u"/api/v1/reminder/categories"_s,
+         u"categoriesTable"_s,
+         Shape::plain},
+        {"content pages",
+         u"admin/term-pages"_s,
+         {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
+         u"/api/v1/term-pages"_s,
+         u"termPagesTable"_s,
+         Shape::plain},
+        {"backups",
+         u"admin/backup/dashboard"_s,
+         {u"backup.delete"_s},
+         u"/api/v1/backup/dashboard"_s,
+         u"backupTable"_s,
+         Shape::keyed,
+         "backups"},
+        {"settings staff",
+         u"admin/settings/staff"_s,
+         {u"core.staff.manage"_s},
+         u"/api/v1/settings/staff"_s,
+         u"staffTable"_s,
+         Shape::keyed,
+         "users"},
+        {"settings system logs",
+         u"admin/settings/system-logs"_s,
+         {},
+         u"/api/v1/settings/system-logs"_s,
+         u"logTable"_s,
+         Shape::keyed,
+         "logs",
+         {},
+         {},
+         {},
+         {},
+         u"admin"_s},
     };
     return pages;
 }
@@ -512,6 +572,14 @@ json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 
     return rows;
 }
 
+json::object signedIn(const ListRow &row)
+{
+    json::object user{{"id", 1}, {"name", "Lan"}};
+    if (!row.role.isEmpty())
+        user["role"] = toJson(row.role);
+    return user;
+}
+
 QCoro::Task<bool> noRefresh()
 {
     co_return false;
@@ -525,8 +593,7 @@ struct Desk {
     explicit Desk(const ListRow &row)
         : row(row), api(
                         server.baseUrl(), [] { return QString(); }, [] { return noRefresh(); }),
-          repos(api), hotel(repos.pms, TokenStorage(&store)),
-          ctx(json::object{{"id", 1}, {"name", "Lan"}}, row.rights)
+          repos(api), hotel(repos.pms, TokenStorage(&store)), ctx(signedIn(row), row.rights)
     {
         node.key = u"k"_s;
         node.label = u"Mục"_s;

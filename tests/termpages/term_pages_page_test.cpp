@@ -34,7 +34,8 @@ QCoro::Task<bool> termNoRefresh()
 
 struct TermDesk {
     TermDesk()
-        : api(server.baseUrl(), [] { return QString(); }, [] { return termNoRefresh(); }),
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return termNoRefresh(); }),
           repo(api)
     {
         window.resize(1200, 800);
@@ -48,8 +49,7 @@ struct TermDesk {
     void open(QStringList rights = kTermRights)
     {
         auto *layout = new QVBoxLayout(&window);
-        page = new TermPagesPage(ModuleContext({}, std::move(rights)), u"admin/term-pages"_s,
-                                 repo);
+        page = new TermPagesPage(ModuleContext({}, std::move(rights)), u"admin/term-pages"_s, repo);
         layout->addWidget(page);
         window.show();
     }
@@ -161,8 +161,9 @@ void TermPagesPageTest::listAndRights()
         d.server.on("GET", kTermPages, Reply::fail(u"Lỗi máy chủ"_s, 500));
         d.server.on("GET", kTermVisibility, Reply::ok(json::object{}));
         d.open();
-        QTRY_VERIFY(d.shown<QLabel>(u"termPagesError"_s));
-        QCOMPARE(d.shown<QLabel>(u"termPagesError"_s)->text(), u"Lỗi máy chủ"_s);
+        QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+        QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), u"Lỗi máy chủ"_s);
+        QVERIFY(d.shown(u"retryButton"_s));
         QVERIFY(!d.shown(u"loadingSpinner"_s));
     }
 }
@@ -238,7 +239,8 @@ void TermPagesPageTest::editKeepsWhatIsNotOffered()
     d.shown<QCheckBox>(u"termPageModule_pms"_s)->setChecked(false);
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("PUT", u"/api/v1/term-pages/1"_s).size(), 1);
-    const json::object first = d.server.requestsTo("PUT", u"/api/v1/term-pages/1"_s)[0].json->as_object();
+    const json::object first =
+        d.server.requestsTo("PUT", u"/api/v1/term-pages/1"_s)[0].json->as_object();
     QCOMPARE(first.at("show_in_pms"), json::value(0));
     QCOMPARE(first.at("show_in_tour"), json::value(1));
     QCOMPARE(first.at("show_in_restaurant"), json::value(1));
@@ -254,8 +256,9 @@ void TermPagesPageTest::editKeepsWhatIsNotOffered()
     QCOMPARE(d.shown<QLineEdit>(u"termPageSortOrder"_s)->text(), u"0"_s);
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("PUT", u"/api/v1/term-pages/3"_s).size(), 1);
-    QCOMPARE(d.server.requestsTo("PUT", u"/api/v1/term-pages/3"_s)[0].json->as_object().at("is_active"),
-             json::value(0));
+    QCOMPARE(
+        d.server.requestsTo("PUT", u"/api/v1/term-pages/3"_s)[0].json->as_object().at("is_active"),
+        json::value(0));
 }
 
 void TermPagesPageTest::refusedSaveStaysOpen()

@@ -1,5 +1,6 @@
 #include "modules/backup/backup_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/elided_label.h"
@@ -8,9 +9,10 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
+#include "core/malformed.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/small_box.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -105,11 +107,26 @@ BackupPage::BackupPage(ModuleContext ctx, QString key, BackupRepository &repo, i
     if (_tab >= 0 && _tab < _bar->count())
         _bar->setCurrentIndex(_tab);
     outer->addWidget(_bar);
-    _error = backupLabel({}, 13, AppColor::danger);
-    _error->setObjectName(u"loadError"_s);
-    _error->setWordWrap(true);
-    _error->hide();
-    outer->addWidget(_error);
+    _actions = new ActionRunner(this, [this](const QString &m) { _notice(m); });
+    // The start's button shows it running; the tab is drawn again when that changes.
+    connect(_actions, &ActionRunner::busyChanged, this, [this] {
+        if (_tab == 1)
+            _redraw();
+    });
+    _list = new ListFrame(
+        [repo = _repo](qint64) {
+            return readAs<json::object>(repo->dashboard(), [](json::object answer) {
+                // Entries that are no record are passed over; a list of another shape is a
+                // failure.
+                const json::value &backups = member(answer, "backups");
+                if (!backups.is_null() && !backups.is_array())
+                    throw MalformedAnswer("backups");
+                QList<json::object> rows = asList(backups);
+                return wholeList(std::move(rows), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _dashboardTab(shown); }, {}, this);
+    _list->hide();
     _contentLayout = new QVBoxLayout;
     _contentLayout->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(_contentLayout, 1);
@@ -118,7 +135,7 @@ BackupPage::BackupPage(ModuleContext ctx, QString key, BackupRepository &repo, i
         _redraw();
     });
     _redraw();
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 BackupPage::~BackupPage()
@@ -143,8 +160,7 @@ QString BackupPage::_formatBytes(const json::value &v)
         n /= 1024;
         ++divisions;
     }
-    const QString number =
-        divisions == 0 ? QString::number(n, 'f', 0) : QString::number(n, 'f', 2);
+    const QString number = divisions == 0 ? QString::number(n, 'f', 0) : QString::number(n, 'f', 2);
     return number + u' ' + QString::fromUtf16(units[divisions]);
 }
 
@@ -181,13 +197,14 @@ void BackupPage::_setTab(int index)
     _bar->setCurrentIndex(index);
 }
 
+bool BackupPage::running() const
+{
+    return _actions->busy();
+}
+
 void BackupPage::_redraw()
 {
-    if (_loadError) {
-        _error->setText(*_loadError);
-        _error->show();
-    }
-    QWidget *next = _tab == 1 ? _createTab() : _dashboardTab();
+    QWidget *next = _tab == 1 ? _createTab() : keptInTab(_list, this);
     if (_content) {
         _contentLayout->removeWidget(_content);
         _content->deleteLater();
@@ -197,37 +214,19 @@ void BackupPage::_redraw()
     _contentLayout->addWidget(_content);
 }
 
-QCoro::Task<> BackupPage::_load()
+QWidget *BackupPage::_dashboardTab(const ListPage &shown)
 {
-    auto alive = _life.watch();
-    try {
-        json::object answer = co_await _repo->dashboard();
-        if (alive.expired())
-            co_return;
-        _dashboard = std::move(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _loadError = e.message();
-    }
-    _redraw();
-}
-
-QWidget *BackupPage::_dashboardTab()
-{
-    if (!_dashboard)
-        return lazyLoadingText();
     auto *tab = new QWidget;
     tab->setObjectName(u"backupList"_s);
     auto *column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(12);
-    const json::object stats = asMap(member(*_dashboard, "stats"));
+    const json::object stats = asMap(member(shown.answer, "stats"));
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
-    const auto tile = [&](const QString &label, const QString &value, QColor colour,
-                          char32_t icon, const QString &name) {
+    const auto tile = [&](const QString &label, const QString &value, QColor colour, char32_t icon,
+                          const QString &name) {
         auto *box = new SmallBox(colour, value, label, {.icon = icon});
         box->setObjectName(name);
         box->setAccessibleName(label + u": "_s + value);
@@ -246,65 +245,25 @@ QWidget *BackupPage::_dashboardTab()
     QString last = asStr(member(stats, "last_backup"));
     if (last.isEmpty())
         last = u"—"_s;
-    auto *lastLine = backupLabel(
-        backupText(u"last_backup"_s, u"Backup gần nhất: {v}"_s).replace(u"{v}"_s, last), 12,
-        AppColor::secondary);
+    auto *lastLine =
+        backupLabel(backupText(u"last_backup"_s, u"Backup gần nhất: {v}"_s).replace(u"{v}"_s, last),
+                    12, AppColor::secondary);
     lastLine->setObjectName(u"lastBackup"_s);
     column->addWidget(lastLine);
 
-    const bool canDelete = _ctx.can(kBackupDeleteRight);
-    const bool busy = _downloadId.has_value();
     QList<WebRow> rows;
-    const json::value &list = member(*_dashboard, "backups");
-    if (list.is_array()) {
-        for (const json::value &item : list.get_array()) {
-            if (!item.is_object())
-                continue;
-            const json::object &r = item.get_object();
-            const QString status = asStr(member(r, "status"));
-            const std::optional<qint64> id = asInt(member(r, "id"));
-            auto *actions = new QWidget;
-            auto *line = new QHBoxLayout(actions);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(4);
-            if (status == u"completed") {
-                if (busy && id && *id == *_downloadId) {
-                    auto *ring = new QProgressBar;
-                    ring->setObjectName(u"downloadProgress"_s);
-                    ring->setRange(0, 0);
-                    ring->setTextVisible(false);
-                    ring->setFixedSize(28, 8);
-                    ring->setAccessibleName(backupText(u"download"_s, u"Tải về"_s));
-                    line->addWidget(ring, 0, Qt::AlignVCenter);
-                } else {
-                    auto *b = backupRowButton(
-                        Glyph::download, AppColor::info, backupText(u"download"_s, u"Tải về"_s),
-                        u"downloadBackup"_s,
-                        [this, r] { runDetached(_download(r), {}, &_life); });
-                    b->setEnabled(!busy);
-                    line->addWidget(b);
-                }
-            }
-            if (canDelete) {
-                auto *b = backupRowButton(Glyph::trash, AppColor::danger,
-                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                          u"deleteBackup"_s,
-                                          [this, r] { runDetached(_delete(r), {}, &_life); });
-                b->setEnabled(!busy);
-                line->addWidget(b);
-            }
-            line->addStretch(1);
-            auto *notes = new ElidedLabel(asStr(member(r, "notes")), {.lines = 2});
-            WebRow row;
-            row << WebCell::widget(new ElidedLabel(asStr(member(r, "filename"))));
-            row << WebCell(asStr(member(r, "type")));
-            row << WebCell(_formatBytes(member(r, "file_size")));
-            row << WebCell::badge(_statusLabel(status), _statusColor(status));
-            row << WebCell(asStr(member(r, "created_at")));
-            row << WebCell::widget(notes);
-            row << WebCell::widget(actions);
-            rows << row;
-        }
+    for (const json::object &r : shown.rows) {
+        const QString status = asStr(member(r, "status"));
+        auto *notes = new ElidedLabel(asStr(member(r, "notes")), {.lines = 2});
+        WebRow row;
+        row << WebCell::widget(new ElidedLabel(asStr(member(r, "filename"))));
+        row << WebCell(asStr(member(r, "type")));
+        row << WebCell(_formatBytes(member(r, "file_size")));
+        row << WebCell::badge(_statusLabel(status), _statusColor(status));
+        row << WebCell(asStr(member(r, "created_at")));
+        row << WebCell::widget(notes);
+        row << WebCell::widget(_rowActions(r));
+        rows << row;
     }
     auto *table = new WebTable({{backupText(u"col_file"_s, u"Tên file"_s), 3},
                                 {backupText(u"col_type"_s, u"Loại"_s), 1},
@@ -330,6 +289,46 @@ QWidget *BackupPage::_dashboardTab()
     return tab;
 }
 
+QWidget *BackupPage::_rowActions(const json::object &r)
+{
+    auto *actions = new QWidget;
+    auto *line = new QHBoxLayout(actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    // A row without a usable id offers nothing: it would address backup 0.
+    const std::optional<qint64> id = rowId(r);
+    if (!id)
+        return actions;
+    const bool busy = _downloadId.has_value();
+    if (asStr(member(r, "status")) == u"completed") {
+        if (busy && *id == *_downloadId) {
+            auto *ring = new QProgressBar;
+            ring->setObjectName(u"downloadProgress"_s);
+            ring->setRange(0, 0);
+            ring->setTextVisible(false);
+            ring->setFixedSize(28, 8);
+            ring->setAccessibleName(backupText(u"download"_s, u"Tải về"_s));
+            line->addWidget(ring, 0, Qt::AlignVCenter);
+        } else {
+            auto *b = backupRowButton(Glyph::download, AppColor::info,
+                                      backupText(u"download"_s, u"Tải về"_s), u"downloadBackup"_s,
+                                      [this, r] { runDetached(_download(r), {}, &_life); });
+            b->setEnabled(!busy);
+            line->addWidget(b);
+        }
+    }
+    if (_ctx.can(kBackupDeleteRight)) {
+        auto *b = backupRowButton(Glyph::trash, AppColor::danger,
+                                  t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteBackup"_s,
+                                  [this, r] { _actions->run([this, r] { return _delete(r); }); });
+        b->setEnabled(!busy);
+        _actions->hold(b);
+        line->addWidget(b);
+    }
+    line->addStretch(1);
+    return actions;
+}
+
 QWidget *BackupPage::_createTab()
 {
     const bool can = _ctx.can(kBackupCreateRight);
@@ -337,7 +336,8 @@ QWidget *BackupPage::_createTab()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(backupLabel(backupText(u"create_title"_s, u"Tạo backup mới"_s), 16, {}, true));
+    column->addWidget(
+        backupLabel(backupText(u"create_title"_s, u"Tạo backup mới"_s), 16, {}, true));
 
     auto *types = new QComboBox;
     types->setObjectName(u"backupType"_s);
@@ -365,10 +365,11 @@ QWidget *BackupPage::_createTab()
 
     if (can) {
         auto *start = new WebButton(backupText(u"run_now"_s, u"Tạo backup ngay"_s),
-                                    [this] { runDetached(_runBackup(), {}, &_life); },
+                                    [this] { _actions->run([this] { return _runBackup(); }); },
                                     {.icon = Glyph::arrowCircleRight});
         start->setObjectName(u"runBackup"_s);
-        if (_running)
+        _actions->hold(start);
+        if (_actions->busy())
             start->setBusy(true, backupText(u"running"_s, u"Đang chạy…"_s));
         auto *left = new QHBoxLayout;
         left->addWidget(start);
@@ -386,14 +387,7 @@ QWidget *BackupPage::_createTab()
 
 QCoro::Task<> BackupPage::_runBackup()
 {
-    if (_running)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _running = on;
-        if (_tab == 1)
-            _redraw();
-    });
     const QString type = _type;
     std::optional<QString> failure;
     try {
@@ -412,7 +406,7 @@ QCoro::Task<> BackupPage::_runBackup()
         _notice(*failure);
     // Also after a failure: a start that ran out of time may still be running on the server,
     // and the list tells.
-    co_await _load();
+    co_await _list->load();
 }
 
 QCoro::Task<> BackupPage::_download(json::object row)
@@ -423,8 +417,7 @@ QCoro::Task<> BackupPage::_download(json::object row)
     auto alive = _life.watch();
     const BusyScope busy(alive, [this, id](bool on) {
         _downloadId = on ? id : std::nullopt;
-        if (_tab == 0)
-            _redraw();
+        _list->redraw();
     });
     try {
         DownloadedFile file = co_await _repo->download(*id);
@@ -453,27 +446,14 @@ QCoro::Task<> BackupPage::_download(json::object row)
 
 QCoro::Task<> BackupPage::_delete(json::object row)
 {
-    auto alive = _life.watch();
-    const QString file = asStr(member(row, "filename"));
-    const QString title = backupText(u"delete_title"_s, u"Xóa backup"_s);
-    const QString message =
-        t(u"backup.delete_confirm"_s, u"Xóa file {f}? Thao tác này không hoàn tác được."_s)
-            .replace(u"{f}"_s, file);
-    const QString yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
-    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, message, yes, no);
-    if (!confirmed || alive.expired())
-        co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
-    try {
-        co_await _repo->remove(*id);
-        if (alive.expired())
-            co_return;
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _notice(e.message());
-    }
+    // Named first: a braced temporary inside co_await is destroyed twice by this compiler.
+    ListDelete step{.question = t(u"backup.delete_confirm"_s,
+                                  u"Xóa file {f}? Thao tác này không hoàn tác được."_s)
+                                    .replace(u"{f}"_s, asStr(member(row, "filename"))),
+                    .id = rowId(row),
+                    .remove = [repo = _repo](qint64 id) { return repo->remove(id); },
+                    .title = backupText(u"delete_title"_s, u"Xóa backup"_s),
+                    .yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                    .no = t(u"admin.app.common.huy"_s, u"Hủy"_s)};
+    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -15,8 +15,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class BackupRepository;
-class QLabel;
+class ListFrame;
+struct ListPage;
 class QTabBar;
 class QVBoxLayout;
 class WebButton;
@@ -35,16 +37,17 @@ public:
 
     QTabBar *tabBar() const { return _bar; }
     int tab() const { return _tab; }
-    bool running() const { return _running; }
+    // A backup start or a delete runs.
+    bool running() const;
 
 private:
     void _redraw();
     void _setTab(int index);
-    QCoro::Task<> _load();
     QCoro::Task<> _runBackup();
     QCoro::Task<> _download(boost::json::object row);
     QCoro::Task<> _delete(boost::json::object row);
-    QWidget *_dashboardTab();
+    QWidget *_dashboardTab(const ListPage &shown);
+    QWidget *_rowActions(const boost::json::object &row);
     QWidget *_createTab();
     void _notice(const QString &text);
 
@@ -54,14 +57,12 @@ private:
     BackupRepository *_repo;
     SaveBytesFunction _saveBytes;
     QTabBar *_bar = nullptr;
-    QLabel *_error = nullptr;
     QVBoxLayout *_contentLayout = nullptr;
     QWidget *_content = nullptr;
 
     int _tab = 0;
-    std::optional<boost::json::object> _dashboard;
-    std::optional<QString> _loadError;
-    bool _running = false;
+    ListFrame *_list = nullptr;
+    ActionRunner *_actions = nullptr;
     std::optional<qint64> _downloadId;
     QString _type = QStringLiteral("full");
 };

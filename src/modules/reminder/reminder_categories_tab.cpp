@@ -6,6 +6,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -70,31 +71,35 @@ QCoro::Task<> reminderSaveCategory(ReminderRepository *repo, json::object body,
 
 QWidget *ReminderPage::_categoriesTab()
 {
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = reminderTabColumn(column);
+    QWidget *add = nullptr;
     if (_canCreate())
-        column->addWidget(reminderAddRow(
-            reminderText(u"reminder.add_category"_s, u"Thêm danh mục"_s), u"addCategory"_s,
-            [this] { runDetached(_categoryDialog(std::nullopt), {}, &_life); }));
+        add = reminderAddRow(reminderText(u"reminder.add_category"_s, u"Thêm danh mục"_s),
+                             u"addCategory"_s,
+                             [this] { runDetached(_categoryDialog(std::nullopt), {}, &_life); });
+    return _listTab(_categoryList, add);
+}
+
+QWidget *ReminderPage::_categoriesTable(const Rows &categories)
+{
     const bool canEdit = _canEdit();
     const bool canDelete = _canDelete();
     QList<WebRow> rows;
-    for (const json::object &c : *_categories.value) {
+    for (const json::object &c : categories) {
         auto *actions = new QWidget;
         auto *line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         // The icons carry no tooltip; their accessible names still say what they do.
-        if (canEdit)
+        const bool usable = rowId(c).has_value();
+        if (canEdit && usable)
             line->addWidget(reminderRowButton(
                 Glyph::pen, AppColor::secondary, reminderText(u"common.sua"_s, u"Sửa"_s),
                 u"editCategory"_s, [this, c] { runDetached(_categoryDialog(c), {}, &_life); },
                 false));
-        if (canDelete)
+        if (canDelete && usable)
             line->addWidget(reminderRowButton(
                 Glyph::trash, AppColor::danger, reminderText(u"common.xoa"_s, u"Xóa"_s),
-                u"deleteCategory"_s, [this, c] { runDetached(_deleteCategory(c), {}, &_life); },
-                false));
+                u"deleteCategory"_s, [this, c] { _deleteCategory(c); }, false));
         line->addStretch(1);
         WebRow row;
         row << WebCell(asStr(member(c, "name")));
@@ -111,9 +116,7 @@ QWidget *ReminderPage::_categoriesTab()
         std::move(rows),
         {.emptyText = reminderText(u"reminder.empty_category"_s, u"Chưa có danh mục"_s)});
     table->setObjectName(u"categoriesTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
 QCoro::Task<> ReminderPage::_categoryDialog(std::optional<Object> record)
@@ -139,8 +142,7 @@ QCoro::Task<> ReminderPage::_categoryDialog(std::optional<Object> record)
         formField(reminderText(u"reminder.col_color"_s, u"Màu"_s), colorField));
     dialog->body()->addWidget(formField(u"Icon"_s, icon));
 
-    const std::optional<qint64> id =
-        record ? std::optional<qint64>(asInt(member(row, "id")).value_or(0)) : std::nullopt;
+    const std::optional<qint64> id = record ? rowId(row) : std::nullopt;
     dialog->setSave(
         [repo = _repo, id, name, colorField, icon] {
             json::object body;
@@ -153,28 +155,17 @@ QCoro::Task<> ReminderPage::_categoryDialog(std::optional<Object> record)
     if (!co_await openSaveDialog(dialog) || alive.expired())
         co_return;
     _categories.value.reset();
-    _redraw(2);
-    _loadCategories();
+    _categoryList->reload();
 }
 
-QCoro::Task<> ReminderPage::_deleteCategory(Object record)
+void ReminderPage::_deleteCategory(Object record)
 {
-    auto alive = _life.watch();
-    const QString question =
-        reminderText(u"reminder.confirm_delete_category"_s, u"Xóa danh mục"_s) + u" \""_s +
-        asStr(member(record, "name")) + u"\"?"_s;
-    if (!co_await _askDelete(question))
-        co_return;
-    try {
-        co_await _repo->deleteCategory(asInt(member(record, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _toast(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _categories.value.reset();
-    _redraw(2);
-    _loadCategories();
+    _categoryList->deleteRow(
+        {.question = reminderText(u"reminder.confirm_delete_category"_s, u"Xóa danh mục"_s) +
+                     u" \""_s + asStr(member(record, "name")) + u"\"?"_s,
+         .id = rowId(record),
+         .remove = [repo = _repo](qint64 id) { return repo->deleteCategory(id); },
+         .title = reminderText(u"common.xoa"_s, u"Xóa"_s),
+         .yes = reminderText(u"common.xoa"_s, u"Xóa"_s),
+         .no = reminderText(u"common.huy"_s, u"Hủy"_s)});
 }

@@ -5,7 +5,9 @@
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "modules/reminder/reminder_repository.h"
 #include "modules/reminder/reminder_ui.h"
@@ -159,18 +161,16 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
         Rows fetched;
         try {
             fetched = co_await _repo->categories();
-        } catch (const ApiException &e) {
+        } catch (...) {
             // Without its categories no form opens; silence would look like a dead button.
             if (!alive.expired())
-                _toast(e.message());
+                _toast(failureText(std::current_exception()));
             co_return;
         }
         if (alive.expired())
             co_return;
-        if (!_categories.value) {
+        if (!_categories.value)
             _categories.value = std::move(fetched);
-            _redraw(2);
-        }
     }
     const Rows categories = _categories.value.value_or(Rows{});
     const Object row = record.value_or(Object{});
@@ -332,8 +332,6 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
     if (!saved || alive.expired())
         co_return;
     _dashboard.value.reset();
-    _reminders.value.reset();
     _redraw(0);
-    _redraw(1);
-    _loadReminders();
+    _reminderList->reload();
 }

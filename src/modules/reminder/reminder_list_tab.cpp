@@ -6,6 +6,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -31,12 +32,15 @@ qint64 reminderListId(const json::object &record)
 
 QWidget *ReminderPage::_remindersTab()
 {
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = reminderTabColumn(column);
+    QWidget *add = nullptr;
     if (_canCreate())
-        column->addWidget(
-            reminderAddRow(reminderText(u"reminder.add"_s, u"Thêm lịch nhắc"_s), u"addReminder"_s,
-                           [this] { runDetached(_reminderDialog(std::nullopt), {}, &_life); }));
+        add = reminderAddRow(reminderText(u"reminder.add"_s, u"Thêm lịch nhắc"_s), u"addReminder"_s,
+                             [this] { runDetached(_reminderDialog(std::nullopt), {}, &_life); });
+    return _listTab(_reminderList, add);
+}
+
+QWidget *ReminderPage::_remindersTable(const Rows &reminders)
+{
     const bool canEdit = _canEdit();
     const bool canDelete = _canDelete();
     const QString editTip = reminderText(u"common.sua"_s, u"Sửa"_s);
@@ -47,8 +51,8 @@ QWidget *ReminderPage::_remindersTab()
     const QString actionsTitle = reminderText(u"common.thao_tac"_s, u"Thao tác"_s);
 
     QList<WebRow> rows;
-    rows.reserve(_reminders.value->size());
-    for (const json::object &r : *_reminders.value) {
+    rows.reserve(reminders.size());
+    for (const json::object &r : reminders) {
         WebRow row;
         row.reserve(7);
         row << WebCell(asStr(member(r, "title")));
@@ -59,7 +63,7 @@ QWidget *ReminderPage::_remindersTab()
         row << WebCell::badge(_priorityLabel(priority), priorityColor(priority));
         const bool on = asFlag(member(r, "status"));
         row << WebCell::badge(on ? onText : offText, on ? kReminderListGreen : kReminderListGrey);
-        if (canEdit || canDelete) {
+        if ((canEdit || canDelete) && rowId(r)) {
             const int count = (canEdit ? 2 : 0) + (canDelete ? 1 : 0);
             auto build = [this, r, canEdit, canDelete, editTip, sendTip, deleteTip] {
                 QList<QWidget *> buttons;
@@ -75,9 +79,9 @@ QWidget *ReminderPage::_remindersTab()
                     buttons << send;
                 }
                 if (canDelete)
-                    buttons << reminderRowButton(
-                        Glyph::trash, AppColor::danger, deleteTip, u"deleteReminder"_s,
-                        [this, r] { runDetached(_deleteReminder(r), {}, &_life); });
+                    buttons << reminderRowButton(Glyph::trash, AppColor::danger, deleteTip,
+                                                 u"deleteReminder"_s,
+                                                 [this, r] { _deleteReminder(r); });
                 return buttons;
             };
             // The table makes the cell when its row shows; the cell makes its buttons when it
@@ -103,30 +107,19 @@ QWidget *ReminderPage::_remindersTab()
          {actionsTitle, 1}},
         std::move(rows), {.emptyText = reminderText(u"reminder.empty"_s, u"Chưa có lịch nhắc"_s)});
     table->setObjectName(u"remindersTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
-QCoro::Task<> ReminderPage::_deleteReminder(Object record)
+void ReminderPage::_deleteReminder(Object record)
 {
-    auto alive = _life.watch();
-    const QString question = reminderText(u"reminder.confirm_delete"_s, u"Xóa lịch nhắc"_s) +
-                             u" \""_s + asStr(member(record, "title")) + u"\"?"_s;
-    if (!co_await _askDelete(question))
-        co_return;
-    try {
-        co_await _repo->deleteReminder(reminderListId(record));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _toast(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _reminders.value.reset();
-    _redraw(1);
-    _loadReminders();
+    _reminderList->deleteRow(
+        {.question = reminderText(u"reminder.confirm_delete"_s, u"Xóa lịch nhắc"_s) + u" \""_s +
+                     asStr(member(record, "title")) + u"\"?"_s,
+         .id = rowId(record),
+         .remove = [repo = _repo](qint64 id) { return repo->deleteReminder(id); },
+         .title = reminderText(u"common.xoa"_s, u"Xóa"_s),
+         .yes = reminderText(u"common.xoa"_s, u"Xóa"_s),
+         .no = reminderText(u"common.huy"_s, u"Hủy"_s)});
 }
 
 QCoro::Task<> ReminderPage::_testSend(Object record)

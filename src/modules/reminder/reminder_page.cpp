@@ -7,9 +7,9 @@
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/reminder/reminder_repository.h"
@@ -85,6 +85,11 @@ QWidget *reminderDueRow(const json::object &r)
     return row;
 }
 
+bool listStarted(const ListFrame *list)
+{
+    return list->shown() || list->loading() || list->error();
+}
+
 } // namespace
 
 ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo, int initialTab,
@@ -93,16 +98,34 @@ ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &r
       _actions(new ActionRunner(this, [this](const QString &m) { _toast(m); }))
 {
     setObjectName(u"reminderPage"_s);
+    _reminderList =
+        _listFrame([this] { return _repo->reminders(); },
+                   [this](const ListPage &shown) { return _remindersTable(shown.rows); });
+    _categoryList = _listFrame([this] { return _repo->categories(); },
+                               [this](const ListPage &shown) {
+                                   _categories.value = shown.rows;
+                                   return _categoriesTable(shown.rows);
+                               });
     const auto present = [](const auto &slot) {
         return [&slot] { return slot.value.has_value(); };
+    };
+    // A list tab shows its frame, and so the frame's spinner, rows or failure, once it loads.
+    const auto listTab = [this](QString label, ListFrame *list, int index,
+                                std::function<QWidget *()> build) {
+        return LazyTab{std::move(label), [list] { return listStarted(list); },
+                       [this, list, index] {
+                           list->reload();
+                           _redraw(index);
+                       },
+                       std::move(build)};
     };
     QList<LazyTab> tabs{
         {reminderText(u"reminder.tab_dashboard"_s, u"Dashboard"_s), present(_dashboard),
          [this] { _loadDashboard(); }, [this] { return _dashTab(); }},
-        {reminderText(u"reminder.tab_reminders"_s, u"Lịch nhắc"_s), present(_reminders),
-         [this] { _loadReminders(); }, [this] { return _remindersTab(); }},
-        {reminderText(u"reminder.tab_categories"_s, u"Danh mục"_s), present(_categories),
-         [this] { _loadCategories(); }, [this] { return _categoriesTab(); }},
+        listTab(reminderText(u"reminder.tab_reminders"_s, u"Lịch nhắc"_s), _reminderList, 1,
+                [this] { return _remindersTab(); }),
+        listTab(reminderText(u"reminder.tab_categories"_s, u"Danh mục"_s), _categoryList, 2,
+                [this] { return _categoriesTab(); }),
         {reminderText(u"reminder.tab_settings"_s, u"Cấu hình"_s), present(_settings),
          [this] { _loadSettings(); }, [this] { return _settingsTab(); }},
     };
@@ -165,28 +188,9 @@ std::function<void(const QString &)> ReminderPage::_refusedNotice()
     };
 }
 
-QCoro::Task<bool> ReminderPage::_askDelete(QString message)
-{
-    auto alive = _life.watch();
-    const QString del = reminderText(u"common.xoa"_s, u"Xóa"_s);
-    const QString cancel = reminderText(u"common.huy"_s, u"Hủy"_s);
-    const bool yes = co_await askYesNo(this, del, message, del, cancel);
-    co_return yes && !alive.expired();
-}
-
 void ReminderPage::_loadDashboard()
 {
     _start(_fetchDashboard());
-}
-
-void ReminderPage::_loadReminders()
-{
-    _start(_fetchReminders());
-}
-
-void ReminderPage::_loadCategories()
-{
-    _start(_fetchCategories());
 }
 
 void ReminderPage::_loadSettings()
@@ -205,24 +209,27 @@ QCoro::Task<> ReminderPage::_fetchDashboard()
     _redraw(0);
 }
 
-QCoro::Task<> ReminderPage::_fetchReminders()
+ListFrame *ReminderPage::_listFrame(std::function<QCoro::Task<Rows>()> fetch,
+                                    std::function<QWidget *(const ListPage &)> table)
 {
-    auto alive = _life.watch();
-    Rows rows = co_await _repo->reminders();
-    if (alive.expired())
-        co_return;
-    _reminders.value = std::move(rows);
-    _redraw(1);
+    auto *list = new ListFrame(
+        [fetch = std::move(fetch)](qint64) {
+            return readAs<Rows>(fetch(), [](Rows rows) { return wholeList(std::move(rows)); });
+        },
+        std::move(table), {.card = WebCardOptions{.accent = AppColor::primary}}, this);
+    list->hide();
+    return list;
 }
 
-QCoro::Task<> ReminderPage::_fetchCategories()
+QWidget *ReminderPage::_listTab(ListFrame *list, QWidget *add)
 {
-    auto alive = _life.watch();
-    Rows rows = co_await _repo->categories();
-    if (alive.expired())
-        co_return;
-    _categories.value = std::move(rows);
-    _redraw(2);
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = reminderTabColumn(column);
+    if (add)
+        column->addWidget(add);
+    column->addWidget(keptInTab(list, this));
+    column->addStretch(1);
+    return tab;
 }
 
 QCoro::Task<> ReminderPage::_fetchSettings()

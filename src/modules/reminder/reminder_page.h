@@ -17,11 +17,14 @@
 #include <QWidget>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
 class LazyTabFrame;
+class ListFrame;
+struct ListPage;
 class ReminderRepository;
 
 class ReminderPage : public QWidget {
@@ -77,15 +80,14 @@ private:
     void _start(QCoro::Task<> load);
     void _toast(const QString &text);
     std::function<void(const QString &)> _refusedNotice();
-    QCoro::Task<bool> _askDelete(QString message);
     void _loadDashboard();
-    void _loadReminders();
-    void _loadCategories();
     void _loadSettings();
     QCoro::Task<> _fetchDashboard();
-    QCoro::Task<> _fetchReminders();
-    QCoro::Task<> _fetchCategories();
     QCoro::Task<> _fetchSettings();
+    // A list tab's frame, which outlives the tab's content: switching tabs loads nothing again.
+    ListFrame *_listFrame(std::function<QCoro::Task<Rows>()> fetch,
+                          std::function<QWidget *(const ListPage &)> table);
+    QWidget *_listTab(ListFrame *list, QWidget *add);
     bool _canCreate() const;
     bool _canEdit() const;
     bool _canDelete() const;
@@ -96,7 +98,8 @@ private:
 
     // ---- Reminder list (reminder_list_tab.cpp) ----
     QWidget *_remindersTab();
-    QCoro::Task<> _deleteReminder(Object record);
+    QWidget *_remindersTable(const Rows &reminders);
+    void _deleteReminder(Object record);
     QCoro::Task<> _testSend(Object record);
 
     // ---- Reminder form (reminder_form.cpp) ----
@@ -104,8 +107,9 @@ private:
 
     // ---- Categories and settings (reminder_categories_tab.cpp, reminder_settings_tab.cpp) ----
     QWidget *_categoriesTab();
+    QWidget *_categoriesTable(const Rows &categories);
     QCoro::Task<> _categoryDialog(std::optional<Object> record);
-    QCoro::Task<> _deleteCategory(Object record);
+    void _deleteCategory(Object record);
     QWidget *_settingsTab();
     QCoro::Task<> _saveSettings();
 
@@ -117,9 +121,10 @@ private:
     LazyTabFrame *_frame = nullptr;
 
     Slot<Object> _dashboard;
-    Slot<Rows> _reminders;
-    Slot<Rows> _categories;
+    Slot<Rows> _categories; // the last categories shown, for the reminder form
     Slot<Object> _settings;
+    ListFrame *_reminderList = nullptr;
+    ListFrame *_categoryList = nullptr;
 
     // The settings tab's fields, kept across redraws and tab changes.
     bool _settingsActive = false;

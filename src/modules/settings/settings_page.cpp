@@ -1,12 +1,15 @@
 #include "modules/settings/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/strict_json.h"
 #include "core/unsaved_input.h"
 #include "core/web_button.h"
 #include "modules/settings/settings_repository.h"
@@ -87,6 +90,34 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     setProperty(kHoldsForm, true);
     _logModule = new SettingsText({}, this);
     _logAction = new SettingsText({}, this);
+    _staffActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
+    // The list tabs' frames outlive the tab's content, so a tab shown again keeps its rows.
+    _staffList = new ListFrame(
+        [this](qint64) {
+            return readAs<Object>(_repo->staff(), [](Object answer) {
+                QList<Object> users = strictList(member(answer, "users"), "staff users");
+                return wholeList(std::move(users), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _staffTable(shown); },
+        {.card = WebCardOptions{.title = settingsText(u"admin.app.settings.staff_title"_s,
+                                                      u"Nhân viên & Phân quyền"_s),
+                                .actions = _staffActionsRow()}},
+        this);
+    _staffList->setOnLoaded([this](const ListPage &shown) {
+        _roleRows = asList(member(shown.answer, "roles"));
+        if (_staffAdd && !_staffActions->busy())
+            _staffAdd->setEnabled(true);
+    });
+    _staffList->hide();
+    _logList = new ListFrame(
+        [this](qint64 page) { return _logsPage(page); },
+        [this](const ListPage &shown) { return _logsTable(shown); },
+        {.card = WebCardOptions{.title = settingsText(u"admin.app.settings.system_logs"_s,
+                                                      u"Log hệ thống"_s)},
+         .above = _logFilters()},
+        this);
+    _logList->hide();
 
     const QStringList ids = _tabIds();
     const int first = qMax(0, int(ids.indexOf(_initialTabId)));
@@ -184,6 +215,8 @@ QWidget *SettingsPage::_tabBody(const QString &id)
     const TabParts parts = _tabParts(id);
     if (!parts.body)
         return new QWidget;
+    if (ListFrame *list = _listOf(id))
+        return _listBody(list);
     if (!_loaded.value(id))
         return settingsPlaceholder();
     _buildingTab = id;
@@ -202,7 +235,9 @@ void SettingsPage::_loadTab(int index)
         return;
     }
     const QString id = _tabIds().at(index);
-    if (!_loaded.value(id))
+    // A list chosen again while its load is on its way asks again; the latest answer shows.
+    const ListFrame *list = _listOf(id);
+    if (!_loaded.value(id) || (list && list->loading()))
         _start(_loader(id));
 }
 
@@ -247,6 +282,24 @@ QCoro::Task<bool> SettingsPage::_changeThenReload(QString id, bool *busy, QCoro:
     *busy = false;
     co_await _reloadAfterChange(id);
     co_return !alive.expired();
+}
+
+ListFrame *SettingsPage::_listOf(const QString &id) const
+{
+    if (id == u"staff")
+        return _staffList;
+    if (id == u"logs")
+        return _logList;
+    return nullptr;
+}
+
+QWidget *SettingsPage::_listBody(ListFrame *list)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = settingsColumn(column);
+    column->addWidget(keptInTab(list, this));
+    column->addStretch(1);
+    return tab;
 }
 
 void SettingsPage::_markLoaded(const QString &id)

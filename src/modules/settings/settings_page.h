@@ -24,7 +24,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class LazyTabFrame;
+class ListFrame;
+struct ListPage;
 class QLineEdit;
 class QPlainTextEdit;
 class SettingsRepository;
@@ -140,15 +143,23 @@ private:
     // ---- Staff (tabs/staff_tab.cpp) ----
     QCoro::Task<> _loadStaff();
     QWidget *_staffTab();
+    QWidget *_staffTable(const ListPage &shown);
+    QList<QWidget *> _staffActionsRow();
     QCoro::Task<> _staffForm(std::optional<Object> user);
-    QCoro::Task<> _staffToggle(Object user);
+    QCoro::Task<> _staffToggle(qint64 id);
     QCoro::Task<> _staffDelete(Object user);
     bool _canStaffManage() const;
 
     // ---- System log (tabs/logs_tab.cpp) ----
     QCoro::Task<> _loadLogs();
     QWidget *_logsTab();
-    void _logsGo(qint64 page);
+    QWidget *_logsTable(const ListPage &shown);
+    QCoro::Task<ListPage> _logsPage(qint64 page);
+    QWidget *_logFilters();
+    // The list of a tab on its own frame, which shows its own loading and failure; null for the
+    // other tabs.
+    ListFrame *_listOf(const QString &id) const;
+    QWidget *_listBody(ListFrame *list);
 
     // ---- Assistant (tabs/ai_tab.cpp) ----
     QCoro::Task<> _loadAi();
@@ -193,12 +204,11 @@ private:
     std::optional<QString> _pickedCurrency;
     Object _emailSettings;
     Object _paymentData;
-    Rows _staffRows;
     Rows _roleRows;
-    bool _staffBusy = false;
-    Object _logsAnswer;
-    qint64 _logPage = 1;
-    quint64 _logSeq = 0;
+    ListFrame *_staffList = nullptr;
+    ActionRunner *_staffActions = nullptr;
+    QWidget *_staffAdd = nullptr; // offered once the roles it needs came
+    ListFrame *_logList = nullptr;
     SettingsText *_logModule = nullptr;
     SettingsText *_logAction = nullptr;
     Object _aiAnswer;

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/json_utils.h"
+#include "core/strict_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,7 +88,9 @@ QCoro::Task<json::value> SettingsRepository::savePayment(Object body)
 
 QCoro::Task<SettingsRepository::Object> SettingsRepository::staff()
 {
-    return _read(settingsPath(u"staff"_s));
+    const QString path = settingsPath(u"staff"_s);
+    const json::value data = co_await _api->get(path);
+    co_return strictObject(data, "staff");
 }
 
 QCoro::Task<SettingsRepository::Object> SettingsRepository::staffCreate(Object body)
@@ -131,7 +134,7 @@ QCoro::Task<SettingsRepository::Object> SettingsRepository::systemLogs(Filters f
     }
     const QString path = settingsPath(u"system-logs"_s);
     const json::value data = co_await _api->get(path, std::move(query));
-    co_return asMap(data);
+    co_return strictObject(data, "system logs");
 }
 
 QCoro::Task<SettingsRepository::Object> SettingsRepository::ai()

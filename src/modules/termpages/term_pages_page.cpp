@@ -8,10 +8,9 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/save_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -26,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,28 +55,6 @@ const TermPageModule kTermPageModules[] = {
     {"show_in_restaurant", "restaurant", u"admin.app.termpages.module_restaurant_short",
      u"Nhà hàng", u"admin.app.termpages.module_restaurant_short", u"Nhà hàng"},
 };
-
-// A value coerced to a whole number: numbers truncated, text parsed; nothing otherwise.
-std::optional<qint64> termPageInteger(const json::value &v)
-{
-    if (v.is_int64())
-        return v.get_int64();
-    if (v.is_uint64())
-        return qint64(v.get_uint64());
-    if (v.is_double()) {
-        const double d = v.get_double();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        return qint64(std::trunc(d));
-    }
-    if (v.is_string()) {
-        bool ok = false;
-        const qint64 n = asStr(v).trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
-}
 
 QLabel *termPageLabel(const QString &text, int size, QColor color = {}, bool bold = false)
 {
@@ -124,6 +100,22 @@ QCoro::Task<> termPageSave(TermPagesRepository *repo, std::optional<qint64> id, 
         co_await repo->create(std::move(body));
 }
 
+// The list and, for someone who may change pages, where pages may show; without those choices
+// the form offers none.
+QCoro::Task<ListPage> termPagesList(TermPagesRepository *repo, bool manage)
+{
+    QList<json::object> pages = co_await repo->list();
+    json::object visibility;
+    if (manage) {
+        try {
+            visibility = co_await repo->visibility();
+        } catch (const ApiException &) {
+            visibility = {};
+        }
+    }
+    co_return wholeList(std::move(pages), std::move(visibility));
+}
+
 } // namespace
 
 TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository &repo,
@@ -132,10 +124,39 @@ TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository
       _actions(new ActionRunner(this, [this](const QString &m) { _notice(m); }))
 {
     setObjectName(u"termPagesPage"_s);
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _build();
-    runDetached(_load(), {}, &_life);
+    const bool manage = _ctx.can(kTermPagesManage);
+    _list = new ListFrame([repo = _repo, manage](qint64) { return termPagesList(repo, manage); },
+                          [this](const ListPage &shown) { return _table(shown.rows); },
+                          {.card = WebCardOptions{}}, this);
+    _list->setOnLoaded([this](const ListPage &shown) { _visibility = shown.answer; });
+    if (!_ctx.can(kTermPagesView)) {
+        auto *outer = new QVBoxLayout(this);
+        auto *text = termPageLabel(
+            t(u"admin.app.termpages.khong_quyen"_s, u"Bạn không có quyền xem trang nội dung."_s),
+            14, AppColor::secondary);
+        text->setObjectName(u"noRightText"_s);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        outer->setContentsMargins(16, 16, 16, 16);
+        outer->addWidget(new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s)));
+        outer->addWidget(text, 1);
+        _list->hide();
+    } else {
+        QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 12);
+        QList<QWidget *> actions;
+        if (manage) {
+            auto *add = new WebButton(t(u"admin.app.termpages.them"_s, u"Thêm trang"_s),
+                                      [this] { runDetached(_form(std::nullopt), {}, &_life); },
+                                      {.icon = Glyph::plus});
+            add->setObjectName(u"addTermPage"_s);
+            actions << add;
+        }
+        column->addWidget(
+            new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s), actions));
+        column->addWidget(_list);
+        column->addStretch(1);
+    }
+    _list->reload();
 }
 
 TermPagesPage::~TermPagesPage()
@@ -158,174 +179,80 @@ void TermPagesPage::_notice(const QString &text)
         showPlainNotice(this, text);
 }
 
-QCoro::Task<> TermPagesPage::_load()
+QWidget *TermPagesPage::_table(const QList<json::object> &pages)
 {
-    auto alive = _life.watch();
-    _error.reset();
-    _build();
-    try {
-        QList<json::object> pages = co_await _repo->list();
-        if (alive.expired())
-            co_return;
-        json::object visibility;
-        if (_ctx.can(kTermPagesManage)) {
-            try {
-                visibility = co_await _repo->visibility();
-            } catch (const ApiException &) {
-                visibility = {};
-            }
-            if (alive.expired())
-                co_return;
-        }
-        _pages = std::move(pages);
-        _visibility = std::move(visibility);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
+    QList<WebRow> rows;
+    for (const json::object &r : pages) {
+        const bool active = asFlag(member(r, "is_active"));
+        WebRow row;
+        row << WebCell(asStr(member(r, "title")));
+        row << WebCell(u'/' + asStr(member(r, "slug")));
+        row << WebCell(_visibilityLabel(r));
+        row << (active ? WebCell::badge(t(u"admin.app.common.active"_s, u"Hoạt động"_s),
+                                        QColor(0x28, 0xA7, 0x45))
+                       : WebCell::badge(t(u"admin.app.common.inactive"_s, u"Tạm dừng"_s),
+                                        QColor(0x6C, 0x75, 0x7D)));
+        row << WebCell::widget(_rowActions(r));
+        rows << row;
     }
-    _build();
+    auto *table = new WebTable({{t(u"admin.app.termpages.col_title"_s, u"Tiêu đề"_s), 2},
+                                {t(u"admin.app.termpages.col_slug"_s, u"Đường dẫn"_s), 1},
+                                {t(u"admin.app.termpages.col_visibility"_s, u"Hiển thị"_s), 1},
+                                {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
+                                {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 1}},
+                               std::move(rows));
+    table->setObjectName(u"termPagesTable"_s);
+    return table;
 }
 
-void TermPagesPage::_build()
+QWidget *TermPagesPage::_rowActions(const json::object &r)
 {
-    QWidget *next = nullptr;
-    if (!_ctx.can(kTermPagesView)) {
-        auto *text = termPageLabel(
-            t(u"admin.app.termpages.khong_quyen"_s, u"Bạn không có quyền xem trang nội dung."_s),
-            14, AppColor::secondary);
-        text->setObjectName(u"noRightText"_s);
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->addWidget(new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s)));
-        column->addWidget(text, 1);
-        next = body;
-    } else {
-        const bool manage = _ctx.can(kTermPagesManage);
-        const bool canDelete = _ctx.can(kTermPagesDelete);
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
-        QList<QWidget *> actions;
-        if (manage) {
-            auto *add = new WebButton(t(u"admin.app.termpages.them"_s, u"Thêm trang"_s),
-                                      [this] { runDetached(_form(std::nullopt), {}, &_life); },
-                                      {.icon = Glyph::plus});
-            add->setObjectName(u"addTermPage"_s);
-            actions << add;
-        }
-        column->addWidget(
-            new PageHeader(t(u"admin.app.termpages.title"_s, u"Trang nội dung"_s), actions));
-        if (_error) {
-            auto *message = termPageLabel(*_error, 14, QColor(0xDC, 0x35, 0x45));
-            message->setObjectName(u"termPagesError"_s);
-            message->setWordWrap(true);
-            column->addWidget(new WebCard(message));
-        }
-        if (!_pages && !_error)
-            column->addWidget(centredLoadingBar());
-        if (_pages) {
-            QList<WebRow> rows;
-            for (const json::object &r : *_pages) {
-                const bool active = asFlag(member(r, "is_active"));
-                auto *actions = new QWidget;
-                auto *line = new QHBoxLayout(actions);
-                line->setContentsMargins(0, 0, 0, 0);
-                line->setSpacing(4);
-                if (manage) {
-                    line->addWidget(termPageRowButton(
-                        Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
-                        u"editTermPage"_s, [this, r] { runDetached(_form(r), {}, &_life); }));
-                    auto *toggle = termPageRowButton(
-                        active ? kTermPageEyeSlash : Glyph::eye,
-                        active ? AppColor::secondary : AppColor::info,
-                        t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
-                        [this, r] { _actions->run([this, r] { return _toggle(r); }); });
-                    // Two quick presses would switch the page twice.
-                    _actions->hold(toggle);
-                    line->addWidget(toggle);
-                }
-                if (canDelete)
-                    line->addWidget(termPageRowButton(
-                        Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                        u"deleteTermPage"_s, [this, r] { runDetached(_delete(r), {}, &_life); }));
-                line->addStretch(1);
-                WebRow row;
-                row << WebCell(asStr(member(r, "title")));
-                row << WebCell(u'/' + asStr(member(r, "slug")));
-                row << WebCell(_visibilityLabel(r));
-                row << (active ? WebCell::badge(t(u"admin.app.common.active"_s, u"Hoạt động"_s),
-                                                QColor(0x28, 0xA7, 0x45))
-                               : WebCell::badge(t(u"admin.app.common.inactive"_s, u"Tạm dừng"_s),
-                                                QColor(0x6C, 0x75, 0x7D)));
-                row << WebCell::widget(actions);
-                rows << row;
-            }
-            auto *table =
-                new WebTable({{t(u"admin.app.termpages.col_title"_s, u"Tiêu đề"_s), 2},
-                              {t(u"admin.app.termpages.col_slug"_s, u"Đường dẫn"_s), 1},
-                              {t(u"admin.app.termpages.col_visibility"_s, u"Hiển thị"_s), 1},
-                              {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
-                              {t(u"admin.app.common.thao_tac"_s, u"Thao tác"_s), 1}},
-                             std::move(rows));
-            table->setObjectName(u"termPagesTable"_s);
-            column->addWidget(new WebCard(table));
-        }
-        column->addStretch(1);
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(body);
-        next = scroll;
+    auto *actions = new QWidget;
+    auto *line = new QHBoxLayout(actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    // A page without a usable id offers nothing: its edit would create a copy.
+    const std::optional<qint64> usable = rowId(r);
+    if (!usable)
+        return actions;
+    const qint64 id = *usable;
+    const bool active = asFlag(member(r, "is_active"));
+    if (_ctx.can(kTermPagesManage)) {
+        line->addWidget(termPageRowButton(Glyph::pen, AppColor::primary,
+                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editTermPage"_s,
+                                          [this, r] { runDetached(_form(r), {}, &_life); }));
+        auto *toggle = termPageRowButton(
+            active ? kTermPageEyeSlash : Glyph::eye, active ? AppColor::secondary : AppColor::info,
+            t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
+            [this, id] { _actions->run([this, id] { return _toggle(id); }); });
+        // Two quick presses would switch the page twice.
+        _actions->hold(toggle);
+        line->addWidget(toggle);
     }
-    if (_content) {
-        _layout->removeWidget(_content);
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = next;
-    _layout->addWidget(_content);
+    if (_ctx.can(kTermPagesDelete))
+        line->addWidget(termPageRowButton(Glyph::trash, AppColor::danger,
+                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                                          u"deleteTermPage"_s, [this, r] { _delete(r); }));
+    line->addStretch(1);
+    return actions;
 }
 
-QCoro::Task<> TermPagesPage::_toggle(json::object row)
+QCoro::Task<> TermPagesPage::_toggle(qint64 id)
 {
     auto alive = _life.watch();
-    const qint64 id = termPageInteger(member(row, "id")).value_or(0);
-    try {
-        co_await _repo->toggle(id);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _notice(e.message());
-        co_return;
-    }
+    co_await _repo->toggle(id);
     if (!alive.expired())
-        co_await _load();
+        co_await _list->load();
 }
 
-QCoro::Task<> TermPagesPage::_delete(json::object row)
+void TermPagesPage::_delete(const json::object &row)
 {
-    auto alive = _life.watch();
-    const QString title = t(u"admin.app.termpages.xoa_title"_s, u"Xoá trang?"_s);
-    const QString message = asStr(member(row, "title"));
-    const QString yes = t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s);
-    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, message, yes, no);
-    if (!confirmed || alive.expired())
-        co_return;
-    const qint64 id = termPageInteger(member(row, "id")).value_or(0);
-    try {
-        co_await _repo->remove(id);
-        if (alive.expired())
-            co_return;
-        runDetached(_load(), {}, &_life);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _notice(e.message());
-    }
+    _list->deleteRow({.question = asStr(member(row, "title")),
+                      .id = rowId(row),
+                      .remove = [repo = _repo](qint64 id) { return repo->remove(id); },
+                      .title = t(u"admin.app.termpages.xoa_title"_s, u"Xoá trang?"_s),
+                      .yes = t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s),
+                      .no = t(u"admin.app.common.huy"_s, u"Hủy"_s)});
 }
 
 QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
@@ -374,19 +301,18 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     auto *titleField = formField(t(u"admin.app.termpages.field_title"_s, u"Tiêu đề"_s), titleEdit,
                                  {.required = true});
     fields->addWidget(titleField);
-    fields->addWidget(
-        formField(t(u"admin.app.termpages.field_content"_s, u"Nội dung"_s), content));
+    fields->addWidget(formField(t(u"admin.app.termpages.field_content"_s, u"Nội dung"_s), content));
     fields->addWidget(
         formField(t(u"admin.app.termpages.field_meta_title"_s, u"Meta Title"_s), metaTitle));
-    fields->addWidget(formField(
-        t(u"admin.app.termpages.field_meta_description"_s, u"Meta Description"_s),
-        metaDescription));
+    fields->addWidget(
+        formField(t(u"admin.app.termpages.field_meta_description"_s, u"Meta Description"_s),
+                  metaDescription));
     fields->addWidget(
         formField(t(u"admin.app.termpages.field_sort_order"_s, u"Thứ tự"_s), sortOrder));
     fields->addWidget(active);
-    fields->addWidget(termPageLabel(
-        t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
-        AppColor::secondary));
+    fields->addWidget(
+        termPageLabel(t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
+                      AppColor::secondary));
     // A module not offered keeps the value the form was filled with.
     auto loaded = std::make_shared<QList<int>>();
     QList<QCheckBox *> boxes;
@@ -395,8 +321,8 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
         loaded->append(on ? 1 : 0);
         const json::value &offered = member(visibility, m.visibilityKey);
         if (offered.is_bool() && offered.get_bool()) {
-            auto *box = new QCheckBox(t(QString::fromUtf16(m.formKey),
-                                        QString::fromUtf16(m.formFallback)));
+            auto *box =
+                new QCheckBox(t(QString::fromUtf16(m.formKey), QString::fromUtf16(m.formFallback)));
             box->setObjectName(u"termPageModule_"_s + QString::fromLatin1(m.visibilityKey));
             box->setChecked(on);
             fields->addWidget(box);
@@ -412,9 +338,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     scroll->setMinimumHeight(420);
     dialog->body()->addWidget(scroll);
 
-    const std::optional<qint64> id =
-        editing ? std::optional<qint64>(termPageInteger(member(page, "id")).value_or(0))
-                : std::nullopt;
+    const std::optional<qint64> id = editing ? rowId(page) : std::nullopt;
     dialog->setSave(
         [repo = _repo, id, titleEdit, titleField, content, metaTitle, metaDescription, sortOrder,
          active, boxes, loaded, error] {
@@ -446,5 +370,5 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     const bool saved = co_await openSaveDialog(dialog);
     if (!saved || alive.expired())
         co_return;
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }

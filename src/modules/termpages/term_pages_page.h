@@ -16,8 +16,8 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class ListFrame;
 class TermPagesRepository;
-class QVBoxLayout;
 
 class TermPagesPage : public QWidget {
     Q_OBJECT
@@ -30,10 +30,10 @@ public:
     static QString _visibilityLabel(const boost::json::object &page);
 
 private:
-    void _build();
-    QCoro::Task<> _load();
-    QCoro::Task<> _toggle(boost::json::object row);
-    QCoro::Task<> _delete(boost::json::object row);
+    QWidget *_table(const QList<boost::json::object> &pages);
+    QWidget *_rowActions(const boost::json::object &row);
+    QCoro::Task<> _toggle(qint64 id);
+    void _delete(const boost::json::object &row);
     QCoro::Task<> _form(std::optional<boost::json::object> row);
     void _notice(const QString &text);
 
@@ -42,10 +42,6 @@ private:
     QString _key;
     TermPagesRepository *_repo;
     ActionRunner *_actions;
-    QVBoxLayout *_layout = nullptr;
-    QWidget *_content = nullptr;
-
-    std::optional<QList<boost::json::object>> _pages;
+    ListFrame *_list = nullptr;
     boost::json::object _visibility;
-    std::optional<QString> _error;
 };

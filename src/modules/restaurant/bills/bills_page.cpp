@@ -1,10 +1,9 @@
 #include "modules/restaurant/bills/bills_page.h"
 
 #include "core/api_client.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/list_frame.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -43,11 +42,28 @@ BillsPage::BillsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"billsPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
-    _load();
+    QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 16);
+    _header = new QVBoxLayout;
+    _header->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(_header);
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->billHistory(_outletId), [](json::object history) {
+                QList<json::object> bills = asList(member(history, "bills"));
+                return wholeList(std::move(bills), std::move(history));
+            });
+        },
+        [this](const ListPage &shown) { return _billsTable(shown); }, {.card = WebCardOptions{}});
+    _list->card()->setObjectName(u"billsCard"_s);
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _outletId = asInt(member(shown.answer, "currentOutlet")).value_or(0);
+        _history = shown.answer;
+        _renderHeader();
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    _renderHeader();
+    _list->reload();
 }
 
 BillsPage::~BillsPage()
@@ -55,49 +71,33 @@ BillsPage::~BillsPage()
     _life.end();
 }
 
-void BillsPage::_load()
-{
-    _loads.start(_repo->billHistory(_outletId), _life,
-                 [this](std::optional<json::object> history, const QString &error) {
-                     _error = error;
-                     if (history) {
-                         _outletId = asInt(member(*history, "currentOutlet")).value_or(0);
-                         _history = std::move(history);
-                     }
-                     _render();
-                 });
-}
-
 QCoro::Task<> BillsPage::_openBill(qint64 billId)
 {
     co_await pushPage(this, new BillDetailPage(*_repo, billId));
 }
 
-void BillsPage::_render()
+// The outlets come with the bills: until an answer names them the header has none, and a
+// failed load keeps the ones shown.
+void BillsPage::_renderHeader()
 {
-    QVBoxLayout *column = _body.renew(16);
-    if (!_error.isEmpty()) {
-        column->addWidget(errorCard(_error, [this] {
-            _error.clear();
-            _render();
-            _load();
-        }));
-    } else if (!_history) {
-        column->addWidget(centredLoadingBar());
-    } else {
-        QComboBox *outlets =
-            outletDropdown(asList(member(*_history, "outlets")), _outletId, [this](qint64 id) {
-                _outletId = id;
-                _load();
-            });
-        column->addWidget(new PageHeader(billsText(u"title"_s, u"Lịch sử hóa đơn"_s), {outlets}));
-        column->addWidget(_billsCard());
+    if (_headerContent) {
+        _headerContent->hide();
+        _headerContent->deleteLater();
     }
+    QList<QWidget *> actions;
+    if (_history)
+        actions << outletDropdown(asList(member(*_history, "outlets")), _outletId,
+                                  [this](qint64 id) {
+                                      _outletId = id;
+                                      _list->restart();
+                                  });
+    _headerContent = new PageHeader(billsText(u"title"_s, u"Lịch sử hóa đơn"_s), actions);
+    _header->addWidget(_headerContent);
 }
 
-QWidget *BillsPage::_billsCard()
+QWidget *BillsPage::_billsTable(const ListPage &shown)
 {
-    const QList<json::object> bills = asList(member(*_history, "bills"));
+    const QList<json::object> &bills = shown.rows;
     QList<WebRow> rows;
     rows.reserve(bills.size());
     QList<qint64> ids;
@@ -110,20 +110,22 @@ QWidget *BillsPage::_billsCard()
                      table < 1 ? takeaway : u'#' + QString::number(table),
                      restaurantMoney(member(bill, "total")), WebCell::badge(look.label, look.color),
                      asStr(member(bill, "created_at"))});
-        ids.append(asInt(member(bill, "id")).value_or(0));
+        ids.append(rowId(bill).value_or(0));
     }
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto *table = new WebTable(
-        {{billsText(u"col_number"_s, u"Số hóa đơn"_s), 2},
-         {billsText(u"col_table"_s, u"Bàn / Mang về"_s), 1},
-         {billsText(u"col_total"_s, u"Tổng cộng"_s), 1, right},
-         {billsText(u"col_status"_s, u"Trạng thái"_s), 1},
-         {billsText(u"col_time"_s, u"Thời gian"_s), 1}},
-        std::move(rows),
-        {.onRowTap = [this, ids](int row) { runDetached(_openBill(ids.value(row)), {}, &_life); },
-         .emptyText = billsText(u"empty"_s, u"Chưa có hóa đơn nào."_s)});
+    auto *table = new WebTable({{billsText(u"col_number"_s, u"Số hóa đơn"_s), 2},
+                                {billsText(u"col_table"_s, u"Bàn / Mang về"_s), 1},
+                                {billsText(u"col_total"_s, u"Tổng cộng"_s), 1, right},
+                                {billsText(u"col_status"_s, u"Trạng thái"_s), 1},
+                                {billsText(u"col_time"_s, u"Thời gian"_s), 1}},
+                               std::move(rows),
+                               {.onRowTap =
+                                    [this, ids](int row) {
+                                        // A bill without a usable id has no detail to open.
+                                        if (const qint64 id = ids.value(row); id > 0)
+                                            runDetached(_openBill(id), {}, &_life);
+                                    },
+                                .emptyText = billsText(u"empty"_s, u"Chưa có hóa đơn nào."_s)});
     table->setObjectName(u"billsTable"_s);
-    auto *card = new WebCard(table);
-    card->setObjectName(u"billsCard"_s);
-    return card;
+    return table;
 }

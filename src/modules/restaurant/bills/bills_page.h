@@ -15,6 +15,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+struct ListPage;
+class QVBoxLayout;
 class RestaurantRepository;
 
 // The label and badge colour of a bill status; any status but paid, void and refunded is open.
@@ -34,18 +37,17 @@ public:
     qint64 outletId() const { return _outletId; }
 
 private:
-    void _load();
     QCoro::Task<> _openBill(qint64 billId);
-    void _render();
-    QWidget *_billsCard();
+    void _renderHeader();
+    QWidget *_billsTable(const ListPage &shown);
 
     PageLifetime _life;
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
-    std::optional<boost::json::object> _history;
-    QString _error;
+    std::optional<boost::json::object> _history; // the last answer shown
     qint64 _outletId = 0;
-    LatestLoad _loads;
-    RestaurantPageBody _body;
+    QVBoxLayout *_header = nullptr;
+    QWidget *_headerContent = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/latest_load.h"
+#include "core/list_frame.h"
 #include "core/loading_spinner.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -71,7 +72,9 @@ QWidget *reviewColumn(int spacing)
 
 RestaurantReviewsPage::RestaurantReviewsPage(RestaurantRepository &repo, ModuleContext ctx,
                                              QString key, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key))
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key)),
+      _actions(
+          this, _life, [this] { _render(); }, [this] { return _load(); })
 {
     setObjectName(u"restaurantReviewsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -187,7 +190,16 @@ QWidget *RestaurantReviewsPage::_header()
         const json::object board = *_board;
         auto *settings = new WebButton(
             reviewText(u"cau_hinh_btn"_s, u"Cấu hình"_s),
-            [this, board] { _start(_settings(board)); },
+            [this, board] {
+                RestaurantRepository *repo = _repo;
+                const qint64 outletId = _outletId;
+                _actions.runAsked(
+                    [this, repo, outletId, board] {
+                        return askReviewSettings(*repo, outletId, asMap(member(board, "outlet")),
+                                                 this);
+                    },
+                    {.showResult = true});
+            },
             {.icon = kReviewGlyphGear, .color = AppColor::secondary, .outlined = true});
         settings->setObjectName(u"reviewSettingsButton"_s);
         buttons << settings;
@@ -197,7 +209,7 @@ QWidget *RestaurantReviewsPage::_header()
                 reviewText(u"dong_bo"_s, u"Đồng bộ Google"_s),
                 [this, repo] {
                     const qint64 outletId = _outletId;
-                    _start(_run([repo, outletId] { return repo->syncGoogleReviews(outletId); }));
+                    _run([repo, outletId] { return repo->syncGoogleReviews(outletId); });
                 },
                 {.icon = Glyph::rotate, .color = AppColor::primary, .outlined = true});
             sync->setObjectName(u"reviewSyncButton"_s);
@@ -206,7 +218,7 @@ QWidget *RestaurantReviewsPage::_header()
     }
     for (WebButton *b : std::as_const(buttons)) {
         b->setAccessibleName(b->label());
-        b->setEnabled(!_busy);
+        b->setEnabled(!busy());
         actions << b;
     }
     return new PageHeader(reviewText(u"title"_s, u"Đánh giá của khách"_s), actions);
@@ -271,36 +283,44 @@ QWidget *RestaurantReviewsPage::_reviewActions(const json::object &review)
     auto *flow = new FlowLayout(6, 6, cell);
     flow->setContentsMargins(0, 0, 0, 0);
     const QString status = asStr(member(review, "status"));
-    const qint64 id = asInt(member(review, "id")).value_or(0);
+    // A review without a usable id would be changed as review 0.
+    const std::optional<qint64> usable = rowId(review);
+    if (!usable)
+        return cell;
+    const qint64 id = *usable;
     RestaurantRepository *repo = _repo;
     auto add = [this, flow](WebButton *b, const QString &name) {
         b->setObjectName(name);
         b->setAccessibleName(b->label());
-        b->setEnabled(!_busy);
+        b->setEnabled(!busy());
         flow->addWidget(b);
     };
     if (status != u"approved")
         add(new WebButton(reviewText(u"duyet"_s, u"Duyệt"_s),
                           [this, repo, id] {
-                              _start(_run([repo, id] {
+                              _run([repo, id] {
                                   const QString approved = u"approved"_s;
                                   return repo->setReviewStatus(id, approved);
-                              }));
+                              });
                           },
                           {.color = AppColor::success, .outlined = true}),
             u"reviewApprove"_s);
     if (status != u"hidden")
         add(new WebButton(reviewText(u"an"_s, u"Ẩn"_s),
                           [this, repo, id] {
-                              _start(_run([repo, id] {
+                              _run([repo, id] {
                                   const QString hidden = u"hidden"_s;
                                   return repo->setReviewStatus(id, hidden);
-                              }));
+                              });
                           },
                           {.color = AppColor::secondary, .outlined = true}),
             u"reviewHide"_s);
     add(new WebButton(reviewText(u"phan_hoi_btn"_s, u"Phản hồi"_s),
-                      [this, review] { _start(_reply(review)); },
+                      [this, review] {
+                          _actions.runAsked(
+                              [this, review] { return askReviewReply(*_repo, review, this); },
+                              {.showResult = true});
+                      },
                       {.color = AppColor::primary, .outlined = true}),
         u"reviewReplyButton"_s);
     return cell;
@@ -395,17 +415,16 @@ QWidget *RestaurantReviewsPage::_inviteCard()
         state->setObjectName(u"inviteState"_s);
         who->layout()->addWidget(state);
         WebButton *resend = nullptr;
-        if (_canManage() && asStr(member(invite, "reviewed_at")).isEmpty()) {
-            const qint64 id = asInt(member(invite, "id")).value_or(0);
-            resend =
-                new WebButton(reviewText(u"gui_lai"_s, u"Gửi lại"_s),
-                              [this, repo, id] {
-                                  _start(_run([repo, id] { return repo->resendReviewInvite(id); }));
-                              },
-                              {.color = AppColor::primary, .outlined = true});
+        const std::optional<qint64> inviteId = rowId(invite);
+        if (_canManage() && inviteId && asStr(member(invite, "reviewed_at")).isEmpty()) {
+            const qint64 id = *inviteId;
+            resend = new WebButton(
+                reviewText(u"gui_lai"_s, u"Gửi lại"_s),
+                [this, repo, id] { _run([repo, id] { return repo->resendReviewInvite(id); }); },
+                {.color = AppColor::primary, .outlined = true});
             resend->setObjectName(u"inviteResend"_s);
             resend->setAccessibleName(resend->label() + u' ' + name->text());
-            resend->setEnabled(!_busy);
+            resend->setEnabled(!busy());
         }
         body->layout()->addWidget(reviewRow(who, resend));
     }
@@ -415,64 +434,7 @@ QWidget *RestaurantReviewsPage::_inviteCard()
     return card;
 }
 
-QCoro::Task<> RestaurantReviewsPage::_run(Action action)
+void RestaurantReviewsPage::_run(RestaurantActions::Action action)
 {
-    if (_busy)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _render();
-    });
-    json::object answer;
-    try {
-        answer = co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(this, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    co_await _done(std::move(answer));
-}
-
-QCoro::Task<> RestaurantReviewsPage::_done(json::object answer)
-{
-    const QString message = asStr(member(answer, "message"));
-    plainNotice(this, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
-    co_await _load();
-}
-
-QCoro::Task<> RestaurantReviewsPage::_reply(json::object review)
-{
-    if (_busy)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _render();
-    });
-    const std::optional<json::object> saved = co_await askReviewReply(*_repo, review, this);
-    if (!saved || alive.expired())
-        co_return;
-    co_await _done(*saved);
-}
-
-QCoro::Task<> RestaurantReviewsPage::_settings(json::object board)
-{
-    if (_busy)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _render();
-    });
-    const qint64 outletId = _outletId;
-    const json::object outlet = asMap(member(board, "outlet"));
-    const std::optional<json::object> saved =
-        co_await askReviewSettings(*_repo, outletId, outlet, this);
-    if (!saved || alive.expired())
-        co_return;
-    co_await _done(*saved);
+    _actions.run(std::move(action), {.showResult = true});
 }

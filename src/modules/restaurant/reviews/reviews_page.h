@@ -25,12 +25,10 @@ public:
                           QWidget *parent = nullptr);
     ~RestaurantReviewsPage() override;
 
-    bool busy() const { return _busy; }
+    bool busy() const { return _actions.busy(); }
     qint64 outletId() const { return _outletId; }
 
 private:
-    using Action = std::function<QCoro::Task<boost::json::object>()>;
-
     QCoro::Task<> _load();
     void _render();
     QWidget *_header();
@@ -39,11 +37,7 @@ private:
     QWidget *_summaryCard();
     QWidget *_googleCard();
     QWidget *_inviteCard();
-    QCoro::Task<> _run(Action action);
-    QCoro::Task<> _reply(boost::json::object review);
-    QCoro::Task<> _settings(boost::json::object board);
-    // The notice and reload after a write that succeeded.
-    QCoro::Task<> _done(boost::json::object answer);
+    void _run(RestaurantActions::Action action);
     void _start(QCoro::Task<> task);
     bool _canManage() const;
 
@@ -55,7 +49,7 @@ private:
     QString _error;
     qint64 _outletId = 0;
     QString _status;
-    bool _busy = false;
     quint64 _loadSequence = 0;
     RestaurantPageBody _body;
+    RestaurantActions _actions;
 };

@@ -1,5 +1,6 @@
 #include "modules/restaurant/stock/inventory_items_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/error_card.h"
@@ -156,31 +157,30 @@ NewCategoryRow::NewCategoryRow(Add add, QWidget *parent) : QWidget(parent), _add
     QToolButton *plus =
         setupIconButton(Glyph::plus, AppColor::success, itemsText(u"them_nhom"_s, u"Thêm nhóm"_s),
                         u"newCategoryAdd"_s);
-    connect(plus, &QToolButton::clicked, this, [this] { runDetached(_submit()); });
+    _actions = new ActionRunner(this);
+    _actions->hold(plus);
+    _actions->hold(_name);
+    connect(plus, &QToolButton::clicked, this, [this] {
+        const QString name = _name->text().trimmed();
+        if (!name.isEmpty())
+            _actions->run([this, name] { return _submit(name); });
+    });
     row->addWidget(plus);
 }
 
 NewCategoryRow::~NewCategoryRow() = default;
 
-QCoro::Task<> NewCategoryRow::_submit()
+QCoro::Task<> NewCategoryRow::_submit(QString name)
 {
-    const QString name = _name->text().trimmed();
-    if (name.isEmpty() || _busy)
-        co_return;
     const std::weak_ptr<void> alive = _alive;
-    _busy = true;
     try {
         co_await _add(name);
     } catch (const ApiException &) {
         // The page shows the message; the typed name stays.
-        if (!alive.expired())
-            _busy = false;
         co_return;
     }
-    if (alive.expired())
-        co_return;
-    _busy = false;
-    _name->clear();
+    if (!alive.expired())
+        _name->clear();
 }
 
 InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
@@ -280,18 +280,23 @@ bool InventoryItemsPage::_canManage() const
 
 void InventoryItemsPage::_load()
 {
-    _loads.start(_repo->inventoryItems(_categoryId, _query), _life,
-                 [this](std::optional<json::object> answer, const QString &error) {
-                     if (!answer) {
-                         _error = error;
-                     } else {
-                         const json::object board = setupBoard(*answer);
-                         _items = asList(member(board, "items"));
-                         _categories = asList(member(board, "categories"));
-                         _error.clear();
-                     }
-                     _render();
-                 });
+    runDetached(_loadTask(), {}, &_life);
+}
+
+QCoro::Task<> InventoryItemsPage::_loadTask()
+{
+    return _loads.load(_repo->inventoryItems(_categoryId, _query), _life,
+                       [this](std::optional<json::object> answer, const QString &error) {
+                           if (!answer) {
+                               _error = error;
+                           } else {
+                               const json::object board = setupBoard(*answer);
+                               _items = asList(member(board, "items"));
+                               _categories = asList(member(board, "categories"));
+                               _error.clear();
+                           }
+                           _render();
+                       });
 }
 
 QString InventoryItemsPage::_categoryName(qint64 id) const
@@ -443,7 +448,7 @@ QCoro::Task<> InventoryItemsPage::_change(QCoro::Task<json::object> request)
     }
     if (alive.expired())
         co_return;
-    _load();
+    co_await _loadTask();
 }
 
 QCoro::Task<> InventoryItemsPage::_addCategory(QString name)

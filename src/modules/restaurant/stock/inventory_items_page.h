@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QLineEdit;
 class QVBoxLayout;
 class RestaurantRepository;
@@ -36,11 +37,11 @@ public:
     ~NewCategoryRow() override;
 
 private:
-    QCoro::Task<> _submit();
+    QCoro::Task<> _submit(QString name);
 
     Add _add;
     QLineEdit *_name;
-    bool _busy = false;
+    ActionRunner *_actions;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };
 
@@ -53,6 +54,8 @@ public:
 
 private:
     void _load();
+    // The load a change awaits, so that its control stays held until the list shows it.
+    QCoro::Task<> _loadTask();
     void _render();
     QWidget *_itemsTable();
     QWidget *_categoryLines();

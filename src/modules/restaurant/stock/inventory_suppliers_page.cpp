@@ -2,12 +2,12 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_badge.h"
@@ -123,7 +123,7 @@ InventorySuppliersPage::InventorySuppliersPage(ModuleContext ctx, QString key,
     barRow->setContentsMargins(0, 0, 0, 0);
     barRow->setSpacing(12);
     _search = searchField(supplierText(u"tim_ncc"_s, u"Tìm theo tên, SĐT, mã số thuế..."_s), 260,
-                          [this] { _load(); });
+                          [this] { _list->restart(); });
     _search->setObjectName(u"supplierSearch"_s);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { _query = text; });
     barRow->addWidget(_search);
@@ -137,12 +137,18 @@ InventorySuppliersPage::InventorySuppliersPage(ModuleContext ctx, QString key,
     }
     barRow->addStretch(1);
     column->addWidget(bar);
-    _slot = new QVBoxLayout;
-    _slot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_slot);
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->inventorySuppliers(_query), [](json::object answer) {
+                QList<json::object> suppliers = asList(member(setupBoard(answer), "suppliers"));
+                return wholeList(std::move(suppliers), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _table(shown.rows); }, {.card = WebCardOptions{}});
+    _list->card()->setObjectName(u"suppliersCard"_s);
+    column->addWidget(_list);
     column->addStretch(1);
-    _render();
-    _load();
+    _list->reload();
 }
 
 InventorySuppliersPage::~InventorySuppliersPage()
@@ -155,50 +161,19 @@ bool InventorySuppliersPage::_canManage() const
     return _ctx.can(kSupplierManage);
 }
 
-void InventorySuppliersPage::_load()
-{
-    _loads.start(_repo->inventorySuppliers(_query), _life,
-                 [this](std::optional<json::object> answer, const QString &error) {
-                     if (!answer) {
-                         _error = error;
-                     } else {
-                         _suppliers = asList(member(setupBoard(*answer), "suppliers"));
-                         _error.clear();
-                     }
-                     _render();
-                 });
-}
-
-void InventorySuppliersPage::_render()
-{
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
-    auto *card = new WebCard(_table());
-    card->setObjectName(u"suppliersCard"_s);
-    column->addWidget(card);
-    _slot->addWidget(_content);
-}
-
-QWidget *InventorySuppliersPage::_table()
+QWidget *InventorySuppliersPage::_table(const QList<json::object> &suppliers)
 {
     const bool manage = _canManage();
     QList<WebRow> rows;
-    for (const json::object &supplier : _suppliers) {
+    for (const json::object &supplier : suppliers) {
         WebRow row;
         row << WebCell::widget(supplierNameCell(supplier));
         row << WebCell(asStr(member(supplier, "tax_code")));
         row << WebCell(asStr(member(supplier, "contact_name")));
         row << WebCell(asStr(member(supplier, "phone")));
         row << WebCell(asStr(member(supplier, "payment_terms")));
-        if (manage) {
+        // A supplier without a usable id cannot be edited: its save would add a new one.
+        if (manage && rowId(supplier)) {
             QToolButton *edit =
                 setupIconButton(Glyph::pen, AppColor::primary,
                                 t(u"admin.app.common.sua"_s, u"Sửa"_s), u"supplierEdit"_s);
@@ -267,5 +242,5 @@ QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supp
     const std::optional<json::object> saved = co_await askSetupForm(dialog);
     if (!saved || alive.expired())
         co_return;
-    _load();
+    _list->reload();
 }

@@ -16,8 +16,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QLineEdit;
-class QVBoxLayout;
 class RestaurantRepository;
 
 class InventorySuppliersPage : public QWidget {
@@ -28,9 +28,7 @@ public:
     ~InventorySuppliersPage() override;
 
 private:
-    void _load();
-    void _render();
-    QWidget *_table();
+    QWidget *_table(const QList<boost::json::object> &suppliers);
     QCoro::Task<> _openForm(std::optional<boost::json::object> supplier);
     bool _canManage() const;
 
@@ -40,9 +38,5 @@ private:
     RestaurantRepository *_repo;
     QLineEdit *_search = nullptr;
     QString _query;
-    QList<boost::json::object> _suppliers;
-    QString _error;
-    LatestLoad _loads;
-    QVBoxLayout *_slot = nullptr;
-    QWidget *_content = nullptr;
+    ListFrame *_list = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
+#include "core/strict_json.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -50,7 +52,13 @@ QString SettingsPage::_logTime(const json::value &createdAt)
 QCoro::Task<> SettingsPage::_loadLogs()
 {
     auto alive = _life.watch();
-    const quint64 seq = ++_logSeq;
+    co_await _logList->load();
+    if (!alive.expired())
+        _loaded[u"logs"_s] = true;
+}
+
+QCoro::Task<ListPage> SettingsPage::_logsPage(qint64 page)
+{
     SettingsRepository::Filters filters;
     const QString module = _logModule->text().trimmed();
     if (!module.isEmpty())
@@ -58,29 +66,18 @@ QCoro::Task<> SettingsPage::_loadLogs()
     const QString action = _logAction->text().trimmed();
     if (!action.isEmpty())
         filters.append(qMakePair(u"action"_s, action));
-    Object answer = co_await _repo->systemLogs(std::move(filters), _logPage);
-    // An older load answering after a newer one started is dropped.
-    if (alive.expired() || seq != _logSeq)
-        co_return;
-    _logsAnswer = std::move(answer);
-    _markLoaded(u"logs"_s);
+    return readAs<Object>(_repo->systemLogs(std::move(filters), page), [page](Object answer) {
+        ListPage shown;
+        shown.rows = strictList(member(answer, "logs"), "system logs");
+        shown.total = logCount(answer, "total", 0);
+        shown.page = page;
+        shown.answer = std::move(answer);
+        return shown;
+    });
 }
 
-void SettingsPage::_logsGo(qint64 page)
+QWidget *SettingsPage::_logFilters()
 {
-    _logPage = page;
-    _unload(u"logs"_s);
-    _redraw(u"logs"_s);
-    _start(_loadLogs());
-}
-
-QWidget *SettingsPage::_logsTab()
-{
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = settingsColumn(column);
-    QVBoxLayout *card = nullptr;
-    QWidget *body = settingsCardBody(card);
-
     auto *filters = new QWidget;
     auto *filterLine = new QHBoxLayout(filters);
     filterLine->setContentsMargins(0, 0, 0, 0);
@@ -95,13 +92,24 @@ QWidget *SettingsPage::_logsTab()
                        u"logAction"_s),
         1);
     auto *filter = new WebButton(settingsText(u"admin.app.common.loc"_s, u"Lọc"_s),
-                                 [this] { _logsGo(1); }, {.color = kLogFilterColor});
+                                 [this] { _logList->restart(); }, {.color = kLogFilterColor});
     filter->setObjectName(u"logFilter"_s);
     filterLine->addWidget(filter);
-    card->addWidget(filters);
+    return filters;
+}
 
+QWidget *SettingsPage::_logsTab()
+{
+    return _listBody(_logList);
+}
+
+QWidget *SettingsPage::_logsTable(const ListPage &shown)
+{
+    auto *body = new QWidget;
+    auto *card = new QVBoxLayout(body);
+    card->setContentsMargins(0, 0, 0, 0);
     QList<WebRow> rows;
-    for (const json::object &r : asList(member(_logsAnswer, "logs"))) {
+    for (const json::object &r : shown.rows) {
         const json::value &user = member(r, "user_name");
         const json::value &what = member(r, "description");
         rows << WebRow{WebCell(_logTime(member(r, "created_at"))),
@@ -119,11 +127,12 @@ QWidget *SettingsPage::_logsTab()
     table->setObjectName(u"logTable"_s);
     card->addWidget(table);
 
-    const qint64 total = logCount(_logsAnswer, "total", 0);
-    const qint64 pages = logCount(_logsAnswer, "total_pages", 1);
+    // The log's own footer: its count and page figures, then the arrows.
+    const qint64 page = shown.page;
+    const qint64 pages = logCount(shown.answer, "total_pages", 1);
     TParams params;
-    params.append(qMakePair(u"total"_s, json::value(total)));
-    params.append(qMakePair(u"page"_s, json::value(_logPage)));
+    params.append(qMakePair(u"total"_s, json::value(shown.total)));
+    params.append(qMakePair(u"page"_s, json::value(page)));
     params.append(qMakePair(u"pages"_s, json::value(pages)));
     auto *footer = new QWidget;
     auto *footLine = new QHBoxLayout(footer);
@@ -132,15 +141,17 @@ QWidget *SettingsPage::_logsTab()
         t(u"admin.app.settings.log_total"_s, u"{total} bản ghi — trang {page}/{pages}"_s, params));
     count->setObjectName(u"logTotal"_s);
     footLine->addWidget(count, 1);
-    const qint64 page = _logPage;
     auto *previous = new WebButton(
-        {}, page > 1 ? std::function<void()>([this, page] { _logsGo(page - 1); }) : nullptr,
+        {},
+        page > 1 ? std::function<void()>([this, page] { _logList->goToPage(page - 1); }) : nullptr,
         {.icon = Glyph::chevronLeft, .outlined = true});
     previous->setObjectName(u"logPrevious"_s);
     previous->setToolTip(settingsText(u"admin.app.common.trang_truoc"_s, u"Trang trước"_s));
     previous->setAccessibleName(previous->toolTip());
     auto *next = new WebButton(
-        {}, page < pages ? std::function<void()>([this, page] { _logsGo(page + 1); }) : nullptr,
+        {},
+        page < pages ? std::function<void()>([this, page] { _logList->goToPage(page + 1); })
+                     : nullptr,
         {.icon = Glyph::chevronRight, .outlined = true});
     next->setObjectName(u"logNext"_s);
     next->setToolTip(settingsText(u"admin.app.common.trang_sau"_s, u"Trang sau"_s));
@@ -148,9 +159,5 @@ QWidget *SettingsPage::_logsTab()
     footLine->addWidget(previous);
     footLine->addWidget(next);
     card->addWidget(footer);
-
-    column->addWidget(new WebCard(
-        body, {.title = settingsText(u"admin.app.settings.system_logs"_s, u"Log hệ thống"_s)}));
-    column->addStretch(1);
-    return tab;
+    return body;
 }

@@ -1,12 +1,13 @@
 #include "modules/settings/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/question_dialog.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -60,20 +61,29 @@ bool SettingsPage::_canStaffManage() const
 QCoro::Task<> SettingsPage::_loadStaff()
 {
     auto alive = _life.watch();
-    const Object answer = co_await _repo->staff();
-    if (alive.expired())
-        co_return;
-    _staffRows = asList(member(answer, "users"));
-    _roleRows = asList(member(answer, "roles"));
-    _markLoaded(u"staff"_s);
+    co_await _staffList->load();
+    if (!alive.expired())
+        _loaded[u"staff"_s] = true;
 }
 
-QWidget *SettingsPage::_staffTab()
+QList<QWidget *> SettingsPage::_staffActionsRow()
+{
+    if (!_canStaffManage())
+        return {};
+    const QString addLabel = settingsText(u"admin.app.settings.add_staff"_s, u"Thêm nhân viên"_s);
+    auto *add = new WebButton(addLabel, [this] { _start(_staffForm(std::nullopt)); },
+                              {.icon = Glyph::plus, .outlined = true});
+    add->setObjectName(u"staffAdd"_s);
+    add->setAccessibleName(addLabel);
+    add->setEnabled(false);
+    _staffActions->hold(add);
+    _staffAdd = add;
+    return {add};
+}
+
+QWidget *SettingsPage::_staffTable(const ListPage &shown)
 {
     const bool can = _canStaffManage();
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = settingsColumn(column);
-
     QList<WebCol> cols{{settingsText(u"admin.app.common.ho_ten"_s, u"Họ tên"_s), 3},
                        {u"Email"_s, 3},
                        {settingsText(u"admin.app.settings.role"_s, u"Vai trò"_s), 2},
@@ -81,28 +91,41 @@ QWidget *SettingsPage::_staffTab()
     if (can)
         cols.append({QString(), 2});
     QList<WebRow> rows;
-    for (const json::object &u : _staffRows) {
+    for (const json::object &u : shown.rows) {
         WebRow row;
         row << WebCell(asStr(member(u, "name"))) << WebCell(asStr(member(u, "email")))
             << WebCell(asStr(member(u, "role_name")))
             << WebCell::widget(new StatusChip(asStr(member(u, "status"))));
+        const std::optional<qint64> id = rowId(u);
         if (can) {
             auto *cell = new QWidget;
             auto *line = new QHBoxLayout(cell);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
-            const bool free = !_staffBusy;
-            line->addWidget(settingsRowButton(
-                Glyph::pen, AppColor::secondary, settingsText(u"admin.app.common.sua"_s, u"Sửa"_s),
-                u"staffEdit"_s, free, [this, u] { _start(_staffForm(u)); }));
-            line->addWidget(settingsRowButton(
-                kStaffToggleGlyph, AppColor::primary,
-                settingsText(u"admin.app.settings.toggle_status"_s, u"Đổi trạng thái"_s),
-                u"staffToggle"_s, free, [this, u] { _start(_staffToggle(u)); }));
-            line->addWidget(settingsRowButton(
-                kStaffBanGlyph, AppColor::danger,
-                settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
-                u"staffDelete"_s, free, [this, u] { _start(_staffDelete(u)); }));
+            // A row without a usable id offers nothing: it would address record 0.
+            if (id) {
+                const qint64 staffId = *id;
+                QList<WebButton *> buttons{
+                    settingsRowButton(Glyph::pen, AppColor::secondary,
+                                      settingsText(u"admin.app.common.sua"_s, u"Sửa"_s),
+                                      u"staffEdit"_s, true, [this, u] { _start(_staffForm(u)); }),
+                    settingsRowButton(
+                        kStaffToggleGlyph, AppColor::primary,
+                        settingsText(u"admin.app.settings.toggle_status"_s, u"Đổi trạng thái"_s),
+                        u"staffToggle"_s, true,
+                        [this, staffId] {
+                            _staffActions->run([this, staffId] { return _staffToggle(staffId); });
+                        }),
+                    settingsRowButton(
+                        kStaffBanGlyph, AppColor::danger,
+                        settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
+                        u"staffDelete"_s, true,
+                        [this, u] { _staffActions->run([this, u] { return _staffDelete(u); }); })};
+                for (WebButton *button : buttons) {
+                    _staffActions->hold(button);
+                    line->addWidget(button);
+                }
+            }
             line->addStretch(1);
             row << WebCell::widget(cell);
         }
@@ -112,23 +135,12 @@ QWidget *SettingsPage::_staffTab()
         cols, std::move(rows),
         {.emptyText = settingsText(u"admin.app.settings.no_staff"_s, u"Chưa có nhân viên."_s)});
     table->setObjectName(u"staffTable"_s);
+    return table;
+}
 
-    QList<QWidget *> actions;
-    if (can) {
-        const QString addLabel =
-            settingsText(u"admin.app.settings.add_staff"_s, u"Thêm nhân viên"_s);
-        auto *add = new WebButton(addLabel, [this] { _start(_staffForm(std::nullopt)); },
-                                  {.icon = Glyph::plus, .outlined = true});
-        add->setObjectName(u"staffAdd"_s);
-        add->setAccessibleName(addLabel);
-        add->setEnabled(!_staffBusy);
-        actions << add;
-    }
-    column->addWidget(new WebCard(table, {.title = settingsText(u"admin.app.settings.staff_title"_s,
-                                                                u"Nhân viên & Phân quyền"_s),
-                                          .actions = actions}));
-    column->addStretch(1);
-    return tab;
+QWidget *SettingsPage::_staffTab()
+{
+    return _listBody(_staffList);
 }
 
 QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
@@ -138,9 +150,9 @@ QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
     const Object row = user.value_or(Object{});
     std::optional<qint64> id;
     if (editing) {
-        id = asInt(member(row, "id"));
+        id = rowId(row);
         if (!id)
-            co_return; // a row without a readable id cannot be updated
+            co_return; // a row without a usable id cannot be updated
     }
     auto *dialog = new SaveDialog(
         editing ? settingsText(u"admin.app.settings.edit_staff"_s, u"Sửa nhân viên"_s)
@@ -195,37 +207,28 @@ QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
     _notice(settingsText(u"admin.app.settings.staff_saved"_s, u"Đã lưu nhân viên."_s));
 }
 
-QCoro::Task<> SettingsPage::_staffToggle(Object user)
+QCoro::Task<> SettingsPage::_staffToggle(qint64 id)
 {
-    const std::optional<qint64> id = asInt(member(user, "id"));
-    if (!id || _staffBusy)
+    auto alive = _life.watch();
+    co_await staffToggleCall(_repo, id);
+    if (alive.expired())
         co_return;
-    QCoro::Task<> change = staffToggleCall(_repo, *id);
-    const QString success =
-        settingsText(u"admin.app.settings.status_changed"_s, u"Đã đổi trạng thái."_s);
-    if (co_await _changeThenReload(u"staff"_s, &_staffBusy, std::move(change)))
-        _notice(success);
+    _notice(settingsText(u"admin.app.settings.status_changed"_s, u"Đã đổi trạng thái."_s));
+    co_await _staffList->load();
 }
 
 QCoro::Task<> SettingsPage::_staffDelete(Object user)
 {
-    auto alive = _life.watch();
-    const std::optional<qint64> id = asInt(member(user, "id"));
-    if (!id || _staffBusy)
-        co_return;
     TParams params;
     params.append(qMakePair(u"name"_s, toJson(asStr(member(user, "name")))));
-    const QString title = settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s);
-    const QString question =
-        t(u"admin.app.settings.deactivate_confirm"_s, u"Vô hiệu hóa {name}?"_s, params);
-    const QString yes = settingsText(u"admin.app.common.xac_nhan"_s, u"Xác nhận"_s);
-    const QString no = settingsText(u"admin.app.common.huy"_s, u"Hủy"_s);
-    const bool confirmed = co_await askYesNo(this, title, question, yes, no);
-    if (!confirmed || alive.expired() || _staffBusy)
-        co_return;
-    QCoro::Task<> change = settingsDone(_repo->staffDelete(*id));
-    const QString success =
-        settingsText(u"admin.app.settings.deactivated"_s, u"Đã vô hiệu hóa nhân viên."_s);
-    if (co_await _changeThenReload(u"staff"_s, &_staffBusy, std::move(change)))
-        _notice(success);
+    // Named first: a braced temporary inside co_await is destroyed twice by this compiler.
+    ListDelete step{
+        .question = t(u"admin.app.settings.deactivate_confirm"_s, u"Vô hiệu hóa {name}?"_s, params),
+        .id = rowId(user),
+        .remove = [repo = _repo](qint64 id) { return settingsDone(repo->staffDelete(id)); },
+        .done = settingsText(u"admin.app.settings.deactivated"_s, u"Đã vô hiệu hóa nhân viên."_s),
+        .title = settingsText(u"admin.app.settings.deactivate"_s, u"Vô hiệu hóa"_s),
+        .yes = settingsText(u"admin.app.common.xac_nhan"_s, u"Xác nhận"_s),
+        .no = settingsText(u"admin.app.common.huy"_s, u"Hủy"_s)};
+    co_await _staffList->deleteAfterQuestion(std::move(step));
 }
