@@ -7,6 +7,7 @@
 #include "support/type_keys.h"
 #include "support/widget_driver.h"
 
+#include "core/clock.h"
 #include "core/file_pick.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
@@ -17,10 +18,15 @@
 #include "modules/crm/leads/lead_form.h"
 #include "modules/crm/projects/project_form.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "modules/crm/sales/invoice_form.h"
 #include "modules/crm/surveys/survey_form.h"
 #include "modules/pms/channels/channel_setup.h"
+#include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/bills/bill_dialogs.h"
+#include "modules/restaurant/dayclose/day_close_page.h"
+#include "modules/restaurant/menu/menu_page.h"
 #include "modules/restaurant/pos/pos_dialogs.h"
+#include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/shifts/shift_dialogs.h"
 #include "modules/ticket/ticket_page.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
@@ -28,6 +34,7 @@
 #include "modules/transport/bookings/booking_form_dialog.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,6 +90,56 @@ json::object billDetail()
             {"remaining", 50000},
             {"methods", json::array{"cash", "card"}},
             {"eligibleBookings", json::array{}}};
+}
+
+// The bill as its detail page loads it: every action offered, one payment to refund.
+json::object billPage()
+{
+    json::object bill = billDetail();
+    bill["settlements"] = json::array{json::object{{"id", 1},
+                                                   {"method", "cash"},
+                                                   {"amount", 100000},
+                                                   {"refunded_amount", 0},
+                                                   {"status", "completed"}}};
+    for (const char *flag : {"canSettle", "canDiscount", "canVoid", "canRefund"})
+        bill[flag] = true;
+    return bill;
+}
+
+// Opens the bill's detail page and presses `action` on it.
+void openBillAction(Program &p, const QString &action)
+{
+    p.server.on("GET", u"/api/v1/restaurant/bills/125"_s, Reply::ok(billPage()));
+    runDetached(ended(pushPage(p.first, new BillDetailPage(p.repos.rest, 125))));
+    p.press(action);
+}
+
+// Picks `name` in the record picker the field `field` opens.
+void pickRecord(QDialog *dialog, const QString &field, const QString &name)
+{
+    QLineEdit *line = nullptr;
+    QTRY_VERIFY((line = dialog->findChild<QLineEdit *>(field)));
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    const auto shownPicker = [] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == u"recordPicker"_s && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    QWidget *picker = nullptr;
+    QTRY_VERIFY((picker = shownPicker()));
+    QAbstractButton *row = nullptr;
+    QTRY_VERIFY([&] {
+        for (QAbstractButton *b : picker->findChildren<QAbstractButton *>(u"pickerRow"_s))
+            if (b->isVisible() && b->text() == name)
+                row = b;
+        return row != nullptr;
+    }());
+    pressButton(row, u"pickerRow"_s);
+    QTRY_COMPARE(line->text(), name);
+    // The picker has gone: its form takes the keyboard again.
+    dialog->activateWindow();
+    QTRY_VERIFY(QApplication::activeWindow() == dialog->window());
 }
 
 QCoro::Task<std::optional<PickedFile>> pickStatement(QStringList)
@@ -323,6 +380,112 @@ const std::vector<DialogRow> &dialogRows()
          },
          [](QDialog *d) { typeIn(d, u"deptName"_s, u"Buồng phòng"_s); }, "POST",
          u"/api/v1/ticket/departments"_s},
+        {"CRM: Tạo hóa đơn", u"invoiceForm"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/crm/contacts/pick"_s,
+                 Reply::ok(json::object{
+                     {"items", json::array{json::object{{"id", 101}, {"name", "Lê Văn Hùng"}}}}}));
+             const json::object lookups{
+                 {"taxes", json::array{}},
+                 {"currencies", json::array{json::object{{"id", 1},
+                                                         {"code", "VND"},
+                                                         {"name", "Việt Nam Đồng"},
+                                                         {"is_default", "1"}}}}};
+             runDetached(ended(showInvoiceForm(&p.window, p.repos.crm, lookups)));
+         },
+         [](QDialog *d) {
+             pickRecord(d, u"documentClient"_s, u"Lê Văn Hùng"_s);
+             typeIn(d, u"lineDescription"_s, u"Phòng hội nghị"_s);
+         },
+         "POST", u"/api/v1/crm/invoices"_s},
+        {"tickets: Tạo ticket", u"ticketForm"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/ticket/tickets"_s,
+                         Reply::ok(json::object{{"data", json::array{}}, {"lastPage", 1}}));
+             p.server.on("GET", u"/api/v1/ticket/services"_s, Reply::ok(json::array{}));
+             p.server.on("GET", u"/api/v1/ticket/priorities"_s, Reply::ok(json::array{}));
+             p.server.on("GET", u"/api/v1/ticket/departments"_s, Reply::ok(json::object{}));
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.tickets.create"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 1));
+             p.press(u"addTicketButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"formSubject"_s, u"Hóa đơn VAT"_s); }, "POST",
+         u"/api/v1/ticket/tickets"_s},
+        {"restaurant menu: Thêm món", u"itemForm"_s,
+         [](Program &p) {
+             const json::object menu{
+                 {"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
+                 {"categories", json::array{json::object{
+                                    {"id", 11}, {"name", "Khai vị"}, {"items", json::array{}}}}},
+                 {"currentOutlet", 1}};
+             p.server.on("GET", u"/api/v1/restaurant/menu"_s, Reply::ok(menu));
+             p.showPage(new RestaurantMenuPage(p.repos.rest,
+                                               Program::everyRight({u"restaurant.menu.manage"_s}),
+                                               u"admin/restaurant/menu"_s));
+             p.press(u"addItemButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"itemName"_s, u"Trà đá"_s); }, "POST",
+         u"/api/v1/restaurant/menu/items"_s},
+        {"table reservations: Xếp bàn", u"seatDialog"_s,
+         [](Program &p) {
+             const QString today = localToday().toString(Qt::ISODate);
+             p.server.on(
+                 "GET", u"/api/v1/restaurant/reservations"_s,
+                 Reply::ok(json::object{
+                     {"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
+                     {"reservations", json::array{json::object{{"id", 1},
+                                                               {"status", "confirmed"},
+                                                               {"reservation_date", toJson(today)},
+                                                               {"reservation_time", "19:30:00"},
+                                                               {"party_size", 4},
+                                                               {"guest_name", "Anh Minh"}}}},
+                     {"tables", json::array{json::object{{"id", 3}, {"name", "Bàn 3"}}}},
+                     {"currentOutlet", 1}}));
+             p.showPage(
+                 new ReservationsPage(Program::everyRight({u"restaurant.reservations.manage"_s}),
+                                      u"admin/restaurant/reservations"_s, p.repos.rest));
+             p.press(u"resvSeat"_s);
+         },
+         [](QDialog *d) { chooseIn(d, u"seatTable"_s, u"Bàn 3"_s); }, "POST",
+         u"/api/v1/restaurant/reservations/1/seat"_s},
+        {"restaurant: Chốt ngày", u"dayCloseDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/restaurant/shifts/day-close"_s,
+                         Reply::ok(json::object{
+                             {"currentOutlet", 1},
+                             {"date", toJson(localToday().toString(Qt::ISODate))},
+                             {"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
+                             {"checklist", json::array{}},
+                             {"blocked", false},
+                             {"summary", json::object{{"revenue", 4500000}}}}));
+             runDetached(ended(pushPage(
+                 p.first,
+                 new DayClosePage(p.repos.rest,
+                                  Program::everyRight({u"restaurant.shifts.manage"_s}), 1))));
+             p.press(u"dayCloseSubmit"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"dayCloseNote"_s, u"Đủ tiền"_s); }, "POST",
+         u"/api/v1/restaurant/shifts/day-close"_s},
+        {"bill detail: Thu tiền", u"settleDialog"_s,
+         [](Program &p) { openBillAction(p, u"settleButton"_s); },
+         [](QDialog *d) { typeIn(d, u"settleReference"_s, u"QR-7781"_s); }, "POST",
+         u"/api/v1/restaurant/bills/125/settle"_s},
+        {"bill detail: Giảm giá", u"discountDialog"_s,
+         [](Program &p) { openBillAction(p, u"discountButton"_s); },
+         [](QDialog *d) {
+             typeIn(d, u"discountValue"_s, u"10.000"_s);
+             typeIn(d, u"discountReason"_s, u"Khách quen"_s);
+         },
+         "POST", u"/api/v1/restaurant/bills/125/discount"_s},
+        {"bill detail: Hoàn tiền", u"refundDialog"_s,
+         [](Program &p) { openBillAction(p, u"refundButton_1"_s); },
+         [](QDialog *d) { typeIn(d, u"refundReason"_s, u"Sai món"_s); }, "POST",
+         u"/api/v1/restaurant/bills/125/refund"_s},
+        {"bill detail: Hủy hóa đơn", u"cancelBillDialog"_s,
+         [](Program &p) { openBillAction(p, u"cancelBillButton"_s); },
+         [](QDialog *d) { typeIn(d, u"cancelReason"_s, u"Khách đổi ý"_s); }, "POST",
+         u"/api/v1/restaurant/bills/125/cancel"_s},
     };
     return rows;
 }

@@ -9,9 +9,11 @@
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/backup/backup_page.h"
 #include "modules/crm/activities/activities_page.h"
+#include "modules/crm/leads/lead_detail_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/reviews/reviews_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
@@ -20,7 +22,9 @@
 #include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
+#include "modules/tour/operations/operation_costing_tab.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
+#include "modules/transport/pricelists/price_list_detail_page.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -312,6 +316,45 @@ const std::vector<WriteRow> &writeRows()
                                       u"admin/restaurant/reservations"_s, p.repos.rest));
          },
          u"resvConfirm"_s, "POST", u"/api/v1/restaurant/reservations/1/status"_s},
+        {"booking group: assign rooms automatically",
+         [](Program &p) {
+             loads(
+                 p, u"/api/v1/pms/booking-groups/31"_s,
+                 json::object{{"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
+                              {"bookings", json::array{}}});
+             p.showPage(new BookingGroupDetailPage(
+                 p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
+         },
+         u"autoAssignButton"_s, "POST", u"/api/v1/pms/booking-groups/31/auto-assign"_s},
+        {"lead: reopen",
+         [](Program &p) {
+             loads(p, u"/api/v1/crm/pipeline/leads/5"_s,
+                   json::object{
+                       {"lead", json::object{{"id", 5}, {"name", "Tiệc cưới"}, {"status", "lost"}}},
+                       {"stages", json::array{}}});
+             runDetached(ended(openLeadDetail(p.first, p.repos.crm,
+                                              Program::everyRight({u"pipeline.leads.edit"_s}), 5)));
+         },
+         u"reopenButton"_s, "POST", u"/api/v1/crm/pipeline/leads/5/reopen"_s},
+        {"tour operation: delete a cost",
+         [](Program &p) {
+             loads(p, u"/api/v1/tour/operations/7/costing"_s,
+                   json::object{{"costs", json::array{json::object{{"id", 3},
+                                                                   {"cost_type", "Xe đưa đón"},
+                                                                   {"estimated_amount", 1500000}}}},
+                                {"vendors", json::array{}}});
+             p.showPage(new CostingTab(p.repos.tour, 7));
+         },
+         u"deleteCostButton"_s, "DELETE", u"/api/v1/tour/operations/costs/3"_s},
+        {"transport price list: delete an item",
+         [](Program &p) {
+             loads(
+                 p, u"/api/v1/transport/price-lists/4"_s,
+                 json::object{{"items", json::array{json::object{{"id", 8}, {"price", 250000}}}}});
+             p.showPage(new transport::TransportPriceListDetailPage(
+                 Program::everyRight({u"transport.pricing.manage"_s}), p.repos.transport, 4));
+         },
+         u"transportDeleteButton"_s, "POST", u"/api/v1/transport/price-lists/items/8/delete"_s},
     };
     return rows;
 }

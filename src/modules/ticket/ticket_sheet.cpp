@@ -1,5 +1,6 @@
 #include "modules/ticket/ticket_sheet.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -63,7 +64,10 @@ QFrame *sheetDivider()
 TicketSheet::TicketSheet(TicketRepository &repo, qint64 id, json::object answer,
                          TicketSheetHooks hooks, QWidget *parent)
     : ScrimDialog(u"ticketSheetPanel"_s, kSheetMaxWidth, parent), _repo(&repo), _id(id),
-      _answer(std::move(answer)), _hooks(std::move(hooks))
+      _answer(std::move(answer)), _hooks(std::move(hooks)),
+      _actions(new ActionRunner(this, [](const QString &) {
+          // Each write shows its own refusal.
+      }))
 {
     setObjectName(u"ticketSheet"_s);
     const json::object ticket = asMap(member(_answer, "ticket"));
@@ -161,11 +165,12 @@ QWidget *TicketSheet::_content()
         const QString label = ticketText(u"ticket.col_status"_s, u"Trạng thái"_s);
         auto *box =
             formDropdown<qint64>(_status, std::move(options), [this](std::optional<qint64> v) {
-                if (v && !_busy)
-                    runDetached(_changeStatus(*v));
+                if (v)
+                    _actions->run([this, status = *v] { return _changeStatus(status); });
             });
         box->setObjectName(u"sheetStatus"_s);
         _statusBox = box;
+        _actions->hold(box);
         column->addWidget(formField(label, box));
     }
     if (_hooks.canReply) {
@@ -179,11 +184,10 @@ QWidget *TicketSheet::_content()
         _replyText->setPlaceholderText(label);
         column->addWidget(formField(label, _replyText));
         column->addSpacing(8);
-        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s), [this] {
-            if (!_busy)
-                runDetached(_reply());
-        });
+        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s),
+                              [this] { _actions->run([this] { return _reply(); }); });
         _send->setObjectName(u"sheetSend"_s);
+        _actions->hold(_send);
         _send->setAccessibleName(_send->label());
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -194,28 +198,17 @@ QWidget *TicketSheet::_content()
     return content;
 }
 
-void TicketSheet::_setBusy(bool busy)
-{
-    _busy = busy;
-    if (_statusBox)
-        _statusBox->setEnabled(!busy);
-    if (_send)
-        _send->setEnabled(!busy);
-}
-
 QCoro::Task<> TicketSheet::_changeStatus(qint64 status)
 {
     const std::weak_ptr<void> alive = _alive;
     const qint64 before = _status;
     const auto listChanged = _hooks.listChanged; // the sheet may be gone when the answer comes
     _status = status;
-    _setBusy(true);
     try {
         co_await _repo->updateStatus(_id, status);
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
-        _setBusy(false);
         _status = before;
         // Back to the status the server still holds.
         const QList<json::object> statuses = asList(member(_answer, "statuses"));
@@ -231,8 +224,6 @@ QCoro::Task<> TicketSheet::_changeStatus(qint64 status)
     // The list reloads even when the sheet was closed meanwhile.
     if (listChanged)
         listChanged();
-    if (!alive.expired())
-        _setBusy(false);
 }
 
 QCoro::Task<> TicketSheet::_reply()
@@ -241,21 +232,17 @@ QCoro::Task<> TicketSheet::_reply()
     json::object body{{"message", toJson(_replyText->toPlainText().trimmed())},
                       {"status_id", _status}};
     const auto listChanged = _hooks.listChanged;
-    _setBusy(true);
     try {
         co_await _repo->reply(_id, std::move(body));
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
-        _setBusy(false);
         if (_hooks.refused)
             _hooks.refused(e.message());
         co_return;
     }
-    if (!alive.expired()) {
-        _setBusy(false);
+    if (!alive.expired())
         accept();
-    }
     if (listChanged)
         listChanged();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class FormDropdownBase;
 class QPlainTextEdit;
 class TicketRepository;
@@ -41,7 +42,6 @@ protected:
 private:
     QWidget *_content();
     void _fit();
-    void _setBusy(bool busy);
     QCoro::Task<> _changeStatus(qint64 status);
     QCoro::Task<> _reply();
 
@@ -50,7 +50,8 @@ private:
     boost::json::object _answer;
     TicketSheetHooks _hooks;
     qint64 _status = 0;
-    bool _busy = false;
+    // The status change and the reply: one at a time.
+    ActionRunner *_actions;
     FormDropdownBase *_statusBox = nullptr;
     QPlainTextEdit *_replyText = nullptr;
     WebButton *_send = nullptr;

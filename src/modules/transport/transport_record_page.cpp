@@ -1,5 +1,6 @@
 #include "modules/transport/transport_record_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/icons.h"
@@ -19,7 +20,8 @@ namespace transport {
 
 RecordPage::RecordPage(ModuleContext ctx, TransportRepository &repo,
                        RecordPageDescription description, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _d(std::move(description))
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _d(std::move(description)),
+      _deletes(new ActionRunner(this))
 {
     setObjectName(_d.objectName);
     _add = new WebButton(_d.addText, [this] { _form(std::nullopt); },
@@ -86,9 +88,9 @@ WebCell RecordPage::actionsCell(const json::object &record)
             line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
                                           commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
                                           [this, record] { _form(record); }));
-            line->addWidget(
+            line->addWidget(held(
                 rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                              u"transportDeleteButton"_s, [this, record] { askRemove(record); }));
+                              u"transportDeleteButton"_s, [this, record] { askRemove(record); })));
             line->addStretch(1);
             return actions;
         },
@@ -97,7 +99,13 @@ WebCell RecordPage::actionsCell(const json::object &record)
 
 void RecordPage::askRemove(json::object record)
 {
-    runDetached(withoutAnswer(removeRecord(std::move(record))), {}, &_life);
+    _deletes->run([this, record] { return withoutAnswer(removeRecord(record)); });
+}
+
+QWidget *RecordPage::held(QWidget *control)
+{
+    _deletes->hold(control);
+    return control;
 }
 
 QWidget *RecordPage::_table(const QList<json::object> &records)

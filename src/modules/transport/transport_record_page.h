@@ -28,6 +28,7 @@
 #include <qcoro/qcorotask.h>
 #include <string>
 
+class ActionRunner;
 class ListFrame;
 class TransportRepository;
 class WebButton;
@@ -79,6 +80,10 @@ protected:
     // removeRecord, not awaited.
     void askRemove(boost::json::object record);
 
+    // `control` (a delete of a row the member draws itself) is disabled while a delete and
+    // the reload after it run.
+    QWidget *held(QWidget *control);
+
     bool canManage() const;
     const std::optional<boost::json::object> &answer() const { return _answer; }
     WebButton *addButton() const { return _add; }
@@ -98,6 +103,8 @@ private:
     RecordPageDescription _d;
     ListFrame *_list;
     WebButton *_add;
+    // The deletes of the page: one at a time.
+    ActionRunner *_deletes;
     std::optional<boost::json::object> _answer;
 };
 

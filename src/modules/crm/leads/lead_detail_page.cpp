@@ -1,5 +1,6 @@
 #include "modules/crm/leads/lead_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -194,7 +195,7 @@ private:
 LeadDetailPage::LeadDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 leadId,
                                QWidget *parent)
     : CrmDetailPage(leadPageText(u"lead"_s, u"Lead"_s), repo, std::move(ctx), parent),
-      _leadId(leadId)
+      _leadId(leadId), _actions(new ActionRunner(this))
 {
     setObjectName(u"leadDetailPage"_s);
     start(load());
@@ -237,7 +238,6 @@ void LeadDetailPage::render()
 {
     if (_note)
         _noteKept = _note->toPlainText();
-    _runnerControls.clear();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -252,19 +252,20 @@ void LeadDetailPage::render()
     showBody(content);
 }
 
+bool LeadDetailPage::busy() const
+{
+    return _actions->busy();
+}
+
 QWidget *LeadDetailPage::_runnerButton(QWidget *button)
 {
-    button->setEnabled(!_busy);
-    _runnerControls.append(button);
+    _actions->hold(button);
     return button;
 }
 
-void LeadDetailPage::_setBusy(bool busy)
+void LeadDetailPage::_act(std::function<QCoro::Task<>()> action)
 {
-    _busy = busy;
-    for (const QPointer<QWidget> &w : std::as_const(_runnerControls))
-        if (w)
-            w->setEnabled(!busy);
+    _actions->run(std::move(action));
 }
 
 QWidget *LeadDetailPage::_header()
@@ -272,13 +273,16 @@ QWidget *LeadDetailPage::_header()
     const json::object lead = _lead();
     std::function<void()> edit;
     if (_mayEdit())
-        edit = [this] { start(_edit()); };
+        edit = [this] { _act([this] { return _edit(); }); };
     std::function<void()> remove;
     if (ctx().can(u"pipeline.leads.delete"_s))
-        remove = [this] { start(_delete()); };
+        remove = [this] { _act([this] { return _delete(); }); };
     QList<QWidget *> badges{leadStatusBadge(asStr(member(lead, "status")))};
-    return crmDetailHeader(asStr(member(lead, "name")), u"leadName"_s, badges, std::move(edit),
-                           std::move(remove));
+    QWidget *header = crmDetailHeader(asStr(member(lead, "name")), u"leadName"_s, badges,
+                                      std::move(edit), std::move(remove));
+    for (const QString &name : {u"editButton"_s, u"deleteButton"_s})
+        _runnerButton(header->findChild<QWidget *>(name));
+    return header;
 }
 
 QWidget *LeadDetailPage::_stageCard()
@@ -287,17 +291,18 @@ QWidget *LeadDetailPage::_stageCard()
     if (_mayEdit()) {
         if (_open()) {
             auto *won = new WebButton(leadPageText(u"thang"_s, u"Thắng"_s),
-                                      [this] { start(_won()); }, {.color = AppColor::success});
+                                      [this] { _act([this] { return _won(); }); },
+                                      {.color = AppColor::success});
             won->setObjectName(u"wonButton"_s);
-            auto *lost =
-                new WebButton(leadPageText(u"thua"_s, u"Thua"_s), [this] { start(_lost()); },
-                              {.color = AppColor::danger, .outlined = true});
+            auto *lost = new WebButton(leadPageText(u"thua"_s, u"Thua"_s),
+                                       [this] { _act([this] { return _lost(); }); },
+                                       {.color = AppColor::danger, .outlined = true});
             lost->setObjectName(u"lostButton"_s);
             actions << _runnerButton(won) << _runnerButton(lost);
         } else {
-            auto *reopen =
-                new WebButton(leadPageText(u"mo_lai"_s, u"Mở lại"_s), [this] { start(_reopen()); },
-                              {.color = AppColor::info, .outlined = true});
+            auto *reopen = new WebButton(leadPageText(u"mo_lai"_s, u"Mở lại"_s),
+                                         [this] { _act([this] { return _reopen(); }); },
+                                         {.color = AppColor::info, .outlined = true});
             reopen->setObjectName(u"reopenButton"_s);
             actions << _runnerButton(reopen);
         }
@@ -320,10 +325,7 @@ QWidget *LeadDetailPage::_stageBar()
         std::function<void()> pick;
         if (canMove && !isCurrent && id) {
             const qint64 stageId = *id;
-            pick = [this, stageId] {
-                if (!_busy)
-                    start(_move(stageId));
-            };
+            pick = [this, stageId] { _act([this, stageId] { return _move(stageId); }); };
         }
         auto *chip =
             new ChoiceChip(asStr(member(stage, "name")), isCurrent, std::move(pick),
@@ -342,14 +344,15 @@ QWidget *LeadDetailPage::_infoCard()
     QList<QWidget *> actions;
     if (ctx().can(u"pipeline.leads.assign"_s)) {
         auto *assign = new WebButton(leadPageText(u"phan_cong"_s, u"Phân công"_s),
-                                     [this] { start(_assign()); },
+                                     [this] { _act([this] { return _assign(); }); },
                                      {.color = AppColor::secondary, .outlined = true});
         assign->setObjectName(u"assignButton"_s);
         actions << _runnerButton(assign);
     }
     if (_mayConvert() && !_converted()) {
         auto *convert = new WebButton(leadPageText(u"chuyen_sang_crm"_s, u"Chuyển sang CRM"_s),
-                                      [this] { start(_convert()); }, {.color = AppColor::success});
+                                      [this] { _act([this] { return _convert(); }); },
+                                      {.color = AppColor::success});
         convert->setObjectName(u"convertButton"_s);
         actions << _runnerButton(convert);
     }
@@ -437,7 +440,7 @@ QWidget *LeadDetailPage::_notesCard()
         _note->setPlainText(_noteKept);
         entry->addWidget(_note, 1);
         auto *add = new WebButton(leadPageText(u"them_ghi_chu"_s, u"Thêm"_s),
-                                  [this] { start(_addNote()); });
+                                  [this] { _act([this] { return _addNote(); }); });
         add->setObjectName(u"addNoteButton"_s);
         entry->addWidget(_runnerButton(add), 0, Qt::AlignTop);
         column->addLayout(entry);
@@ -507,10 +510,7 @@ QWidget *LeadDetailPage::_filesCard()
 
 QCoro::Task<bool> LeadDetailPage::_run(Request request, QString notice)
 {
-    if (_busy)
-        co_return false;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     try {
         QCoro::Task<json::object> call = request();
         co_await std::move(call);
@@ -527,10 +527,7 @@ QCoro::Task<bool> LeadDetailPage::_run(Request request, QString notice)
 
 QCoro::Task<> LeadDetailPage::_runInDialog(SavingDialog *dialog, Request request, QString notice)
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     dialog->setSave([request] { return answerNotNeeded(request()); });
     if (!co_await openSavingDialog(dialog) || alive.expired())
         co_return;
@@ -573,8 +570,6 @@ QCoro::Task<> LeadDetailPage::_move(qint64 stageId)
 QCoro::Task<> LeadDetailPage::_confirmThenRun(QString title, QString message, Request request,
                                               QString notice)
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
@@ -597,8 +592,6 @@ QCoro::Task<> LeadDetailPage::_won()
 
 QCoro::Task<> LeadDetailPage::_lost()
 {
-    if (_busy)
-        co_return;
     auto *dialog = new LostDialog(window());
     CrmRepository *r = &repo();
     const qint64 id = _leadId;
@@ -618,8 +611,6 @@ QCoro::Task<> LeadDetailPage::_reopen()
 
 QCoro::Task<> LeadDetailPage::_assign()
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
     const std::optional<json::object> lookups = co_await _needLookups();
     if (!lookups || alive.expired())
@@ -636,7 +627,6 @@ QCoro::Task<> LeadDetailPage::_assign()
         *sent = true;
         return answerNotNeeded(r->assignLead(id, dialog->chosen()));
     });
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     if (!co_await openSavingDialog(dialog) || alive.expired() || !*sent)
         co_return;
     co_await _done(leadPageText(u"da_phan_cong"_s, u"Đã phân công."_s));
@@ -690,7 +680,7 @@ QCoro::Task<> LeadDetailPage::_edit()
     if (!saved || alive.expired())
         co_return;
     markChanged();
-    start(load());
+    co_await load();
 }
 
 QCoro::Task<> LeadDetailPage::_delete()

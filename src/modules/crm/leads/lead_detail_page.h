@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class ActionRunner;
 class QPlainTextEdit;
 class SavingDialog;
 
@@ -25,7 +26,7 @@ public:
                    QWidget *parent = nullptr);
     ~LeadDetailPage() override;
 
-    bool busy() const { return _busy; }
+    bool busy() const;
 
 private:
     using Request = std::function<QCoro::Task<boost::json::object>()>;
@@ -48,7 +49,7 @@ private:
     QWidget *_filesCard();
     // A button served by the runner: disabled while it runs.
     QWidget *_runnerButton(QWidget *button);
-    void _setBusy(bool busy);
+    void _act(std::function<QCoro::Task<>()> action);
 
     QCoro::Task<bool> _run(Request request, QString notice);
     // The dialog sends the request itself (a refusal stays in it), then as _run.
@@ -68,11 +69,11 @@ private:
     QCoro::Task<> _delete();
 
     const qint64 _leadId;
-    bool _busy = false;
     std::optional<boost::json::object> _lookups;
     QPointer<QPlainTextEdit> _note;
     QString _noteKept; // the note's text across a reload
-    QList<QPointer<QWidget>> _runnerControls;
+    // The stage, assignment, conversion and note writes: one at a time.
+    ActionRunner *_actions;
 };
 
 // Pushes the lead's page over `from`; yields true when it changed or deleted the lead.

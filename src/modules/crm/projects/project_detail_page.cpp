@@ -1,5 +1,6 @@
 #include "modules/crm/projects/project_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -76,7 +77,7 @@ QWidget *projectTaskBox(const json::object &task, const QColor &edge)
 ProjectDetailPage::ProjectDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 projectId,
                                      QWidget *parent)
     : CrmDetailPage(projectDetailText(u"du_an"_s, u"Dự án"_s), repo, std::move(ctx), parent),
-      _projectId(projectId)
+      _projectId(projectId), _actions(new ActionRunner(this))
 {
     setObjectName(u"projectDetailPage"_s);
     start(load());
@@ -132,13 +133,17 @@ void ProjectDetailPage::_titleBar(const json::object &project)
     if (ctx().can(u"crm.projects.edit"_s)) {
         QToolButton *edit =
             crmTitleBarButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s);
-        connect(edit, &QToolButton::clicked, this, [this] { start(_edit()); });
+        connect(edit, &QToolButton::clicked, this,
+                [this] { _actions->run([this] { return _edit(); }); });
+        _actions->hold(edit);
         actions << edit;
     }
     if (ctx().can(u"crm.projects.delete"_s)) {
         QToolButton *remove = crmTitleBarButton(
             Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s);
-        connect(remove, &QToolButton::clicked, this, [this] { start(_delete()); });
+        connect(remove, &QToolButton::clicked, this,
+                [this] { _actions->run([this] { return _delete(); }); });
+        _actions->hold(remove);
         actions << remove;
     }
     _barExtras =
@@ -263,7 +268,7 @@ QWidget *ProjectDetailPage::_invoicesCard(const QList<json::object> &invoices)
 
 QCoro::Task<> ProjectDetailPage::_edit()
 {
-    if (!ctx().can(u"crm.projects.edit"_s) || _busy)
+    if (!ctx().can(u"crm.projects.edit"_s))
         co_return;
     auto alive = _life.watch();
     std::optional<json::object> project = _p();
@@ -287,8 +292,6 @@ QCoro::Task<> ProjectDetailPage::_markChanged(json::object answer)
 
 QCoro::Task<> ProjectDetailPage::_delete()
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
     const json::object project = _p();
     const QString title = projectDetailText(u"xoa_du_an"_s, u"Xóa dự án"_s);
@@ -299,7 +302,6 @@ QCoro::Task<> ProjectDetailPage::_delete()
     const bool yes = co_await confirmDialog(this, title, message);
     if (!yes || alive.expired())
         co_return;
-    const BusyScope busy(alive, [this](bool on) { _busy = on; });
     const qint64 id = asInt(member(project, "id")).value_or(0);
     try {
         QCoro::Task<json::value> request = repo().deleteProject(id);

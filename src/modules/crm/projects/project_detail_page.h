@@ -9,6 +9,7 @@
 
 #include <QColor>
 
+class ActionRunner;
 class QHBoxLayout;
 
 class ProjectDetailPage : public CrmDetailPage {
@@ -36,7 +37,8 @@ private:
     const qint64 _projectId;
     // The update's answer, shown in place of a fetch on the next load.
     std::optional<boost::json::object> _fresh;
-    bool _busy = false;
+    // The edit and the delete: one at a time.
+    ActionRunner *_actions;
     QWidget *_barExtras = nullptr;
 };
 

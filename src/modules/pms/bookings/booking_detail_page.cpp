@@ -1,5 +1,6 @@
 #include "modules/pms/bookings/booking_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -46,7 +47,8 @@ QString common(const QString &key, const QString &fallback)
 BookingDetailPage::BookingDetailPage(PmsRepository &repo, ModuleContext ctx, qint64 bookingId,
                                      SaveBytesFunction saveBytes, QWidget *parent)
     : QWidget(parent), _repo(repo), _ctx(std::move(ctx)), _bookingId(bookingId),
-      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
+      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads)),
+      _actions(new ActionRunner(this, [this](const QString &message) { _notify(message, true); }))
 {
     setObjectName(u"bookingDetailPage"_s);
     setFocusPolicy(Qt::ClickFocus);
@@ -116,6 +118,11 @@ void BookingDetailPage::_start(QCoro::Task<> task)
         std::move(task), [this](const QString &message) { _notify(message, true); }, &_life);
 }
 
+void BookingDetailPage::_run(std::function<QCoro::Task<>()> action)
+{
+    _actions->run(std::move(action));
+}
+
 void BookingDetailPage::_notify(const QString &message, bool error)
 {
     showSnack(this, message, {.error = error});
@@ -147,22 +154,22 @@ void BookingDetailPage::_render()
     }
     if (!_booking)
         return; // the progress indicator stays
-    _busyButtons.clear();
     _scroll->setWidget(_buildBody());
     _stack->setCurrentWidget(_scroll);
     _arrangeCards();
-    _setBusy(_busy);
 }
 
 QWidget *BookingDetailPage::_buildBody()
 {
     const json::object &b = *_booking;
     const bool manage = canChangeBookingStatus(_ctx);
-    BookingDetailCards cards(
-        b, _currency, manage,
-        {.addCharge = [this] { _start(_addCharge()); },
-         .deleteCharge = [this](json::object charge) { _start(_deleteCharge(std::move(charge))); },
-         .createInvoice = [this] { _start(_invoice()); }});
+    BookingDetailCards cards(b, _currency, manage,
+                             {.addCharge = [this] { _start(_addCharge()); },
+                              .deleteCharge =
+                                  [this](json::object charge) {
+                                      _run([this, charge] { return _deleteCharge(charge); });
+                                  },
+                              .createInvoice = [this] { _run([this] { return _invoice(); }); }});
 
     auto *body = new QWidget;
     body->setObjectName(u"detailBody"_s);
@@ -201,7 +208,7 @@ QWidget *BookingDetailPage::_buildBody()
     column->addWidget(_cards, 1);
 
     for (const QPointer<WebButton> &button : cards.busyButtons())
-        _busyButtons.append(button);
+        _actions->hold(button);
     return body;
 }
 
@@ -216,8 +223,8 @@ QWidget *BookingDetailPage::_headerRow()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto *heading = new QLabel(
-        bookingDetailText(u"booking"_s, u"Booking #{id}"_s, {{u"id"_s, toJson(asStr(member(b, "id")))}}));
+    auto *heading = new QLabel(bookingDetailText(u"booking"_s, u"Booking #{id}"_s,
+                                                 {{u"id"_s, toJson(asStr(member(b, "id")))}}));
     heading->setObjectName(u"detailTitle"_s);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(kitFont(28, QFont::Medium));
@@ -226,7 +233,8 @@ QWidget *BookingDetailPage::_headerRow()
     chip->setObjectName(u"statusChip"_s);
     line->addWidget(chip);
     if (asStr(member(b, "booking_source")) == u"day_use"_s) {
-        auto *dayUse = new WebBadge(bookingDetailText(u"day_use"_s, u"Day Use"_s), argb(0xFF17A2B8));
+        auto *dayUse =
+            new WebBadge(bookingDetailText(u"day_use"_s, u"Day Use"_s), argb(0xFF17A2B8));
         dayUse->setObjectName(u"dayUseBadge"_s);
         line->addWidget(dayUse);
     }
@@ -243,9 +251,11 @@ QWidget *BookingDetailPage::_headerRow()
         button->setAccessibleName(label);
         flow->addWidget(button);
         if (locked)
-            _busyButtons.append(button);
+            _actions->hold(button);
     };
-    auto act = [this](const QString &target) { return [this, target] { _start(_act(target)); }; };
+    auto act = [this](const QString &target) {
+        return [this, target] { _run([this, target] { return _act(target); }); };
+    };
     const bool open = status == u"Confirmed"_s || status == u"Confirmation Pending"_s;
     const bool ended = status == u"Cancelled"_s || status == u"No Show"_s;
     if (manage && open)
@@ -273,7 +283,7 @@ QWidget *BookingDetailPage::_headerRow()
     add(
         u"regCardButton"_s, bookingDetailText(u"phieu_dang_ky"_s, u"Phiếu đăng ký"_s),
         {.icon = Glyph::print, .color = argb(0xFF6C757D), .outlined = true},
-        [this] { _start(_regCard()); }, true);
+        [this] { _run([this] { return _regCard(); }); }, true);
     add(
         u"backButton"_s, bookingDetailText(u"back"_s, u"Back"_s),
         {.icon = Glyph::arrowLeft, .color = argb(0xFF6C757D)}, [this] { requestClose(); }, false);
@@ -294,19 +304,9 @@ void BookingDetailPage::_arrangeCards()
     _cardsLayout->setStretch(1, two ? 5 : 0);
 }
 
-void BookingDetailPage::_setBusy(bool busy)
-{
-    _busy = busy;
-    for (const QPointer<WebButton> &button : _busyButtons) {
-        if (button)
-            button->setBusy(busy);
-    }
-}
-
 QCoro::Task<> BookingDetailPage::_act(QString status)
 {
     auto alive = _life.watch();
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     std::optional<qint64> roomId;
     if (_booking)
         roomId = asInt(member(*_booking, "room_id"));
@@ -347,9 +347,9 @@ QCoro::Task<> BookingDetailPage::_addCharge()
     if (alive.expired() || !added)
         co_return;
 
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     _changed = true;
-    co_await _load();
+    // The charge is in: the booking's controls wait for the booking as it now stands.
+    _run([this] { return _load(); });
 }
 
 QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
@@ -364,7 +364,6 @@ QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
     if (alive.expired() || !yes)
         co_return;
 
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     const std::optional<qint64> chargeId = asInt(member(charge, "id"));
     if (!chargeId)
         co_return;
@@ -403,7 +402,6 @@ QCoro::Task<> BookingDetailPage::_invoice()
     if (alive.expired() || !saved || !*created)
         co_return;
 
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     _notify(bookingDetailText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
                               {{u"id"_s, json::value(**created)}}),
             false);
@@ -414,7 +412,6 @@ QCoro::Task<> BookingDetailPage::_invoice()
 QCoro::Task<> BookingDetailPage::_regCard()
 {
     auto alive = _life.watch();
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     try {
         DownloadedFile card = co_await _repo.bookingRegistrationCard(_bookingId);
         if (alive.expired())
@@ -424,7 +421,7 @@ QCoro::Task<> BookingDetailPage::_regCard()
         if (alive.expired())
             co_return;
         _notify(bookingDetailText(u"da_luu_phieu_dang_ky"_s, u"Đã lưu phiếu đăng ký vào {path}"_s,
-                       {{u"path"_s, toJson(path)}}),
+                                  {{u"path"_s, toJson(path)}}),
                 false);
     } catch (const ApiException &e) {
         if (!alive.expired())

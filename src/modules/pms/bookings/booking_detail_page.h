@@ -15,9 +15,11 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QBoxLayout;
 class QLabel;
@@ -51,7 +53,7 @@ private:
     QWidget *_buildBody();
     QWidget *_headerRow();
     void _arrangeCards();
-    void _setBusy(bool busy);
+    void _run(std::function<QCoro::Task<>()> action);
     QCoro::Task<> _act(QString status);
     QCoro::Task<> _addCharge();
     QCoro::Task<> _deleteCharge(boost::json::object charge);
@@ -70,7 +72,6 @@ private:
     std::optional<boost::json::object> _booking;
     QString _currency;
     std::optional<QString> _error;
-    bool _busy = false;
     bool _changed = false;
 
     QStackedWidget *_stack = nullptr;
@@ -78,5 +79,6 @@ private:
     QScrollArea *_scroll = nullptr;
     QWidget *_cards = nullptr;
     QBoxLayout *_cardsLayout = nullptr;
-    QList<QPointer<WebButton>> _busyButtons;
+    // The status actions, charges, invoice and registration card: one at a time.
+    ActionRunner *_actions;
 };

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_currency_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
@@ -75,9 +76,10 @@ std::optional<double> currencyRate(const QString &text)
 } // namespace
 
 BookingCurrencyTab::BookingCurrencyTab(PmsRepository &repo, bool canManage, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _canManage(canManage)
+    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this))
 {
     setObjectName(u"bookingCurrencyTab"_s);
+    connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });
     _bodyLayout = new QVBoxLayout(this);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _render();
@@ -87,6 +89,11 @@ BookingCurrencyTab::BookingCurrencyTab(PmsRepository &repo, bool canManage, QWid
 BookingCurrencyTab::~BookingCurrencyTab()
 {
     _life.end();
+}
+
+bool BookingCurrencyTab::busy() const
+{
+    return _actions->busy();
 }
 
 void BookingCurrencyTab::_start(QCoro::Task<> task)
@@ -139,10 +146,6 @@ void BookingCurrencyTab::_fill(json::object answer, Fill what)
 QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText, Fill what)
 {
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _refreshBusy();
-    });
     json::object answer;
     try {
         QCoro::Task<json::object> task = action();
@@ -168,14 +171,14 @@ void BookingCurrencyTab::_refreshBusy()
     const bool api = _data && member(*_data, "rates_api_available").is_bool() &&
                      member(*_data, "rates_api_available").as_bool();
     if (_saveButton)
-        _saveButton->setBusy(_busy, commonText("dang_luu", "Đang lưu..."));
+        _saveButton->setBusy(busy(), commonText("dang_luu", "Đang lưu..."));
     if (_saveRatesButton) {
-        _saveRatesButton->setBusy(_busy);
-        _saveRatesButton->setEnabled(!_busy && hasRates);
+        _saveRatesButton->setBusy(busy());
+        _saveRatesButton->setEnabled(!busy() && hasRates);
     }
     if (_fetchButton) {
-        _fetchButton->setBusy(_busy);
-        _fetchButton->setEnabled(!_busy && hasRates && api);
+        _fetchButton->setBusy(busy());
+        _fetchButton->setEnabled(!busy() && hasRates && api);
     }
 }
 
@@ -274,6 +277,7 @@ QWidget *BookingCurrencyTab::_settingsCard()
         save->setObjectName(u"currencySave"_s);
         save->setAccessibleName(save->label());
         _saveButton = save;
+        _actions->hold(save);
         actions << save;
     }
     auto *card = new WebCard(
@@ -349,12 +353,14 @@ QWidget *BookingCurrencyTab::_ratesCard()
         save->setObjectName(u"ratesSave"_s);
         save->setAccessibleName(save->label());
         auto *fetch = new WebButton(currencyText("lay_ty_gia_qua_api", "Lấy tỷ giá qua API"),
-                                    [this] { _start(_fetchRates()); },
+                                    [this] { _actions->run([this] { return _fetchRates(); }); },
                                     {.icon = Glyph::rotate, .outlined = true});
         fetch->setObjectName(u"ratesFetch"_s);
         fetch->setAccessibleName(fetch->label());
         _saveRatesButton = save;
         _fetchButton = fetch;
+        _actions->hold(save);
+        _actions->hold(fetch);
         actions << save << fetch;
     }
     auto *card = new WebCard(
@@ -378,8 +384,8 @@ void BookingCurrencyTab::_save()
     for (const QString &l : std::as_const(_supportedLanguages))
         body["supported_languages"].as_array().push_back(toJson(l));
     const Write write = [this, body] { return _repo->saveBookingCurrency(body); };
-    _start(_run(write, currencyText("da_luu_cau_hinh", "Đã lưu cấu hình tiền tệ & ngôn ngữ."),
-                Fill::All));
+    const QString done = currencyText("da_luu_cau_hinh", "Đã lưu cấu hình tiền tệ & ngôn ngữ.");
+    _actions->run([this, write, done] { return _run(write, done, Fill::All); });
 }
 
 void BookingCurrencyTab::_saveRates()
@@ -400,7 +406,8 @@ void BookingCurrencyTab::_saveRates()
         rates[code.toStdString()] = *rate;
     }
     const Write write = [this, rates] { return _repo->saveBookingRates(rates); };
-    _start(_run(write, currencyText("da_luu_ty_gia", "Đã lưu tỷ giá quy đổi."), Fill::Rates));
+    const QString done = currencyText("da_luu_ty_gia", "Đã lưu tỷ giá quy đổi.");
+    _actions->run([this, write, done] { return _run(write, done, Fill::Rates); });
 }
 
 QCoro::Task<> BookingCurrencyTab::_fetchRates()

@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QLineEdit;
 class QVBoxLayout;
@@ -29,7 +30,7 @@ public:
     BookingCurrencyTab(PmsRepository &repo, bool canManage, QWidget *parent = nullptr);
     ~BookingCurrencyTab() override;
 
-    bool busy() const { return _busy; }
+    bool busy() const;
     const QString &defaultCurrency() const { return _defaultCurrency; }
     const QStringList &supportedCurrencies() const { return _supportedCurrencies; }
     const QStringList &supportedLanguages() const { return _supportedLanguages; }
@@ -59,7 +60,6 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    bool _busy = false;
     QString _defaultCurrency = QStringLiteral("VND");
     QString _defaultLanguage = QStringLiteral("vi");
     QStringList _supportedCurrencies;
@@ -70,6 +70,8 @@ private:
 
     QVBoxLayout *_bodyLayout = nullptr;
     QWidget *_body = nullptr;
+    // The settings save, the rates save and the rates fetch: one at a time.
+    ActionRunner *_actions;
     QPointer<WebButton> _saveButton;
     QPointer<WebButton> _saveRatesButton;
     QPointer<WebButton> _fetchButton;

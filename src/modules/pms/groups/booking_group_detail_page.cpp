@@ -1,5 +1,6 @@
 #include "modules/pms/groups/booking_group_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -71,7 +72,6 @@ QCoro::Task<std::optional<QString>> savedOrNotice(QWidget *page, std::weak_ptr<v
     co_return path;
 }
 
-
 // A request that answers only success, turned into an answer carrying our own notice.
 QCoro::Task<json::object> withNotice(QCoro::Task<json::value> request, QString notice)
 {
@@ -88,7 +88,8 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
                                                SaveBytesFunction saveBytes, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _groupId(groupId),
       _saveText(saveText ? std::move(saveText) : SaveTextFunction(saveToDownloads)),
-      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
+      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads)),
+      _runner(new ActionRunner(this))
 {
     setObjectName(u"bookingGroupDetailPage"_s);
     auto *page = new QVBoxLayout(this);
@@ -109,6 +110,7 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
     _busyBar->setAccessibleName(t(u"admin.app.common.dang_xu_ly"_s, u"Đang xử lý..."_s));
     _busyBar->hide();
     outer->addWidget(_busyBar);
+    connect(_runner, &ActionRunner::busyChanged, _busyBar, &QWidget::setVisible);
 
     auto *holder = new QWidget;
     _bodyLayout = new QVBoxLayout(holder);
@@ -122,6 +124,11 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
 BookingGroupDetailPage::~BookingGroupDetailPage()
 {
     _life.end();
+}
+
+bool BookingGroupDetailPage::isBusy() const
+{
+    return _runner->busy();
 }
 
 json::object BookingGroupDetailPage::_group() const
@@ -163,18 +170,8 @@ QCoro::Task<> BookingGroupDetailPage::_loadTask()
     _render();
 }
 
-void BookingGroupDetailPage::_setBusy(bool busy)
-{
-    _busy = busy;
-    _busyBar->setVisible(busy);
-    for (const QPointer<QAbstractButton> &b : std::as_const(_actions))
-        if (b)
-            b->setEnabled(!busy);
-}
-
 void BookingGroupDetailPage::_render()
 {
-    _actions.clear();
     if (_body) {
         _body->hide();
         _body->deleteLater();
@@ -195,7 +192,6 @@ void BookingGroupDetailPage::_render()
         _body = scroll;
     }
     _bodyLayout->addWidget(_body);
-    _setBusy(_busy);
 }
 
 QWidget *BookingGroupDetailPage::_buildContent()
@@ -230,11 +226,18 @@ QWidget *BookingGroupDetailPage::_buildActions()
         if (!outlined && color == AppColor::warning)
             foreground = AppColor::text;
         auto *b = new WebButton(
-            label, [this, action = std::move(action)] { _start(action()); },
+            label,
+            [this, action = std::move(action)] {
+                // Reading the prices is no write: only their save holds the page.
+                if (action)
+                    _runner->run(action);
+                else
+                    _start(_pricing());
+            },
             {.icon = icon, .color = color, .foreground = foreground, .outlined = outlined});
         b->setObjectName(name);
         flow->addWidget(b);
-        _actions << b;
+        _runner->hold(b);
     };
     if (manage) {
         add(u"editButton"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), Glyph::pen, AppColor::primary,
@@ -254,7 +257,7 @@ QWidget *BookingGroupDetailPage::_buildActions()
             Glyph::signOut, AppColor::warning, true, [this] { return _bulk(false); });
     }
     add(u"pricingButton"_s, groupText(u"bang_gia_ngan"_s, u"Bảng giá"_s), G::tags,
-        AppColor::secondary, true, [this] { return _pricing(); });
+        AppColor::secondary, true, {});
     add(u"roomingCsvButton"_s, groupText(u"danh_sach_phong"_s, u"Danh sách phòng (CSV)"_s),
         G::fileCsv, AppColor::secondary, true, [this] { return _rooming(); });
     add(u"roomingPdfButton"_s, groupText(u"danh_sach_phong_pdf"_s, u"Danh sách phòng (PDF)"_s),
@@ -294,8 +297,9 @@ QWidget *BookingGroupDetailPage::_buildBookings()
             unlink->setToolTip(groupText(u"bo_lien_ket"_s, u"Bỏ liên kết"_s));
             unlink->setAccessibleName(unlink->toolTip());
             unlink->setAutoRaise(true);
-            connect(unlink, &QToolButton::clicked, this, [this, id] { _start(_unlink(id)); });
-            _actions << unlink;
+            connect(unlink, &QToolButton::clicked, this,
+                    [this, id] { _runner->run([this, id] { return _unlink(id); }); });
+            _runner->hold(unlink);
             row << WebCell::widget(unlink);
         } else {
             row << WebCell();
@@ -327,7 +331,6 @@ QWidget *BookingGroupDetailPage::_buildBookings()
 QCoro::Task<> BookingGroupDetailPage::_run(Operation operation, bool warnIfFailed)
 {
     auto alive = _life.watch();
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     auto request = operation();
     const std::optional<json::object> done =
         co_await answerOrNotice(this, alive, std::move(request));
@@ -345,8 +348,12 @@ QCoro::Task<> BookingGroupDetailPage::_runInDialog(SavingDialog *dialog, Operati
     const bool done = co_await openSavingDialog(dialog);
     if (alive.expired() || !done || !*answer)
         co_return;
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    co_await _finish(**answer, warnIfFailed);
+    if (_runner->busy()) {
+        co_await _finish(**answer, warnIfFailed);
+        co_return;
+    }
+    const json::object saved = **answer;
+    _runner->run([this, saved, warnIfFailed] { return _finish(saved, warnIfFailed); });
 }
 
 QCoro::Task<> BookingGroupDetailPage::_finish(json::object answer, bool warnIfFailed)
@@ -435,7 +442,6 @@ QCoro::Task<> BookingGroupDetailPage::_pricing()
 QCoro::Task<> BookingGroupDetailPage::_rooming()
 {
     auto alive = _life.watch();
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     auto request = _repo->groupRoomingList(_groupId);
     const std::optional<json::object> list =
         co_await answerOrNotice(this, alive, std::move(request));
@@ -453,7 +459,6 @@ QCoro::Task<> BookingGroupDetailPage::_rooming()
 QCoro::Task<> BookingGroupDetailPage::_roomingPdf()
 {
     auto alive = _life.watch();
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     auto request = _repo->groupRoomingListPdf(_groupId);
     const std::optional<DownloadedFile> file =
         co_await answerOrNotice(this, alive, std::move(request));
@@ -475,7 +480,6 @@ QCoro::Task<> BookingGroupDetailPage::_groupInvoice()
         groupText(u"tao_hoa_don_hoi"_s, u"Tạo một hoá đơn cho toàn bộ booking của nhóm?"_s);
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
-    BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     auto request = _repo->createGroupInvoice(_groupId);
     const std::optional<qint64> invoiceId =
         co_await answerOrNotice(this, alive, std::move(request));

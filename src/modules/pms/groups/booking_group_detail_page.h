@@ -20,6 +20,7 @@
 #include "core/file_save.h"
 #include "tenant/module_context.h"
 
+class ActionRunner;
 class PmsRepository;
 class QAbstractButton;
 class QProgressBar;
@@ -35,7 +36,7 @@ public:
                            QWidget *parent = nullptr);
     ~BookingGroupDetailPage() override;
 
-    bool isBusy() const { return _busy; }
+    bool isBusy() const;
 
 private:
     using Operation = std::function<QCoro::Task<boost::json::object>()>;
@@ -46,7 +47,6 @@ private:
     QWidget *_buildContent();
     QWidget *_buildActions();
     QWidget *_buildBookings();
-    void _setBusy(bool busy);
     void _start(QCoro::Task<> task);
     boost::json::object _group() const;
 
@@ -76,12 +76,11 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    bool _busy = false;
     quint64 _seq = 0;
 
     QVBoxLayout *_bodyLayout = nullptr;
     QWidget *_body = nullptr;
     QProgressBar *_busyBar = nullptr;
-    // Every control that starts an operation; disabled while one runs.
-    QList<QPointer<QAbstractButton>> _actions;
+    // Every control that starts an operation; one runs at a time.
+    ActionRunner *_runner;
 };

@@ -105,28 +105,3 @@ QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<json::object>
     }
     co_return !alive.expired();
 }
-
-QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
-                                std::optional<QString> *error, std::function<void()> render,
-                                std::function<QCoro::Task<boost::json::object>()> write)
-{
-    *busy = true;
-    render();
-    std::optional<QString> refusal;
-    try {
-        QCoro::Task<boost::json::object> task = write();
-        const boost::json::object done = co_await std::move(task);
-        Q_UNUSED(done);
-    } catch (const ApiException &e) {
-        refusal = e.message();
-    }
-    if (alive.expired())
-        co_return false;
-    *busy = false;
-    if (refusal) {
-        *error = refusal;
-        render();
-        co_return false;
-    }
-    co_return true;
-}

@@ -51,10 +51,3 @@ void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, Web
 // the write went through and `alive` still stands, so the caller loads again.
 QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write,
                             std::function<void(const QString &)> refused);
-
-// A tab's write while it shows itself busy: `busy` is set and the tab drawn while `write` runs;
-// a refusal's message goes to `error` and the tab is drawn again. True when the write went
-// through and the tab still stands.
-QCoro::Task<bool> tourBusyWrite(std::weak_ptr<void> alive, bool *busy,
-                                std::optional<QString> *error, std::function<void()> render,
-                                std::function<QCoro::Task<boost::json::object>()> write);

@@ -1,5 +1,6 @@
 #include "modules/tour/bookings/tour_bookings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -76,7 +77,8 @@ QString bookingsDeleteQuestion(const json::object &row)
 
 TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepository &repo,
                                    QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"tourBookingsPage"_s);
     _column = tourPageColumn(this);
@@ -107,6 +109,7 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
                                   [this] { _run([this] { return _openForm(std::nullopt); }); },
                                   {.icon = Glyph::plus});
         add->setObjectName(u"addBookingButton"_s);
+        _actions->hold(add);
         flow->addWidget(add);
     }
     _column->addWidget(tools);
@@ -120,7 +123,6 @@ TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepositor
         {.pager = ListPager::chevrons,
          .card = WebCardOptions{.title = bookingsText(u"danh_sach"_s, u"Danh sách đặt tour"_s)},
          .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] { _showActing(); });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -158,15 +160,6 @@ QCoro::Task<json::object> TourBookingsPage::_fetch(qint64 page)
     co_return answer;
 }
 
-// While one action runs, the controls that would start another are disabled.
-void TourBookingsPage::_showActing()
-{
-    for (const QString &name : {u"addBookingButton"_s, u"editBookingButton"_s,
-                                u"statusBookingButton"_s, u"deleteBookingButton"_s})
-        for (QWidget *button : findChildren<QWidget *>(name))
-            button->setEnabled(!_acting);
-}
-
 QWidget *TourBookingsPage::_table(const Rows &bookings)
 {
     const bool canEdit = _ctx.can(u"tour.bookings.edit"_s);
@@ -179,11 +172,12 @@ QWidget *TourBookingsPage::_table(const Rows &bookings)
         line->setSpacing(2);
         const std::optional<qint64> id = rowId(b);
         if (canEdit && id) {
-            const auto add = [line](char32_t icon, const QColor &color, const QString &tip,
-                                    const QString &name, std::function<void()> onPressed) {
+            const auto add = [this, line](char32_t icon, const QColor &color, const QString &tip,
+                                          const QString &name, std::function<void()> onPressed) {
                 WebButton *button = tourRowButton(icon, color, tip, name, std::move(onPressed));
                 button->setFixedSize(26, 26);
                 button->setIconSize(QSize(18, 18));
+                _actions->hold(button);
                 line->addWidget(button);
             };
             add(Glyph::pen, AppColor::primary, bookingsCommon(u"sua"_s, u"Sửa"_s),
@@ -227,18 +221,7 @@ QWidget *TourBookingsPage::_table(const Rows &bookings)
 // One row action at a time, so a double click never sends twice.
 void TourBookingsPage::_run(std::function<QCoro::Task<>()> action)
 {
-    if (_acting)
-        return;
-    runDetached(_guarded(std::move(action)), {}, &_life);
-}
-
-QCoro::Task<> TourBookingsPage::_guarded(std::function<QCoro::Task<>()> action)
-{
-    const BusyScope busy(_life.watch(), [this](bool on) {
-        _acting = on;
-        _showActing();
-    });
-    co_await action();
+    _actions->run(std::move(action));
 }
 
 QCoro::Task<> TourBookingsPage::_openForm(std::optional<qint64> id)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 struct ListPage;
 class QVBoxLayout;
@@ -32,9 +33,7 @@ private:
     QCoro::Task<boost::json::object> _fetch(qint64 page);
     static ListPage _readPage(const boost::json::object &answer, qint64 page);
     QWidget *_table(const Rows &bookings);
-    void _showActing();
     void _run(std::function<QCoro::Task<>()> action);
-    QCoro::Task<> _guarded(std::function<QCoro::Task<>()> action);
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<Rows> _loadDepartures(qint64 tourId);
     QCoro::Task<boost::json::object> _saveBooking(boost::json::object body,
@@ -51,7 +50,8 @@ private:
     QString _term;
     QString _status;
     Rows _tours;
-    bool _acting = false;
+    // The form, status change and delete: one at a time.
+    ActionRunner *_actions;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

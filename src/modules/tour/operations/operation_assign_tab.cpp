@@ -175,9 +175,8 @@ void AssignTab::_render()
         if (rowId(a)) {
             WebButton *remove = tourRowButton(
                 Glyph::xmark, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"unassignButton"_s, [this, a] { runDetached(_unassign(a), {}, &_life); });
+                u"unassignButton"_s, [this, a] { _gate.run([this, a] { return _unassign(a); }); });
             remove->setIconSize(QSize(18, 18));
-            remove->setEnabled(!_busy);
             row << WebCell::widget(remove);
         } else {
             row << WebCell();
@@ -195,20 +194,19 @@ void AssignTab::_render()
     column->addWidget(
         new WebCard(table, {.title = assignText(u"phan_cong"_s, u"Phân công nguồn lực"_s)}));
     auto *add = new WebButton(assignText(u"gan_nguon_luc"_s, u"Gán nguồn lực"_s),
-                              [this] { runDetached(_assign(), {}, &_life); },
+                              [this] { _gate.run([this] { return _assign(); }); },
                               {.icon = Glyph::plus, .color = AppColor::success});
     add->setObjectName(u"assignButton"_s);
     // Resources are assigned to the departure by its id: without one nothing can be assigned.
-    add->setEnabled(!_busy && rowId(asMap(member(_answer, "departure"))));
+    add->setEnabled(rowId(asMap(member(_answer, "departure"))).has_value());
     column->addWidget(add, 0, Qt::AlignLeft);
     _shown = holder;
     _column->insertWidget(0, _shown);
+    _gate.show();
 }
 
 QCoro::Task<> AssignTab::_assign()
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
     const json::value &resources = member(member(_answer, "assignments"), "resources");
     json::object offered = resources.is_object() ? resources.as_object() : json::object();
@@ -235,15 +233,14 @@ QCoro::Task<> AssignTab::_assign()
 QCoro::Task<> AssignTab::_unassign(json::object row)
 {
     const std::optional<qint64> assignment = rowId(row);
-    if (_busy || !assignment)
+    if (!assignment)
         co_return;
-    const qint64 assignmentId = *assignment;
-    const std::function<QCoro::Task<json::object>()> write = [this, assignmentId] {
-        return _repo->unassignOperationResource(assignmentId);
-    };
-    const std::function<void()> render = [this] { _render(); };
     const std::weak_ptr<void> alive = _life.watch();
-    if (!co_await tourBusyWrite(alive, &_busy, &_error, render, write))
+    const auto refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (!co_await tourWrite(alive, _repo->unassignOperationResource(*assignment), refused))
         co_return;
     _error.reset();
     Reload reload = _reload;

@@ -5,6 +5,7 @@
 // assignment stands all the same.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 
 #include <QString>
 #include <QWidget>
@@ -37,7 +38,8 @@ private:
     boost::json::object _answer;
     Reload _reload;
     std::optional<QString> _error;
-    bool _busy = false;
+    TourOneAtATime _gate{
+        this, _life, {QStringLiteral("assignButton"), QStringLiteral("unassignButton")}};
     QVBoxLayout *_column = nullptr;
     QWidget *_shown = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/loading_spinner.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -180,14 +181,14 @@ void CostingTab::_render()
         column->addWidget(new WebCard(
             _lines(), {.title = costingText(u"chi_tiet_chi_phi"_s, u"Chi tiết chi phí"_s)}));
         auto *add = new WebButton(costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s),
-                                  [this] { runDetached(_addCost(), {}, &_life); },
+                                  [this] { _gate.run([this] { return _addCost(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addCostButton"_s);
-        add->setEnabled(!_busy);
         column->addWidget(add, 0, Qt::AlignLeft);
         _shown = holder;
     }
     _column->insertWidget(0, _shown);
+    _gate.show();
 }
 
 QWidget *CostingTab::_summary()
@@ -230,12 +231,17 @@ QWidget *CostingTab::_lines()
         row << WebCell(formatMoney(member(line, "estimated_amount")));
         row << WebCell(formatMoney(member(line, "actual_amount")));
         row << tourOneLine(asStr(member(line, "notes")));
-        WebButton *remove = tourRowButton(
-            Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-            u"deleteCostButton"_s, [this, line] { runDetached(_deleteCost(line), {}, &_life); });
-        remove->setIconSize(QSize(18, 18));
-        remove->setEnabled(!_busy);
-        row << WebCell::widget(remove);
+        // A cost without a usable id cannot be deleted: it would address record 0.
+        if (rowId(line)) {
+            WebButton *remove = tourRowButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deleteCostButton"_s,
+                [this, line] { _gate.run([this, line] { return _deleteCost(line); }); });
+            remove->setIconSize(QSize(18, 18));
+            row << WebCell::widget(remove);
+        } else {
+            row << WebCell();
+        }
         rows << row;
     }
     constexpr auto right = Qt::AlignRight | Qt::AlignVCenter;
@@ -256,7 +262,7 @@ QWidget *CostingTab::_lines()
 
 QCoro::Task<> CostingTab::_addCost()
 {
-    if (_busy || !_costing)
+    if (!_costing)
         co_return;
     auto alive = _life.watch();
     const QList<json::object> vendors = asList(member(*_costing, "vendors"));
@@ -267,15 +273,15 @@ QCoro::Task<> CostingTab::_addCost()
 
 QCoro::Task<> CostingTab::_deleteCost(json::object line)
 {
-    if (_busy)
+    const std::optional<qint64> costId = rowId(line);
+    if (!costId)
         co_return;
-    const qint64 costId = asInt(member(line, "id")).value_or(0);
-    const std::function<QCoro::Task<json::object>()> write = [this, costId] {
-        return _repo->deleteOperationCost(costId);
-    };
-    const std::function<void()> render = [this] { _render(); };
     const std::weak_ptr<void> alive = _life.watch();
-    if (!co_await tourBusyWrite(alive, &_busy, &_error, render, write))
+    const auto refused = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    if (!co_await tourWrite(alive, _repo->deleteOperationCost(*costId), refused))
         co_return;
     co_await _load();
 }

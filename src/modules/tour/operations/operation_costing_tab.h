@@ -5,6 +5,7 @@
 // built, that is each time it is shown, and after each change.
 
 #include "core/async.h"
+#include "modules/tour/agents/tour_one_at_a_time.h"
 
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -37,7 +38,8 @@ private:
     // Set once any answer came, an empty one included.
     std::optional<boost::json::object> _costing;
     std::optional<QString> _error;
-    bool _busy = false;
+    TourOneAtATime _gate{
+        this, _life, {QStringLiteral("addCostButton"), QStringLiteral("deleteCostButton")}};
     QVBoxLayout *_column = nullptr;
     QWidget *_shown = nullptr;
 };

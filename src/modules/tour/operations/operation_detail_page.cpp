@@ -1,5 +1,6 @@
 #include "modules/tour/operations/operation_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_header.h"
@@ -91,7 +92,8 @@ QLabel *detailCentred(const QString &text, const QColor &color, const QString &n
 OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationId,
                                          SaveBytesFunction saveBytes, QWidget *parent)
     : QWidget(parent), _repo(&repo), _id(operationId),
-      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads))
+      _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads)),
+      _actions(new ActionRunner(this, [this](const QString &message) { _fail(message); }))
 {
     setObjectName(u"operationDetailPage"_s);
     auto *column = new QVBoxLayout(this);
@@ -103,10 +105,10 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
     const auto barButton = [this](char32_t icon, const QString &tip, const QString &name,
                                   std::function<QCoro::Task<>()> action) {
         WebButton *b = tourRowButton(
-            icon, Qt::white, tip, name, [this, action] { runDetached(action(), {}, &_life); },
-            true);
+            icon, Qt::white, tip, name, [this, action] { _actions->run(action); }, true);
         b->setFixedSize(34, 34);
         b->setIconSize(QSize(18, 18));
+        _actions->hold(b);
         return b;
     };
     _pdf = barButton(kPlanPdfGlyph, detailText(u"voucher_pdf"_s, u"Voucher PDF"_s),
@@ -226,10 +228,9 @@ QWidget *OperationDetailPage::_tabContent(int tab)
         _sheet.edited = true;
         _rebuild();
     };
-    actions.save = [this] { runDetached(_save(), {}, &_life); };
+    actions.save = [this] { _actions->run([this] { return _save(); }); };
     QWidget *info = operationInfoTab(_sheet, actions);
-    if (auto *save = info->findChild<QWidget *>(u"saveOperationButton"_s))
-        save->setEnabled(!_saving);
+    _actions->hold(info->findChild<QWidget *>(u"saveOperationButton"_s));
     return info;
 }
 
@@ -241,12 +242,7 @@ void OperationDetailPage::_fail(const QString &message)
 
 QCoro::Task<> OperationDetailPage::_save()
 {
-    if (_saving)
-        co_return;
     auto alive = _life.watch();
-    _saving = true;
-    if (auto *save = findChild<QWidget *>(u"saveOperationButton"_s))
-        save->setEnabled(false);
     const json::object body = _sheet.body();
     std::optional<QString> refused;
     try {
@@ -257,9 +253,6 @@ QCoro::Task<> OperationDetailPage::_save()
     }
     if (alive.expired())
         co_return;
-    _saving = false;
-    if (auto *save = findChild<QWidget *>(u"saveOperationButton"_s))
-        save->setEnabled(true);
     if (refused) {
         _fail(*refused);
         co_return;
@@ -269,11 +262,7 @@ QCoro::Task<> OperationDetailPage::_save()
 
 QCoro::Task<> OperationDetailPage::_downloadVoucher()
 {
-    if (_voucherBusy)
-        co_return;
     auto alive = _life.watch();
-    _voucherBusy = true;
-    _pdf->setEnabled(false);
     std::optional<QString> failure;
     std::optional<QString> path;
     try {
@@ -304,8 +293,6 @@ QCoro::Task<> OperationDetailPage::_downloadVoucher()
     }
     if (alive.expired())
         co_return;
-    _voucherBusy = false;
-    _pdf->setEnabled(true);
     if (failure) {
         _fail(*failure);
         co_return;
@@ -316,16 +303,10 @@ QCoro::Task<> OperationDetailPage::_downloadVoucher()
 
 QCoro::Task<> OperationDetailPage::_sendVoucher()
 {
-    if (_sending)
-        co_return;
     auto alive = _life.watch();
-    _sending = true;
-    _send->setEnabled(false);
     const bool sent = co_await openSavingDialog(new VoucherSendDialog(*_repo, _id, this));
     if (alive.expired())
         co_return;
-    _sending = false;
-    _send->setEnabled(true);
     if (sent)
         showSnack(this, detailText(u"voucher_sent"_s, u"Đã gửi voucher qua email."_s));
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QLabel;
 class QTabBar;
 class QVBoxLayout;
@@ -47,9 +48,8 @@ private:
     OperationSheet _sheet;
     bool _loading = true;
     std::optional<QString> _loadError;
-    bool _saving = false;
-    bool _voucherBusy = false;
-    bool _sending = false;
+    // The save and the voucher's download and send: one at a time.
+    ActionRunner *_actions;
 
     QLabel *_title = nullptr;
     WebButton *_pdf = nullptr;

@@ -1,6 +1,7 @@
 #include "modules/transport/bookings/booking_detail_dialog.h"
 #include "core/owned_dialog.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -62,7 +63,8 @@ QFrame *detailDivider()
 
 BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit,
                                          QWidget *parent)
-    : SavingDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit)
+    : SavingDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"bookingDetail"_s);
     auto *head = new QHBoxLayout;
@@ -100,6 +102,11 @@ BookingDetailDialog::~BookingDetailDialog()
     _life.end();
 }
 
+bool BookingDetailDialog::busy() const
+{
+    return _actions->busy();
+}
+
 QCoro::Task<> BookingDetailDialog::_load()
 {
     auto alive = _life.watch();
@@ -119,15 +126,12 @@ QCoro::Task<> BookingDetailDialog::_load()
 
 void BookingDetailDialog::_start(Action action)
 {
-    runDetached(_run(std::move(action)), {}, &_life);
+    _actions->run([this, action] { return _run(action); });
 }
 
 QCoro::Task<> BookingDetailDialog::_run(Action action)
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
-    _setBusy(true);
     bool done = false;
     try {
         co_await action();
@@ -138,29 +142,20 @@ QCoro::Task<> BookingDetailDialog::_run(Action action)
     }
     if (alive.expired())
         co_return;
-    if (done) {
+    if (done)
         co_await _reloadAfterChange();
-        co_return;
-    } else {
+    else
         _render(); // the old content again, not a refused choice
-    }
-    _setBusy(false);
 }
 
 QCoro::Task<> BookingDetailDialog::_reloadAfterChange()
 {
-    auto alive = _life.watch();
-    _setBusy(true);
     _changed = true;
     co_await _load();
-    if (!alive.expired())
-        _setBusy(false);
 }
 
 QCoro::Task<> BookingDetailDialog::_runInLine(LineDialog *dialog, QString nameField, Action action)
 {
-    if (_busy)
-        co_return;
     auto alive = _life.watch();
     auto sent = std::make_shared<bool>(false);
     // A blank name closes the line's dialog and sends nothing.
@@ -176,18 +171,9 @@ QCoro::Task<> BookingDetailDialog::_runInLine(LineDialog *dialog, QString nameFi
     co_await _reloadAfterChange();
 }
 
-void BookingDetailDialog::_setBusy(bool busy)
-{
-    _busy = busy;
-    for (const QPointer<QWidget> &c : std::as_const(_controls))
-        if (c)
-            c->setEnabled(!busy);
-}
-
 QWidget *BookingDetailDialog::_changeControl(QWidget *control)
 {
-    control->setEnabled(!_busy);
-    _controls.append(control);
+    _actions->hold(control);
     return control;
 }
 
@@ -212,7 +198,6 @@ void BookingDetailDialog::_render()
         _shown->hide();
         _shown->deleteLater();
     }
-    _controls.clear();
     if (_error) {
         QLabel *error = redText(*_error);
         error->setObjectName(u"bookingDetailError"_s);
@@ -348,7 +333,7 @@ void BookingDetailDialog::_itemsPart(QVBoxLayout *column)
 {
     LinesPart part{.title = bookingsText(u"muc_phi"_s, u"Mục phí"_s),
                    .addName = u"bookingAddItem"_s,
-                   .onAdd = [this] { runDetached(_addItem(), {}, &_life); },
+                   .onAdd = [this] { _actions->run([this] { return _addItem(); }); },
                    .deleteName = u"bookingDeleteItem"_s,
                    .onDelete = [this](qint64 id) { _deleteItem(id); },
                    .lines = {}};
@@ -364,7 +349,7 @@ void BookingDetailDialog::_passengersPart(QVBoxLayout *column)
 {
     LinesPart part{.title = bookingsText(u"hanh_khach"_s, u"Hành khách"_s),
                    .addName = u"bookingAddPassenger"_s,
-                   .onAdd = [this] { runDetached(_addPassenger(), {}, &_life); },
+                   .onAdd = [this] { _actions->run([this] { return _addPassenger(); }); },
                    .deleteName = u"bookingDeletePassenger"_s,
                    .onDelete = [this](qint64 id) { _deletePassenger(id); },
                    .lines = {}};

@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QLabel;
 class QVBoxLayout;
 class TransportRepository;
@@ -35,7 +36,7 @@ public:
     ~BookingDetailDialog() override;
 
     bool changed() const { return _changed; }
-    bool busy() const { return _busy; }
+    bool busy() const;
 
 private:
     using Action = std::function<QCoro::Task<boost::json::object>()>;
@@ -47,7 +48,6 @@ private:
     QCoro::Task<> _runInLine(LineDialog *dialog, QString nameField, Action action);
     QCoro::Task<> _reloadAfterChange();
     void _render();
-    void _setBusy(bool busy);
     QWidget *_content();
     QWidget *_row(const QString &label, const QString &value);
     // One line of the charges or passengers: its name, the text under it, the text at its right.
@@ -82,7 +82,6 @@ private:
     bool _canEdit;
     std::optional<boost::json::object> _answer;
     std::optional<QString> _error;
-    bool _busy = false;
     bool _changed = false;
 
     QLabel *_title;
@@ -90,7 +89,8 @@ private:
     QVBoxLayout *_titleRow;
     QVBoxLayout *_body;
     QWidget *_shown = nullptr;
-    QList<QPointer<QWidget>> _controls;
+    // The status, invoice and line changes: one at a time.
+    ActionRunner *_actions;
 };
 
 } // namespace transport

@@ -1,5 +1,6 @@
 #include "modules/transport/bookings/bookings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -27,7 +28,7 @@ namespace transport {
 
 TransportBookingsPage::TransportBookingsPage(ModuleContext ctx, TransportRepository &repo,
                                              QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo), _actions(new ActionRunner(this))
 {
     setObjectName(u"transportBookingsPage"_s);
     _filterBox = formDropdown<QString>(_filter, {},
@@ -41,9 +42,10 @@ TransportBookingsPage::TransportBookingsPage(ModuleContext ctx, TransportReposit
     _filterBox->setFixedWidth(180);
     nameInput(_filterBox, bookingsText(u"loc_trang_thai"_s, u"Lọc trạng thái"_s));
     const QString addText = bookingsText(u"them"_s, u"Thêm đặt xe"_s);
-    _add = new WebButton(addText, [this] { runDetached(_form(std::nullopt), {}, &_life); },
+    _add = new WebButton(addText, [this] { _actions->run([this] { return _form(std::nullopt); }); },
                          {.icon = Glyph::plus, .color = AppColor::success});
     _add->setObjectName(u"transportAddButton"_s);
+    _actions->hold(_add);
     _add->setAccessibleName(addText);
     QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 12);
     column->addWidget(transportHeader(bookingsText(u"title"_s, u"Đặt chỗ"_s), {_filterBox, _add}));
@@ -102,7 +104,12 @@ void TransportBookingsPage::_refreshHeader()
         options.append({s, s});
     _filterBox->rebuild(_filter, std::move(options));
     _add->setVisible(_ctx.can(u"transport.bookings.create"_s));
-    _add->setEnabled(!_busy);
+}
+
+QToolButton *TransportBookingsPage::_held(QToolButton *button)
+{
+    _actions->hold(button);
+    return button;
 }
 
 QWidget *TransportBookingsPage::_table(const QList<json::object> &bookings)
@@ -157,19 +164,20 @@ WebCell TransportBookingsPage::_rowActions(const json::object &row)
             auto *line = new QHBoxLayout(actions);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(2);
-            line->addWidget(rowIconButton(Glyph::eye, AppColor::info,
-                                          commonText(u"xem"_s, u"Xem"_s), u"transportViewButton"_s,
-                                          [this, id] { runDetached(_detail(id), {}, &_life); }));
+            line->addWidget(_held(
+                rowIconButton(Glyph::eye, AppColor::info, commonText(u"xem"_s, u"Xem"_s),
+                              u"transportViewButton"_s,
+                              [this, id] { _actions->run([this, id] { return _detail(id); }); })));
             if (editable)
-                line->addWidget(
-                    rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
-                                  u"transportEditButton"_s,
-                                  [this, row] { runDetached(_form(row), {}, &_life); }));
+                line->addWidget(_held(rowIconButton(
+                    Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
+                    u"transportEditButton"_s,
+                    [this, row] { _actions->run([this, row] { return _form(row); }); })));
             if (removable)
-                line->addWidget(
-                    rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
-                                  u"transportDeleteButton"_s,
-                                  [this, row] { runDetached(_delete(row), {}, &_life); }));
+                line->addWidget(_held(rowIconButton(
+                    Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                    u"transportDeleteButton"_s,
+                    [this, row] { _actions->run([this, row] { return _delete(row); }); })));
             line->addStretch(1);
             return actions;
         },
@@ -181,17 +189,11 @@ QCoro::Task<> TransportBookingsPage::_form(std::optional<json::object> row)
     auto alive = _life.watch();
     const qint64 id = row ? asInt(member(*row, "id")).value_or(0) : 0;
     std::optional<json::object> choices;
-    {
-        const BusyScope busy(alive, [this](bool on) {
-            _busy = on;
-            _refreshHeader();
-        });
-        try {
-            choices = co_await _repo->bookingFormData(id);
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                toast(this, e.message());
-        }
+    try {
+        choices = co_await _repo->bookingFormData(id);
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            toast(this, e.message());
     }
     if (!choices || alive.expired())
         co_return;

@@ -24,7 +24,9 @@
 
 struct WebCell;
 
+class ActionRunner;
 class ListFrame;
+class QToolButton;
 class TransportRepository;
 class WebButton;
 template<typename T>
@@ -43,6 +45,7 @@ public:
 private:
     void _reload();
     void _refreshHeader();
+    QToolButton *_held(QToolButton *button);
     QWidget *_table(const QList<boost::json::object> &bookings);
     WebCell _rowActions(const boost::json::object &row);
     QCoro::Task<> _form(std::optional<boost::json::object> row);
@@ -55,7 +58,8 @@ private:
     std::optional<boost::json::object> _answer;
     QStringList _statuses;
     QString _filter;
-    bool _busy = false;
+    // The forms, the detail and the delete: one at a time.
+    ActionRunner *_actions;
 
     FormDropdown<QString> *_filterBox;
     WebButton *_add;

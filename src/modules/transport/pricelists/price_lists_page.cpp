@@ -94,9 +94,9 @@ WebCell TransportPriceListsPage::actionsCell(const boost::json::object &record)
     edit->setEnabled(manage && usable);
     line->addWidget(edit);
     if (manage && usable)
-        line->addWidget(rowIconButton(Glyph::trash, AppColor::danger,
-                                      commonText(u"xoa"_s, u"Xóa"_s), u"transportDeleteButton"_s,
-                                      [this, record] { askRemove(record); }));
+        line->addWidget(
+            held(rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
+                               u"transportDeleteButton"_s, [this, record] { askRemove(record); })));
     line->addStretch(1);
     return WebCell::widget(actions);
 }
