@@ -346,11 +346,14 @@ QCoro::Task<> BookingGroupDetailPage::_runInDialog(SavingDialog *dialog, Operati
     auto alive = _life.watch();
     auto answer = std::make_shared<std::optional<json::object>>();
     dialog->setSave([operation, answer] { return keepAnswer(operation(), answer); });
-    const bool done = co_await openSavingDialog(dialog);
-    if (alive.expired() || !done || !*answer)
+    const DialogEnd done = co_await openSavingDialog(dialog);
+    if (alive.expired() || !done.changedServer())
         co_return;
     BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-    co_await _finish(**answer, warnIfFailed);
+    if (done && *answer)
+        co_await _finish(**answer, warnIfFailed);
+    else
+        co_await _loadTask();
 }
 
 QCoro::Task<> BookingGroupDetailPage::_finish(json::object answer, bool warnIfFailed)
@@ -368,8 +371,8 @@ QCoro::Task<> BookingGroupDetailPage::_edit()
 {
     auto alive = _life.watch();
     std::optional<json::object> group = _group();
-    const bool saved = co_await showBookingGroupForm(this, *_repo, std::move(group));
-    if (alive.expired() || !saved)
+    const DialogEnd saved = co_await showBookingGroupForm(this, *_repo, std::move(group));
+    if (alive.expired() || !saved.changedServer())
         co_return;
     co_await _loadTask();
 }
