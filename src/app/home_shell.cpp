@@ -145,6 +145,9 @@ void HomeShell::_showLoaded()
     } else {
         _appShell = new AppShell(_auth, *_context, _notifications, *_menu);
         _views->addWidget(_appShell);
+        _views->setCurrentWidget(_appShell);
+        Q_EMIT opened();
+        return;
     }
     _views->setCurrentWidget(_appShell);
 }

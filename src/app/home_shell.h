@@ -38,6 +38,10 @@ public:
     const std::optional<QList<MenuNode>> &menu() const { return _menu; }
     const QString &errorText() const { return _error; }
 
+Q_SIGNALS:
+    // The main window is shown for the first time.
+    void opened();
+
 private:
     void _startLoad();
     QCoro::Task<> _load();

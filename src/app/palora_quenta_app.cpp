@@ -6,6 +6,7 @@
 #include "core/app_theme.h"
 #include "core/back_press.h"
 #include "core/i18n.h"
+#include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/unsaved_input.h"
@@ -16,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QTranslator>
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -79,12 +81,16 @@ void PaloraQuentaApp::_redraw()
         if (!qobject_cast<LoginScreen *>(first)) {
             auto *login = new LoginScreen(*_auth);
             // Before the forms go with the home shell: the screen names what was not saved.
-            if (_auth->sessionExpired() && qobject_cast<HomeShell *>(first))
+            if (auto *home = qobject_cast<HomeShell *>(first); home && _auth->sessionExpired()) {
                 login->showSessionEnd(formsWithTypedText(*_pages));
+                _keepTypedInput(*home);
+            }
             next = login;
         }
     } else if (!qobject_cast<HomeShell *>(first)) {
-        next = new HomeShell(*_auth);
+        auto *home = new HomeShell(*_auth);
+        connect(home, &HomeShell::opened, this, [this, home] { _offerTypedInput(home); });
+        next = home;
     }
     if (!next)
         return;
@@ -122,6 +128,9 @@ bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
         return _popOnEscape(watched, event);
     case QEvent::MouseButtonPress:
         _popOnBackButton(watched, event);
+        return false;
+    case QEvent::Show:
+        _refillTypedInput(watched);
         return false;
     default:
         return false;
@@ -174,4 +183,73 @@ void PaloraQuentaApp::_popOnBackButton(QObject *watched, QEvent *event)
     if (!claimBackPress(*mouse))
         return;
     _pages->closeTopmost();
+}
+
+namespace {
+
+QString signedInUser(const HomeShell &home)
+{
+    if (!home.moduleContext())
+        return {};
+    const std::optional<qint64> id = asInt(member(home.moduleContext()->user(), "id"));
+    return id ? QString::number(*id) : QString();
+}
+
+} // namespace
+
+void PaloraQuentaApp::_keepTypedInput(const HomeShell &home)
+{
+    _kept.reset();
+    const QString user = signedInUser(home);
+    QList<TypedForm> forms = typedInputOf(*_pages);
+    if (!user.isEmpty() && !forms.isEmpty())
+        _kept = KeptInput{user, std::move(forms)};
+}
+
+void PaloraQuentaApp::_offerTypedInput(HomeShell *home)
+{
+    if (!_kept)
+        return;
+    if (signedInUser(*home) != _kept->user) {
+        _kept.reset();
+        return;
+    }
+    _kept->offered = true;
+    QStringList titles;
+    for (const TypedForm &form : std::as_const(_kept->forms))
+        if (!form.title.isEmpty() && !titles.contains(form.title))
+            titles.append(form.title);
+    showSnack(home, t(u"admin.app.login.kept_forms"_s,
+                      u"Nội dung chưa lưu được giữ lại: {forms}. Mở lại biểu mẫu để điền tiếp."_s,
+                      {{u"forms"_s, toJson(titles.join(u", "_s))}}));
+}
+
+void PaloraQuentaApp::_refillTypedInput(QObject *watched)
+{
+    // A field goes back as it is shown, so that a form that builds its fields after a load
+    // gets them too, after that load filled them.
+    if (!_kept || !_kept->offered || !watched->isWidgetType() || watched->objectName().isEmpty())
+        return;
+    auto *field = static_cast<QWidget *>(watched);
+    if (!_pages || !_pages->holds(field))
+        return;
+    for (qsizetype f = 0; f < _kept->forms.size(); ++f) {
+        TypedForm &form = _kept->forms[f];
+        const auto typed = std::find_if(form.fields.begin(), form.fields.end(), [&](const auto &t) {
+            return t.first == watched->objectName();
+        });
+        if (typed == form.fields.end())
+            continue;
+        QWidget *in = field->parentWidget();
+        while (in && in->objectName() != form.name)
+            in = in->parentWidget();
+        if (!in || !putBackTyped(field, typed->second))
+            continue;
+        form.fields.erase(typed);
+        if (form.fields.isEmpty())
+            _kept->forms.removeAt(f);
+        break;
+    }
+    if (_kept->forms.isEmpty())
+        _kept.reset();
 }

@@ -11,10 +11,13 @@
 
 #include "auth/auth_repository.h"
 #include "core/async.h"
+#include "core/unsaved_input.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+class HomeShell;
 class KeyValueStore;
 class PageStack;
 class QTranslator;
@@ -47,6 +50,9 @@ private:
     void _notePopupEscape(QEvent *event);
     bool _popOnEscape(QObject *watched, QEvent *event);
     void _popOnBackButton(QObject *watched, QEvent *event);
+    void _keepTypedInput(const HomeShell &home);
+    void _offerTypedInput(HomeShell *home);
+    void _refillTypedInput(QObject *watched);
 
     PageLifetime _life;
     // Shared with the start-up, which may still be waiting on it when the window goes.
@@ -56,4 +62,12 @@ private:
     bool _loading = true;
     bool _popupEscape = false; // the last Escape found a list or menu open
     quint64 _popupEscapeTime = 0;
+    // What the forms of a session the server ended held as typed, in memory only: offered back
+    // to the same user's next session, dropped for anyone else's.
+    struct KeptInput {
+        QString user;
+        QList<TypedForm> forms;
+        bool offered = false;
+    };
+    std::optional<KeptInput> _kept;
 };

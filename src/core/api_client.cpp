@@ -64,6 +64,19 @@ bool mayHaveBeenApplied(const ApiException &e)
     return dynamic_cast<const UnansweredWrite *>(&e) || dynamic_cast<const UnreadableAnswer *>(&e);
 }
 
+bool mayHaveBeenApplied(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return mayHaveBeenApplied(e);
+    } catch (...) {
+        return true;
+    }
+}
+
 QString writeFailureText(const ApiException &e, const QString &savedWords)
 {
     if (!mayHaveBeenApplied(e))

@@ -11,6 +11,8 @@
 
 #include "core/api_client.h"
 
+#include <exception>
+
 // A write (POST, PUT, PATCH, DELETE, an upload) that went out and got no answer: the connection
 // closed or the time limit ran out first. The server may have carried it out.
 class UnansweredWrite : public ApiException {
@@ -32,6 +34,9 @@ private:
 // Whether a failed write may all the same have been carried out: no answer came after it went
 // out, or the answer could not be read. Sending it again could then do it twice.
 bool mayHaveBeenApplied(const ApiException &e);
+// The same for any failure of a write: one that is no ApiException is an answer of the wrong
+// shape, read after the server acted.
+bool mayHaveBeenApplied(const std::exception_ptr &failure);
 
 // What a page says when a write failed: the failure's message; for a write that may have been
 // carried out, why no answer could be read followed by `savedWords`, the page's own words for

@@ -1,5 +1,6 @@
 #include "core/list_frame.h"
 
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/error_card.h"
@@ -358,16 +359,24 @@ QCoro::Task<boost::json::object> ListFrame::saveThenReload(QCoro::Task<boost::js
 {
     const std::weak_ptr<void> alive = _life.watch();
     boost::json::object answer;
+    std::exception_ptr failure;
     try {
         answer = co_await std::move(write);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !alive.expired()) {
+        // A write that may have been done all the same: the list shows what the server holds.
+        if (mayHaveBeenApplied(failure))
+            co_await _loadTask();
         // The form shows the refusal itself; a frame that shows failures keeps it too.
         if (!alive.expired() && _setup.failuresInCard) {
             _loadFailed = false;
-            _fail(failureText(std::current_exception()));
+            _fail(failureText(failure));
         }
-        throw;
     }
+    if (failure)
+        std::rethrow_exception(failure);
     if (!alive.expired())
         co_await _loadTask();
     co_return answer;

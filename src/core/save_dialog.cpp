@@ -2,7 +2,6 @@
 
 #include "core/app_theme.h"
 #include "core/i18n.h"
-#include "core/owned_dialog.h"
 #include "core/web_button.h"
 
 #include <QBoxLayout>
@@ -49,7 +48,7 @@ SaveDialog::SaveDialog(const QString &title, int width, QWidget *parent)
     setAnswerButtons(_save, _cancel);
 }
 
-QCoro::Task<bool> openSaveDialog(SaveDialog *dialog)
+QCoro::Task<DialogEnd> openSaveDialog(SaveDialog *dialog)
 {
-    return openOwnedDialog(dialog);
+    return openSavingDialog(dialog);
 }

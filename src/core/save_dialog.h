@@ -5,14 +5,15 @@
 // busy state and the refusal are the dialog frame's (SavingDialog): "Lưu" runs the save while
 // the dialog stays open; only a save that succeeded closes it, with true. A save that may have
 // been done although no readable answer says so keeps the inputs, but "Lưu" stays off: sending
-// it again could do it twice.
+// it again could do it twice; closing then yields DialogEnd::maybeSaved, so the page reloads.
 //
 //   auto *dialog = new SaveDialog(title, 400, window());
 //   dialog->body()->addWidget(formField(u"Tên"_s, name, {.required = true}));
 //   dialog->setSave([this, name] { return _repo->savePriority({{"name", ...}}); },
 //                   [this](const QString &m) { _toast(m); });
-//   if (!co_await openSaveDialog(dialog)) co_return;   // not saved
-//   if (alive.expired()) co_return;
+//   const DialogEnd end = co_await openSaveDialog(dialog);
+//   if (alive.expired() || !end.changedServer()) co_return;
+//   co_await _load();                                  // "Đã lưu" only when `end` is true
 
 #include "core/scrim_dialog.h"
 
@@ -41,6 +42,6 @@ private:
     WebButton *_save;
 };
 
-// Opens the dialog window-modally and yields true exactly when its save succeeded; the dialog
-// is deleted afterwards.
-QCoro::Task<bool> openSaveDialog(SaveDialog *dialog);
+// Opens the dialog window-modally and yields how it closed (openSavingDialog); the dialog is
+// deleted afterwards.
+QCoro::Task<DialogEnd> openSaveDialog(SaveDialog *dialog);

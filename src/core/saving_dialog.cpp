@@ -5,7 +5,6 @@
 #include "core/async.h"
 #include "core/form_guards.h"
 #include "core/notices.h"
-#include "core/owned_dialog.h"
 #include "core/web_button.h"
 
 #include <QAbstractButton>
@@ -127,7 +126,8 @@ void SavingDialog::reject()
 {
     if (_saving || _asking) // the answer decides how a running save ends
         return;
-    if (_dropping == Dropping::asks && _primary && edited()) {
+    // After a save that may have been done the inputs cannot be sent again: nothing to keep.
+    if (_dropping == Dropping::asks && _primary && edited() && !_maybeSaved) {
         runDetached(_askDropping());
         return;
     }
@@ -150,6 +150,14 @@ void SavingDialog::savingChanged(bool saving)
         _primary->setEnabled(!saving);
     if (_cancel)
         _cancel->setEnabled(!saving);
+}
+
+void SavingDialog::markMaybeSaved()
+{
+    _maybeSaved = true;
+    // A second save could do it twice.
+    if (_primary)
+        _primary->setEnabled(false);
 }
 
 void SavingDialog::showEvent(QShowEvent *event)
@@ -235,9 +243,8 @@ QCoro::Task<> SavingDialog::_run()
         accept();
         co_return;
     }
-    // A save that may have been done is not offered again: a second one could do it twice.
-    if (maybeDone && _primary)
-        _primary->setEnabled(false);
+    if (maybeDone)
+        markMaybeSaved();
     if (_refused)
         _refused(refusal);
     else if (!refusal.isEmpty())
@@ -270,7 +277,21 @@ QScrollArea *dialogScroll(QWidget *content)
     return scroll;
 }
 
-QCoro::Task<bool> openSavingDialog(SavingDialog *dialog)
+QCoro::Task<bool> changedServer(QCoro::Task<DialogEnd> dialog)
 {
-    return openOwnedDialog(dialog);
+    const DialogEnd end = co_await std::move(dialog);
+    co_return end.changedServer();
+}
+
+QCoro::Task<DialogEnd> openSavingDialog(SavingDialog *dialog)
+{
+    // Deleted only after the wait: deleting it on close would drop the resumption.
+    QPointer<SavingDialog> guard(dialog);
+    const int code = co_await openAndWait(guard);
+    if (!guard)
+        co_return DialogEnd::closed;
+    guard->deleteLater();
+    if (code == QDialog::Accepted)
+        co_return DialogEnd::saved;
+    co_return guard->maybeSaved() ? DialogEnd::maybeSaved : DialogEnd::closed;
 }

@@ -5,14 +5,21 @@
 //   auto *form = new SavingDialog(parent);               // or ScrimDialog, SaveDialog, ...
 //   form->setAnswerButtons(save, cancel);                // Enter presses save
 //   form->setSave([=] { return repo->saveArea(body()); }, [=](const QString &m) { showError(m); });
-//   if (!co_await openSavingDialog(form)) co_return;     // true only after a save that succeeded
+//   const DialogEnd end = co_await openSavingDialog(form);
+//   if (end.changedServer()) reload();                   // also after a save that may have been
+//   done if (!end) co_return;                                 // true only after a save that
+//   succeeded
 //
 // On opening the first field takes the focus (never a button of the answer row). Enter that no
 // input takes for itself (a multi-line field makes a new line) presses the primary button.
 // "Hủy", Escape, the window's close button and a click beside a card close without a write;
 // a form asks first when something was typed. While the save runs the primary button is busy
 // and all of those do nothing; a refusal shows inside the dialog with everything typed kept,
-// and only a save that succeeded closes it.
+// and only a save that succeeded closes it. A save that may have been done although no readable
+// answer says so keeps the inputs with the primary button off (a second one could do it twice),
+// and the dialog then closes without asking about them.
+
+#include "core/dialog_end.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -56,6 +63,8 @@ public:
     void save();
 
     bool saving() const { return _saving; }
+    // Whether a save went out and got no readable answer: the server may have carried it out.
+    bool maybeSaved() const { return _maybeSaved; }
     // Whether a person changed a field since the dialog opened (or since markUnchanged).
     bool edited() const;
     // Counts what the fields hold now as their starting state, after a load filled them.
@@ -69,6 +78,9 @@ protected:
     void setSaving(bool saving);
     // By default: the primary button busy, "Hủy" disabled.
     virtual void savingChanged(bool saving);
+    // For a dialog that runs its own save: the write went out and got no readable answer, so the
+    // primary button stays off and the opener learns that the server may hold it.
+    void markMaybeSaved();
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -85,6 +97,7 @@ private:
     Refused _refused;
     FormChanges *_changes;
     bool _saving = false;
+    bool _maybeSaved = false;
     bool _asking = false;
     bool _shown = false;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
@@ -113,7 +126,7 @@ QCoro::Task<> nothingToSend();
 // below in view) when not.
 QScrollArea *dialogScroll(QWidget *content);
 
-// Opens `dialog` window-modally and yields true exactly when it closed accepted (saved). The
-// dialog is deleted afterwards (later, so a caller may still read it right after the wait);
-// when its parent goes first the wait yields false.
-QCoro::Task<bool> openSavingDialog(SavingDialog *dialog);
+// Opens `dialog` window-modally and yields how it closed. The dialog is deleted afterwards
+// (later, so a caller may still read it right after the wait); when its parent goes first the
+// wait yields closed.
+QCoro::Task<DialogEnd> openSavingDialog(SavingDialog *dialog);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -46,7 +47,11 @@ QString formTitle(const QWidget *form, const QWidget *w)
 
 } // namespace
 
-QStringList formsWithTypedText(const PageStack &pages)
+namespace {
+
+// Every form over or in `pages`: its pushed pages, the marked pages of its first page and the
+// dialogs open over it.
+QList<QWidget *> formsOf(const PageStack &pages)
 {
     QList<QWidget *> forms = pages.pushedPages();
     if (QWidget *first = pages.firstPage()) {
@@ -59,10 +64,28 @@ QStringList formsWithTypedText(const PageStack &pages)
         if (qobject_cast<QDialog *>(top) && top->isVisible() && pages.holds(top))
             forms.append(top);
     }
+    return forms;
+}
+
+QString textOf(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return line->text();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return plain->toPlainText();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+        return rich->toPlainText();
+    return {};
+}
+
+} // namespace
+
+QStringList formsWithTypedText(const PageStack &pages)
+{
     QStringList titles;
-    for (QWidget *form : std::as_const(forms)) {
-        QList<QWidget *> inputs = form->findChildren<QWidget *>();
-        for (const QWidget *w : std::as_const(inputs)) {
+    for (QWidget *form : formsOf(pages)) {
+        const QList<QWidget *> inputs = form->findChildren<QWidget *>();
+        for (const QWidget *w : inputs) {
             if (!typedInto(w))
                 continue;
             const QString title = formTitle(form, w);
@@ -71,4 +94,42 @@ QStringList formsWithTypedText(const PageStack &pages)
         }
     }
     return titles;
+}
+
+QList<TypedForm> typedInputOf(const PageStack &pages)
+{
+    QList<TypedForm> kept;
+    for (QWidget *form : formsOf(pages)) {
+        if (form->objectName().isEmpty())
+            continue;
+        TypedForm typed{form->objectName(), {}, {}};
+        const QList<QWidget *> inputs = form->findChildren<QWidget *>();
+        for (const QWidget *w : inputs) {
+            if (!typedInto(w) || w->objectName().isEmpty())
+                continue;
+            if (typed.title.isEmpty())
+                typed.title = formTitle(form, w);
+            typed.fields.append({w->objectName(), textOf(w)});
+        }
+        if (!typed.fields.isEmpty())
+            kept.append(std::move(typed));
+    }
+    return kept;
+}
+
+bool putBackTyped(QWidget *field, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field); line && !line->isReadOnly()) {
+        line->setText(text);
+        line->setModified(true);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(field); plain && !plain->isReadOnly()) {
+        plain->setPlainText(text);
+        plain->document()->setModified(true);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(field); rich && !rich->isReadOnly()) {
+        rich->setPlainText(text);
+        rich->document()->setModified(true);
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -2,15 +2,21 @@
 #include "app/login_screen.h"
 #include "app/palora_quenta_app.h"
 #include "app_fixture.h"
+#include "core/form_kit.h"
 #include "core/key_value_store.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "modules/crm/sales/invoice_form.h"
+#include "modules/crm/sales/money_dialog.h"
+#include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/frontdesk/immigration_export.h"
 #include "modules/pms/frontdesk/no_show_scanner.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/pms_repository.h"
 #include "shell/app_shell.h"
 #include "shell/session_repositories.h"
+#include "support/notice_probe.h"
+#include "support/type_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +59,26 @@ QCoro::Task<> openDialog(QDialog *dialog)
     co_await openAndWait(dialog);
 }
 
+QCoro::Task<> newInvoice(QWidget *from, CrmRepository *repo)
+{
+    co_await showInvoiceForm(from, *repo, {}, {}, {});
+}
+
+// A payment's money dialog, opened the way the sales pages open theirs.
+QCoro::Task<> moneyDialog(QWidget *from)
+{
+    auto *dialog = new SalesMoneyDialog(u"paymentDialog"_s, u"Thêm thanh toán"_s, from);
+    QPointer<SalesMoneyDialog> guard(dialog);
+    auto *amount = new QLineEdit;
+    amount->setObjectName(u"paymentAmount"_s);
+    dialog->addField(amount);
+    dialog->finish(u"Lưu"_s);
+    dialog->setSave(nothingToSend);
+    co_await salesMoneyDialogYes(guard);
+    if (guard)
+        guard->deleteLater();
+}
+
 // A request whose 401 and refused refresh end the session.
 QCoro::Task<> expiringRequest(ApiClient *api)
 {
@@ -92,6 +118,10 @@ private Q_SLOTS:
     void sessionEndClosesWhatWasOpenFirst();
     void signInNamesTheFormsLeftUnsaved_data();
     void signInNamesTheFormsLeftUnsaved();
+    void sessionEndEndsTheWaitOfAnOpenForm_data();
+    void sessionEndEndsTheWaitOfAnOpenForm();
+    void typedInputComesBackToTheSameUser_data();
+    void typedInputComesBackToTheSameUser();
 
 private:
     // Starts the program over the scripted server, signed in; null when it did not get there.
@@ -108,6 +138,20 @@ private:
             return nullptr;
         return QTest::qWaitFor([home] { return home->appShell() != nullptr; }, 5000) ? home
                                                                                        : nullptr;
+    }
+
+    // The session's tokens stored and every request of a start scripted; a request with an
+    // expired token whose refresh is refused ends the session.
+    void _scriptExpiringSession()
+    {
+        AppI18n::instance().reset();
+        _store.values.clear();
+        _store.values.insert(u"access_token"_s, u"a0"_s);
+        _store.values.insert(u"refresh_token"_s, u"r0"_s);
+        _server = std::make_unique<TestServer>();
+        _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));
+        _server->on("POST", refreshPath, Reply::fail(u"Không làm mới được"_s, 401));
+        scriptSession(*_server);
     }
 
     MemoryKeyValueStore _store;
@@ -216,14 +260,7 @@ void SessionEndTest::signInNamesTheFormsLeftUnsaved_data()
 void SessionEndTest::signInNamesTheFormsLeftUnsaved()
 {
     QFETCH(bool, refused);
-    AppI18n::instance().reset();
-    _store.values.clear();
-    _store.values.insert(u"access_token"_s, u"a0"_s);
-    _store.values.insert(u"refresh_token"_s, u"r0"_s);
-    _server = std::make_unique<TestServer>();
-    _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));
-    _server->on("POST", refreshPath, Reply::fail(u"Không làm mới được"_s, 401));
-    scriptSession(*_server);
+    _scriptExpiringSession();
     QPointer<HomeShell> home = _startSignedIn();
     QVERIFY(home);
 
@@ -257,6 +294,97 @@ void SessionEndTest::signInNamesTheFormsLeftUnsaved()
         QCOMPARE(note->textFormat(), Qt::PlainText);
     }
     QVERIFY(visibleDialogs().isEmpty());
+}
+
+void SessionEndTest::sessionEndEndsTheWaitOfAnOpenForm_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("new invoice") << u"invoiceForm"_s;
+    QTest::newRow("money dialog") << u"paymentDialog"_s;
+}
+
+// The form goes with the session while its opener still waits on it: the wait ends, and the
+// opener reads nothing of the half-destroyed form after it.
+void SessionEndTest::sessionEndEndsTheWaitOfAnOpenForm()
+{
+    QFETCH(QString, form);
+    _scriptExpiringSession();
+    QPointer<HomeShell> home = _startSignedIn();
+    QVERIFY(home);
+    AppShell *shell = home->appShell();
+    auto ended = std::make_shared<bool>(false);
+    if (form == u"invoiceForm"_s)
+        runDetached(runAndFlag(newInvoice(shell, &shell->repositories().crm), ended));
+    else
+        runDetached(runAndFlag(moneyDialog(shell), ended));
+    QPointer<QDialog> open;
+    QTRY_VERIFY((open = _app->findChild<QDialog *>(form)) && open->isVisible());
+    auto *field = open->findChild<QLineEdit *>();
+    QVERIFY(field);
+    QTest::keyClicks(field, u"12"_s);
+
+    runDetached(expiringRequest(&_app->auth().api()));
+    QTRY_VERIFY(qobject_cast<LoginScreen *>(_app->pages().firstPage()));
+    QTRY_VERIFY(*ended);
+    QTRY_VERIFY(open.isNull());
+    QVERIFY(visibleDialogs().isEmpty());
+}
+
+void SessionEndTest::typedInputComesBackToTheSameUser_data()
+{
+    QTest::addColumn<qint64>("nextUser");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("the same user") << qint64(7) << true;
+    QTest::newRow("another user") << qint64(8) << false;
+}
+
+void SessionEndTest::typedInputComesBackToTheSameUser()
+{
+    QFETCH(qint64, nextUser);
+    QFETCH(bool, back);
+    _scriptExpiringSession();
+    // The next session's user: the first session's was 7.
+    _server->on("GET", mePath, Reply::ok(json::object{{"id", nextUser}, {"name", "Lê Văn Bình"}}));
+    _server->on("GET", u"/api/v1/pms/booking-form"_s,
+                Reply::ok(json::object{{"room_types", json::array{}},
+                                       {"rate_plans", json::array{}},
+                                       {"countries", json::array{"Vietnam"}},
+                                       {"currency", "VND"}}));
+    _server->on("GET", u"/api/v1/pms/rooms/available"_s,
+                Reply::ok(json::object{{"rooms", json::array{}}}));
+    const auto openBookingForm = [this](AppShell *shell) -> QLineEdit * {
+        auto *form = new BookingFormPage(shell->repositories().pms, {});
+        runDetached(pushAndWait(shell, form));
+        QLineEdit *name = nullptr;
+        return QTest::qWaitFor(
+                   [&] {
+                       return (name = form->findChild<QLineEdit *>(u"firstName"_s)) &&
+                              name->isVisible();
+                   },
+                   5000)
+                   ? name
+                   : nullptr;
+    };
+
+    QPointer<HomeShell> home = _startSignedIn();
+    QVERIFY(home);
+    QLineEdit *typed = openBookingForm(home->appShell());
+    QVERIFY(typed);
+    typeKeys(typed, u"Nguyễn An"_s);
+    runDetached(expiringRequest(&_app->auth().api()));
+    QTRY_VERIFY(qobject_cast<LoginScreen *>(_app->pages().firstPage()));
+
+    auto *login = _app->pages().firstPage();
+    QTest::keyClicks(login->findChild<QLineEdit *>(u"loginEmail"_s), u"lan@palora.vn"_s);
+    QTest::keyClicks(login->findChild<QLineEdit *>(u"loginPassword"_s), u"bi mat"_s);
+    QTest::mouseClick(login->findChild<QWidget *>(u"loginSubmit"_s), Qt::LeftButton);
+    QTRY_VERIFY((home = qobject_cast<HomeShell *>(_app->pages().firstPage())) && home->appShell());
+    QTRY_COMPARE(noticeText().contains(u"Tạo đặt phòng"_s), back);
+
+    QLineEdit *again = openBookingForm(home->appShell());
+    QVERIFY(again);
+    QCOMPARE(again->text(), back ? u"Nguyễn An"_s : QString());
+    QCOMPARE(again->isModified(), back);
 }
 
 QTEST_MAIN(SessionEndTest)

@@ -29,7 +29,7 @@ QCoro::Task<> slowSave(std::optional<QString> refusal, int *calls)
         throw ApiException(*refusal);
 }
 
-QCoro::Task<> keepResult(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out)
+QCoro::Task<> keepResult(QCoro::Task<DialogEnd> task, std::shared_ptr<std::optional<bool>> out)
 {
     *out = co_await std::move(task);
 }

@@ -1,9 +1,11 @@
 // The dialog frame's rules, on a plain dialog and on a card over a window: the first field
 // takes the focus, Enter presses the primary button (a multi-line field keeps it), closing
 // without a write asks first only when something was typed, nothing closes the dialog while
-// its save runs, and the answer row stays in view however long the form.
+// its save runs, a save that may have been done is not offered again, and the answer row stays
+// in view however long the form.
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/async.h"
 #include "core/form_guards.h"
 #include "core/save_dialog.h"
@@ -30,21 +32,33 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<> keepResult(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out)
+QCoro::Task<> keepResult(QCoro::Task<DialogEnd> task,
+                         std::shared_ptr<std::optional<DialogEnd::Kind>> out)
 {
-    *out = co_await std::move(task);
+    *out = (co_await std::move(task)).kind();
 }
 
-// A save that answers after `wait`: refused with `refusal`, else done.
-QCoro::Task<> slowSave(int *calls, std::chrono::milliseconds wait, QString refusal)
+// How a save ends after its wait.
+enum class SaveEnd { done, refused, unanswered, unreadable };
+
+// A save that answers after `wait`, as `end` says; refused with `refusal`.
+QCoro::Task<> slowSave(int *calls, std::chrono::milliseconds wait, SaveEnd end, QString refusal)
 {
     ++*calls;
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(wait);
     co_await timer;
-    if (!refusal.isEmpty())
+    switch (end) {
+    case SaveEnd::done:
+        break;
+    case SaveEnd::refused:
         throw ApiException(refusal);
+    case SaveEnd::unanswered:
+        throw UnansweredWrite();
+    case SaveEnd::unreadable:
+        throw UnreadableAnswer();
+    }
 }
 
 // "Hủy" made first, as many dialogs do, then a line, a note and "Lưu".
@@ -79,7 +93,7 @@ struct Form {
             column->addWidget(save);
             dialog->setAnswerButtons(save, cancel);
         }
-        dialog->setSave([this] { return slowSave(&calls, wait, refusal); },
+        dialog->setSave([this] { return slowSave(&calls, wait, end, refusal); },
                         [this](const QString &m) { refused << m; });
         runDetached(keepResult(openSavingDialog(dialog), result));
     }
@@ -91,9 +105,11 @@ struct Form {
     QAbstractButton *cancel;
     int calls = 0;
     std::chrono::milliseconds wait = 60ms;
+    SaveEnd end = SaveEnd::done;
     QString refusal;
     QStringList refused;
-    std::shared_ptr<std::optional<bool>> result = std::make_shared<std::optional<bool>>();
+    std::shared_ptr<std::optional<DialogEnd::Kind>> result =
+        std::make_shared<std::optional<DialogEnd::Kind>>();
 };
 
 struct Window {
@@ -121,6 +137,8 @@ void typeInto(QWidget *field, const QString &text)
 
 } // namespace
 
+Q_DECLARE_METATYPE(SaveEnd)
+
 class SavingDialogTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -131,6 +149,8 @@ private Q_SLOTS:
     void closingAsksOnlyAfterTyping();
     void refusalKeepsTheDialogAndWhatWasTyped_data();
     void refusalKeepsTheDialogAndWhatWasTyped();
+    void saveThatMayHaveBeenDoneIsNotOfferedAgain_data();
+    void saveThatMayHaveBeenDoneIsNotOfferedAgain();
     void answerRowStaysInViewOfALongForm();
 };
 
@@ -164,7 +184,7 @@ void SavingDialogTest::keys()
     f.cancel->setFocus();
     QTest::keyClick(f.cancel, Qt::Key_Return);
     QTRY_VERIFY(f.result->has_value());
-    QCOMPARE(**f.result, true);
+    QCOMPARE(**f.result, DialogEnd::saved);
     QCOMPARE(f.calls, 1);
 }
 
@@ -208,7 +228,7 @@ void SavingDialogTest::closingAsksOnlyAfterTyping()
     }
     if (!typed || drop) {
         QTRY_VERIFY(f.result->has_value());
-        QCOMPARE(**f.result, false);
+        QCOMPARE(**f.result, DialogEnd::closed);
     } else {
         QTRY_VERIFY(!openQuestion());
         QVERIFY(f.dialog->isVisible());
@@ -231,6 +251,7 @@ void SavingDialogTest::refusalKeepsTheDialogAndWhatWasTyped()
     QFETCH(bool, card);
     Window w;
     Form f(&w.window, card);
+    f.end = SaveEnd::refused;
     f.refusal = u"Tên trùng"_s;
     f.wait = 150ms;
     QTRY_VERIFY(f.dialog->isVisible());
@@ -249,11 +270,46 @@ void SavingDialogTest::refusalKeepsTheDialogAndWhatWasTyped()
     QVERIFY(f.save->isEnabled());
     QVERIFY(!f.result->has_value());
 
-    f.refusal.clear();
+    f.end = SaveEnd::done;
     QTest::keyClick(f.name, Qt::Key_Return);
     QTRY_VERIFY(f.result->has_value());
-    QCOMPARE(**f.result, true);
+    QCOMPARE(**f.result, DialogEnd::saved);
     QCOMPARE(f.calls, 2);
+}
+
+void SavingDialogTest::saveThatMayHaveBeenDoneIsNotOfferedAgain_data()
+{
+    QTest::addColumn<bool>("card");
+    QTest::addColumn<SaveEnd>("end");
+    QTest::newRow("no answer, plain dialog") << false << SaveEnd::unanswered;
+    QTest::newRow("no answer, card over the window") << true << SaveEnd::unanswered;
+    QTest::newRow("unreadable answer") << true << SaveEnd::unreadable;
+}
+
+// A save that went out and got no readable answer may have been done: the dialog keeps what was
+// typed with its save off, closes without asking about it, and tells its opener so, which
+// reloads what the save would have changed.
+void SavingDialogTest::saveThatMayHaveBeenDoneIsNotOfferedAgain()
+{
+    QFETCH(bool, card);
+    QFETCH(SaveEnd, end);
+    Window w;
+    Form f(&w.window, card);
+    f.end = end;
+    QTRY_VERIFY(f.dialog->isVisible());
+    typeInto(f.name, u"Lễ tân"_s);
+    QTest::mouseClick(f.save, Qt::LeftButton);
+    QTRY_COMPARE(f.refused.size(), 1);
+    QVERIFY(f.refused.first().endsWith(u"Thay đổi có thể đã được lưu."_s));
+    QVERIFY(f.dialog->maybeSaved());
+    QVERIFY(!f.save->isEnabled());
+    QCOMPARE(f.name->text(), u"Lễ tân"_s);
+    QTest::keyClick(f.name, Qt::Key_Return);
+    QTest::mouseClick(f.cancel, Qt::LeftButton);
+    QTRY_VERIFY(f.result->has_value());
+    QVERIFY(!openQuestion());
+    QCOMPARE(**f.result, DialogEnd::maybeSaved);
+    QCOMPARE(f.calls, 1);
 }
 
 // Forty fields at 1366 × 768: they scroll, "Lưu" stays inside the window, and the scroll area
@@ -270,7 +326,7 @@ void SavingDialogTest::answerRowStaysInViewOfALongForm()
         dialog->body()->addWidget(field);
         fields << field;
     }
-    auto result = std::make_shared<std::optional<bool>>();
+    auto result = std::make_shared<std::optional<DialogEnd::Kind>>();
     runDetached(keepResult(openSaveDialog(dialog), result));
     QTRY_VERIFY(dialog->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), fields.first());

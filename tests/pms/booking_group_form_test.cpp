@@ -95,7 +95,7 @@ struct Fixture {
     bool finish()
     {
         // Taken out first: a wait that fails must not leave a spent task for the destructor.
-        QCoro::Task<bool> running = std::move(*task);
+        QCoro::Task<DialogEnd> running = std::move(*task);
         task.reset();
         return awaitTask(std::move(running));
     }
@@ -165,7 +165,7 @@ struct Fixture {
     ApiClient api;
     PmsRepository repo;
     QWidget host;
-    std::optional<QCoro::Task<bool>> task;
+    std::optional<QCoro::Task<DialogEnd>> task;
     QPointer<QDialog> form;
 };
 

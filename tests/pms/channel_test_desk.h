@@ -36,7 +36,8 @@ inline QString path(const char *tail)
 }
 inline const QStringList kManage{QStringLiteral("pms.channel.manage")};
 
-inline QCoro::Task<> keepAnswer(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out)
+inline QCoro::Task<> keepAnswer(QCoro::Task<DialogEnd> task,
+                                std::shared_ptr<std::optional<bool>> out)
 {
     const bool v = co_await std::move(task);
     *out = v;
@@ -65,7 +66,7 @@ struct ChannelDesk {
     }
 
     // Starts a dialog over the desk's own window; its answer lands in the returned holder.
-    std::shared_ptr<std::optional<bool>> start(QCoro::Task<bool> dialog)
+    std::shared_ptr<std::optional<bool>> start(QCoro::Task<DialogEnd> dialog)
     {
         host.show();
         auto answer = std::make_shared<std::optional<bool>>();

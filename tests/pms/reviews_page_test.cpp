@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -234,6 +235,9 @@ void ReviewsPageTest::pagerFigures_data()
     QTest::newRow("none") << qint64(0) << qint64(20) << QString();
     QTest::newRow("21 by 20") << qint64(21) << qint64(20) << u"Trang 1 / 2"_s;
     QTest::newRow("page size 0 reads 20") << qint64(45) << qint64(0) << u"Trang 1 / 3"_s;
+    // Counted from the pager's bound on totals, without overflowing on the way.
+    QTest::newRow("a total at the top of the range")
+        << std::numeric_limits<qint64>::max() << qint64(20) << u"Trang 1 / 50000000000"_s;
 }
 
 void ReviewsPageTest::pagerFigures()

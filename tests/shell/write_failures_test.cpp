@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -100,13 +101,17 @@ struct Person {
 using Act = std::function<void(const Person &)>;
 
 // One module's main write: the page's route key, what a person does to send it, the request
-// it sends, and the rights it needs beyond the demo user's.
+// it sends, the rights it needs beyond the demo user's, and for a write sent from a dialog, the
+// dialog's close button and the read that shows what it changed (by default from the write's
+// own path).
 struct WriteCase {
     QString route;
     Act act;
     QByteArray method;
     QString path;
     QStringList rights = {};
+    QString closeDialog = {};
+    QString reloads = {};
 };
 
 // The ways a write fails.
@@ -143,7 +148,7 @@ QList<WriteCase> mainWrites()
              p.click(u"addCouponButton"_s);
              p.click(u"couponFormSave"_s);
          },
-         "POST", u"/api/v1/tour/coupons"_s},
+         "POST", u"/api/v1/tour/coupons"_s, {}, u"couponFormCancel"_s},
         {u"admin/transport/bookings"_s,
          [](const Person &p) {
              p.click(u"transportAddButton"_s);
@@ -156,21 +161,22 @@ QList<WriteCase> mainWrites()
              p.type(u"deptName"_s, u"Buồng phòng"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/ticket/departments"_s},
+         "POST", u"/api/v1/ticket/departments"_s, {}, u"dialogCancel"_s},
         {u"admin/feedback"_s,
          [](const Person &p) {
              p.click(u"newFeedback"_s);
              p.type(u"feedbackSubject"_s, u"Không in được"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/feedback"_s},
+         "POST", u"/api/v1/feedback"_s, {}, u"dialogCancel"_s},
         {u"admin/doc/categories"_s,
          [](const Person &p) {
              p.click(u"addCategory"_s);
              p.type(u"categoryName"_s, u"Kế toán"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/doc/categories"_s, {u"doc.categories.manage"_s}},
+         "POST", u"/api/v1/doc/categories"_s, {u"doc.categories.manage"_s},
+         u"dialogCancel"_s},
         {u"admin/ai/chat"_s,
          [](const Person &p) {
              p.type(u"aiChatInput"_s, u"Tóm tắt đánh giá"_s);
@@ -182,7 +188,8 @@ QList<WriteCase> mainWrites()
              p.click(u"addReminder"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/reminder/reminders"_s, {u"reminder.reminders.create"_s}},
+         "POST", u"/api/v1/reminder/reminders"_s, {u"reminder.reminders.create"_s},
+         u"dialogCancel"_s},
         {u"admin/settings/general"_s, [](const Person &p) { p.click(u"settingsSave"_s); }, "POST",
          u"/api/v1/settings/general"_s},
         {u"admin/api/tokens"_s,
@@ -191,7 +198,7 @@ QList<WriteCase> mainWrites()
              p.type(u"tokenName"_s, u"Website đặt phòng"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/api/tokens"_s},
+         "POST", u"/api/v1/api/tokens"_s, {}, u"dialogCancel"_s},
         {u"admin/backup/create"_s, [](const Person &p) { p.click(u"runBackup"_s); }, "POST",
          u"/api/v1/backup/run"_s},
         {u"admin/einvoice/settings"_s, [](const Person &p) { p.click(u"einvoiceSave"_s); },
@@ -203,14 +210,16 @@ QList<WriteCase> mainWrites()
              p.type(u"leadPhone"_s, u"0905 111 222"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/affiliate/leads"_s, {u"affiliate.leads.create"_s}},
+         "POST", u"/api/v1/affiliate/leads"_s, {u"affiliate.leads.create"_s},
+         u"dialogCancel"_s, u"/api/v1/affiliate/program"_s},
         {u"admin/term-pages"_s,
          [](const Person &p) {
              p.click(u"addTermPage"_s);
              p.type(u"termPageTitle"_s, u"Chính sách bảo mật"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/term-pages"_s, {u"termpages.pages.view"_s, u"termpages.pages.manage"_s}},
+         "POST", u"/api/v1/term-pages"_s, {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
+         u"dialogCancel"_s},
     };
 }
 
@@ -370,6 +379,26 @@ void WriteFailuresTest::mainWriteUnderAFailingNetwork()
     d.settle();
     QCOMPARE(d.server.requestsTo(write.method, write.path).size(), 1);
     QVERIFY(d.auth.isSignedIn());
+    if (fault == Fault::DroppedAfterActing && !write.closeDialog.isEmpty()) {
+        // The write may have been done: once its dialog is closed, the list under it shows
+        // what the server holds, with no word of success.
+        const QList<RecordedRequest> &all = d.server.requests();
+        const auto sent = std::find_if(all.begin(), all.end(), [&](const RecordedRequest &r) {
+            return r.method == write.method && r.path == write.path;
+        });
+        const qsizetype before = std::distance(all.begin(), sent);
+        Person().click(write.closeDialog);
+        QTRY_VERIFY(!shown(write.closeDialog));
+        const QString read = write.reloads.isEmpty() ? write.path : write.reloads;
+        const auto reloaded = [&] {
+            const QList<RecordedRequest> &now = d.server.requests();
+            return std::any_of(now.begin() + before + 1, now.end(), [&](const RecordedRequest &r) {
+                return r.method == "GET" && r.path == read;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
+        QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
+    }
     if (fault == Fault::RefreshFails)
         QCOMPARE(d.server.requestsTo("POST", refreshPath).size(), 1);
 }

@@ -443,9 +443,11 @@ QCoro::Task<> AffiliatePage::_showLeadForm()
             if (!life.expired())
                 _notice(m);
         });
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
-    _notice(t(u"admin.app.affiliate.msg_lead_saved"_s, u"Đã ghi nhận khách được giới thiệu."_s));
+    if (saved)
+        _notice(
+            t(u"admin.app.affiliate.msg_lead_saved"_s, u"Đã ghi nhận khách được giới thiệu."_s));
     co_await _list->load();
 }

@@ -273,8 +273,8 @@ QCoro::Task<> ApiAdminPage::_showTokenForm()
             if (!life.expired())
                 _toast(message);
         });
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
     // Shown at once, before the list comes back; after this the page keeps no copy.
     if (created->has_value())

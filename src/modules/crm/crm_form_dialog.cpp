@@ -1,8 +1,9 @@
 #include "modules/crm/crm_form_dialog.h"
 
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
-#include "core/request_notice.h"
+#include "core/notices.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
@@ -40,16 +41,27 @@ QCoro::Task<std::optional<boost::json::object>>
 CrmFormDialog::saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write)
 {
     setSaving(true);
-    std::optional<boost::json::object> saved =
-        co_await answerOrNotice(this, alive, std::move(write));
+    std::optional<boost::json::object> saved;
+    QString failure;
+    bool maybeSaved = false;
+    try {
+        saved = co_await std::move(write);
+    } catch (const ApiException &e) {
+        failure = writeFailureText(e);
+        maybeSaved = mayHaveBeenApplied(e);
+    }
     if (alive.expired())
         co_return std::nullopt;
-    if (!saved)
+    if (!saved) {
         setSaving(false);
+        if (maybeSaved)
+            markMaybeSaved();
+        showSnack(this, failure, {.error = true});
+    }
     co_return saved;
 }
 
-QCoro::Task<bool> openCrmForm(CrmFormDialog *form)
+QCoro::Task<DialogEnd> openCrmForm(CrmFormDialog *form)
 {
     return openSavingDialog(form);
 }

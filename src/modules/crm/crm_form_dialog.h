@@ -43,4 +43,4 @@ private:
 
 // Opens `form` window-modally and yields true exactly when it closed accepted (saved). The
 // form is deleted afterwards; when its parent goes first the wait yields false.
-QCoro::Task<bool> openCrmForm(CrmFormDialog *form);
+QCoro::Task<DialogEnd> openCrmForm(CrmFormDialog *form);

@@ -412,8 +412,8 @@ QCoro::Task<> DocPage::_categoryForm(std::optional<Object> record)
 {
     auto alive = _life.watch();
     auto *dialog = new _CategoryFormDialog(_repo, std::move(record), window());
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
     co_await _loadCategories();
 }
@@ -428,8 +428,8 @@ QCoro::Task<> DocPage::_articleForm(std::optional<Object> record)
     }
     const Rows categories = _categories.value_or(Rows{});
     auto *dialog = new _ArticleFormDialog(_repo, categories, std::move(record), window());
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
     co_await _loadArticles();
 }

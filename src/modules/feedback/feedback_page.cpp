@@ -346,9 +346,11 @@ QCoro::Task<> FeedbackPage::_showForm()
             if (!life.expired())
                 _notice(m);
         });
-    const bool sent = co_await openSaveDialog(dialog);
-    if (!sent || alive.expired())
+    const DialogEnd sent = co_await openSaveDialog(dialog);
+    if (!sent.changedServer() || alive.expired())
         co_return;
-    _notice(feedbackText(u"sent"_s, u"Đã gửi góp ý. Cảm ơn bạn — chúng tôi sẽ phản hồi sớm."_s));
+    if (sent)
+        _notice(
+            feedbackText(u"sent"_s, u"Đã gửi góp ý. Cảm ơn bạn — chúng tôi sẽ phản hồi sớm."_s));
     co_await _list->load();
 }

@@ -152,7 +152,7 @@ QCoro::Task<> ReminderPage::_categoryDialog(std::optional<Object> record)
             return reminderSaveCategory(repo, std::move(body), id);
         },
         _refusedNotice());
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
     _categories.value.reset();
     _categoryList->reload();

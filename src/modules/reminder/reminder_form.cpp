@@ -328,8 +328,8 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
         editing ? std::optional<qint64>(asInt(member(row, "id")).value_or(0)) : std::nullopt;
     dialog->setSave([repo = _repo, state, id] { return reminderSave(repo, state->body(), id); },
                     _refusedNotice());
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
     _dashboard.value.reset();
     _redraw(0);

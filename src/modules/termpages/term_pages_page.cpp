@@ -367,8 +367,8 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
             error->setText(message);
             error->show();
         });
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
     _list->reload();
 }

@@ -154,7 +154,7 @@ QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
             return deptSave(repo, std::move(body));
         },
         _refusedNotice());
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
     _reload(2);
 }
@@ -204,7 +204,7 @@ QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
     const qint64 id = asInt(member(department, "id")).value_or(0);
     dialog->setSave([repo = _repo, id, selected] { return deptSaveStaff(repo, id, selected); },
                     _refusedNotice());
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
     _reload(2);
 }

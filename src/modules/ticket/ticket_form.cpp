@@ -160,10 +160,11 @@ QCoro::Task<> TicketPage::_ticketDialog()
 
     dialog->setSave([repo = _repo, state] { return ticketCreate(repo, state->body()); },
                     _refusedNotice());
-    const bool saved = co_await openSaveDialog(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (!saved.changedServer() || alive.expired())
         co_return;
     _dashboard.value.reset();
     _changeList();
-    _toast(ticketText(u"ticket.created"_s, u"Đã tạo ticket."_s));
+    if (saved)
+        _toast(ticketText(u"ticket.created"_s, u"Đã tạo ticket."_s));
 }

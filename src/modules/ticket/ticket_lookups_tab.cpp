@@ -243,7 +243,7 @@ QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
             return lookupSave(repo, kind, std::move(b));
         },
         _refusedNotice());
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
     _reload(kind);
 }

@@ -152,7 +152,7 @@ QCoro::Task<> TicketPage::_predefinedDialog(std::optional<Object> reply)
             return predefinedSave(repo, std::move(b));
         },
         _refusedNotice());
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
     _reload(6);
 }

@@ -113,8 +113,8 @@ qint64 goalCheckInProgress(const QString &text)
     return ok ? n : 0;
 }
 
-QCoro::Task<bool> askGoalCheckIn(QWidget *context, qint64 progress,
-                                 std::function<QCoro::Task<json::object>(GoalCheckIn)> send)
+QCoro::Task<DialogEnd> askGoalCheckIn(QWidget *context, qint64 progress,
+                                      std::function<QCoro::Task<json::object>(GoalCheckIn)> send)
 {
     auto *dialog = new GoalCheckInDialog(progress, context);
     dialog->setSave([dialog, send] { return answerNotNeeded(send(dialog->reading())); });

@@ -9,6 +9,8 @@
 // The dialog "goalCheckIn" holds "checkInProgress", "checkInCurrent", "checkInNotes",
 // "checkInCancel" and "checkInSave".
 
+#include "core/dialog_end.h"
+
 #include <QString>
 #include <boost/json/object.hpp>
 #include <functional>
@@ -23,8 +25,9 @@ struct GoalCheckIn {
     QString notes;                      // trimmed
 };
 
-QCoro::Task<bool> askGoalCheckIn(QWidget *context, qint64 progress,
-                                 std::function<QCoro::Task<boost::json::object>(GoalCheckIn)> send);
+QCoro::Task<DialogEnd>
+askGoalCheckIn(QWidget *context, qint64 progress,
+               std::function<QCoro::Task<boost::json::object>(GoalCheckIn)> send);
 
 // The progress field's reading: the trimmed text as a whole number, else 0.
 qint64 goalCheckInProgress(const QString &text);

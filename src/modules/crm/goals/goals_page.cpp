@@ -251,11 +251,12 @@ QCoro::Task<> GoalsPage::_checkIn(json::object row)
     const qint64 id = asInt(member(row, "id")).value_or(0);
     const BusyScope busy(alive, [this](bool on) { _checkingIn = on; });
     // The dialog sends the check-in itself: a refusal stays in it with what was typed.
-    const bool sent = co_await askGoalCheckIn(this, progress, [this, id](GoalCheckIn typed) {
+    const DialogEnd sent = co_await askGoalCheckIn(this, progress, [this, id](GoalCheckIn typed) {
         return repo().checkInGoal(id, typed.progress, typed.currentValue, typed.notes);
     });
-    if (!sent || alive.expired())
+    if (!sent.changedServer() || alive.expired())
         co_return;
-    showSnack(this, goalsText(u"check_in_ok"_s, u"Check-in thành công."_s));
+    if (sent)
+        showSnack(this, goalsText(u"check_in_ok"_s, u"Check-in thành công."_s));
     _load();
 }

@@ -529,15 +529,17 @@ QCoro::Task<> LeadDetailPage::_runInDialog(SavingDialog *dialog, Request request
 {
     auto alive = _life.watch();
     dialog->setSave([request] { return answerNotNeeded(request()); });
-    if (!co_await openSavingDialog(dialog) || alive.expired())
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
-    co_await _done(notice);
+    co_await _done(end ? notice : QString());
 }
 
 QCoro::Task<> LeadDetailPage::_done(QString notice)
 {
     markChanged();
-    showSnack(this, notice);
+    if (!notice.isEmpty()) // none after a write that may have been done
+        showSnack(this, notice);
     co_await load();
 }
 
@@ -627,9 +629,10 @@ QCoro::Task<> LeadDetailPage::_assign()
         *sent = true;
         return answerNotNeeded(r->assignLead(id, dialog->chosen()));
     });
-    if (!co_await openSavingDialog(dialog) || alive.expired() || !*sent)
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired() || !*sent)
         co_return;
-    co_await _done(leadPageText(u"da_phan_cong"_s, u"Đã phân công."_s));
+    co_await _done(end ? leadPageText(u"da_phan_cong"_s, u"Đã phân công."_s) : QString());
 }
 
 QCoro::Task<> LeadDetailPage::_convert()

@@ -372,10 +372,11 @@ QCoro::Task<> CrmSettingsPage::_add(bool status)
     dialog->setSave(
         [repo, name, status] { return csCreate(repo, name->text().trimmed(), status); },
         [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
-    const bool added = co_await openSaveDialog(dialog);
-    if (!added || alive.expired())
+    const DialogEnd added = co_await openSaveDialog(dialog);
+    if (!added.changedServer() || alive.expired())
         co_return;
-    showSnack(this, csText(u"da_them"_s, u"Đã thêm."_s));
+    if (added)
+        showSnack(this, csText(u"da_them"_s, u"Đã thêm."_s));
     co_await _load(false);
 }
 

@@ -343,8 +343,8 @@ QCoro::Task<> BookingDetailPage::_addCharge()
     dialog->setSave([this, dialog] {
         return answerNotNeeded(_repo.addBookingCharge(_bookingId, dialog->body()));
     });
-    const bool added = co_await openSavingDialog(dialog);
-    if (alive.expired() || !added)
+    const DialogEnd added = co_await openSavingDialog(dialog);
+    if (alive.expired() || !added.changedServer())
         co_return;
 
     _changed = true;
@@ -398,13 +398,13 @@ QCoro::Task<> BookingDetailPage::_invoice()
                                                      dialog->paymentMode().value_or(QString())),
                           created);
     });
-    const bool saved = co_await openSavingDialog(dialog);
-    if (alive.expired() || !saved || !*created)
+    const DialogEnd saved = co_await openSavingDialog(dialog);
+    if (alive.expired() || !saved.changedServer())
         co_return;
-
-    _notify(bookingDetailText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
-                              {{u"id"_s, json::value(**created)}}),
-            false);
+    if (saved && *created)
+        _notify(bookingDetailText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s,
+                                  {{u"id"_s, json::value(**created)}}),
+                false);
     _changed = true;
     co_await _load();
 }

@@ -150,6 +150,7 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
       _stack(new QStackedWidget(this)), _loadError(new QLabel(this)),
       _changes(new FormChanges(this))
 {
+    setObjectName(u"hotelBookingForm"_s);
     // Kept out of sight until the form places them.
     for (QWidget *w : _controllers())
         w->hide();

@@ -217,7 +217,7 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showAddChannelPropertyDialog(QWidget *context, PmsRepository *repo)
+QCoro::Task<DialogEnd> showAddChannelPropertyDialog(QWidget *context, PmsRepository *repo)
 {
     QWidget *window = context ? context->window() : nullptr;
     co_return co_await openSavingDialog(new AddPropertyDialog(repo, window));

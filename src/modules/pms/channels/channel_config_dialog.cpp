@@ -598,8 +598,9 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo, QString provider,
-                                          QString label, std::optional<QString> webAddress)
+QCoro::Task<DialogEnd> showChannelConfigDialog(QWidget *context, PmsRepository *repo,
+                                               QString provider, QString label,
+                                               std::optional<QString> webAddress)
 {
     QWidget *window = context ? context->window() : nullptr;
     QPointer<ConfigDialog> dialog = new ConfigDialog(repo, std::move(provider), std::move(label),

@@ -191,11 +191,11 @@ QCoro::Task<> ChannelManagerPage::_guard(QString busyKey, Action action, QString
     }
 }
 
-QCoro::Task<> ChannelManagerPage::_reloadIf(QCoro::Task<bool> dialog)
+QCoro::Task<> ChannelManagerPage::_reloadIf(QCoro::Task<DialogEnd> dialog)
 {
     auto alive = _life.watch();
-    const bool changed = co_await std::move(dialog);
-    if (changed && !alive.expired())
+    const DialogEnd changed = co_await std::move(dialog);
+    if (changed.changedServer() && !alive.expired())
         co_await _load();
 }
 

@@ -10,6 +10,7 @@
 // header's buttons and the log button stay usable.
 
 #include "core/async.h"
+#include "core/dialog_end.h"
 #include "tenant/module_context.h"
 
 #include <QList>
@@ -57,7 +58,7 @@ private:
 
     QCoro::Task<> _load();
     QCoro::Task<> _guard(QString busyKey, Action action, QString done);
-    QCoro::Task<> _reloadIf(QCoro::Task<bool> dialog);
+    QCoro::Task<> _reloadIf(QCoro::Task<DialogEnd> dialog);
 
     // Providers.
     void _configure(QString code, QString label);

@@ -780,8 +780,9 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showChannelMappingDialog(QWidget *context, PmsRepository *repo, QString label,
-                                           QString propertyId, QString provider, QString subtitle)
+QCoro::Task<DialogEnd> showChannelMappingDialog(QWidget *context, PmsRepository *repo,
+                                                QString label, QString propertyId, QString provider,
+                                                QString subtitle)
 {
     QWidget *window = context ? context->window() : nullptr;
     QPointer<MappingDialog> dialog =

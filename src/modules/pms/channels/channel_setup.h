@@ -7,6 +7,8 @@
 //
 //   if (co_await showChannelConfigDialog(this, _repo, code, label, _url)) reload();
 
+#include "core/dialog_end.h"
+
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -15,14 +17,15 @@ class PmsRepository;
 class QWidget;
 
 // One provider's connection settings ("channelConfigDialog"); for Beds24 also its account.
-QCoro::Task<bool> showChannelConfigDialog(QWidget *context, PmsRepository *repo, QString provider,
-                                          QString label, std::optional<QString> webAddress);
+QCoro::Task<DialogEnd> showChannelConfigDialog(QWidget *context, PmsRepository *repo,
+                                               QString provider, QString label,
+                                               std::optional<QString> webAddress);
 
 // A new Channex property ("channelAddPropertyDialog").
-QCoro::Task<bool> showAddChannelPropertyDialog(QWidget *context, PmsRepository *repo);
+QCoro::Task<DialogEnd> showAddChannelPropertyDialog(QWidget *context, PmsRepository *repo);
 
 // The hotel's room types and plans mapped to one property's rooms and rates on a channel
 // ("channelMappingDialog").
-QCoro::Task<bool> showChannelMappingDialog(QWidget *context, PmsRepository *repo, QString label,
-                                           QString propertyId, QString provider,
-                                           QString subtitle = {});
+QCoro::Task<DialogEnd> showChannelMappingDialog(QWidget *context, PmsRepository *repo,
+                                                QString label, QString propertyId, QString provider,
+                                                QString subtitle = {});

@@ -254,12 +254,13 @@ QCoro::Task<> BookingEnginePage::_editAddon(std::optional<json::object> addon)
     }
 
     SaveDialog *dialog = _addonDialog(in, id, currency, !addon);
-    const bool saved = co_await openSaveDialog(dialog);
-    if (alive.expired() || !saved)
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (alive.expired() || !saved.changedServer())
         co_return;
     const QString success =
         addonLabel("admin.app.booking_engine.da_luu_dich_vu_them", "Đã lưu dịch vụ thêm.");
-    showSnack(this, success);
+    if (saved)
+        showSnack(this, success);
     co_await _load(Refill::Nothing);
 }
 

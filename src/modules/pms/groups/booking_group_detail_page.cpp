@@ -345,9 +345,17 @@ QCoro::Task<> BookingGroupDetailPage::_runInDialog(SavingDialog *dialog, Operati
     auto alive = _life.watch();
     auto answer = std::make_shared<std::optional<json::object>>();
     dialog->setSave([operation, answer] { return keepAnswer(operation(), answer); });
-    const bool done = co_await openSavingDialog(dialog);
-    if (alive.expired() || !done || !*answer)
+    const DialogEnd done = co_await openSavingDialog(dialog);
+    if (alive.expired() || !done.changedServer())
         co_return;
+    if (!done || !*answer) {
+        // It may have been done all the same: show what the server holds.
+        if (_runner->busy())
+            co_await _loadTask();
+        else
+            _runner->run([this] { return _loadTask(); });
+        co_return;
+    }
     if (_runner->busy()) {
         co_await _finish(**answer, warnIfFailed);
         co_return;
@@ -371,8 +379,8 @@ QCoro::Task<> BookingGroupDetailPage::_edit()
 {
     auto alive = _life.watch();
     std::optional<json::object> group = _group();
-    const bool saved = co_await showBookingGroupForm(this, *_repo, std::move(group));
-    if (alive.expired() || !saved)
+    const DialogEnd saved = co_await showBookingGroupForm(this, *_repo, std::move(group));
+    if (alive.expired() || !saved.changedServer())
         co_return;
     co_await _loadTask();
 }

@@ -391,8 +391,8 @@ QCoro::Task<> GroupForm::_save()
 
 } // namespace
 
-QCoro::Task<bool> showBookingGroupForm(QWidget *context, PmsRepository &repo,
-                                       std::optional<json::object> group)
+QCoro::Task<DialogEnd> showBookingGroupForm(QWidget *context, PmsRepository &repo,
+                                            std::optional<json::object> group)
 {
     co_return co_await openSavingDialog(new GroupForm(repo, std::move(group), context));
 }

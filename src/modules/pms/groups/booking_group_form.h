@@ -5,6 +5,8 @@
 //   if (co_await showBookingGroupForm(this, repo, group))
 //       reload();
 
+#include "core/dialog_end.h"
+
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -14,5 +16,6 @@ class QWidget;
 
 // True exactly when the form saved; "Hủy" or dismissing the dialog give false. The dialog is a
 // child of `context`: when that goes first, the wait ends with it and nothing is yielded.
-QCoro::Task<bool> showBookingGroupForm(QWidget *context, PmsRepository &repo,
-                                       std::optional<boost::json::object> group = std::nullopt);
+QCoro::Task<DialogEnd>
+showBookingGroupForm(QWidget *context, PmsRepository &repo,
+                     std::optional<boost::json::object> group = std::nullopt);

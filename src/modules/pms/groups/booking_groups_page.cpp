@@ -181,7 +181,7 @@ void BookingGroupsPage::_reloadWhen(QCoro::Task<bool> task)
 
 void BookingGroupsPage::_add()
 {
-    _reloadWhen(showBookingGroupForm(this, *_repo));
+    _reloadWhen(changedServer(showBookingGroupForm(this, *_repo)));
 }
 
 void BookingGroupsPage::_open(qint64 id)

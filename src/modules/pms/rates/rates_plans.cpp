@@ -394,11 +394,13 @@ QCoro::Task<> RatesPage::_editPlan(std::optional<RatesData::Plan> plan)
                             raw->requestBody());
         },
         [raw](const QString &m) { showSnack(raw, m, {.error = true}); });
-    const bool saved = co_await openSaveDialog(editor);
-    if (!saved || alive.expired())
+    const DialogEnd saved = co_await openSaveDialog(editor);
+    if (!saved.changedServer() || alive.expired())
         co_return;
-    showSnack(this, plan ? t(u"admin.app.rates.da_cap_nhat_goi_gia"_s, u"Đã cập nhật gói giá."_s)
-                         : t(u"admin.app.rates.da_tao_goi_gia_moi"_s, u"Đã tạo gói giá mới."_s));
+    if (saved)
+        showSnack(this, plan
+                            ? t(u"admin.app.rates.da_cap_nhat_goi_gia"_s, u"Đã cập nhật gói giá."_s)
+                            : t(u"admin.app.rates.da_tao_goi_gia_moi"_s, u"Đã tạo gói giá mới."_s));
     co_await _load();
 }
 

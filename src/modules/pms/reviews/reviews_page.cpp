@@ -471,7 +471,7 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
 
 QWidget *ReviewsPage::_pager(qint64 page, qint64 total, qint64 perPage, bool log)
 {
-    const qint64 pages = total <= 0 ? 1 : (total + perPage - 1) / perPage;
+    const qint64 pages = pagerNumbers(total, page, perPage).pageCount;
     // A page beyond the last keeps its pager, so the way back stays open.
     if (pages <= 1 && page <= pages)
         return nullptr;

@@ -542,10 +542,11 @@ QCoro::Task<> ServiceCatalogPage::_editCategory(json::object category)
     dialog->setSave(
         [this, dialog, id] { return saveEditedServiceCategory(&_repo, id, dialog->requestBody()); },
         [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
-    const bool saved = co_await openSaveDialog(dialog);
-    if (alive.expired() || !saved)
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (alive.expired() || !saved.changedServer())
         co_return;
-    showSnack(this, serviceText(u"da_luu_danh_muc"_s, u"Đã lưu danh mục."_s));
+    if (saved)
+        showSnack(this, serviceText(u"da_luu_danh_muc"_s, u"Đã lưu danh mục."_s));
     reload();
 }
 
@@ -558,10 +559,11 @@ QCoro::Task<> ServiceCatalogPage::_editItem(json::object item)
     dialog->setSave(
         [this, dialog, id] { return saveCheckedServiceItem(&_repo, id, dialog->requestBody()); },
         [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
-    const bool saved = co_await openSaveDialog(dialog);
-    if (alive.expired() || !saved)
+    const DialogEnd saved = co_await openSaveDialog(dialog);
+    if (alive.expired() || !saved.changedServer())
         co_return;
-    showSnack(this, serviceText(u"da_luu_dich_vu"_s, u"Đã lưu dịch vụ."_s));
+    if (saved)
+        showSnack(this, serviceText(u"da_luu_dich_vu"_s, u"Đã lưu dịch vụ."_s));
     reload();
 }
 

@@ -168,7 +168,7 @@ QCoro::Task<> SettingsPage::_langAddDialog()
             if (!life.expired())
                 _error(message);
         });
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
     co_await _reloadAfterChange(u"languages"_s);
 }

@@ -199,10 +199,11 @@ QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
             if (!life.expired())
                 _error(message);
         });
-    if (!co_await openSaveDialog(dialog) || alive.expired())
+    const DialogEnd end = co_await openSaveDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     co_await _reloadAfterChange(u"staff"_s);
-    if (alive.expired())
+    if (alive.expired() || !end)
         co_return;
     _notice(settingsText(u"admin.app.settings.staff_saved"_s, u"Đã lưu nhân viên."_s));
 }

@@ -177,8 +177,8 @@ QCoro::Task<> AgentForm::save()
 
 } // namespace
 
-QCoro::Task<bool> showAgentForm(QWidget *context, TourRepository &repo,
-                                std::optional<json::object> agent)
+QCoro::Task<DialogEnd> showAgentForm(QWidget *context, TourRepository &repo,
+                                     std::optional<json::object> agent)
 {
     co_return co_await openSavingDialog(new AgentForm(repo, std::move(agent), context));
 }

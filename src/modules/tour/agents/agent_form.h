@@ -7,6 +7,8 @@
 //   if (co_await showAgentForm(this, repo, row))
 //       reload();
 
+#include "core/dialog_end.h"
+
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -18,5 +20,5 @@ class QWidget;
 // "agentPhone", "agentEmail", "agentCommissionType", "agentCommission", "agentCurrency",
 // "agentCreditLimit", "agentNotes", "agentActive", "agentFormMessage", "agentFormCancel" and
 // "agentFormSave".
-QCoro::Task<bool> showAgentForm(QWidget *context, TourRepository &repo,
-                                std::optional<boost::json::object> agent = std::nullopt);
+QCoro::Task<DialogEnd> showAgentForm(QWidget *context, TourRepository &repo,
+                                     std::optional<boost::json::object> agent = std::nullopt);

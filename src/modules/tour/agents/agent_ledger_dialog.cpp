@@ -215,9 +215,9 @@ void LedgerDialog::_render()
 QCoro::Task<> LedgerDialog::_pay()
 {
     auto alive = _life.watch();
-    const bool paid =
+    const DialogEnd paid =
         co_await openSavingDialog(new PaymentDialog(*_repo, ledgerAgentId(_agent), this));
-    if (!paid || alive.expired())
+    if (!paid.changedServer() || alive.expired())
         co_return;
     co_await _load();
     if (!alive.expired() && _reload)

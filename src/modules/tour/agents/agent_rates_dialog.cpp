@@ -244,9 +244,9 @@ void RatesDialog::_render()
 QCoro::Task<> RatesDialog::_addRate()
 {
     auto alive = _life.watch();
-    const bool added =
+    const DialogEnd added =
         co_await openSavingDialog(new AddRateDialog(*_repo, _agentId, _options, this));
-    if (added && !alive.expired())
+    if (added.changedServer() && !alive.expired())
         co_await _load();
 }
 

@@ -177,7 +177,8 @@ QWidget *AgentsPage::_actions(const json::object &agent)
 void AgentsPage::_openForm(std::optional<json::object> agent)
 {
     runThenIfChanged(
-        showAgentForm(this, *_repo, std::move(agent)), [this] { _list->reload(); }, _life);
+        changedServer(showAgentForm(this, *_repo, std::move(agent))), [this] { _list->reload(); },
+        _life);
 }
 
 void AgentsPage::_openLedger(json::object agent)

@@ -380,8 +380,8 @@ QCoro::Task<> HubPage::_addConnection()
 QCoro::Task<> HubPage::_writeInDialog(SavingDialog *dialog)
 {
     auto alive = _life.watch();
-    const bool done = co_await openSavingDialog(dialog);
-    if (done && !alive.expired())
+    const DialogEnd done = co_await openSavingDialog(dialog);
+    if (done.changedServer() && !alive.expired())
         co_await _loadTask();
 }
 

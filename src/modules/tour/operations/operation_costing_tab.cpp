@@ -266,8 +266,9 @@ QCoro::Task<> CostingTab::_addCost()
         co_return;
     auto alive = _life.watch();
     const QList<json::object> vendors = asList(member(*_costing, "vendors"));
-    const bool saved = co_await openSavingDialog(new CostFormDialog(*_repo, _id, vendors, this));
-    if (saved && !alive.expired())
+    const DialogEnd saved =
+        co_await openSavingDialog(new CostFormDialog(*_repo, _id, vendors, this));
+    if (saved.changedServer() && !alive.expired())
         co_await _load();
 }
 

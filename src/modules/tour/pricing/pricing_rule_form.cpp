@@ -207,8 +207,9 @@ QCoro::Task<> PricingRuleForm::save()
 
 } // namespace
 
-QCoro::Task<bool> showPricingRuleForm(QWidget *context, TourRepository &repo,
-                                      QList<json::object> tours, std::optional<json::object> rule)
+QCoro::Task<DialogEnd> showPricingRuleForm(QWidget *context, TourRepository &repo,
+                                           QList<json::object> tours,
+                                           std::optional<json::object> rule)
 {
     co_return co_await openSavingDialog(new PricingRuleForm(repo, tours, std::move(rule), context));
 }

@@ -6,6 +6,8 @@
 //   if (co_await showPricingRuleForm(this, repo, tours, row))
 //       reload();
 
+#include "core/dialog_end.h"
+
 #include <QList>
 #include <boost/json/object.hpp>
 #include <optional>
@@ -18,6 +20,6 @@ class QWidget;
 // "pricingRuleForm" holds "ruleName", "ruleTour", "ruleType", "ruleMin", "ruleMax",
 // "ruleAdjustmentType", "ruleAdjustment", "rulePriority", "ruleActive", "ruleFormMessage",
 // "ruleFormCancel" and "ruleFormSave".
-QCoro::Task<bool> showPricingRuleForm(QWidget *context, TourRepository &repo,
-                                      QList<boost::json::object> tours,
-                                      std::optional<boost::json::object> rule = std::nullopt);
+QCoro::Task<DialogEnd> showPricingRuleForm(QWidget *context, TourRepository &repo,
+                                           QList<boost::json::object> tours,
+                                           std::optional<boost::json::object> rule = std::nullopt);

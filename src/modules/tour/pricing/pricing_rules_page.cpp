@@ -161,8 +161,8 @@ QWidget *TourPricingRulesPage::_table(const QList<json::object> &rules)
 QCoro::Task<> TourPricingRulesPage::_openForm(std::optional<json::object> rule)
 {
     auto alive = _life.watch();
-    const bool saved = co_await showPricingRuleForm(this, *_repo, _tours, std::move(rule));
-    if (saved && !alive.expired())
+    const DialogEnd saved = co_await showPricingRuleForm(this, *_repo, _tours, std::move(rule));
+    if (saved.changedServer() && !alive.expired())
         co_await _list->load();
 }
 

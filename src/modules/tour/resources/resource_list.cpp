@@ -300,9 +300,9 @@ QCoro::Task<> ResourceList::_openForm(std::optional<json::object> existing)
         return resourceNoticedWrite(write, std::move(body), QPointer<QWidget>(this));
     };
     QList<json::object> vendors = _vendors;
-    const bool saved = co_await openSavingDialog(new ResourceFormDialog(
+    const DialogEnd saved = co_await openSavingDialog(new ResourceFormDialog(
         kind, std::move(existing), std::move(vendors), std::move(noticed), this));
-    if (saved && !alive.expired())
+    if (saved.changedServer() && !alive.expired())
         co_await _list->load();
 }
 

@@ -229,8 +229,8 @@ QCoro::Task<> TourForm::_save()
 
 } // namespace
 
-QCoro::Task<bool> showTourForm(QWidget *context, TourRepository &repo,
-                               std::optional<json::object> tour)
+QCoro::Task<DialogEnd> showTourForm(QWidget *context, TourRepository &repo,
+                                    std::optional<json::object> tour)
 {
     co_return co_await openSavingDialog(new TourForm(repo, std::move(tour), context));
 }

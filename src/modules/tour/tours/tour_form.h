@@ -6,6 +6,8 @@
 //   if (co_await showTourForm(this, repo, row))
 //       reload();
 
+#include "core/dialog_end.h"
+
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -17,5 +19,5 @@ class QWidget;
 // "tourCurrency", "tourDays", "tourNights", "tourMaxPax", "tourBasePrice", "tourChildPrice",
 // "tourInfantPrice", "tourSortOrder", "tourActive", "tourFormError", "tourFormCancel" and
 // "tourFormSave".
-QCoro::Task<bool> showTourForm(QWidget *context, TourRepository &repo,
-                               std::optional<boost::json::object> tour = std::nullopt);
+QCoro::Task<DialogEnd> showTourForm(QWidget *context, TourRepository &repo,
+                                    std::optional<boost::json::object> tour = std::nullopt);

@@ -154,7 +154,8 @@ QWidget *TourListPage::_table(const QList<json::object> &tours)
 void TourListPage::_openForm(std::optional<json::object> row)
 {
     runThenIfChanged(
-        showTourForm(this, *_repo, std::move(row)), [this] { _list->reload(); }, _life);
+        changedServer(showTourForm(this, *_repo, std::move(row))), [this] { _list->reload(); },
+        _life);
 }
 
 QCoro::Task<> TourListPage::_delete(json::object row)

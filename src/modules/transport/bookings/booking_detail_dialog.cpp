@@ -165,8 +165,8 @@ QCoro::Task<> BookingDetailDialog::_runInLine(LineDialog *dialog, QString nameFi
         *sent = true;
         return answerNotNeeded(action());
     });
-    const bool saved = co_await openSavingDialog(dialog);
-    if (alive.expired() || !saved || !*sent)
+    const DialogEnd saved = co_await openSavingDialog(dialog);
+    if (alive.expired() || !saved.changedServer() || !*sent)
         co_return;
     co_await _reloadAfterChange();
 }
