@@ -14,10 +14,10 @@ namespace {
 
 // Reports the end of a dialog, also when the dialog dies with its parent window, so the
 // waiting coroutine always resumes.
-class DialogEnd : public QObject {
+class FileDialogEnd : public QObject {
     Q_OBJECT
 public:
-    explicit DialogEnd(QFileDialog *dialog)
+    explicit FileDialogEnd(QFileDialog *dialog)
     {
         connect(dialog, &QDialog::finished, this,
                 [this](int result) { Q_EMIT ended(result == QDialog::Accepted); });
@@ -58,9 +58,9 @@ QCoro::Task<QStringList> choosePaths(std::optional<QStringList> extensions, bool
     if (const QString filter = nameFilter(extensions); !filter.isEmpty())
         dialog->setNameFilter(filter);
 
-    DialogEnd end(dialog);
+    FileDialogEnd end(dialog);
     dialog->open();
-    const bool accepted = co_await qCoro(&end, &DialogEnd::ended);
+    const bool accepted = co_await qCoro(&end, &FileDialogEnd::ended);
     if (!guard) {
         owner.release(); // already gone with its parent
         co_return {};
