@@ -1,5 +1,6 @@
 #include "core/unsaved_input.h"
 
+#include "core/form_header.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 
@@ -31,17 +32,33 @@ bool typedInto(const QWidget *w)
     return false;
 }
 
-// A dialog's title, else the title of the page header nearest to `w` inside `form`.
+// The text of a page header or a form header directly in `at`; none when it holds neither.
+template<typename Header>
+const QLabel *headerTitle(const QWidget *at, Qt::FindChildOptions options)
+{
+    const auto *header = at->findChild<Header *>(QString(), options);
+    return header ? header->titleLabel() : nullptr;
+}
+
+const QLabel *titleIn(const QWidget *at, Qt::FindChildOptions options)
+{
+    if (const QLabel *title = headerTitle<FormHeader>(at, options))
+        return title;
+    return headerTitle<PageHeader>(at, options);
+}
+
+// A dialog's title, else the title of the header (a full-window form's or a page's) nearest to
+// `w` inside `form`.
 QString formTitle(const QWidget *form, const QWidget *w)
 {
     if (const auto *dialog = qobject_cast<const QDialog *>(form); dialog && !dialog->windowTitle().isEmpty())
         return dialog->windowTitle();
     for (const QWidget *at = w; at; at = at == form ? nullptr : at->parentWidget()) {
-        if (const auto *header = at->findChild<PageHeader *>(QString(), Qt::FindDirectChildrenOnly))
-            return header->titleLabel()->text();
+        if (const QLabel *title = titleIn(at, Qt::FindDirectChildrenOnly))
+            return title->text();
     }
-    if (const auto *header = form->findChild<PageHeader *>())
-        return header->titleLabel()->text();
+    if (const QLabel *title = titleIn(form, Qt::FindChildrenRecursively))
+        return title->text();
     return {};
 }
 
