@@ -255,12 +255,17 @@ void ApiAdminTest::logFiltersAndPager()
     d.click(u"pagerForward"_s);
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 2);
     QCOMPARE(d.sent("GET", kApiLogs).last().rawTarget, "/api/v1/api/logs?search=book&page=2"_ba);
-    QTRY_COMPARE(d.shown<QLabel>(u"pagerText"_s)->text(), u"2 / 3"_s);
+    // The pager is drawn again with each answer: wait for the one that says the page.
+    const auto pagerSays = [&d](const QString &text) {
+        auto *label = d.shown<QLabel>(u"pagerText"_s);
+        return label && label->text() == text;
+    };
+    QTRY_VERIFY(pagerSays(u"2 / 3"_s));
     d.click(u"pagerForward"_s);
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 3);
+    QTRY_VERIFY(pagerSays(u"3 / 3"_s));
     QTRY_VERIFY(d.shown(u"pagerForward"_s));
     QVERIFY(!d.shown<QAbstractButton>(u"pagerForward"_s)->isEnabled());
-    QCOMPARE(d.shown<QLabel>(u"pagerText"_s)->text(), u"3 / 3"_s);
 
     // A method choice starts again on page 1, keeping the search.
     auto *method = d.shown<QComboBox>(u"logMethod"_s);

@@ -259,8 +259,9 @@ void SettingsAdminTabsTest::logsQueryFooterAndArrows()
     QTRY_COMPARE(d.sent("GET", kLogs).size(), 2);
     QCOMPARE(d.server.last().rawTarget,
              QByteArray("/api/v1/settings/system-logs?page=2&module=pms"));
-    QTRY_VERIFY(d.shown(u"logTotal"_s));
-    QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"45 bản ghi — trang 2/2"_s);
+    // The footer is drawn again with the answer.
+    QTRY_VERIFY(d.shown<QLabel>(u"logTotal"_s) &&
+                d.shown<QLabel>(u"logTotal"_s)->text() == u"45 bản ghi — trang 2/2"_s);
     QVERIFY(d.enabled(u"logPrevious"_s));
     QVERIFY(d.disabled(u"logNext"_s));
 
@@ -268,8 +269,8 @@ void SettingsAdminTabsTest::logsQueryFooterAndArrows()
     QTRY_COMPARE(d.sent("GET", kLogs).size(), 3);
     QCOMPARE(d.server.last().rawTarget,
              QByteArray("/api/v1/settings/system-logs?page=1&module=pms"));
-    QTRY_VERIFY(d.shown(u"logTotal"_s));
-    QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"0 bản ghi — trang 1/1"_s);
+    QTRY_VERIFY(d.shown<QLabel>(u"logTotal"_s) &&
+                d.shown<QLabel>(u"logTotal"_s)->text() == u"0 bản ghi — trang 1/1"_s);
     QVERIFY(d.disabled(u"logPrevious"_s));
     QVERIFY(d.disabled(u"logNext"_s));
     QCOMPARE(d.shown<WebTable>(u"logTable"_s)->rowCount(), 0);
@@ -290,8 +291,9 @@ void SettingsAdminTabsTest::logsOlderAnswerIsDropped()
     d.server.on("GET", settingsPath("general"), Reply::ok(json::object{}));
     d.choose(u"logs"_s);
     QTRY_COMPARE(d.sent("GET", kLogs).size(), 3);
-    QTRY_VERIFY(d.shown(u"logTotal"_s));
-    QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"22 bản ghi — trang 2/3"_s);
+    // Until that answer comes the tab shows what it held.
+    QTRY_VERIFY(d.shown<QLabel>(u"logTotal"_s) &&
+                d.shown<QLabel>(u"logTotal"_s)->text() == u"22 bản ghi — trang 2/3"_s);
     QTest::qWait(400);
     QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"22 bản ghi — trang 2/3"_s);
 }
