@@ -5,6 +5,7 @@
 #include "core/async.h"
 #include "core/form_guards.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "core/web_button.h"
 
 #include <QAbstractButton>
@@ -285,13 +286,9 @@ QCoro::Task<bool> changedServer(QCoro::Task<DialogEnd> dialog)
 
 QCoro::Task<DialogEnd> openSavingDialog(SavingDialog *dialog)
 {
-    // Deleted only after the wait: deleting it on close would drop the resumption.
     QPointer<SavingDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return DialogEnd::closed;
-    guard->deleteLater();
-    if (code == QDialog::Accepted)
+    if (co_await openOwnedDialog(dialog))
         co_return DialogEnd::saved;
-    co_return guard->maybeSaved() ? DialogEnd::maybeSaved : DialogEnd::closed;
+    // The dialog is deleted later: it can still say how its save ended.
+    co_return guard && guard->maybeSaved() ? DialogEnd::maybeSaved : DialogEnd::closed;
 }
