@@ -114,3 +114,28 @@ QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void
     row->addWidget(next);
     return w;
 }
+
+WebButton *rowIconButton(char32_t icon, const QColor &color, const QString &tip,
+                         const QString &name, std::function<void()> onPressed, RowButtonLook look)
+{
+    auto *b = new WebButton({}, std::move(onPressed),
+                            {.icon = icon, .color = color, .outlined = look.outlined});
+    b->setObjectName(name);
+    if (look.withTooltip)
+        b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFixedSize(28, 28);
+    return b;
+}
+
+QWidget *rowActionsCell(const QList<QWidget *> &buttons)
+{
+    auto *cell = new QWidget;
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    for (QWidget *b : buttons)
+        line->addWidget(b);
+    line->addStretch(1);
+    return cell;
+}

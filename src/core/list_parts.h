@@ -6,12 +6,14 @@
 //   column->addWidget(listPager(page.total, page.page, page.perPage, [this](qint64 p) { go(p); }));
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QLabel;
 class QProgressBar;
 class QWidget;
+class WebButton;
 
 // Server text in a wrapping plain-text label: in `color` when valid, bold, or smaller.
 QLabel *wrappedLabel(const QString &text, const QColor &color = {}, bool bold = false,
@@ -42,3 +44,16 @@ PagerNumbers pagerNumbers(qint64 total, qint64 page, qint64 perPage);
 // The "Hiển thị a–b / n" line with "Trước" and "Sau" under a paged list; `goTo` gets the
 // page to load. A button without a page to go to is disabled.
 QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void(qint64)> goTo);
+
+// A row's square icon button, named `name`: `tip` is its tooltip (unless `withTooltip` is
+// false) and what a screen reader reads.
+struct RowButtonLook {
+    bool outlined = false;
+    bool withTooltip = true;
+};
+WebButton *rowIconButton(char32_t icon, const QColor &color, const QString &tip,
+                         const QString &name, std::function<void()> onPressed,
+                         RowButtonLook look = {});
+
+// A row's action buttons side by side at the start of its last cell.
+QWidget *rowActionsCell(const QList<QWidget *> &buttons);

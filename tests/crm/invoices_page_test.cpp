@@ -109,6 +109,8 @@ private Q_SLOTS:
     void failedReadBeforeEditIsShown();
     void deleteKeepsThePage();
     void olderAnswerIsDropped();
+    void aHugeFirstPageShowsOnlyAPage_data();
+    void aHugeFirstPageShowsOnlyAPage();
 };
 
 void InvoicesPageTest::opensWithLookupsAndListAndCountsChips()
@@ -373,6 +375,29 @@ void InvoicesPageTest::olderAnswerIsDropped()
     QCOMPARE(f.table()->rowCount(), 3);
     QTest::qWait(500);
     QCOMPARE(f.table()->rowCount(), 3);
+}
+
+void InvoicesPageTest::aHugeFirstPageShowsOnlyAPage_data()
+{
+    QTest::addColumn<qint64>("perPage");
+    QTest::newRow("page of 20") << 20LL;
+    QTest::newRow("page size left out") << 0LL;
+}
+
+// A server that answers page 1 with every row it has: the page shows the rows of one page, and
+// the pager counts the rest.
+void InvoicesPageTest::aHugeFirstPageShowsOnlyAPage()
+{
+    QFETCH(qint64, perPage);
+    constexpr qint64 kRows = 76'923;
+    InvoicesFixture f;
+    f.server.on("GET", kLookups, lookupsReply());
+    f.server.on("GET", kInvoices, invoicesReply(invoiceRows(kRows), kRows, 1, perPage));
+    f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(f.table(), 20000);
+    QCOMPARE(f.table()->rowCount(), 20);
+    QCOMPARE(f.label(u"pagerRange"_s), u"Hiển thị 1–20 / 76923"_s);
+    QCOMPARE(f.label(u"pagerPage"_s), u"Trang 1 / 3847"_s);
 }
 
 QTEST_MAIN(InvoicesPageTest)

@@ -61,17 +61,6 @@ QCoro::Task<ListPage> apiTokenRows(ApiAdminRepository *repo,
     co_return wholeList(**kept);
 }
 
-WebButton *apiTokenRowButton(char32_t icon, const QColor &color, const QString &tip,
-                             const QString &name, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
-}
-
 QCoro::Task<> apiTokenCreate(ApiAdminRepository *repo, json::object body,
                              std::shared_ptr<std::optional<QString>> out)
 {
@@ -181,18 +170,18 @@ QWidget *ApiAdminPage::_tokensTable(const Rows &tokens)
         line->setSpacing(4);
         // One switch or delete at a time: two quick presses would switch the token twice.
         if (canCreate && usable) {
-            WebButton *toggle = apiTokenRowButton(
-                kApiTokenPowerGlyph, AppColor::warning,
-                t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
-                [this, r] { _actions->run([this, r] { return _toggleToken(r); }); });
+            WebButton *toggle =
+                rowIconButton(kApiTokenPowerGlyph, AppColor::warning,
+                              t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
+                              [this, r] { _actions->run([this, r] { return _toggleToken(r); }); });
             _actions->hold(toggle);
             line->addWidget(toggle);
         }
         if (canDelete && usable) {
-            WebButton *remove = apiTokenRowButton(
-                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"deleteToken"_s,
-                [this, r] { _actions->run([this, r] { return _deleteToken(r); }); });
+            WebButton *remove =
+                rowIconButton(Glyph::trash, AppColor::danger,
+                              t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteToken"_s,
+                              [this, r] { _actions->run([this, r] { return _deleteToken(r); }); });
             _actions->hold(remove);
             line->addWidget(remove);
         }

@@ -10,6 +10,7 @@
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
+#include "core/list_parts.h"
 #include "core/malformed.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
@@ -73,17 +74,6 @@ QString backupCount(const json::object &stats, std::string_view key)
 {
     const json::value &v = member(stats, key);
     return v.is_null() ? u"0"_s : asStr(v);
-}
-
-WebButton *backupRowButton(char32_t icon, const QColor &color, const QString &tip,
-                           const QString &name, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
 }
 
 } // namespace
@@ -310,17 +300,17 @@ QWidget *BackupPage::_rowActions(const json::object &r)
             ring->setAccessibleName(backupText(u"download"_s, u"Tải về"_s));
             line->addWidget(ring, 0, Qt::AlignVCenter);
         } else {
-            auto *b = backupRowButton(Glyph::download, AppColor::info,
-                                      backupText(u"download"_s, u"Tải về"_s), u"downloadBackup"_s,
-                                      [this, r] { runDetached(_download(r), {}, &_life); });
+            auto *b = rowIconButton(Glyph::download, AppColor::info,
+                                    backupText(u"download"_s, u"Tải về"_s), u"downloadBackup"_s,
+                                    [this, r] { runDetached(_download(r), {}, &_life); });
             b->setEnabled(!busy);
             line->addWidget(b);
         }
     }
     if (_ctx.can(kBackupDeleteRight)) {
-        auto *b = backupRowButton(Glyph::trash, AppColor::danger,
-                                  t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteBackup"_s,
-                                  [this, r] { _actions->run([this, r] { return _delete(r); }); });
+        auto *b = rowIconButton(Glyph::trash, AppColor::danger,
+                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteBackup"_s,
+                                [this, r] { _actions->run([this, r] { return _delete(r); }); });
         b->setEnabled(!busy);
         _actions->hold(b);
         line->addWidget(b);

@@ -8,6 +8,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
+#include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
@@ -213,11 +214,7 @@ QWidget *crmActivitiesTable(const QList<json::object> &rows)
 WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
                         std::function<void()> onPressed)
 {
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
+    WebButton *b = rowIconButton(icon, color, tip, name, std::move(onPressed));
     b->setStyleSheet(u"border-radius: 3px;"_s);
     return b;
 }
@@ -225,20 +222,16 @@ WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, 
 QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
                        std::function<void()> onDelete, const QString &deleteName)
 {
-    auto *buttons = new QWidget;
-    auto *line = new QHBoxLayout(buttons);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    QList<QWidget *> buttons;
     if (onEdit)
-        line->addWidget(crmRowButton(Glyph::pen, AppColor::secondary,
-                                     t(u"admin.app.common.sua"_s, u"Sửa"_s), editName,
-                                     std::move(onEdit)));
+        buttons << crmRowButton(Glyph::pen, AppColor::secondary,
+                                t(u"admin.app.common.sua"_s, u"Sửa"_s), editName,
+                                std::move(onEdit));
     if (onDelete)
-        line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
-                                     t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName,
-                                     std::move(onDelete)));
-    line->addStretch(1);
-    return buttons;
+        buttons << crmRowButton(Glyph::trash, AppColor::danger,
+                                t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName,
+                                std::move(onDelete));
+    return rowActionsCell(buttons);
 }
 
 WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::object> items,

@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
 
@@ -35,13 +36,8 @@ QLabel *reminderLabel(const QString &text, qreal px, const QColor &color, bool b
 WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &tip,
                              const QString &name, std::function<void()> onPressed, bool withTooltip)
 {
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    if (withTooltip)
-        b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
+    return rowIconButton(icon, color, tip, name, std::move(onPressed),
+                         {.withTooltip = withTooltip});
 }
 
 QWidget *reminderAddRow(const QString &label, const QString &name, std::function<void()> onPressed)

@@ -9,6 +9,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
 #include "core/save_dialog.h"
@@ -70,17 +71,6 @@ QLabel *termPageLabel(const QString &text, int size, QColor color = {}, bool bol
         label->setPalette(p);
     }
     return label;
-}
-
-WebButton *termPageRowButton(char32_t icon, const QColor &color, const QString &tip,
-                             const QString &name, std::function<void()> onPressed)
-{
-    auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
 }
 
 // A refusal before any request: the field shows it, the dialog's message line stays as it is.
@@ -218,10 +208,10 @@ QWidget *TermPagesPage::_rowActions(const json::object &r)
     const qint64 id = *usable;
     const bool active = asFlag(member(r, "is_active"));
     if (_ctx.can(kTermPagesManage)) {
-        line->addWidget(termPageRowButton(Glyph::pen, AppColor::primary,
-                                          t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editTermPage"_s,
-                                          [this, r] { runDetached(_form(r), {}, &_life); }));
-        auto *toggle = termPageRowButton(
+        line->addWidget(rowIconButton(Glyph::pen, AppColor::primary,
+                                      t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editTermPage"_s,
+                                      [this, r] { runDetached(_form(r), {}, &_life); }));
+        auto *toggle = rowIconButton(
             active ? kTermPageEyeSlash : Glyph::eye, active ? AppColor::secondary : AppColor::info,
             t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
             [this, id] { _actions->run([this, id] { return _toggle(id); }); });
@@ -230,9 +220,9 @@ QWidget *TermPagesPage::_rowActions(const json::object &r)
         line->addWidget(toggle);
     }
     if (_ctx.can(kTermPagesDelete))
-        line->addWidget(termPageRowButton(Glyph::trash, AppColor::danger,
-                                          t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                          u"deleteTermPage"_s, [this, r] { _delete(r); }));
+        line->addWidget(rowIconButton(Glyph::trash, AppColor::danger,
+                                      t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteTermPage"_s,
+                                      [this, r] { _delete(r); }));
     line->addStretch(1);
     return actions;
 }

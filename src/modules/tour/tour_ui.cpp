@@ -7,6 +7,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
+#include "core/list_parts.h"
 #include "core/page_header.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -22,13 +23,7 @@ using namespace Qt::StringLiterals;
 WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
                          const QString &name, std::function<void()> onPressed, bool outlined)
 {
-    auto *b = new WebButton({}, std::move(onPressed),
-                            {.icon = icon, .color = color, .outlined = outlined});
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setFixedSize(28, 28);
-    return b;
+    return rowIconButton(icon, color, tip, name, std::move(onPressed), {.outlined = outlined});
 }
 
 QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,

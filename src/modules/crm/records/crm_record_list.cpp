@@ -4,6 +4,7 @@
 #include "core/choice_chip.h"
 #include "core/flow_layout.h"
 #include "core/latest_load.h"
+#include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
 #include "core/web_button.h"
@@ -131,12 +132,5 @@ CrmRecordListPage::fetchLookups(QCoro::Task<boost::json::object> request)
 
 QWidget *crmRecordRowActions(QList<WebButton *> buttons)
 {
-    auto *cell = new QWidget;
-    auto *line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    for (WebButton *b : buttons)
-        line->addWidget(b);
-    line->addStretch(1);
-    return cell;
+    return rowActionsCell({buttons.begin(), buttons.end()});
 }
