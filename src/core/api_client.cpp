@@ -50,9 +50,7 @@ QString changeMayBeSavedText()
 
 } // namespace
 
-UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText())
-{
-}
+UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText()) {}
 
 RefusedRequest::RefusedRequest(QString message, int status)
     : ApiException(std::move(message)), _status(status)
@@ -83,6 +81,18 @@ QString writeFailureText(const ApiException &e, const QString &savedWords)
         return e.message();
     const QString why = dynamic_cast<const UnansweredWrite *>(&e) ? noAnswerText() : e.message();
     return why + u' ' + (savedWords.isEmpty() ? changeMayBeSavedText() : savedWords);
+}
+
+QString writeFailureText(const std::exception_ptr &failure, const QString &savedWords)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return writeFailureText(e, savedWords);
+    } catch (...) {
+    }
+    return writeFailureText(UnreadableAnswer(), savedWords);
 }
 
 // What one attempt brought back: an answer, or nothing (no connection, time-out, broken body).
@@ -298,8 +308,8 @@ private:
 
 // Sends `body` through a one-shot device; Qt is told its length so that it streams the device
 // rather than copying it into a buffer it could send again.
-QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request, const QByteArray &verb,
-                        QByteArray body)
+QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request,
+                        const QByteArray &verb, QByteArray body)
 {
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

@@ -43,3 +43,5 @@ bool mayHaveBeenApplied(const std::exception_ptr &failure);
 // what may have been saved ("Đặt phòng có thể đã được lưu."), or the shared "Thay đổi có thể đã
 // được lưu." when none are given.
 QString writeFailureText(const ApiException &e, const QString &savedWords = {});
+// The same for any failure of a write: one that is no ApiException is an unreadable answer.
+QString writeFailureText(const std::exception_ptr &failure, const QString &savedWords = {});

@@ -1,6 +1,8 @@
 #include "modules/crm/pipeline/pipeline_card_page.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -8,6 +10,7 @@
 #include "modules/crm/pipeline/pipeline_controls.h"
 
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,58 +37,34 @@ void PipelineCardPage::setUp(const QString &title, QList<QWidget *> actions)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     column->addWidget(new PageHeader(title, std::move(actions)));
-    _list = new QVBoxLayout;
-    column->addLayout(_list);
+    _frame = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(
+                fetch(), [](json::object answer) { return wholeList({}, std::move(answer)); });
+        },
+        [this](const ListPage &shown) {
+            _shown = content(shown.answer);
+            if (_writing)
+                pipelineHoldButtons(_shown, true);
+            return _shown;
+        });
+    _frame->setOnLoaded([this](const ListPage &shown) { _answer = shown.answer; });
+    // A write holds the buttons until the reload that follows it has answered.
+    connect(_frame, &ListFrame::settled, this, [this] {
+        if (_releaseAfterLoad)
+            _release();
+    });
+    column->addWidget(_frame);
     column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(page));
-    _render();
     reload();
 }
 
 void PipelineCardPage::reload()
 {
-    runDetached(_load(), {}, &_life);
-}
-
-QCoro::Task<> PipelineCardPage::_load()
-{
-    auto alive = _life.watch();
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = fetch();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (answer) {
-        _answer = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
-}
-
-void PipelineCardPage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    if (_error)
-        _shown = pipelineErrorCard(*_error);
-    else if (!_answer)
-        _shown = loadingSpinnerRow(40);
-    else
-        _shown = content(*_answer);
-    _list->addWidget(_shown);
-    if (_writing)
-        pipelineHoldButtons(_shown, true);
+    _frame->reload();
 }
 
 void PipelineCardPage::_setWriting(bool on)
@@ -94,6 +73,12 @@ void PipelineCardPage::_setWriting(bool on)
     pipelineHoldButtons(_shown, on);
     for (QWidget *w : std::as_const(_held))
         w->setEnabled(!on);
+}
+
+void PipelineCardPage::_release()
+{
+    _releaseAfterLoad = false;
+    _setWriting(false);
 }
 
 PipelineCardPage::Request
@@ -110,17 +95,30 @@ QCoro::Task<std::optional<json::value>> PipelineCardPage::write(Request request)
     if (_writing)
         co_return std::nullopt;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setWriting(on); });
+    _setWriting(true);
     std::optional<json::value> answer;
+    std::exception_ptr failure;
     try {
         QCoro::Task<json::value> sent = request();
         answer = co_await std::move(sent);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return std::nullopt;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (alive.expired())
         co_return std::nullopt;
+    if (failure) {
+        _setWriting(false);
+        showSnack(this, writeFailureText(failure), {.error = true});
+        // What the server holds now, when it may have acted all the same.
+        if (mayHaveBeenApplied(failure))
+            reload();
+        co_return std::nullopt;
+    }
+    // The caller reloads at once; without a reload started the buttons come back now.
+    _releaseAfterLoad = true;
+    QTimer::singleShot(0, this, [this] {
+        if (_releaseAfterLoad && !_frame->loading())
+            _release();
+    });
     co_return answer;
 }

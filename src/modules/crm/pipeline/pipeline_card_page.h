@@ -1,8 +1,9 @@
 #pragma once
 
 // The frame of the pipeline pages that show one server answer as cards (assignment rules,
-// nurture campaigns, lead sources, the report, the dashboard): the page header, the answer's
-// load with its progress indicator and its failure in red, and one write at a time.
+// nurture campaigns, lead sources, the report, the dashboard): the page header over core's list
+// frame (the latest load's answer, its failure with "Thử lại"), and one write at a time, its
+// buttons held until the reload after it answered.
 //
 //   class PipelineSourcesPage : public PipelineCardPage {
 //       QCoro::Task<json::object> fetch() override { return repo().pipelineSources(); }
@@ -12,6 +13,7 @@
 #include "core/async.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -21,7 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 class CrmRepository;
-class QVBoxLayout;
+class ListFrame;
 
 class PipelineCardPage : public QWidget {
     Q_OBJECT
@@ -57,16 +59,15 @@ protected:
     PageLifetime _life;
 
 private:
-    QCoro::Task<> _load();
-    void _render();
     void _setWriting(bool on);
+    void _release();
 
     QString _key;
     CrmRepository *_repo;
     std::optional<boost::json::object> _answer;
-    std::optional<QString> _error;
     bool _writing = false;
+    bool _releaseAfterLoad = false; // a write went through: held until the list reloaded
     QList<QWidget *> _held;
-    QVBoxLayout *_list = nullptr;
-    QWidget *_shown = nullptr;
+    ListFrame *_frame = nullptr;
+    QPointer<QWidget> _shown;
 };

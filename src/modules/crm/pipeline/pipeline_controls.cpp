@@ -71,11 +71,6 @@ QWidget *pipelineNoDataCard()
     return new WebCard(pipelineNoDataText(), {.accent = AppColor::primary});
 }
 
-QWidget *pipelineErrorCard(const QString &message)
-{
-    return new WebCard(errorText(message), {.accent = AppColor::primary});
-}
-
 void pipelineHoldButtons(QWidget *area, bool on)
 {
     if (!area)

@@ -31,9 +31,6 @@ QWidget *pipelineNoDataCard();
 // The grey "Không có dữ liệu." text itself.
 QWidget *pipelineNoDataText();
 
-// A card with the blue accent holding `message` in red ("errorText").
-QWidget *pipelineErrorCard(const QString &message);
-
 // Server or page text in a plain-text label of `font`, in `color` when valid.
 QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color = {});
 
