@@ -52,6 +52,8 @@ struct ListRow {
     // Writes the page sends on its own as it opens (a preview), answered with an empty object.
     QStringList posts = {};
     QString role = {}; // the signed-in user's role, for pages only an administrator sees
+    // Lists shown as cards rather than a table: `table` names what holds them, `item` each row.
+    QString item = {};
 };
 
 constexpr qint64 kPerPage = 20;
@@ -389,6 +391,45 @@ const QList<ListRow> &listPages()
          u"/api/v1/crm/tasks"_s,
          u"tasksTable"_s,
          Shape::paged},
+        {"crm lead sources",
+         u"admin/crm/pipeline-sources"_s,
+         {},
+         u"/api/v1/crm/pipeline/sources"_s,
+         u"sourcesCard"_s,
+         Shape::keyed,
+         "sources",
+         {},
+         {},
+         {},
+         {},
+         {},
+         u"sourceRow"_s},
+        {"crm assignment rules",
+         u"admin/crm/pipeline-assignment"_s,
+         {},
+         u"/api/v1/crm/pipeline/assignment"_s,
+         u"rulesCard"_s,
+         Shape::keyed,
+         "rules",
+         {},
+         {},
+         {},
+         {},
+         {},
+         u"ruleRow"_s},
+        {"crm nurture campaigns",
+         u"admin/crm/pipeline-nurture"_s,
+         {},
+         u"/api/v1/crm/pipeline/nurture"_s,
+         u"nurtureBody"_s,
+         Shape::keyed,
+         "campaigns",
+         {},
+         {},
+         {},
+         {},
+         {},
+         u"campaignCard"_s},
         // The hotel and the restaurant.
         {"pms hotels",
          u"admin/pms/hotels"_s,
@@ -644,6 +685,15 @@ struct Desk {
     }
     int tableRows() const
     {
+        if (!row.item.isEmpty()) {
+            QWidget *list = shown(row.table);
+            if (!list)
+                return -1;
+            int items = 0;
+            for (QWidget *w : list->findChildren<QWidget *>(row.item))
+                items += w->isVisible() ? 1 : 0;
+            return items;
+        }
         auto *table = shown<WebTable>(row.table);
         return table ? table->rowCount() : -1;
     }
