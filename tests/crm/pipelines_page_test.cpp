@@ -328,13 +328,19 @@ void PipelinesPageTest::failedLoadAndEmptyList()
     }
     CrmWindow w;
     w.server.on("GET", kPipelines, Reply::fail(u"Không có quyền"_s, 403));
+    w.server.on("GET", kPipelines, Reply::ok(json::object{{"pipelines", json::array{}}}));
     auto *page =
         new PipelinesPage(ModuleContext({}, {kManage}), u"k"_s, w.repo, kManage, &w.window);
     page->show();
     QLabel *error = nullptr;
-    QTRY_VERIFY((error = page->findChild<QLabel *>(u"pipelinesError"_s)));
+    QTRY_VERIFY((error = page->findChild<QLabel *>(u"errorText"_s)));
     QCOMPARE(error->text(), u"Không có quyền"_s);
     QVERIFY(w.shown(page, u"addPipelineButton"_s).size() == 1);
+    // The failure is no dead end: "Thử lại" asks again.
+    auto *retry = page->findChild<QAbstractButton *>(u"retryButton"_s);
+    QVERIFY(retry);
+    pressButton(retry, u"retryButton"_s);
+    QTRY_VERIFY(page->findChild<QLabel *>(u"pipelinesEmpty"_s));
 }
 
 QTEST_MAIN(PipelinesPageTest)

@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -112,14 +113,18 @@ PipelinesPage::PipelinesPage(ModuleContext ctx, QString key, CrmRepository &repo
     column->setSpacing(12);
     column->addWidget(
         new PageHeader(pipelinesText(u"quan_ly_pipeline"_s, u"Quản lý Pipeline"_s), actions));
-    _list = new QVBoxLayout;
-    _list->setSpacing(12);
-    column->addLayout(_list);
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<json::object>(_repo->pipelines(), [](json::object answer) {
+                return wholeList(leadMapList(member(answer, "pipelines")), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _body(shown.rows); });
+    column->addWidget(_list);
     column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
-    _render();
     _reload();
 }
 
@@ -135,61 +140,31 @@ bool PipelinesPage::_canManage() const
 
 void PipelinesPage::_reload()
 {
-    runDetached(_load(), {}, &_life);
+    _list->reload();
 }
 
 QCoro::Task<> PipelinesPage::_load()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->pipelines();
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _pipelines = leadMapList(member(*answer, "pipelines"));
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    return _list->load();
 }
 
-void PipelinesPage::_render()
+QWidget *PipelinesPage::_body(const QList<json::object> &pipelines)
 {
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
     auto *body = new QWidget;
     body->setObjectName(u"pipelinesBody"_s);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (_error) {
-        QLabel *text = errorText(*_error);
-        text->setObjectName(u"pipelinesError"_s);
-        column->addWidget(new WebCard(text));
-    } else if (!_pipelines) {
-        column->addWidget(loadingSpinnerRow(40));
-    } else if (_pipelines->isEmpty()) {
+    if (pipelines.isEmpty()) {
         QLabel *text =
             pipelinesLabel(t(u"admin.app.common.khong_co_du_lieu"_s, u"Không có dữ liệu."_s),
                            kitFont(14), kPipelinesGrey);
         text->setObjectName(u"pipelinesEmpty"_s);
         column->addWidget(new WebCard(text));
-    } else {
-        for (const json::object &pipeline : std::as_const(*_pipelines))
-            column->addWidget(_pipelineCard(pipeline));
     }
-    _shown = body;
-    _list->addWidget(body);
+    for (const json::object &pipeline : pipelines)
+        column->addWidget(_pipelineCard(pipeline));
+    return body;
 }
 
 QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)

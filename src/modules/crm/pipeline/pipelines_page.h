@@ -17,7 +17,7 @@
 
 class ActionRunner;
 class CrmRepository;
-class QVBoxLayout;
+class ListFrame;
 
 class PipelinesPage : public QWidget {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
 private:
     bool _canManage() const;
     void _reload();
-    void _render();
+    QWidget *_body(const QList<boost::json::object> &pipelines);
     QWidget *_pipelineCard(const boost::json::object &pipeline);
     QWidget *_stageRow(const boost::json::object &pipeline, const boost::json::object &stage,
                        bool editable);
@@ -52,11 +52,7 @@ private:
     QString _managePermission;
     ActionRunner *_actions;
 
-    std::optional<QList<boost::json::object>> _pipelines;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
-    QVBoxLayout *_list = nullptr;
-    QWidget *_shown = nullptr;
+    ListFrame *_list = nullptr;
 };
 
 // The stage dot's colour: "#" and six hexadecimal digits, else blue 0xFF00A0FD.
