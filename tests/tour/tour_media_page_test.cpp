@@ -221,7 +221,6 @@ void TourMediaPageTest::deleteAsksWithTheName()
                 u"no"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.to("DELETE", kMedia + u"/9"_s).size(), 0);
-    QTRY_VERIFY(!f.page->deleting());
     // The keyboard reaches the same question.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Home);

@@ -1,10 +1,9 @@
 #include "modules/tour/media/media_page.h"
 
 #include "core/api_client.h"
-#include "core/error_card.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/question_dialog.h"
 #include "core/server_image.h"
@@ -42,7 +41,7 @@ QLabel *mediaLabel(const QString &text, const QColor &color, const QString &name
 MediaPage::MediaPage(ModuleContext ctx, QString key, TourRepository &repo, PickFilesFunction pick,
                      ServerImageLoader *images, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _pickFiles(std::move(pick))
+      _pickFiles(std::move(pick)), _images(images ? images : &ServerImageLoader::shared())
 {
     setObjectName(u"mediaPage"_s);
     QVBoxLayout *column = tourPageColumn(this);
@@ -60,32 +59,29 @@ MediaPage::MediaPage(ModuleContext ctx, QString key, TourRepository &repo, PickF
     _messages->setContentsMargins(0, 0, 0, 0);
     column->addWidget(messages);
 
-    auto *body = new QWidget;
-    auto *inside = new QVBoxLayout(body);
-    inside->setContentsMargins(0, 0, 0, 0);
-    _spinner = centredLoadingBar();
-    inside->addWidget(_spinner);
-    _empty = mediaLabel(mediaText(u"trong"_s, u"Chưa có ảnh nào."_s), AppColor::secondary,
-                        u"mediaEmpty"_s);
-    inside->addWidget(_empty);
-    _grid = new MediaGrid(images ? *images : ServerImageLoader::shared());
-    _grid->setDeletable(_canManage());
-    connect(_grid, &MediaGrid::deleteRequested, this, [this](int index) {
-        if (index >= 0 && index < _items.size())
-            _start(_delete(_items.at(index)));
-    });
-    inside->addWidget(_grid);
-    auto *card = new WebCard(body, {.title = mediaText(u"danh_sach"_s, u"Ảnh trong thư viện"_s)});
-    card->setObjectName(u"mediaCard"_s);
-    column->addWidget(card);
+    _list = new ListFrame(
+        [this](qint64) {
+            return readAs<QList<json::object>>(_repo->mediaItems(), [](QList<json::object> items) {
+                return wholeList(std::move(items));
+            });
+        },
+        [this](const ListPage &shown) { return _gridOf(shown.rows); },
+        {.card = WebCardOptions{.title = mediaText(u"danh_sach"_s, u"Ảnh trong thư viện"_s)}});
+    _list->card()->setObjectName(u"mediaCard"_s);
+    column->addWidget(_list);
     column->addStretch(1);
     _render();
-    _start(_load());
+    _list->reload();
 }
 
 MediaPage::~MediaPage()
 {
     _life.end();
+}
+
+MediaGrid *MediaPage::grid() const
+{
+    return _grid;
 }
 
 bool MediaPage::_canManage() const
@@ -107,26 +103,21 @@ QString MediaPage::_uploadedText(int uploaded, int failed)
                      {{u"uploaded"_s, uploaded}, {u"failed"_s, toJson(failures)}});
 }
 
-QCoro::Task<> MediaPage::_load()
+QWidget *MediaPage::_gridOf(const QList<json::object> &items)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    QList<json::object> items;
-    try {
-        items = co_await _repo->mediaItems();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _loading = false;
-        _render();
-        co_return;
+    if (items.isEmpty()) {
+        _grid = nullptr;
+        return mediaLabel(mediaText(u"trong"_s, u"Chưa có ảnh nào."_s), AppColor::secondary,
+                          u"mediaEmpty"_s);
     }
-    if (alive.expired())
-        co_return;
-    _items = std::move(items);
-    _loading = false;
-    _grid->setItems(_items);
-    _render();
+    _grid = new MediaGrid(*_images);
+    _grid->setDeletable(_canManage());
+    _grid->setItems(items);
+    connect(_grid, &MediaGrid::deleteRequested, this, [this, items](int index) {
+        if (index >= 0 && index < items.size())
+            _delete(items.at(index));
+    });
+    return _grid;
 }
 
 QCoro::Task<> MediaPage::_upload()
@@ -161,42 +152,16 @@ QCoro::Task<> MediaPage::_upload()
     }
     _notice = _uploadedText(uploaded, failed);
     _render();
-    co_await _load();
+    co_await _list->load();
 }
 
-QCoro::Task<> MediaPage::_delete(json::object item)
+void MediaPage::_delete(const json::object &item)
 {
-    if (_deleting)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString name = asStr(member(item, "name"));
-    const QString title = t(u"admin.app.common.xac_nhan_xoa"_s, u"Xác nhận xóa"_s);
-    const TParams params{{u"name"_s, toJson(name)}};
-    const QString message = mediaText(u"xoa_noi_dung"_s, u"Xóa ảnh \"{name}\"?"_s, params);
-    const QString yes = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
-    const QString no = t(u"admin.app.common.huy"_s, u"Hủy"_s);
-    _deleting = true;
-    const bool confirmed = co_await askYesNo(this, title, message, yes, no);
-    if (alive.expired())
-        co_return;
-    _deleting = false;
-    if (!confirmed)
-        co_return;
-    const qint64 id = asInt(member(item, "id")).value_or(0);
-    const BusyScope busy(alive, [this](bool on) { _deleting = on; });
-    try {
-        const json::object answer = co_await _repo->deleteMedia(id);
-        Q_UNUSED(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    co_await _load();
+    const TParams params{{u"name"_s, toJson(asStr(member(item, "name")))}};
+    _list->deleteRow(
+        {.question = mediaText(u"xoa_noi_dung"_s, u"Xóa ảnh \"{name}\"?"_s, params),
+         .id = rowId(item),
+         .remove = [this](qint64 id) -> QCoro::Task<> { co_await _repo->deleteMedia(id); }});
 }
 
 void MediaPage::_render()
@@ -206,8 +171,6 @@ void MediaPage::_render()
     auto *column = new QVBoxLayout(_messagesShown);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
     if (!_notice.isEmpty()) {
         auto *card = new WebCard(mediaLabel(_notice, AppColor::success, u"mediaNotice"_s),
                                  {.accent = AppColor::success});
@@ -215,10 +178,7 @@ void MediaPage::_render()
         column->addWidget(card);
     }
     _messages->addWidget(_messagesShown);
-    _messagesShown->setVisible(!_error.isEmpty() || !_notice.isEmpty());
+    _messagesShown->setVisible(!_notice.isEmpty());
     if (_uploadButton)
         _uploadButton->setEnabled(!_uploading);
-    _spinner->setVisible(_loading);
-    _empty->setVisible(!_loading && _items.isEmpty());
-    _grid->setVisible(!_loading && !_items.isEmpty());
 }

@@ -11,13 +11,14 @@
 #include "tenant/module_context.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class MediaGrid;
-class QLabel;
 class QVBoxLayout;
 class ServerImageLoader;
 class TourRepository;
@@ -31,16 +32,16 @@ public:
               QWidget *parent = nullptr);
     ~MediaPage() override;
 
-    MediaGrid *grid() const { return _grid; }
+    // The grid of the pictures shown; none while the library is empty or loading.
+    MediaGrid *grid() const;
     bool uploading() const { return _uploading; }
-    bool deleting() const { return _deleting; }
     // "Đã tải lên 3 ảnh (1 lỗi)."
     static QString _uploadedText(int uploaded, int failed);
 
 private:
-    QCoro::Task<> _load();
+    QWidget *_gridOf(const QList<boost::json::object> &items);
     QCoro::Task<> _upload();
-    QCoro::Task<> _delete(boost::json::object item);
+    void _delete(const boost::json::object &item);
     void _start(QCoro::Task<> task);
     void _render();
     bool _canManage() const;
@@ -50,16 +51,12 @@ private:
     QString _key;
     TourRepository *_repo;
     PickFilesFunction _pickFiles;
-    QList<boost::json::object> _items;
-    bool _loading = true;
+    ServerImageLoader *_images;
     bool _uploading = false;
-    bool _deleting = false;
-    QString _error;
     QString _notice;
     WebButton *_uploadButton = nullptr;
     QVBoxLayout *_messages;
     QWidget *_messagesShown = nullptr;
-    QWidget *_spinner;
-    QLabel *_empty;
-    MediaGrid *_grid;
+    ListFrame *_list;
+    QPointer<MediaGrid> _grid;
 };
