@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
@@ -75,10 +76,19 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
         {t(u"admin.app.einvoice.cau_hinh"_s, u"Cấu hình"_s),
          [this] { return _settings.has_value() || !_error.isEmpty(); }, [] {},
          [this] { return _buildSettings(); }},
-        {t(u"admin.app.einvoice.nhat_ky"_s, u"Nhật ký"_s),
-         [this] { return _logs.has_value() || !_canViewLogs(); }, [] {},
+        {t(u"admin.app.einvoice.nhat_ky"_s, u"Nhật ký"_s), [] { return true; }, [] {},
          [this] { return _buildLogs(); }},
     };
+    // The log keeps its rows and its running load while another tab is shown.
+    _logs = new ListFrame(
+        [this](qint64) {
+            return readAs<Object>(_repo->logs(), [](Object answer) {
+                return wholeList(einvoiceEntries(member(answer, "logs")), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _logTable(shown.rows); });
+    _logs->setParent(this);
+    _logs->hide();
     _frame = new LazyTabFrame(std::move(tabs), first, {.clampFirst = true});
     // The chosen tab's label in blue.
     const auto paintLabels = [this] {
@@ -106,7 +116,7 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
     if (first == 1)
         _start(_loadSettings());
     else if (first == 2)
-        _start(_loadLogs());
+        _loadLogs();
 }
 
 EinvoicePage::~EinvoicePage()
@@ -118,8 +128,8 @@ void EinvoicePage::_onTab(int index)
 {
     if (index == 1 && !_settings)
         _start(_loadSettings());
-    else if (index == 2 && !_logs && !_logsPending)
-        _start(_loadLogs());
+    else if (index == 2)
+        _loadLogs();
 }
 
 void EinvoicePage::_redraw(int tab)
@@ -176,29 +186,12 @@ QCoro::Task<> EinvoicePage::_loadSettings()
     }
 }
 
-QCoro::Task<> EinvoicePage::_loadLogs()
+void EinvoicePage::_loadLogs()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_logsSeq;
-    _logsPending = true;
-    try {
-        Object answer = co_await _repo->logs();
-        if (alive.expired() || seq != _logsSeq)
-            co_return;
-        _logsPending = false;
-        _logs = std::move(answer);
-        _redraw(2);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _logsPending = false;
-        _failed(e.message());
-    } catch (...) {
-        // A malformed answer: the tab may ask again the next time it is shown.
-        if (!alive.expired())
-            _logsPending = false;
-        throw;
-    }
+    if (_logsAsked)
+        return;
+    _logsAsked = true;
+    _logs->reload();
 }
 
 bool EinvoicePage::_canViewLogs() const
@@ -291,20 +284,24 @@ QWidget *EinvoicePage::_buildLogs()
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(keptInTab(_logs, this));
+    column->addStretch(1);
+    return pageScroll(content);
+}
+
+QWidget *EinvoicePage::_logTable(const QList<Object> &logs)
+{
     auto *list = new QWidget;
     list->setObjectName(u"einvoiceLog"_s);
     auto *entries = new QVBoxLayout(list);
     entries->setContentsMargins(0, 0, 0, 0);
-    const QList<json::object> logs = einvoiceEntries(member(*_logs, "logs"));
     for (const json::object &e : logs)
         entries->addWidget(_logRow(e));
     if (logs.isEmpty())
         entries->addWidget(
             einvoiceLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
                           kEinvoiceGrey));
-    column->addWidget(new WebCard(list));
-    column->addStretch(1);
-    return pageScroll(content);
+    return new WebCard(list);
 }
 
 QWidget *EinvoicePage::_logRow(const Object &entry)

@@ -22,6 +22,7 @@
 
 class EinvoiceRepository;
 class LazyTabFrame;
+class ListFrame;
 
 class EinvoicePage : public QWidget {
     Q_OBJECT
@@ -45,7 +46,8 @@ private:
     void _start(QCoro::Task<> load);
     QCoro::Task<> _loadDashboard();
     QCoro::Task<> _loadSettings();
-    QCoro::Task<> _loadLogs();
+    void _loadLogs();
+    QWidget *_logTable(const QList<Object> &logs);
     bool _canViewLogs() const;
     QWidget *_buildDashboard();
     QWidget *_box(const QString &label, const QString &value, const QColor &color);
@@ -69,12 +71,11 @@ private:
 
     std::optional<Object> _dashboard;
     std::optional<Object> _settings;
-    std::optional<Object> _logs;
+    ListFrame *_logs = nullptr;
+    bool _logsAsked = false;
     QString _error;
     quint64 _dashSeq = 0;
     quint64 _settingsSeq = 0;
-    quint64 _logsSeq = 0;
-    bool _logsPending = false;
 
     // The settings form.
     QString _provider = QStringLiteral("Viettel");
