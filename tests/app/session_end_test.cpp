@@ -6,6 +6,7 @@
 #include "core/key_value_store.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "modules/crm/sales/invoice_form.h"
 #include "modules/crm/sales/money_dialog.h"
 #include "modules/pms/bookings/booking_form_page.h"
@@ -20,9 +21,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -68,15 +69,12 @@ QCoro::Task<> newInvoice(QWidget *from, CrmRepository *repo)
 QCoro::Task<> moneyDialog(QWidget *from)
 {
     auto *dialog = new SalesMoneyDialog(u"paymentDialog"_s, u"Thêm thanh toán"_s, from);
-    QPointer<SalesMoneyDialog> guard(dialog);
     auto *amount = new QLineEdit;
     amount->setObjectName(u"paymentAmount"_s);
     dialog->addField(amount);
     dialog->finish(u"Lưu"_s);
     dialog->setSave(nothingToSend);
-    co_await salesMoneyDialogYes(guard);
-    if (guard)
-        guard->deleteLater();
+    co_await openOwnedDialog(dialog);
 }
 
 // A request whose 401 and refused refresh end the session.
@@ -137,7 +135,7 @@ private:
         if (!home)
             return nullptr;
         return QTest::qWaitFor([home] { return home->appShell() != nullptr; }, 5000) ? home
-                                                                                       : nullptr;
+                                                                                     : nullptr;
     }
 
     // The session's tokens stored and every request of a start scripted; a request with an
@@ -180,9 +178,11 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     _store.values.insert(u"refresh_token"_s, u"r0"_s);
     _server = std::make_unique<TestServer>();
     _server->on("GET", u"/api/v1/pms/hotels"_s,
-                Reply::ok(json::object{{"hotels", json::array{json::object{
-                                                      {"id", 3}, {"name", "Sông Hàn"}}}}}));
-    json::object guest{{"id", 41}, {"guest_name", "Nguyễn An"}, {"checkin_date", "2026-12-10"},
+                Reply::ok(json::object{
+                    {"hotels", json::array{json::object{{"id", 3}, {"name", "Sông Hàn"}}}}}));
+    json::object guest{{"id", 41},
+                       {"guest_name", "Nguyễn An"},
+                       {"checkin_date", "2026-12-10"},
                        {"checkout_date", "2026-12-12"}};
     _server->on("GET", overduePath, Reply::ok(json::object{{"bookings", json::array{guest}}}));
     _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));

@@ -13,6 +13,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "core/request_notice.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_detail_parts.h"
@@ -92,7 +93,6 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
                              editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
                                      : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
                              this);
-    QPointer<SalesMoneyDialog> guard(dialog);
     NumberField *amount = editing ? new NumberField(member(p, "amount")) : balanceField(balance);
     amount->setObjectName(u"paymentAmount"_s);
     const QString amountLabel = paymentsText(u"so_tien"_s, u"Số tiền"_s);
@@ -147,13 +147,11 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
         return keepAnswer(r->addInvoicePayment(invoiceId.value_or(0), std::move(body)), added);
     });
     if ((editing && !paymentId) || (!editing && !invoiceId)) {
-        guard->deleteLater();
+        dialog->deleteLater();
         co_return;
     }
 
-    const bool yes = co_await salesMoneyDialogYes(guard);
-    if (guard)
-        guard->deleteLater();
+    const bool yes = co_await openOwnedDialog(dialog);
     if (!yes || alive.expired())
         co_return;
     if (*added) {
@@ -198,7 +196,6 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
 
     auto *dialog = new SalesMoneyDialog(
         u"creditDialog"_s, paymentsText(u"ap_dung_cong_no"_s, u"Áp dụng công nợ"_s), this);
-    QPointer<SalesMoneyDialog> guard(dialog);
     FormDropdown<qint64>::Options options;
     QList<qint64> seen;
     for (const json::object &c : credits) {
@@ -235,13 +232,11 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
         return keepAnswer(r->applyInvoiceCredit(id.value_or(0), *chosen, amount->value()), applied);
     });
     if (!id) {
-        guard->deleteLater();
+        dialog->deleteLater();
         co_return;
     }
 
-    const bool yes = co_await salesMoneyDialogYes(guard);
-    if (guard)
-        guard->deleteLater();
+    const bool yes = co_await openOwnedDialog(dialog);
     if (!yes || alive.expired() || !*applied)
         co_return;
     _markChanged(**applied);

@@ -49,9 +49,3 @@ void SalesMoneyDialog::finish(const QString &yesLabel)
     _column->addLayout(buttons);
     setAnswerButtons(yes, cancel);
 }
-
-QCoro::Task<bool> salesMoneyDialogYes(QPointer<SalesMoneyDialog> dialog)
-{
-    const int code = co_await openAndWait(dialog);
-    co_return dialog && code == QDialog::Accepted;
-}

@@ -6,16 +6,14 @@
 // with everything typed kept, and only a save that succeeded closes it with yes.
 //
 //   auto *dialog = new SalesMoneyDialog(u"creditDialog"_s, title, this);
-//   QPointer<SalesMoneyDialog> guard(dialog);
 //   dialog->addField(formField(label, amount));
 //   dialog->finish(yesLabel);
 //   dialog->setSave([=] { return answerNotNeeded(repo->applyCredit(...)); });
-//   if (co_await salesMoneyDialogYes(guard)) ...   // then guard->deleteLater()
+//   if (co_await openOwnedDialog(dialog)) ...       // deleted by the opener afterwards
 
 #include "core/async.h"
 #include "core/saving_dialog.h"
 
-#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -35,6 +33,3 @@ public:
 private:
     QVBoxLayout *_column;
 };
-
-// Waits for `dialog`; true when it closed with yes and still stands.
-QCoro::Task<bool> salesMoneyDialogYes(QPointer<SalesMoneyDialog> dialog);

@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "core/request_notice.h"
 #include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
@@ -76,7 +77,6 @@ QCoro::Task<> CreditNoteDetailPage::_apply()
 
     const QString title = creditNoteApplyText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s);
     auto *dialog = new SalesMoneyDialog(u"applyDialog"_s, title, this);
-    QPointer<SalesMoneyDialog> guard(dialog);
     const QString remainingText = salesAmount(remaining);
     auto *amount = new QLineEdit(remainingText);
     amount->setObjectName(u"applyAmount"_s);
@@ -92,14 +92,11 @@ QCoro::Task<> CreditNoteDetailPage::_apply()
     dialog->setFocusProxy(amount);
     amount->setFocus();
 
-    const bool yes = co_await salesMoneyDialogYes(guard);
-    if (!yes || alive.expired()) {
-        if (guard)
-            guard->deleteLater();
+    // Deleted later by the opener: the amount is read right after the answer.
+    const bool yes = co_await openOwnedDialog(dialog);
+    if (!yes || alive.expired())
         co_return;
-    }
     const std::optional<double> value = parseMoney(amount->text());
-    guard->deleteLater();
     if (!value || !std::isfinite(*value) || *value <= 0)
         co_return;
 
