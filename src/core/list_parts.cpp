@@ -115,8 +115,9 @@ QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void
     return w;
 }
 
-WebButton *rowIconButton(char32_t icon, const QColor &color, const QString &tip,
-                         const QString &name, std::function<void()> onPressed, RowButtonLook look)
+WebButton *listRowButton(char32_t icon, const QColor &color, const QString &tip,
+                         const QString &name, std::function<void()> onPressed,
+                         ListRowButtonLook look)
 {
     auto *b = new WebButton({}, std::move(onPressed),
                             {.icon = icon, .color = color, .outlined = look.outlined});
@@ -128,7 +129,7 @@ WebButton *rowIconButton(char32_t icon, const QColor &color, const QString &tip,
     return b;
 }
 
-QWidget *rowActionsCell(const QList<QWidget *> &buttons)
+QWidget *listRowActions(const QList<QWidget *> &buttons)
 {
     auto *cell = new QWidget;
     auto *line = new QHBoxLayout(cell);

@@ -47,13 +47,13 @@ QWidget *listPager(qint64 total, qint64 page, qint64 perPage, std::function<void
 
 // A row's square icon button, named `name`: `tip` is its tooltip (unless `withTooltip` is
 // false) and what a screen reader reads.
-struct RowButtonLook {
+struct ListRowButtonLook {
     bool outlined = false;
     bool withTooltip = true;
 };
-WebButton *rowIconButton(char32_t icon, const QColor &color, const QString &tip,
+WebButton *listRowButton(char32_t icon, const QColor &color, const QString &tip,
                          const QString &name, std::function<void()> onPressed,
-                         RowButtonLook look = {});
+                         ListRowButtonLook look = {});
 
 // A row's action buttons side by side at the start of its last cell.
-QWidget *rowActionsCell(const QList<QWidget *> &buttons);
+QWidget *listRowActions(const QList<QWidget *> &buttons);

@@ -171,7 +171,7 @@ QWidget *ApiAdminPage::_tokensTable(const Rows &tokens)
         // One switch or delete at a time: two quick presses would switch the token twice.
         if (canCreate && usable) {
             WebButton *toggle =
-                rowIconButton(kApiTokenPowerGlyph, AppColor::warning,
+                listRowButton(kApiTokenPowerGlyph, AppColor::warning,
                               t(u"admin.app.apiadmin.toggle"_s, u"Bật/Tắt"_s), u"toggleToken"_s,
                               [this, r] { _actions->run([this, r] { return _toggleToken(r); }); });
             _actions->hold(toggle);
@@ -179,7 +179,7 @@ QWidget *ApiAdminPage::_tokensTable(const Rows &tokens)
         }
         if (canDelete && usable) {
             WebButton *remove =
-                rowIconButton(Glyph::trash, AppColor::danger,
+                listRowButton(Glyph::trash, AppColor::danger,
                               t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteToken"_s,
                               [this, r] { _actions->run([this, r] { return _deleteToken(r); }); });
             _actions->hold(remove);

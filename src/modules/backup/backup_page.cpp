@@ -300,7 +300,7 @@ QWidget *BackupPage::_rowActions(const json::object &r)
             ring->setAccessibleName(backupText(u"download"_s, u"Tải về"_s));
             line->addWidget(ring, 0, Qt::AlignVCenter);
         } else {
-            auto *b = rowIconButton(Glyph::download, AppColor::info,
+            auto *b = listRowButton(Glyph::download, AppColor::info,
                                     backupText(u"download"_s, u"Tải về"_s), u"downloadBackup"_s,
                                     [this, r] { runDetached(_download(r), {}, &_life); });
             b->setEnabled(!busy);
@@ -308,7 +308,7 @@ QWidget *BackupPage::_rowActions(const json::object &r)
         }
     }
     if (_ctx.can(kBackupDeleteRight)) {
-        auto *b = rowIconButton(Glyph::trash, AppColor::danger,
+        auto *b = listRowButton(Glyph::trash, AppColor::danger,
                                 t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteBackup"_s,
                                 [this, r] { _actions->run([this, r] { return _delete(r); }); });
         b->setEnabled(!busy);

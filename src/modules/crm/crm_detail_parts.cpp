@@ -214,7 +214,7 @@ QWidget *crmActivitiesTable(const QList<json::object> &rows)
 WebButton *crmRowButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
                         std::function<void()> onPressed)
 {
-    WebButton *b = rowIconButton(icon, color, tip, name, std::move(onPressed));
+    WebButton *b = listRowButton(icon, color, tip, name, std::move(onPressed));
     b->setStyleSheet(u"border-radius: 3px;"_s);
     return b;
 }
@@ -231,7 +231,7 @@ QWidget *crmRowActions(std::function<void()> onEdit, const QString &editName,
         buttons << crmRowButton(Glyph::trash, AppColor::danger,
                                 t(u"admin.app.common.xoa"_s, u"Xóa"_s), deleteName,
                                 std::move(onDelete));
-    return rowActionsCell(buttons);
+    return listRowActions(buttons);
 }
 
 WebTable *crmOpeningTable(QList<WebCol> cols, QList<WebRow> rows, QList<json::object> items,

@@ -36,7 +36,7 @@ QLabel *reminderLabel(const QString &text, qreal px, const QColor &color, bool b
 WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &tip,
                              const QString &name, std::function<void()> onPressed, bool withTooltip)
 {
-    return rowIconButton(icon, color, tip, name, std::move(onPressed),
+    return listRowButton(icon, color, tip, name, std::move(onPressed),
                          {.withTooltip = withTooltip});
 }
 

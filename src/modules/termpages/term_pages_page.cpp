@@ -208,10 +208,10 @@ QWidget *TermPagesPage::_rowActions(const json::object &r)
     const qint64 id = *usable;
     const bool active = asFlag(member(r, "is_active"));
     if (_ctx.can(kTermPagesManage)) {
-        line->addWidget(rowIconButton(Glyph::pen, AppColor::primary,
+        line->addWidget(listRowButton(Glyph::pen, AppColor::primary,
                                       t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editTermPage"_s,
                                       [this, r] { runDetached(_form(r), {}, &_life); }));
-        auto *toggle = rowIconButton(
+        auto *toggle = listRowButton(
             active ? kTermPageEyeSlash : Glyph::eye, active ? AppColor::secondary : AppColor::info,
             t(u"admin.app.termpages.bat_tat"_s, u"Bật/tắt"_s), u"toggleTermPage"_s,
             [this, id] { _actions->run([this, id] { return _toggle(id); }); });
@@ -220,7 +220,7 @@ QWidget *TermPagesPage::_rowActions(const json::object &r)
         line->addWidget(toggle);
     }
     if (_ctx.can(kTermPagesDelete))
-        line->addWidget(rowIconButton(Glyph::trash, AppColor::danger,
+        line->addWidget(listRowButton(Glyph::trash, AppColor::danger,
                                       t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteTermPage"_s,
                                       [this, r] { _delete(r); }));
     line->addStretch(1);

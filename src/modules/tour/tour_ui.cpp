@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
                          const QString &name, std::function<void()> onPressed, bool outlined)
 {
-    return rowIconButton(icon, color, tip, name, std::move(onPressed), {.outlined = outlined});
+    return listRowButton(icon, color, tip, name, std::move(onPressed), {.outlined = outlined});
 }
 
 QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,

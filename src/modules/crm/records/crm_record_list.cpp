@@ -132,5 +132,5 @@ CrmRecordListPage::fetchLookups(QCoro::Task<boost::json::object> request)
 
 QWidget *crmRecordRowActions(QList<WebButton *> buttons)
 {
-    return rowActionsCell({buttons.begin(), buttons.end()});
+    return listRowActions({buttons.begin(), buttons.end()});
 }
