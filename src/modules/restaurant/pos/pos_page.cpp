@@ -1,5 +1,6 @@
 #include "modules/restaurant/pos/pos_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
@@ -52,6 +53,8 @@ PosPage::PosPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWi
     _column->setSpacing(16);
     _column->addStretch(1);
     outer->addWidget(pageScroll(inner));
+    _actions =
+        new ActionRunner(this, [this](const QString &message) { plainNotice(this, message); });
     _render();
     _load();
 }
@@ -61,12 +64,18 @@ PosPage::~PosPage()
     _life.end();
 }
 
+bool PosPage::isBusy() const
+{
+    return _actions->busy();
+}
+
 void PosPage::_load()
 {
     _error.clear();
     _render();
-    runDetached(_loadBoard(++_sequence, _outletId),
-                [this](const QString &message) { plainNotice(this, message); }, &_life);
+    runDetached(
+        _loadBoard(++_sequence, _outletId),
+        [this](const QString &message) { plainNotice(this, message); }, &_life);
 }
 
 QCoro::Task<> PosPage::_loadBoard(quint64 sequence, qint64 outletId)
@@ -97,16 +106,14 @@ bool PosPage::_mayOpen(const json::object &table) const
 
 void PosPage::_openTable(qint64 tableId)
 {
-    if (_busy)
-        return;
-    runDetached(_openTableTask(tableId),
-                [this](const QString &message) { plainNotice(this, message); }, &_life);
+    // Opening a table creates its order on the server: one at a time, held until the order
+    // page it opens has closed.
+    _actions->run([this, tableId] { return _openTableTask(tableId); });
 }
 
 QCoro::Task<> PosPage::_openTableTask(qint64 tableId)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     json::object answer;
     try {
         answer = co_await _repo->openOrder(_outletId, tableId);
@@ -129,13 +136,6 @@ QCoro::Task<> PosPage::_openOrder(qint64 orderId)
     if (alive.expired())
         co_return;
     _load();
-}
-
-void PosPage::_setBusy(bool busy)
-{
-    _busy = busy;
-    if (_takeawayButton)
-        _takeawayButton->setEnabled(!busy);
 }
 
 void PosPage::_render()
@@ -163,7 +163,7 @@ void PosPage::_render()
                                         [this] { _openTable(0); },
                                         {.icon = PosGlyph::bag, .color = AppColor::success});
         _takeawayButton->setObjectName(u"newTakeawayButton"_s);
-        _takeawayButton->setEnabled(!_busy);
+        _actions->hold(_takeawayButton);
         actions.append(_takeawayButton);
     }
     column->addWidget(new PageHeader(posText(u"ban_hang"_s, u"Bán hàng (POS)"_s), actions));
@@ -209,7 +209,8 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         QLabel *title = restaurantLabel(u'#' + asStr(member(order, "id")) + u" — "_s + name, 14);
         title->setObjectName(u"takeawayTitle"_s);
         text->addWidget(title);
-        text->addWidget(restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
+        text->addWidget(
+            restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
         row->addLayout(text, 1);
         auto *resume = new QPushButton(posText(u"tiep_tuc"_s, u"Tiếp tục"_s));
         resume->setObjectName(u"takeawayResume_"_s + QString::number(id));
@@ -217,15 +218,14 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         resume->setAccessibleName(resume->text() + u' ' + title->text());
         resume->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 12px; }"
                               " QPushButton:hover { background: #F0F6FF; }"_s);
-        connect(resume, &QPushButton::clicked, this, [this, id] {
-            runDetached(_openOrder(id), {}, &_life);
-        });
+        connect(resume, &QPushButton::clicked, this,
+                [this, id] { runDetached(_openOrder(id), {}, &_life); });
         row->addWidget(resume);
         rows->addLayout(row);
     }
-    auto *card = new WebCard(
-        body, {.title = posText(u"don_mang_ve_dang_mo"_s, u"Đơn mang về đang mở"_s),
-               .icon = PosGlyph::bag});
+    auto *card =
+        new WebCard(body, {.title = posText(u"don_mang_ve_dang_mo"_s, u"Đơn mang về đang mở"_s),
+                           .icon = PosGlyph::bag});
     card->setObjectName(u"takeawayCard"_s);
     return card;
 }
@@ -249,6 +249,7 @@ QWidget *PosPage::_areaCard(const json::object &area)
             if (_mayOpen(table)) {
                 tile->setCursor(Qt::PointingHandCursor);
                 connect(tile, &QAbstractButton::clicked, this, [this, id] { _openTable(id); });
+                _actions->hold(tile);
             }
             flow->addWidget(tile);
         }
