@@ -1,5 +1,6 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
+#include "core/api_failures.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -43,12 +44,15 @@ QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &
     return row;
 }
 
-// Opens `dialog` and yields what its save kept.
+// Opens `dialog` and yields what its save kept. A write that may have been done without a
+// readable answer (the dialog said so) throws once the dialog closed, so the page reloads.
 QCoro::Task<std::optional<json::object>> posAsk(QPointer<SavingDialog> dialog,
                                                 std::shared_ptr<std::optional<json::object>> answer)
 {
-    const bool sent = co_await openSavingDialog(dialog);
-    co_return sent ? *answer : std::nullopt;
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (end.kind() == DialogEnd::maybeSaved)
+        throw UnansweredWrite();
+    co_return end ? *answer : std::nullopt;
 }
 
 } // namespace
@@ -105,8 +109,8 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
                                formField(posDialogText(u"ghi_chu"_s, u"Ghi chú"_s), _note)}));
 
     for (const json::object &group : groups) {
-        column->addWidget(plainLabel(asStr(member(group, "name")), kitFont(14, QFont::Bold),
-                                     content));
+        column->addWidget(
+            plainLabel(asStr(member(group, "name")), kitFont(14, QFont::Bold), content));
         for (const json::object &option : asList(member(group, "options"))) {
             const qint64 id = asInt(member(option, "id")).value_or(0);
             auto *box = new QCheckBox(asStr(member(option, "name")) + u" (+"_s +
@@ -167,8 +171,8 @@ PosReasonDialog::PosReasonDialog(const QString &title, QWidget *parent)
     column->addWidget(formField(posDialogText(u"ly_do"_s, u"Lý do"_s), _field));
     QPushButton *no = textButton(t(u"admin.app.common.khong"_s, u"Không"_s), panel());
     no->setObjectName(u"posReasonNo"_s);
-    column->addLayout(posAnswerRow(this, no, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s),
-                                   u"posReasonYes"_s));
+    column->addLayout(
+        posAnswerRow(this, no, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), u"posReasonYes"_s));
     _field->setFocus();
 }
 
