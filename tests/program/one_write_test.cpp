@@ -131,6 +131,17 @@ void openOrder(Program &p)
     runDetached(ended(pushPage(p.first, new PosOrderPage(p.repos.rest, ctx, 5))));
 }
 
+// The reminders list with one reminder, for one holding `right`.
+void openReminders(Program &p, const QString &right)
+{
+    loads(p, u"/api/v1/reminder/reminders"_s,
+          json::array{json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
+    p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
+    p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
+    p.showPage(
+        new ReminderPage(Program::everyRight({right}), u"admin/reminder"_s, p.repos.reminder, 1));
+}
+
 const std::vector<WriteRow> &writeRows()
 {
     static const std::vector<WriteRow> rows{
@@ -202,28 +213,11 @@ const std::vector<WriteRow> &writeRows()
                  u"admin/term-pages"_s, p.repos.termPages));
          },
          u"toggleTermPage"_s, "POST", u"/api/v1/term-pages/1/toggle"_s},
-        {"reminders: test send",
-         [](Program &p) {
-             loads(p, u"/api/v1/reminder/reminders"_s,
-                   json::array{
-                       json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
-             p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
-             p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
-             p.showPage(new ReminderPage(Program::everyRight({u"reminder.reminders.edit"_s}),
-                                         u"admin/reminder"_s, p.repos.reminder, 1));
-         },
+        {"reminders: test send", [](Program &p) { openReminders(p, u"reminder.reminders.edit"_s); },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
         {"list frame: delete a reminder",
-         [](Program &p) {
-             loads(p, u"/api/v1/reminder/reminders"_s,
-                   json::array{
-                       json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
-             p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
-             p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
-             p.showPage(new ReminderPage(Program::everyRight({u"reminder.reminders.delete"_s}),
-                                         u"admin/reminder"_s, p.repos.reminder, 1));
-         },
-         u"deleteReminder"_s, "DELETE", u"/api/v1/reminder/reminders/1"_s, true},
+         [](Program &p) { openReminders(p, u"reminder.reminders.delete"_s); }, u"deleteReminder"_s,
+         "DELETE", u"/api/v1/reminder/reminders/1"_s, true},
         {"backups: delete",
          [](Program &p) {
              loads(p, u"/api/v1/backup/dashboard"_s,
@@ -238,9 +232,9 @@ const std::vector<WriteRow> &writeRows()
          [](Program &p) {
              loads(p, u"/api/v1/restaurant/reviews"_s,
                    json::object{{"outlets", json::array{json::object{{"id", 1}, {"name", "Sen"}}}},
-                                {"reviews",
-                                 json::array{json::object{
-                                     {"id", 4}, {"guest_name", "Chị Hoa"}, {"status", "pending"}}}},
+                                {"reviews", json::array{json::object{{"id", 4},
+                                                                     {"guest_name", "Chị Hoa"},
+                                                                     {"status", "pending"}}}},
                                 {"currentOutlet", 1}});
              p.showPage(new RestaurantReviewsPage(
                  p.repos.rest, Program::everyRight({u"restaurant.reviews.manage"_s}),

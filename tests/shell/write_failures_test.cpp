@@ -134,39 +134,28 @@ QList<WriteCase> mainWrites()
              p.click(u"invoiceFormSave"_s);
          },
          "POST", u"/api/v1/crm/invoices"_s},
-        {u"admin/restaurant/orders"_s,
-         [](const Person &p) { p.click(u"newTakeawayButton"_s); },
-         "POST",
-         u"/api/v1/restaurant/orders/open"_s,
-         {u"restaurant.orders.manage"_s}},
+        {u"admin/restaurant/orders"_s, [](const Person &p) { p.click(u"newTakeawayButton"_s); },
+         "POST", u"/api/v1/restaurant/orders/open"_s, {u"restaurant.orders.manage"_s}},
         {u"admin/restaurant/inventory/documents"_s,
          [](const Person &p) {
              p.waitFor(u"docTable"_s);
              p.trigger(u"docCreateMenu"_s, u"docCreate_receipt"_s);
              p.click(u"docSaveDraft"_s);
          },
-         "POST",
-         u"/api/v1/restaurant/inventory-documents"_s,
-         {u"restaurant.inventory.manage"_s}},
+         "POST", u"/api/v1/restaurant/inventory-documents"_s, {u"restaurant.inventory.manage"_s}},
         {u"admin/tour/coupons"_s,
          [](const Person &p) {
              p.click(u"addCouponButton"_s);
              p.click(u"couponFormSave"_s);
          },
-         "POST",
-         u"/api/v1/tour/coupons"_s,
-         {},
-         u"couponFormCancel"_s},
+         "POST", u"/api/v1/tour/coupons"_s, {}, u"couponFormCancel"_s},
         {u"admin/tour/distribution"_s,
          [](const Person &p) {
              p.click(u"addPartnerKeyButton"_s);
              p.type(u"partnerName"_s, u"Vietravel"_s);
              p.click(u"partnerKeyCreate"_s);
          },
-         "POST",
-         u"/api/v1/tour/distribution"_s,
-         {u"tour.ota.manage"_s},
-         u"partnerKeyCancel"_s},
+         "POST", u"/api/v1/tour/distribution"_s, {u"tour.ota.manage"_s}, u"partnerKeyCancel"_s},
         {u"admin/transport/bookings"_s,
          [](const Person &p) {
              p.click(u"transportAddButton"_s);
@@ -179,46 +168,34 @@ QList<WriteCase> mainWrites()
              p.type(u"deptName"_s, u"Buồng phòng"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/ticket/departments"_s,
-         {},
-         u"dialogCancel"_s},
+         "POST", u"/api/v1/ticket/departments"_s, {}, u"dialogCancel"_s},
         {u"admin/feedback"_s,
          [](const Person &p) {
              p.click(u"newFeedback"_s);
              p.type(u"feedbackSubject"_s, u"Không in được"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/feedback"_s,
-         {},
-         u"dialogCancel"_s},
+         "POST", u"/api/v1/feedback"_s, {}, u"dialogCancel"_s},
         {u"admin/doc/categories"_s,
          [](const Person &p) {
              p.click(u"addCategory"_s);
              p.type(u"categoryName"_s, u"Kế toán"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/doc/categories"_s,
-         {u"doc.categories.manage"_s},
+         "POST", u"/api/v1/doc/categories"_s, {u"doc.categories.manage"_s},
          u"dialogCancel"_s},
         {u"admin/ai/chat"_s,
          [](const Person &p) {
              p.type(u"aiChatInput"_s, u"Tóm tắt đánh giá"_s);
              p.click(u"aiSend"_s);
          },
-         "POST",
-         u"/api/v1/ai/chat/send"_s,
-         {u"ai.chat.use"_s}},
+         "POST", u"/api/v1/ai/chat/send"_s, {u"ai.chat.use"_s}},
         {u"admin/reminder/reminders"_s,
          [](const Person &p) {
              p.click(u"addReminder"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/reminder/reminders"_s,
-         {u"reminder.reminders.create"_s},
+         "POST", u"/api/v1/reminder/reminders"_s, {u"reminder.reminders.create"_s},
          u"dialogCancel"_s},
         {u"admin/settings/general"_s, [](const Person &p) { p.click(u"settingsSave"_s); }, "POST",
          u"/api/v1/settings/general"_s},
@@ -228,14 +205,11 @@ QList<WriteCase> mainWrites()
              p.type(u"tokenName"_s, u"Website đặt phòng"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/api/tokens"_s,
-         {},
-         u"dialogCancel"_s},
+         "POST", u"/api/v1/api/tokens"_s, {}, u"dialogCancel"_s},
         {u"admin/backup/create"_s, [](const Person &p) { p.click(u"runBackup"_s); }, "POST",
          u"/api/v1/backup/run"_s},
-        {u"admin/einvoice/settings"_s, [](const Person &p) { p.click(u"einvoiceSave"_s); }, "POST",
-         u"/api/v1/einvoice/settings"_s},
+        {u"admin/einvoice/settings"_s, [](const Person &p) { p.click(u"einvoiceSave"_s); },
+         "POST", u"/api/v1/einvoice/settings"_s},
         {u"admin/affiliate/leads"_s,
          [](const Person &p) {
              p.click(u"addLead"_s);
@@ -243,20 +217,15 @@ QList<WriteCase> mainWrites()
              p.type(u"leadPhone"_s, u"0905 111 222"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/affiliate/leads"_s,
-         {u"affiliate.leads.create"_s},
-         u"dialogCancel"_s,
-         u"/api/v1/affiliate/program"_s},
+         "POST", u"/api/v1/affiliate/leads"_s, {u"affiliate.leads.create"_s},
+         u"dialogCancel"_s, u"/api/v1/affiliate/program"_s},
         {u"admin/term-pages"_s,
          [](const Person &p) {
              p.click(u"addTermPage"_s);
              p.type(u"termPageTitle"_s, u"Chính sách bảo mật"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST",
-         u"/api/v1/term-pages"_s,
-         {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
+         "POST", u"/api/v1/term-pages"_s, {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
          u"dialogCancel"_s},
     };
 }
@@ -284,8 +253,7 @@ struct Desk {
     Desk() : fixtures(FixtureStore::demoFixturesDir())
     {
         KeyValueStore::setShared(&store);
-        store.values = {{u"access_token"_s, u"a1"_s},
-                        {u"refresh_token"_s, u"r1"_s},
+        store.values = {{u"access_token"_s, u"a1"_s}, {u"refresh_token"_s, u"r1"_s},
                         {u"pms_hotel_id"_s, u"1"_s}};
         server.setFallback([this](const RecordedRequest &r) { return fixtures.answer(r); });
         server.on("GET", pingPath, Reply::ok());

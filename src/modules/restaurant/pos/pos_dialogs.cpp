@@ -109,8 +109,8 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
                                formField(posDialogText(u"ghi_chu"_s, u"Ghi chú"_s), _note)}));
 
     for (const json::object &group : groups) {
-        column->addWidget(
-            plainLabel(asStr(member(group, "name")), kitFont(14, QFont::Bold), content));
+        column->addWidget(plainLabel(asStr(member(group, "name")), kitFont(14, QFont::Bold),
+                                     content));
         for (const json::object &option : asList(member(group, "options"))) {
             const qint64 id = asInt(member(option, "id")).value_or(0);
             auto *box = new QCheckBox(asStr(member(option, "name")) + u" (+"_s +
@@ -171,8 +171,8 @@ PosReasonDialog::PosReasonDialog(const QString &title, QWidget *parent)
     column->addWidget(formField(posDialogText(u"ly_do"_s, u"Lý do"_s), _field));
     QPushButton *no = textButton(t(u"admin.app.common.khong"_s, u"Không"_s), panel());
     no->setObjectName(u"posReasonNo"_s);
-    column->addLayout(
-        posAnswerRow(this, no, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), u"posReasonYes"_s));
+    column->addLayout(posAnswerRow(this, no, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s),
+                                   u"posReasonYes"_s));
     _field->setFocus();
 }
 

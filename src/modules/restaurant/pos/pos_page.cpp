@@ -73,9 +73,8 @@ void PosPage::_load()
 {
     _error.clear();
     _render();
-    runDetached(
-        _loadBoard(++_sequence, _outletId),
-        [this](const QString &message) { plainNotice(this, message); }, &_life);
+    runDetached(_loadBoard(++_sequence, _outletId),
+                [this](const QString &message) { plainNotice(this, message); }, &_life);
 }
 
 QCoro::Task<> PosPage::_loadBoard(quint64 sequence, qint64 outletId)
@@ -209,8 +208,7 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         QLabel *title = restaurantLabel(u'#' + asStr(member(order, "id")) + u" — "_s + name, 14);
         title->setObjectName(u"takeawayTitle"_s);
         text->addWidget(title);
-        text->addWidget(
-            restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
+        text->addWidget(restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
         row->addLayout(text, 1);
         auto *resume = new QPushButton(posText(u"tiep_tuc"_s, u"Tiếp tục"_s));
         resume->setObjectName(u"takeawayResume_"_s + QString::number(id));
@@ -218,14 +216,15 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         resume->setAccessibleName(resume->text() + u' ' + title->text());
         resume->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 12px; }"
                               " QPushButton:hover { background: #F0F6FF; }"_s);
-        connect(resume, &QPushButton::clicked, this,
-                [this, id] { runDetached(_openOrder(id), {}, &_life); });
+        connect(resume, &QPushButton::clicked, this, [this, id] {
+            runDetached(_openOrder(id), {}, &_life);
+        });
         row->addWidget(resume);
         rows->addLayout(row);
     }
-    auto *card =
-        new WebCard(body, {.title = posText(u"don_mang_ve_dang_mo"_s, u"Đơn mang về đang mở"_s),
-                           .icon = PosGlyph::bag});
+    auto *card = new WebCard(
+        body, {.title = posText(u"don_mang_ve_dang_mo"_s, u"Đơn mang về đang mở"_s),
+               .icon = PosGlyph::bag});
     card->setObjectName(u"takeawayCard"_s);
     return card;
 }
