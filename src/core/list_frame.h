@@ -148,7 +148,8 @@ public:
     void clearError();
 
     // Asks, deletes, tells `done`, then loads again (the page before, when this one emptied).
-    // True when the row went and the frame still stands.
+    // True when the row went and the frame still stands. While one delete is asked, sent or
+    // reloaded after, another one is dropped (false).
     QCoro::Task<bool> deleteAfterQuestion(ListDelete step);
     // The same, not awaited.
     void deleteRow(ListDelete step);
@@ -198,6 +199,7 @@ private:
     std::optional<ListPage> _shown;
     std::optional<QString> _error;
     bool _loadFailed = false; // the error is a load's, which "Thử lại" repeats
+    bool _deleting = false;
     LatestLoad _loads;
 
     QVBoxLayout *_errorSlot = nullptr;

@@ -305,7 +305,8 @@ void NoShowScannerTest::declinedQuestionSendsNothing()
     QTRY_VERIFY(!question());
     QVERIFY(d.scanner()->isVisible());
     QCOMPARE(d.ticked(), QList<qint64>{22});
-    QVERIFY(d.mark()->isEnabled());
+    // Held from the press until the question was answered.
+    QTRY_VERIFY(d.mark()->isEnabled());
     QCOMPARE(d.server.requests().size(), 1);
 }
 

@@ -13,10 +13,13 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/invoice_detail_page.h"
+#include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
+#include "modules/pms/pricing/pricing_rules_page.h"
 #include "modules/pms/reviews/reviews_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
+#include "modules/restaurant/pos/pos_page.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/reviews/reviews_page.h"
 #include "modules/restaurant/stock/inventory_items_page.h"
@@ -128,6 +131,17 @@ void openOrder(Program &p)
     runDetached(ended(pushPage(p.first, new PosOrderPage(p.repos.rest, ctx, 5))));
 }
 
+// The reminders list with one reminder, for one holding `right`.
+void openReminders(Program &p, const QString &right)
+{
+    loads(p, u"/api/v1/reminder/reminders"_s,
+          json::array{json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
+    p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
+    p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
+    p.showPage(
+        new ReminderPage(Program::everyRight({right}), u"admin/reminder"_s, p.repos.reminder, 1));
+}
+
 const std::vector<WriteRow> &writeRows()
 {
     static const std::vector<WriteRow> rows{
@@ -199,17 +213,11 @@ const std::vector<WriteRow> &writeRows()
                  u"admin/term-pages"_s, p.repos.termPages));
          },
          u"toggleTermPage"_s, "POST", u"/api/v1/term-pages/1/toggle"_s},
-        {"reminders: test send",
-         [](Program &p) {
-             loads(p, u"/api/v1/reminder/reminders"_s,
-                   json::array{
-                       json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
-             p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
-             p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
-             p.showPage(new ReminderPage(Program::everyRight({u"reminder.reminders.edit"_s}),
-                                         u"admin/reminder"_s, p.repos.reminder, 1));
-         },
+        {"reminders: test send", [](Program &p) { openReminders(p, u"reminder.reminders.edit"_s); },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
+        {"list frame: delete a reminder",
+         [](Program &p) { openReminders(p, u"reminder.reminders.delete"_s); }, u"deleteReminder"_s,
+         "DELETE", u"/api/v1/reminder/reminders/1"_s, true},
         {"backups: delete",
          [](Program &p) {
              loads(p, u"/api/v1/backup/dashboard"_s,
@@ -346,6 +354,45 @@ const std::vector<WriteRow> &writeRows()
              p.showPage(new CostingTab(p.repos.tour, 7));
          },
          u"deleteCostButton"_s, "DELETE", u"/api/v1/tour/operations/costs/3"_s},
+        {"point of sale: open a takeaway order",
+         [](Program &p) {
+             loads(p, u"/api/v1/restaurant/orders/board"_s,
+                   json::object{{"outlets", json::array{json::object{{"id", 3}, {"name", "Sen"}}}},
+                                {"currentOutlet", 3},
+                                {"areas", json::array{}},
+                                {"openTakeaway", json::array{}}});
+             p.showPage(new PosPage(Program::everyRight({u"restaurant.orders.manage"_s}),
+                                    u"admin/restaurant/orders"_s, p.repos.rest));
+         },
+         // No order to open in the answer: the press ends with the write.
+         u"newTakeawayButton"_s, "POST", u"/api/v1/restaurant/orders/open"_s, false, false,
+         json::object{{"order_id", 0}}},
+        {"pricing rules: preview run",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/pricing-rules"_s,
+                   json::object{{"rules", json::array{}},
+                                {"room_types", json::array{}},
+                                {"logs", json::array{}},
+                                {"settings", json::object{}}});
+             p.showPage(new PricingRulesPage(Program::everyRight({u"pms.pricing_rules.manage"_s}),
+                                             u"admin/pms/pricing-rules"_s, p.repos.pms));
+         },
+         u"pricingPreview"_s, "POST", u"/api/v1/pms/pricing-rules/run"_s, false, true,
+         json::object{{"message", "Đã tính 30 ngày."}}},
+        {"channel manager: sync now",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/channel-manager"_s,
+                   json::object{{"provider", "beds24"},
+                                {"configured", json::object{{"beds24", true}}},
+                                {"providers", json::object{{"beds24", "Beds24"}}},
+                                {"properties", json::array{}},
+                                {"other_mappings", json::object{}}});
+             p.showPage(new ChannelManagerPage(Program::everyRight({u"pms.channel.manage"_s}),
+                                               u"admin/pms/channel-manager"_s, p.repos.pms,
+                                               std::nullopt));
+         },
+         u"channelSync_beds24"_s, "POST", u"/api/v1/pms/channel-manager/sync-now"_s, true, true,
+         json::object{{"success", true}, {"message", "Đã đồng bộ."}}},
         {"transport price list: delete an item",
          [](Program &p) {
              loads(

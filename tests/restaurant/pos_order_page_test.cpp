@@ -171,6 +171,7 @@ private Q_SLOTS:
     void addItemBody_data();
     void addItemBody();
     void addItemClosedSendsNothing();
+    void addItemThatMayHaveBeenSavedReloads();
     void actionWhileBusyIsDropped();
     void refusalKeepsTicks();
     void successReloadsAndClearsTicks();
@@ -396,6 +397,24 @@ void PosOrderPageTest::addItemClosedSendsNothing()
     QTRY_VERIFY(!f.inDialog(u"posQty"_s));
     QVERIFY(f.posts(u"/5/items"_s).isEmpty());
     QCOMPARE(f.loads(), 1);
+}
+
+void PosOrderPageTest::addItemThatMayHaveBeenSavedReloads()
+{
+    OrderFixture f;
+    f.server.on("POST", u"/api/v1/restaurant/orders/5/items"_s, Reply::ok().dropBeforeAnswer());
+    f.open();
+    f.tap(u"menuChip_102"_s);
+    QTRY_VERIFY(f.inDialog(u"posQty"_s));
+    QTest::keyClicks(f.inDialog(u"posNote"_s), u"Ít cay"_s);
+    f.tapInDialog(u"posAddYes"_s);
+    QTRY_COMPARE(f.posts(u"/5/items"_s).size(), 1);
+    // The dish may be on the order: no second "Thêm món", and closing asks nothing.
+    QTRY_VERIFY(!f.inDialog<QAbstractButton>(u"posAddYes"_s)->isEnabled());
+    f.tapInDialog(u"posAddNo"_s);
+    QTRY_VERIFY(!f.inDialog(u"posQty"_s));
+    QTRY_COMPARE(f.loads(), 2);
+    QCOMPARE(f.posts(u"/5/items"_s).size(), 1);
 }
 
 void PosOrderPageTest::actionWhileBusyIsDropped()

@@ -255,7 +255,9 @@ void PosPageTest::secondTapWhileOpeningSendsNothing()
     f.tap(u"posTile_1"_s);
     QTRY_COMPARE(f.server.requestsTo("POST", kOpen).size(), 1);
     QVERIFY(!f.shown(u"newTakeawayButton"_s)->isEnabled());
-    f.tap(u"posTile_2"_s);
+    // The other tiles are held too: a tap on one does nothing.
+    QVERIFY(!f.shown(u"posTile_2"_s)->isEnabled());
+    QTest::mouseClick(f.shown<QAbstractButton>(u"posTile_2"_s), Qt::LeftButton);
     QTRY_VERIFY(!f.page->isBusy());
     QCOMPARE(f.server.requestsTo("POST", kOpen).size(), 1);
     QVERIFY(f.shown(u"newTakeawayButton"_s)->isEnabled());

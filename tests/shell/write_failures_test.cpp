@@ -149,6 +149,13 @@ QList<WriteCase> mainWrites()
              p.click(u"couponFormSave"_s);
          },
          "POST", u"/api/v1/tour/coupons"_s, {}, u"couponFormCancel"_s},
+        {u"admin/tour/distribution"_s,
+         [](const Person &p) {
+             p.click(u"addPartnerKeyButton"_s);
+             p.type(u"partnerName"_s, u"Vietravel"_s);
+             p.click(u"partnerKeyCreate"_s);
+         },
+         "POST", u"/api/v1/tour/distribution"_s, {u"tour.ota.manage"_s}, u"partnerKeyCancel"_s},
         {u"admin/transport/bookings"_s,
          [](const Person &p) {
              p.click(u"transportAddButton"_s);

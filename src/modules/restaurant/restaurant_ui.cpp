@@ -165,7 +165,20 @@ QCoro::Task<> RestaurantActions::_write(Action action, RestaurantActionOptions o
 QCoro::Task<> RestaurantActions::_asked(Asked ask, RestaurantActionOptions options)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    std::optional<json::object> answer = co_await ask();
+    std::optional<json::object> answer;
+    bool maybeDone = false;
+    try {
+        answer = co_await ask();
+    } catch (const ApiException &e) {
+        // The dialog told why; a write it may have done shows in the reload.
+        if (alive.expired() || !mayHaveBeenApplied(e))
+            throw;
+        maybeDone = true;
+    }
+    if (!alive.expired() && maybeDone) {
+        co_await _reload();
+        co_return;
+    }
     if (alive.expired() || !answer)
         co_return;
     co_await _after(std::move(*answer), options);

@@ -101,7 +101,9 @@ struct RestaurantActionOptions {
 class RestaurantActions {
 public:
     using Action = std::function<QCoro::Task<boost::json::object>()>;
-    // A dialog that sends its write itself: the answer, none when it was dismissed.
+    // A dialog that sends its write itself: the answer, none when it was dismissed; it throws
+    // UnansweredWrite when the write may have been done without a readable answer (the page
+    // then reloads).
     using Asked = std::function<QCoro::Task<std::optional<boost::json::object>>()>;
     using Reload = std::function<QCoro::Task<>()>;
 

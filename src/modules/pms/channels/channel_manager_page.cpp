@@ -1,5 +1,6 @@
 #include "modules/pms/channels/channel_manager_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/elided_label.h"
@@ -78,6 +79,12 @@ ChannelManagerPage::ChannelManagerPage(ModuleContext ctx, QString key, PmsReposi
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _url(std::move(url))
 {
+    _actions = new ActionRunner(this);
+    connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            _busyKey.reset();
+        _syncBusy();
+    });
     setObjectName(u"channelManagerPage"_s);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -125,9 +132,14 @@ void ChannelManagerPage::_start(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
-void ChannelManagerPage::_setBusy(std::optional<QString> key)
+void ChannelManagerPage::_act(std::function<QCoro::Task<>()> write)
 {
-    _busy = std::move(key);
+    _actions->run(std::move(write));
+}
+
+void ChannelManagerPage::_markBusy(QString key)
+{
+    _busyKey = std::move(key);
     _syncBusy();
 }
 
@@ -135,8 +147,8 @@ void ChannelManagerPage::_syncBusy()
 {
     _controls.removeIf([](const Guarded &g) { return g.button.isNull(); });
     for (const Guarded &g : std::as_const(_controls)) {
-        const bool own = _busy && !g.busyKey.isEmpty() && *_busy == g.busyKey;
-        g.button->setBusy(_busy.has_value(), own ? g.busyLabel : QString());
+        const bool own = _busyKey && !g.busyKey.isEmpty() && *_busyKey == g.busyKey;
+        g.button->setBusy(_actions->busy(), own ? g.busyLabel : QString());
     }
 }
 
@@ -146,8 +158,8 @@ WebButton *ChannelManagerPage::_guarded(WebButton *button, std::function<void()>
     button->setOnPressed(action);
     _controls.append({button, std::move(action), std::move(busyKey), std::move(busyLabel)});
     const bool own =
-        _busy && !_controls.last().busyKey.isEmpty() && *_busy == _controls.last().busyKey;
-    button->setBusy(_busy.has_value(), own ? _controls.last().busyLabel : QString());
+        _busyKey && !_controls.last().busyKey.isEmpty() && *_busyKey == _controls.last().busyKey;
+    button->setBusy(_actions->busy(), own ? _controls.last().busyLabel : QString());
     return button;
 }
 
@@ -174,9 +186,7 @@ QCoro::Task<> ChannelManagerPage::_load()
 QCoro::Task<> ChannelManagerPage::_guard(QString busyKey, Action action, QString done)
 {
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this, busyKey](bool on) {
-        _setBusy(on ? std::optional<QString>(busyKey) : std::nullopt);
-    });
+    _markBusy(std::move(busyKey));
     try {
         QCoro::Task<json::value> request = action();
         co_await std::move(request);
@@ -211,7 +221,7 @@ QCoro::Task<> ChannelManagerPage::_select(QString code, QString label)
         t(u"admin.app.channel_manager.chon_kenh_dung"_s, u"Chọn kênh đang dùng"_s);
     const QString question = selectQuestion(label);
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || _busy)
+    if (!yes || alive.expired())
         co_return;
     PmsRepository *repo = _repo;
     Action action = [repo, code] { return repo->channelSaveProvider(code); };
@@ -226,7 +236,7 @@ QCoro::Task<> ChannelManagerPage::_selectNone()
         t(u"admin.app.channel_manager.ngung_dung_kenh_hoi"_s,
           u"Không dùng kênh phân phối nào cho khách sạn này? Cấu hình vẫn được giữ."_s);
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || _busy)
+    if (!yes || alive.expired())
         co_return;
     PmsRepository *repo = _repo;
     Action action = [repo] { return repo->channelSaveProvider(u"none"_s); };
@@ -236,9 +246,7 @@ QCoro::Task<> ChannelManagerPage::_selectNone()
 QCoro::Task<> ChannelManagerPage::_test(QString code)
 {
     auto alive = _life.watch();
-    const QString key = u"test:"_s + code;
-    const BusyScope busy(
-        alive, [this, key](bool on) { _setBusy(on ? std::optional<QString>(key) : std::nullopt); });
+    _markBusy(u"test:"_s + code);
     PmsRepository *repo = _repo;
     try {
         const json::object answer = co_await repo->channelTest(code);
@@ -263,11 +271,9 @@ QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
     const QString title = t(u"admin.app.channel_manager.dong_bo_ngay"_s, u"Đồng bộ ngay"_s);
     const QString question = syncQuestion(label);
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || _busy)
+    if (!yes || alive.expired())
         co_return;
-    const QString key = u"sync:"_s + code;
-    const BusyScope busy(
-        alive, [this, key](bool on) { _setBusy(on ? std::optional<QString>(key) : std::nullopt); });
+    _markBusy(u"sync:"_s + code);
     PmsRepository *repo = _repo;
     try {
         const json::object answer = co_await repo->channelSync(code);
@@ -442,7 +448,7 @@ QWidget *ChannelManagerPage::_providersCard()
             new WebButton(t(u"admin.app.channel_manager.ngung_dung_kenh"_s, u"Ngừng dùng kênh"_s),
                           {}, {.icon = 0xF28D, .color = AppColor::danger, .outlined = true});
         stop->setObjectName(u"channelStop"_s);
-        _guarded(stop, [this] { _start(_selectNone()); });
+        _guarded(stop, [this] { _act([this] { return _selectNone(); }); });
         column->addWidget(stop, 0, Qt::AlignLeft);
     }
     if (current == u"channex"_s)
@@ -472,7 +478,8 @@ QWidget *ChannelManagerPage::_providerActions(const QString &code, const QString
     if (configured && code != current)
         add(u"channelSelect_"_s,
             t(u"admin.app.channel_manager.dung_kenh_nay"_s, u"Dùng kênh này"_s), AppColor::success,
-            false, [this, code, label] { _start(_select(code, label)); });
+            false,
+            [this, code, label] { _act([this, code, label] { return _select(code, label); }); });
     if (code != u"channex"_s && configured)
         add(u"channelMap_"_s, t(u"admin.app.channel_manager.anh_xa_phong"_s, u"Ánh xạ phòng"_s),
             AppColor::info, true, [this, code, label] { _start(_mapOther(code, label)); });
@@ -480,12 +487,13 @@ QWidget *ChannelManagerPage::_providerActions(const QString &code, const QString
         add(
             u"channelTest_"_s,
             t(u"admin.app.channel_manager.kiem_tra_ket_noi"_s, u"Kiểm tra kết nối"_s), kChannelGrey,
-            true, [this, code] { _start(_test(code)); }, u"test:"_s + code,
+            true, [this, code] { _act([this, code] { return _test(code); }); }, u"test:"_s + code,
             t(u"admin.app.channel_manager.dang_thu"_s, u"Đang thử..."_s));
     if (code == current)
         add(
             u"channelSync_"_s, t(u"admin.app.channel_manager.dong_bo_ngay"_s, u"Đồng bộ ngay"_s),
-            kChannelTeal, false, [this, code, label] { _start(_sync(code, label)); },
+            kChannelTeal, false,
+            [this, code, label] { _act([this, code, label] { return _sync(code, label); }); },
             u"sync:"_s + code,
             t(u"admin.app.channel_manager.dang_dong_bo"_s, u"Đang đồng bộ..."_s));
     return cell;

@@ -23,6 +23,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QVBoxLayout;
 class WebButton;
@@ -35,7 +36,7 @@ public:
     ~ChannelManagerPage() override;
 
     const QString &key() const { return _key; }
-    const std::optional<QString> &busyKey() const { return _busy; }
+    const std::optional<QString> &busyKey() const { return _busyKey; }
     bool logsLoading() const { return _logsLoading; }
 
 private:
@@ -51,7 +52,10 @@ private:
 
     bool _canManage() const;
     void _start(QCoro::Task<> task);
-    void _setBusy(std::optional<QString> key);
+    // Runs a write through the page's action runner: dropped while another one runs.
+    void _act(std::function<QCoro::Task<>()> write);
+    // The running write's key, for its control's label, until the runner has answered.
+    void _markBusy(QString key);
     void _syncBusy();
     WebButton *_guarded(WebButton *button, std::function<void()> action, QString busyKey = {},
                         QString busyLabel = {});
@@ -94,7 +98,8 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    std::optional<QString> _busy;
+    ActionRunner *_actions = nullptr;
+    std::optional<QString> _busyKey;
     std::optional<QList<boost::json::object>> _logs;
     bool _logsLoading = false;
     quint64 _loadSeq = 0;

@@ -99,12 +99,12 @@ QWidget *ChannelManagerPage::_propertyCard(const json::object &p)
                : new WebButton(t(u"admin.app.common.bat"_s, u"Bật"_s), {},
                                {.icon = 0xF04B, .color = AppColor::success, .outlined = true});
         toggle->setObjectName(u"propertyToggle_"_s + id);
-        _guarded(toggle, [this, p] { _start(_toggle(p)); });
+        _guarded(toggle, [this, p] { _act([this, p] { return _toggle(p); }); });
         auto *remove =
             new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s), {},
                           {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
         remove->setObjectName(u"propertyRemove_"_s + id);
-        _guarded(remove, [this, p] { _start(_removeProperty(p)); });
+        _guarded(remove, [this, p] { _act([this, p] { return _removeProperty(p); }); });
         actions << map << toggle << remove;
     }
 
@@ -138,14 +138,14 @@ QWidget *ChannelManagerPage::_propertyCard(const json::object &p)
             new WebButton(t(u"admin.app.channel_manager.dang_ky_webhook"_s, u"Đăng ký webhook"_s),
                           {}, {.icon = 0xF1EB, .color = AppColor::primary, .outlined = true});
         reg->setObjectName(u"propertyWebhook_"_s + id);
-        _guarded(reg, [this, p] { _start(_webhook(p, false)); });
+        _guarded(reg, [this, p] { _act([this, p] { return _webhook(p, false); }); });
         flow->addWidget(reg);
         if (registered) {
             auto *test =
                 new WebButton(t(u"admin.app.channel_manager.thu_webhook"_s, u"Thử webhook"_s), {},
                               {.icon = 0xF0E7, .color = kPropertyGrey, .outlined = true});
             test->setObjectName(u"propertyWebhookTest_"_s + id);
-            _guarded(test, [this, p] { _start(_webhook(p, true)); });
+            _guarded(test, [this, p] { _act([this, p] { return _webhook(p, true); }); });
             flow->addWidget(test);
         }
     }
@@ -205,12 +205,9 @@ QCoro::Task<> ChannelManagerPage::_toggle(json::object p)
                       u"Tắt \"{name}\"? Property tắt sẽ không được đồng bộ."_s, name)
            : withName(u"admin.app.channel_manager.bat_lai"_s, u"Bật lại \"{name}\"?"_s, name);
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || _busy)
+    if (!yes || alive.expired())
         co_return;
-    const QString key = u"toggle:"_s + propertyIdText(p);
-    const BusyScope busy(alive, [this, key](bool set) {
-        _setBusy(set ? std::optional<QString>(key) : std::nullopt);
-    });
+    _markBusy(u"toggle:"_s + propertyIdText(p));
     PmsRepository *repo = _repo;
     try {
         co_await repo->channelToggleProperty(propertyRecordId(p));
@@ -231,7 +228,7 @@ QCoro::Task<> ChannelManagerPage::_removeProperty(json::object p)
         withName(u"admin.app.channel_manager.xoa_property_hoi"_s,
                  u"Xóa \"{name}\" và toàn bộ ánh xạ phòng của nó?"_s, fieldText(p, "name"));
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || _busy)
+    if (!yes || alive.expired())
         co_return;
     PmsRepository *repo = _repo;
     const qint64 id = propertyRecordId(p);
@@ -243,12 +240,7 @@ QCoro::Task<> ChannelManagerPage::_removeProperty(json::object p)
 QCoro::Task<> ChannelManagerPage::_webhook(json::object p, bool test)
 {
     auto alive = _life.watch();
-    if (_busy)
-        co_return;
-    const QString key = (test ? u"whtest:"_s : u"wh:"_s) + propertyIdText(p);
-    const BusyScope busy(alive, [this, key](bool set) {
-        _setBusy(set ? std::optional<QString>(key) : std::nullopt);
-    });
+    _markBusy((test ? u"whtest:"_s : u"wh:"_s) + propertyIdText(p));
     PmsRepository *repo = _repo;
     const qint64 id = propertyRecordId(p);
     try {

@@ -1,5 +1,6 @@
 #include "modules/pms/frontdesk/immigration_export.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
@@ -32,7 +33,7 @@ const QDate ImmigrationExport::kLastDay(2100, 1, 1);
 
 ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save, QWidget *parent)
     : ScrimDialog(u"immigrationPanel"_s, panelWidth, parent), _repo(&repo), _save(std::move(save)),
-      _day(localToday())
+      _day(localToday()), _actions(new ActionRunner(this))
 {
     setObjectName(u"immigrationExport"_s);
     const QString title =
@@ -83,8 +84,8 @@ ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save,
     buttons->addWidget(cancel);
     _cancel = cancel;
     _exportButton = new WebButton(
-        t(u"admin.app.booking_tools.xuat_csv"_s, u"Xuất CSV"_s), [this] { _run(_export()); },
-        {.icon = Glyph::download}, card);
+        t(u"admin.app.booking_tools.xuat_csv"_s, u"Xuất CSV"_s),
+        [this] { _actions->run([this] { return _export(); }); }, {.icon = Glyph::download}, card);
     _exportButton->setObjectName(u"immigrationExportCsv"_s);
     _exportButton->setAccessibleName(_exportButton->label());
     buttons->addWidget(_exportButton);
@@ -92,6 +93,12 @@ ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save,
     setTabOrder(dayButton, cancel);
     setTabOrder(cancel, _exportButton);
     setAnswerButtons(_exportButton, cancel, Dropping::silent);
+    // One export at a time; the day and the dialog stay until it ended.
+    _actions->hold(_dayButton);
+    _actions->hold(_cancel);
+    connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
+        _exportButton->setBusy(busy, t(u"admin.app.data_control.dang_xuat"_s, u"Đang xuất..."_s));
+    });
 
     _showDay();
 }
@@ -99,6 +106,11 @@ ImmigrationExport::ImmigrationExport(PmsRepository &repo, SaveTextFunction save,
 ImmigrationExport::~ImmigrationExport()
 {
     _life.end();
+}
+
+bool ImmigrationExport::busy() const
+{
+    return _actions->busy();
 }
 
 void ImmigrationExport::done(int result)
@@ -131,9 +143,6 @@ QCoro::Task<> ImmigrationExport::_pick()
 QCoro::Task<> ImmigrationExport::_export()
 {
     const std::weak_ptr<void> alive = _life.watch();
-    if (_busy)
-        co_return;
-    _setBusy(true);
     PmsRepository *repo = _repo;
     // Kept in the frame: the file is still written if the dialog goes meanwhile.
     const SaveTextFunction save = _save;
@@ -144,7 +153,6 @@ QCoro::Task<> ImmigrationExport::_export()
             co_return;
         const qint64 count = asInt(member(answer, "count")).value_or(0);
         if (count == 0) {
-            _setBusy(false);
             showSnack(this,
                       t(u"admin.app.booking_tools.khong_co_khach"_s,
                         u"Không có khách nhận phòng ngày {date}."_s, {{u"date"_s, toJson(date)}}),
@@ -155,7 +163,6 @@ QCoro::Task<> ImmigrationExport::_export()
             co_await save(asStr(member(answer, "filename")), asStr(member(answer, "csv")));
         if (alive.expired() || !_open)
             co_return;
-        _setBusy(false);
         QWidget *window = parentWidget() ? parentWidget() : this;
         accept();
         showSavedFileNotice(window,
@@ -164,28 +171,12 @@ QCoro::Task<> ImmigrationExport::_export()
                               {{u"count"_s, json::value(count)}, {u"path"_s, toJson(path)}}),
                             path);
     } catch (const ApiException &e) {
-        if (alive.expired() || !_open)
-            co_return;
-        _setBusy(false);
-        showSnack(this, e.message(), {.error = true});
+        if (!alive.expired() && _open)
+            showSnack(this, e.message(), {.error = true});
     } catch (const FileSaveError &e) {
-        if (alive.expired() || !_open)
-            co_return;
-        _setBusy(false);
-        showSnack(this, fileNotSavedText(e.message()), {.error = true});
-    } catch (...) {
-        if (!alive.expired())
-            _setBusy(false);
-        throw;
+        if (!alive.expired() && _open)
+            showSnack(this, fileNotSavedText(e.message()), {.error = true});
     }
-}
-
-void ImmigrationExport::_setBusy(bool busy)
-{
-    _busy = busy;
-    _exportButton->setBusy(busy, t(u"admin.app.data_control.dang_xuat"_s, u"Đang xuất..."_s));
-    _dayButton->setBusy(busy);
-    _cancel->setEnabled(!busy);
 }
 
 void ImmigrationExport::_showDay()

@@ -14,6 +14,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QAbstractButton;
 class WebButton;
@@ -28,7 +29,7 @@ public:
     ~ImmigrationExport() override;
 
     QDate day() const { return _day; }
-    bool busy() const { return _busy; }
+    bool busy() const;
 
     void done(int result) override;
 
@@ -36,14 +37,13 @@ private:
     QCoro::Task<> _pick();
     QCoro::Task<> _export();
     void _run(QCoro::Task<> task);
-    void _setBusy(bool busy);
     void _showDay();
 
     PageLifetime _life;
     PmsRepository *_repo;
     SaveTextFunction _save;
     QDate _day;
-    bool _busy = false;
+    ActionRunner *_actions;
     bool _open = true;
 
     WebButton *_dayButton;

@@ -1,5 +1,6 @@
 #include "modules/pms/frontdesk/no_show_scanner.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -75,7 +76,8 @@ QWidget *centred(QWidget *child)
 } // namespace
 
 NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
-    : ScrimDialog(u"noShowPanel"_s, noShowPanelWidth, parent), _repo(&repo)
+    : ScrimDialog(u"noShowPanel"_s, noShowPanelWidth, parent), _repo(&repo),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"noShowScanner"_s);
     const QString title = t(u"admin.app.booking_tools.quet_khong_den"_s, u"Quét Không đến"_s);
@@ -121,6 +123,15 @@ NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
     column->addLayout(buttons);
     setTabOrder(close, _markButton);
     setAnswerButtons(_markButton, close, Dropping::silent);
+    // From the press until the marking and the list after it answered: nothing else to tick,
+    // no second marking and no closing.
+    _actions->hold(_close);
+    _actions->hold(_markButton);
+    connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
+        setProperty("refusesClose", busy);
+        if (!busy)
+            _sync();
+    });
 
     _render();
     _reload();
@@ -131,9 +142,14 @@ NoShowScanner::~NoShowScanner()
     _life.end();
 }
 
+bool NoShowScanner::busy() const
+{
+    return _actions->busy();
+}
+
 void NoShowScanner::reject()
 {
-    if (_busy)
+    if (busy())
         return;
     done(_changed ? Accepted : Rejected);
 }
@@ -180,57 +196,44 @@ QCoro::Task<> NoShowScanner::_load(quint64 sequence)
 QCoro::Task<> NoShowScanner::_mark()
 {
     const std::weak_ptr<void> alive = _life.watch();
-    if (_busy || _ticked.isEmpty())
+    if (_ticked.isEmpty())
         co_return;
     const TParams count{{u"count"_s, json::value(qint64(_ticked.size()))}};
     const QString title = t(u"admin.app.booking_tools.khong_den"_s, u"Không đến"_s);
     const QString question = t(u"admin.app.booking_tools.danh_dau_khong_den_hoi"_s,
                                u"Đánh dấu {count} đặt phòng là Không đến?"_s, count);
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || !_open || _busy)
+    if (!yes || alive.expired() || !_open)
         co_return;
 
-    _setBusy(true);
     PmsRepository *repo = _repo;
     const QList<qint64> ids = _ticked;
+    json::object answer;
     try {
-        const json::object answer = co_await repo->batchNoShow(ids);
-        if (alive.expired())
-            co_return;
-        _changed = true;
-        _setBusy(false);
-        if (!_open)
-            co_return;
-        const json::value &errors = member(answer, "errors");
-        const bool failed = errors.is_array() && !errors.get_array().empty();
-        showSnack(this, asStr(member(answer, "message")), {.error = failed});
-        _ticked.clear();
-        _sync();
-        _reload();
+        answer = co_await repo->batchNoShow(ids);
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _setBusy(false);
-        if (_open)
+        if (!alive.expired() && _open)
             showSnack(this, e.message(), {.error = true});
-    } catch (...) {
-        if (!alive.expired())
-            _setBusy(false);
-        throw;
+        co_return;
     }
+    if (alive.expired())
+        co_return;
+    _changed = true;
+    if (!_open)
+        co_return;
+    const json::value &errors = member(answer, "errors");
+    const bool failed = errors.is_array() && !errors.get_array().empty();
+    showSnack(this, asStr(member(answer, "message")), {.error = failed});
+    _ticked.clear();
+    _sync();
+    // Nothing is ticked any more, so no second marking can start; the rows may be ticked again
+    // while the list reloads.
+    _reload();
 }
 
 void NoShowScanner::_startMark()
 {
-    runDetached(
-        _mark(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
-void NoShowScanner::_setBusy(bool busy)
-{
-    _busy = busy;
-    setProperty("refusesClose", busy);
-    _sync();
+    _actions->run([this] { return _mark(); });
 }
 
 void NoShowScanner::_tick(qint64 id, bool on)
@@ -321,6 +324,7 @@ QWidget *NoShowScanner::_listView()
     _all->setAccessibleName(allText);
     _all->setFont(kitFont(14, QFont::Bold));
     connect(_all, &QCheckBox::clicked, this, &NoShowScanner::_tickAll);
+    _actions->hold(_all);
     column->addWidget(_all);
 
     auto *divider = new QFrame;
@@ -366,6 +370,7 @@ QWidget *NoShowScanner::_row(const json::object &b)
     connect(box, &QCheckBox::clicked, this, [this, id](bool on) { _tick(id, on); });
     column->addWidget(box);
     _rowBoxes.append(box);
+    _actions->hold(box);
     QLabel *second = label(stayLine(b), kitFont(13), AppColor::secondary);
     second->setObjectName(u"noShowStay_%1"_s.arg(id));
     // Under the box's text, past the indicator.
@@ -377,17 +382,13 @@ QWidget *NoShowScanner::_row(const json::object &b)
 
 void NoShowScanner::_sync()
 {
-    for (QCheckBox *box : std::as_const(_rowBoxes)) {
+    for (QCheckBox *box : std::as_const(_rowBoxes))
         box->setChecked(_ticked.contains(box->property("bookingId").toLongLong()));
-        box->setEnabled(!_busy);
-    }
     if (_all) {
         const qsizetype listed = _bookings ? _bookings->size() : 0;
         _all->setChecked(listed > 0 && _ticked.size() == listed);
-        _all->setEnabled(!_busy);
     }
-    _close->setEnabled(!_busy);
-    if (_busy || _ticked.isEmpty())
+    if (busy() || _ticked.isEmpty())
         _markButton->setOnPressed({});
     else
         _markButton->setOnPressed([this] { _startMark(); });

@@ -19,6 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QAbstractButton;
 class QCheckBox;
@@ -33,7 +34,7 @@ public:
 
     // A marking went through since the scanner opened.
     bool changed() const { return _changed; }
-    bool busy() const { return _busy; }
+    bool busy() const;
 
     // Closes with the changed flag as its result; refused while a marking runs.
     void reject() override;
@@ -44,7 +45,6 @@ private:
     QCoro::Task<> _load(quint64 sequence);
     void _startMark();
     QCoro::Task<> _mark();
-    void _setBusy(bool busy);
     void _tick(qint64 id, bool on);
     void _tickAll(bool on);
     void _render();
@@ -58,7 +58,7 @@ private:
     std::optional<QString> _error;
     // In the order of ticking.
     QList<qint64> _ticked;
-    bool _busy = false;
+    ActionRunner *_actions;
     bool _changed = false;
     bool _open = true;
     quint64 _sequence = 0;

@@ -1,5 +1,6 @@
 #include "modules/pms/pricing/pricing_rules_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/clock.h"
 #include "core/confirm_dialog.h"
@@ -70,6 +71,7 @@ PricingRulesPage::PricingRulesPage(ModuleContext ctx, QString key, PmsRepository
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
+    _runs = new ActionRunner(this);
     _render();
     _start(_load(true));
 }
@@ -87,6 +89,11 @@ bool PricingRulesPage::_canManage() const
 QDate PricingRulesPage::_today() const
 {
     return _clock ? _clock() : localToday();
+}
+
+bool PricingRulesPage::busy() const
+{
+    return _loading > 0 || _runs->busy();
 }
 
 void PricingRulesPage::_start(QCoro::Task<> task)
@@ -142,19 +149,15 @@ QCoro::Task<> PricingRulesPage::_load(bool first)
 QCoro::Task<> PricingRulesPage::_run(QString mode)
 {
     auto alive = _life.watch();
-    if (busy())
-        co_return;
     if (mode == u"push"_s) {
         const QString title = t(u"admin.app.pricing_rules.du_bao_ap_dung"_s, u"Dự báo & Áp dụng"_s);
         const QString question = t(
             u"admin.app.pricing_rules.tinh_gia_tu_dong_cho_moi_loai"_s,
             u"Tính giá tự động cho mọi loại phòng trong 30 ngày tới và GHI vào bảng giá (có lưu nhật ký thay đổi)?"_s);
         const bool yes = co_await confirmDialog(this, title, question);
-        if (!yes || alive.expired() || busy())
+        if (!yes || alive.expired())
             co_return;
     }
-    _running = true;
-    _render();
     PmsRepository *repo = _repo;
     try {
         const QString message = co_await repo->runPricingForecast(mode);
@@ -167,14 +170,11 @@ QCoro::Task<> PricingRulesPage::_run(QString mode)
             co_return;
         _runMessage = e.message();
         _runOk = false;
-        _running = false;
         _render();
         co_return;
     }
-    // The run counts as under way until the load that follows it has answered: that load
-    // counts itself before it first waits.
-    _running = false;
-    _start(_load());
+    // The run counts as under way until the load that follows it has answered.
+    co_await _load();
 }
 
 QCoro::Task<> PricingRulesPage::_act(Write write, QString done)
@@ -294,10 +294,12 @@ QWidget *PricingRulesPage::_header()
             new WebButton(t(u"admin.app.pricing_rules.du_bao_ap_dung"_s, u"Dự báo & Áp dụng"_s), {},
                           {.icon = kRulesBoltGlyph, .color = kRulesGreen});
         push->setObjectName(u"pricingPush"_s);
-        if (!busy()) {
-            preview->setOnPressed([this] { _start(_run(u"preview"_s)); });
-            push->setOnPressed([this] { _start(_run(u"push"_s)); });
+        if (_loading == 0) {
+            preview->setOnPressed([this] { _runs->run([this] { return _run(u"preview"_s); }); });
+            push->setOnPressed([this] { _runs->run([this] { return _run(u"push"_s); }); });
         }
+        _runs->hold(preview);
+        _runs->hold(push);
         actions << create << preview << push;
     }
     return new PageHeader(

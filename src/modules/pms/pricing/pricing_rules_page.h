@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QVBoxLayout;
 
@@ -33,7 +34,7 @@ public:
 
     const QString &key() const { return _key; }
     // A load or a hand run is under way.
-    bool busy() const { return _loading > 0 || _running; }
+    bool busy() const;
     // A toggle, delete, schedule save or bulk apply is on its way.
     bool writing() const { return _writing; }
 
@@ -73,7 +74,8 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    bool _running = false;
+    // The hand runs: one at a time, held until the load after it answered.
+    ActionRunner *_runs = nullptr;
     bool _writing = false;
     std::optional<QString> _runMessage;
     bool _runOk = true;

@@ -1,5 +1,6 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
+#include "core/api_failures.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -43,12 +44,15 @@ QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &
     return row;
 }
 
-// Opens `dialog` and yields what its save kept.
+// Opens `dialog` and yields what its save kept. A write that may have been done without a
+// readable answer (the dialog said so) throws once the dialog closed, so the page reloads.
 QCoro::Task<std::optional<json::object>> posAsk(QPointer<SavingDialog> dialog,
                                                 std::shared_ptr<std::optional<json::object>> answer)
 {
-    const bool sent = co_await openSavingDialog(dialog);
-    co_return sent ? *answer : std::nullopt;
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (end.kind() == DialogEnd::maybeSaved)
+        throw UnansweredWrite();
+    co_return end ? *answer : std::nullopt;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "modules/restaurant/pos/pos_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
@@ -52,6 +53,8 @@ PosPage::PosPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWi
     _column->setSpacing(16);
     _column->addStretch(1);
     outer->addWidget(pageScroll(inner));
+    _actions =
+        new ActionRunner(this, [this](const QString &message) { plainNotice(this, message); });
     _render();
     _load();
 }
@@ -59,6 +62,11 @@ PosPage::PosPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWi
 PosPage::~PosPage()
 {
     _life.end();
+}
+
+bool PosPage::isBusy() const
+{
+    return _actions->busy();
 }
 
 void PosPage::_load()
@@ -97,16 +105,14 @@ bool PosPage::_mayOpen(const json::object &table) const
 
 void PosPage::_openTable(qint64 tableId)
 {
-    if (_busy)
-        return;
-    runDetached(_openTableTask(tableId),
-                [this](const QString &message) { plainNotice(this, message); }, &_life);
+    // Opening a table creates its order on the server: one at a time, held until the order
+    // page it opens has closed.
+    _actions->run([this, tableId] { return _openTableTask(tableId); });
 }
 
 QCoro::Task<> PosPage::_openTableTask(qint64 tableId)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
     json::object answer;
     try {
         answer = co_await _repo->openOrder(_outletId, tableId);
@@ -129,13 +135,6 @@ QCoro::Task<> PosPage::_openOrder(qint64 orderId)
     if (alive.expired())
         co_return;
     _load();
-}
-
-void PosPage::_setBusy(bool busy)
-{
-    _busy = busy;
-    if (_takeawayButton)
-        _takeawayButton->setEnabled(!busy);
 }
 
 void PosPage::_render()
@@ -163,7 +162,7 @@ void PosPage::_render()
                                         [this] { _openTable(0); },
                                         {.icon = PosGlyph::bag, .color = AppColor::success});
         _takeawayButton->setObjectName(u"newTakeawayButton"_s);
-        _takeawayButton->setEnabled(!_busy);
+        _actions->hold(_takeawayButton);
         actions.append(_takeawayButton);
     }
     column->addWidget(new PageHeader(posText(u"ban_hang"_s, u"Bán hàng (POS)"_s), actions));
@@ -249,6 +248,7 @@ QWidget *PosPage::_areaCard(const json::object &area)
             if (_mayOpen(table)) {
                 tile->setCursor(Qt::PointingHandCursor);
                 connect(tile, &QAbstractButton::clicked, this, [this, id] { _openTable(id); });
+                _actions->hold(tile);
             }
             flow->addWidget(tile);
         }

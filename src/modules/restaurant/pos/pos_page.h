@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class ActionRunner;
 class RestaurantRepository;
 class WebButton;
 
@@ -27,7 +28,7 @@ public:
     ~PosPage() override;
 
     qint64 outletId() const { return _outletId; }
-    bool isBusy() const { return _busy; }
+    bool isBusy() const;
 
 private:
     void _load();
@@ -35,7 +36,6 @@ private:
     void _openTable(qint64 tableId);
     QCoro::Task<> _openTableTask(qint64 tableId);
     QCoro::Task<> _openOrder(qint64 orderId);
-    void _setBusy(bool busy);
     void _render();
     QWidget *_boardBody() const;
     QWidget *_takeawayCard(const QList<boost::json::object> &orders);
@@ -49,7 +49,7 @@ private:
     std::optional<boost::json::object> _board;
     QString _error;
     qint64 _outletId = 0;
-    bool _busy = false;
+    ActionRunner *_actions = nullptr;
     quint64 _sequence = 0;
     QVBoxLayout *_column;
     QWidget *_content = nullptr;

@@ -331,13 +331,16 @@ QCoro::Task<> DistributionPage::_createDialog()
         body["rate_limit_per_min"] = tourWholeNumber(input->rate, 60);
         return keepAnswer(repo->createDistribution(std::move(body)), created);
     });
-    const bool accepted = co_await openSavingDialog(dialog);
-    if (!accepted || alive.expired() || !*created)
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired() || !end.changedServer())
         co_return;
-    const json::object data = tourAnswerData(**created);
-    _newKey = asStr(member(data, "key"));
-    _newKeyPartner = asStr(member(data, "partner_name"));
-    _showNewKey();
+    // A key that may have been made without a readable answer shows in the list, not here.
+    if (end && *created) {
+        const json::object data = tourAnswerData(**created);
+        _newKey = asStr(member(data, "key"));
+        _newKeyPartner = asStr(member(data, "partner_name"));
+        _showNewKey();
+    }
     co_await _list->load();
 }
 

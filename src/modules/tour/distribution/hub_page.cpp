@@ -475,10 +475,12 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
             return keepAnswer(repo->simulateHub(connectionId, parsed->as_object()), answer);
         },
         [message](const QString &refusal) { setTourMessage(message, refusal); });
-    const bool accepted = co_await openSavingDialog(dialog);
-    if (!accepted || alive.expired() || !*answer)
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired() || !end.changedServer())
         co_return;
-    const QString said = asStr(member(**answer, "message"));
-    showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
+    if (end && *answer) {
+        const QString said = asStr(member(**answer, "message"));
+        showSnack(this, said.isEmpty() ? hubText(u"da_xu_ly_msg"_s, u"Đã xử lý."_s) : said);
+    }
     co_await _loadTask();
 }

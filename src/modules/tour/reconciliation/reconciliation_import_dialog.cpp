@@ -168,11 +168,14 @@ QCoro::Task<ReconciliationImport> showReconciliationImport(QWidget *context, Tou
     auto *dialog =
         new ReconciliationImportDialog(repo, std::move(connections), std::move(pick), context);
     const std::shared_ptr<std::optional<json::object>> answer = dialog->answer;
-    const bool accepted = co_await openSavingDialog(dialog);
-    if (!accepted || !*answer)
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer())
         co_return ReconciliationImport{};
     ReconciliationImport result;
+    // Also an import that may have been stored without a readable answer: the list shows it.
     result.imported = true;
+    if (!end || !*answer)
+        co_return result;
     result.statementId = asInt(member(planData(**answer), "statement_id"));
     co_return result;
 }

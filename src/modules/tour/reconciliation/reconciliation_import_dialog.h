@@ -14,6 +14,7 @@ class QWidget;
 class TourRepository;
 
 struct ReconciliationImport {
+    // The server may hold a new statement: it stored one, or the import got no readable answer.
     bool imported = false;
     // The stored statement, when the answer named one.
     std::optional<qint64> statementId;
