@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/i18n.h"
+#include "core/list_frame.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -164,4 +165,16 @@ QWidget *lazyLoadingText()
 QWidget *keptInTab(QWidget *kept, QWidget *owner)
 {
     return new KeptHolder(kept, owner);
+}
+
+LazyTab listFrameTab(QString label, ListFrame *list, std::function<void()> shown,
+                     std::function<QWidget *()> build)
+{
+    return {std::move(label), [list] { return list->shown() || list->loading() || list->error(); },
+            [list, shown = std::move(shown)] {
+                list->reload();
+                if (shown)
+                    shown();
+            },
+            std::move(build)};
 }

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <functional>
 
+class ListFrame;
 class QLabel;
 class QTabBar;
 class QVBoxLayout;
@@ -76,3 +77,9 @@ QWidget *lazyLoadingText();
 // rows and its running load when the person looks at another tab): when the content goes,
 // `kept` goes back to `owner`, hidden, instead of with it.
 QWidget *keptInTab(QWidget *kept, QWidget *owner);
+
+// The tab of a list frame kept in it (keptInTab): there once the list has answered, is loading
+// or failed (its own card offers "Thử lại"), so showing the tab again loads nothing; its load
+// starts the list's, then `shown` redraws the tab on the page.
+LazyTab listFrameTab(QString label, ListFrame *list, std::function<void()> shown,
+                     std::function<QWidget *()> build);

@@ -32,7 +32,7 @@ QStringList comboTexts(QComboBox *box)
 }
 
 struct FormFixture : CrmFormWindow {
-    std::shared_ptr<Outcome<bool>> open(std::optional<json::object> company = std::nullopt)
+    std::shared_ptr<Outcome<DialogEnd>> open(std::optional<json::object> company = std::nullopt)
     {
         return openForm(showCompanyForm(&window, repo, std::move(company)), u"companyForm"_s);
     }

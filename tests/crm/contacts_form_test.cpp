@@ -18,13 +18,13 @@ const QString kContacts = u"/api/v1/crm/contacts"_s;
 const QString kCompanyPick = u"/api/v1/crm/companies/pick"_s;
 
 struct ContactFormFixture : CrmFormWindow {
-    std::shared_ptr<Outcome<bool>> open(std::optional<json::object> contact = std::nullopt,
-                                        std::optional<json::object> preset = std::nullopt,
-                                        bool canCreateCompany = false)
+    std::shared_ptr<Outcome<DialogEnd>> open(std::optional<json::object> contact = std::nullopt,
+                                             std::optional<json::object> preset = std::nullopt,
+                                             bool canCreateCompany = false)
     {
-        return openForm(showContactForm(&window, repo, canCreateCompany, std::move(contact),
-                                        std::move(preset)),
-                        u"contactForm"_s);
+        return openForm(
+            showContactForm(&window, repo, canCreateCompany, std::move(contact), std::move(preset)),
+            u"contactForm"_s);
     }
     QLineEdit *field(const char *key) const
     {

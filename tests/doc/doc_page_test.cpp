@@ -44,7 +44,7 @@ class DocPageTest : public QObject {
 private Q_SLOTS:
     void openingLoadsOnlyItsTab_data();
     void openingLoadsOnlyItsTab();
-    void tabsLoadOnceAndTheRedLineStays();
+    void tabsLoadOnceAndFailuresStay();
     void guidesTab();
     void guideReader();
     void dashboardFigures();
@@ -77,7 +77,7 @@ void DocPageTest::openingLoadsOnlyItsTab()
     QCOMPARE(d.page->frame()->current(), qBound(0, tab, 3));
 }
 
-void DocPageTest::tabsLoadOnceAndTheRedLineStays()
+void DocPageTest::tabsLoadOnceAndFailuresStay()
 {
     DocDesk d;
     d.server.on("GET", kCategoriesPath, Reply::fail(u"Lỗi một"_s, 500));
@@ -85,13 +85,19 @@ void DocPageTest::tabsLoadOnceAndTheRedLineStays()
     d.server.on("GET", kGuidesPath, Reply::ok(docGuides()));
     d.server.on("GET", kCategoriesPath, Reply::ok(docCategories()));
     d.open(2);
-    QTRY_COMPARE(d.errorLine(), u"Lỗi một"_s);
-    QVERIFY(d.loading());
+    // A list's failure is in its own card with "Thử lại"; its add button stays.
+    QTRY_COMPARE(d.text(u"errorText"_s), u"Lỗi một"_s);
+    QVERIFY(d.errorLine().isEmpty());
+    QVERIFY(d.shown(u"addCategory"_s));
     d.page->frame()->setCurrent(0);
     QTRY_COMPARE(d.errorLine(), u"Lỗi hai"_s);
     QVERIFY(d.loading());
-    // Shown again, a failed tab asks again; a loaded tab does not.
+    // Shown again, the list keeps its failure until "Thử lại"; a failed guides tab asks again;
+    // a loaded tab does not.
     d.page->frame()->setCurrent(2);
+    QTRY_VERIFY(d.shown(u"retryButton"_s));
+    QCOMPARE(d.count("GET", kCategoriesPath), 1);
+    d.click(u"retryButton"_s);
     QTRY_VERIFY(d.shown(u"categoriesTable"_s));
     d.page->frame()->setCurrent(0);
     QTRY_VERIFY(d.shown(u"guideGroup"_s));

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,7 @@ enum class Shape {
     keyed,      // {<key>: rows}
     keyedPaged, // {<key>: rows, "total", "page", "per_page"}
     plain,      // the rows themselves
+    lastPage,   // {"data": rows, "lastPage"}
 };
 
 struct ListRow {
@@ -52,6 +54,7 @@ struct ListRow {
     // Writes the page sends on its own as it opens (a preview), answered with an empty object.
     QStringList posts = {};
     QString role = {}; // the signed-in user's role, for pages only an administrator sees
+    int nextIndex = 0; // which of the buttons named `next` goes to page 2 (numbered pagers)
     // Lists shown as cards rather than a table: `table` names what holds them, `item` each row.
     QString item = {};
 };
@@ -403,6 +406,7 @@ const QList<ListRow> &listPages()
          {},
          {},
          {},
+         0,
          u"einvoiceLogRow"_s},
         {"crm pipelines",
          u"admin/crm/pipeline-pipelines"_s,
@@ -416,6 +420,7 @@ const QList<ListRow> &listPages()
          {},
          {},
          {},
+         0,
          u"pipelineCard"_s},
         {"crm lead sources",
          u"admin/crm/pipeline-sources"_s,
@@ -429,6 +434,7 @@ const QList<ListRow> &listPages()
          {},
          {},
          {},
+         0,
          u"sourceRow"_s},
         {"crm assignment rules",
          u"admin/crm/pipeline-assignment"_s,
@@ -442,6 +448,7 @@ const QList<ListRow> &listPages()
          {},
          {},
          {},
+         0,
          u"ruleRow"_s},
         {"crm nurture campaigns",
          u"admin/crm/pipeline-nurture"_s,
@@ -455,6 +462,7 @@ const QList<ListRow> &listPages()
          {},
          {},
          {},
+         0,
          u"campaignCard"_s},
         // The hotel and the restaurant.
         {"pms hotels",
@@ -573,6 +581,63 @@ const QList<ListRow> &listPages()
          u"/api/v1/reminder/categories"_s,
          u"categoriesTable"_s,
          Shape::plain},
+        // The support desk and the documentation.
+        {"tickets",
+         u"admin/ticket/tickets"_s,
+         {u"ticket.tickets.delete"_s},
+         u"/api/v1/ticket/tickets"_s,
+         u"ticketsTable"_s,
+         Shape::lastPage,
+         {},
+         u"ticketPageButton"_s,
+         u"deleteTicket"_s,
+         u"/api/v1/ticket/tickets/%1"_s,
+         {},
+         {},
+         1},
+        {"ticket departments",
+         u"admin/ticket/departments"_s,
+         {u"ticket.departments.manage"_s},
+         u"/api/v1/ticket/departments"_s,
+         u"departmentsTable"_s,
+         Shape::keyed,
+         "departments"},
+        {"ticket priorities",
+         u"admin/ticket/priorities"_s,
+         {u"ticket.priorities.manage"_s},
+         u"/api/v1/ticket/priorities"_s,
+         u"lookupTable"_s,
+         Shape::plain},
+        {"ticket statuses",
+         u"admin/ticket/statuses"_s,
+         {u"ticket.statuses.manage"_s},
+         u"/api/v1/ticket/statuses"_s,
+         u"lookupTable"_s,
+         Shape::plain},
+        {"ticket services",
+         u"admin/ticket/services"_s,
+         {u"ticket.services.manage"_s},
+         u"/api/v1/ticket/services"_s,
+         u"lookupTable"_s,
+         Shape::plain},
+        {"ticket predefined replies",
+         u"admin/ticket/predefined"_s,
+         {u"ticket.settings.manage"_s},
+         u"/api/v1/ticket/predefined"_s,
+         u"predefinedTable"_s,
+         Shape::plain},
+        {"documentation categories",
+         u"admin/doc/categories"_s,
+         {u"doc.categories.manage"_s},
+         u"/api/v1/doc/categories"_s,
+         u"categoriesTable"_s,
+         Shape::plain},
+        {"documentation articles",
+         u"admin/doc/articles"_s,
+         {u"doc.articles.view"_s, u"doc.articles.delete"_s},
+         u"/api/v1/doc/articles"_s,
+         u"articlesTable"_s,
+         Shape::plain},
         {"content pages",
          u"admin/term-pages"_s,
          {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
@@ -633,6 +698,9 @@ json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 
     case Shape::keyedPaged:
         return json::object{
             {row.key, std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
+    case Shape::lastPage:
+        return json::object{{"data", std::move(rows)},
+                            {"lastPage", std::max<qint64>(1, (total + kPerPage - 1) / kPerPage)}};
     case Shape::plain:
         break;
     }
@@ -728,10 +796,18 @@ struct Desk {
         auto *label = shown<QLabel>(u"errorText"_s);
         return label ? label->text() : QString();
     }
-    void press(const QString &name)
+    // The `index`-th visible button named `name`.
+    QAbstractButton *button(const QString &name, int index) const
     {
-        QTRY_VERIFY2(shown<QAbstractButton>(name), qPrintable(name));
-        pressButton(shown<QAbstractButton>(name), name);
+        for (QAbstractButton *b : window.findChildren<QAbstractButton *>(name))
+            if (b->isVisible() && index-- == 0)
+                return b;
+        return nullptr;
+    }
+    void press(const QString &name, int index = 0)
+    {
+        QTRY_VERIFY2(button(name, index), qPrintable(name));
+        pressButton(button(name, index), name);
     }
 
     const ListRow &row;
@@ -840,7 +916,7 @@ void ListPagesTest::deletingTheLastRowOfTheLastPageShowsThePageBefore()
     };
     d.open();
     QTRY_COMPARE(d.tableRows(), int(kPerPage));
-    d.press(row.next);
+    d.press(row.next, row.nextIndex);
     QTRY_COMPARE(d.tableRows(), 1);
     d.press(row.remove);
     QTRY_VERIFY(d.shown<QDialog>(u"confirmDialog"_s));

@@ -219,6 +219,51 @@ QList<WriteCase> mainWrites()
          },
          "POST", u"/api/v1/affiliate/leads"_s, {u"affiliate.leads.create"_s},
          u"dialogCancel"_s, u"/api/v1/affiliate/program"_s},
+        {u"admin/crm/companies"_s,
+         [](const Person &p) {
+             p.click(u"addCompanyButton"_s);
+             p.type(u"company_name"_s, u"Công ty Sao Việt"_s);
+             p.click(u"companyFormSave"_s);
+         },
+         "POST", u"/api/v1/crm/companies"_s, {u"crm.companies.create"_s},
+         u"companyFormCancel"_s},
+        {u"admin/crm/contacts"_s,
+         [](const Person &p) {
+             p.click(u"addContactButton"_s);
+             p.type(u"contact_firstname"_s, u"Trần"_s);
+             p.waitFor(u"contactCompany"_s);
+             if (QLineEdit *company = shown<QLineEdit>(u"contactCompany"_s))
+                 QTest::mouseClick(company, Qt::LeftButton, {}, company->rect().center());
+             p.click(u"pickerRow"_s);
+             QTRY_VERIFY(shown<QLineEdit>(u"contactCompany"_s) &&
+                         !shown<QLineEdit>(u"contactCompany"_s)->text().isEmpty());
+             p.click(u"contactFormSave"_s);
+         },
+         "POST", u"/api/v1/crm/contacts"_s, {u"crm.contacts.create"_s}, u"contactFormCancel"_s},
+        {u"admin/crm/pipeline-nurture"_s,
+         [](const Person &p) {
+             p.click(u"addCampaignButton"_s);
+             p.type(u"campaignName"_s, u"Chăm sóc khách đoàn"_s);
+             p.click(u"campaignFormSave"_s);
+         },
+         "POST", u"/api/v1/crm/pipeline/nurture"_s, {u"pipeline.nurture.manage"_s},
+         u"campaignFormCancel"_s},
+        {u"admin/crm/pipeline-assignment"_s,
+         [](const Person &p) {
+             p.click(u"addRuleButton"_s);
+             p.type(u"ruleName"_s, u"Khách đoàn cho nhóm A"_s);
+             p.click(u"ruleFormSave"_s);
+         },
+         "POST", u"/api/v1/crm/pipeline/assignment"_s, {u"pipeline.assignment.manage"_s},
+         u"ruleFormCancel"_s},
+        {u"admin/crm/pipeline-sources"_s,
+         [](const Person &p) {
+             p.click(u"addSourceButton"_s);
+             p.type(u"sourceName"_s, u"Hội chợ du lịch"_s);
+             p.click(u"sourceFormSave"_s);
+         },
+         "POST", u"/api/v1/crm/pipeline/sources"_s, {u"pipeline.sources.manage"_s},
+         u"sourceFormCancel"_s},
         {u"admin/term-pages"_s,
          [](const Person &p) {
              p.click(u"addTermPage"_s);

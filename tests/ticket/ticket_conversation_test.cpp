@@ -227,7 +227,8 @@ void TicketConversationTest::formAsksOnlyForMissingListsInTurn()
     QTRY_COMPARE(noticeText(), u"Đã tạo ticket."_s);
 
     // Everything is there now: the next form asks nothing first.
-    QTRY_VERIFY(d.shown(u"addTicketButton"_s));
+    QTRY_COMPARE(d.sent("GET", kTickets).size(), 2);
+    QTRY_VERIFY(d.shown(u"ticketsTable"_s));
     d.server.clearLog();
     d.click(u"addTicketButton"_s);
     QTRY_VERIFY(d.dialog(u"ticketForm"_s));
@@ -245,16 +246,21 @@ void TicketConversationTest::formFailureKeepsWhatArrived()
     d.server.on("GET", u"/api/v1/ticket/services"_s,
                 Reply::ok(json::array{json::object{{"id", 1}, {"name", "Spa"}}}));
     d.server.on("GET", u"/api/v1/ticket/priorities"_s, Reply::fail(u"Lỗi ưu tiên"_s, 500));
+    d.server.on("GET", u"/api/v1/ticket/priorities"_s, Reply::ok(json::array{}));
+    d.server.on("GET", u"/api/v1/ticket/departments"_s, Reply::ok(json::object{}));
     d.open(1);
     QTRY_VERIFY(d.shown(u"addTicketButton"_s));
     d.click(u"addTicketButton"_s);
     QTRY_COMPARE(noticeText(), u"Lỗi ưu tiên"_s);
     QVERIFY(!d.dialog(u"ticketForm"_s));
     QCOMPARE(d.sent("GET", u"/api/v1/ticket/departments"_s).size(), 0);
-    d.page->frame()->tabBar()->setCurrentIndex(5);
-    QTRY_VERIFY(d.table(u"lookupTable"_s));
-    QCOMPARE(d.table(u"lookupTable"_s)->cellText(0, 0), u"Spa"_s);
+    // The next form asks only for what is still missing.
+    d.click(u"addTicketButton"_s);
+    QTRY_VERIFY(d.dialog(u"ticketForm"_s));
     QCOMPARE(d.sent("GET", u"/api/v1/ticket/services"_s).size(), 1);
+    QCOMPARE(d.sent("GET", u"/api/v1/ticket/priorities"_s).size(), 2);
+    QCOMPARE(d.sent("GET", u"/api/v1/ticket/departments"_s).size(), 1);
+    QVERIFY(d.shown<QComboBox>(u"formService"_s)->findText(u"Spa"_s) >= 0);
 }
 
 void TicketConversationTest::formKeepsInputUntilSaved()

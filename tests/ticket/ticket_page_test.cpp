@@ -269,7 +269,7 @@ void TicketPageTest::listRowsAndRights()
     json::object noId = ticketRow(0, "Không mã");
     noId.erase("id");
     d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(12, "Wi-Fi"), noId})));
-    d.server.on("GET", u"/api/v1/ticket/tickets/0"_s, Reply::fail(u"Không tìm thấy"_s, 404));
+    d.server.on("GET", u"/api/v1/ticket/tickets/12"_s, Reply::fail(u"Không tìm thấy"_s, 404));
     d.open(1, {u"ticket.tickets.edit"_s});
     QTRY_VERIFY(d.table(u"ticketsTable"_s));
     WebTable *t = d.table(u"ticketsTable"_s);
@@ -277,12 +277,14 @@ void TicketPageTest::listRowsAndRights()
     QCOMPARE(t->cellText(0, 2), u"Lê Minh\nminh@example.vn"_s);
     QCOMPARE(t->cellText(1, 0), u"#"_s);
     QVERIFY(!d.shown(u"addTicketButton"_s));
-    QCOMPARE(d.shownCount(u"viewTicket"_s), 2);
+    // A row without a usable id offers nothing that would address ticket 0.
+    QCOMPARE(d.shownCount(u"viewTicket"_s), 1);
     QCOMPARE(d.shownCount(u"deleteTicket"_s), 0);
-    d.click(u"viewTicket"_s, 1);
+    d.click(u"viewTicket"_s);
     QTRY_COMPARE(noticeText(), u"Không tìm thấy"_s);
     QVERIFY(!noticeIsError());
     QVERIFY(!d.dialog(u"ticketSheet"_s));
+    QVERIFY(d.sent("GET", u"/api/v1/ticket/tickets/0"_s).isEmpty());
 }
 
 void TicketPageTest::deleteAsksThenReloads()
@@ -329,17 +331,19 @@ void TicketPageTest::olderAnswerIsDropped()
     d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(2, "Chậm")})).withDelay(400));
     d.server.on("GET", kTickets, Reply::ok(ticketList({ticketRow(3, "Mới")})));
     d.open(1);
-    QTRY_VERIFY(d.shown(u"statusFilter"_s));
-    chooseIn(d, u"statusFilter"_s, u"Mở"_s);
-    QTRY_VERIFY(d.shown(u"loadingText"_s));
-    d.server.expectUnscripted(); // the dashboard's load on the way is not looked at
-    d.page->frame()->tabBar()->setCurrentIndex(0);
-    d.page->frame()->tabBar()->setCurrentIndex(1);
-    QTRY_COMPARE(d.sent("GET", kTickets).size(), 3);
     QTRY_VERIFY(d.table(u"ticketsTable"_s));
-    QCOMPARE(d.table(u"ticketsTable"_s)->cellText(0, 1), u"Mới"_s);
+    chooseIn(d, u"statusFilter"_s, u"Mở"_s);
+    QTRY_COMPARE(d.sent("GET", kTickets).size(), 2);
+    // A second filter while the first one's answer is on its way.
+    chooseIn(d, u"departmentFilter"_s, u"Kỹ thuật"_s);
+    QTRY_COMPARE(d.sent("GET", kTickets).size(), 3);
+    const auto subject = [&d] {
+        WebTable *t = d.table(u"ticketsTable"_s);
+        return t ? t->cellText(0, 1) : QString();
+    };
+    QTRY_COMPARE(subject(), u"Mới"_s);
     letTimePass(std::chrono::milliseconds(600));
-    QCOMPARE(d.table(u"ticketsTable"_s)->cellText(0, 1), u"Mới"_s);
+    QCOMPARE(subject(), u"Mới"_s);
 }
 
 void TicketPageTest::malformedAnswerIsToldAsAFailedLoad_data()
@@ -360,8 +364,21 @@ void TicketPageTest::malformedAnswerIsToldAsAFailedLoad()
     d.server.on("GET", path, Reply::ok(*parseJson(answer)));
     d.server.on("GET", path, Reply::ok(*parseJson(answer)));
     d.open(tab);
+    const QString unreadable = u"Không đọc được câu trả lời của máy chủ."_s;
+    if (tab == 1) {
+        // The list tells it in its own card; "Thử lại" asks again, the filters stay.
+        QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+        QCOMPARE(d.shown<QLabel>(u"errorText"_s)->text(), unreadable);
+        QVERIFY(d.shown(u"statusFilter"_s));
+        QVERIFY(!d.table(u"ticketsTable"_s));
+        QCOMPARE(d.sent("GET", path).size(), 1);
+        d.click(u"retryButton"_s);
+        QTRY_COMPARE(d.sent("GET", path).size(), 2);
+        QTRY_VERIFY(d.shown<QLabel>(u"errorText"_s));
+        return;
+    }
     // Told in the error line as any failed load is; the tab's data stays absent.
-    QTRY_COMPARE(d.errorLine(), u"Không đọc được câu trả lời của máy chủ."_s);
+    QTRY_COMPARE(d.errorLine(), unreadable);
     QVERIFY(d.loading());
     QCOMPARE(d.sent("GET", path).size(), 1);
     // Showing the tab again asks again.

@@ -8,9 +8,9 @@
 #include "core/form_kit.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/lazy_tabs.h"
-#include "core/notices.h"
-#include "core/question_dialog.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -310,30 +310,57 @@ bool DocPage::_canDelete() const
     return _ctx.can(u"doc.articles.delete"_s);
 }
 
+ListFrame *DocPage::_listFrame(std::function<QCoro::Task<Rows>()> fetch,
+                               std::function<QWidget *(const Rows &)> table)
+{
+    auto *list = new ListFrame(
+        [fetch = std::move(fetch)](qint64) {
+            return readAs<Rows>(fetch(), [](Rows rows) { return wholeList(std::move(rows)); });
+        },
+        [table = std::move(table)](const ListPage &shown) { return table(shown.rows); },
+        {.card = WebCardOptions{.padding = {}}}, this);
+    list->hide();
+    return list;
+}
+
+QWidget *DocPage::_listTab(ListFrame *list, QWidget *add)
+{
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = docTabColumn(column);
+    column->addWidget(add);
+    column->addWidget(keptInTab(list, this));
+    column->addStretch(1);
+    return tab;
+}
+
 QWidget *DocPage::_buildCategories()
 {
     if (!_canManageCat())
-        return docCentred(docText(u"doc.khong_quyen_dm"_s,
-                                  u"Bạn không có quyền quản lý danh mục."_s),
-                          u"noPermission"_s);
-    if (!_categories)
-        return lazyLoadingText();
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = docTabColumn(column);
-    column->addWidget(docAddRow(docText(u"doc.them_dm"_s, u"Thêm danh mục"_s), u"addCategory"_s,
-                                [this] { runDetached(_categoryForm(std::nullopt), {}, &_life); }));
+        return docCentred(
+            docText(u"doc.khong_quyen_dm"_s, u"Bạn không có quyền quản lý danh mục."_s),
+            u"noPermission"_s);
+    return _listTab(_categories,
+                    docAddRow(docText(u"doc.them_dm"_s, u"Thêm danh mục"_s), u"addCategory"_s,
+                              [this] { runDetached(_categoryForm(std::nullopt), {}, &_life); }));
+}
+
+QWidget *DocPage::_categoriesTable(const Rows &categories)
+{
     const QString edit = docText(u"common.sua"_s, u"Sửa"_s);
     const QString del = docText(u"common.xoa"_s, u"Xóa"_s);
     QList<WebRow> rows;
-    for (const json::object &c : *_categories) {
+    for (const json::object &c : categories) {
         auto *actions = new QWidget;
         auto *line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        line->addWidget(docRowButton(Glyph::pen, AppColor::secondary, edit, u"editCategory"_s,
-                                     [this, c] { runDetached(_categoryForm(c), {}, &_life); }));
-        line->addWidget(docRowButton(Glyph::trash, kDocAdminRed, del, u"deleteCategory"_s,
-                                     [this, c] { runDetached(_deleteCategory(c), {}, &_life); }));
+        if (rowId(c)) {
+            line->addWidget(docRowButton(Glyph::pen, AppColor::secondary, edit, u"editCategory"_s,
+                                         [this, c] { runDetached(_categoryForm(c), {}, &_life); }));
+            line->addWidget(
+                docRowButton(Glyph::trash, kDocAdminRed, del, u"deleteCategory"_s,
+                             [this, c] { runDetached(_deleteCategory(c), {}, &_life); }));
+        }
         line->addStretch(1);
         WebRow row;
         row << WebCell(asStr(member(c, "name")));
@@ -348,9 +375,7 @@ QWidget *DocPage::_buildCategories()
                                 {docText(u"common.thao_tac"_s, u"Thao tác"_s), 1}},
                                std::move(rows));
     table->setObjectName(u"categoriesTable"_s);
-    column->addWidget(new WebCard(table, {.padding = {}}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
 QWidget *DocPage::_buildArticles()
@@ -358,29 +383,30 @@ QWidget *DocPage::_buildArticles()
     if (!_canViewArticles())
         return docCentred(docText(u"doc.khong_quyen"_s, u"Bạn không có quyền xem tài liệu."_s),
                           u"noPermission"_s);
-    if (!_articles)
-        return lazyLoadingText();
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = docTabColumn(column);
     std::function<void()> add;
     if (_canCreate())
         add = [this] { runDetached(_articleForm(std::nullopt), {}, &_life); };
-    column->addWidget(docAddRow(docText(u"doc.them_bai"_s, u"Thêm bài viết"_s), u"addArticle"_s,
-                                std::move(add)));
+    return _listTab(_articles, docAddRow(docText(u"doc.them_bai"_s, u"Thêm bài viết"_s),
+                                            u"addArticle"_s, std::move(add)));
+}
+
+QWidget *DocPage::_articlesTable(const Rows &articles)
+{
     const bool canEdit = _canEdit();
     const bool canDelete = _canDelete();
     const QString edit = docText(u"common.sua"_s, u"Sửa"_s);
     const QString del = docText(u"common.xoa"_s, u"Xóa"_s);
     QList<WebRow> rows;
-    for (const json::object &a : *_articles) {
+    for (const json::object &a : articles) {
         auto *actions = new QWidget;
         auto *line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        if (canEdit)
+        const bool usable = rowId(a).has_value();
+        if (canEdit && usable)
             line->addWidget(docRowButton(Glyph::pen, AppColor::secondary, edit, u"editArticle"_s,
                                          [this, a] { runDetached(_articleForm(a), {}, &_life); }));
-        if (canDelete)
+        if (canDelete && usable)
             line->addWidget(
                 docRowButton(Glyph::trash, kDocAdminRed, del, u"deleteArticle"_s,
                              [this, a] { runDetached(_deleteArticle(a), {}, &_life); }));
@@ -403,9 +429,7 @@ QWidget *DocPage::_buildArticles()
                                 {docText(u"common.thao_tac"_s, u"Thao tác"_s), 1}},
                                std::move(rows));
     table->setObjectName(u"articlesTable"_s);
-    column->addWidget(new WebCard(table, {.padding = {}}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
 QCoro::Task<> DocPage::_categoryForm(std::optional<Object> record)
@@ -415,68 +439,59 @@ QCoro::Task<> DocPage::_categoryForm(std::optional<Object> record)
     const DialogEnd saved = co_await openSaveDialog(dialog);
     if (!saved.changedServer() || alive.expired())
         co_return;
-    co_await _loadCategories();
+    co_await _categories->load();
 }
 
 QCoro::Task<> DocPage::_articleForm(std::optional<Object> record)
 {
     auto alive = _life.watch();
-    if (!_categories) {
-        co_await _loadCategories();
+    // The categories to choose from: the list's, or asked for now; the form opens without them
+    // when that fails.
+    Rows categories;
+    if (_categories->shown()) {
+        categories = _categories->shown()->rows;
+    } else {
+        std::exception_ptr failure;
+        try {
+            categories = co_await _repo->categories();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (alive.expired())
             co_return;
+        if (failure)
+            _articles->tell(failureText(failure));
     }
-    const Rows categories = _categories.value_or(Rows{});
     auto *dialog = new _ArticleFormDialog(_repo, categories, std::move(record), window());
     const DialogEnd saved = co_await openSaveDialog(dialog);
     if (!saved.changedServer() || alive.expired())
         co_return;
-    co_await _loadArticles();
+    co_await _articles->load();
 }
 
-QCoro::Task<bool> DocPage::_askDelete(QString title, QString text)
+QCoro::Task<> DocPage::_deleteFrom(ListFrame *list, QString title, QString text,
+                                   std::optional<qint64> id,
+                                   std::function<QCoro::Task<>(qint64)> remove)
 {
-    auto alive = _life.watch();
-    const QString yes = docText(u"common.dong_y"_s, u"Đồng ý"_s);
-    const QString no = docText(u"common.huy"_s, u"Hủy"_s);
-    const bool answer = co_await askYesNo(this, title, text, yes, no);
-    co_return answer && !alive.expired();
+    ListDelete step{.question = std::move(text),
+                    .id = id,
+                    .remove = std::move(remove),
+                    .title = std::move(title),
+                    .yes = docText(u"common.dong_y"_s, u"Đồng ý"_s),
+                    .no = docText(u"common.huy"_s, u"Hủy"_s)};
+    return withoutAnswer(list->deleteAfterQuestion(std::move(step)));
 }
 
 QCoro::Task<> DocPage::_deleteCategory(Object record)
 {
-    auto alive = _life.watch();
-    const QString title = docText(u"doc.xoa_dm"_s, u"Xoá danh mục?"_s);
-    const QString text = asStr(member(record, "name"));
-    const bool yes = co_await _askDelete(title, text);
-    if (!yes)
-        co_return;
-    try {
-        co_await _repo->deleteCategory(asInt(member(record, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (!alive.expired())
-        runDetached(_loadCategories(), {}, &_life);
+    return _deleteFrom(_categories, docText(u"doc.xoa_dm"_s, u"Xoá danh mục?"_s),
+                       asStr(member(record, "name")), rowId(record),
+                       [repo = _repo](qint64 id) { return repo->deleteCategory(id); });
 }
 
 QCoro::Task<> DocPage::_deleteArticle(Object record)
 {
-    auto alive = _life.watch();
-    const QString title = docText(u"doc.xoa_bai"_s, u"Xoá bài viết?"_s);
-    const QString text = asStr(member(record, "title"));
-    const bool yes = co_await _askDelete(title, text);
-    if (!yes)
-        co_return;
-    try {
-        co_await _repo->deleteArticle(asInt(member(record, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (!alive.expired())
-        runDetached(_loadArticles(), {}, &_life);
+    return _deleteFrom(_articles, docText(u"doc.xoa_bai"_s, u"Xoá bài viết?"_s),
+                       asStr(member(record, "title")), rowId(record),
+                       [repo = _repo](qint64 id) { return repo->deleteArticle(id); });
 }

@@ -6,6 +6,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/scrim_dialog.h"
@@ -120,6 +121,10 @@ DocPage::DocPage(ModuleContext ctx, QString key, DocRepository &repo, int initia
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"docPage"_s);
+    _categories = _listFrame([this] { return _repo->categories(); },
+                               [this](const Rows &rows) { return _categoriesTable(rows); });
+    _articles = _listFrame([this] { return _repo->articles(); },
+                              [this](const Rows &rows) { return _articlesTable(rows); });
     const auto start = [this](QCoro::Task<> (DocPage::*load)()) {
         return [this, load] { runDetached((this->*load)(), {}, &_life); };
     };
@@ -128,10 +133,12 @@ DocPage::DocPage(ModuleContext ctx, QString key, DocRepository &repo, int initia
          start(&DocPage::_loadGuides), [this] { return _buildGuides(); }},
         {docText(u"doc.dashboard"_s, u"Dashboard"_s), [this] { return _dashboard.has_value(); },
          start(&DocPage::_loadDashboard), [this] { return _buildDashboard(); }},
-        {docText(u"doc.danh_muc"_s, u"Danh mục"_s), [this] { return _categories.has_value(); },
-         start(&DocPage::_loadCategories), [this] { return _buildCategories(); }},
-        {docText(u"doc.bai_viet"_s, u"Bài viết"_s), [this] { return _articles.has_value(); },
-         start(&DocPage::_loadArticles), [this] { return _buildArticles(); }},
+        listFrameTab(
+            docText(u"doc.danh_muc"_s, u"Danh mục"_s), _categories, [this] { _redraw(2); },
+            [this] { return _buildCategories(); }),
+        listFrameTab(
+            docText(u"doc.bai_viet"_s, u"Bài viết"_s), _articles, [this] { _redraw(3); },
+            [this] { return _buildArticles(); }),
     };
     _frame = new LazyTabFrame(std::move(tabs), qBound(0, initialTab, kTabCount - 1),
                               {.clampFirst = true});
@@ -181,16 +188,6 @@ QCoro::Task<> DocPage::_loadDashboard()
     return _guard(_fetchDashboard());
 }
 
-QCoro::Task<> DocPage::_loadCategories()
-{
-    return _guard(_fetchCategories());
-}
-
-QCoro::Task<> DocPage::_loadArticles()
-{
-    return _guard(_fetchArticles());
-}
-
 // Overlapping loads of one tab each store their answer as it arrives, the later one staying.
 QCoro::Task<> DocPage::_fetchGuides()
 {
@@ -210,26 +207,6 @@ QCoro::Task<> DocPage::_fetchDashboard()
         co_return;
     _dashboard = std::move(answer);
     _redraw(1);
-}
-
-QCoro::Task<> DocPage::_fetchCategories()
-{
-    auto alive = _life.watch();
-    Rows rows = co_await _repo->categories();
-    if (alive.expired())
-        co_return;
-    _categories = std::move(rows);
-    _redraw(2);
-}
-
-QCoro::Task<> DocPage::_fetchArticles()
-{
-    auto alive = _life.watch();
-    Rows rows = co_await _repo->articles();
-    if (alive.expired())
-        co_return;
-    _articles = std::move(rows);
-    _redraw(3);
 }
 
 bool DocPage::_canViewArticles() const
@@ -342,8 +319,8 @@ QWidget *DocPage::_buildDashboard()
     column->addLayout(figures);
     column->addWidget(_articleList(docText(u"doc.moi_nhat"_s, u"Bài mới nhất"_s),
                                    u"recentArticles"_s, d, "recentArticles"));
-    column->addWidget(_articleList(docText(u"doc.xem_nhieu"_s, u"Xem nhiều nhất"_s),
-                                   u"topViewed"_s, d, "topViewed"));
+    column->addWidget(_articleList(docText(u"doc.xem_nhieu"_s, u"Xem nhiều nhất"_s), u"topViewed"_s,
+                                   d, "topViewed"));
     column->addStretch(1);
     return tab;
 }

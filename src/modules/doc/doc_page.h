@@ -1,9 +1,11 @@
 #pragma once
 
 // The documentation page "Tài liệu": the published guides by category (read in a dialog), the
-// documentation dashboard, the tenant's categories and its articles. The page owns every tab's
-// data and loads a tab's data the first time the tab is shown; a failed load shows in the red
-// line under the tab bar, a failed guide fetch as an error notice.
+// documentation dashboard, the tenant's categories and its articles. A tab loads its data the
+// first time it is shown. The guides and the dashboard are the page's own, a failed load shows
+// in the red line under the tab bar; the categories and the articles are list frames that keep
+// their rows across tab changes and show a failed load in their own card; a failed guide fetch
+// is an error notice.
 //
 //   new DocPage(ctx, u"admin/doc/guides"_s, repos.doc, 0);
 
@@ -14,11 +16,13 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LazyTabFrame;
 class DocRepository;
+class LazyTabFrame;
+class ListFrame;
 
 class DocPage : public QWidget {
     Q_OBJECT
@@ -34,8 +38,6 @@ public:
     // The loads; each can be awaited and called again. A failure goes to the red line.
     QCoro::Task<> _loadGuides();
     QCoro::Task<> _loadDashboard();
-    QCoro::Task<> _loadCategories();
-    QCoro::Task<> _loadArticles();
 
     // Fetches one guide and shows it in the reader; a failure as an error notice.
     QCoro::Task<> _openGuide(QString slug);
@@ -56,8 +58,6 @@ private:
     QCoro::Task<> _guard(QCoro::Task<> load);
     QCoro::Task<> _fetchGuides();
     QCoro::Task<> _fetchDashboard();
-    QCoro::Task<> _fetchCategories();
-    QCoro::Task<> _fetchArticles();
     bool _canViewArticles() const;
     bool _canManageCat() const;
     bool _canCreate() const;
@@ -71,7 +71,16 @@ private:
                           const char *key);
     QWidget *_buildCategories();
     QWidget *_buildArticles();
-    QCoro::Task<bool> _askDelete(QString title, QString text);
+    QWidget *_categoriesTable(const Rows &categories);
+    QWidget *_articlesTable(const Rows &articles);
+    // A list tab's frame, which outlives the tab's content.
+    ListFrame *_listFrame(std::function<QCoro::Task<Rows>()> fetch,
+                          std::function<QWidget *(const Rows &)> table);
+    QWidget *_listTab(ListFrame *list, QWidget *add);
+    // The delete of `record` from `list` after the question `title` over `text`.
+    QCoro::Task<> _deleteFrom(ListFrame *list, QString title, QString text,
+                              std::optional<qint64> id,
+                              std::function<QCoro::Task<>(qint64)> remove);
 
     PageLifetime _life;
     ModuleContext _ctx;
@@ -81,6 +90,6 @@ private:
 
     std::optional<Rows> _guides;
     std::optional<Object> _dashboard;
-    std::optional<Rows> _categories;
-    std::optional<Rows> _articles;
+    ListFrame *_categories = nullptr;
+    ListFrame *_articles = nullptr;
 };

@@ -85,11 +85,6 @@ QWidget *reminderDueRow(const json::object &r)
     return row;
 }
 
-bool listStarted(const ListFrame *list)
-{
-    return list->shown() || list->loading() || list->error();
-}
-
 } // namespace
 
 ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo, int initialTab,
@@ -112,12 +107,8 @@ ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &r
     // A list tab shows its frame, and so the frame's spinner, rows or failure, once it loads.
     const auto listTab = [this](QString label, ListFrame *list, int index,
                                 std::function<QWidget *()> build) {
-        return LazyTab{std::move(label), [list] { return listStarted(list); },
-                       [this, list, index] {
-                           list->reload();
-                           _redraw(index);
-                       },
-                       std::move(build)};
+        return listFrameTab(
+            std::move(label), list, [this, index] { _redraw(index); }, std::move(build));
     };
     QList<LazyTab> tabs{
         {reminderText(u"reminder.tab_dashboard"_s, u"Dashboard"_s), present(_dashboard),

@@ -7,7 +7,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
-#include "core/question_dialog.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -68,31 +68,40 @@ QCoro::Task<> deptSave(TicketRepository *repo, json::object body)
 
 QWidget *TicketPage::_deptTab()
 {
-    const bool can = _ctx.can(kDeptRight);
-    const json::object assigned =
-        asMap(member(_departmentsAnswer.value.value_or(Object{}), "assigned"));
-    const Rows staff = asList(member(_departmentsAnswer.value.value_or(Object{}), "staff_list"));
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = ticketTabColumn(column);
-    if (can)
-        column->addWidget(
+    QWidget *add = nullptr;
+    if (_ctx.can(kDeptRight))
+        add =
             ticketAddRow(ticketText(u"ticket.add_dept"_s, u"Thêm phòng ban"_s), u"addDepartment"_s,
-                         [this] { runDetached(_deptDialog(std::nullopt), {}, &_life); }));
+                         [this] { runDetached(_deptDialog(std::nullopt), {}, &_life); });
+    return _listTab(add, _departments);
+}
+
+QWidget *TicketPage::_deptTable(const ListPage &shown)
+{
+    const bool can = _ctx.can(kDeptRight);
+    const json::object assigned = asMap(member(shown.answer, "assigned"));
+    const Rows staff = asList(member(shown.answer, "staff_list"));
     QList<WebRow> rows;
-    for (const json::object &d : *_departments.value) {
+    for (const json::object &d : shown.rows) {
         const json::value &list = member(assigned, asStr(member(d, "id")).toStdString());
         const qsizetype count = list.is_array() ? qsizetype(list.get_array().size()) : 0;
         const bool active = asFlag(member(d, "is_active"), true);
+        const bool usable = can && rowId(d).has_value();
         QList<QWidget *> first;
-        if (can)
+        if (usable)
             first << ticketRowButton(
                 TicketGlyph::users, AppColor::info,
                 ticketText(u"ticket.col_staff"_s, u"Nhân viên"_s), u"deptStaff"_s,
                 [this, d, staff] { runDetached(_deptStaffDialog(d, staff), {}, &_life); });
         QWidget *buttons = ticketRowActions(
-            can, u"editDept"_s, [this, d] { runDetached(_deptDialog(d), {}, &_life); },
+            usable, u"editDept"_s, [this, d] { runDetached(_deptDialog(d), {}, &_life); },
             u"deleteDept"_s,
-            [this, d] { runDetached(_deleteLookup(d, TicketLookupKind::Departments), {}, &_life); },
+            [this, d] {
+                runDetached(withoutAnswer(_deleteRow(
+                                2, ticketDeleteQuestion(d), rowId(d),
+                                [repo = _repo](qint64 id) { return repo->deleteDepartment(id); })),
+                            {}, &_life);
+            },
             first);
         WebRow row;
         row << WebCell(asStr(member(d, "name")));
@@ -110,9 +119,7 @@ QWidget *TicketPage::_deptTab()
          {ticketText(u"common.thao_tac"_s, u"Thao tác"_s), 1}},
         std::move(rows), {.emptyText = ticketText(u"ticket.empty_dept"_s, u"Chưa có phòng ban"_s)});
     table->setObjectName(u"departmentsTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
 QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
@@ -156,14 +163,16 @@ QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
         _refusedNotice());
     if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
-    _reload(2);
+    _knownDepartments.reset();
+    co_await _departments->load();
 }
 
 QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
 {
     auto alive = _life.watch();
-    auto selected = std::make_shared<QList<qint64>>(deptAssignedIds(
-        asMap(member(_departmentsAnswer.value.value_or(Object{}), "assigned")), department));
+    const Object answer = _departments->shown() ? _departments->shown()->answer : Object{};
+    auto selected = std::make_shared<QList<qint64>>(
+        deptAssignedIds(asMap(member(answer, "assigned")), department));
     const QString title = ticketText(u"ticket.col_staff"_s, u"Nhân viên"_s) + u" — "_s +
                           asStr(member(department, "name"));
     auto *dialog = new SaveDialog(title, 428, window());
@@ -206,33 +215,6 @@ QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
                     _refusedNotice());
     if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
-    _reload(2);
-}
-
-QCoro::Task<> TicketPage::_deleteLookup(Object row, TicketLookupKind kind)
-{
-    const bool yes = co_await _askDelete(ticketDeleteQuestion(row));
-    if (!yes)
-        co_return;
-    const qint64 id = asInt(member(row, "id")).value_or(0);
-    int tab = 2;
-    QCoro::Task<> request = [&]() -> QCoro::Task<> {
-        switch (kind) {
-        case TicketLookupKind::Departments:
-            return _repo->deleteDepartment(id);
-        case TicketLookupKind::Priorities:
-            tab = 3;
-            return _repo->deletePriority(id);
-        case TicketLookupKind::Statuses:
-            tab = 4;
-            return _repo->deleteStatus(id);
-        case TicketLookupKind::Services:
-            break;
-        }
-        tab = 5;
-        return _repo->deleteService(id);
-    }();
-    const bool done = co_await _write(std::move(request));
-    if (done)
-        _reload(tab);
+    _knownDepartments.reset();
+    co_await _departments->load();
 }

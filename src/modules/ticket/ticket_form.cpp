@@ -4,6 +4,7 @@
 #include "core/form_kit.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "modules/ticket/ticket_repository.h"
 #include "modules/ticket/ticket_ui.h"
@@ -82,33 +83,26 @@ QCoro::Task<> TicketPage::_ticketDialog()
     auto alive = _life.watch();
     // The missing lists, one after the other; what arrived stays when a later one fails.
     try {
-        if (!_services.value) {
-            const quint64 seq = _services.seq;
+        if (!_knownServices) {
             Rows rows = co_await _repo->services();
             if (alive.expired())
                 co_return;
-            if (seq == _services.seq) {
-                _services.value = std::move(rows);
-                _redraw(5);
-            }
+            if (!_knownServices)
+                _knownServices = std::move(rows);
         }
-        if (!_priorities.value) {
-            const quint64 seq = _priorities.seq;
+        if (!_knownPriorities) {
             Rows rows = co_await _repo->priorities();
             if (alive.expired())
                 co_return;
-            if (seq == _priorities.seq) {
-                _priorities.value = std::move(rows);
-                _redraw(3);
-            }
+            if (!_knownPriorities)
+                _knownPriorities = std::move(rows);
         }
-        if (!_departmentsAnswer.value) {
-            const quint64 seq = _departmentsAnswer.seq;
+        if (!_knownDepartments) {
             Object answer = co_await _repo->departments();
             if (alive.expired())
                 co_return;
-            if (seq == _departmentsAnswer.seq)
-                _departmentsAnswer.value = std::move(answer);
+            if (!_knownDepartments)
+                _knownDepartments = std::move(answer);
         }
     } catch (const ApiException &e) {
         if (!alive.expired())
@@ -117,11 +111,10 @@ QCoro::Task<> TicketPage::_ticketDialog()
     }
 
     const Rows departments =
-        _tickets.value ? asList(member(*_tickets.value, "departments")) : Rows{};
-    const Rows staff =
-        _departmentsAnswer.value ? asList(member(*_departmentsAnswer.value, "staff_list")) : Rows{};
-    const Rows priorities = _priorities.value.value_or(Rows{});
-    const Rows services = _services.value.value_or(Rows{});
+        _tickets->shown() ? asList(member(_tickets->shown()->answer, "departments")) : Rows{};
+    const Rows staff = asList(member(*_knownDepartments, "staff_list"));
+    const Rows priorities = *_knownPriorities;
+    const Rows services = *_knownServices;
 
     auto state = std::make_shared<TicketFormState>();
     auto *dialog = new SaveDialog(ticketText(u"ticket.add"_s, u"Tạo ticket"_s), 560, window());
@@ -163,8 +156,7 @@ QCoro::Task<> TicketPage::_ticketDialog()
     const DialogEnd saved = co_await openSaveDialog(dialog);
     if (!saved.changedServer() || alive.expired())
         co_return;
-    _dashboard.value.reset();
-    _changeList();
+    _ticketsChanged();
     if (saved)
         _toast(ticketText(u"ticket.created"_s, u"Đã tạo ticket."_s));
 }

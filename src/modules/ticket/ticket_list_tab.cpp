@@ -7,6 +7,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -39,28 +40,29 @@ bool TicketPage::_canCreate() const
     return _ctx.can(u"ticket.tickets.create"_s);
 }
 
-// A filter change or a search starts again on page 1: the page asked before may not exist
-// among the filtered tickets.
-void TicketPage::_changeList()
+void TicketPage::_ticketsChanged()
 {
-    _reload(1);
+    _dashboard.reset();
+    _tickets->reload();
 }
 
+// The filters stay as they are through every load and failure of the list; a filter change or
+// a search starts again on page 1, since the page asked before may not exist among the
+// filtered tickets.
 QWidget *TicketPage::_ticketFilters()
 {
-    const json::object &answer = *_tickets.value;
-    auto *bar = new QWidget;
-    bar->setObjectName(u"ticketFilters"_s);
-    auto *flow = new FlowLayout(8, 8, bar);
+    if (_filters)
+        return _filters;
+    _filters = new QWidget(this);
+    _filters->setObjectName(u"ticketFilters"_s);
+    auto *flow = new FlowLayout(8, 8, _filters);
     flow->setContentsMargins(0, 0, 0, 0);
 
-    const auto filter = [this](const QString &name, const QString &label, qint64 value,
-                               const json::value &rows, qint64 *target) {
-        auto *box = formDropdown<qint64>(value, ticketFilterOptions(asList(rows)),
+    const auto filter = [this](const QString &name, const QString &label, qint64 *target) {
+        auto *box = formDropdown<qint64>(*target, ticketFilterOptions({}),
                                          [this, target](std::optional<qint64> v) {
                                              *target = v.value_or(0);
-                                             _page = 1;
-                                             _changeList();
+                                             _tickets->restart();
                                          });
         box->setObjectName(name);
         box->setAccessibleName(label);
@@ -68,24 +70,19 @@ QWidget *TicketPage::_ticketFilters()
         box->setFixedWidth(180);
         return box;
     };
-    flow->addWidget(filter(u"statusFilter"_s, ticketText(u"ticket.col_status"_s, u"Trạng thái"_s),
-                           _statusFilter, member(answer, "statuses"), &_statusFilter));
-    flow->addWidget(filter(u"departmentFilter"_s,
-                           ticketText(u"ticket.col_department"_s, u"Phòng ban"_s),
-                           _departmentFilter, member(answer, "departments"), &_departmentFilter));
+    _statusBox = filter(u"statusFilter"_s, ticketText(u"ticket.col_status"_s, u"Trạng thái"_s),
+                        &_statusFilter);
+    flow->addWidget(_statusBox);
+    _departmentBox =
+        filter(u"departmentFilter"_s, ticketText(u"ticket.col_department"_s, u"Phòng ban"_s),
+               &_departmentFilter);
+    flow->addWidget(_departmentBox);
+    if (_tickets->shown())
+        _fillFilters(*_tickets->shown());
 
-    auto *search = new QLineEdit(_search);
-    search->setObjectName(u"ticketSearch"_s);
     const QString searchLabel = ticketText(u"common.tim_kiem"_s, u"Tìm kiếm"_s);
-    search->setPlaceholderText(searchLabel);
+    QLineEdit *search = _tickets->searchBox(u"ticketSearch"_s, searchLabel, 220);
     search->setAccessibleName(searchLabel);
-    search->setFixedWidth(220);
-    search->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::LeadingPosition);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
-    connect(search, &QLineEdit::returnPressed, this, [this] {
-        _page = 1;
-        _changeList();
-    });
     flow->addWidget(search);
 
     if (_canCreate()) {
@@ -96,34 +93,44 @@ QWidget *TicketPage::_ticketFilters()
         add->setAccessibleName(addLabel);
         flow->addWidget(add);
     }
-    return bar;
+    return _filters;
+}
+
+void TicketPage::_fillFilters(const ListPage &shown)
+{
+    if (_statusBox)
+        _statusBox->rebuild(_statusFilter,
+                            ticketFilterOptions(asList(member(shown.answer, "statuses"))));
+    if (_departmentBox)
+        _departmentBox->rebuild(_departmentFilter,
+                                ticketFilterOptions(asList(member(shown.answer, "departments"))));
 }
 
 QWidget *TicketPage::_ticketsTab()
 {
-    const json::object &answer = *_tickets.value;
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = ticketTabColumn(column);
-    column->setSpacing(8);
-    column->addWidget(_ticketFilters());
+    return _listTab(keptInTab(_ticketFilters(), this), _tickets, 8);
+}
 
+QWidget *TicketPage::_ticketsTable(const ListPage &shown)
+{
     const bool canDelete = _ctx.can(u"ticket.tickets.delete"_s);
-    const QList<json::object> items = asList(member(answer, "data"));
     QList<WebRow> rows;
-    rows.reserve(items.size());
-    for (const json::object &r : items) {
-        const qint64 id = asInt(member(r, "id")).value_or(0);
+    rows.reserve(shown.rows.size());
+    for (const json::object &r : shown.rows) {
+        const std::optional<qint64> id = rowId(r);
         auto *buttons = new QWidget;
         auto *line = new QHBoxLayout(buttons);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
-        line->addWidget(ticketRowButton(Glyph::eye, AppColor::info,
-                                        ticketText(u"common.xem"_s, u"Xem"_s), u"viewTicket"_s,
-                                        [this, id] { runDetached(_openTicket(id), {}, &_life); }));
-        if (canDelete)
+        if (id) {
             line->addWidget(ticketRowButton(
-                Glyph::trash, AppColor::danger, ticketText(u"common.xoa"_s, u"Xóa"_s),
-                u"deleteTicket"_s, [this, r] { runDetached(_deleteTicket(r), {}, &_life); }));
+                Glyph::eye, AppColor::info, ticketText(u"common.xem"_s, u"Xem"_s), u"viewTicket"_s,
+                [this, id] { runDetached(_openTicket(*id), {}, &_life); }));
+            if (canDelete)
+                line->addWidget(ticketRowButton(
+                    Glyph::trash, AppColor::danger, ticketText(u"common.xoa"_s, u"Xóa"_s),
+                    u"deleteTicket"_s, [this, r] { runDetached(_deleteTicket(r), {}, &_life); }));
+        }
         line->addStretch(1);
         WebRow row;
         row << WebCell(u'#' + asStr(member(r, "id")));
@@ -148,53 +155,50 @@ QWidget *TicketPage::_ticketsTab()
         {ticketText(u"ticket.col_assigned"_s, u"Phụ trách"_s), 1},
         {ticketText(u"common.thao_tac"_s, u"Thao tác"_s), 1},
     };
-    auto *table = new WebTable(
-        cols, std::move(rows),
-        {.onRowTap =
-             [this, items](int i) {
-                 if (i >= 0 && i < items.size())
-                     runDetached(_openTicket(asInt(member(items.at(i), "id")).value_or(0)), {},
-                                 &_life);
-             },
-         .emptyText = ticketText(u"ticket.empty"_s, u"Chưa có ticket nào"_s)});
+    auto *table =
+        new WebTable(cols, std::move(rows),
+                     {.onRowTap =
+                          [this, items = shown.rows](int i) {
+                              if (i < 0 || i >= items.size())
+                                  return;
+                              if (const std::optional<qint64> id = rowId(items.at(i)))
+                                  runDetached(_openTicket(*id), {}, &_life);
+                          },
+                      .emptyText = ticketText(u"ticket.empty"_s, u"Chưa có ticket nào"_s)});
     table->setObjectName(u"ticketsTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
 
     const qint64 lastPage =
-        qMin(asInt(member(answer, "lastPage")).value_or(1), kTicketMaxPageButtons);
-    if (lastPage > 1) {
-        auto *pages = new QWidget;
-        pages->setObjectName(u"ticketPages"_s);
-        auto *flow = new FlowLayout(6, 6, pages);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (qint64 n = 1; n <= lastPage; ++n) {
-            auto *b = new WebButton(QString::number(n),
-                                    [this, n] {
-                                        _page = n;
-                                        _changeList();
-                                    },
-                                    {.outlined = true});
-            b->setObjectName(u"ticketPageButton"_s);
-            b->setAccessibleName(QString::number(n));
-            flow->addWidget(b);
-        }
-        column->addWidget(pages);
+        qMin(asInt(member(shown.answer, "lastPage")).value_or(1), kTicketMaxPageButtons);
+    if (lastPage <= 1)
+        return table;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(table);
+    auto *pages = new QWidget;
+    pages->setObjectName(u"ticketPages"_s);
+    auto *flow = new FlowLayout(6, 6, pages);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (qint64 n = 1; n <= lastPage; ++n) {
+        auto *b = new WebButton(QString::number(n), [this, n] { _tickets->goToPage(n); },
+                                {.outlined = true});
+        b->setObjectName(u"ticketPageButton"_s);
+        b->setAccessibleName(QString::number(n));
+        flow->addWidget(b);
     }
-    column->addStretch(1);
-    return tab;
+    column->addWidget(pages);
+    return content;
 }
 
 QCoro::Task<> TicketPage::_deleteTicket(Object row)
 {
-    const QString id = asStr(member(row, "id"));
-    QString question =
-        ticketText(u"ticket.confirm_delete"_s, u"Xóa ticket"_s) + u" #"_s + id + u'?';
-    const bool yes = co_await _askDelete(std::move(question));
-    if (!yes)
-        co_return;
-    const bool done = co_await _write(_repo->deleteTicket(asInt(member(row, "id")).value_or(0)));
-    if (!done)
-        co_return;
-    _dashboard.value.reset();
-    _changeList();
+    auto alive = _life.watch();
+    const QString question = ticketText(u"ticket.confirm_delete"_s, u"Xóa ticket"_s) + u" #"_s +
+                             asStr(member(row, "id")) + u'?';
+    QCoro::Task<bool> deleting = _deleteRow(
+        1, question, rowId(row), [repo = _repo](qint64 id) { return repo->deleteTicket(id); });
+    const bool gone = co_await std::move(deleting);
+    if (gone && !alive.expired())
+        _dashboard.reset();
 }

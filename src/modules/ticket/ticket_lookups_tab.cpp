@@ -1,5 +1,6 @@
 #include "modules/ticket/ticket_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -7,6 +8,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -102,16 +104,32 @@ bool TicketPage::_canKind(int kind) const
     }
 }
 
+QCoro::Task<TicketPage::Rows> TicketPage::_lookupRows(int kind)
+{
+    switch (kind) {
+    case kPriorityKind:
+        return _repo->priorities();
+    case kStatusKind:
+        return _repo->statuses();
+    default:
+        return _repo->services();
+    }
+}
+
 QWidget *TicketPage::_lookupTab(int kind)
+{
+    QWidget *add = nullptr;
+    if (_canKind(kind))
+        add = ticketAddRow(lookupAddLabel(kind), u"addLookup"_s, [this, kind] {
+            runDetached(_lookupDialog(kind, std::nullopt), {}, &_life);
+        });
+    return _listTab(add, _list(kind));
+}
+
+QWidget *TicketPage::_lookupTable(int kind, const Rows &lookups)
 {
     const bool can = _canKind(kind);
     const bool colored = kind != kServiceKind;
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = ticketTabColumn(column);
-    if (can)
-        column->addWidget(ticketAddRow(lookupAddLabel(kind), u"addLookup"_s, [this, kind] {
-            runDetached(_lookupDialog(kind, std::nullopt), {}, &_life);
-        }));
     QList<WebCol> cols{{ticketText(u"common.ten"_s, u"Tên"_s), 2}};
     if (colored)
         cols.append({ticketText(u"reminder.col_color"_s, u"Màu"_s), 1});
@@ -123,11 +141,9 @@ QWidget *TicketPage::_lookupTab(int kind)
     }
     cols.append({ticketText(u"common.thao_tac"_s, u"Thao tác"_s), 1});
 
-    const TicketLookupKind deleteKind = kind == kPriorityKind ? TicketLookupKind::Priorities
-                                        : kind == kStatusKind ? TicketLookupKind::Statuses
-                                                              : TicketLookupKind::Services;
     QList<WebRow> rows;
-    for (const json::object &r : *_rowsSlot(kind).value) {
+    for (const json::object &r : lookups) {
+        const bool usable = rowId(r).has_value();
         WebRow row;
         row << WebCell(asStr(member(r, "name")));
         if (colored)
@@ -149,12 +165,12 @@ QWidget *TicketPage::_lookupTab(int kind)
             toggle->setChecked(closed);
             toggle->setAccessibleName(ticketText(u"ticket.col_closed"_s, u"Đã đóng"_s) + u": "_s +
                                       asStr(member(r, "name")));
-            toggle->setEnabled(can && !_toggling);
+            toggle->setEnabled(can && usable);
+            _actions->hold(toggle);
             // The switch shows the stored mark; the server flips it and the reload shows it.
             connect(toggle, &QCheckBox::clicked, this, [this, toggle, closed, r](bool) {
                 toggle->setChecked(closed);
-                if (!_toggling)
-                    runDetached(_toggleClosed(r), {}, &_life);
+                _actions->run([this, r] { return _toggleClosed(r); });
             });
             row << WebCell::widget(toggle);
         } else {
@@ -162,17 +178,15 @@ QWidget *TicketPage::_lookupTab(int kind)
             row << WebCell::badge(ticketActiveText(active), ticketActiveColor(active));
         }
         QWidget *buttons = ticketRowActions(
-            can, u"editLookup"_s,
+            can && usable, u"editLookup"_s,
             [this, kind, r] { runDetached(_lookupDialog(kind, r), {}, &_life); }, u"deleteLookup"_s,
-            [this, r, deleteKind] { runDetached(_deleteLookup(r, deleteKind), {}, &_life); });
+            [this, kind, r] { runDetached(_deleteLookup(kind, r), {}, &_life); });
         row << WebCell::widget(buttons);
         rows << row;
     }
     auto *table = new WebTable(cols, std::move(rows));
     table->setObjectName(u"lookupTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
 QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
@@ -245,27 +259,31 @@ QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
         _refusedNotice());
     if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
-    _reload(kind);
+    co_await _list(kind)->load();
 }
 
+QCoro::Task<> TicketPage::_deleteLookup(int kind, Object row)
+{
+    std::function<QCoro::Task<>(qint64)> remove = [repo = _repo, kind](qint64 id) {
+        if (kind == kPriorityKind)
+            return repo->deletePriority(id);
+        if (kind == kStatusKind)
+            return repo->deleteStatus(id);
+        return repo->deleteService(id);
+    };
+    return withoutAnswer(
+        _deleteRow(kind, ticketDeleteQuestion(row), rowId(row), std::move(remove)));
+}
+
+// One switch at a time (the runner holds them all): the write, then the reload that shows the
+// server's mark.
 QCoro::Task<> TicketPage::_toggleClosed(Object status)
 {
+    const std::optional<qint64> id = rowId(status);
+    if (!id)
+        co_return;
     auto alive = _life.watch();
-    _toggling = true;
-    for (QCheckBox *b : findChildren<QCheckBox *>(u"closedSwitch"_s))
-        b->setEnabled(false);
-    try {
-        co_await _repo->toggleStatusClosed(asInt(member(status, "id")).value_or(0));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _toggling = false;
-        _redraw(kStatusKind);
-        _apiErr(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    _toggling = false;
-    _reload(kStatusKind);
+    co_await _repo->toggleStatusClosed(*id);
+    if (!alive.expired())
+        co_await _statuses->load();
 }

@@ -1,13 +1,14 @@
 #include "modules/ticket/ticket_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
-#include "core/question_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/ticket/ticket_repository.h"
@@ -57,27 +58,77 @@ QWidget *dashRecentRow(const json::object &r)
 
 TicketPage::TicketPage(ModuleContext ctx, QString key, TicketRepository &repo, int initialTab,
                        QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this](const QString &m) { _apiErr(m); }))
 {
     setObjectName(u"ticketPage"_s);
-    const auto present = [](const auto &slot) {
-        return [&slot] { return slot.value.has_value(); };
+    _tickets = _listFrame(
+        [this](qint64 page) {
+            const QString search = _tickets->term();
+            return readAs<Object>(
+                _repo->tickets(
+                    page, _statusFilter >= 1 ? std::optional<qint64>(_statusFilter) : std::nullopt,
+                    _departmentFilter >= 1 ? std::optional<qint64>(_departmentFilter)
+                                           : std::nullopt,
+                    search),
+                [page](Object answer) {
+                    Rows rows = asList(member(answer, "data"));
+                    ListPage shown = wholeList(std::move(rows), std::move(answer));
+                    shown.page = page;
+                    return shown;
+                });
+        },
+        [this](const ListPage &shown) { return _ticketsTable(shown); });
+    _tickets->setOnLoaded([this](const ListPage &shown) { _fillFilters(shown); });
+    _departments = _listFrame(
+        [this](qint64) {
+            return readAs<Object>(_repo->departments(), [](Object answer) {
+                Rows rows = asList(member(answer, "departments"));
+                return wholeList(std::move(rows), std::move(answer));
+            });
+        },
+        [this](const ListPage &shown) { return _deptTable(shown); });
+    _departments->setOnLoaded([this](const ListPage &shown) { _knownDepartments = shown.answer; });
+    const auto lookupList = [this](int kind) {
+        return _listFrame(
+            [this, kind](qint64) {
+                return readAs<Rows>(_lookupRows(kind),
+                                    [](Rows rows) { return wholeList(std::move(rows)); });
+            },
+            [this, kind](const ListPage &shown) { return _lookupTable(kind, shown.rows); });
+    };
+    _priorities = lookupList(3);
+    _priorities->setOnLoaded([this](const ListPage &shown) { _knownPriorities = shown.rows; });
+    _statuses = lookupList(4);
+    _services = lookupList(5);
+    _services->setOnLoaded([this](const ListPage &shown) { _knownServices = shown.rows; });
+    _predefined = _listFrame(
+        [this](qint64) {
+            return readAs<Rows>(_repo->predefinedReplies(),
+                                [](Rows rows) { return wholeList(std::move(rows)); });
+        },
+        [this](const ListPage &shown) { return _predefinedTable(shown.rows); });
+
+    const auto listTab = [this](QString label, int index, std::function<QWidget *()> build) {
+        return listFrameTab(
+            std::move(label), _list(index), [this, index] { _redraw(index); }, std::move(build));
     };
     QList<LazyTab> tabs{
-        {ticketText(u"ticket.tab_dashboard"_s, u"Dashboard"_s), present(_dashboard),
-         [this] { _loadDashboard(); }, [this] { return _dashTab(); }},
-        {ticketText(u"ticket.tab_tickets"_s, u"Tickets"_s), present(_tickets),
-         [this] { _loadTickets(); }, [this] { return _ticketsTab(); }},
-        {ticketText(u"ticket.tab_departments"_s, u"Phòng ban"_s), present(_departments),
-         [this] { _loadDepartments(); }, [this] { return _deptTab(); }},
-        {ticketText(u"ticket.tab_priorities"_s, u"Mức ưu tiên"_s), present(_priorities),
-         [this] { _loadPriorities(); }, [this] { return _lookupTab(3); }},
-        {ticketText(u"ticket.tab_statuses"_s, u"Trạng thái"_s), present(_statuses),
-         [this] { _loadStatuses(); }, [this] { return _lookupTab(4); }},
-        {ticketText(u"ticket.tab_services"_s, u"Dịch vụ"_s), present(_services),
-         [this] { _loadServices(); }, [this] { return _lookupTab(5); }},
-        {ticketText(u"ticket.tab_predefined"_s, u"Trả lời sẵn có"_s), present(_predefined),
-         [this] { _loadPredefined(); }, [this] { return _predefinedTab(); }},
+        {ticketText(u"ticket.tab_dashboard"_s, u"Dashboard"_s),
+         [this] { return _dashboard.has_value(); }, [this] { _loadDashboard(); },
+         [this] { return _dashTab(); }},
+        listTab(ticketText(u"ticket.tab_tickets"_s, u"Tickets"_s), 1,
+                [this] { return _ticketsTab(); }),
+        listTab(ticketText(u"ticket.tab_departments"_s, u"Phòng ban"_s), 2,
+                [this] { return _deptTab(); }),
+        listTab(ticketText(u"ticket.tab_priorities"_s, u"Mức ưu tiên"_s), 3,
+                [this] { return _lookupTab(3); }),
+        listTab(ticketText(u"ticket.tab_statuses"_s, u"Trạng thái"_s), 4,
+                [this] { return _lookupTab(4); }),
+        listTab(ticketText(u"ticket.tab_services"_s, u"Dịch vụ"_s), 5,
+                [this] { return _lookupTab(5); }),
+        listTab(ticketText(u"ticket.tab_predefined"_s, u"Trả lời sẵn có"_s), 6,
+                [this] { return _predefinedTab(); }),
     };
     _frame = new LazyTabFrame(std::move(tabs), initialTab, {.clampFirst = true});
     auto *outer = new QVBoxLayout(this);
@@ -95,11 +146,6 @@ TicketPage::~TicketPage()
     _life.end();
 }
 
-void TicketPage::_loadTab(int index)
-{
-    _frame->loadTab(index);
-}
-
 void TicketPage::_redraw(int tab)
 {
     if (_frame->current() == tab)
@@ -115,12 +161,6 @@ QCoro::Task<> TicketPage::_run(QCoro::Task<> load)
         if (!alive.expired())
             _frame->setError(e.message());
     }
-}
-
-// An unreadable answer is an ApiException as well: _run shows it in the error line.
-void TicketPage::_start(QCoro::Task<> load)
-{
-    runDetached(_run(std::move(load)), {}, &_life);
 }
 
 void TicketPage::_toast(const QString &text)
@@ -142,129 +182,50 @@ std::function<void(const QString &)> TicketPage::_refusedNotice()
     };
 }
 
-QCoro::Task<bool> TicketPage::_write(QCoro::Task<> write)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(write);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _apiErr(e.message());
-        co_return false;
-    }
-    co_return !alive.expired();
-}
-
-QCoro::Task<bool> TicketPage::_askDelete(QString message)
-{
-    auto alive = _life.watch();
-    const QString del = ticketText(u"common.xoa"_s, u"Xóa"_s);
-    const bool yes =
-        co_await askYesNo(this, del, message, del, ticketText(u"common.huy"_s, u"Hủy"_s));
-    co_return yes && !alive.expired();
-}
-
-void TicketPage::_reload(int tab)
-{
-    switch (tab) {
-    case 0:
-        _dashboard.value.reset();
-        _redraw(0);
-        _loadDashboard();
-        break;
-    case 1:
-        _tickets.value.reset();
-        _redraw(1);
-        _loadTickets();
-        break;
-    case 2:
-        _departments.value.reset();
-        _redraw(2);
-        _loadDepartments();
-        break;
-    default:
-        _rowsSlot(tab).value.reset();
-        _redraw(tab);
-        _start(_fetchRows(tab));
-        break;
-    }
-}
-
+// An unreadable answer is an ApiException as well: _run shows it in the error line.
 void TicketPage::_loadDashboard()
 {
-    _start(_fetchDashboard());
-}
-
-void TicketPage::_loadTickets()
-{
-    _start(_fetchTickets());
-}
-
-void TicketPage::_loadDepartments()
-{
-    _start(_fetchDepartments());
-}
-
-void TicketPage::_loadPriorities()
-{
-    _start(_fetchRows(3));
-}
-
-void TicketPage::_loadStatuses()
-{
-    _start(_fetchRows(4));
-}
-
-void TicketPage::_loadServices()
-{
-    _start(_fetchRows(5));
-}
-
-void TicketPage::_loadPredefined()
-{
-    _start(_fetchRows(6));
+    runDetached(_run(_fetchDashboard()), {}, &_life);
 }
 
 QCoro::Task<> TicketPage::_fetchDashboard()
 {
     auto alive = _life.watch();
-    const quint64 seq = ++_dashboard.seq;
     json::object answer = co_await _repo->dashboard();
-    if (alive.expired() || seq != _dashboard.seq)
+    if (alive.expired())
         co_return;
-    _dashboard.value = std::move(answer);
+    _dashboard = std::move(answer);
     _redraw(0);
 }
 
-QCoro::Task<> TicketPage::_fetchTickets()
+ListFrame *TicketPage::_listFrame(std::function<QCoro::Task<ListPage>(qint64 page)> fetch,
+                                  std::function<QWidget *(const ListPage &)> table)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_tickets.seq;
-    const QString search = _search.trimmed();
-    json::object answer = co_await _repo->tickets(
-        _page, _statusFilter >= 1 ? std::optional<qint64>(_statusFilter) : std::nullopt,
-        _departmentFilter >= 1 ? std::optional<qint64>(_departmentFilter) : std::nullopt, search);
-    if (alive.expired() || seq != _tickets.seq)
-        co_return;
-    _tickets.value = std::move(answer);
-    _redraw(1);
+    auto *list = new ListFrame(std::move(fetch), std::move(table),
+                               {.card = WebCardOptions{.accent = AppColor::primary}}, this);
+    list->hide();
+    return list;
 }
 
-QCoro::Task<> TicketPage::_fetchDepartments()
+QWidget *TicketPage::_listTab(QWidget *above, ListFrame *list, int spacing)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_departmentsAnswer.seq;
-    json::object answer = co_await _repo->departments();
-    if (alive.expired() || seq != _departmentsAnswer.seq)
-        co_return;
-    _departments.value = asList(member(answer, "departments"));
-    _departmentsAnswer.value = std::move(answer);
-    _redraw(2);
+    QVBoxLayout *column = nullptr;
+    QWidget *tab = ticketTabColumn(column);
+    column->setSpacing(spacing);
+    if (above)
+        column->addWidget(above);
+    column->addWidget(keptInTab(list, this));
+    column->addStretch(1);
+    return tab;
 }
 
-TicketPage::Slot<TicketPage::Rows> &TicketPage::_rowsSlot(int kind)
+ListFrame *TicketPage::_list(int tab) const
 {
-    switch (kind) {
+    switch (tab) {
+    case 1:
+        return _tickets;
+    case 2:
+        return _departments;
     case 3:
         return _priorities;
     case 4:
@@ -276,19 +237,17 @@ TicketPage::Slot<TicketPage::Rows> &TicketPage::_rowsSlot(int kind)
     }
 }
 
-QCoro::Task<> TicketPage::_fetchRows(int kind)
+QCoro::Task<bool> TicketPage::_deleteRow(int tab, QString question, std::optional<qint64> id,
+                                         std::function<QCoro::Task<>(qint64)> remove)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_rowsSlot(kind).seq;
-    QCoro::Task<Rows> request = kind == 3   ? _repo->priorities()
-                                : kind == 4 ? _repo->statuses()
-                                : kind == 5 ? _repo->services()
-                                            : _repo->predefinedReplies();
-    Rows rows = co_await std::move(request);
-    if (alive.expired() || seq != _rowsSlot(kind).seq)
-        co_return;
-    _rowsSlot(kind).value = std::move(rows);
-    _redraw(kind);
+    const QString del = ticketText(u"common.xoa"_s, u"Xóa"_s);
+    ListDelete step{.question = std::move(question),
+                    .id = id,
+                    .remove = std::move(remove),
+                    .title = del,
+                    .yes = del,
+                    .no = ticketText(u"common.huy"_s, u"Hủy"_s)};
+    return _list(tab)->deleteAfterQuestion(std::move(step));
 }
 
 QWidget *TicketPage::_stat(const QString &label, const QString &value)
@@ -309,7 +268,7 @@ QWidget *TicketPage::_stat(const QString &label, const QString &value)
 
 QWidget *TicketPage::_dashTab()
 {
-    const json::object &d = *_dashboard.value;
+    const json::object &d = *_dashboard;
     QVBoxLayout *column = nullptr;
     QWidget *tab = ticketTabColumn(column);
     const json::object stats = asMap(member(d, "stats"));

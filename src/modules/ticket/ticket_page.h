@@ -1,9 +1,10 @@
 #pragma once
 
 // The support desk: seven tabs (dashboard, tickets, departments, priorities, statuses,
-// services, predefined replies) over one TicketRepository. The page owns every tab's data and
-// loads a tab's data the first time the tab is shown; a failed load shows in the red line
-// under the tab bar, a failed action as the plain notice.
+// services, predefined replies) over one TicketRepository. A tab loads its data the first time
+// it is shown. The dashboard is the page's own, its failed load shows in the red line under the
+// tab bar; the other tabs are list frames that keep their rows across tab changes and show a
+// failed load in their own card. A failed action is the plain notice.
 //
 //   new TicketPage(ctx, u"admin/ticket/tickets"_s, repos.ticket, 1);
 
@@ -18,11 +19,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class LazyTabFrame;
+class ListFrame;
+struct ListPage;
+class QLineEdit;
 class TicketRepository;
-
-// What `_deleteLookup` deletes.
-enum class TicketLookupKind { Departments, Priorities, Statuses, Services };
+template<typename T>
+class FormDropdown;
 
 class TicketPage : public QWidget {
     Q_OBJECT
@@ -39,48 +43,37 @@ private:
     using Object = boost::json::object;
     using Rows = QList<boost::json::object>;
 
-    // One piece of the page's data; only the newest load's answer is stored.
-    template<typename T>
-    struct Slot {
-        std::optional<T> value;
-        quint64 seq = 0;
-    };
-
     // ---- Frame and dashboard (ticket_page.cpp) ----
-    void _loadTab(int index);
     void _redraw(int tab);
     QCoro::Task<> _run(QCoro::Task<> load);
-    void _start(QCoro::Task<> load);
     void _toast(const QString &text);
     void _apiErr(const QString &message);
     // The refusal of a dialog's save, shown as _apiErr while the page stands.
     std::function<void(const QString &)> _refusedNotice();
-    // Runs a write; false when it was refused (its notice is on screen) or the page closed.
-    QCoro::Task<bool> _write(QCoro::Task<> write);
-    // The "Xóa" question with "Hủy" and "Xóa"; true for yes while the page stands.
-    QCoro::Task<bool> _askDelete(QString message);
-    // Drops the data of `tab`, shows its loading text and loads it again.
-    void _reload(int tab);
     void _loadDashboard();
-    void _loadTickets();
-    void _loadDepartments();
-    void _loadPriorities();
-    void _loadStatuses();
-    void _loadServices();
-    void _loadPredefined();
     QCoro::Task<> _fetchDashboard();
-    QCoro::Task<> _fetchTickets();
-    QCoro::Task<> _fetchDepartments();
-    QCoro::Task<> _fetchRows(int kind);
-    Slot<Rows> &_rowsSlot(int kind);
     QWidget *_dashTab();
     QWidget *_stat(const QString &label, const QString &value);
+    // A list tab's frame, which outlives the tab's content: switching tabs loads nothing again.
+    ListFrame *_listFrame(std::function<QCoro::Task<ListPage>(qint64 page)> fetch,
+                          std::function<QWidget *(const ListPage &)> table);
+    // The tab of `list`, with `above` (an add button, the filters) over it.
+    QWidget *_listTab(QWidget *above, ListFrame *list, int spacing = 12);
+    // The list of tab `tab` (1 to 6).
+    ListFrame *_list(int tab) const;
+    // Deletes the row `id` of the list of `tab` after the question `question`; true when it
+    // went.
+    QCoro::Task<bool> _deleteRow(int tab, QString question, std::optional<qint64> id,
+                                 std::function<QCoro::Task<>(qint64)> remove);
 
     // ---- Ticket list (ticket_list_tab.cpp) ----
     QWidget *_ticketsTab();
     QWidget *_ticketFilters();
-    void _changeList();
+    QWidget *_ticketsTable(const ListPage &shown);
+    void _fillFilters(const ListPage &shown);
     QCoro::Task<> _deleteTicket(Object row);
+    // The dashboard asks again when shown, the list loads its page again.
+    void _ticketsChanged();
     bool _canCreate() const;
 
     // ---- Conversation (ticket_sheet_open.cpp) ----
@@ -91,18 +84,22 @@ private:
 
     // ---- Departments (ticket_departments_tab.cpp) ----
     QWidget *_deptTab();
+    QWidget *_deptTable(const ListPage &shown);
     QCoro::Task<> _deptDialog(std::optional<Object> department);
     QCoro::Task<> _deptStaffDialog(Object department, Rows staff);
-    QCoro::Task<> _deleteLookup(Object row, TicketLookupKind kind);
 
     // ---- Priorities, statuses, services (ticket_lookups_tab.cpp) ----
     QWidget *_lookupTab(int kind);
+    QWidget *_lookupTable(int kind, const Rows &rows);
+    QCoro::Task<Rows> _lookupRows(int kind);
     QCoro::Task<> _lookupDialog(int kind, std::optional<Object> row);
+    QCoro::Task<> _deleteLookup(int kind, Object row);
     QCoro::Task<> _toggleClosed(Object status);
     bool _canKind(int kind) const;
 
     // ---- Predefined replies (ticket_predefined_tab.cpp) ----
     QWidget *_predefinedTab();
+    QWidget *_predefinedTable(const Rows &replies);
     QCoro::Task<> _predefinedDialog(std::optional<Object> reply);
     QCoro::Task<> _deletePredefined(Object reply);
 
@@ -110,20 +107,26 @@ private:
     ModuleContext _ctx;
     QString _key;
     TicketRepository *_repo;
+    ActionRunner *_actions;
     LazyTabFrame *_frame = nullptr;
 
-    Slot<Object> _dashboard;
-    Slot<Object> _tickets;
-    Slot<Object> _departmentsAnswer;
-    Slot<Rows> _departments;
-    Slot<Rows> _priorities;
-    Slot<Rows> _statuses;
-    Slot<Rows> _services;
-    Slot<Rows> _predefined;
+    std::optional<Object> _dashboard;
+    ListFrame *_tickets = nullptr;
+    ListFrame *_departments = nullptr;
+    ListFrame *_priorities = nullptr;
+    ListFrame *_statuses = nullptr;
+    ListFrame *_services = nullptr;
+    ListFrame *_predefined = nullptr;
 
+    // The lists the ticket form offers, as their tabs or the form itself last had them.
+    std::optional<Rows> _knownPriorities;
+    std::optional<Rows> _knownServices;
+    std::optional<Object> _knownDepartments;
+
+    // The ticket list's filters, kept across its loads; the search is the list's term.
+    QWidget *_filters = nullptr;
+    FormDropdown<qint64> *_statusBox = nullptr;
+    FormDropdown<qint64> *_departmentBox = nullptr;
     qint64 _statusFilter = 0;
     qint64 _departmentFilter = 0;
-    QString _search;
-    qint64 _page = 1;
-    bool _toggling = false;
 };

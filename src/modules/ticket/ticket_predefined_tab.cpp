@@ -6,6 +6,7 @@
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
+#include "core/list_frame.h"
 #include "core/save_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -91,18 +92,23 @@ QCoro::Task<> predefinedSave(TicketRepository *repo, json::object body)
 
 QWidget *TicketPage::_predefinedTab()
 {
+    QWidget *add = nullptr;
+    if (_ctx.can(kPredefinedRight))
+        add = ticketAddRow(ticketText(u"ticket.add_predefined"_s, u"Thêm trả lời mẫu"_s),
+                           u"addPredefined"_s,
+                           [this] { runDetached(_predefinedDialog(std::nullopt), {}, &_life); });
+    return _listTab(add, _predefined);
+}
+
+QWidget *TicketPage::_predefinedTable(const Rows &replies)
+{
     const bool can = _ctx.can(kPredefinedRight);
-    QVBoxLayout *column = nullptr;
-    QWidget *tab = ticketTabColumn(column);
-    if (can)
-        column->addWidget(ticketAddRow(
-            ticketText(u"ticket.add_predefined"_s, u"Thêm trả lời mẫu"_s), u"addPredefined"_s,
-            [this] { runDetached(_predefinedDialog(std::nullopt), {}, &_life); }));
     QList<WebRow> rows;
-    for (const json::object &r : *_predefined.value) {
+    for (const json::object &r : replies) {
         QWidget *buttons = ticketRowActions(
-            can, u"editPredefined"_s, [this, r] { runDetached(_predefinedDialog(r), {}, &_life); },
-            u"deletePredefined"_s, [this, r] { runDetached(_deletePredefined(r), {}, &_life); });
+            can && rowId(r).has_value(), u"editPredefined"_s,
+            [this, r] { runDetached(_predefinedDialog(r), {}, &_life); }, u"deletePredefined"_s,
+            [this, r] { runDetached(_deletePredefined(r), {}, &_life); });
         WebRow row;
         row << WebCell(asStr(member(r, "name")));
         row << WebCell::widget(new PredefinedPreview(asStr(member(r, "message"))));
@@ -116,9 +122,7 @@ QWidget *TicketPage::_predefinedTab()
         std::move(rows),
         {.emptyText = ticketText(u"ticket.empty_predefined"_s, u"Chưa có trả lời mẫu"_s)});
     table->setObjectName(u"predefinedTable"_s);
-    column->addWidget(new WebCard(table, {.accent = AppColor::primary}));
-    column->addStretch(1);
-    return tab;
+    return table;
 }
 
 QCoro::Task<> TicketPage::_predefinedDialog(std::optional<Object> reply)
@@ -154,16 +158,12 @@ QCoro::Task<> TicketPage::_predefinedDialog(std::optional<Object> reply)
         _refusedNotice());
     if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
-    _reload(6);
+    co_await _predefined->load();
 }
 
 QCoro::Task<> TicketPage::_deletePredefined(Object reply)
 {
-    const bool yes = co_await _askDelete(ticketDeleteQuestion(reply));
-    if (!yes)
-        co_return;
-    const bool done =
-        co_await _write(_repo->deletePredefinedReply(asInt(member(reply, "id")).value_or(0)));
-    if (done)
-        _reload(6);
+    return withoutAnswer(
+        _deleteRow(6, ticketDeleteQuestion(reply), rowId(reply),
+                   [repo = _repo](qint64 id) { return repo->deletePredefinedReply(id); }));
 }

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "modules/ticket/ticket_repository.h"
 #include "modules/ticket/ticket_sheet.h"
 
@@ -28,7 +29,7 @@ QCoro::Task<> TicketPage::_openTicket(qint64 id)
         .listChanged =
             [this, life] {
                 if (!life.expired())
-                    _changeList();
+                    _tickets->reload();
             },
         .refused =
             [this, life](const QString &message) {

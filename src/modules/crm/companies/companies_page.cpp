@@ -129,12 +129,12 @@ void CompaniesPage::_open(const json::object &row)
 
 void CompaniesPage::_add()
 {
-    reloadWhen(showCompanyForm(this, repo()));
+    reloadWhen(changedServer(showCompanyForm(this, repo())));
 }
 
 void CompaniesPage::_edit(const json::object &row)
 {
-    reloadWhen(showCompanyForm(this, repo(), row));
+    reloadWhen(changedServer(showCompanyForm(this, repo(), row)));
 }
 
 QCoro::Task<> CompaniesPage::_delete(json::object row)

@@ -307,14 +307,15 @@ QWidget *CompanyDetailPage::_docTables()
 
 QCoro::Task<> CompanyDetailPage::_edit()
 {
-    co_await reloadAfter(showCompanyForm(this, repo(), part("company")));
+    co_await reloadAfter(changedServer(showCompanyForm(this, repo(), part("company"))));
 }
 
 QCoro::Task<> CompanyDetailPage::_addContact()
 {
     const json::object company = part("company");
     json::object preset{{"id", member(company, "id")}, {"name", member(company, "name")}};
-    co_await reloadAfter(showContactForm(this, repo(), false, std::nullopt, std::move(preset)));
+    co_await reloadAfter(
+        changedServer(showContactForm(this, repo(), false, std::nullopt, std::move(preset))));
 }
 
 QCoro::Task<> CompanyDetailPage::_openContact(json::object row)

@@ -180,8 +180,8 @@ QCoro::Task<> CompanyForm::_save()
 
 } // namespace
 
-QCoro::Task<bool> showCompanyForm(QWidget *context, CrmRepository &repo,
-                                  std::optional<json::object> company)
+QCoro::Task<DialogEnd> showCompanyForm(QWidget *context, CrmRepository &repo,
+                                       std::optional<json::object> company)
 {
     co_return co_await openCrmForm(new CompanyForm(repo, std::move(company), context));
 }

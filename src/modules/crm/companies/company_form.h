@@ -2,8 +2,10 @@
 
 // The company form: a dialog that creates a company (no `company`) or edits the given one.
 //
-//   if (co_await showCompanyForm(this, repo, company))
+//   if (co_await changedServer(showCompanyForm(this, repo, company)))
 //       reload();
+
+#include "core/dialog_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>
@@ -12,8 +14,9 @@
 class CrmRepository;
 class QWidget;
 
-// True exactly when the form saved; "Hủy" or dismissing it give false. The dialog "companyForm"
+// How the form closed: saved, may have been saved (reload all the same) or closed by "Hủy" or
+// dismissing it. The dialog "companyForm"
 // holds the fields "company_<key>", "companyAssigned", "companyStatus", "companyFormCancel" and
 // "companyFormSave".
-QCoro::Task<bool> showCompanyForm(QWidget *context, CrmRepository &repo,
-                                  std::optional<boost::json::object> company = std::nullopt);
+QCoro::Task<DialogEnd> showCompanyForm(QWidget *context, CrmRepository &repo,
+                                       std::optional<boost::json::object> company = std::nullopt);

@@ -153,8 +153,8 @@ void ContactDetailPage::_launch(const QString &scheme, const QString &value)
 
 QCoro::Task<> ContactDetailPage::_edit()
 {
-    co_await reloadAfter(
-        showContactForm(this, repo(), ctx().can(u"crm.companies.create"_s), part("contact")));
+    co_await reloadAfter(changedServer(
+        showContactForm(this, repo(), ctx().can(u"crm.companies.create"_s), part("contact"))));
 }
 
 QCoro::Task<> ContactDetailPage::_delete()

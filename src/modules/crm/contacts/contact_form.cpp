@@ -194,9 +194,9 @@ QCoro::Task<> ContactForm::_save()
 
 } // namespace
 
-QCoro::Task<bool> showContactForm(QWidget *context, CrmRepository &repo, bool canCreateCompany,
-                                  std::optional<json::object> contact,
-                                  std::optional<json::object> presetCompany)
+QCoro::Task<DialogEnd> showContactForm(QWidget *context, CrmRepository &repo, bool canCreateCompany,
+                                       std::optional<json::object> contact,
+                                       std::optional<json::object> presetCompany)
 {
     co_return co_await openCrmForm(
         new ContactForm(repo, canCreateCompany, std::move(contact), presetCompany, context));

@@ -4,8 +4,10 @@
 // one; its company is chosen in the company picker, which offers to create the typed company
 // only with `canCreateCompany`.
 //
-//   if (co_await showContactForm(this, repo, _can(u"crm.companies.create"_s), {}, company))
+//   if (co_await changedServer(showContactForm(this, repo, canCreate, {}, company)))
 //       reload();
+
+#include "core/dialog_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>
@@ -14,9 +16,10 @@
 class CrmRepository;
 class QWidget;
 
-// True exactly when the form saved. `presetCompany` ({"id", "name"}) is the company a new
-// contact starts with. The dialog "contactForm" holds "contactCompany", the fields
+// How the form closed (saved, may have been saved, closed). `presetCompany` ({"id", "name"}) is the
+// company a new contact starts with. The dialog "contactForm" holds "contactCompany", the fields
 // "contact_<key>", "contactPrimary", "contactActive", "contactFormCancel" and "contactFormSave".
-QCoro::Task<bool> showContactForm(QWidget *context, CrmRepository &repo, bool canCreateCompany,
-                                  std::optional<boost::json::object> contact = std::nullopt,
-                                  std::optional<boost::json::object> presetCompany = std::nullopt);
+QCoro::Task<DialogEnd>
+showContactForm(QWidget *context, CrmRepository &repo, bool canCreateCompany,
+                std::optional<boost::json::object> contact = std::nullopt,
+                std::optional<boost::json::object> presetCompany = std::nullopt);

@@ -168,13 +168,13 @@ void ContactsPage::_open(const json::object &row)
 
 void ContactsPage::_add()
 {
-    reloadWhen(
-        showContactForm(this, repo(), can(u"crm.companies.create"_s), std::nullopt, _filter));
+    reloadWhen(changedServer(
+        showContactForm(this, repo(), can(u"crm.companies.create"_s), std::nullopt, _filter)));
 }
 
 void ContactsPage::_edit(const json::object &row)
 {
-    reloadWhen(showContactForm(this, repo(), can(u"crm.companies.create"_s), row));
+    reloadWhen(changedServer(showContactForm(this, repo(), can(u"crm.companies.create"_s), row)));
 }
 
 QCoro::Task<> ContactsPage::_delete(json::object row)

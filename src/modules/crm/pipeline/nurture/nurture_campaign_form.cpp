@@ -242,9 +242,9 @@ QStringList nurtureActionTypes()
             u"condition"_s, u"assign_stage"_s, u"add_task"_s, u"notification"_s};
 }
 
-QCoro::Task<bool> showNurtureCampaignForm(QWidget *context, CrmRepository &repo,
-                                          QList<json::object> stages,
-                                          std::optional<json::object> campaign)
+QCoro::Task<DialogEnd> showNurtureCampaignForm(QWidget *context, CrmRepository &repo,
+                                               QList<json::object> stages,
+                                               std::optional<json::object> campaign)
 {
     auto *form = new NurtureCampaignForm(repo, stages, std::move(campaign), context);
     co_return co_await openCrmForm(form);

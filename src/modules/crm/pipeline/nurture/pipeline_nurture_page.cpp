@@ -240,10 +240,12 @@ QCoro::Task<> PipelineNurturePage::_form(std::optional<json::object> campaign)
     auto alive = _life.watch();
     const QList<json::object> stages =
         answer() ? leadMapList(member(*answer(), "stages")) : QList<json::object>();
-    const bool saved = co_await showNurtureCampaignForm(this, repo(), stages, std::move(campaign));
-    if (!saved || alive.expired())
+    const DialogEnd end =
+        co_await showNurtureCampaignForm(this, repo(), stages, std::move(campaign));
+    if (!end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, nurtureText(u"da_luu"_s, u"Đã lưu kịch bản."_s));
+    if (end)
+        showSnack(this, nurtureText(u"da_luu"_s, u"Đã lưu kịch bản."_s));
     reload();
 }
 

@@ -163,9 +163,9 @@ json::object assignmentRuleBody(const QString &name, qint64 pipelineId, const QS
     return body;
 }
 
-QCoro::Task<bool> showAssignmentRuleForm(QWidget *context, CrmRepository &repo,
-                                         QList<json::object> pipelines,
-                                         std::optional<json::object> rule)
+QCoro::Task<DialogEnd> showAssignmentRuleForm(QWidget *context, CrmRepository &repo,
+                                              QList<json::object> pipelines,
+                                              std::optional<json::object> rule)
 {
     auto *form = new AssignmentRuleForm(repo, pipelines, std::move(rule), context);
     co_return co_await openCrmForm(form);

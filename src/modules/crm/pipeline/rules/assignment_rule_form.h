@@ -1,12 +1,14 @@
 #pragma once
 
 // The dialog of one assignment rule. It sends the rule itself and stays open with what was
-// typed when the server refuses it; it yields true once the server accepted the save.
+// typed when the server refuses it; it yields how it closed (saved, may have been saved, closed).
 //
-//   if (co_await showAssignmentRuleForm(this, repo, pipelines, rule)) reload();
+//   if (co_await changedServer(showAssignmentRuleForm(this, repo, pipelines, rule))) reload();
 
+#include "core/dialog_end.h"
 #include <QList>
 #include <QString>
+
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -25,6 +27,6 @@ boost::json::object assignmentRuleBody(const QString &name, qint64 pipelineId,
 
 // The dialog "ruleForm": "ruleName", "rulePipeline", "ruleStrategy", "rulePriority",
 // "ruleConfig", "ruleActive"; `rule` none for a new rule.
-QCoro::Task<bool> showAssignmentRuleForm(QWidget *context, CrmRepository &repo,
-                                         QList<boost::json::object> pipelines,
-                                         std::optional<boost::json::object> rule);
+QCoro::Task<DialogEnd> showAssignmentRuleForm(QWidget *context, CrmRepository &repo,
+                                              QList<boost::json::object> pipelines,
+                                              std::optional<boost::json::object> rule);

@@ -246,10 +246,11 @@ QCoro::Task<> PipelineAssignmentPage::_form(std::optional<json::object> rule)
         co_return;
     auto alive = _life.watch();
     const QList<json::object> pipelines = _pipelines();
-    const bool saved = co_await showAssignmentRuleForm(this, repo(), pipelines, std::move(rule));
-    if (!saved || alive.expired())
+    const DialogEnd end = co_await showAssignmentRuleForm(this, repo(), pipelines, std::move(rule));
+    if (!end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, assignmentText(u"da_luu"_s, u"Đã lưu luật."_s));
+    if (end)
+        showSnack(this, assignmentText(u"da_luu"_s, u"Đã lưu luật."_s));
     reload();
 }
 

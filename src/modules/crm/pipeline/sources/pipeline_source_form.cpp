@@ -105,8 +105,8 @@ json::object pipelineSourceBody(const QString &name, const QString &type, bool a
     return body;
 }
 
-QCoro::Task<bool> showPipelineSourceForm(QWidget *context, CrmRepository &repo,
-                                         std::optional<json::object> source)
+QCoro::Task<DialogEnd> showPipelineSourceForm(QWidget *context, CrmRepository &repo,
+                                              std::optional<json::object> source)
 {
     auto *form = new PipelineSourceForm(repo, std::move(source), context);
     co_return co_await openCrmForm(form);

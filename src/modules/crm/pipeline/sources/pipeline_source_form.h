@@ -1,11 +1,13 @@
 #pragma once
 
 // The dialog of one lead source. It sends the source itself and stays open with what was typed
-// when the server refuses it; it yields true once the server accepted the save.
+// when the server refuses it; it yields how it closed (saved, may have been saved, closed).
 //
-//   if (co_await showPipelineSourceForm(this, repo, source)) reload();
+//   if (co_await changedServer(showPipelineSourceForm(this, repo, source))) reload();
 
+#include "core/dialog_end.h"
 #include <QStringList>
+
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -21,5 +23,5 @@ boost::json::object pipelineSourceBody(const QString &name, const QString &type,
 
 // The dialog "sourceForm": "sourceName", "sourceType", "sourceActive"; `source` none for a new
 // source.
-QCoro::Task<bool> showPipelineSourceForm(QWidget *context, CrmRepository &repo,
-                                         std::optional<boost::json::object> source);
+QCoro::Task<DialogEnd> showPipelineSourceForm(QWidget *context, CrmRepository &repo,
+                                              std::optional<boost::json::object> source);

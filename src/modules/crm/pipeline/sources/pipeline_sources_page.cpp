@@ -190,10 +190,11 @@ QCoro::Task<> PipelineSourcesPage::_form(std::optional<json::object> source)
     if (!_canManage() || (source && (!sourceEditable(*source) || !asInt(member(*source, "id")))))
         co_return;
     auto alive = _life.watch();
-    const bool saved = co_await showPipelineSourceForm(this, repo(), std::move(source));
-    if (!saved || alive.expired())
+    const DialogEnd end = co_await showPipelineSourceForm(this, repo(), std::move(source));
+    if (!end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, sourcesText(u"da_luu"_s, u"Đã lưu nguồn."_s));
+    if (end)
+        showSnack(this, sourcesText(u"da_luu"_s, u"Đã lưu nguồn."_s));
     reload();
 }
 
