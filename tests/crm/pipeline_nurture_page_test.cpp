@@ -276,6 +276,9 @@ void PipelineNurturePageTest::toggleSendsTheLoadedValues()
             R"({"name":"Chăm sóc sau báo giá","description":"Nhắc khách sau khi gửi báo giá","trigger_stage_id":12,"is_active":0,"steps":[{"delay_days":1,"delay_hours":2,"action_type":"email","action_data":"{\"subject\":\"Báo giá\"}"},{"delay_days":0,"delay_hours":4,"action_type":"zalo","action_data":"Xin chào"},{"delay_days":2,"delay_hours":0,"action_type":"","action_data":null}]})"));
     QCOMPARE(noticeText(), QString());
     f.waitCards(3);
+    // The buttons stay held until the reload after the write has answered.
+    QTRY_VERIFY(f.button(u"toggleCampaignButton"_s, 1) &&
+                f.button(u"toggleCampaignButton"_s, 1)->isEnabled());
     pressButton(f.button(u"toggleCampaignButton"_s, 1), u"toggleCampaignButton"_s);
     QTRY_COMPARE(noticeText(), u"Không đổi được"_s);
     // A trigger stage of 0 goes back as 0; JSON false flips to 1.

@@ -167,7 +167,7 @@ void TourMediaPageTest::uploadRunCountsFailures()
     f.tap(u"mediaUpload"_s);
     QTRY_COMPARE(f.texts(u"mediaNotice"_s), QStringList{u"Đã tải lên 3 ảnh (2 lỗi)."_s});
     QTRY_COMPARE(f.lists(), 2);
-    QTRY_VERIFY(f.grid()->isVisible() && f.grid()->count() == 1);
+    QTRY_VERIFY(f.grid() && f.grid()->isVisible() && f.grid()->count() == 1);
     const PickOptions asked = f.picks->asked.value(0);
     QVERIFY(asked.multiple);
     QCOMPARE(*asked.extensions, (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"gif"_s}));
@@ -189,7 +189,7 @@ void TourMediaPageTest::cancelledPickChangesNothing()
     f.server.on("POST", kMedia + u"/upload"_s, Reply::ok(json::object{}));
     f.picks->runs.append({PickedFile{u"a.png"_s, QByteArray("a")}});
     f.open();
-    QTRY_VERIFY(f.grid()->isVisible());
+    QTRY_VERIFY(f.grid() && f.grid()->isVisible());
     f.tap(u"mediaUpload"_s);
     QTRY_COMPARE(f.texts(u"mediaNotice"_s), QStringList{u"Đã tải lên 1 ảnh."_s});
     QTRY_COMPARE(f.lists(), 2);

@@ -83,7 +83,8 @@ EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &r
     _logs = new ListFrame(
         [this](qint64) {
             return readAs<Object>(_repo->logs(), [](Object answer) {
-                return wholeList(einvoiceEntries(member(answer, "logs")), std::move(answer));
+                QList<json::object> rows = einvoiceEntries(member(answer, "logs"));
+                return wholeList(std::move(rows), std::move(answer));
             });
         },
         [this](const ListPage &shown) { return _logTable(shown.rows); });

@@ -116,7 +116,8 @@ PipelinesPage::PipelinesPage(ModuleContext ctx, QString key, CrmRepository &repo
     _list = new ListFrame(
         [this](qint64) {
             return readAs<json::object>(_repo->pipelines(), [](json::object answer) {
-                return wholeList(leadMapList(member(answer, "pipelines")), std::move(answer));
+                QList<json::object> rows = leadMapList(member(answer, "pipelines"));
+                return wholeList(std::move(rows), std::move(answer));
             });
         },
         [this](const ListPage &shown) { return _body(shown.rows); });

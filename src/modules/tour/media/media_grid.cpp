@@ -252,11 +252,12 @@ void MediaGrid::_nearView()
     const int cols = columns();
     const int wanted = int(side * devicePixelRatioF());
     if (wanted != _pictureSide) {
-        // A new tile size: pictures are fetched again at it as they come near.
+        // A new tile size: pictures shown are fetched again at it as they come near; one on
+        // its way still comes (asked again, a broken one would be asked twice).
         _pictureSide = wanted;
         _prepareTiles(side);
         for (Tile &tile : _tiles) {
-            if (tile.state == State::Shown || tile.state == State::Loading)
+            if (tile.state == State::Shown)
                 _release(tile);
             tile.caption = {};
         }
