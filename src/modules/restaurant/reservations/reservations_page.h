@@ -19,7 +19,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
+struct ListPage;
 
 class ReservationsPage : public QWidget {
     Q_OBJECT
@@ -36,8 +39,8 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
+    void _showHeader();
+    QWidget *_table(const ListPage &shown);
     void _run(RestaurantActions::Action action);
     QCoro::Task<bool> _confirm(QString message);
     QCoro::Task<> _ask(QString message, RestaurantActions::Action action);
@@ -55,11 +58,11 @@ private:
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
+    // The board on screen: its outlets, tables and pre-orders.
     std::optional<boost::json::object> _board;
-    QString _error;
     qint64 _outletId = 0;
-    LatestLoad _loads;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_headerSlot = nullptr;
     RestaurantActions _actions;
-    RestaurantPageBody _body;
     QList<QPointer<QWidget>> _writeButtons;
 };
