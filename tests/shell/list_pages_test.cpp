@@ -52,6 +52,8 @@ struct ListRow {
     // Writes the page sends on its own as it opens (a preview), answered with an empty object.
     QStringList posts = {};
     QString role = {}; // the signed-in user's role, for pages only an administrator sees
+    // What a keyed answer holds beside its rows, for pages that show rows only with it.
+    json::object also = {};
 };
 
 constexpr qint64 kPerPage = 20;
@@ -493,6 +495,55 @@ const QList<ListRow> &listPages()
          u"suppliersTable"_s,
          Shape::keyed,
          "suppliers"},
+        {"restaurant stock items",
+         u"admin/restaurant/inventory/items"_s,
+         {u"restaurant.inventory.manage"_s},
+         u"/api/v1/restaurant/inventory/items"_s,
+         u"itemsTable"_s,
+         Shape::keyed,
+         "items"},
+        {"restaurant stock levels",
+         u"admin/restaurant/inventory/stock"_s,
+         {},
+         u"/api/v1/restaurant/inventory/stock"_s,
+         u"stockTable"_s,
+         Shape::keyed,
+         "rows"},
+        {"restaurant stock documents",
+         u"admin/restaurant/inventory/documents"_s,
+         {u"restaurant.inventory.manage"_s},
+         u"/api/v1/restaurant/inventory-documents"_s,
+         u"docTable"_s,
+         Shape::keyed,
+         "docs"},
+        {"restaurant reservations",
+         u"admin/restaurant/reservations"_s,
+         {u"restaurant.reservations.manage"_s},
+         u"/api/v1/restaurant/reservations"_s,
+         u"reservationsTable"_s,
+         Shape::keyed,
+         "reservations"},
+        {"restaurant shifts",
+         u"admin/restaurant/shifts"_s,
+         {u"restaurant.shifts.manage"_s},
+         u"/api/v1/restaurant/shifts"_s,
+         u"recentShiftsTable"_s,
+         Shape::keyed,
+         "recent",
+         {},
+         {},
+         {},
+         {},
+         {},
+         json::object{{"outlets", json::array{json::object{{"id", 1}, {"name", "Nhà hàng"}}}},
+                      {"currentOutlet", 1}}},
+        {"restaurant reviews",
+         u"admin/restaurant/reviews"_s,
+         {u"restaurant.reviews.manage"_s},
+         u"/api/v1/restaurant/reviews"_s,
+         u"reviewsTable"_s,
+         Shape::keyed,
+         "reviews"},
         // Reminders and settings.
         {"reminders",
          u"admin/reminder/reminders"_s,
@@ -561,8 +612,11 @@ json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 
     case Shape::paged:
         return json::object{
             {"items", std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
-    case Shape::keyed:
-        return json::object{{row.key, std::move(rows)}};
+    case Shape::keyed: {
+        json::object answer = row.also;
+        answer[row.key] = std::move(rows);
+        return answer;
+    }
     case Shape::keyedPaged:
         return json::object{
             {row.key, std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};

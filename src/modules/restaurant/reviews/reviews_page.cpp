@@ -82,12 +82,11 @@ RestaurantReviewsPage::RestaurantReviewsPage(RestaurantRepository &repo, ModuleC
     // An outlet or status picked while a load runs makes its answer stale.
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(_repo->reviewBoard(_outletId, _status),
-                                        [](json::object board) {
-                                            QList<json::object> rows =
-                                                asList(member(board, "reviews"));
-                                            return wholeList(std::move(rows), std::move(board));
-                                        });
+            return readAs<json::object>(
+                _repo->reviewBoard(_outletId, _status), [](json::object board) {
+                    QList<json::object> rows = asList(member(board, "reviews"));
+                    return wholeList(std::move(rows), std::move(board));
+                });
         },
         [this](const ListPage &) { return _content(); });
     _list->setOnLoaded([this](const ListPage &shown) {

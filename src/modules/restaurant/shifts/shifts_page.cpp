@@ -201,20 +201,20 @@ QWidget *ShiftsPage::_recentCard()
         ids.append(rowId(s));
     }
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto *table = new WebTable(
-        {{shiftsText(u"ca_so"_s, u"Ca"_s), 1},
-         {shiftsText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s), 2},
-         {shiftsText(u"mo_bo"_s, u"Mở bởi"_s), 2},
-         {shiftsText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), 2, right},
-         {shiftsText(u"chenh_lech"_s, u"Chênh lệch"_s), 2, right},
-         {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1}},
-        std::move(rows),
-        {.onRowTap =
-             [this, ids](int row) {
-                 if (const std::optional<qint64> id = ids.value(row))
-                     runDetached(_showDetail(*id), {}, &_life);
-             },
-         .emptyText = shiftsText(u"chua_co_ca_nao"_s, u"Chưa có ca nào."_s)});
+    auto *table =
+        new WebTable({{shiftsText(u"ca_so"_s, u"Ca"_s), 1},
+                      {shiftsText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s), 2},
+                      {shiftsText(u"mo_bo"_s, u"Mở bởi"_s), 2},
+                      {shiftsText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), 2, right},
+                      {shiftsText(u"chenh_lech"_s, u"Chênh lệch"_s), 2, right},
+                      {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1}},
+                     std::move(rows),
+                     {.onRowTap =
+                          [this, ids](int row) {
+                              if (const std::optional<qint64> id = ids.value(row))
+                                  runDetached(_showDetail(*id), {}, &_life);
+                          },
+                      .emptyText = shiftsText(u"chua_co_ca_nao"_s, u"Chưa có ca nào."_s)});
     table->setObjectName(u"recentShiftsTable"_s);
     auto *card = new WebCard(table, {.title = shiftsText(u"lich_su"_s, u"Ca gần đây"_s)});
     card->setObjectName(u"recentShiftsCard"_s);

@@ -239,13 +239,12 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
     // Refused category writes show where a failed load does.
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(_repo->inventoryItems(_categoryId, _query),
-                                        [](json::object answer) {
-                                            json::object board = setupBoard(answer);
-                                            QList<json::object> items =
-                                                asList(member(board, "items"));
-                                            return wholeList(std::move(items), std::move(board));
-                                        });
+            return readAs<json::object>(
+                _repo->inventoryItems(_categoryId, _query), [](json::object answer) {
+                    json::object board = setupBoard(answer);
+                    QList<json::object> items = asList(member(board, "items"));
+                    return wholeList(std::move(items), std::move(board));
+                });
         },
         [this](const ListPage &shown) { return _itemsTable(shown.rows); },
         {.card = WebCardOptions{}, .failuresInCard = true});
@@ -456,8 +455,8 @@ QCoro::Task<> InventoryItemsPage::_deleteCategory(json::object category)
 {
     RestaurantRepository *repo = _repo;
     co_await _list->deleteAfterQuestion(
-        {.question = itemsText(u"xoa_nhom"_s,
-                               u"Xóa nhóm này? Nguyên liệu trong nhóm sẽ không bị xóa."_s),
+        {.question =
+             itemsText(u"xoa_nhom"_s, u"Xóa nhóm này? Nguyên liệu trong nhóm sẽ không bị xóa."_s),
          .id = rowId(category),
          .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteInventoryCategory(id)); }});
 }

@@ -158,13 +158,17 @@ void InventoryStockPage::_load()
 {
     _list->reload();
     // "Thẻ kho" greys while the load runs; a failed load leaves it grey no longer.
-    if (_table)
-        _table->setRows(_stockRows());
+    if (!_table)
+        return;
+    _table->setRows(_stockRows());
     if (_list->loading()) {
-        connect(_list, &ListFrame::settled, _table, [this] {
-            if (_table && !_list->loading())
-                _table->setRows(_stockRows());
-        }, Qt::SingleShotConnection);
+        connect(
+            _list, &ListFrame::settled, _table,
+            [this] {
+                if (_table && !_list->loading())
+                    _table->setRows(_stockRows());
+            },
+            Qt::SingleShotConnection);
     }
 }
 
@@ -302,8 +306,7 @@ QWidget *InventoryStockPage::_stockTable()
                                _stockRows(),
                                {.onRowTap =
                                     [this, stockRows](int i) {
-                                        if (!_list->loading() && i >= 0 &&
-                                            i < stockRows.size())
+                                        if (!_list->loading() && i >= 0 && i < stockRows.size())
                                             runDetached(_showLedger(stockRows.at(i)), {}, &_life);
                                     },
                                 .emptyText = stockText(u"trong"_s, u"Chưa có nguyên liệu nào."_s)});
@@ -320,8 +323,8 @@ QCoro::Task<> InventoryStockPage::_showLedger(json::object row)
     // The outlet of the rows on screen, not one chosen since without "Lọc".
     StockLedgerPeriod period;
     period.outletId = _shownOutletId;
-    QPointer<StockLedgerDialog> dialog = new StockLedgerDialog(
-        *_repo, *id, asStr(member(row, "name")), this, period);
+    QPointer<StockLedgerDialog> dialog =
+        new StockLedgerDialog(*_repo, *id, asStr(member(row, "name")), this, period);
     co_await openAndWait(dialog);
     if (dialog)
         dialog->deleteLater();
