@@ -41,7 +41,7 @@ struct ListRow {
     QString route;
     QStringList rights;
     QString path;  // the GET of the list
-    QString table; // the list's table
+    QString table; // the list's table, or the name of each card of a board of cards
     Shape shape;
     std::string key = {}; // the member holding the rows (Shape::keyed)
     // Paged lists whose rows can be deleted: the pager's forward button, the row's delete
@@ -544,6 +544,28 @@ const QList<ListRow> &listPages()
          u"reviewsTable"_s,
          Shape::keyed,
          "reviews"},
+        // Boards of cards, one a row.
+        {"restaurant menu",
+         u"admin/restaurant/menu"_s,
+         {u"restaurant.menu.manage"_s},
+         u"/api/v1/restaurant/menu"_s,
+         u"categoryCard"_s,
+         Shape::keyed,
+         "categories"},
+        {"restaurant tables",
+         u"admin/restaurant/tables"_s,
+         {u"restaurant.tables.manage"_s},
+         u"/api/v1/restaurant/tables"_s,
+         u"areaCard"_s,
+         Shape::keyed,
+         "areas"},
+        {"restaurant printers",
+         u"admin/restaurant/printers"_s,
+         {u"restaurant.printers.manage"_s},
+         u"/api/v1/restaurant/printers"_s,
+         u"gatewayCard"_s,
+         Shape::keyed,
+         "gateways"},
         // Reminders and settings.
         {"reminders",
          u"admin/reminder/reminders"_s,
@@ -698,8 +720,14 @@ struct Desk {
     }
     int tableRows() const
     {
-        auto *table = shown<WebTable>(row.table);
-        return table ? table->rowCount() : -1;
+        if (auto *table = shown<WebTable>(row.table))
+            return table->rowCount();
+        // A board shows each row as a card of its own.
+        int cards = 0;
+        for (QWidget *card : window.findChildren<QWidget *>(row.table))
+            if (card->isVisible() && !qobject_cast<WebTable *>(card))
+                ++cards;
+        return cards > 0 ? cards : -1;
     }
     QString error() const
     {

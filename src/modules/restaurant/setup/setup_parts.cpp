@@ -88,16 +88,6 @@ void setupReplaceIn(QBoxLayout *slot, QWidget *widget)
         slot->addWidget(widget);
 }
 
-QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<json::object> request)
-{
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        co_return e.message();
-    }
-    co_return std::nullopt;
-}
-
 QStringList setupTexts(const json::value &list)
 {
     QStringList out;

@@ -39,9 +39,6 @@ QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEd
 // Puts `widget` (or nothing) in `slot` in place of what it held.
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget);
 
-// Awaits `request`: the message of its ApiException, or nothing when it went through.
-QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<boost::json::object> request);
-
 // The texts of a JSON list (its text elements, in order); empty for anything else.
 QStringList setupTexts(const boost::json::value &list);
 
