@@ -25,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
+struct SetupFormEnd;
 
 // The icon font's glyphs of the point of sale.
 namespace PosGlyph {
@@ -104,6 +105,9 @@ public:
     // A dialog that sends its write itself: the answer, none when it was dismissed.
     using Asked = std::function<QCoro::Task<std::optional<boost::json::object>>()>;
     using Reload = std::function<QCoro::Task<>()>;
+    // A set-up form that sends its write itself: as Asked, and one whose write may have been
+    // done all the same (no readable answer) reloads without a word of success.
+    using Form = std::function<QCoro::Task<SetupFormEnd>()>;
 
     RestaurantActions(QWidget *page, const PageLifetime &life, std::function<void()> redraw,
                       Reload reload);
@@ -111,10 +115,12 @@ public:
     bool busy() const;
     void run(Action action, RestaurantActionOptions options = {});
     void runAsked(Asked ask, RestaurantActionOptions options = {});
+    void runForm(Form form, RestaurantActionOptions options = {});
 
 private:
     QCoro::Task<> _write(Action action, RestaurantActionOptions options);
     QCoro::Task<> _asked(Asked ask, RestaurantActionOptions options);
+    QCoro::Task<> _form(Form form, RestaurantActionOptions options);
     QCoro::Task<> _after(boost::json::object answer, RestaurantActionOptions options);
 
     QWidget *_page;

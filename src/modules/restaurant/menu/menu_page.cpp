@@ -53,19 +53,11 @@ RestaurantMenuPage::RestaurantMenuPage(RestaurantRepository &repo, ModuleContext
     setObjectName(u"restaurantMenuPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
     column->addWidget(new PageHeader(menuText(u"thuc_don"_s, u"Thực đơn"_s)));
-    _outletSlot = new QVBoxLayout;
-    _outletSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_outletSlot);
+    _outletSlot = setupSlot(column);
     // Only the answer for the outlet chosen last is shown; a refused delete shows where a failed
     // load does.
     _list = new ListFrame(
-        [this](qint64) {
-            return readAs<json::object>(_repo->restaurantMenu(_outletId), [](json::object answer) {
-                json::object menu = setupBoard(answer);
-                QList<json::object> categories = asList(member(menu, "categories"));
-                return wholeList(std::move(categories), std::move(menu));
-            });
-        },
+        [this](qint64) { return setupBoardRows(_repo->restaurantMenu(_outletId), "categories"); },
         [this](const ListPage &shown) { return _categories(shown.rows); },
         {.failuresInCard = true});
     _list->setOnLoaded([this](const ListPage &shown) {

@@ -82,15 +82,10 @@ ReservationsPage::ReservationsPage(ModuleContext ctx, QString key, RestaurantRep
 {
     setObjectName(u"reservationsPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
-    _headerSlot = new QVBoxLayout;
-    _headerSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_headerSlot);
+    _headerSlot = setupSlot(column);
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(_repo->reservationBoard(_outletId), [](json::object board) {
-                QList<json::object> rows = asList(member(board, "reservations"));
-                return wholeList(std::move(rows), std::move(board));
-            });
+            return setupBoardRows(_repo->reservationBoard(_outletId), "reservations", false);
         },
         [this](const ListPage &shown) { return _table(shown); },
         {.card = WebCardOptions{.accent = AppColor::border, .padding = {}}});
@@ -353,11 +348,11 @@ void ReservationsPage::_seat(json::object reservation)
 {
     if (!_board)
         return;
-    _actions.runAsked([this, reservation] { return _seatDialog(reservation); },
-                      {.showResult = true});
+    _actions.runForm([this, reservation] { return _seatDialog(reservation); },
+                     {.showResult = true});
 }
 
-QCoro::Task<std::optional<json::object>> ReservationsPage::_seatDialog(json::object reservation)
+QCoro::Task<SetupFormEnd> ReservationsPage::_seatDialog(json::object reservation)
 {
     const qint64 id = asInt(member(reservation, "id")).value_or(0);
     auto chosen = std::make_shared<std::optional<qint64>>(resvTableId(reservation));
@@ -372,19 +367,18 @@ QCoro::Task<std::optional<json::object>> ReservationsPage::_seatDialog(json::obj
     dialog->addField(formField(tableLabel, tables, {.required = true}));
     RestaurantRepository *repo = _repo;
     dialog->setSave([repo, id, chosen] { return repo->seatReservation(id, *chosen); });
-    return askSetupForm(dialog);
+    return endOfSetupForm(dialog);
 }
 
 void ReservationsPage::_form(std::optional<json::object> reservation)
 {
     if (!_board)
         return;
-    _actions.runAsked([this, reservation] { return _formDialog(reservation); },
-                      {.showResult = true});
+    _actions.runForm([this, reservation] { return _formDialog(reservation); },
+                     {.showResult = true});
 }
 
-QCoro::Task<std::optional<json::object>>
-ReservationsPage::_formDialog(std::optional<json::object> reservation)
+QCoro::Task<SetupFormEnd> ReservationsPage::_formDialog(std::optional<json::object> reservation)
 {
     const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     const json::object r = reservation.value_or(json::object());
@@ -461,5 +455,5 @@ ReservationsPage::_formDialog(std::optional<json::object> reservation)
         body["special_request"] = toJson(requestEdit->text().trimmed());
         return repo->saveReservation(std::move(body), id);
     });
-    return askSetupForm(dialog);
+    return endOfSetupForm(dialog);
 }

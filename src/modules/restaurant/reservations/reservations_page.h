@@ -23,6 +23,7 @@ class ListFrame;
 class QVBoxLayout;
 class RestaurantRepository;
 struct ListPage;
+struct SetupFormEnd;
 
 class ReservationsPage : public QWidget {
     Q_OBJECT
@@ -45,10 +46,9 @@ private:
     QCoro::Task<bool> _confirm(QString message);
     QCoro::Task<> _ask(QString message, RestaurantActions::Action action);
     void _seat(boost::json::object reservation);
-    QCoro::Task<std::optional<boost::json::object>> _seatDialog(boost::json::object reservation);
+    QCoro::Task<SetupFormEnd> _seatDialog(boost::json::object reservation);
     void _form(std::optional<boost::json::object> reservation);
-    QCoro::Task<std::optional<boost::json::object>>
-    _formDialog(std::optional<boost::json::object> reservation);
+    QCoro::Task<SetupFormEnd> _formDialog(std::optional<boost::json::object> reservation);
     QWidget *_guestCell(const boost::json::object &reservation) const;
     QWidget *_actionsCell(const boost::json::object &reservation, const QString &today);
     bool _canManage() const;

@@ -76,17 +76,11 @@ RestaurantReviewsPage::RestaurantReviewsPage(RestaurantRepository &repo, ModuleC
 {
     setObjectName(u"restaurantReviewsPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 16);
-    _headerSlot = new QVBoxLayout;
-    _headerSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_headerSlot);
+    _headerSlot = setupSlot(column);
     // An outlet or status picked while a load runs makes its answer stale.
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(
-                _repo->reviewBoard(_outletId, _status), [](json::object board) {
-                    QList<json::object> rows = asList(member(board, "reviews"));
-                    return wholeList(std::move(rows), std::move(board));
-                });
+            return setupBoardRows(_repo->reviewBoard(_outletId, _status), "reviews", false);
         },
         [this](const ListPage &) { return _content(); });
     _list->setOnLoaded([this](const ListPage &shown) {
@@ -171,7 +165,7 @@ QWidget *RestaurantReviewsPage::_header()
             [this, board] {
                 RestaurantRepository *repo = _repo;
                 const qint64 outletId = _outletId;
-                _actions.runAsked(
+                _actions.runForm(
                     [this, repo, outletId, board] {
                         return askReviewSettings(*repo, outletId, asMap(member(board, "outlet")),
                                                  this);
@@ -295,7 +289,7 @@ QWidget *RestaurantReviewsPage::_reviewActions(const json::object &review)
             u"reviewHide"_s);
     add(new WebButton(reviewText(u"phan_hoi_btn"_s, u"Phản hồi"_s),
                       [this, review] {
-                          _actions.runAsked(
+                          _actions.runForm(
                               [this, review] { return askReviewReply(*_repo, review, this); },
                               {.showResult = true});
                       },

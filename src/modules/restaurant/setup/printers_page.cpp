@@ -117,19 +117,10 @@ PrintersPage::PrintersPage(ModuleContext ctx, QString key, RestaurantRepository 
     setObjectName(u"printersPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
     column->addWidget(new PageHeader(printerText(u"may_in"_s, u"Máy in"_s)));
-    _outletSlot = new QVBoxLayout;
-    _outletSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_outletSlot);
+    _outletSlot = setupSlot(column);
     // A refused revoke or delete shows where a failed load does.
     _list = new ListFrame(
-        [this](qint64) {
-            return readAs<json::object>(
-                _repo->restaurantPrinters(_outletId), [](json::object answer) {
-                    json::object board = setupBoard(answer);
-                    QList<json::object> gateways = asList(member(board, "gateways"));
-                    return wholeList(std::move(gateways), std::move(board));
-                });
-        },
+        [this](qint64) { return setupBoardRows(_repo->restaurantPrinters(_outletId), "gateways"); },
         [this](const ListPage &shown) { return _gateways(shown.rows); }, {.failuresInCard = true});
     _list->setOnLoaded([this](const ListPage &shown) {
         _board = shown.answer;
@@ -358,12 +349,12 @@ QCoro::Task<> PrintersPage::_gatewayForm()
         return repo->createPrintGateway(std::move(body));
     });
     // A save that may have been done shows what the server holds, with no pairing code.
-    const DialogEnd end = co_await openSavingDialog(dialog);
-    if (!end.changedServer() || alive.expired())
+    SetupFormEnd ended = co_await endOfSetupForm(dialog);
+    if (!ended.end.changedServer() || alive.expired())
         co_return;
     _load();
-    if (end && dialog)
-        co_await _showPairCode(dialog->answer());
+    if (ended.end)
+        co_await _showPairCode(std::move(ended.answer));
 }
 
 QCoro::Task<> PrintersPage::_showPairCode(json::object answer)

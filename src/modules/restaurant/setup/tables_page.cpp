@@ -71,20 +71,11 @@ RestaurantTablesPage::RestaurantTablesPage(RestaurantRepository &repo, ModuleCon
     setObjectName(u"restaurantTablesPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
     column->addWidget(new PageHeader(tablesText(u"khu_vuc_ban"_s, u"Khu vực & Bàn"_s)));
-    _outletSlot = new QVBoxLayout;
-    _outletSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_outletSlot);
+    _outletSlot = setupSlot(column);
     // Only the answer for the outlet chosen last is shown; a refused delete shows where a failed
     // load does.
     _list = new ListFrame(
-        [this](qint64) {
-            return readAs<json::object>(
-                _repo->restaurantTables(_outletId), [](json::object answer) {
-                    json::object board = setupBoard(answer);
-                    QList<json::object> areas = asList(member(board, "areas"));
-                    return wholeList(std::move(areas), std::move(board));
-                });
-        },
+        [this](qint64) { return setupBoardRows(_repo->restaurantTables(_outletId), "areas"); },
         [this](const ListPage &shown) { return _areas(shown.rows); }, {.failuresInCard = true});
     _list->setOnLoaded([this](const ListPage &shown) {
         _data = shown.answer;

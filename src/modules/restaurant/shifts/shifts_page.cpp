@@ -40,16 +40,9 @@ ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &rep
 {
     setObjectName(u"shiftsPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
-    _headerSlot = new QVBoxLayout;
-    _headerSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_headerSlot);
+    _headerSlot = setupSlot(column);
     _list = new ListFrame(
-        [this](qint64) {
-            return readAs<json::object>(_repo->shiftBoard(_outletId), [](json::object board) {
-                QList<json::object> recent = asList(member(board, "recent"));
-                return wholeList(std::move(recent), std::move(board));
-            });
-        },
+        [this](qint64) { return setupBoardRows(_repo->shiftBoard(_outletId), "recent", false); },
         [this](const ListPage &) { return _content(); });
     _list->setOnLoaded([this](const ListPage &shown) {
         _board = shown.answer;
@@ -224,7 +217,7 @@ QWidget *ShiftsPage::_recentCard()
 // The dialog sends the open or close itself; the page stays busy until the board loaded again.
 void ShiftsPage::_openShift()
 {
-    _actions.runAsked([this] {
+    _actions.runForm([this] {
         return askOpenShift(this, [this](ShiftOpenInput in) {
             return _repo->openShift(_outletId, in.businessDate, in.openingCash, in.note);
         });
@@ -240,7 +233,7 @@ void ShiftsPage::_closeShift()
         return;
     const qint64 id = *shift;
     const double expected = asDouble(member(member(*_board, "openSummary"), "expected_cash"));
-    _actions.runAsked([this, id, expected] {
+    _actions.runForm([this, id, expected] {
         return askCloseShift(this, expected, [this, id](ShiftCloseInput in) {
             return _repo->closeShift(id, in.countedCash, in.note);
         });

@@ -239,12 +239,7 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
     // Refused category writes show where a failed load does.
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(
-                _repo->inventoryItems(_categoryId, _query), [](json::object answer) {
-                    json::object board = setupBoard(answer);
-                    QList<json::object> items = asList(member(board, "items"));
-                    return wholeList(std::move(items), std::move(board));
-                });
+            return setupBoardRows(_repo->inventoryItems(_categoryId, _query), "items");
         },
         [this](const ListPage &shown) { return _itemsTable(shown.rows); },
         {.card = WebCardOptions{}, .failuresInCard = true});

@@ -128,13 +128,9 @@ InventoryStockPage::InventoryStockPage(QString key, RestaurantRepository &repo, 
 
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(
+            return setupBoardRows(
                 _repo->inventoryStock(_categoryId, _lowOnly->isChecked(), _outletId, _query),
-                [](json::object answer) {
-                    json::object board = setupBoard(answer);
-                    QList<json::object> rows = asList(member(board, "rows"));
-                    return wholeList(std::move(rows), std::move(board));
-                });
+                "rows");
         },
         [this](const ListPage &) { return _content(); });
     _list->setOnLoaded([this](const ListPage &shown) {

@@ -184,13 +184,9 @@ InventoryDocumentsPage::InventoryDocumentsPage(ModuleContext ctx, QString key,
 
     _list = new ListFrame(
         [this](qint64) {
-            return readAs<json::object>(_repo->inventoryDocuments(_from, _storeFilter, _search,
-                                                                  _statusFilter, _to, _typeFilter),
-                                        [](json::object answer) {
-                                            json::object data = setupBoard(answer);
-                                            QList<json::object> docs = asList(member(data, "docs"));
-                                            return wholeList(std::move(docs), std::move(data));
-                                        });
+            return setupBoardRows(_repo->inventoryDocuments(_from, _storeFilter, _search,
+                                                            _statusFilter, _to, _typeFilter),
+                                  "docs");
         },
         [this](const ListPage &shown) { return _table(shown); },
         {.card = WebCardOptions{.padding = {}}});
