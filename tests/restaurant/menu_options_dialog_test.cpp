@@ -140,7 +140,7 @@ private Q_SLOTS:
     void optionFormKeepsPriceAsSent();
     void refusedOptionSaveStaysOpen();
     void failedDeleteLeavesOnlyItsMessage();
-    void itemWithoutIdAsksForItemZero();
+    void itemWithoutIdOffersNoAction();
     void demoDrinkOptions();
 };
 
@@ -379,24 +379,16 @@ void MenuOptionsDialogTest::failedDeleteLeavesOnlyItsMessage()
     QCOMPARE(f.formLoads(), 2);
 }
 
-void MenuOptionsDialogTest::itemWithoutIdAsksForItemZero()
+void MenuOptionsDialogTest::itemWithoutIdOffersNoAction()
 {
     OptionsFixture f;
-    const QString formPath = u"/api/v1/restaurant/menu/items/0/form"_s;
-    f.server.on("GET", formPath, Reply::ok(json::object{}));
-    f.server.on("POST", u"/api/v1/restaurant/menu/option-groups"_s, Reply::ok());
     f.openPage();
-    f.openOptions(1);
-    QTRY_COMPARE(f.formLoads(formPath), 1);
-    QTRY_VERIFY(f.shown(u"addGroup"_s));
-    f.tap(u"addGroup"_s);
-    QTRY_VERIFY(f.dialog(u"groupForm"_s));
-    f.type(u"groupName"_s, u"Size"_s);
-    f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.server.requestsTo("POST", u"/api/v1/restaurant/menu/option-groups"_s).size(), 1);
-    QCOMPARE(
-        f.server.requestsTo("POST", u"/api/v1/restaurant/menu/option-groups"_s).at(0).bodyText(),
-        uR"({"menu_item_id":0,"name":"Size","selection_type":"single","is_required":0,"sort_order":0})"_s);
+    QTRY_VERIFY(f.shown<WebTable>(u"itemsTable"_s));
+    // The item on row 1 has no id: no options, edit or delete that would address item 0.
+    QVERIFY(f.shown<WebTable>(u"itemsTable"_s)->cellWidget(0, 3));
+    QVERIFY(!f.shown<WebTable>(u"itemsTable"_s)->cellWidget(1, 3));
+    letTimePass(std::chrono::milliseconds(50));
+    QCOMPARE(f.formLoads(u"/api/v1/restaurant/menu/items/0/form"_s), 0);
 }
 
 void MenuOptionsDialogTest::demoDrinkOptions()

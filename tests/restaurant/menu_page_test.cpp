@@ -162,11 +162,12 @@ void MenuPageTest::singleOutletAndFirstAnswerWithoutOutlet()
 {
     MenuFixture f;
     f.open(Reply::ok(menuAnswer(std::nullopt, false)).withDelay(200));
-    // Before the answer: the outlet card, a disabled add button and no spinner.
+    // Before the answer: the outlet card, a disabled add button and the spinner under them.
     QTRY_VERIFY(f.shown(u"outletCard"_s));
     QVERIFY(!f.shown(u"addCategoryButton"_s)->isEnabled());
-    QVERIFY(!f.shown(u"loadingSpinner"_s));
+    QVERIFY(f.shown(u"loadingSpinner"_s));
     QTRY_COMPARE(f.categoryCards().size(), 2);
+    QVERIFY(!f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->count(), 1);
     QCOMPARE(f.page->outletId(), 0);
     QVERIFY(!f.shown(u"addCategoryButton"_s)->isEnabled());

@@ -230,12 +230,13 @@ void PrintersPageTest::addGatewayNeedsOutlet()
 {
     PrintersFixture f;
     f.open(Reply::ok(json::object{{"data", printersBoard(0)}}).withDelay(200));
-    // Drawn at once from the empty board: no loading view.
-    QTRY_VERIFY(f.shown(u"noGatewayCard"_s));
-    QVERIFY(!f.shown(u"loadingSpinner"_s));
+    // Before the answer: the outlet card with its add button held, the spinner under it.
+    QTRY_VERIFY(f.shown(u"outletCard"_s));
+    QVERIFY(f.shown(u"loadingSpinner"_s));
+    QVERIFY(!f.shown(u"noGatewayCard"_s));
     QVERIFY(!f.shown(u"addGatewayButton"_s)->isEnabled());
-    QCOMPARE(f.shown<WebTable>(u"jobsTable"_s)->rowCount(), 0);
     QTRY_COMPARE(f.cards().size(), 6);
+    QVERIFY(!f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.shown(u"addGatewayButton"_s)->isEnabled());
     QCOMPARE(f.page->outletId(), 0);
 }

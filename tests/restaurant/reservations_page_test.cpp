@@ -209,10 +209,9 @@ void ReservationsPageTest::emptyAndFailedLoads()
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
     QTRY_COMPARE(f.texts(u"errorText"_s), QStringList{u"Phiên đăng nhập đã hết hạn"_s});
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"2"_s);
-    // The error stands alone: no header, no table, no controls.
-    QVERIFY(!f.table());
-    QVERIFY(!f.shown(u"outletDropdown"_s));
-    QVERIFY(!f.shown(u"addReservationButton"_s));
+    // The page's controls stay, so the person can pick another outlet or try again.
+    QVERIFY(f.shown(u"outletDropdown"_s));
+    QVERIFY(f.shown(u"retryButton"_s));
 }
 
 void ReservationsPageTest::seatSendsChosenTable_data()

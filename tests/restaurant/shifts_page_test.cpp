@@ -354,13 +354,18 @@ void ShiftsPageTest::failedReloadKeepsHeader()
     ShiftsFixture f;
     f.server.on("GET", kBoard, Reply::ok(shiftsBoard(2, 1)));
     f.server.on("GET", kBoard, Reply::fail(u"Mất kết nối cơ sở dữ liệu"_s, 500));
+    f.server.on("GET", kBoard, Reply::ok(shiftsBoard(2, 2)));
     f.page = f.push(new ShiftsPage(ModuleContext({}, {kManage}), u"k"_s, f.repo));
     QTRY_VERIFY(f.shown(u"outletDropdown"_s));
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
     QTRY_VERIFY(f.shown<QLabel>(u"errorText"_s));
     QCOMPARE(f.shown<QLabel>(u"errorText"_s)->text(), u"Mất kết nối cơ sở dữ liệu"_s);
-    QVERIFY(!f.shown(u"shiftCard"_s));
     QVERIFY(f.shown(u"outletDropdown"_s));
+    // "Thử lại" asks for the outlet chosen again.
+    f.tap(u"retryButton"_s);
+    QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 3);
+    QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"2"_s);
+    QTRY_VERIFY(!f.shown<QLabel>(u"errorText"_s));
 }
 
 QTEST_MAIN(ShiftsPageTest)

@@ -67,9 +67,12 @@ void StockDocumentListTest::listShowsLabelsBadgesAndMoney()
     QCOMPARE(PageFixture::rowTexts(t, 2).mid(1, 3),
              (QStringList{u"audit"_s, QString(), QString()}));
     QCOMPARE(t->cellText(3, 6), u"checking"_s);
-    // Without the right to manage no create menu, but every row opens.
+    // Without the right to manage no create menu, but every row with a usable id opens; the
+    // one without offers nothing (it would read document 0).
     QVERIFY(!f.shown(u"docCreateButton"_s));
-    QVERIFY(f.table()->cellWidget(3, 7));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(f.table()->cellWidget(row, 7));
+    QVERIFY(!f.table()->cellWidget(3, 7));
 }
 
 void StockDocumentListTest::filtersGoOnlyWhenAsked()

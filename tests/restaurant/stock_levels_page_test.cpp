@@ -92,12 +92,13 @@ void StockLevelsPageTest::rowsTilesAndLots()
     StockFixture f;
     f.server.on("GET", kStockPath, Reply::ok(stockAnswer(1, stockLots())).withDelay(150));
     f.open();
-    // Before the answer: zero tiles, no lots card, the empty table text.
-    QTRY_VERIFY(f.table());
-    QCOMPARE(f.rows(), 0);
-    QCOMPARE(f.texts(u"statValue"_s), (QStringList{u"0"_s, u"0"_s}));
+    // Before the answer: the spinner, no tiles, no lots card, no table.
+    QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    QVERIFY(!f.table());
+    QVERIFY(f.texts(u"statValue"_s).isEmpty());
     QVERIFY(!f.shown(u"expiringCard"_s));
     QTRY_COMPARE(f.rows(), 5);
+    QVERIFY(!f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.texts(u"statValue"_s), (QStringList{u"1.250.000"_s, u"2"_s}));
     const WebTable *t = f.table();
     // Equal to the minimum is low; just above is not; no minimum is never low.

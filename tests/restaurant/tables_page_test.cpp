@@ -168,11 +168,11 @@ void TablesPageTest::outletAndHintByState()
     TablesFixture f;
     f.open(Reply::ok(tablesAnswer(current, false)).withDelay(200),
            manage ? QStringList{kTablesManage} : QStringList{});
-    // Before the first answer: the outlet card, and a disabled add button.
+    // Before the first answer: the outlet card, a disabled add button and the spinner.
     QTRY_VERIFY(f.shown(u"outletCard"_s));
     if (manage)
         QVERIFY(!f.shown(u"addAreaButton"_s)->isEnabled());
-    QVERIFY(!f.shown(u"loadingSpinner"_s));
+    QVERIFY(f.shown(u"loadingSpinner"_s));
     QTRY_COMPARE(f.server.requestsTo("GET", kTablesPath).size(), 1);
     // The card is built again when the answer comes: look the list up at every try.
     QTRY_VERIFY(f.shown<QComboBox>(u"outletDropdown"_s) &&

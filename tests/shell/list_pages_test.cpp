@@ -43,7 +43,7 @@ struct ListRow {
     QString route;
     QStringList rights;
     QString path;  // the GET of the list
-    QString table; // the list's table
+    QString table; // the list's table, or the name of each card of a board of cards
     Shape shape;
     std::string key = {}; // the member holding the rows (Shape::keyed)
     // Paged lists whose rows can be deleted: the pager's forward button, the row's delete
@@ -57,6 +57,8 @@ struct ListRow {
     int nextIndex = 0; // which of the buttons named `next` goes to page 2 (numbered pagers)
     // Lists shown as cards rather than a table: `table` names what holds them, `item` each row.
     QString item = {};
+    // What a keyed answer holds beside its rows, for pages that show rows only with it.
+    json::object also = {};
 };
 
 constexpr qint64 kPerPage = 20;
@@ -568,6 +570,79 @@ const QList<ListRow> &listPages()
          u"suppliersTable"_s,
          Shape::keyed,
          "suppliers"},
+        {"restaurant stock items",
+         u"admin/restaurant/inventory/items"_s,
+         {u"restaurant.inventory.manage"_s},
+         u"/api/v1/restaurant/inventory/items"_s,
+         u"itemsTable"_s,
+         Shape::keyed,
+         "items"},
+        {"restaurant stock levels",
+         u"admin/restaurant/inventory/stock"_s,
+         {},
+         u"/api/v1/restaurant/inventory/stock"_s,
+         u"stockTable"_s,
+         Shape::keyed,
+         "rows"},
+        {"restaurant stock documents",
+         u"admin/restaurant/inventory/documents"_s,
+         {u"restaurant.inventory.manage"_s},
+         u"/api/v1/restaurant/inventory-documents"_s,
+         u"docTable"_s,
+         Shape::keyed,
+         "docs"},
+        {"restaurant reservations",
+         u"admin/restaurant/reservations"_s,
+         {u"restaurant.reservations.manage"_s},
+         u"/api/v1/restaurant/reservations"_s,
+         u"reservationsTable"_s,
+         Shape::keyed,
+         "reservations"},
+        {"restaurant shifts",
+         u"admin/restaurant/shifts"_s,
+         {u"restaurant.shifts.manage"_s},
+         u"/api/v1/restaurant/shifts"_s,
+         u"recentShiftsTable"_s,
+         Shape::keyed,
+         "recent",
+         {},
+         {},
+         {},
+         {},
+         {},
+         0,
+         {},
+         json::object{{"outlets", json::array{json::object{{"id", 1}, {"name", "Nhà hàng"}}}},
+                      {"currentOutlet", 1}}},
+        {"restaurant reviews",
+         u"admin/restaurant/reviews"_s,
+         {u"restaurant.reviews.manage"_s},
+         u"/api/v1/restaurant/reviews"_s,
+         u"reviewsTable"_s,
+         Shape::keyed,
+         "reviews"},
+        // Boards of cards, one a row.
+        {"restaurant menu",
+         u"admin/restaurant/menu"_s,
+         {u"restaurant.menu.manage"_s},
+         u"/api/v1/restaurant/menu"_s,
+         u"categoryCard"_s,
+         Shape::keyed,
+         "categories"},
+        {"restaurant tables",
+         u"admin/restaurant/tables"_s,
+         {u"restaurant.tables.manage"_s},
+         u"/api/v1/restaurant/tables"_s,
+         u"areaCard"_s,
+         Shape::keyed,
+         "areas"},
+        {"restaurant printers",
+         u"admin/restaurant/printers"_s,
+         {u"restaurant.printers.manage"_s},
+         u"/api/v1/restaurant/printers"_s,
+         u"gatewayCard"_s,
+         Shape::keyed,
+         "gateways"},
         // Reminders and settings.
         {"reminders",
          u"admin/reminder/reminders"_s,
@@ -693,8 +768,11 @@ json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 
     case Shape::paged:
         return json::object{
             {"items", std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
-    case Shape::keyed:
-        return json::object{{row.key, std::move(rows)}};
+    case Shape::keyed: {
+        json::object answer = row.also;
+        answer[row.key] = std::move(rows);
+        return answer;
+    }
     case Shape::keyedPaged:
         return json::object{
             {row.key, std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
@@ -788,8 +866,14 @@ struct Desk {
                 items += w->isVisible() ? 1 : 0;
             return items;
         }
-        auto *table = shown<WebTable>(row.table);
-        return table ? table->rowCount() : -1;
+        if (auto *table = shown<WebTable>(row.table))
+            return table->rowCount();
+        // A board shows each row as a card of its own.
+        int cards = 0;
+        for (QWidget *card : window.findChildren<QWidget *>(row.table))
+            if (card->isVisible() && !qobject_cast<WebTable *>(card))
+                ++cards;
+        return cards > 0 ? cards : -1;
     }
     QString error() const
     {

@@ -143,6 +143,55 @@ QList<WriteCase> mainWrites()
              p.click(u"docSaveDraft"_s);
          },
          "POST", u"/api/v1/restaurant/inventory-documents"_s, {u"restaurant.inventory.manage"_s}},
+        {u"admin/restaurant/tables"_s,
+         [](const Person &p) {
+             p.click(u"addAreaButton"_s);
+             p.type(u"areaName"_s, u"Sân vườn"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/tables/areas"_s, {u"restaurant.tables.manage"_s},
+         u"formNo"_s, u"/api/v1/restaurant/tables"_s},
+        {u"admin/restaurant/printers"_s,
+         [](const Person &p) {
+             p.click(u"addGatewayButton"_s);
+             p.type(u"gatewayName"_s, u"Máy quầy thu ngân"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/printers/gateways"_s, {u"restaurant.printers.manage"_s},
+         u"formNo"_s, u"/api/v1/restaurant/printers"_s},
+        {u"admin/restaurant/menu"_s,
+         [](const Person &p) {
+             p.click(u"addCategoryButton"_s);
+             p.type(u"categoryName"_s, u"Tráng miệng"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/menu/categories"_s, {u"restaurant.menu.manage"_s},
+         u"formNo"_s, u"/api/v1/restaurant/menu"_s},
+        {u"admin/restaurant/inventory/items"_s,
+         [](const Person &p) {
+             p.click(u"addItemButton"_s);
+             p.type(u"itemFormName"_s, u"Bơ lạt"_s);
+             p.type(u"itemStockUnit"_s, u"kg"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/inventory/items"_s, {u"restaurant.inventory.manage"_s},
+         u"formNo"_s},
+        {u"admin/restaurant/inventory/suppliers"_s,
+         [](const Person &p) {
+             p.click(u"addSupplierButton"_s);
+             p.type(u"supplier_name"_s, u"Nông trại Lâm Đồng"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/inventory/suppliers"_s, {u"restaurant.inventory.manage"_s},
+         u"formNo"_s},
+        {u"admin/restaurant/reservations"_s,
+         [](const Person &p) {
+             p.click(u"addReservationButton"_s);
+             p.type(u"resvGuestName"_s, u"Trần Minh"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/reservations"_s, {u"restaurant.reservations.manage"_s},
+         u"formNo"_s},
         {u"admin/tour/coupons"_s,
          [](const Person &p) {
              p.click(u"addCouponButton"_s);

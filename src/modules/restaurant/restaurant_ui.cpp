@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -182,6 +183,24 @@ QCoro::Task<> RestaurantActions::_asked(Asked ask, RestaurantActionOptions optio
     if (alive.expired() || !answer)
         co_return;
     co_await _after(std::move(*answer), options);
+}
+
+void RestaurantActions::runForm(Form form, RestaurantActionOptions options)
+{
+    _runner->run([this, form = std::move(form), options] { return _form(form, options); });
+}
+
+QCoro::Task<> RestaurantActions::_form(Form form, RestaurantActionOptions options)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    SetupFormEnd ended = co_await form();
+    if (alive.expired() || !ended.end.changedServer())
+        co_return;
+    if (!ended.end) {
+        co_await _reload();
+        co_return;
+    }
+    co_await _after(std::move(ended.answer), options);
 }
 
 QCoro::Task<> RestaurantActions::_after(json::object answer, RestaurantActionOptions options)

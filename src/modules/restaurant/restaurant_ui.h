@@ -25,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
+struct SetupFormEnd;
 
 // The icon font's glyphs of the point of sale.
 namespace PosGlyph {
@@ -106,6 +107,9 @@ public:
     // then reloads).
     using Asked = std::function<QCoro::Task<std::optional<boost::json::object>>()>;
     using Reload = std::function<QCoro::Task<>()>;
+    // A set-up form that sends its write itself: as Asked, and one whose write may have been
+    // done all the same (no readable answer) reloads without a word of success.
+    using Form = std::function<QCoro::Task<SetupFormEnd>()>;
 
     RestaurantActions(QWidget *page, const PageLifetime &life, std::function<void()> redraw,
                       Reload reload);
@@ -113,10 +117,12 @@ public:
     bool busy() const;
     void run(Action action, RestaurantActionOptions options = {});
     void runAsked(Asked ask, RestaurantActionOptions options = {});
+    void runForm(Form form, RestaurantActionOptions options = {});
 
 private:
     QCoro::Task<> _write(Action action, RestaurantActionOptions options);
     QCoro::Task<> _asked(Asked ask, RestaurantActionOptions options);
+    QCoro::Task<> _form(Form form, RestaurantActionOptions options);
     QCoro::Task<> _after(boost::json::object answer, RestaurantActionOptions options);
 
     QWidget *_page;

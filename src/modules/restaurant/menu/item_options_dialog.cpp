@@ -291,8 +291,9 @@ QCoro::Task<> ItemOptionsDialog::_groupForm(std::optional<json::object> group)
         body["sort_order"] = setupWholeNumber(sort->text(), 0);
         return repo->saveMenuOptionGroup(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     co_await _load();
 }
@@ -328,8 +329,9 @@ QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group, std::optional<j
         body["sort_order"] = setupWholeNumber(sort->text(), 0);
         return repo->saveMenuOption(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     co_await _load();
 }

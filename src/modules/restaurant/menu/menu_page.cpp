@@ -1,7 +1,6 @@
 #include "modules/restaurant/menu/menu_page.h"
 
 #include "core/api_client.h"
-#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -52,10 +51,25 @@ RestaurantMenuPage::RestaurantMenuPage(RestaurantRepository &repo, ModuleContext
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key))
 {
     setObjectName(u"restaurantMenuPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
+    QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
+    column->addWidget(new PageHeader(menuText(u"thuc_don"_s, u"Thực đơn"_s)));
+    _outletSlot = setupSlot(column);
+    // Only the answer for the outlet chosen last is shown; a refused delete shows where a failed
+    // load does.
+    _list = new ListFrame(
+        [this](qint64) { return setupBoardRows(_repo->restaurantMenu(_outletId), "categories"); },
+        [this](const ListPage &shown) { return _categories(shown.rows); },
+        {.failuresInCard = true});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _menu = shown.answer;
+        const std::optional<qint64> current = asInt(member(_menu, "current_outlet"));
+        if (current || !_outletPicked)
+            _outletId = current.value_or(0);
+        setupReplaceIn(_outletSlot, _outletCard());
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    setupReplaceIn(_outletSlot, _outletCard());
     _load();
 }
 
@@ -71,32 +85,18 @@ bool RestaurantMenuPage::_canManage() const
 
 void RestaurantMenuPage::_load()
 {
-    // Only the answer for the outlet chosen last is shown.
-    _loads.start(_repo->restaurantMenu(_outletId), _life,
-                 [this](std::optional<json::object> answer, const QString &error) {
-                     if (answer) {
-                         _menu = setupBoard(*answer);
-                         const std::optional<qint64> current =
-                             asInt(member(_menu, "current_outlet"));
-                         if (current || !_outletPicked)
-                             _outletId = current.value_or(0);
-                         _error.clear();
-                     } else {
-                         _error = error;
-                     }
-                     _render();
-                 });
+    _list->reload();
 }
 
-void RestaurantMenuPage::_render()
+QWidget *RestaurantMenuPage::_categories(const QList<json::object> &categories)
 {
-    QVBoxLayout *column = _body.renew(12);
-    column->addWidget(new PageHeader(menuText(u"thuc_don"_s, u"Thực đơn"_s)));
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
-    column->addWidget(_outletCard());
-    for (const json::object &category : asList(member(_menu, "categories")))
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (const json::object &category : categories)
         column->addWidget(_categoryCard(category));
+    return content;
 }
 
 QWidget *RestaurantMenuPage::_outletCard()
@@ -135,7 +135,10 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
     const QString title =
         asStr(member(category, "name")) + u" ("_s + QString::number(items.size()) + u')';
     QList<QWidget *> actions;
-    if (_canManage()) {
+    // A category without a usable id is neither edited (its save would add a copy), filled nor
+    // deleted.
+    const std::optional<qint64> usable = rowId(category);
+    if (_canManage() && usable) {
         if (!menuFlagOn(member(category, "is_active"))) {
             auto *off = new WebBadge(menuText(u"dm_tat"_s, u"Tắt"_s), AppColor::secondary);
             off->setObjectName(u"categoryOffBadge"_s);
@@ -147,7 +150,7 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
         connect(edit, &QToolButton::clicked, this,
                 [this, category] { runDetached(_categoryForm(category), {}, &_life); });
         actions.append(edit);
-        const qint64 categoryId = asInt(member(category, "id")).value_or(0);
+        const qint64 categoryId = *usable;
         auto *addItem = new WebButton(
             menuText(u"them_mon"_s, u"Thêm món"_s),
             [this, categoryId] { runDetached(_itemForm(categoryId, std::nullopt), {}, &_life); },
@@ -183,7 +186,8 @@ QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items, qint64
         row << WebCell::plain(formatMoney(asDouble(member(item, "base_price"))));
         row << (available ? WebCell::badge(menuText(u"con_mon"_s, u"Còn món"_s), AppColor::success)
                           : WebCell::badge(menuText(u"het_mon"_s, u"Hết món"_s), AppColor::danger));
-        row << (_canManage() ? WebCell::widget(_itemActions(item, categoryId)) : WebCell());
+        row << (_canManage() && rowId(item) ? WebCell::widget(_itemActions(item, categoryId))
+                                            : WebCell());
         rows.append(std::move(row));
     }
     auto *table = new WebTable({{menuText(u"ten_mon"_s, u"Tên món"_s), 3},
@@ -253,8 +257,9 @@ QCoro::Task<> RestaurantMenuPage::_categoryForm(std::optional<json::object> cate
         body["is_active"] = inUse->isChecked() ? 1 : 0;
         return repo->saveMenuCategory(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _load();
 }
@@ -320,8 +325,9 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
             body["is_available"] = availableBox->isChecked() ? 1 : 0;
             return repo->saveMenuItem(id, std::move(body));
         });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _load();
 }
@@ -341,39 +347,19 @@ QCoro::Task<> RestaurantMenuPage::_options(json::object item)
 
 QCoro::Task<> RestaurantMenuPage::_deleteItem(json::object item)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question = menuText(u"xoa_mon_noi_dung"_s, u"Xóa món này?"_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(item, "id")).value_or(0);
-    co_await _delete(_repo->deleteMenuItem(id));
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question = menuText(u"xoa_mon_noi_dung"_s, u"Xóa món này?"_s),
+         .id = rowId(item),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteMenuItem(id)); }});
 }
 
 QCoro::Task<> RestaurantMenuPage::_deleteCategory(json::object category)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question =
-        menuText(u"xoa_dm_noi_dung"_s, u"Xóa danh mục này và toàn bộ món bên trong?"_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(category, "id")).value_or(0);
-    co_await _delete(_repo->deleteMenuCategory(id));
-}
-
-QCoro::Task<> RestaurantMenuPage::_delete(QCoro::Task<json::object> request)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (!alive.expired())
-        _load();
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question =
+             menuText(u"xoa_dm_noi_dung"_s, u"Xóa danh mục này và toàn bộ món bên trong?"_s),
+         .id = rowId(category),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteMenuCategory(id)); }});
 }

@@ -15,6 +15,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
 
 class RestaurantMenuPage : public QWidget {
@@ -28,7 +30,7 @@ public:
 
 private:
     void _load();
-    void _render();
+    QWidget *_categories(const QList<boost::json::object> &categories);
     QWidget *_outletCard();
     QWidget *_categoryCard(const boost::json::object &category);
     QWidget *_itemTable(const QList<boost::json::object> &items, qint64 categoryId);
@@ -38,18 +40,17 @@ private:
     QCoro::Task<> _options(boost::json::object item);
     QCoro::Task<> _deleteItem(boost::json::object item);
     QCoro::Task<> _deleteCategory(boost::json::object category);
-    QCoro::Task<> _delete(QCoro::Task<boost::json::object> request);
     bool _canManage() const;
 
     PageLifetime _life;
     RestaurantRepository *_repo;
     ModuleContext _ctx;
     QString _key;
+    // The menu on screen.
     boost::json::object _menu;
     qint64 _outletId = 0;
     // Set once the person picked an outlet: an answer without `current_outlet` then keeps it.
     bool _outletPicked = false;
-    QString _error;
-    LatestLoad _loads;
-    RestaurantPageBody _body;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_outletSlot = nullptr;
 };

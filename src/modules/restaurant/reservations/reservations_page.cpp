@@ -1,12 +1,11 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 
 #include "core/clock.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/list_frame.h"
 #include "core/question_dialog.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -79,13 +78,26 @@ ReservationsPage::ReservationsPage(ModuleContext ctx, QString key, RestaurantRep
                                    QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _actions(
-          this, _life, [this] { _setBusy(isBusy()); }, [this] { return _loadTask(); })
+          this, _life, [this] { _setBusy(isBusy()); }, [this] { return _list->load(); })
 {
     setObjectName(u"reservationsPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
+    QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
+    _headerSlot = setupSlot(column);
+    _list = new ListFrame(
+        [this](qint64) {
+            return setupBoardRows(_repo->reservationBoard(_outletId), "reservations", false);
+        },
+        [this](const ListPage &shown) { return _table(shown); },
+        {.card = WebCardOptions{.accent = AppColor::border, .padding = {}}});
+    _list->card()->setObjectName(u"reservationsCard"_s);
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _board = shown.answer;
+        _outletId = asInt(member(*_board, "currentOutlet")).value_or(0);
+        _showHeader();
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    _showHeader();
     _load();
 }
 
@@ -131,23 +143,8 @@ QColor ReservationsPage::_statusColor(const QString &status)
 
 void ReservationsPage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> ReservationsPage::_loadTask()
-{
     // Only the answer for the outlet chosen last is shown.
-    return _loads.load(_repo->reservationBoard(_outletId), _life,
-                      [this](std::optional<json::object> board, const QString &error) {
-                          if (board) {
-                              _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
-                              _board = std::move(board);
-                              _error.clear();
-                          } else {
-                              _error = error;
-                          }
-                          _render();
-                      });
+    _list->reload();
 }
 
 void ReservationsPage::_setBusy(bool busy)
@@ -163,44 +160,38 @@ void ReservationsPage::_run(RestaurantActions::Action action)
     _actions.run(std::move(action), {.showResult = true});
 }
 
-void ReservationsPage::_render()
+void ReservationsPage::_showHeader()
 {
-    _writeButtons.clear();
-    QVBoxLayout *column = _body.renew(12);
-    if (!_error.isEmpty()) {
-        column->addWidget(errorCard(_error, [this] {
-            _error.clear();
-            _render();
-            _load();
-        }));
-        return;
-    }
-    if (!_board) {
-        column->addWidget(centredLoadingBar());
-        return;
-    }
+    // The header's add button is one of the controls held while a write runs.
+    _writeButtons.removeAll(nullptr);
     QList<QWidget *> actions;
-    QComboBox *outlets =
-        outletDropdown(asList(member(*_board, "outlets")), _outletId, [this](qint64 id) {
-            _outletId = id;
-            _render();
-            _load();
-        });
-    outlets->setFixedWidth(200);
-    actions.append(outlets);
-    if (_canManage()) {
-        auto *add = new WebButton(resvText(u"them"_s, u"Thêm đặt bàn"_s),
-                                  [this] { _form(std::nullopt); }, {.icon = Glyph::plus});
-        add->setObjectName(u"addReservationButton"_s);
-        add->setAccessibleName(add->label());
-        _writeButtons.append(add);
-        actions.append(add);
+    if (_board) {
+        QComboBox *outlets =
+            outletDropdown(asList(member(*_board, "outlets")), _outletId, [this](qint64 id) {
+                _outletId = id;
+                _load();
+            });
+        outlets->setFixedWidth(200);
+        actions.append(outlets);
+        if (_canManage()) {
+            auto *add = new WebButton(resvText(u"them"_s, u"Thêm đặt bàn"_s),
+                                      [this] { _form(std::nullopt); }, {.icon = Glyph::plus});
+            add->setObjectName(u"addReservationButton"_s);
+            add->setAccessibleName(add->label());
+            _writeButtons.append(add);
+            actions.append(add);
+        }
     }
-    column->addWidget(new PageHeader(resvText(u"title"_s, u"Đặt bàn"_s), actions));
+    setupReplaceIn(_headerSlot, new PageHeader(resvText(u"title"_s, u"Đặt bàn"_s), actions));
+    _setBusy(isBusy());
+}
 
+QWidget *ReservationsPage::_table(const ListPage &shown)
+{
+    _writeButtons.removeAll(nullptr);
     const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     QList<WebRow> rows;
-    for (const json::object &r : asList(member(*_board, "reservations"))) {
+    for (const json::object &r : shown.rows) {
         const QString status = asStr(member(r, "status"));
         rows.append({asStr(member(r, "reservation_date")) + u' ' +
                          resvShortTime(asStr(member(r, "reservation_time"))),
@@ -217,10 +208,8 @@ void ReservationsPage::_render()
                                std::move(rows),
                                {.emptyText = resvText(u"empty"_s, u"Chưa có đặt bàn nào."_s)});
     table->setObjectName(u"reservationsTable"_s);
-    auto *card = new WebCard(table, {.accent = AppColor::border, .padding = {}});
-    card->setObjectName(u"reservationsCard"_s);
-    column->addWidget(card);
     _setBusy(isBusy());
+    return table;
 }
 
 QWidget *ReservationsPage::_guestCell(const json::object &r) const
@@ -256,10 +245,12 @@ QWidget *ReservationsPage::_guestCell(const json::object &r) const
 QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &today)
 {
     auto *cell = new QWidget;
-    if (!_canManage())
+    // A reservation without a usable id offers no action.
+    const std::optional<qint64> usable = rowId(r);
+    if (!_canManage() || !usable)
         return cell;
     const QString status = asStr(member(r, "status"));
-    const qint64 id = asInt(member(r, "id")).value_or(0);
+    const qint64 id = *usable;
     if (status == u"seated") {
         const std::optional<qint64> order = asInt(member(r, "order_id"));
         if (order && *order > 0) {
@@ -357,11 +348,11 @@ void ReservationsPage::_seat(json::object reservation)
 {
     if (!_board)
         return;
-    _actions.runAsked([this, reservation] { return _seatDialog(reservation); },
-                      {.showResult = true});
+    _actions.runForm([this, reservation] { return _seatDialog(reservation); },
+                     {.showResult = true});
 }
 
-QCoro::Task<std::optional<json::object>> ReservationsPage::_seatDialog(json::object reservation)
+QCoro::Task<SetupFormEnd> ReservationsPage::_seatDialog(json::object reservation)
 {
     const qint64 id = asInt(member(reservation, "id")).value_or(0);
     auto chosen = std::make_shared<std::optional<qint64>>(resvTableId(reservation));
@@ -376,19 +367,18 @@ QCoro::Task<std::optional<json::object>> ReservationsPage::_seatDialog(json::obj
     dialog->addField(formField(tableLabel, tables, {.required = true}));
     RestaurantRepository *repo = _repo;
     dialog->setSave([repo, id, chosen] { return repo->seatReservation(id, *chosen); });
-    return askSetupForm(dialog);
+    return endOfSetupForm(dialog);
 }
 
 void ReservationsPage::_form(std::optional<json::object> reservation)
 {
     if (!_board)
         return;
-    _actions.runAsked([this, reservation] { return _formDialog(reservation); },
-                      {.showResult = true});
+    _actions.runForm([this, reservation] { return _formDialog(reservation); },
+                     {.showResult = true});
 }
 
-QCoro::Task<std::optional<json::object>>
-ReservationsPage::_formDialog(std::optional<json::object> reservation)
+QCoro::Task<SetupFormEnd> ReservationsPage::_formDialog(std::optional<json::object> reservation)
 {
     const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     const json::object r = reservation.value_or(json::object());
@@ -465,5 +455,5 @@ ReservationsPage::_formDialog(std::optional<json::object> reservation)
         body["special_request"] = toJson(requestEdit->text().trimmed());
         return repo->saveReservation(std::move(body), id);
     });
-    return askSetupForm(dialog);
+    return endOfSetupForm(dialog);
 }

@@ -19,7 +19,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
+struct ListPage;
+struct SetupFormEnd;
 
 class ReservationsPage : public QWidget {
     Q_OBJECT
@@ -36,16 +40,15 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
+    void _showHeader();
+    QWidget *_table(const ListPage &shown);
     void _run(RestaurantActions::Action action);
     QCoro::Task<bool> _confirm(QString message);
     QCoro::Task<> _ask(QString message, RestaurantActions::Action action);
     void _seat(boost::json::object reservation);
-    QCoro::Task<std::optional<boost::json::object>> _seatDialog(boost::json::object reservation);
+    QCoro::Task<SetupFormEnd> _seatDialog(boost::json::object reservation);
     void _form(std::optional<boost::json::object> reservation);
-    QCoro::Task<std::optional<boost::json::object>>
-    _formDialog(std::optional<boost::json::object> reservation);
+    QCoro::Task<SetupFormEnd> _formDialog(std::optional<boost::json::object> reservation);
     QWidget *_guestCell(const boost::json::object &reservation) const;
     QWidget *_actionsCell(const boost::json::object &reservation, const QString &today);
     bool _canManage() const;
@@ -55,11 +58,11 @@ private:
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
+    // The board on screen: its outlets, tables and pre-orders.
     std::optional<boost::json::object> _board;
-    QString _error;
     qint64 _outletId = 0;
-    LatestLoad _loads;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_headerSlot = nullptr;
     RestaurantActions _actions;
-    RestaurantPageBody _body;
     QList<QPointer<QWidget>> _writeButtons;
 };

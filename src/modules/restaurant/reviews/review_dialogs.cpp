@@ -22,8 +22,8 @@ QString reviewDialogText(const QString &key, const QString &fallback)
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> askReviewReply(RestaurantRepository &repo,
-                                                        json::object review, QWidget *context)
+QCoro::Task<SetupFormEnd> askReviewReply(RestaurantRepository &repo, json::object review,
+                                         QWidget *context)
 {
     QPointer<SetupFormDialog> dialog =
         new SetupFormDialog(u"reviewReplyDialog"_s,
@@ -49,12 +49,11 @@ QCoro::Task<std::optional<json::object>> askReviewReply(RestaurantRepository &re
         const bool email = mailBox && mailBox->isChecked();
         return r->replyReview(id, reply, email);
     });
-    co_return co_await askSetupForm(dialog);
+    co_return co_await endOfSetupForm(dialog);
 }
 
-QCoro::Task<std::optional<json::object>> askReviewSettings(RestaurantRepository &repo,
-                                                           qint64 outletId, json::object outlet,
-                                                           QWidget *context)
+QCoro::Task<SetupFormEnd> askReviewSettings(RestaurantRepository &repo, qint64 outletId,
+                                            json::object outlet, QWidget *context)
 {
     QPointer<SetupFormDialog> dialog =
         new SetupFormDialog(u"reviewSettingsDialog"_s,
@@ -73,5 +72,5 @@ QCoro::Task<std::optional<json::object>> askReviewSettings(RestaurantRepository 
         const bool enabled = invite->isChecked();
         return r->saveReviewSettings(outletId, place, enabled);
     });
-    co_return co_await askSetupForm(dialog);
+    co_return co_await endOfSetupForm(dialog);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // The reply and settings dialogs of the reviews page. Each saves while it stays open: a refusal
-// shows the server's message in the dialog and keeps what was typed; success closes it and
-// yields the answer. Closing it otherwise yields nothing.
+// shows the server's message in the dialog and keeps what was typed; success closes it. Each
+// yields how it closed, with the answer of a write that closed it.
+
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QString>
 #include <boost/json/object.hpp>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -14,12 +15,10 @@ class RestaurantRepository;
 
 // "reviewReplyDialog": the reply text ("reviewReplyText") prefilled with `admin_reply`, and only
 // for a guest with an e-mail address the ticked box "reviewReplyMail".
-QCoro::Task<std::optional<boost::json::object>>
-askReviewReply(RestaurantRepository &repo, boost::json::object review, QWidget *context);
+QCoro::Task<SetupFormEnd> askReviewReply(RestaurantRepository &repo, boost::json::object review,
+                                         QWidget *context);
 
 // "reviewSettingsDialog": the Place ID ("reviewPlaceId") and the invitation box
 // ("reviewInviteEnabled") of the shown outlet.
-QCoro::Task<std::optional<boost::json::object>> askReviewSettings(RestaurantRepository &repo,
-                                                                  qint64 outletId,
-                                                                  boost::json::object outlet,
-                                                                  QWidget *context);
+QCoro::Task<SetupFormEnd> askReviewSettings(RestaurantRepository &repo, qint64 outletId,
+                                            boost::json::object outlet, QWidget *context);

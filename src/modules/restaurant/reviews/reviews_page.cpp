@@ -1,18 +1,16 @@
 #include "modules/restaurant/reviews/reviews_page.h"
 
 #include "core/api_client.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/latest_load.h"
 #include "core/list_frame.h"
-#include "core/loading_spinner.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/reviews/review_dialogs.h"
 #include "modules/restaurant/reviews/review_parts.h"
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -74,14 +72,25 @@ RestaurantReviewsPage::RestaurantReviewsPage(RestaurantRepository &repo, ModuleC
                                              QString key, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key)),
       _actions(
-          this, _life, [this] { _render(); }, [this] { return _load(); })
+          this, _life, [this] { _redraw(); }, [this] { return _list->load(); })
 {
     setObjectName(u"restaurantReviewsPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
-    _start(_load());
+    QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 16);
+    _headerSlot = setupSlot(column);
+    // An outlet or status picked while a load runs makes its answer stale.
+    _list = new ListFrame(
+        [this](qint64) {
+            return setupBoardRows(_repo->reviewBoard(_outletId, _status), "reviews", false);
+        },
+        [this](const ListPage &) { return _content(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _board = shown.answer;
+        _outletId = asInt(member(*_board, "currentOutlet")).value_or(0);
+        setupReplaceIn(_headerSlot, _header());
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    _load();
 }
 
 RestaurantReviewsPage::~RestaurantReviewsPage()
@@ -94,60 +103,24 @@ bool RestaurantReviewsPage::_canManage() const
     return _ctx.can(u"restaurant.reviews.manage"_s);
 }
 
-void RestaurantReviewsPage::_start(QCoro::Task<> task)
+void RestaurantReviewsPage::_load()
 {
-    runDetached(
-        std::move(task), [this](const QString &message) { plainNotice(this, message); }, &_life);
+    _list->reload();
 }
 
-QCoro::Task<> RestaurantReviewsPage::_load()
+void RestaurantReviewsPage::_redraw()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    // An outlet or status picked while a load runs makes its answer stale.
-    const quint64 sequence = ++_loadSequence;
-    const qint64 outletId = _outletId;
-    const QString status = _status;
-    json::object answer;
-    try {
-        answer = co_await _repo->reviewBoard(outletId, status);
-    } catch (...) {
-        if (alive.expired() || sequence != _loadSequence)
-            co_return;
-        _error = failureText(std::current_exception());
-        _render();
-        co_return;
-    }
-    if (alive.expired() || sequence != _loadSequence)
-        co_return;
-    _outletId = asInt(member(answer, "currentOutlet")).value_or(0);
-    _board = std::move(answer);
-    _error.clear();
-    _render();
+    if (!_board)
+        return;
+    setupReplaceIn(_headerSlot, _header());
+    _list->redraw();
 }
 
-void RestaurantReviewsPage::_render()
+QWidget *RestaurantReviewsPage::_content()
 {
-    QVBoxLayout *column = _body.renew(16);
-    // A failed load keeps the filters of the board shown last, or offers to try again.
-    if (!_error.isEmpty() && !_board) {
-        column->addWidget(errorCard(_error, [this] {
-            _error.clear();
-            _render();
-            _start(_load());
-        }));
-        column->addStretch(1);
-        return;
-    }
-    if (!_board) {
-        column->addStretch(1);
-        column->addWidget(centredLoadingBar());
-        column->addStretch(1);
-        return;
-    }
-    column->addWidget(_header());
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
-    auto *columns = new QHBoxLayout;
+    auto *content = new QWidget;
+    auto *columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(16);
     columns->addWidget(_reviewCard(), 3, Qt::AlignTop);
     auto *side = reviewColumn(16);
@@ -155,8 +128,7 @@ void RestaurantReviewsPage::_render()
     side->layout()->addWidget(_googleCard());
     side->layout()->addWidget(_inviteCard());
     columns->addWidget(side, 1, Qt::AlignTop);
-    column->addLayout(columns);
-    column->addStretch(1);
+    return content;
 }
 
 QWidget *RestaurantReviewsPage::_header()
@@ -166,7 +138,7 @@ QWidget *RestaurantReviewsPage::_header()
     QComboBox *outlets = outletDropdown(asList(member(*_board, "outlets")),
                                         _outletId >= 1 ? _outletId : -1, [this](qint64 id) {
                                             _outletId = id;
-                                            _start(_load());
+                                            _load();
                                         });
     outlets->setFixedWidth(190);
     actions << outlets;
@@ -178,7 +150,7 @@ QWidget *RestaurantReviewsPage::_header()
         formDropdown<QString>(_status, std::move(statuses),
                               [this](std::optional<QString> s) {
                                   _status = s.value_or(QString());
-                                  _start(_load());
+                                  _load();
                               },
                               {.emptyLabel = reviewText(u"all_status"_s, u"Mọi trạng thái"_s)});
     status->setObjectName(u"statusDropdown"_s);
@@ -193,7 +165,7 @@ QWidget *RestaurantReviewsPage::_header()
             [this, board] {
                 RestaurantRepository *repo = _repo;
                 const qint64 outletId = _outletId;
-                _actions.runAsked(
+                _actions.runForm(
                     [this, repo, outletId, board] {
                         return askReviewSettings(*repo, outletId, asMap(member(board, "outlet")),
                                                  this);
@@ -317,7 +289,7 @@ QWidget *RestaurantReviewsPage::_reviewActions(const json::object &review)
             u"reviewHide"_s);
     add(new WebButton(reviewText(u"phan_hoi_btn"_s, u"Phản hồi"_s),
                       [this, review] {
-                          _actions.runAsked(
+                          _actions.runForm(
                               [this, review] { return askReviewReply(*_repo, review, this); },
                               {.showResult = true});
                       },

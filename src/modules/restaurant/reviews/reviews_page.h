@@ -16,6 +16,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
 
 class RestaurantReviewsPage : public QWidget {
@@ -29,8 +31,10 @@ public:
     qint64 outletId() const { return _outletId; }
 
 private:
-    QCoro::Task<> _load();
-    void _render();
+    void _load();
+    // Draws the header and the board again (a write started or ended).
+    void _redraw();
+    QWidget *_content();
     QWidget *_header();
     QWidget *_reviewCard();
     QWidget *_reviewActions(const boost::json::object &review);
@@ -38,18 +42,17 @@ private:
     QWidget *_googleCard();
     QWidget *_inviteCard();
     void _run(RestaurantActions::Action action);
-    void _start(QCoro::Task<> task);
     bool _canManage() const;
 
     PageLifetime _life;
     RestaurantRepository *_repo;
     ModuleContext _ctx;
     QString _key;
+    // The board on screen.
     std::optional<boost::json::object> _board;
-    QString _error;
     qint64 _outletId = 0;
     QString _status;
-    quint64 _loadSequence = 0;
-    RestaurantPageBody _body;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_headerSlot = nullptr;
     RestaurantActions _actions;
 };

@@ -1,7 +1,6 @@
 #include "modules/restaurant/setup/printers_page.h"
 
 #include "core/api_client.h"
-#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -116,10 +115,21 @@ PrintersPage::PrintersPage(ModuleContext ctx, QString key, RestaurantRepository 
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"printersPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
+    QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
+    column->addWidget(new PageHeader(printerText(u"may_in"_s, u"Máy in"_s)));
+    _outletSlot = setupSlot(column);
+    // A refused revoke or delete shows where a failed load does.
+    _list = new ListFrame(
+        [this](qint64) { return setupBoardRows(_repo->restaurantPrinters(_outletId), "gateways"); },
+        [this](const ListPage &shown) { return _gateways(shown.rows); }, {.failuresInCard = true});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _board = shown.answer;
+        _outletId = asInt(member(_board, "current_outlet")).value_or(0);
+        setupReplaceIn(_outletSlot, _outletCard());
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    setupReplaceIn(_outletSlot, _outletCard());
     _load();
 }
 
@@ -146,27 +156,15 @@ QString PrintersPage::_stationLabel(const QString &code) const
 
 void PrintersPage::_load()
 {
-    _loads.start(_repo->restaurantPrinters(_outletId), _life,
-                 [this](std::optional<json::object> answer, const QString &error) {
-                     if (answer) {
-                         _board = setupBoard(*answer);
-                         _outletId = asInt(member(_board, "current_outlet")).value_or(0);
-                         _error.clear();
-                     } else {
-                         _error = error;
-                     }
-                     _render();
-                 });
+    _list->reload();
 }
 
-void PrintersPage::_render()
+QWidget *PrintersPage::_gateways(const QList<json::object> &gateways)
 {
-    QVBoxLayout *column = _body.renew(12);
-    column->addWidget(new PageHeader(printerText(u"may_in"_s, u"Máy in"_s)));
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
-    column->addWidget(_outletCard());
-    const QList<json::object> gateways = asList(member(_board, "gateways"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
     if (gateways.isEmpty()) {
         auto *none = new WebCard(
             restaurantCardText(printerText(u"chua_co_gateway"_s, u"Chưa có Gateway nào."_s),
@@ -177,6 +175,7 @@ void PrintersPage::_render()
     for (const json::object &g : gateways)
         column->addWidget(_gatewayCard(g));
     column->addWidget(_jobsCard());
+    return content;
 }
 
 QWidget *PrintersPage::_outletCard()
@@ -212,7 +211,8 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
 {
     const QString status = asStr(member(gateway, "status"));
     const bool revoked = status == u"revoked";
-    const bool manage = _canManage();
+    // A gateway without a usable id takes no printer and cannot be revoked.
+    const bool manage = _canManage() && rowId(gateway);
     QString title = asStr(member(gateway, "name"));
     if (revoked)
         title += u" ("_s + printerText(u"da_thu_hoi"_s, u"đã thu hồi"_s) + u')';
@@ -284,7 +284,7 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
                     ? WebCell::badge(t(u"admin.app.common.hoat_dong"_s, u"Hoạt động"_s),
                                      AppColor::success)
                     : WebCell::badge(t(u"admin.app.common.tat"_s, u"Tắt"_s), AppColor::secondary)};
-            if (manage) {
+            if (manage && rowId(p)) {
                 QWidget *cell = setupRowActionsCell(
                     u"printerEdit"_s,
                     [this, gateway, p] { runDetached(_printerForm(gateway, p), {}, &_life); },
@@ -348,11 +348,13 @@ QCoro::Task<> PrintersPage::_gatewayForm()
         body["name"] = toJson(name->text().trimmed());
         return repo->createPrintGateway(std::move(body));
     });
-    std::optional<json::object> created = co_await askSetupForm(dialog);
-    if (!created || alive.expired())
+    // A save that may have been done shows what the server holds, with no pairing code.
+    SetupFormEnd ended = co_await endOfSetupForm(dialog);
+    if (!ended.end.changedServer() || alive.expired())
         co_return;
     _load();
-    co_await _showPairCode(std::move(*created));
+    if (ended.end)
+        co_await _showPairCode(std::move(ended.answer));
 }
 
 QCoro::Task<> PrintersPage::_showPairCode(json::object answer)
@@ -417,46 +419,28 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
         body["is_active"] = active->isChecked() ? 1 : 0;
         return repo->savePrinter(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _load();
 }
 
 QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question =
-        printerText(u"thu_hoi_noi_dung"_s,
-                    u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(gateway, "id")).value_or(0);
-    co_await _change(_repo->revokePrintGateway(id));
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question =
+             printerText(u"thu_hoi_noi_dung"_s,
+                         u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s),
+         .id = rowId(gateway),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->revokePrintGateway(id)); }});
 }
 
 QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question = printerText(u"xoa_may_in"_s, u"Xóa máy in này?"_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(printer, "id")).value_or(0);
-    co_await _change(_repo->deletePrinter(id));
-}
-
-QCoro::Task<> PrintersPage::_change(QCoro::Task<json::object> request)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
-    if (alive.expired())
-        co_return;
-    if (failure) {
-        _error = *failure;
-        _render();
-        co_return;
-    }
-    _load();
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question = printerText(u"xoa_may_in"_s, u"Xóa máy in này?"_s),
+         .id = rowId(printer),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->deletePrinter(id)); }});
 }

@@ -18,6 +18,8 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
 
 class PrintersPage : public QWidget {
@@ -31,7 +33,7 @@ public:
 
 private:
     void _load();
-    void _render();
+    QWidget *_gateways(const QList<boost::json::object> &gateways);
     QWidget *_outletCard();
     QWidget *_gatewayCard(const boost::json::object &gateway);
     QWidget *_jobsCard();
@@ -41,7 +43,6 @@ private:
     QCoro::Task<> _printerForm(boost::json::object gateway,
                                std::optional<boost::json::object> printer);
     QCoro::Task<> _deletePrinter(boost::json::object printer);
-    QCoro::Task<> _change(QCoro::Task<boost::json::object> request);
     QString _stationLabel(const QString &code) const;
     // The printer form's stations: the board's `stations` by their labels.
     QList<std::pair<QString, QString>> _stationOptions() const;
@@ -51,11 +52,11 @@ private:
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
+    // The board on screen.
     boost::json::object _board;
     qint64 _outletId = 0;
-    QString _error;
-    LatestLoad _loads;
-    RestaurantPageBody _body;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_outletSlot = nullptr;
 };
 
 // The colour of a print job's state badge.

@@ -84,3 +84,14 @@ QCoro::Task<std::optional<boost::json::object>> askSetupForm(QPointer<SetupFormD
         co_return std::nullopt;
     co_return dialog->answer();
 }
+
+QCoro::Task<SetupFormEnd> endOfSetupForm(QPointer<SetupFormDialog> dialog)
+{
+    SetupFormEnd ended;
+    if (!dialog)
+        co_return ended;
+    ended.end = co_await openSavingDialog(dialog);
+    if (ended.end && dialog)
+        ended.answer = dialog->answer();
+    co_return ended;
+}

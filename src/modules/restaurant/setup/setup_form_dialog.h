@@ -15,6 +15,7 @@
 //   if (!saved || alive.expired()) co_return;
 
 #include "core/scrim_dialog.h"
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QPointer>
 #include <QString>
@@ -56,3 +57,5 @@ private:
 // Opens the dialog without a nested event loop; yields the write's answer when a write closed
 // it, nothing otherwise. The dialog is deleted later, so its fields can still be read.
 QCoro::Task<std::optional<boost::json::object>> askSetupForm(QPointer<SetupFormDialog> dialog);
+// The same, telling also a write that may have been done although no readable answer said so.
+QCoro::Task<SetupFormEnd> endOfSetupForm(QPointer<SetupFormDialog> dialog);

@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_card.h"
 #include "modules/restaurant/restaurant_ui.h"
 
@@ -22,6 +23,23 @@ json::object setupBoard(const json::object &answer)
     if (const json::object *o = data.if_object())
         return *o;
     return answer;
+}
+
+QCoro::Task<ListPage> setupBoardRows(QCoro::Task<json::object> request, std::string key,
+                                     bool inData)
+{
+    const json::object answer = co_await std::move(request);
+    json::object board = inData ? setupBoard(answer) : answer;
+    QList<json::object> rows = asList(member(board, key));
+    co_return wholeList(std::move(rows), std::move(board));
+}
+
+QVBoxLayout *setupSlot(QVBoxLayout *column)
+{
+    auto *slot = new QVBoxLayout;
+    slot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(slot);
+    return slot;
 }
 
 qint64 setupWholeNumber(const QString &text, qint64 fallback)
@@ -86,16 +104,6 @@ void setupReplaceIn(QBoxLayout *slot, QWidget *widget)
     }
     if (widget)
         slot->addWidget(widget);
-}
-
-QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<json::object> request)
-{
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        co_return e.message();
-    }
-    co_return std::nullopt;
 }
 
 QStringList setupTexts(const json::value &list)

@@ -1,7 +1,10 @@
 #pragma once
 
 // What the restaurant set-up pages (tables, printers, outlets, reservations) share: icon
-// buttons, typed whole numbers and the board of answers that may wrap it in `data`.
+// buttons, typed whole numbers, the board of answers that may wrap it in `data` and how a
+// set-up form closed.
+
+#include "core/dialog_end.h"
 
 #include <QColor>
 #include <QString>
@@ -10,15 +13,34 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <string>
 
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
+struct ListPage;
+
+// How a set-up form closed, with the answer of the write that closed it (empty otherwise). A
+// caller that reloads does so also after a write that may have been done (`end.changedServer()`)
+// but says nothing of a success then.
+struct SetupFormEnd {
+    DialogEnd end;
+    boost::json::object answer;
+};
 
 // The answer's `data` member when it is an object, else the answer itself.
 boost::json::object setupBoard(const boost::json::object &answer);
+
+// Awaits a board's `request` and gives the list frame its `key` rows, the board (setupBoard of
+// the answer, unless `inData` is false) kept whole beside them.
+QCoro::Task<ListPage> setupBoardRows(QCoro::Task<boost::json::object> request, std::string key,
+                                     bool inData = true);
+
+// An empty layout added to `column`, for a part of the page built again with each answer.
+QVBoxLayout *setupSlot(QVBoxLayout *column);
 
 // A typed whole number (decimal, optional sign); `fallback` for anything else ("2.5", "", "x").
 qint64 setupWholeNumber(const QString &text, qint64 fallback);
@@ -38,9 +60,6 @@ QWidget *setupRowActionsCell(const QString &editName, std::function<void()> onEd
 
 // Puts `widget` (or nothing) in `slot` in place of what it held.
 void setupReplaceIn(QBoxLayout *slot, QWidget *widget);
-
-// Awaits `request`: the message of its ApiException, or nothing when it went through.
-QCoro::Task<std::optional<QString>> setupRequestFailure(QCoro::Task<boost::json::object> request);
 
 // The texts of a JSON list (its text elements, in order); empty for anything else.
 QStringList setupTexts(const boost::json::value &list);

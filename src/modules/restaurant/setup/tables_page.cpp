@@ -1,7 +1,6 @@
 #include "modules/restaurant/setup/tables_page.h"
 
 #include "core/api_client.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -70,10 +69,22 @@ RestaurantTablesPage::RestaurantTablesPage(RestaurantRepository &repo, ModuleCon
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key))
 {
     setObjectName(u"restaurantTablesPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
+    QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
+    column->addWidget(new PageHeader(tablesText(u"khu_vuc_ban"_s, u"Khu vực & Bàn"_s)));
+    _outletSlot = setupSlot(column);
+    // Only the answer for the outlet chosen last is shown; a refused delete shows where a failed
+    // load does.
+    _list = new ListFrame(
+        [this](qint64) { return setupBoardRows(_repo->restaurantTables(_outletId), "areas"); },
+        [this](const ListPage &shown) { return _areas(shown.rows); }, {.failuresInCard = true});
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _data = shown.answer;
+        _outletId = asInt(member(_data, "current_outlet")).value_or(0);
+        setupReplaceIn(_outletSlot, _outletCard());
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    setupReplaceIn(_outletSlot, _outletCard());
     _load();
 }
 
@@ -102,28 +113,15 @@ QString RestaurantTablesPage::_statusLabel(const QString &code) const
 
 void RestaurantTablesPage::_load()
 {
-    // Only the answer for the outlet chosen last is shown.
-    _loads.start(_repo->restaurantTables(_outletId), _life,
-                 [this](std::optional<json::object> answer, const QString &error) {
-                     if (answer) {
-                         _data = setupBoard(*answer);
-                         _outletId = asInt(member(_data, "current_outlet")).value_or(0);
-                         _error.clear();
-                     } else {
-                         _error = error;
-                     }
-                     _render();
-                 });
+    _list->reload();
 }
 
-void RestaurantTablesPage::_render()
+QWidget *RestaurantTablesPage::_areas(const QList<json::object> &areas)
 {
-    QVBoxLayout *column = _body.renew(12);
-    column->addWidget(new PageHeader(tablesText(u"khu_vuc_ban"_s, u"Khu vực & Bàn"_s)));
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
-    column->addWidget(_outletCard());
-    const QList<json::object> areas = asList(member(_data, "areas"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
     if (areas.isEmpty() && _outletId >= 1) {
         auto *hint = new WebCard(restaurantCardText(
             tablesText(u"chua_co_kv"_s,
@@ -134,6 +132,7 @@ void RestaurantTablesPage::_render()
     }
     for (const json::object &area : areas)
         column->addWidget(_areaCard(area));
+    return content;
 }
 
 QWidget *RestaurantTablesPage::_outletCard()
@@ -171,7 +170,9 @@ QWidget *RestaurantTablesPage::_areaCard(const json::object &area)
     const QString title = asStr(member(area, "name")) + u" ("_s + QString::number(tables.size()) +
                           u' ' + tablesText(u"ban"_s, u"bàn"_s) + u')';
     QList<QWidget *> actions;
-    if (_canManage()) {
+    // An area without a usable id is neither edited (its save would add a copy), filled nor
+    // deleted.
+    if (_canManage() && rowId(area)) {
         QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
                                             t(u"admin.app.common.sua"_s, u"Sửa"_s), u"areaEdit"_s);
         connect(edit, &QToolButton::clicked, this,
@@ -234,7 +235,7 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     auto *badge = new WebBadge(_statusLabel(status), color, Qt::white, !tableStatusKnown(status));
     badge->setObjectName(u"tableStatus"_s);
     column->addWidget(badge, 0, Qt::AlignLeft);
-    if (_canManage()) {
+    if (_canManage() && rowId(area) && rowId(table)) {
         auto *buttons = new QHBoxLayout;
         setupRowActions(
             buttons, u"tableEdit"_s,
@@ -282,8 +283,9 @@ QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
         body["sort_order"] = setupWholeNumber(sort->text(), 0);
         return repo->saveTableArea(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _load();
 }
@@ -343,45 +345,28 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area, std::optional<
         body["sort_order"] = setupWholeNumber(sort->text(), 0);
         return repo->saveRestaurantTable(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _load();
 }
 
 QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question =
-        tablesText(u"xoa_kv_noi_dung"_s, u"Xóa khu vực này và toàn bộ bàn bên trong?"_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(area, "id")).value_or(0);
-    co_await _delete(_repo->deleteTableArea(id));
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question =
+             tablesText(u"xoa_kv_noi_dung"_s, u"Xóa khu vực này và toàn bộ bàn bên trong?"_s),
+         .id = rowId(area),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteTableArea(id)); }});
 }
 
 QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question = tablesText(u"xoa_ban_noi_dung"_s, u"Xóa bàn này?"_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    const qint64 id = asInt(member(table, "id")).value_or(0);
-    co_await _delete(_repo->deleteRestaurantTable(id));
-}
-
-QCoro::Task<> RestaurantTablesPage::_delete(QCoro::Task<json::object> request)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const std::optional<QString> failure = co_await setupRequestFailure(std::move(request));
-    if (alive.expired())
-        co_return;
-    if (failure) {
-        _error = *failure;
-        _render();
-        co_return;
-    }
-    _load();
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question = tablesText(u"xoa_ban_noi_dung"_s, u"Xóa bàn này?"_s),
+         .id = rowId(table),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteRestaurantTable(id)); }});
 }

@@ -16,6 +16,8 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
 
 class RestaurantTablesPage : public QWidget {
@@ -29,7 +31,7 @@ public:
 
 private:
     void _load();
-    void _render();
+    QWidget *_areas(const QList<boost::json::object> &areas);
     QWidget *_outletCard();
     QWidget *_areaCard(const boost::json::object &area);
     QWidget *_tableTile(const boost::json::object &area, const boost::json::object &table);
@@ -40,16 +42,15 @@ private:
     QCoro::Task<> _tableForm(boost::json::object area, std::optional<boost::json::object> table);
     QCoro::Task<> _deleteArea(boost::json::object area);
     QCoro::Task<> _deleteTable(boost::json::object table);
-    QCoro::Task<> _delete(QCoro::Task<boost::json::object> request);
     bool _canManage() const;
 
     PageLifetime _life;
     RestaurantRepository *_repo;
     ModuleContext _ctx;
     QString _key;
+    // The board on screen.
     boost::json::object _data;
     qint64 _outletId = 0;
-    QString _error;
-    LatestLoad _loads;
-    RestaurantPageBody _body;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_outletSlot = nullptr;
 };

@@ -112,8 +112,7 @@ QString shiftUserName(const json::object &userNames, const json::value &id)
     return asStr(member(userNames, std::to_string(*user)));
 }
 
-QCoro::Task<std::optional<json::object>> askOpenShift(QWidget *context,
-                                                      ShiftSend<ShiftOpenInput> send)
+QCoro::Task<SetupFormEnd> askOpenShift(QWidget *context, ShiftSend<ShiftOpenInput> send)
 {
     const QString title = shiftDialogText(u"mo_ca"_s, u"Mở ca"_s);
     QPointer dialog = new SetupFormDialog(u"openShiftDialog"_s, title, context, 420, title);
@@ -130,11 +129,11 @@ QCoro::Task<std::optional<json::object>> askOpenShift(QWidget *context,
         return send(ShiftOpenInput{date->text().trimmed(), restaurantAmount(cash->text()),
                                    note->text().trimmed()});
     });
-    co_return co_await askSetupForm(dialog);
+    co_return co_await endOfSetupForm(dialog);
 }
 
-QCoro::Task<std::optional<json::object>> askCloseShift(QWidget *context, double expectedCash,
-                                                       ShiftSend<ShiftCloseInput> send)
+QCoro::Task<SetupFormEnd> askCloseShift(QWidget *context, double expectedCash,
+                                        ShiftSend<ShiftCloseInput> send)
 {
     const QString title = shiftDialogText(u"dong_ca"_s, u"Đóng ca"_s);
     QPointer dialog = new SetupFormDialog(u"closeShiftDialog"_s, title, context, 420, title);
@@ -153,7 +152,7 @@ QCoro::Task<std::optional<json::object>> askCloseShift(QWidget *context, double 
     dialog->setSave([send, counted, note] {
         return send(ShiftCloseInput{restaurantAmount(counted->text()), note->text().trimmed()});
     });
-    co_return co_await askSetupForm(dialog);
+    co_return co_await endOfSetupForm(dialog);
 }
 
 QCoro::Task<> showShiftDetail(QWidget *context, json::object detail)

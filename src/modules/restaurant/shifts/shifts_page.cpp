@@ -4,13 +4,14 @@
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
+#include "core/list_frame.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
+#include "modules/restaurant/setup/setup_parts.h"
 #include "modules/restaurant/shifts/shift_dialogs.h"
 
 #include <QBoxLayout>
@@ -35,13 +36,22 @@ QString shiftsText(const QString &key, const QString &fallback)
 ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _actions(
-          this, _life, [this] { _setBusy(_actions.busy()); }, [this] { return _loadTask(); })
+          this, _life, [this] { _setBusy(_actions.busy()); }, [this] { return _list->load(); })
 {
     setObjectName(u"shiftsPage"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _body.attach(outer);
-    _render();
+    QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
+    _headerSlot = setupSlot(column);
+    _list = new ListFrame(
+        [this](qint64) { return setupBoardRows(_repo->shiftBoard(_outletId), "recent", false); },
+        [this](const ListPage &) { return _content(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _board = shown.answer;
+        _outletId = asInt(member(*_board, "currentOutlet")).value_or(0);
+        setupReplaceIn(_headerSlot, _header());
+    });
+    column->addWidget(_list);
+    column->addStretch(1);
+    setupReplaceIn(_headerSlot, _header());
     _load();
 }
 
@@ -57,20 +67,7 @@ bool ShiftsPage::_canManage() const
 
 void ShiftsPage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> ShiftsPage::_loadTask()
-{
-    return _loads.load(_repo->shiftBoard(_outletId), _life,
-                      [this](std::optional<json::object> board, const QString &error) {
-                          _error = error;
-                          if (board) {
-                              _outletId = asInt(member(*board, "currentOutlet")).value_or(0);
-                              _board = std::move(board);
-                          }
-                          _render();
-                      });
+    _list->reload();
 }
 
 void ShiftsPage::_setBusy(bool busy)
@@ -80,17 +77,14 @@ void ShiftsPage::_setBusy(bool busy)
             w->setEnabled(!busy);
 }
 
-void ShiftsPage::_render()
+QWidget *ShiftsPage::_content()
 {
     _writeButtons.clear();
-    QVBoxLayout *column = _body.renew(12);
-    column->addWidget(_header());
-    if (!_error.isEmpty()) {
-        column->addWidget(
-            new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s)));
-    } else if (!_board) {
-        column->addWidget(centredLoadingBar());
-    } else if (asList(member(*_board, "outlets")).isEmpty()) {
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (asList(member(*_board, "outlets")).isEmpty()) {
         column->addWidget(new WebCard(
             restaurantCardText(t(u"admin.app.pos.can_tao_co_so"_s,
                                  u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
@@ -100,6 +94,7 @@ void ShiftsPage::_render()
         column->addWidget(_recentCard());
     }
     _setBusy(_actions.busy());
+    return content;
 }
 
 QWidget *ShiftsPage::_header()
@@ -126,6 +121,8 @@ QWidget *ShiftsPage::_header()
 QWidget *ShiftsPage::_shiftCard()
 {
     const json::value &open = member(*_board, "openShift");
+    // An open shift without a usable id cannot be closed.
+    const bool closable = open.is_object() && rowId(open.get_object());
     if (!open.is_object()) {
         QList<QWidget *> actions;
         if (_canManage()) {
@@ -147,7 +144,7 @@ QWidget *ShiftsPage::_shiftCard()
         return card;
     }
     QList<QWidget *> actions;
-    if (_canManage()) {
+    if (_canManage() && closable) {
         auto *button =
             new WebButton(shiftsText(u"dong_ca"_s, u"Đóng ca"_s), [this] { _closeShift(); },
                           {.icon = Glyph::lock, .color = AppColor::danger});
@@ -184,7 +181,7 @@ QWidget *ShiftsPage::_recentCard()
     const json::object names = asMap(member(*_board, "userNames"));
     const QList<json::object> recent = asList(member(*_board, "recent"));
     QList<WebRow> rows;
-    QList<qint64> ids;
+    QList<std::optional<qint64>> ids;
     for (const json::object &s : recent) {
         const json::value &difference = member(s, "cash_difference");
         const bool open = asStr(member(s, "status")) == u"open";
@@ -194,19 +191,23 @@ QWidget *ShiftsPage::_recentCard()
              difference.is_null() ? u"—"_s : formatMoney(difference),
              open ? WebCell::badge(shiftsText(u"dang_mo"_s, u"Đang mở"_s), AppColor::success)
                   : WebCell::badge(shiftsText(u"da_dong"_s, u"Đã đóng"_s), AppColor::secondary)});
-        ids.append(asInt(member(s, "id")).value_or(0));
+        ids.append(rowId(s));
     }
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto *table = new WebTable(
-        {{shiftsText(u"ca_so"_s, u"Ca"_s), 1},
-         {shiftsText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s), 2},
-         {shiftsText(u"mo_bo"_s, u"Mở bởi"_s), 2},
-         {shiftsText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), 2, right},
-         {shiftsText(u"chenh_lech"_s, u"Chênh lệch"_s), 2, right},
-         {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1}},
-        std::move(rows),
-        {.onRowTap = [this, ids](int row) { runDetached(_showDetail(ids.value(row)), {}, &_life); },
-         .emptyText = shiftsText(u"chua_co_ca_nao"_s, u"Chưa có ca nào."_s)});
+    auto *table =
+        new WebTable({{shiftsText(u"ca_so"_s, u"Ca"_s), 1},
+                      {shiftsText(u"ngay_kinh_doanh"_s, u"Ngày kinh doanh"_s), 2},
+                      {shiftsText(u"mo_bo"_s, u"Mở bởi"_s), 2},
+                      {shiftsText(u"tien_dau_ca"_s, u"Tiền đầu ca"_s), 2, right},
+                      {shiftsText(u"chenh_lech"_s, u"Chênh lệch"_s), 2, right},
+                      {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1}},
+                     std::move(rows),
+                     {.onRowTap =
+                          [this, ids](int row) {
+                              if (const std::optional<qint64> id = ids.value(row))
+                                  runDetached(_showDetail(*id), {}, &_life);
+                          },
+                      .emptyText = shiftsText(u"chua_co_ca_nao"_s, u"Chưa có ca nào."_s)});
     table->setObjectName(u"recentShiftsTable"_s);
     auto *card = new WebCard(table, {.title = shiftsText(u"lich_su"_s, u"Ca gần đây"_s)});
     card->setObjectName(u"recentShiftsCard"_s);
@@ -216,7 +217,7 @@ QWidget *ShiftsPage::_recentCard()
 // The dialog sends the open or close itself; the page stays busy until the board loaded again.
 void ShiftsPage::_openShift()
 {
-    _actions.runAsked([this] {
+    _actions.runForm([this] {
         return askOpenShift(this, [this](ShiftOpenInput in) {
             return _repo->openShift(_outletId, in.businessDate, in.openingCash, in.note);
         });
@@ -227,9 +228,12 @@ void ShiftsPage::_closeShift()
 {
     if (!_board)
         return;
-    const qint64 id = asInt(member(asMap(member(*_board, "openShift")), "id")).value_or(0);
+    const std::optional<qint64> shift = rowId(asMap(member(*_board, "openShift")));
+    if (!shift)
+        return;
+    const qint64 id = *shift;
     const double expected = asDouble(member(member(*_board, "openSummary"), "expected_cash"));
-    _actions.runAsked([this, id, expected] {
+    _actions.runForm([this, id, expected] {
         return askCloseShift(this, expected, [this, id](ShiftCloseInput in) {
             return _repo->closeShift(id, in.countedCash, in.note);
         });

@@ -18,6 +18,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
+class QVBoxLayout;
 class RestaurantRepository;
 
 class ShiftsPage : public QWidget {
@@ -32,8 +34,7 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask();
-    void _render();
+    QWidget *_content();
     QWidget *_header();
     QWidget *_shiftCard();
     QWidget *_recentCard();
@@ -48,11 +49,11 @@ private:
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
+    // The board on screen.
     std::optional<boost::json::object> _board;
-    QString _error;
     qint64 _outletId = 0;
-    LatestLoad _loads;
+    ListFrame *_list = nullptr;
+    QVBoxLayout *_headerSlot = nullptr;
     RestaurantActions _actions;
-    RestaurantPageBody _body;
     QList<QPointer<QWidget>> _writeButtons;
 };

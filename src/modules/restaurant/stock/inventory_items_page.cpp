@@ -3,7 +3,6 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -175,8 +174,8 @@ QCoro::Task<> NewCategoryRow::_submit(QString name)
     const std::weak_ptr<void> alive = _alive;
     try {
         co_await _add(name);
-    } catch (const ApiException &) {
-        // The page shows the message; the typed name stays.
+    } catch (...) {
+        // The page shows the failure; the typed name stays.
         co_return;
     }
     if (!alive.expired())
@@ -235,18 +234,21 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
     barRow->addStretch(1);
     column->addWidget(bar);
 
-    _errorSlot = new QVBoxLayout;
-    _errorSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_errorSlot);
-
     auto *sides = new QHBoxLayout;
     sides->setSpacing(16);
-    auto *tableHost = new QWidget;
-    _tableSlot = new QVBoxLayout(tableHost);
-    _tableSlot->setContentsMargins(0, 0, 0, 0);
-    auto *itemsCard = new WebCard(tableHost);
-    itemsCard->setObjectName(u"itemsCard"_s);
-    sides->addWidget(itemsCard, 3);
+    // Refused category writes show where a failed load does.
+    _list = new ListFrame(
+        [this](qint64) {
+            return setupBoardRows(_repo->inventoryItems(_categoryId, _query), "items");
+        },
+        [this](const ListPage &shown) { return _itemsTable(shown.rows); },
+        {.card = WebCardOptions{}, .failuresInCard = true});
+    _list->card()->setObjectName(u"itemsCard"_s);
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _categories = asList(member(shown.answer, "categories"));
+        _showCategories();
+    });
+    sides->addWidget(_list, 3, Qt::AlignTop);
 
     auto *panelHost = new QWidget;
     auto *panelColumn = new QVBoxLayout(panelHost);
@@ -264,7 +266,7 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
     sides->addWidget(panel, 0, Qt::AlignTop);
     column->addLayout(sides);
     column->addStretch(1);
-    _render();
+    _showCategories();
     _load();
 }
 
@@ -280,23 +282,7 @@ bool InventoryItemsPage::_canManage() const
 
 void InventoryItemsPage::_load()
 {
-    runDetached(_loadTask(), {}, &_life);
-}
-
-QCoro::Task<> InventoryItemsPage::_loadTask()
-{
-    return _loads.load(_repo->inventoryItems(_categoryId, _query), _life,
-                       [this](std::optional<json::object> answer, const QString &error) {
-                           if (!answer) {
-                               _error = error;
-                           } else {
-                               const json::object board = setupBoard(*answer);
-                               _items = asList(member(board, "items"));
-                               _categories = asList(member(board, "categories"));
-                               _error.clear();
-                           }
-                           _render();
-                       });
+    _list->reload();
 }
 
 QString InventoryItemsPage::_categoryName(qint64 id) const
@@ -307,23 +293,9 @@ QString InventoryItemsPage::_categoryName(qint64 id) const
     return {};
 }
 
-void InventoryItemsPage::_render()
+void InventoryItemsPage::_showCategories()
 {
-    for (QWidget *old : {_errorContent, _tableContent, _linesContent}) {
-        if (old) {
-            old->hide();
-            old->deleteLater();
-        }
-    }
-    _errorContent = nullptr;
-    if (!_error.isEmpty()) {
-        _errorContent = errorCard(_error);
-        _errorSlot->addWidget(_errorContent);
-    }
-    _tableContent = _itemsTable();
-    _tableSlot->addWidget(_tableContent);
-    _linesContent = _categoryLines();
-    _linesSlot->addWidget(_linesContent);
+    setupReplaceIn(_linesSlot, _categoryLines());
 
     FormDropdown<qint64>::Options choices{{0, itemsText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}};
     for (const json::object &c : _categories)
@@ -331,7 +303,7 @@ void InventoryItemsPage::_render()
     _categoryFilter->rebuild(_categoryId, std::move(choices));
 }
 
-QWidget *InventoryItemsPage::_itemsTable()
+QWidget *InventoryItemsPage::_itemsTable(const QList<json::object> &items)
 {
     const bool manage = _canManage();
     const QIcon editIcon = faIcon(Glyph::pen, AppColor::primary);
@@ -347,8 +319,8 @@ QWidget *InventoryItemsPage::_itemsTable()
     const QSize actionsSize(buttonCount * buttonSize.width() + (buttonCount - 1) * 2,
                             buttonSize.height());
     QList<WebRow> rows;
-    rows.reserve(_items.size());
-    for (const json::object &item : _items) {
+    rows.reserve(items.size());
+    for (const json::object &item : items) {
         WebRow row;
         row << WebCell(asStr(member(item, "code")));
         // Painted unless the name carries the inactive badge: thousands of rows stay light.
@@ -368,6 +340,10 @@ QWidget *InventoryItemsPage::_itemsTable()
                 auto *actionRow = new QHBoxLayout(actions);
                 actionRow->setContentsMargins(0, 0, 0, 0);
                 actionRow->setSpacing(2);
+                // An item without a usable id is neither edited (its save would add a copy) nor
+                // read.
+                if (!rowId(item))
+                    return actions;
                 if (manage) {
                     QToolButton *edit = itemsRowButton(editIcon, editTip, u"itemEdit"_s);
                     connect(edit, &QToolButton::clicked, this,
@@ -415,7 +391,7 @@ QWidget *InventoryItemsPage::_categoryLines()
         QLabel *name = setupElidedLabel(asStr(member(category, "name")), 14);
         name->setObjectName(u"categoryName"_s);
         row->addWidget(name, 1);
-        if (manage) {
+        if (manage && rowId(category)) {
             QToolButton *edit =
                 setupIconButton(Glyph::pen, AppColor::primary,
                                 t(u"admin.app.common.sua"_s, u"Sửa"_s), u"categoryEdit"_s);
@@ -434,29 +410,12 @@ QWidget *InventoryItemsPage::_categoryLines()
     return host;
 }
 
-QCoro::Task<> InventoryItemsPage::_change(QCoro::Task<json::object> request)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        throw;
-    }
-    if (alive.expired())
-        co_return;
-    co_await _loadTask();
-}
-
 QCoro::Task<> InventoryItemsPage::_addCategory(QString name)
 {
     json::object body;
     body["name"] = toJson(name);
     QCoro::Task<json::object> request = _repo->saveInventoryCategory(0, std::move(body));
-    co_await _change(std::move(request));
+    co_await _list->saveThenReload(std::move(request));
 }
 
 QCoro::Task<> InventoryItemsPage::_openCategoryForm(json::object category)
@@ -482,25 +441,19 @@ QCoro::Task<> InventoryItemsPage::_openCategoryForm(json::object category)
         body["sort_order"] = setupWholeNumber(order->text().trimmed(), 0);
         return repo->saveInventoryCategory(id, std::move(body));
     });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (saved && !alive.expired())
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (end.changedServer() && !alive.expired())
         _load();
 }
 
 QCoro::Task<> InventoryItemsPage::_deleteCategory(json::object category)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const QString question =
-        itemsText(u"xoa_nhom"_s, u"Xóa nhóm này? Nguyên liệu trong nhóm sẽ không bị xóa."_s);
-    const bool yes = co_await askDelete(this, question);
-    if (!yes || alive.expired())
-        co_return;
-    QCoro::Task<json::object> request = _repo->deleteInventoryCategory(itemsId(category));
-    try {
-        co_await _change(std::move(request));
-    } catch (const ApiException &) {
-        // Shown on the page.
-    }
+    RestaurantRepository *repo = _repo;
+    co_await _list->deleteAfterQuestion(
+        {.question =
+             itemsText(u"xoa_nhom"_s, u"Xóa nhóm này? Nguyên liệu trong nhóm sẽ không bị xóa."_s),
+         .id = rowId(category),
+         .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteInventoryCategory(id)); }});
 }
 
 QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item)
@@ -565,8 +518,9 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     const qint64 id = itemsId(row);
     RestaurantRepository *repo = _repo;
     dialog->setSave([repo, id, f] { return itemsSave(repo, id, f); });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _load();
 }

@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class ListFrame;
 class QLineEdit;
 class QVBoxLayout;
 class RestaurantRepository;
@@ -54,16 +55,13 @@ public:
 
 private:
     void _load();
-    // The load a change awaits, so that its control stays held until the list shows it.
-    QCoro::Task<> _loadTask();
-    void _render();
-    QWidget *_itemsTable();
+    void _showCategories();
+    QWidget *_itemsTable(const QList<boost::json::object> &items);
     QWidget *_categoryLines();
     QCoro::Task<> _openItemForm(std::optional<boost::json::object> item);
     QCoro::Task<> _openCategoryForm(boost::json::object category);
     QCoro::Task<> _deleteCategory(boost::json::object category);
     QCoro::Task<> _addCategory(QString name);
-    QCoro::Task<> _change(QCoro::Task<boost::json::object> request);
     QCoro::Task<> _showLedger(boost::json::object item);
     QString _categoryName(qint64 id) const;
     bool _canManage() const;
@@ -76,16 +74,10 @@ private:
     FormDropdown<qint64> *_categoryFilter = nullptr;
     QString _query;
     qint64 _categoryId = 0;
-    QList<boost::json::object> _items;
+    // The categories of the answer on screen.
     QList<boost::json::object> _categories;
-    QString _error;
-    LatestLoad _loads;
-    QVBoxLayout *_errorSlot = nullptr;
-    QVBoxLayout *_tableSlot = nullptr;
+    ListFrame *_list = nullptr;
     QVBoxLayout *_linesSlot = nullptr;
-    QWidget *_errorContent = nullptr;
-    QWidget *_tableContent = nullptr;
-    QWidget *_linesContent = nullptr;
 };
 
 // An item's "ĐVT mua" text: "thùng = 24 chai"; empty without a purchase unit.

@@ -1,11 +1,11 @@
 #include "modules/restaurant/stock/inventory_stock_page.h"
 
 #include "core/app_theme.h"
-#include "core/error_card.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
@@ -126,11 +126,22 @@ InventoryStockPage::InventoryStockPage(QString key, RestaurantRepository &repo, 
     barRow->addStretch(1);
     column->addWidget(bar);
 
-    _slot = new QVBoxLayout;
-    _slot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_slot);
+    _list = new ListFrame(
+        [this](qint64) {
+            return setupBoardRows(
+                _repo->inventoryStock(_categoryId, _lowOnly->isChecked(), _outletId, _query),
+                "rows");
+        },
+        [this](const ListPage &) { return _content(); });
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _answer = shown.answer;
+        _outletId = asInt(member(_answer, "current_outlet")).value_or(0);
+        _shownOutletId = _outletId;
+        _showFilters();
+    });
+    column->addWidget(_list);
     column->addStretch(1);
-    _render();
+    _showFilters();
     _load();
 }
 
@@ -141,23 +152,20 @@ InventoryStockPage::~InventoryStockPage()
 
 void InventoryStockPage::_load()
 {
-    _loading = true;
-    // "Thẻ kho" greys while the load runs.
-    if (_table)
-        _table->setRows(_stockRows());
-    _loads.start(_repo->inventoryStock(_categoryId, _lowOnly->isChecked(), _outletId, _query),
-                 _life, [this](std::optional<json::object> answer, const QString &error) {
-                     _loading = false;
-                     if (!answer) {
-                         _error = error;
-                     } else {
-                         _answer = setupBoard(*answer);
-                         _outletId = asInt(member(_answer, "current_outlet")).value_or(0);
-                         _shownOutletId = _outletId;
-                         _error.clear();
-                     }
-                     _render();
-                 });
+    _list->reload();
+    // "Thẻ kho" greys while the load runs; a failed load leaves it grey no longer.
+    if (!_table)
+        return;
+    _table->setRows(_stockRows());
+    if (_list->loading()) {
+        connect(
+            _list, &ListFrame::settled, _table,
+            [this] {
+                if (_table && !_list->loading())
+                    _table->setRows(_stockRows());
+            },
+            Qt::SingleShotConnection);
+    }
 }
 
 QWidget *InventoryStockPage::_statCard(const QString &label, const QString &value,
@@ -185,23 +193,20 @@ QWidget *InventoryStockPage::_statCard(const QString &label, const QString &valu
     return card;
 }
 
-void InventoryStockPage::_render()
+void InventoryStockPage::_showFilters()
 {
     _outletBox->rebuild(_outletId, stockChoices(_answer, "outlets"));
     FormDropdown<qint64>::Options categories{{0, stockText(u"tat_ca_nhom"_s, u"Tất cả nhóm"_s)}};
     categories.append(stockChoices(_answer, "categories"));
     _categoryBox->rebuild(_categoryId, std::move(categories));
+}
 
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
+QWidget *InventoryStockPage::_content()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     tiles->addWidget(_statCard(stockText(u"gia_tri_ton"_s, u"Giá trị tồn kho"_s),
@@ -221,7 +226,7 @@ void InventoryStockPage::_render()
     auto *stock = new WebCard(_stockTable(), {.title = stockText(u"ton_kho"_s, u"Tồn kho"_s)});
     stock->setObjectName(u"stockCard"_s);
     column->addWidget(stock);
-    _slot->addWidget(_content);
+    return content;
 }
 
 QWidget *InventoryStockPage::_lotsTable()
@@ -254,6 +259,7 @@ QList<WebRow> InventoryStockPage::_stockRows()
     QList<WebRow> rows;
     rows.reserve(stockRows.size());
     const QString ledgerLabel = stockText(u"the_kho"_s, u"Thẻ kho"_s);
+    const bool loading = _list->loading();
     for (const json::object &r : stockRows) {
         const bool low = stockRowLow(r);
         WebRow row;
@@ -269,9 +275,13 @@ QList<WebRow> InventoryStockPage::_stockRows()
                               low ? AppColor::danger : QColor(), QFont::Bold);
         row << WebCell(formatMoney(asDouble(member(r, "avg_cost"))));
         row << WebCell(formatMoney(stockRowValue(r)));
-        // The row opens its ledger (a click, or Enter on the focused row) unless a load runs.
-        row << WebCell::badge(ledgerLabel, Qt::white,
-                              _loading ? AppColor::secondary : AppColor::primary, true);
+        // The row opens its ledger (a click, or Enter on the focused row) unless a load runs or
+        // it has no usable id.
+        if (rowId(r))
+            row << WebCell::badge(ledgerLabel, Qt::white,
+                                  loading ? AppColor::secondary : AppColor::primary, true);
+        else
+            row << WebCell();
         rows.append(std::move(row));
     }
     return rows;
@@ -292,7 +302,7 @@ QWidget *InventoryStockPage::_stockTable()
                                _stockRows(),
                                {.onRowTap =
                                     [this, stockRows](int i) {
-                                        if (!_loading && i >= 0 && i < stockRows.size())
+                                        if (!_list->loading() && i >= 0 && i < stockRows.size())
                                             runDetached(_showLedger(stockRows.at(i)), {}, &_life);
                                     },
                                 .emptyText = stockText(u"trong"_s, u"Chưa có nguyên liệu nào."_s)});
@@ -303,13 +313,14 @@ QWidget *InventoryStockPage::_stockTable()
 
 QCoro::Task<> InventoryStockPage::_showLedger(json::object row)
 {
-    if (_loading)
+    const std::optional<qint64> id = rowId(row);
+    if (_list->loading() || !id)
         co_return;
     // The outlet of the rows on screen, not one chosen since without "Lọc".
     StockLedgerPeriod period;
     period.outletId = _shownOutletId;
-    QPointer<StockLedgerDialog> dialog = new StockLedgerDialog(
-        *_repo, asInt(member(row, "id")).value_or(0), asStr(member(row, "name")), this, period);
+    QPointer<StockLedgerDialog> dialog =
+        new StockLedgerDialog(*_repo, *id, asStr(member(row, "name")), this, period);
     co_await openAndWait(dialog);
     if (dialog)
         dialog->deleteLater();

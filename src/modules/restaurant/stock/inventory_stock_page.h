@@ -18,10 +18,11 @@
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QCheckBox;
 class QLineEdit;
-class QVBoxLayout;
 class RestaurantRepository;
+struct ListPage;
 template<typename T>
 class FormDropdown;
 
@@ -33,7 +34,8 @@ public:
 
 private:
     void _load();
-    void _render();
+    void _showFilters();
+    QWidget *_content();
     QWidget *_statCard(const QString &label, const QString &value, const QColor &color,
                        char32_t icon);
     QWidget *_lotsTable();
@@ -48,17 +50,14 @@ private:
     FormDropdown<qint64> *_categoryBox = nullptr;
     QLineEdit *_search = nullptr;
     QCheckBox *_lowOnly = nullptr;
+    // The answer on screen.
     boost::json::object _answer;
     qint64 _outletId = 0;
     // The outlet of the stock on screen, which a ledger asks for.
     qint64 _shownOutletId = 0;
     qint64 _categoryId = 0;
     QString _query;
-    QString _error;
-    bool _loading = true;
-    LatestLoad _loads;
-    QVBoxLayout *_slot = nullptr;
-    QWidget *_content = nullptr;
+    ListFrame *_list = nullptr;
     QPointer<WebTable> _table;
 };
 

@@ -239,8 +239,9 @@ QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supp
     RestaurantRepository *repo = _repo;
     dialog->setSave(
         [repo, id, edits, active] { return supplierSave(repo, id, edits, active->isChecked()); });
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
     _list->reload();
 }

@@ -8,7 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/list_parts.h"
+#include "core/list_frame.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/web_button.h"
@@ -182,18 +182,23 @@ InventoryDocumentsPage::InventoryDocumentsPage(ModuleContext ctx, QString key,
     column->addWidget(filters);
     column->addSpacing(12);
 
-    _spinnerSlot = new QVBoxLayout;
-    _spinnerSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_spinnerSlot);
-    _errorSlot = new QVBoxLayout;
-    _errorSlot->setContentsMargins(0, 0, 0, 8);
-    column->addLayout(_errorSlot);
-    _tableSlot = new QVBoxLayout;
-    _tableSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_tableSlot);
+    _list = new ListFrame(
+        [this](qint64) {
+            return setupBoardRows(_repo->inventoryDocuments(_from, _storeFilter, _search,
+                                                            _statusFilter, _to, _typeFilter),
+                                  "docs");
+        },
+        [this](const ListPage &shown) { return _table(shown); },
+        {.card = WebCardOptions{.padding = {}}});
+    _list->card()->setObjectName(u"docTableCard"_s);
+    _list->setOnLoaded([this](const ListPage &shown) {
+        _data = shown.answer;
+        _showFilters();
+    });
+    column->addWidget(_list);
     column->addStretch(1);
-    _render();
-    _load();
+    _showFilters();
+    _list->reload();
 }
 
 InventoryDocumentsPage::~InventoryDocumentsPage()
@@ -218,36 +223,11 @@ DocLabels InventoryDocumentsPage::_statusLabels() const
 
 void InventoryDocumentsPage::_load()
 {
-    _loading = true;
-    _render();
-    _loads.start(
-        _repo->inventoryDocuments(_from, _storeFilter, _search, _statusFilter, _to, _typeFilter),
-        _life, [this](std::optional<json::object> answer, const QString &error) {
-            _loading = false;
-            if (answer) {
-                _data = setupBoard(*answer);
-                _error.reset();
-            } else {
-                _error = error;
-            }
-            _render();
-        });
+    _list->reload();
 }
 
-void InventoryDocumentsPage::_render()
+void InventoryDocumentsPage::_showFilters()
 {
-    setupReplaceIn(_spinnerSlot, _loading ? loadingSpinnerRow(8) : nullptr);
-    QWidget *errorCard = nullptr;
-    if (_error) {
-        QLabel *text = errorText(*_error);
-        errorCard = new WebCard(text, {.accent = AppColor::danger});
-        errorCard->setObjectName(u"errorCard"_s);
-    }
-    setupReplaceIn(_errorSlot, errorCard);
-    auto *card = new WebCard(_table(), {.padding = {}});
-    card->setObjectName(u"docTableCard"_s);
-    setupReplaceIn(_tableSlot, card);
-
     const DocLabels types = _typeLabels();
     _typeBox->rebuild(_typeFilter, docListChoices(types));
     _statusBox->rebuild(_statusFilter, docListChoices(_statusLabels()));
@@ -272,7 +252,7 @@ void InventoryDocumentsPage::_fillCreateMenu()
     }
 }
 
-QWidget *InventoryDocumentsPage::_table()
+QWidget *InventoryDocumentsPage::_table(const ListPage &shown)
 {
     const DocLabels types = _typeLabels();
     const DocLabels statuses = _statusLabels();
@@ -280,7 +260,7 @@ QWidget *InventoryDocumentsPage::_table()
     const json::value &suppliers = member(_data, "suppliers");
     const QString viewText = t(u"admin.app.common.xem"_s, u"Xem"_s);
     QList<WebRow> rows;
-    for (const json::object &doc : asList(member(_data, "docs"))) {
+    for (const json::object &doc : shown.rows) {
         WebRow row;
         row << WebCell::plain(asStr(member(doc, "doc_number")), {}, QFont::DemiBold);
         row << WebCell(docLabel(types, asStr(member(doc, "doc_type"))));
@@ -293,11 +273,15 @@ QWidget *InventoryDocumentsPage::_table()
         row << WebCell(formatMoney(member(doc, "total_amount")));
         const QString status = asStr(member(doc, "status"));
         row << WebCell::badge(docLabel(statuses, status), docStatusColor(status));
-        const qint64 id = asInt(member(doc, "id")).value_or(0);
-        QPushButton *view = docTextButton(viewText, u"docViewButton"_s);
-        connect(view, &QPushButton::clicked, this,
-                [this, id] { runDetached(_showDoc(id), {}, &_life); });
-        row << WebCell::widget(view);
+        // A document without a usable id cannot be read.
+        if (const std::optional<qint64> id = rowId(doc)) {
+            QPushButton *view = docTextButton(viewText, u"docViewButton"_s);
+            connect(view, &QPushButton::clicked, this,
+                    [this, id = *id] { runDetached(_showDoc(id), {}, &_life); });
+            row << WebCell::widget(view);
+        } else {
+            row << WebCell();
+        }
         rows.append(std::move(row));
     }
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -454,14 +438,17 @@ QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
     const bool approve = _ctx.can(u"restaurant.inventory.approve"_s);
     const QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
         *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this);
-    const bool saved = co_await openSavingDialog(dialog);
-    if (alive.expired() || !saved)
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    // A save that may have gone through shows what the server holds, with no word of success.
+    if (alive.expired() || !end.changedServer())
         co_return;
-    // The dialog is deleted later, so its outcome can still be read here.
-    const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
-    if (unconfirmed)
-        _toast(*unconfirmed, true);
-    else
-        _toast(docText("da_luu", u"Đã lưu phiếu."_s));
+    if (end) {
+        // The dialog is deleted later, so its outcome can still be read here.
+        const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
+        if (unconfirmed)
+            _toast(*unconfirmed, true);
+        else
+            _toast(docText("da_luu", u"Đã lưu phiếu."_s));
+    }
     _load();
 }

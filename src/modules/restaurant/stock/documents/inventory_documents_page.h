@@ -18,8 +18,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListFrame;
 class QLineEdit;
 class QMenu;
+struct ListPage;
 class QVBoxLayout;
 class RestaurantRepository;
 template<typename T>
@@ -43,8 +45,8 @@ public:
 
 private:
     void _load();
-    void _render();
-    QWidget *_table();
+    void _showFilters();
+    QWidget *_table(const ListPage &shown);
     void _fillCreateMenu();
     QCoro::Task<> _run(Action action);
     void _toast(const QString &text, bool error = false);
@@ -67,16 +69,12 @@ private:
     QString _from;
     QString _to;
     QString _search;
-    bool _loading = true;
-    std::optional<QString> _error;
+    // The answer on screen: its labels, stores and suppliers.
     boost::json::object _data;
     bool _acting = false;
-    LatestLoad _loads;
+    ListFrame *_list = nullptr;
     QMenu *_createMenu = nullptr;
     FormDropdown<QString> *_typeBox = nullptr;
     FormDropdown<QString> *_statusBox = nullptr;
     FormDropdown<qint64> *_storeBox = nullptr;
-    QVBoxLayout *_spinnerSlot = nullptr;
-    QVBoxLayout *_errorSlot = nullptr;
-    QVBoxLayout *_tableSlot = nullptr;
 };
