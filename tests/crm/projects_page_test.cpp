@@ -412,8 +412,6 @@ void ProjectsPageTest::deleteAsksThenReloads()
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.answer(false);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
-    // The question's answer reaches the list from the event loop; until then a press is dropped.
-    QCoreApplication::sendPostedEvents();
     QCOMPARE(f.server.requestsTo("DELETE", kProjects + u"/9"_s).size(), 0);
 
     f.press(u"deleteProjectButton"_s);
