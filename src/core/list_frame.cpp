@@ -18,7 +18,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <algorithm>
 
@@ -319,15 +318,8 @@ QWidget *ListFrame::withPager(QWidget *table, const ListPage &shown, ListPager p
 QCoro::Task<bool> ListFrame::deleteAfterQuestion(ListDelete step)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    // One delete at a time: a second press while the question is open, the delete runs or the
-    // list reloads after it neither asks again nor sends a second request.
-    if (_deleting || !step.id || !step.remove)
+    if (!step.id || !step.remove)
         co_return false;
-    _deleting = true;
-    const auto release = qScopeGuard([this, alive] {
-        if (!alive.expired())
-            _deleting = false;
-    });
     const QString title = step.title.isEmpty()
                               ? t(u"admin.app.common.xac_nhan_xoa"_s, u"Xác nhận xóa"_s)
                               : step.title;

@@ -148,8 +148,7 @@ public:
     void clearError();
 
     // Asks, deletes, tells `done`, then loads again (the page before, when this one emptied).
-    // True when the row went and the frame still stands. While one delete is asked, sent or
-    // reloaded after, another one is dropped (false).
+    // True when the row went and the frame still stands.
     QCoro::Task<bool> deleteAfterQuestion(ListDelete step);
     // The same, not awaited.
     void deleteRow(ListDelete step);
@@ -199,7 +198,6 @@ private:
     std::optional<ListPage> _shown;
     std::optional<QString> _error;
     bool _loadFailed = false; // the error is a load's, which "Thử lại" repeats
-    bool _deleting = false;
     LatestLoad _loads;
 
     QVBoxLayout *_errorSlot = nullptr;

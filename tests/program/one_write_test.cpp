@@ -215,9 +215,6 @@ const std::vector<WriteRow> &writeRows()
          u"toggleTermPage"_s, "POST", u"/api/v1/term-pages/1/toggle"_s},
         {"reminders: test send", [](Program &p) { openReminders(p, u"reminder.reminders.edit"_s); },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
-        {"list frame: delete a reminder",
-         [](Program &p) { openReminders(p, u"reminder.reminders.delete"_s); }, u"deleteReminder"_s,
-         "DELETE", u"/api/v1/reminder/reminders/1"_s, true},
         {"backups: delete",
          [](Program &p) {
              loads(p, u"/api/v1/backup/dashboard"_s,

@@ -21,14 +21,13 @@ namespace transport {
 RecordPage::RecordPage(ModuleContext ctx, TransportRepository &repo,
                        RecordPageDescription description, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _d(std::move(description)),
-      _actions(new ActionRunner(this))
+      _deletes(new ActionRunner(this))
 {
     setObjectName(_d.objectName);
     _add = new WebButton(_d.addText, [this] { _form(std::nullopt); },
                          {.icon = Glyph::plus, .color = AppColor::success});
     _add->setObjectName(u"transportAddButton"_s);
     _add->setAccessibleName(_d.addText);
-    _actions->hold(_add);
     QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 12);
     column->addWidget(transportHeader(_d.title, {_add}));
     _list = new ListFrame(
@@ -86,9 +85,9 @@ WebCell RecordPage::actionsCell(const json::object &record)
             auto *line = new QHBoxLayout(actions);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(2);
-            line->addWidget(
-                held(rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
-                                   u"transportEditButton"_s, [this, record] { _form(record); })));
+            line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
+                                          commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
+                                          [this, record] { _form(record); }));
             line->addWidget(held(
                 rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
                               u"transportDeleteButton"_s, [this, record] { askRemove(record); })));
@@ -100,12 +99,12 @@ WebCell RecordPage::actionsCell(const json::object &record)
 
 void RecordPage::askRemove(json::object record)
 {
-    _actions->run([this, record] { return withoutAnswer(removeRecord(record)); });
+    _deletes->run([this, record] { return withoutAnswer(removeRecord(record)); });
 }
 
 QWidget *RecordPage::held(QWidget *control)
 {
-    _actions->hold(control);
+    _deletes->hold(control);
     return control;
 }
 
@@ -127,16 +126,8 @@ QWidget *RecordPage::_table(const QList<json::object> &records)
 
 void RecordPage::_form(std::optional<json::object> record)
 {
-    _actions->run([this, record] { return _formThenReload(record); });
-}
-
-QCoro::Task<> RecordPage::_formThenReload(std::optional<json::object> record)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const bool saved = co_await openForm(std::move(record));
-    if (alive.expired() || !saved)
-        co_return;
-    co_await _list->load();
+    runThenIfChanged(
+        openForm(std::move(record)), [this] { reload(); }, _life);
 }
 
 ListDelete RecordPage::deleteStep(const json::object &record)

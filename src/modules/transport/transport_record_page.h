@@ -80,8 +80,8 @@ protected:
     // removeRecord, not awaited.
     void askRemove(boost::json::object record);
 
-    // `control` (a delete of a row the member draws itself) is disabled while a delete, a form
-    // (and what it reads before it opens) and the reload after them run.
+    // `control` (a delete of a row the member draws itself) is disabled while a delete and
+    // the reload after it run.
     QWidget *held(QWidget *control);
 
     bool canManage() const;
@@ -97,15 +97,14 @@ protected:
 
 private:
     void _form(std::optional<boost::json::object> record);
-    QCoro::Task<> _formThenReload(std::optional<boost::json::object> record);
     QWidget *_table(const QList<boost::json::object> &records);
 
     ModuleContext _ctx;
     RecordPageDescription _d;
     ListFrame *_list;
     WebButton *_add;
-    // The forms and deletes of the page: one at a time.
-    ActionRunner *_actions;
+    // The deletes of the page: one at a time.
+    ActionRunner *_deletes;
     std::optional<boost::json::object> _answer;
 };
 

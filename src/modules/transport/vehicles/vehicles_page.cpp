@@ -55,6 +55,12 @@ QCoro::Task<boost::json::object> TransportVehiclesPage::deleteRecord(qint64 id)
     return _repo->deleteVehicle(id);
 }
 
+void TransportVehiclesPage::refreshHeader()
+{
+    RecordPage::refreshHeader();
+    addButton()->setEnabled(!_busy);
+}
+
 WebRow TransportVehiclesPage::cells(const boost::json::object &v) const
 {
     const auto *type = _types.if_contains(toJsonString(asStr(member(v, "vehicle_type_id"))));
@@ -89,16 +95,23 @@ QCoro::Task<bool> TransportVehiclesPage::openForm(std::optional<boost::json::obj
 {
     auto alive = _life.watch();
     TypeChoices choices;
-    try {
-        const json::object answer = co_await _repo->vehicleTypes();
-        for (const json::object &type : asList(member(answer, "types")))
-            choices.append({asInt(member(type, "id")).value_or(0), asStr(member(type, "name"))});
-    } catch (const ApiException &) {
-        if (alive.expired())
+    {
+        const BusyScope busy(alive, [this](bool on) {
+            _busy = on;
+            refreshHeader();
+        });
+        try {
+            const json::object answer = co_await _repo->vehicleTypes();
+            for (const json::object &type : asList(member(answer, "types")))
+                choices.append(
+                    {asInt(member(type, "id")).value_or(0), asStr(member(type, "name"))});
+        } catch (const ApiException &) {
+            if (alive.expired())
+                co_return false;
+            choices = _typesOfAnswer(); // silently: the list's own types serve
+        } catch (...) {
             co_return false;
-        choices = _typesOfAnswer(); // silently: the list's own types serve
-    } catch (...) {
-        co_return false;
+        }
     }
     if (alive.expired())
         co_return false;

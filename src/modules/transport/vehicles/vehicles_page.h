@@ -21,10 +21,12 @@ protected:
     void answerLoaded(const boost::json::object &answer) override;
     WebRow cells(const boost::json::object &record) const override;
     QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+    void refreshHeader() override;
 
 private:
     QList<std::pair<qint64, QString>> _typesOfAnswer() const;
 
+    bool _busy = false;
     boost::json::object _types; // of the loaded answer: type id as text to its name
 };
 
