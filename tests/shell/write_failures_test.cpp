@@ -159,6 +159,15 @@ QList<WriteCase> mainWrites()
          },
          "POST", u"/api/v1/restaurant/printers/gateways"_s, {u"restaurant.printers.manage"_s},
          u"formNo"_s, u"/api/v1/restaurant/printers"_s},
+        {u"admin/restaurant/promotions"_s,
+         [](const Person &p) {
+             p.click(u"addPromotionButton"_s);
+             p.type(u"promoName"_s, u"Giờ vàng"_s);
+             p.type(u"promoValue"_s, u"10"_s);
+             p.click(u"formYes"_s);
+         },
+         "POST", u"/api/v1/restaurant/promotions"_s, {u"restaurant.promotions.manage"_s},
+         u"formNo"_s, u"/api/v1/restaurant/promotions"_s},
         {u"admin/restaurant/menu"_s,
          [](const Person &p) {
              p.click(u"addCategoryButton"_s);

@@ -223,10 +223,14 @@ QCoro::Task<> RestaurantPromotionsPage::_form(std::optional<json::object> promot
         co_return;
     const std::weak_ptr<void> alive = _life.watch();
     QPointer<SetupFormDialog> dialog = promotionForm(*_repo, *_board, promotion, this);
-    const std::optional<json::object> saved = co_await askSetupForm(dialog);
-    if (!saved || alive.expired())
+    // A save that may have been done shows what the server holds, with no word of success.
+    SetupFormEnd ended = co_await endOfSetupForm(dialog);
+    if (!ended.end.changedServer() || alive.expired())
         co_return;
-    co_await _report(*saved);
+    if (ended.end)
+        co_await _report(std::move(ended.answer));
+    else
+        co_await _load();
 }
 
 QCoro::Task<> RestaurantPromotionsPage::_report(json::object answer)
