@@ -32,8 +32,11 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/shifts/shift_dialogs.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/tour/agents/agent_form.h"
+#include "modules/tour/coupons/coupon_form_dialog.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/tours/tour_form.h"
+#include "modules/tour/vendors/vendor_form_dialog.h"
 #include "modules/transport/bookings/booking_form_dialog.h"
 
 #include <QComboBox>
@@ -342,6 +345,28 @@ const std::vector<DialogRow> &dialogRows()
              runDetached(ended(showTourForm(&p.window, p.repos.tour, std::nullopt)));
          },
          [](QDialog *d) { typeIn(d, u"tourName"_s, u"Huế"_s); }, "POST", u"/api/v1/tour/tours"_s},
+        {"tour: Thêm nhà cung cấp", u"vendorForm"_s,
+         [](Program &p) {
+             TourRepository *tour = &p.repos.tour;
+             runDetached(ended(showVendorForm(&p.window, std::nullopt, [tour](json::object body) {
+                 return tour->saveVendor(std::move(body));
+             })));
+         },
+         [](QDialog *d) { typeIn(d, u"vendor_name"_s, u"Xe Hoàng Long"_s); }, "POST",
+         u"/api/v1/tour/vendors"_s},
+        {"tour: Thêm mã giảm giá", u"couponForm"_s,
+         [](Program &p) {
+             TourRepository *tour = &p.repos.tour;
+             runDetached(ended(showCouponForm(&p.window, std::nullopt, [tour](json::object body) {
+                 return tour->saveCoupon(std::move(body));
+             })));
+         },
+         [](QDialog *d) { typeIn(d, u"coupon_code"_s, u"TET2027"_s); }, "POST",
+         u"/api/v1/tour/coupons"_s},
+        {"tour: Thêm đại lý", u"agentForm"_s,
+         [](Program &p) { runDetached(ended(showAgentForm(&p.window, p.repos.tour))); },
+         [](QDialog *d) { typeIn(d, u"agentName"_s, u"Vietravel Đà Nẵng"_s); }, "POST",
+         u"/api/v1/tour/agents"_s},
         {"tour: Nhập sao kê OTA", u"reconciliationImport"_s,
          [](Program &p) {
              runDetached(ended(
