@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <algorithm>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -320,6 +321,23 @@ QCoro::Task<bool> ListFrame::deleteAfterQuestion(ListDelete step)
     const std::weak_ptr<void> alive = _life.watch();
     if (!step.id || !step.remove)
         co_return false;
+    while (_deleteRunning) {
+        const bool deleted = co_await qCoro(this, &ListFrame::deleteEnded);
+        if (alive.expired() || deleted)
+            co_return false;
+    }
+    _deleteRunning = true;
+    const bool deleted = co_await _deleteSteps(std::move(step));
+    if (alive.expired())
+        co_return false;
+    _deleteRunning = false;
+    emit deleteEnded(deleted);
+    co_return deleted;
+}
+
+QCoro::Task<bool> ListFrame::_deleteSteps(ListDelete step)
+{
+    const std::weak_ptr<void> alive = _life.watch();
     const QString title = step.title.isEmpty()
                               ? t(u"admin.app.common.xac_nhan_xoa"_s, u"Xác nhận xóa"_s)
                               : step.title;

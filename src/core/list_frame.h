@@ -148,7 +148,9 @@ public:
     void clearError();
 
     // Asks, deletes, tells `done`, then loads again (the page before, when this one emptied).
-    // True when the row went and the frame still stands.
+    // True when the row went and the frame still stands. One delete at a time: a press while
+    // another is asked, sent or reloaded after waits for it, and is dropped when that one went
+    // ahead; after its "Hủy" the press asks for itself.
     QCoro::Task<bool> deleteAfterQuestion(ListDelete step);
     // The same, not awaited.
     void deleteRow(ListDelete step);
@@ -180,9 +182,12 @@ public:
 Q_SIGNALS:
     // An answer or a failure is on screen.
     void settled();
+    // A delete after its question ended: `deleted` when the row went.
+    void deleteEnded(bool deleted);
 
 private:
     QCoro::Task<> _loadTask();
+    QCoro::Task<bool> _deleteSteps(ListDelete step);
     bool _apply(ListPage answer);
     void _fail(const QString &message);
     void _render();
@@ -198,6 +203,7 @@ private:
     std::optional<ListPage> _shown;
     std::optional<QString> _error;
     bool _loadFailed = false; // the error is a load's, which "Thử lại" repeats
+    bool _deleteRunning = false;
     LatestLoad _loads;
 
     QVBoxLayout *_errorSlot = nullptr;

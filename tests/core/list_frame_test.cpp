@@ -166,6 +166,7 @@ private Q_SLOTS:
     void emptyPagePastTheFirstLoadsThePageBefore_data();
     void emptyPagePastTheFirstLoadsThePageBefore();
     void deleteAsksSendsTellsAndLoadsAgain();
+    void secondDeleteWhileOneRunsIsDropped();
     void deleteRefusedIsANoticeOrInTheCard_data();
     void deleteRefusedIsANoticeOrInTheCard();
     void noUsableIdAsksAndSendsNothing_data();
@@ -324,6 +325,40 @@ void ListFrameTest::deleteAsksSendsTellsAndLoadsAgain()
     QCOMPARE(d.server.requestsTo("DELETE", kList + u"/1"_s).size(), 1);
     QCOMPARE(noticeText(), u"Đã xóa."_s);
     QCOMPARE(d.lists().size(), 2);
+}
+
+void ListFrameTest::secondDeleteWhileOneRunsIsDropped()
+{
+    Desk d;
+    d.server.on("GET", kList, page(1, 2, 2));
+    d.server.on("GET", kList, page(2, 1, 1).withDelay(300));
+    d.server.on("DELETE", kList + u"/1"_s, Reply::ok().withDelay(300));
+    d.frame->reload();
+    QTRY_COMPARE(d.tableRows(), 2);
+    d.frame->deleteRow(d.deleteOf(1));
+    QTRY_VERIFY(d.question());
+    // While the question is open: no second question.
+    d.frame->deleteRow(d.deleteOf(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(d.window.findChildren<QDialog *>(u"confirmDialog"_s).size(), 1);
+    d.answerQuestion(true);
+    // While the delete runs, then while the list reloads after it.
+    d.frame->deleteRow(d.deleteOf(1));
+    QTRY_COMPARE(d.lists().size(), 2);
+    d.frame->deleteRow(d.deleteOf(1));
+    QVERIFY(!d.question());
+    QTRY_COMPARE(d.tableRows(), 1);
+    QCOMPARE(d.server.requestsTo("DELETE", kList + u"/1"_s).size(), 1);
+    // Once everything answered the next delete asks again.
+    d.frame->deleteRow(d.deleteOf(2));
+    d.answerQuestion(false);
+    // A press straight after "Hủy", before that answer reached the frame, asks for itself.
+    d.frame->deleteRow(d.deleteOf(2));
+    QTRY_VERIFY(d.question());
+    pressButton(d.question()->findChild<QAbstractButton *>(u"confirmNo"_s), u"confirmNo"_s);
+    d.frame->deleteRow(d.deleteOf(2));
+    d.answerQuestion(false);
+    QCOMPARE(d.server.requestsTo("DELETE", kList + u"/2"_s).size(), 0);
 }
 
 void ListFrameTest::deleteRefusedIsANoticeOrInTheCard_data()

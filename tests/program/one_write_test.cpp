@@ -215,6 +215,17 @@ const std::vector<WriteRow> &writeRows()
          u"toggleTermPage"_s, "POST", u"/api/v1/term-pages/1/toggle"_s},
         {"reminders: test send", [](Program &p) { openReminders(p, u"reminder.reminders.edit"_s); },
          u"testSendReminder"_s, "POST", u"/api/v1/reminder/reminders/1/test-send"_s, false, false},
+        {"list frame: delete a reminder",
+         [](Program &p) {
+             loads(p, u"/api/v1/reminder/reminders"_s,
+                   json::array{
+                       json::object{{"id", 1}, {"title", "Gia hạn giấy phép"}, {"status", "1"}}});
+             p.server.on("GET", u"/api/v1/reminder/dashboard"_s, Reply::ok(json::object{}));
+             p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
+             p.showPage(new ReminderPage(Program::everyRight({u"reminder.reminders.delete"_s}),
+                                         u"admin/reminder"_s, p.repos.reminder, 1));
+         },
+         u"deleteReminder"_s, "DELETE", u"/api/v1/reminder/reminders/1"_s, true},
         {"backups: delete",
          [](Program &p) {
              loads(p, u"/api/v1/backup/dashboard"_s,
