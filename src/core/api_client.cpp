@@ -50,7 +50,9 @@ QString changeMayBeSavedText()
 
 } // namespace
 
-UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText()) {}
+UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText())
+{
+}
 
 RefusedRequest::RefusedRequest(QString message, int status)
     : ApiException(std::move(message)), _status(status)
@@ -308,8 +310,8 @@ private:
 
 // Sends `body` through a one-shot device; Qt is told its length so that it streams the device
 // rather than copying it into a buffer it could send again.
-QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request,
-                        const QByteArray &verb, QByteArray body)
+QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request, const QByteArray &verb,
+                        QByteArray body)
 {
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

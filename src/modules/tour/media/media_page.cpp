@@ -5,7 +5,6 @@
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/notices.h"
-#include "core/question_dialog.h"
 #include "core/server_image.h"
 #include "core/ui_kit.h"
 #include "modules/tour/media/media_grid.h"
