@@ -72,7 +72,8 @@ struct AssignmentFixture : CrmWindow {
     }
     void waitRows(int n = 4) const
     {
-        [&] { QTRY_COMPARE(rows().size(), n); }();
+        // The rows a write's reload brings, not the held ones it replaces.
+        [&] { QTRY_VERIFY(!page->writing() && rows().size() == n); }();
     }
     QList<QWidget *> rows() const { return shown<QWidget>(page, u"ruleRow"_s); }
     QStringList texts(const QString &name) const { return visibleTexts(page, name); }

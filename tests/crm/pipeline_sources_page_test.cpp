@@ -63,7 +63,8 @@ struct SourcesFixture : CrmWindow {
     }
     void waitRows(int n) const
     {
-        [&] { QTRY_COMPARE(rows().size(), n); }();
+        // The rows a write's reload brings, not the held ones it replaces.
+        [&] { QTRY_VERIFY(!page->writing() && rows().size() == n); }();
     }
     QList<QWidget *> rows() const { return shown<QWidget>(page, u"sourceRow"_s); }
     QStringList texts(const QString &name) const { return visibleTexts(page, name); }

@@ -1,0 +1,39 @@
+#pragma once
+
+// One row of the whole-program one-write table (one_write_test) and what rows of every area
+// share. Each area keeps its rows in write_rows_<area>.h.
+
+#include "program_fixture.h"
+
+#include <boost/json/value.hpp>
+#include <functional>
+#include <vector>
+
+namespace programtest {
+
+using namespace Qt::StringLiterals;
+
+// A load that answers at once, then (the reload after a write) only after a while.
+inline void loads(Program &p, const QString &path, const boost::json::value &answer)
+{
+    p.server.on("GET", path, Reply::ok(answer));
+    p.server.on("GET", path, Reply::ok(answer).withDelay(300));
+}
+
+struct WriteRow {
+    const char *name;
+    // Scripts the loads and shows the page.
+    std::function<void(Program &)> open;
+    // The control pressed, by object name (the first visible one).
+    QString control;
+    QByteArray method;
+    QString path;
+    // The write asks first: the question is answered yes.
+    bool asks = false;
+    // A reload follows the write.
+    bool reloads = true;
+    // What the write answers.
+    boost::json::value answer = boost::json::object{};
+};
+
+} // namespace programtest
