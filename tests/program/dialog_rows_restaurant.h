@@ -3,6 +3,7 @@
 // The restaurant and point-of-sale dialogs in the dialog table.
 
 #include "dialog_rows.h"
+#include "write_rows_restaurant.h"
 
 #include "core/clock.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
@@ -12,6 +13,11 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/shifts/shift_dialogs.h"
+#include "modules/restaurant/stock/documents/document_form_dialog.h"
+#include "modules/restaurant/stock/inventory_suppliers_page.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
 
 namespace programtest {
 
@@ -209,6 +215,174 @@ inline std::vector<DialogRow> restaurantDialogRows()
          [](Program &p) { openBillAction(p, u"cancelBillButton"_s); },
          [](QDialog *d) { typeIn(d, u"cancelReason"_s, u"Khách đổi ý"_s); }, "POST",
          u"/api/v1/restaurant/bills/125/cancel"_s},
+        {"point of sale: Hủy đơn", u"posReasonDialog"_s,
+         [](Program &p) {
+             openOrder(p);
+             p.press(u"cancelOrderButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"posReason"_s, u"Khách về"_s); }, "POST",
+         u"/api/v1/restaurant/orders/5/cancel"_s},
+        {"restaurant promotions: Thêm khuyến mãi", u"promotionForm"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/restaurant/promotions"_s,
+                         Reply::ok(json::object{{"promotions", json::array{}},
+                                                {"outletList", restaurantOutlets()}}));
+             p.showPage(new RestaurantPromotionsPage(
+                 p.repos.rest, Program::everyRight({u"restaurant.promotions.manage"_s}),
+                 u"admin/restaurant/promotions"_s));
+             p.press(u"addPromotionButton"_s);
+         },
+         [](QDialog *d) {
+             typeIn(d, u"promoName"_s, u"Giờ vàng"_s);
+             typeIn(d, u"promoValue"_s, u"10"_s);
+         },
+         "POST", u"/api/v1/restaurant/promotions"_s},
+        {"table reservations: Thêm đặt bàn", u"reservationForm"_s,
+         [](Program &p) {
+             openReservations(p, "confirmed");
+             p.press(u"addReservationButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"resvGuestName"_s, u"Chị Lan"_s); }, "POST",
+         u"/api/v1/restaurant/reservations"_s},
+        {"table reservations: Sửa", u"reservationForm"_s,
+         [](Program &p) {
+             openReservations(p, "confirmed");
+             p.press(u"resvEdit"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"resvParty"_s, u"6"_s); }, "POST",
+         u"/api/v1/restaurant/reservations/1"_s},
+        {"restaurant reviews: Phản hồi", u"reviewReplyDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/restaurant/reviews"_s,
+                         Reply::ok(json::object{
+                             {"outlets", restaurantOutlets()},
+                             {"reviews", json::array{json::object{{"id", 4},
+                                                                  {"guest_name", "Chị Hoa"},
+                                                                  {"guest_email", "hoa@example.vn"},
+                                                                  {"status", "approved"}}}},
+                             {"currentOutlet", 1}}));
+             p.showPage(new RestaurantReviewsPage(
+                 p.repos.rest, Program::everyRight({u"restaurant.reviews.manage"_s}),
+                 u"admin/restaurant/reviews"_s));
+             p.press(u"reviewReplyButton"_s);
+         },
+         [](QDialog *d) {
+             // The reply is many lines: Enter there makes a new one, so the focus moves on.
+             auto *text = d->findChild<QPlainTextEdit *>(u"reviewReplyText"_s);
+             text->setFocus();
+             typeKeys(text, u"Cảm ơn chị"_s);
+             d->findChild<QCheckBox *>(u"reviewReplyMail"_s)->setFocus();
+         },
+         "POST", u"/api/v1/restaurant/reviews/4/reply"_s},
+        {"restaurant reviews: Cấu hình", u"reviewSettingsDialog"_s,
+         [](Program &p) {
+             openReviews(p);
+             p.press(u"reviewSettingsButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"reviewPlaceId"_s, u"ChIJ-sen"_s); }, "POST",
+         u"/api/v1/restaurant/reviews/settings"_s},
+        {"restaurant menu: Thêm danh mục", u"categoryForm"_s,
+         [](Program &p) {
+             openMenu(p);
+             p.press(u"addCategoryButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"categoryName"_s, u"Món chính"_s); }, "POST",
+         u"/api/v1/restaurant/menu/categories"_s},
+        {"menu options: Thêm nhóm tùy chọn", u"groupForm"_s,
+         [](Program &p) {
+             openItemOptions(p);
+             p.press(u"addGroup"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"groupName"_s, u"Size"_s); }, "POST",
+         u"/api/v1/restaurant/menu/option-groups"_s},
+        {"menu options: Thêm tùy chọn", u"optionForm"_s,
+         [](Program &p) {
+             openItemOptions(p);
+             p.press(u"addOption"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"optionName"_s, u"Thêm phô mai"_s); }, "POST",
+         u"/api/v1/restaurant/menu/options"_s},
+        {"restaurant tables: Thêm khu vực", u"areaForm"_s,
+         [](Program &p) {
+             openTables(p);
+             p.press(u"addAreaButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"areaName"_s, u"Sân thượng"_s); }, "POST",
+         u"/api/v1/restaurant/tables/areas"_s},
+        {"restaurant tables: Thêm bàn", u"tableForm"_s,
+         [](Program &p) {
+             openTables(p);
+             p.press(u"addTableButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"tableName"_s, u"Bàn 6"_s); }, "POST",
+         u"/api/v1/restaurant/tables"_s},
+        {"restaurant printers: Thêm Gateway", u"gatewayForm"_s,
+         [](Program &p) {
+             openPrinters(p);
+             p.press(u"addGatewayButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"gatewayName"_s, u"Máy quầy bar"_s); }, "POST",
+         u"/api/v1/restaurant/printers/gateways"_s},
+        {"restaurant printers: Thêm máy in", u"printerForm"_s,
+         [](Program &p) {
+             openPrinters(p);
+             p.press(u"addPrinterButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"printerName"_s, u"Bar"_s); }, "POST",
+         u"/api/v1/restaurant/printers/items"_s},
+        {"stock items: Sửa nhóm hàng", u"categoryForm"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/restaurant/inventory/items"_s,
+                 Reply::ok(json::object{
+                     {"items", json::array{}},
+                     {"categories", json::array{json::object{{"id", 2}, {"name", "Rau củ"}}}}}));
+             p.showPage(
+                 new InventoryItemsPage(Program::everyRight({u"restaurant.inventory.manage"_s}),
+                                        u"admin/restaurant/inventory/items"_s, p.repos.rest));
+             p.press(u"categoryEdit"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"categoryFormName"_s, u"Rau"_s); }, "POST",
+         u"/api/v1/restaurant/inventory/categories/2"_s},
+        {"stock items: Thêm nguyên liệu", u"itemForm"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/restaurant/inventory/items"_s,
+                 Reply::ok(json::object{{"items", json::array{}}, {"categories", json::array{}}}));
+             p.showPage(
+                 new InventoryItemsPage(Program::everyRight({u"restaurant.inventory.manage"_s}),
+                                        u"admin/restaurant/inventory/items"_s, p.repos.rest));
+             p.press(u"addItemButton"_s);
+         },
+         [](QDialog *d) {
+             typeIn(d, u"itemFormName"_s, u"Xà lách"_s);
+             typeIn(d, u"itemStockUnit"_s, u"kg"_s);
+         },
+         "POST", u"/api/v1/restaurant/inventory/items"_s},
+        {"suppliers: Thêm nhà cung cấp", u"supplierForm"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/restaurant/inventory/suppliers"_s,
+                         Reply::ok(json::object{{"suppliers", json::array{}}}));
+             p.showPage(new InventorySuppliersPage(
+                 Program::everyRight({u"restaurant.inventory.manage"_s}),
+                 u"admin/restaurant/inventory/suppliers"_s, p.repos.rest));
+             p.press(u"addSupplierButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"supplier_name"_s, u"Nông trại Đà Lạt"_s); }, "POST",
+         u"/api/v1/restaurant/inventory/suppliers"_s},
+        {"stock documents: Lưu nháp", u"docForm"_s,
+         [](Program &p) {
+             const json::object data{
+                 {"doc", json::object{{"doc_type", "waste"}}},
+                 {"outlets", json::object{{"1", json::object{{"name", "Bếp trung tâm"}}}}},
+                 {"items", json::array{json::object{{"id", 101}, {"name", "Xà lách"}}}},
+                 {"lines", json::array{}}};
+             auto *form = new DocumentFormDialog(p.repos.rest, data, std::nullopt, u"Hủy hàng"_s,
+                                                 true, &p.window);
+             runDetached(ended(openSavingDialog(form)));
+         },
+         [](QDialog *d) { typeIn(d, u"docReason"_s, u"Hết hạn"_s); }, "POST",
+         u"/api/v1/restaurant/inventory-documents"_s},
     };
 }
 

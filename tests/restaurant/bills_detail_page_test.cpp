@@ -139,6 +139,7 @@ private Q_SLOTS:
     void dismissedDialogSendsNothing();
     void refusalShowsMessageAndKeepsBill();
     void runningActionDisablesDialogButtons();
+    void actionsWaitForTheReloadAfterAWrite();
     void loadFailureShowsMessage();
 };
 
@@ -443,6 +444,30 @@ void BillsDetailPageTest::runningActionDisablesDialogButtons()
     QTRY_VERIFY(!f.page->isBusy());
     QTRY_VERIFY(f.shown(u"settleButton"_s) && f.shown(u"settleButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("POST", kBill + u"/discount"_s).size(), 1);
+}
+
+void BillsDetailPageTest::actionsWaitForTheReloadAfterAWrite()
+{
+    DetailFixture f;
+    f.server.on("POST", kBill + u"/settle"_s, Reply::ok());
+    f.open();
+    json::object after = detailAnswer();
+    after["remaining"] = 20000;
+    f.server.on("GET", kBill, Reply::ok(after).withDelay(400));
+    f.run({u"tap settleButton"_s, u"tap formYes"_s});
+    QTRY_VERIFY(!f.dialog(u"settleDialog"_s));
+    // The bill loads again: a second payment cannot start on the amount that was left before.
+    QTRY_COMPARE(f.server.requestsTo("GET", kBill).size(), 2);
+    QVERIFY(f.page->isBusy());
+    for (const QString &name : {u"settleButton"_s, u"refundButton_1"_s})
+        QVERIFY2(!f.shown(name)->isEnabled(), qPrintable(name));
+    QTest::mouseClick(f.shown(u"settleButton"_s), Qt::LeftButton);
+    QVERIFY(!f.dialog(u"settleDialog"_s));
+    QTRY_VERIFY(!f.page->isBusy());
+    f.run({u"tap settleButton"_s});
+    QTRY_VERIFY(f.shown<QLineEdit>(u"settleAmount"_s));
+    QCOMPARE(f.shown<QLineEdit>(u"settleAmount"_s)->text(), u"20000"_s);
+    QCOMPARE(f.server.requestsTo("POST", kBill + u"/settle"_s).size(), 1);
 }
 
 void BillsDetailPageTest::loadFailureShowsMessage()

@@ -53,11 +53,15 @@ struct OutletsFixture : PageFixture {
         return server.requestsTo("POST", path);
     }
     // The edit or delete button of one row.
+    QAbstractButton *rowButton(int row, const QString &name) const
+    {
+        QWidget *cell = table() ? table()->cellWidget(row, 5) : nullptr;
+        return cell ? cell->findChild<QAbstractButton *>(name) : nullptr;
+    }
     void tapRowButton(int row, const QString &name)
     {
-        QWidget *cell = table()->cellWidget(row, 5);
-        QVERIFY(cell);
-        auto *button = cell->findChild<QAbstractButton *>(name);
+        QAbstractButton *button = rowButton(row, name);
+        QVERIFY(button);
         pressButton(button, name);
     }
 
@@ -172,8 +176,10 @@ void OutletsPageTest::newOutletBodyKeepsOrderAndResets()
     QCOMPARE(f.saves().at(0).bodyText(),
              uR"({"name":"Bar hồ bơi","hotel_id":2,"code":"BAR1","tax_rate":"8,5",)"
              uR"("service_charge_rate":"0","is_active":false})"_s);
-    // One save at a time: the main button waits for the answer.
+    // One save at a time: the main button, and the rows' edits and deletes, wait for the answer.
     QVERIFY(!f.shown<WebButton>(u"outletSave"_s)->isEnabled());
+    for (const QString &name : {u"outletEdit"_s, u"outletDelete"_s})
+        QVERIFY2(f.rowButton(0, name) && !f.rowButton(0, name)->isEnabled(), qPrintable(name));
     QTRY_COMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 2);
     QTRY_VERIFY(f.shown<QLineEdit>(u"outletName"_s));
     QTRY_COMPARE(f.shown<QLineEdit>(u"outletName"_s)->text(), QString());

@@ -77,6 +77,8 @@ struct DocFixture : billstest::PageFixture {
     // Picks a type of the "Tạo phiếu" menu.
     void create(const QString &type)
     {
+        // As a person can: once the button that opens the menu takes a press again.
+        QTRY_VERIFY(shown(u"docCreateButton"_s) && shown(u"docCreateButton"_s)->isEnabled());
         QMenu *menu = createMenu();
         QVERIFY(menu);
         QAction *action = menu->findChild<QAction *>(u"docCreate_"_s + type);
@@ -91,9 +93,12 @@ struct DocFixture : billstest::PageFixture {
     // Opens the view of the table's row.
     void view(int row)
     {
-        WebTable *t = table();
-        QVERIFY(t);
-        pressButton(qobject_cast<QAbstractButton *>(t->cellWidget(row, 7)), u"docViewButton"_s);
+        QAbstractButton *view = nullptr;
+        // As a person can: once the list has loaded again after a step.
+        QTRY_VERIFY(table() &&
+                    (view = qobject_cast<QAbstractButton *>(table()->cellWidget(row, 7))) &&
+                    view->isEnabled());
+        pressButton(view, u"docViewButton"_s);
     }
     // "Lưu & hoàn tất", and yes to the question it asks before it sends.
     void saveAndComplete()

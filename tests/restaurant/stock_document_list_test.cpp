@@ -47,6 +47,7 @@ private Q_SLOTS:
     void viewShowsFactsLinksAndLines();
     void actionsAskFirstAndShowTheAnswer();
     void failuresShowRedNotices();
+    void stepHoldsTheListUntilItLoadedAgain();
     void demoDocumentsOpenAndMoveOn();
 };
 
@@ -359,6 +360,37 @@ void StockDocumentListTest::failuresShowRedNotices()
     QVERIFY(!f.dialog(u"confirmDialog"_s));
     letTimePass(std::chrono::milliseconds(50));
     QCOMPARE(f.loads(), 1);
+}
+
+void StockDocumentListTest::stepHoldsTheListUntilItLoadedAgain()
+{
+    DocFixture f;
+    f.server.on("GET", kDocsPath + u"/11"_s, Reply::ok(docAnswer(docRow("waste", "draft"), true)));
+    f.server.on("POST", kDocsPath + u"/11/complete"_s, Reply::ok().withDelay(300));
+    f.open();
+    // The load after the step answers late.
+    f.server.on("GET", kDocsPath, Reply::ok(docsBoard()).withDelay(300));
+    QTRY_COMPARE(f.rows(), 4);
+    f.view(0);
+    QTRY_VERIFY(f.dialog(u"docView"_s));
+    f.tap(u"docComplete"_s);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    f.tap(u"confirmYes"_s);
+    // While the step runs and while the list loads after it, no document opens to take it again.
+    const auto viewHeld = [&f] {
+        auto *view = qobject_cast<QAbstractButton *>(f.table()->cellWidget(0, 7));
+        return view && !view->isEnabled();
+    };
+    QVERIFY(viewHeld());
+    QVERIFY(!f.shown(u"docCreateButton"_s)->isEnabled());
+    QTRY_COMPARE(f.loads(), 2);
+    QVERIFY(viewHeld());
+    QVERIFY(!f.shown(u"docCreateButton"_s)->isEnabled());
+    QTest::mouseClick(f.table()->cellWidget(0, 7), Qt::LeftButton);
+    QVERIFY(!f.dialog(u"docView"_s));
+    QTRY_VERIFY(f.table() && !viewHeld());
+    QVERIFY(f.shown(u"docCreateButton"_s)->isEnabled());
+    QCOMPARE(f.server.requestsTo("POST", kDocsPath + u"/11/complete"_s).size(), 1);
 }
 
 void StockDocumentListTest::demoDocumentsOpenAndMoveOn()

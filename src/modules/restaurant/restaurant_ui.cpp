@@ -163,6 +163,23 @@ QCoro::Task<> RestaurantActions::_write(Action action, RestaurantActionOptions o
     co_await _after(std::move(answer), options);
 }
 
+void RestaurantActions::runAfter(Question question, Action action, RestaurantActionOptions options)
+{
+    _runner->run([this, question = std::move(question), action = std::move(action), options] {
+        return _writeAfter(question, action, options);
+    });
+}
+
+QCoro::Task<> RestaurantActions::_writeAfter(Question question, Action action,
+                                             RestaurantActionOptions options)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const bool yes = co_await question();
+    if (!yes || alive.expired())
+        co_return;
+    co_await _write(std::move(action), options);
+}
+
 QCoro::Task<> RestaurantActions::_asked(Asked ask, RestaurantActionOptions options)
 {
     const std::weak_ptr<void> alive = _life.watch();

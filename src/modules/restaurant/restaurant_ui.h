@@ -110,6 +110,8 @@ public:
     // A set-up form that sends its write itself: as Asked, and one whose write may have been
     // done all the same (no readable answer) reloads without a word of success.
     using Form = std::function<QCoro::Task<SetupFormEnd>()>;
+    // A question before a write: true to go ahead.
+    using Question = std::function<QCoro::Task<bool>()>;
 
     RestaurantActions(QWidget *page, const PageLifetime &life, std::function<void()> redraw,
                       Reload reload);
@@ -118,9 +120,12 @@ public:
     void run(Action action, RestaurantActionOptions options = {});
     void runAsked(Asked ask, RestaurantActionOptions options = {});
     void runForm(Form form, RestaurantActionOptions options = {});
+    // As run, after a yes to `question`; busy from the press, so a second press asks nothing.
+    void runAfter(Question question, Action action, RestaurantActionOptions options = {});
 
 private:
     QCoro::Task<> _write(Action action, RestaurantActionOptions options);
+    QCoro::Task<> _writeAfter(Question question, Action action, RestaurantActionOptions options);
     QCoro::Task<> _asked(Asked ask, RestaurantActionOptions options);
     QCoro::Task<> _form(Form form, RestaurantActionOptions options);
     QCoro::Task<> _after(boost::json::object answer, RestaurantActionOptions options);

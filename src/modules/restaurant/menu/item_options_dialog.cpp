@@ -1,5 +1,6 @@
 #include "modules/restaurant/menu/item_options_dialog.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
@@ -69,7 +70,7 @@ ItemOptionsDialog::ItemOptionsDialog(RestaurantRepository &repo, const json::obj
                                      QWidget *context)
     : ScrimDialog(u"itemOptionsPanel"_s, kOptionsContentWidth + 48,
                   context ? context->window() : nullptr),
-      _repo(&repo), _itemId(asInt(member(item, "id")).value_or(0))
+      _repo(&repo), _itemId(asInt(member(item, "id")).value_or(0)), _actions(new ActionRunner(this))
 {
     setObjectName(u"itemOptionsDialog"_s);
     const QString title =
@@ -107,6 +108,17 @@ ItemOptionsDialog::~ItemOptionsDialog()
 void ItemOptionsDialog::_start(QCoro::Task<> task)
 {
     runDetached(std::move(task), {}, &_life);
+}
+
+void ItemOptionsDialog::_act(std::function<QCoro::Task<>()> step)
+{
+    _actions->run(std::move(step));
+}
+
+QWidget *ItemOptionsDialog::_held(QWidget *button)
+{
+    _actions->hold(button);
+    return button;
 }
 
 QCoro::Task<> ItemOptionsDialog::_load()
@@ -156,8 +168,9 @@ void ItemOptionsDialog::_render()
         groups->addWidget(_groupCard(group));
     QPushButton *add =
         optionsAddButton(optionsText(u"them_nhom_tc"_s, u"Thêm nhóm tùy chọn"_s), u"addGroup"_s);
-    connect(add, &QPushButton::clicked, this, [this] { _start(_groupForm(std::nullopt)); });
-    groups->addWidget(add, 0, Qt::AlignLeft);
+    connect(add, &QPushButton::clicked, this,
+            [this] { _act([this] { return _groupForm(std::nullopt); }); });
+    groups->addWidget(_held(add), 0, Qt::AlignLeft);
     groups->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(u"optionsScroll"_s);
@@ -197,20 +210,22 @@ QWidget *ItemOptionsDialog::_groupCard(const json::object &group)
     header->addStretch(1);
     QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"groupEdit"_s);
-    connect(edit, &QToolButton::clicked, this, [this, group] { _start(_groupForm(group)); });
-    header->addWidget(edit);
+    connect(edit, &QToolButton::clicked, this,
+            [this, group] { _act([this, group] { return _groupForm(group); }); });
+    header->addWidget(_held(edit));
     QToolButton *remove = setupIconButton(Glyph::trash, AppColor::danger,
                                           t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"groupDelete"_s);
-    connect(remove, &QToolButton::clicked, this, [this, group] { _start(_deleteGroup(group)); });
-    header->addWidget(remove);
+    connect(remove, &QToolButton::clicked, this,
+            [this, group] { _act([this, group] { return _deleteGroup(group); }); });
+    header->addWidget(_held(remove));
     column->addLayout(header);
     for (const json::object &option : asList(member(group, "options")))
         column->addWidget(_optionRow(group, option));
     QPushButton *add =
         optionsAddButton(optionsText(u"them_tc"_s, u"Thêm tùy chọn"_s), u"addOption"_s);
     connect(add, &QPushButton::clicked, this,
-            [this, group] { _start(_optionForm(group, std::nullopt)); });
-    column->addWidget(add, 0, Qt::AlignLeft);
+            [this, group] { _act([this, group] { return _optionForm(group, std::nullopt); }); });
+    column->addWidget(_held(add), 0, Qt::AlignLeft);
     card->setAccessibleName(name);
     return card;
 }
@@ -231,13 +246,15 @@ QWidget *ItemOptionsDialog::_optionRow(const json::object &group, const json::ob
     row->addWidget(price);
     QToolButton *edit = setupIconButton(Glyph::pen, AppColor::secondary,
                                         t(u"admin.app.common.sua"_s, u"Sửa"_s), u"optionEdit"_s);
-    connect(edit, &QToolButton::clicked, this,
-            [this, group, option] { _start(_optionForm(group, option)); });
-    row->addWidget(edit);
+    connect(edit, &QToolButton::clicked, this, [this, group, option] {
+        _act([this, group, option] { return _optionForm(group, option); });
+    });
+    row->addWidget(_held(edit));
     QToolButton *remove = setupIconButton(
         Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"optionDelete"_s);
-    connect(remove, &QToolButton::clicked, this, [this, option] { _start(_deleteOption(option)); });
-    row->addWidget(remove);
+    connect(remove, &QToolButton::clicked, this,
+            [this, option] { _act([this, option] { return _deleteOption(option); }); });
+    row->addWidget(_held(remove));
     return line;
 }
 

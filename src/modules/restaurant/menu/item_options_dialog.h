@@ -13,10 +13,13 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QVBoxLayout;
+class QWidget;
 class RestaurantRepository;
 
 class ItemOptionsDialog : public ScrimDialog {
@@ -39,6 +42,9 @@ private:
     QCoro::Task<> _deleteOption(boost::json::object option);
     QCoro::Task<> _delete(QCoro::Task<boost::json::object> request);
     void _start(QCoro::Task<> task);
+    // A form or a delete and the load after it; the buttons that start one stay off meanwhile.
+    void _act(std::function<QCoro::Task<>()> step);
+    QWidget *_held(QWidget *button);
 
     PageLifetime _life;
     RestaurantRepository *_repo;
@@ -48,4 +54,5 @@ private:
     QString _error;
     QVBoxLayout *_content;
     QWidget *_shown = nullptr;
+    ActionRunner *_actions;
 };

@@ -1,6 +1,5 @@
 #include "modules/restaurant/promotions/promotions_page.h"
 
-#include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
@@ -59,7 +58,9 @@ QString promoUsedText(const json::object &promotion)
 
 RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, ModuleContext ctx,
                                                    QString key, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key))
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key)),
+      _actions(
+          this, _life, [this] { _render(); }, [this] { return _load(); })
 {
     setObjectName(u"restaurantPromotionsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -76,7 +77,7 @@ RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, M
     QList<QWidget *> actions;
     if (_canManage()) {
         _add = new WebButton(promoText(u"them"_s, u"Thêm khuyến mãi"_s),
-                             [this] { _start(_form(std::nullopt)); }, {.icon = Glyph::plus});
+                             [this] { _form(std::nullopt); }, {.icon = Glyph::plus});
         _add->setObjectName(u"addPromotionButton"_s);
         _add->setAccessibleName(_add->label());
         actions.append(_add);
@@ -94,7 +95,7 @@ RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, M
     _list->setOnLoaded([this](const ListPage &shown) {
         _board = shown.answer;
         if (_add)
-            _add->setEnabled(!_busy);
+            _add->setEnabled(!busy());
     });
     column->addWidget(_list);
     column->addStretch(1);
@@ -126,7 +127,7 @@ QCoro::Task<> RestaurantPromotionsPage::_load()
 void RestaurantPromotionsPage::_render()
 {
     if (_add)
-        _add->setEnabled(!_busy && _board.has_value());
+        _add->setEnabled(!busy() && _board.has_value());
     _list->redraw();
 }
 
@@ -146,7 +147,7 @@ QWidget *RestaurantPromotionsPage::_table()
         conditions->setWordWrap(true);
         row << WebCell::widget(conditions);
         row << WebCell::plain(promoUsedText(promotion));
-        row << (_canManage() ? WebCell::widget(_actions(promotion)) : WebCell());
+        row << (_canManage() ? WebCell::widget(_rowActions(promotion)) : WebCell());
         rows.append(std::move(row));
     }
     auto *table = new WebTable(
@@ -161,7 +162,7 @@ QWidget *RestaurantPromotionsPage::_table()
     return table;
 }
 
-QWidget *RestaurantPromotionsPage::_actions(const json::object &promotion)
+QWidget *RestaurantPromotionsPage::_rowActions(const json::object &promotion)
 {
     auto *cell = new QWidget;
     auto *row = new QHBoxLayout(cell);
@@ -176,71 +177,33 @@ QWidget *RestaurantPromotionsPage::_actions(const json::object &promotion)
     RestaurantRepository *repo = _repo;
     auto *toggle = new WebButton(
         on ? promoText(u"tat"_s, u"Tắt"_s) : promoText(u"bat"_s, u"Bật"_s),
-        [this, repo, id] { _start(_run([repo, id] { return repo->togglePromotion(id); })); },
+        [this, repo, id] {
+            _actions.run([repo, id] { return repo->togglePromotion(id); }, {.showResult = true});
+        },
         {.color = on ? AppColor::secondary : AppColor::success, .outlined = true});
     toggle->setObjectName(u"promoToggle"_s);
     toggle->setAccessibleName(toggle->label());
-    toggle->setEnabled(!_busy);
+    toggle->setEnabled(!busy());
     row->addWidget(toggle);
     auto *edit = new WebButton(
-        t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, promotion] { _start(_form(promotion)); },
+        t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, promotion] { _form(promotion); },
         {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true});
     edit->setObjectName(u"promoEdit"_s);
     edit->setAccessibleName(edit->label());
-    edit->setEnabled(!_busy);
+    edit->setEnabled(!busy());
     row->addWidget(edit);
     row->addStretch(1);
     return cell;
 }
 
-QCoro::Task<> RestaurantPromotionsPage::_run(Action action)
+// The form sends its write itself; the page stays busy until the list loaded again.
+void RestaurantPromotionsPage::_form(std::optional<json::object> promotion)
 {
-    if (_busy)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _render();
-    });
-    json::object answer;
-    try {
-        answer = co_await action();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(this, e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    const QString message = asStr(member(answer, "message"));
-    plainNotice(this, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
-    co_await _load();
-}
-
-QCoro::Task<> RestaurantPromotionsPage::_form(std::optional<json::object> promotion)
-{
-    if (_busy || !_board)
-        co_return;
-    const std::weak_ptr<void> alive = _life.watch();
-    QPointer<SetupFormDialog> dialog = promotionForm(*_repo, *_board, promotion, this);
-    // A save that may have been done shows what the server holds, with no word of success.
-    SetupFormEnd ended = co_await endOfSetupForm(dialog);
-    if (!ended.end.changedServer() || alive.expired())
-        co_return;
-    if (ended.end)
-        co_await _report(std::move(ended.answer));
-    else
-        co_await _load();
-}
-
-QCoro::Task<> RestaurantPromotionsPage::_report(json::object answer)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _busy = on;
-        _render();
-    });
-    const QString message = asStr(member(answer, "message"));
-    plainNotice(this, message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
-    co_await _load();
+    if (!_board)
+        return;
+    _actions.runForm(
+        [this, promotion] {
+            return endOfSetupForm(promotionForm(*_repo, *_board, promotion, this));
+        },
+        {.showResult = true});
 }

@@ -7,12 +7,12 @@
 //   new RestaurantPromotionsPage(repo, ctx, key);   // route "admin/restaurant/promotions"
 
 #include "core/async.h"
+#include "modules/restaurant/restaurant_ui.h"
 #include "tenant/module_context.h"
 
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -28,20 +28,15 @@ public:
                              QWidget *parent = nullptr);
     ~RestaurantPromotionsPage() override;
 
-    bool busy() const { return _busy; }
+    bool busy() const { return _actions.busy(); }
 
 private:
-    using Action = std::function<QCoro::Task<boost::json::object>()>;
-
     QCoro::Task<> _load();
     // The buttons in the state the busy mark asks for.
     void _render();
     QWidget *_table();
-    QWidget *_actions(const boost::json::object &promotion);
-    QCoro::Task<> _run(Action action);
-    QCoro::Task<> _form(std::optional<boost::json::object> promotion);
-    // The notice and reload after a write that succeeded, busy meanwhile.
-    QCoro::Task<> _report(boost::json::object answer);
+    QWidget *_rowActions(const boost::json::object &promotion);
+    void _form(std::optional<boost::json::object> promotion);
     void _start(QCoro::Task<> task);
     bool _canManage() const;
 
@@ -50,7 +45,7 @@ private:
     ModuleContext _ctx;
     QString _key;
     std::optional<boost::json::object> _board;
-    bool _busy = false;
+    RestaurantActions _actions;
     WebButton *_add = nullptr;
     ListFrame *_list = nullptr;
 };

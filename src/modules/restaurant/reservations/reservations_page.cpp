@@ -293,32 +293,25 @@ QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &to
     add(new WebButton(t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, r] { _form(r); },
                       {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true}),
         u"resvEdit"_s);
-    add(new WebButton(
-            resvText(u"khong_den"_s, u"Không đến"_s),
-            [this, repo, id] {
-                runDetached(
-                    _ask(resvText(u"cf_no_show"_s, u"Đánh dấu khách không đến?"_s),
-                         [repo, id] { return repo->setReservationStatus(id, u"no_show"_s); }),
-                    {}, &_life);
-            },
-            {.color = AppColor::danger, .outlined = true}),
+    add(new WebButton(resvText(u"khong_den"_s, u"Không đến"_s),
+                      [this, repo, id] {
+                          _ask(resvText(u"cf_no_show"_s, u"Đánh dấu khách không đến?"_s),
+                               [repo, id] { return repo->setReservationStatus(id, u"no_show"_s); });
+                      },
+                      {.color = AppColor::danger, .outlined = true}),
         u"resvNoShow"_s);
     add(new WebButton(resvText(u"huy_dat"_s, u"Hủy đặt"_s),
                       [this, repo, id] {
-                          runDetached(_ask(resvText(u"cf_huy"_s, u"Hủy đặt bàn này?"_s),
-                                           [repo, id] {
-                                               return repo->setReservationStatus(id,
-                                                                                 u"cancelled"_s);
-                                           }),
-                                      {}, &_life);
+                          _ask(resvText(u"cf_huy"_s, u"Hủy đặt bàn này?"_s), [repo, id] {
+                              return repo->setReservationStatus(id, u"cancelled"_s);
+                          });
                       },
                       {.color = AppColor::danger, .outlined = true}),
         u"resvCancel"_s);
     add(new WebButton(t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                       [this, repo, id] {
-                          runDetached(_ask(resvText(u"cf_xoa"_s, u"Xóa đặt bàn này?"_s),
-                                           [repo, id] { return repo->deleteReservation(id); }),
-                                      {}, &_life);
+                          _ask(resvText(u"cf_xoa"_s, u"Xóa đặt bàn này?"_s),
+                               [repo, id] { return repo->deleteReservation(id); });
                       },
                       {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true}),
         u"resvDelete"_s);
@@ -334,13 +327,10 @@ QCoro::Task<bool> ReservationsPage::_confirm(QString message)
     co_return answer;
 }
 
-QCoro::Task<> ReservationsPage::_ask(QString message, RestaurantActions::Action action)
+void ReservationsPage::_ask(QString message, RestaurantActions::Action action)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    const bool yes = co_await _confirm(message);
-    if (!yes || alive.expired())
-        co_return;
-    _run(std::move(action));
+    _actions.runAfter([this, message] { return _confirm(message); }, std::move(action),
+                      {.showResult = true});
 }
 
 // The dialogs send their write themselves; the page stays busy until the board loaded again.

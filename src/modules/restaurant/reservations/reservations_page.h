@@ -44,7 +44,8 @@ private:
     QWidget *_table(const ListPage &shown);
     void _run(RestaurantActions::Action action);
     QCoro::Task<bool> _confirm(QString message);
-    QCoro::Task<> _ask(QString message, RestaurantActions::Action action);
+    // Asks `message`, then runs `action` on a yes; the page is busy from the press.
+    void _ask(QString message, RestaurantActions::Action action);
     void _seat(boost::json::object reservation);
     QCoro::Task<SetupFormEnd> _seatDialog(boost::json::object reservation);
     void _form(std::optional<boost::json::object> reservation);

@@ -1,5 +1,6 @@
 #include "modules/restaurant/setup/outlet_form.h"
 
+#include "core/action_runner.h"
 #include "core/async.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
@@ -51,8 +52,9 @@ QWidget *outletStarredField(const QString &label, QWidget *input)
 
 } // namespace
 
-OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, QWidget *parent)
-    : QWidget(parent), _hotels(std::move(hotels)), _save(std::move(save))
+OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, ActionRunner *actions,
+                       QWidget *parent)
+    : QWidget(parent), _hotels(std::move(hotels)), _save(std::move(save)), _actions(actions)
 {
     setObjectName(u"outletForm"_s);
     setFixedWidth(360);
@@ -103,13 +105,13 @@ OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, QWidget *p
     buttons->setSpacing(8);
     // One main button per mode, so each keeps its own label and icon.
     const QString addLabel = outletFormText(u"them_co_so"_s, u"Thêm cơ sở"_s);
-    _mainAdd = new WebButton(addLabel, [this] { runDetached(_submit()); }, {.icon = Glyph::plus});
+    const auto submit = [this] { _actions->run([this] { return _submit(); }); };
+    _mainAdd = new WebButton(addLabel, submit, {.icon = Glyph::plus});
     _mainAdd->setObjectName(u"outletSave"_s);
     _mainAdd->setAccessibleName(addLabel);
     buttons->addWidget(_mainAdd);
     const QString saveLabel = t(u"admin.app.common.luu"_s, u"Lưu"_s);
-    _mainSave =
-        new WebButton(saveLabel, [this] { runDetached(_submit()); }, {.icon = Glyph::floppyDisk});
+    _mainSave = new WebButton(saveLabel, submit, {.icon = Glyph::floppyDisk});
     _mainSave->setObjectName(u"outletSave"_s);
     _mainSave->setAccessibleName(saveLabel);
     buttons->addWidget(_mainSave);
@@ -120,6 +122,9 @@ OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, QWidget *p
     connect(_cancelEdit, &QPushButton::clicked, this, [this] { _reset(); });
     buttons->addWidget(_cancelEdit);
     buttons->addStretch(1);
+    _actions->hold(_mainAdd);
+    _actions->hold(_mainSave);
+    _actions->hold(_cancelEdit);
     column->addLayout(buttons);
 
     _card = new WebCard(inner, {.title = outletFormText(u"them_co_so"_s, u"Thêm cơ sở"_s)});
@@ -134,6 +139,11 @@ OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, QWidget *p
 OutletForm::~OutletForm()
 {
     _alive.reset();
+}
+
+bool OutletForm::saving() const
+{
+    return _actions->busy();
 }
 
 void OutletForm::setHotels(QList<json::object> hotels)
@@ -182,15 +192,11 @@ void OutletForm::_redraw()
     }
     _mainAdd->setVisible(!editing);
     _mainSave->setVisible(editing);
-    _mainAdd->setEnabled(!_saving);
-    _mainSave->setEnabled(!_saving);
     _cancelEdit->setVisible(editing);
 }
 
 QCoro::Task<> OutletForm::_submit()
 {
-    if (_saving)
-        co_return;
     const QString name = _name->text().trimmed();
     if (name.isEmpty() || _hotelId <= 0) {
         _message =
@@ -205,23 +211,10 @@ QCoro::Task<> OutletForm::_submit()
     body["tax_rate"] = toJson(_tax->text().trimmed());
     body["service_charge_rate"] = toJson(_service->text().trimmed());
     body["is_active"] = _active;
-    const qint64 id = _editingId;
     const std::weak_ptr<void> alive = _alive;
-    _saving = true;
-    _redraw();
-    bool saved = false;
-    try {
-        saved = co_await _save(id, std::move(body));
-    } catch (...) {
-        if (!alive.expired()) {
-            _saving = false;
-            _redraw();
-        }
-        throw;
-    }
+    const bool saved = co_await _save(_editingId, std::move(body));
     if (alive.expired())
         co_return;
-    _saving = false;
     if (saved)
         _reset();
     else

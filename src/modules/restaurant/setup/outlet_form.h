@@ -3,10 +3,12 @@
 // The inline form beside the outlets list: adds an outlet, or edits the one handed to
 // loadExisting. Its own check (a name and a hotel) shows its message inside and sends nothing;
 // otherwise it hands the body to the page's save callback and resets when that answers yes.
+// The save runs through the page's action runner, so a second press sends nothing until the
+// save and the reload it awaits answered.
 //
 //   auto *form = new OutletForm(hotels, [this](qint64 id, json::object body) {
 //       return _save(id, std::move(body));                  // yields whether it was saved
-//   });
+//   }, _actions);
 //   form->loadExisting(outlet);                             // from a row's edit button
 
 #include <QList>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,7 +33,8 @@ class OutletForm : public QWidget {
 public:
     using SaveCallback = std::function<QCoro::Task<bool>(qint64 id, boost::json::object body)>;
 
-    OutletForm(QList<boost::json::object> hotels, SaveCallback save, QWidget *parent = nullptr);
+    OutletForm(QList<boost::json::object> hotels, SaveCallback save, ActionRunner *actions,
+               QWidget *parent = nullptr);
     ~OutletForm() override;
 
     // Edit mode for `outlet`; the message stays as it was.
@@ -44,7 +48,7 @@ public:
     qint64 hotelId() const { return _hotelId; }
     bool active() const { return _active; }
     QString message() const { return _message; }
-    bool saving() const { return _saving; }
+    bool saving() const;
 
 private:
     QCoro::Task<> _submit();
@@ -53,11 +57,11 @@ private:
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
     QList<boost::json::object> _hotels;
     SaveCallback _save;
+    ActionRunner *_actions;
     qint64 _editingId = 0;
     qint64 _hotelId = 0;
     bool _active = true;
     QString _message;
-    bool _saving = false;
 
     WebCard *_card = nullptr;
     QLabel *_title = nullptr;

@@ -1,5 +1,6 @@
 #include "modules/restaurant/setup/outlets_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -63,9 +64,11 @@ OutletsPage::OutletsPage(ModuleContext ctx, QString key, RestaurantRepository &r
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     if (_canManage()) {
-        _form = new OutletForm(_hotels, [this](qint64 id, json::object body) {
-            return _saveOutlet(id, std::move(body));
-        });
+        _actions = new ActionRunner(this);
+        _form = new OutletForm(
+            _hotels,
+            [this](qint64 id, json::object body) { return _saveOutlet(id, std::move(body)); },
+            _actions);
         row->addWidget(_form, 0, Qt::AlignTop);
     }
     _list = new ListFrame(
@@ -148,6 +151,8 @@ QWidget *OutletsPage::_table(const QList<json::object> &outlets)
             QWidget *actions = setupRowActionsCell(
                 u"outletEdit"_s, [this, o] { _edit(o); }, u"outletDelete"_s,
                 [this, o] { runDetached(_delete(o), {}, &_life); });
+            for (QToolButton *button : actions->findChildren<QToolButton *>())
+                _actions->hold(button);
             row.append(WebCell::widget(actions));
         } else {
             row.append(WebCell());

@@ -15,6 +15,7 @@
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class OutletForm;
 class QVBoxLayout;
@@ -43,6 +44,8 @@ private:
     QString _key;
     RestaurantRepository *_repo;
     QList<boost::json::object> _hotels;
+    // The form's save: the row buttons stay off until it and the reload after it answered.
+    ActionRunner *_actions = nullptr;
     OutletForm *_form = nullptr; // a child of the page, alive as long as it
     ListFrame *_list = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "modules/restaurant/stock/documents/inventory_documents_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -101,6 +103,7 @@ InventoryDocumentsPage::InventoryDocumentsPage(ModuleContext ctx, QString key,
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"inventoryDocumentsPage"_s);
+    _actions = new ActionRunner(this, [this](const QString &message) { _toast(message, true); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *host = new QWidget;
@@ -122,6 +125,7 @@ InventoryDocumentsPage::InventoryDocumentsPage(ModuleContext ctx, QString key,
         create->setOnPressed([this, create] {
             _createMenu->popup(create->mapToGlobal(QPoint(0, create->height())));
         });
+        _actions->hold(create);
         actions.append(create);
     }
     column->addWidget(new PageHeader(docText("phieu_kho", u"Phiếu nhập/xuất"_s), actions));
@@ -247,7 +251,7 @@ void InventoryDocumentsPage::_fillCreateMenu()
         connect(action, &QAction::triggered, this, [this, type] {
             DocFormMode mode;
             mode.createType = type;
-            runDetached(_openForm(std::move(mode)), {}, &_life);
+            _actions->run([this, mode] { return _openForm(mode); });
         });
     }
 }
@@ -277,7 +281,8 @@ QWidget *InventoryDocumentsPage::_table(const ListPage &shown)
         if (const std::optional<qint64> id = rowId(doc)) {
             QPushButton *view = docTextButton(viewText, u"docViewButton"_s);
             connect(view, &QPushButton::clicked, this,
-                    [this, id = *id] { runDetached(_showDoc(id), {}, &_life); });
+                    [this, id = *id] { _actions->run([this, id] { return _showDoc(id); }); });
+            _actions->hold(view);
             row << WebCell::widget(view);
         } else {
             row << WebCell();
@@ -311,32 +316,30 @@ void InventoryDocumentsPage::_toast(const QString &text, bool error)
 
 QCoro::Task<> InventoryDocumentsPage::_run(Action action)
 {
-    // One action at a time: a second one while the first runs is dropped.
-    if (_acting)
-        co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    _acting = true;
     json::object answer;
+    bool maybeDone = false;
     try {
         answer = co_await action();
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
-        _acting = false;
-        _toast(e.message(), true);
-        co_return;
-    } catch (...) {
-        if (!alive.expired())
-            _acting = false;
-        throw;
+        _toast(writeFailureText(e), true);
+        if (!mayHaveBeenApplied(e))
+            co_return;
+        maybeDone = true;
     }
     if (alive.expired())
         co_return;
-    _acting = false;
+    // A step that may have been taken shows in the list, with no word of success.
+    if (maybeDone) {
+        co_await _list->load();
+        co_return;
+    }
     const json::object inner = setupBoard(answer);
     const json::value *message = inner.if_contains("message");
     _toast(asStr(message ? *message : member(answer, "message")));
-    _load();
+    co_await _list->load();
 }
 
 QCoro::Task<> InventoryDocumentsPage::_confirmAndRun(QString title, QString question, Action action)
@@ -450,5 +453,5 @@ QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
         else
             _toast(docText("da_luu", u"Đã lưu phiếu."_s));
     }
-    _load();
+    co_await _list->load();
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QLineEdit;
 class QMenu;
@@ -48,6 +49,7 @@ private:
     void _showFilters();
     QWidget *_table(const ListPage &shown);
     void _fillCreateMenu();
+    // A step that writes, then the list loaded again.
     QCoro::Task<> _run(Action action);
     void _toast(const QString &text, bool error = false);
     QCoro::Task<> _showDoc(qint64 id);
@@ -71,7 +73,9 @@ private:
     QString _search;
     // The answer on screen: its labels, stores and suppliers.
     boost::json::object _data;
-    bool _acting = false;
+    // Opening a document or a form and every step it leads to, one at a time: the buttons that
+    // start one stay off until its write and the reload after it answered.
+    ActionRunner *_actions = nullptr;
     ListFrame *_list = nullptr;
     QMenu *_createMenu = nullptr;
     FormDropdown<QString> *_typeBox = nullptr;
