@@ -85,6 +85,8 @@ void OneWriteTest::pressedTwiceSendsOnce()
             answerYes(p);
     }
     // Once everything answered the control is back for the next write.
+    if (r.reachAgain)
+        r.reachAgain(p);
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
     QCOMPARE(p.writes().size(), 1);
     QCOMPARE(p.writes().at(0).method, r.method);

@@ -34,6 +34,9 @@ struct WriteRow {
     bool reloads = true;
     // What the write answers.
     boost::json::value answer = boost::json::object{};
+    // Brings the control back once everything answered, for one that leaves the screen with its
+    // write (a step pressed in a viewer that closes, a button that needs a row chosen first).
+    std::function<void(Program &)> reachAgain = {};
 };
 
 } // namespace programtest
