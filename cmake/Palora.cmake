@@ -159,7 +159,7 @@ endfunction()
 
 # palora_test(<source> LABEL <tier>): one Qt Test program registered with CTest.
 function(palora_test source)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SHARDS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(area ${source} DIRECTORY)
   get_filename_component(area ${area} NAME)
@@ -179,8 +179,18 @@ function(palora_test source)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_test(NAME ${area}/${name} COMMAND ${target})
-  set_tests_properties(${area}/${name} PROPERTIES
-    LABELS "${ARG_LABEL};${area}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PALORA_API_BASE=;QT_LOGGING_RULES=qt.qpa.*=false;PALORA_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tools/devserver/fixtures")
+  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;PALORA_API_BASE=;QT_LOGGING_RULES=qt.qpa.*=false;PALORA_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tools/devserver/fixtures")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${area}/${name} COMMAND ${target})
+    set_tests_properties(${area}/${name} PROPERTIES
+      LABELS "${ARG_LABEL};${area}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    return()
+  endif()
+  # A long table runs as one test per shard, side by side; PALORA_TEST_SHARD names the shard.
+  foreach(shard ${ARG_SHARDS})
+    add_test(NAME ${area}/${name}/${shard} COMMAND ${target})
+    set_tests_properties(${area}/${name}/${shard} PROPERTIES
+      LABELS "${ARG_LABEL};${area}" TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "${env};PALORA_TEST_SHARD=${shard}")
+  endforeach()
 endfunction()

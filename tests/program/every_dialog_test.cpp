@@ -5,7 +5,6 @@
 
 #include "dialog_rows_admin.h"
 #include "dialog_rows_crm.h"
-#include "dialog_rows_office.h"
 #include "dialog_rows_pms.h"
 #include "dialog_rows_restaurant.h"
 #include "dialog_rows_travel.h"
@@ -30,14 +29,12 @@ bool isField(const QWidget *w)
 // Every dialog of the program, area by area.
 const std::vector<DialogRow> &dialogRows()
 {
-    static const std::vector<DialogRow> rows = [] {
-        std::vector<DialogRow> all;
-        for (auto area : {crmDialogRows, pmsDialogRows, restaurantDialogRows, travelDialogRows,
-                          officeDialogRows, adminDialogRows})
-            for (DialogRow &row : area())
-                all.push_back(std::move(row));
-        return all;
-    }();
+    static const std::vector<DialogRow> rows =
+        rowsOfShard<DialogRow>({{"crm", crmDialogRows},
+                                {"pms", pmsDialogRows},
+                                {"restaurant", restaurantDialogRows},
+                                {"travel", travelDialogRows},
+                                {"admin", adminDialogRows}});
     return rows;
 }
 

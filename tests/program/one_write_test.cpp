@@ -19,14 +19,13 @@ namespace {
 // Every one-click write of the program, area by area.
 const std::vector<WriteRow> &writeRows()
 {
-    static const std::vector<WriteRow> rows = [] {
-        std::vector<WriteRow> all;
-        for (auto area : {crmWriteRows, pmsWriteRows, restaurantWriteRows, travelWriteRows,
-                          officeWriteRows, adminWriteRows})
-            for (WriteRow &row : area())
-                all.push_back(std::move(row));
-        return all;
-    }();
+    static const std::vector<WriteRow> rows =
+        rowsOfShard<WriteRow>({{"crm", crmWriteRows},
+                               {"pms", pmsWriteRows},
+                               {"restaurant", restaurantWriteRows},
+                               {"travel", travelWriteRows},
+                               {"office", officeWriteRows},
+                               {"admin", adminWriteRows}});
     return rows;
 }
 

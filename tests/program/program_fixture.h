@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace programtest {
 
@@ -114,5 +117,26 @@ struct Program {
     PageStack *stack;
     QWidget *first;
 };
+
+// The rows of a table's areas: all of them, or those of the one area PALORA_TEST_SHARD names
+// (ctest runs each area as a test of its own).
+template<typename Row>
+std::vector<Row>
+rowsOfShard(std::initializer_list<std::pair<const char *, std::vector<Row> (*)()>> areas)
+{
+    const QString shard = qEnvironmentVariable("PALORA_TEST_SHARD");
+    std::vector<Row> rows;
+    bool known = shard.isEmpty();
+    for (const auto &[name, rowsOf] : areas) {
+        if (!shard.isEmpty() && shard != QLatin1StringView(name))
+            continue;
+        known = true;
+        for (Row &row : rowsOf())
+            rows.push_back(std::move(row));
+    }
+    if (!known)
+        qFatal("no table area is named %s", qPrintable(shard));
+    return rows;
+}
 
 } // namespace programtest
