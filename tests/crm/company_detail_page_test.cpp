@@ -119,6 +119,7 @@ private Q_SLOTS:
     void closingResult();
     void withoutRightsContactsStillOpen();
     void deleteFromTheListClosesAndReloads();
+    void aRunningDeleteHoldsEditAndDelete();
 };
 
 void CompanyDetailPageTest::showsDetailsAndTables()
@@ -336,6 +337,24 @@ void CompanyDetailPageTest::deleteFromTheListClosesAndReloads()
     QTRY_VERIFY(stack.pushedPages().isEmpty());
     QTRY_COMPARE(noticeText(), u"Đã xóa công ty."_s);
     QTRY_COMPARE(w.server.requestsTo("GET", list).size(), 2);
+}
+
+void CompanyDetailPageTest::aRunningDeleteHoldsEditAndDelete()
+{
+    CompanyDetailFixture f;
+    f.server.on("DELETE", kCompany, Reply::fail(u"Công ty còn hóa đơn"_s).withDelay(300));
+    f.press(u"deleteButton"_s);
+    QDialog *confirm = f.awaitDialog(u"confirmDialog"_s);
+    pressButton(confirm->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
+    QTRY_COMPARE(f.server.requestsTo("DELETE", kCompany).size(), 1);
+    // While it runs neither a second delete nor an edit of the same company can start.
+    QVERIFY(!f.button(u"deleteButton"_s)->isEnabled());
+    QVERIFY(!f.button(u"editButton"_s)->isEnabled());
+    QTest::mouseClick(f.button(u"deleteButton"_s), Qt::LeftButton);
+    QVERIFY(!f.dialog(u"confirmDialog"_s));
+    QTRY_COMPARE(noticeText(), u"Công ty còn hóa đơn"_s);
+    QTRY_VERIFY(f.button(u"deleteButton"_s)->isEnabled() && f.button(u"editButton"_s)->isEnabled());
+    QCOMPARE(f.server.requestsTo("DELETE", kCompany).size(), 1);
 }
 
 QTEST_MAIN(CompanyDetailPageTest)

@@ -416,7 +416,13 @@ void CreditNoteDetailTest::refusedApplyChangesNothing()
     QTRY_COMPARE(noticeText(), u"Vượt quá số dư hóa đơn"_s);
     QVERIFY(noticeIsError());
     QCOMPARE(f.server.requestsTo("GET", kNote).size(), 1);
+    // The refusal stays in the dialog, with the amount as it was; "Hủy" closes it.
+    QVERIFY(amount->isVisible());
+    QCOMPARE(amount->findChild<QLineEdit *>(u"applyAmount"_s)->text(), u"1551250.00"_s);
+    pressButton(amount->findChild<QAbstractButton *>(u"applyDialogCancel"_s),
+                u"applyDialogCancel"_s);
     QTRY_VERIFY(f.button(u"applyButton"_s) && f.button(u"applyButton"_s)->isEnabled());
+    QCOMPARE(f.server.requestsTo("POST", kNote + u"/apply"_s).size(), 1);
     f.leave();
     QCOMPARE(f.closing->result.toBool(), false);
 }

@@ -303,7 +303,9 @@ void InvoiceDetailTest::writesThatReloadFetchAgain()
     f.press(u"sendButton"_s); // no question
     QTRY_COMPARE(f.loads(), 2);
     QCOMPARE(noticeText(), u"Đã gửi hóa đơn cho khách hàng."_s);
-    QTRY_VERIFY(f.button(u"cancelInvoiceButton"_s));
+    // Held until the reload after the send has answered.
+    QTRY_VERIFY(f.button(u"cancelInvoiceButton"_s) &&
+                f.button(u"cancelInvoiceButton"_s)->isEnabled());
     f.press(u"cancelInvoiceButton"_s);
     QDialog *question = f.awaitDialog(u"confirmDialog"_s);
     QVERIFY(!CrmWindow::shown<QLabel>(question, {}).isEmpty());

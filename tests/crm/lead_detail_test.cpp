@@ -141,6 +141,7 @@ private Q_SLOTS:
     void lostSendsTheReasonAndCancelSendsNothing_data();
     void lostSendsTheReasonAndCancelSendsNothing();
     void assignAsksLookupsOnceAndSkipsTheCurrentAssignee();
+    void assignPickerAnswersTheKeyboard();
     void failedLookupsAreAskedAgain();
     void convertThenShowsTheCrmNames();
     void deleteClosesWithYes();
@@ -409,6 +410,40 @@ void LeadDetailTest::assignAsksLookupsOnceAndSkipsTheCurrentAssignee()
     QTRY_COMPARE(noticeText(), u"Đã phân công."_s);
     QTRY_COMPARE(f.loads(), 2);
     QCOMPARE(f.server.requestsTo("GET", kLookups).size(), 1);
+}
+
+void LeadDetailTest::assignPickerAnswersTheKeyboard()
+{
+    LeadDetailFixture f;
+    f.server.on("GET", kLookups, lookupsReply());
+    f.server.on("POST", kLead + u"/assign"_s, Reply::ok(json::object{}).withDelay(250));
+    const auto open = [&f] {
+        f.press(u"assignButton"_s);
+        QDialog *d = nullptr;
+        [&] { QTRY_VERIFY((d = f.dialog(u"staffChoiceDialog"_s))); }();
+        // An entry takes the keyboard at once.
+        [&] {
+            QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()) &&
+                        QApplication::focusWidget()->objectName().startsWith(u"staffChoice-"_s));
+        }();
+        return d;
+    };
+    // Escape sends nothing and asks nothing: a pick is the only answer.
+    open();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!f.dialog(u"staffChoiceDialog"_s));
+    QVERIFY(!f.dialog(u"confirmDialog"_s));
+
+    open();
+    for (int i = 0; i < 4 && QApplication::focusWidget()->objectName() != u"staffChoice-3"_s; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *entry = QApplication::focusWidget();
+    QCOMPARE(entry->objectName(), u"staffChoice-3"_s);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTest::keyClick(entry, Qt::Key_Return); // while the assignment runs
+    QTRY_VERIFY(!f.dialog(u"staffChoiceDialog"_s));
+    QTRY_COMPARE(f.loads(), 2);
+    QCOMPARE(f.posts("assign"), 1);
 }
 
 void LeadDetailTest::failedLookupsAreAskedAgain()

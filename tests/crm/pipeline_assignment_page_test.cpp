@@ -342,9 +342,10 @@ void PipelineAssignmentPageTest::distributeRotateAndDelete()
     QVERIFY(!f.button(u"rotateButton"_s)->isEnabled());
     QTRY_COMPARE(noticeText(), u"Đã phân bổ 0 lead"_s);
     QCOMPARE(f.server.requestsTo("POST", kRules + u"/distribute/2"_s).size(), 1);
-    QVERIFY(f.button(u"rotateButton"_s)->isEnabled());
     QTRY_COMPARE(f.loads(), 2);
     f.waitRows();
+    // Back once the reload the write awaits has answered.
+    QVERIFY(f.button(u"rotateButton"_s)->isEnabled());
     pressButton(f.button(u"distributeButton"_s, 0), u"distributeButton"_s);
     QTRY_COMPARE(noticeText(), u"Đã phân bổ 5 lead"_s);
     QTRY_COMPARE(f.loads(), 3);

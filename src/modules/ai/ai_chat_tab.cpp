@@ -1,5 +1,6 @@
 #include "modules/ai/ai_chat_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/app_theme.h"
@@ -60,7 +61,8 @@ FormDropdown<qint64>::Options aiChatSessions(const json::object &chat)
 } // namespace
 
 AiChatTab::AiChatTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report, QWidget *parent)
-    : AiTab(parent), _ctx(std::move(ctx)), _repo(&repo), _report(std::move(report))
+    : AiTab(parent), _ctx(std::move(ctx)), _repo(&repo), _report(std::move(report)),
+      _runner(new ActionRunner(this))
 {
     setObjectName(u"aiChatTab"_s);
     _views = new QStackedLayout(this);
@@ -97,7 +99,9 @@ AiChatTab::AiChatTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report, 
     _newButton->setToolTip(newText);
     _newButton->setAccessibleName(newText);
     _newButton->setFocusPolicy(Qt::StrongFocus);
-    connect(_newButton, &QToolButton::clicked, this, [this] { runDetached(_newSession()); });
+    connect(_newButton, &QToolButton::clicked, this,
+            [this] { _runner->run([this] { return _newSession(); }); });
+    _runner->hold(_newButton);
     top->addWidget(_newButton);
     column->addLayout(top);
     column->addWidget(aiChatDivider());
@@ -120,13 +124,18 @@ AiChatTab::AiChatTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report, 
     const QString hint = aiText("nhap_tin_nhan", u"Nhập tin nhắn…"_s);
     _input->setPlaceholderText(hint);
     _input->setAccessibleName(hint);
-    connect(_input, &QLineEdit::returnPressed, this, [this] { runDetached(_send()); });
+    const auto send = [this] {
+        // Nothing to send starts nothing, so the button stays as it is.
+        if (!_input->text().trimmed().isEmpty() && _chat)
+            _runner->run([this] { return _send(); });
+    };
+    connect(_input, &QLineEdit::returnPressed, this, send);
     inputRow->addWidget(_input, 1);
     const QString sendText = aiText("gui", u"Gửi"_s);
-    _sendButton =
-        new WebButton(sendText, [this] { runDetached(_send()); }, {.icon = AiGlyph::send});
+    _sendButton = new WebButton(sendText, send, {.icon = AiGlyph::send});
     _sendButton->setObjectName(u"aiSend"_s);
     _sendButton->setAccessibleName(sendText);
+    _runner->hold(_sendButton);
     inputRow->addWidget(_sendButton);
     column->addLayout(inputRow);
     _views->addWidget(_body);
@@ -198,41 +207,31 @@ void AiChatTab::_buildChat()
     const qint64 current = _currentId();
     _selector->rebuild(current, aiChatSessions(*_chat));
     _messageViews->setCurrentWidget(_list->count() > 0 ? static_cast<QWidget *>(_list) : _empty);
-    _sendButton->setEnabled(!_sending);
     _views->setCurrentWidget(_body);
 }
 
 QCoro::Task<> AiChatTab::_send()
 {
     const QString text = _input->text().trimmed();
-    if (text.isEmpty() || _sending || !_chat)
+    if (text.isEmpty() || !_chat)
         co_return;
     const qint64 id = _currentId();
     const std::weak_ptr<void> alive = _alive;
-    _sending = true;
-    _buildChat();
-    std::optional<QString> failed;
-    bool mayHaveArrived = false;
+    std::optional<QString> mayHaveArrived;
     try {
         co_await _repo->sendMessage(id, text);
     } catch (const ApiException &e) {
-        failed = e.message();
-        mayHaveArrived = mayHaveBeenApplied(e);
+        if (alive.expired() || !mayHaveBeenApplied(e))
+            throw;
+        mayHaveArrived = e.message();
     }
-    if (alive.expired())
-        co_return;
-    if (failed) {
-        SnackOptions failure;
-        failure.error = true;
-        showSnack(this, *failed, failure);
+    if (mayHaveArrived) {
         // A send that timed out may have been kept: show what the server holds rather than
         // invite the same message again.
-        if (mayHaveArrived)
-            co_await _loadChat(id);
-        if (alive.expired())
-            co_return;
-        _sending = false;
-        _buildChat();
+        SnackOptions failure;
+        failure.error = true;
+        showSnack(this, *mayHaveArrived, failure);
+        co_await _loadChat(id);
         co_return;
     }
     if (alive.expired())
@@ -241,8 +240,6 @@ QCoro::Task<> AiChatTab::_send()
     co_await _loadChat(id);
     if (alive.expired())
         co_return;
-    _sending = false;
-    _buildChat();
     const QString sent = aiText("gui_xong", u"Đã gửi."_s);
     showSnack(this, sent);
 }
@@ -250,16 +247,7 @@ QCoro::Task<> AiChatTab::_send()
 QCoro::Task<> AiChatTab::_newSession()
 {
     const std::weak_ptr<void> alive = _alive;
-    try {
-        co_await _repo->newSession();
-    } catch (const ApiException &e) {
-        if (!alive.expired()) {
-            SnackOptions failure;
-            failure.error = true;
-            showSnack(this, e.message(), failure);
-        }
-        co_return;
-    }
+    co_await _repo->newSession();
     if (alive.expired())
         co_return;
     co_await _loadChat(0);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class AiBubbleList;
 class AiRepository;
 class QLabel;
@@ -47,7 +48,8 @@ private:
     AiRepository *_repo;
     AiErrorSink _report;
     std::optional<boost::json::object> _chat;
-    bool _sending = false;
+    // A send and a new conversation: one at a time, until the conversation is shown again.
+    ActionRunner *_runner;
     quint64 _chatSequence = 0;
     QStackedLayout *_views = nullptr;
     QWidget *_noRight = nullptr;

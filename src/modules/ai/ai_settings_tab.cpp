@@ -1,5 +1,6 @@
 #include "modules/ai/ai_settings_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -33,19 +34,12 @@ QLineEdit *aiSettingsLine(const QString &name, const QString &label)
     return edit;
 }
 
-void aiSettingsFailure(QWidget *context, const QString &message)
-{
-    SnackOptions failure;
-    failure.error = true;
-    showSnack(context, message, failure);
-}
-
 } // namespace
 
 AiSettingsTab::AiSettingsTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report,
                              std::function<bool()> errorHeld, QWidget *parent)
     : AiTab(parent), _ctx(std::move(ctx)), _repo(&repo), _report(std::move(report)),
-      _errorHeld(std::move(errorHeld))
+      _errorHeld(std::move(errorHeld)), _runner(new ActionRunner(this))
 {
     setObjectName(u"aiSettingsTab"_s);
     _views = new QStackedLayout(this);
@@ -92,16 +86,19 @@ AiSettingsTab::AiSettingsTab(ModuleContext ctx, AiRepository &repo, AiErrorSink 
     actionRow->setSpacing(8);
     actionRow->addStretch(1);
     const QString testText = aiText("kiem_tra", u"Kiểm tra kết nối"_s);
-    auto *test = new WebButton(testText, [this] { runDetached(_testConnection()); },
-                               {.icon = AiGlyph::signal, .outlined = true});
+    auto *test =
+        new WebButton(testText, [this] { _runner->run([this] { return _testConnection(); }); },
+                      {.icon = AiGlyph::signal, .outlined = true});
     test->setObjectName(u"aiTestConnection"_s);
     test->setAccessibleName(testText);
+    _runner->hold(test);
     actionRow->addWidget(test);
     const QString saveText = t(u"admin.app.common.luu"_s, u"Lưu"_s);
-    _saveButton =
-        new WebButton(saveText, [this] { runDetached(_save()); }, {.icon = Glyph::floppyDisk});
+    _saveButton = new WebButton(saveText, [this] { _runner->run([this] { return _save(); }); },
+                                {.icon = Glyph::floppyDisk});
     _saveButton->setObjectName(u"aiSave"_s);
     _saveButton->setAccessibleName(saveText);
+    _runner->hold(_saveButton);
     actionRow->addWidget(_saveButton);
     fieldColumn->addWidget(_actions);
     auto *card = new WebCard(fields);
@@ -190,8 +187,11 @@ QWidget *AiSettingsTab::_platformCard()
                 ? aiTextButton(aiText("dung_rieng", u"Dùng của riêng tôi"_s), u"aiUseOwn"_s)
                 : aiTextButton(aiText("dung_platform", u"Dùng của super admin"_s),
                                u"aiUsePlatform"_s);
-        connect(button, &QPushButton::clicked, this,
-                [this, usingPlatform] { runDetached(usingPlatform ? _useOwn() : _usePlatform()); });
+        connect(button, &QPushButton::clicked, this, [this, usingPlatform] {
+            _runner->run(
+                [this, usingPlatform] { return usingPlatform ? _useOwn() : _usePlatform(); });
+        });
+        _runner->hold(button);
         row->addWidget(button);
     }
     auto *card = new WebCard(body, {.accent = AppColor::info});
@@ -224,7 +224,6 @@ void AiSettingsTab::_buildSettings()
     _apiKey->setPlaceholderText(stored ? u"•••••••• ("_s + aiText("da_luu_flag", u"đã lưu"_s) + u')'
                                        : QString());
     _actions->setVisible(manage);
-    _saveButton->setEnabled(!_saving);
     _views->setCurrentWidget(_form);
 }
 
@@ -245,27 +244,15 @@ json::object AiSettingsTab::_body() const
 
 QCoro::Task<> AiSettingsTab::_save()
 {
-    if (_saving || !_canManage())
+    if (!_canManage())
         co_return;
     const std::weak_ptr<void> alive = _alive;
-    _saving = true;
-    _buildSettings();
     json::object body = _body();
-    try {
-        co_await _repo->saveSettings(std::move(body));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _saving = false;
-        _buildSettings();
-        aiSettingsFailure(this, e.message());
-        co_return;
-    }
+    co_await _repo->saveSettings(std::move(body));
     if (alive.expired())
         co_return;
     const QString saved = aiText("da_luu", u"Đã lưu cài đặt AI."_s);
     showSnack(this, saved);
-    _saving = false;
     _settings.reset();
     _apiKey->clear();
     _buildSettings();
@@ -275,14 +262,7 @@ QCoro::Task<> AiSettingsTab::_save()
 QCoro::Task<> AiSettingsTab::_testConnection()
 {
     const std::weak_ptr<void> alive = _alive;
-    json::object answer;
-    try {
-        answer = co_await _repo->testConnection();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            aiSettingsFailure(this, e.message());
-        co_return;
-    }
+    const json::object answer = co_await _repo->testConnection();
     if (alive.expired())
         co_return;
     const QString message = asStr(member(answer, "message"));
@@ -303,16 +283,10 @@ QCoro::Task<> AiSettingsTab::_useOwn()
 QCoro::Task<> AiSettingsTab::_switch(bool platform)
 {
     const std::weak_ptr<void> alive = _alive;
-    try {
-        if (platform)
-            co_await _repo->usePlatform();
-        else
-            co_await _repo->useOwn();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            aiSettingsFailure(this, e.message());
-        co_return;
-    }
+    if (platform)
+        co_await _repo->usePlatform();
+    else
+        co_await _repo->useOwn();
     if (alive.expired())
         co_return;
     _settings.reset();

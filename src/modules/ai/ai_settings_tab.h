@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class AiRepository;
 class QCheckBox;
 class QLineEdit;
@@ -57,7 +58,8 @@ private:
     AiErrorSink _report;
     std::function<bool()> _errorHeld;
     std::optional<boost::json::object> _settings;
-    bool _saving = false;
+    // The save, the test and the switches: one at a time, until the settings are shown again.
+    ActionRunner *_runner;
     bool _active = false;
     QStackedLayout *_views = nullptr;
     QWidget *_loading = nullptr;

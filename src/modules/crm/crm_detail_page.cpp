@@ -1,5 +1,6 @@
 #include "modules/crm/crm_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/form_header.h"
 #include "core/i18n.h"
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 CrmDetailPage::CrmDetailPage(const QString &title, CrmRepository &repo, ModuleContext ctx,
                              QWidget *parent)
-    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx))
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _actions(new ActionRunner(this))
 {
     setFocusPolicy(Qt::ClickFocus);
     _errorLabel = errorText({});
@@ -89,14 +90,27 @@ QCoro::Task<> CrmDetailPage::reloadAfter(QCoro::Task<bool> change)
     co_await load();
 }
 
+void CrmDetailPage::runExclusive(std::function<QCoro::Task<>()> action)
+{
+    _actions->run(std::move(action));
+}
+
+QWidget *CrmDetailPage::guarded(QWidget *control)
+{
+    _actions->hold(control);
+    return control;
+}
+
+bool CrmDetailPage::actionRunning() const
+{
+    return _actions->busy();
+}
+
 QCoro::Task<> CrmDetailPage::confirmDelete(QString title, QString message,
                                            std::function<QCoro::Task<json::value>()> remove,
                                            QString done)
 {
-    if (_deleting)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _deleting = on; });
     const bool deleted = co_await crmConfirmedDelete(
         this, alive, std::move(title), std::move(message), std::move(remove), std::move(done));
     if (!deleted)

@@ -22,6 +22,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class CrmRepository;
 class QLabel;
 class QScrollArea;
@@ -53,7 +54,16 @@ protected:
     void markChanged() { _changed = true; }
     // Marks the change and loads again when `change` yields true.
     QCoro::Task<> reloadAfter(QCoro::Task<bool> change);
-    // Asks, then runs `remove`; on success shows `done` and closes the page with true.
+    // Starts `action` (a write and the reload it awaits) through the page's action runner unless
+    // another one still runs; meanwhile every control given to guarded() is disabled, so a write
+    // cannot be sent twice. A failure that is no ApiException is shown as an error notice.
+    void runExclusive(std::function<QCoro::Task<>()> action);
+    // `control`, disabled while an exclusive action runs; call it wherever it is drawn.
+    QWidget *guarded(QWidget *control);
+    bool actionRunning() const;
+
+    // Asks, then runs `remove`; on success shows `done` and closes the page with true. Run it
+    // through runExclusive.
     QCoro::Task<> confirmDelete(QString title, QString message,
                                 std::function<QCoro::Task<boost::json::value>()> remove,
                                 QString done);
@@ -73,7 +83,7 @@ private:
     std::optional<boost::json::object> _answer;
     quint64 _seq = 0;
     bool _changed = false;
-    bool _deleting = false;
+    ActionRunner *_actions;
     QStackedWidget *_stack = nullptr;
     QLabel *_errorLabel = nullptr;
     QScrollArea *_scroll = nullptr;

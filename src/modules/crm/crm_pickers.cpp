@@ -79,7 +79,6 @@ private:
     QTimer _timer;
     std::optional<QList<json::object>> _results;
     std::optional<QString> _error;
-    bool _creating = false;
     quint64 _seq = 0;
     std::optional<json::object> _picked;
 
@@ -177,17 +176,19 @@ QCoro::Task<> RecordPicker::_create()
 {
     auto alive = _life.watch();
     const QString name = _field->text().trimmed();
-    _creating = true;
+    // The frame's busy state: Escape and "Hủy" wait for the company it creates.
+    setSaving(true);
     _render();
     try {
         const json::object company = co_await _setup.create(name);
         if (alive.expired())
             co_return;
+        setSaving(false);
         _pick(pickedValue(company));
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;
-        _creating = false;
+        setSaving(false);
         showSnack(this, e.message(), {.error = true});
         _render();
     }
@@ -256,9 +257,11 @@ QWidget *RecordPicker::_buildList()
         create->setFlat(true);
         create->setAccessibleName(text);
         create->setStyleSheet(u"QPushButton { text-align: left; padding: 8px; }"_s);
-        create->setEnabled(!_creating);
-        connect(create, &QPushButton::clicked, this,
-                [this] { runDetached(_create(), {}, &_life); });
+        create->setEnabled(!saving());
+        connect(create, &QPushButton::clicked, this, [this] {
+            if (!saving())
+                runDetached(_create(), {}, &_life);
+        });
         column->addWidget(create);
     }
     column->addStretch(1);

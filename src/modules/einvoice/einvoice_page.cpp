@@ -1,5 +1,6 @@
 #include "modules/einvoice/einvoice_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -66,7 +67,7 @@ QWidget *einvoiceCentred(const QString &text, const QString &name)
 EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &repo, int initialTab,
                            PickFile pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _pick(std::move(pick))
+      _pick(std::move(pick)), _actions(new ActionRunner(this))
 {
     setObjectName(u"einvoicePage"_s);
     const int first = qBound(0, initialTab, 2);

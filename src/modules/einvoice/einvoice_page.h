@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class EinvoiceRepository;
 class LazyTabFrame;
 class ListFrame;
@@ -85,5 +86,6 @@ private:
     bool _draftMode = false;
     QString _certificatePath;
     std::optional<PickedFile> _certificate;
-    bool _saving = false;
+    // The save: once, until the settings it stored are shown again.
+    ActionRunner *_actions = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "modules/einvoice/einvoice_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/elided_label.h"
@@ -187,11 +188,11 @@ QWidget *EinvoicePage::_buildSettings()
 
     if (can) {
         const QString saveLabel = t(u"admin.app.common.luu"_s, u"Lưu"_s);
-        auto *save = new WebButton(saveLabel, [this] { runDetached(_save(), {}, &_life); },
+        auto *save = new WebButton(saveLabel, [this] { _actions->run([this] { return _save(); }); },
                                    {.icon = Glyph::floppyDisk});
         save->setObjectName(u"einvoiceSave"_s);
         save->setAccessibleName(saveLabel);
-        save->setEnabled(!_saving);
+        _actions->hold(save);
         auto *saveLine = new QHBoxLayout;
         saveLine->addStretch(1);
         saveLine->addWidget(save);
@@ -209,11 +210,7 @@ QWidget *EinvoicePage::_buildSettings()
 // The body carries the secrets: it goes to the server and nowhere else.
 QCoro::Task<> EinvoicePage::_save()
 {
-    if (_saving)
-        co_return;
     auto alive = _life.watch();
-    _saving = true;
-    _redraw(1);
     json::object body;
     body["provider"] = toJson(_provider);
     body["is_active"] = _isActive ? 1 : 0;
@@ -233,17 +230,13 @@ QCoro::Task<> EinvoicePage::_save()
         Object answer = co_await _repo->saveSettings(std::move(body));
         Q_UNUSED(answer);
     } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _saving = false;
-        _redraw(1);
-        showSnack(this, e.message());
+        if (!alive.expired())
+            showSnack(this, e.message());
         co_return;
     }
     if (alive.expired())
         co_return;
     showSnack(this, t(u"admin.app.einvoice.da_luu"_s, u"Đã lưu cấu hình hóa đơn điện tử."_s));
-    _saving = false;
     // Stored now: the typed secrets and the certificate's bytes are not kept any longer.
     _secrets.clear();
     _certificate.reset();
@@ -251,5 +244,5 @@ QCoro::Task<> EinvoicePage::_save()
     _dashboard.reset();
     _frame->redraw();
     _start(_loadDashboard());
-    _start(_loadSettings());
+    co_await _loadSettings();
 }

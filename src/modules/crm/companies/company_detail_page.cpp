@@ -124,12 +124,16 @@ QWidget *CompanyDetailPage::_headerRow(const json::object &company)
     status->setObjectName(u"statusBadge"_s);
     std::function<void()> edit;
     if (ctx().can(u"crm.companies.edit"_s))
-        edit = [this] { start(_edit()); };
+        edit = [this] { runExclusive([this] { return _edit(); }); };
     std::function<void()> remove;
     if (ctx().can(u"crm.companies.delete"_s))
-        remove = [this] { start(_delete()); };
-    return crmDetailHeader(asStr(member(company, "name")), u"companyName"_s, {status},
-                           std::move(edit), std::move(remove));
+        remove = [this] { runExclusive([this] { return _delete(); }); };
+    QWidget *header = crmDetailHeader(asStr(member(company, "name")), u"companyName"_s, {status},
+                                      std::move(edit), std::move(remove));
+    for (const QString &button : {u"editButton"_s, u"deleteButton"_s})
+        if (auto *control = header->findChild<QWidget *>(button))
+            guarded(control);
+    return header;
 }
 
 QWidget *CompanyDetailPage::_infoCard(const json::object &company)

@@ -93,12 +93,16 @@ QWidget *ContactDetailPage::_headerRow(const json::object &contact)
     badges << status;
     std::function<void()> edit;
     if (ctx().can(u"crm.contacts.edit"_s))
-        edit = [this] { start(_edit()); };
+        edit = [this] { runExclusive([this] { return _edit(); }); };
     std::function<void()> remove;
     if (ctx().can(u"crm.contacts.delete"_s))
-        remove = [this] { start(_delete()); };
-    return crmDetailHeader(asStr(member(contact, "name")), u"contactName"_s, badges,
-                           std::move(edit), std::move(remove));
+        remove = [this] { runExclusive([this] { return _delete(); }); };
+    QWidget *header = crmDetailHeader(asStr(member(contact, "name")), u"contactName"_s, badges,
+                                      std::move(edit), std::move(remove));
+    for (const QString &button : {u"editButton"_s, u"deleteButton"_s})
+        if (auto *control = header->findChild<QWidget *>(button))
+            guarded(control);
+    return header;
 }
 
 QWidget *ContactDetailPage::_infoCard(const json::object &contact)

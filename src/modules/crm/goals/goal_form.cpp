@@ -1,5 +1,6 @@
 #include "modules/crm/goals/goal_form.h"
 
+#include "core/api_client.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -59,7 +60,7 @@ public:
              QWidget *parent);
 
 private:
-    QCoro::Task<> _save();
+    QCoro::Task<json::object> write() override;
     json::object _body() const;
     // The reading of a figure field: none when blank or unreadable.
     static std::optional<double> _num(const CrmFigureField *field) { return field->figure(); }
@@ -163,7 +164,7 @@ GoalForm::GoalForm(CrmRepository &repo, json::object lookups, std::optional<json
                  _dateField(goalFormText(u"ngay_het_han"_s, u"Ngày hết hạn"_s), _due)}));
     column->addStretch(1);
 
-    setUpFrame(content, 640, u"goalForm"_s, [this] { run(_save()); });
+    setUpForm(content, 640, u"goalForm"_s);
     _title->setFocus();
 }
 
@@ -184,19 +185,14 @@ json::object GoalForm::_body() const
     return body;
 }
 
-QCoro::Task<> GoalForm::_save()
+QCoro::Task<json::object> GoalForm::write()
 {
-    if (saving())
-        co_return;
-    if (_title->text().trimmed().isEmpty()) {
-        showSnack(this, goalFormText(u"can_tieu_de"_s, u"Vui lòng nhập tiêu đề."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (_title->text().trimmed().isEmpty())
+        throw ApiException(goalFormText(u"can_tieu_de"_s, u"Vui lòng nhập tiêu đề."_s));
     json::object body = _body();
-    QCoro::Task<json::object> write =
+    QCoro::Task<json::object> request =
         _id ? repo().updateGoal(*_id, std::move(body)) : repo().createGoal(std::move(body));
-    co_await _send(std::move(write));
+    co_return co_await std::move(request);
 }
 
 } // namespace

@@ -244,13 +244,11 @@ QCoro::Task<> GoalsPage::_delete(json::object row)
 
 QCoro::Task<> GoalsPage::_checkIn(json::object row)
 {
-    if (_checkingIn)
-        co_return;
     auto alive = _life.watch();
     const qint64 progress = asInt(member(row, "progress")).value_or(0);
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    const BusyScope busy(alive, [this](bool on) { _checkingIn = on; });
-    // The dialog sends the check-in itself: a refusal stays in it with what was typed.
+    // The dialog sends the check-in itself, once (it is busy meanwhile and window-modal): a
+    // refusal stays in it with what was typed.
     const DialogEnd sent = co_await askGoalCheckIn(this, progress, [this, id](GoalCheckIn typed) {
         return repo().checkInGoal(id, typed.progress, typed.currentValue, typed.notes);
     });

@@ -29,7 +29,6 @@ private:
 
     std::optional<boost::json::object> _lookups;
     WebButton *_addButton = nullptr;
-    bool _checkingIn = false;
 };
 
 // The progress cell of a goal: a bar 14 high (radius 4) filled to percent / 100 in the

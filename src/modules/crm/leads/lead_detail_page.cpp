@@ -1,6 +1,5 @@
 #include "modules/crm/leads/lead_detail_page.h"
 
-#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -195,7 +194,7 @@ private:
 LeadDetailPage::LeadDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 leadId,
                                QWidget *parent)
     : CrmDetailPage(leadPageText(u"lead"_s, u"Lead"_s), repo, std::move(ctx), parent),
-      _leadId(leadId), _actions(new ActionRunner(this))
+      _leadId(leadId)
 {
     setObjectName(u"leadDetailPage"_s);
     start(load());
@@ -254,18 +253,7 @@ void LeadDetailPage::render()
 
 bool LeadDetailPage::busy() const
 {
-    return _actions->busy();
-}
-
-QWidget *LeadDetailPage::_runnerButton(QWidget *button)
-{
-    _actions->hold(button);
-    return button;
-}
-
-void LeadDetailPage::_act(std::function<QCoro::Task<>()> action)
-{
-    _actions->run(std::move(action));
+    return actionRunning();
 }
 
 QWidget *LeadDetailPage::_header()

@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class ActionRunner;
 class QPlainTextEdit;
 class SavingDialog;
 
@@ -48,8 +47,8 @@ private:
     QWidget *_activityCard();
     QWidget *_filesCard();
     // A button served by the runner: disabled while it runs.
-    QWidget *_runnerButton(QWidget *button);
-    void _act(std::function<QCoro::Task<>()> action);
+    QWidget *_runnerButton(QWidget *button) { return guarded(button); }
+    void _act(std::function<QCoro::Task<>()> action) { runExclusive(std::move(action)); }
 
     QCoro::Task<bool> _run(Request request, QString notice);
     // The dialog sends the request itself (a refusal stays in it), then as _run.
@@ -72,8 +71,6 @@ private:
     std::optional<boost::json::object> _lookups;
     QPointer<QPlainTextEdit> _note;
     QString _noteKept; // the note's text across a reload
-    // The stage, assignment, conversion and note writes: one at a time.
-    ActionRunner *_actions;
 };
 
 // Pushes the lead's page over `from`; yields true when it changed or deleted the lead.

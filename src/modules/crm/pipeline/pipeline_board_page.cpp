@@ -1,5 +1,6 @@
 #include "modules/crm/pipeline/pipeline_board_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -48,14 +49,14 @@ QString boardStageIdentity(const json::object &stage, int index)
 PipelineBoardPage::PipelineBoardPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                      QWidget *parent)
     : QWidget(parent), _token(QUuid::createUuid().toByteArray()), _ctx(std::move(ctx)),
-      _key(std::move(key)), _repo(&repo)
+      _key(std::move(key)), _repo(&repo), _moves(new ActionRunner(this))
 {
     setObjectName(u"pipelineBoardPage"_s);
     installBoardAccessibility();
     _actions.open = [this](const json::object &lead) { runDetached(_open(lead), {}, &_life); };
     _actions.menu = [this](const json::object &lead, QPoint at) { _menu(lead, at); };
     _actions.drop = [this](const json::object &lead, const json::object &stage) {
-        runDetached(_move(lead, stage), {}, &_life);
+        _moves->run([this, lead, stage] { return _move(lead, stage); });
     };
     _actions.add = [this](qint64 stageId) { runDetached(_add(stageId), {}, &_life); };
 
@@ -241,6 +242,7 @@ BoardColumn *PipelineBoardPage::_column(const json::object &stage)
     auto *column = new BoardColumn(&_actions, _token, _row);
     column->setStage(stage, _ctx.can(u"pipeline.leads.edit"_s),
                      _ctx.can(u"pipeline.leads.create"_s));
+    _moves->hold(column);
     return column;
 }
 
@@ -262,8 +264,9 @@ void PipelineBoardPage::_menu(const json::object &lead, QPoint globalPos)
         const std::optional<qint64> id = asInt(member(stage, "id"));
         action->setObjectName(u"moveTo-"_s + asStr(member(stage, "id")));
         action->setEnabled(id != own);
-        connect(action, &QAction::triggered, this,
-                [this, lead, stage] { runDetached(_move(lead, stage), {}, &_life); });
+        connect(action, &QAction::triggered, this, [this, lead, stage] {
+            _moves->run([this, lead, stage] { return _move(lead, stage); });
+        });
     }
     menu->popup(globalPos);
 }
@@ -296,7 +299,7 @@ QCoro::Task<> PipelineBoardPage::_move(json::object lead, json::object stage)
         showSnack(this, boardPageText(u"da_chuyen_sang"_s, u"Đã chuyển \"{name}\" sang {stage}."_s,
                                       params));
     }
-    _reload();
+    co_await _load();
 }
 
 QCoro::Task<> PipelineBoardPage::_add(qint64 stageId)

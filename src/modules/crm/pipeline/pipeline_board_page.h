@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class CrmRepository;
 class QComboBox;
 class QHBoxLayout;
@@ -57,6 +58,8 @@ private:
     QString _key;
     CrmRepository *_repo;
     BoardActions _actions;
+    // A lead's move: one at a time, the columns held until the board shows it.
+    ActionRunner *_moves;
 
     std::optional<boost::json::object> _board;
     std::optional<boost::json::object> _lookups;

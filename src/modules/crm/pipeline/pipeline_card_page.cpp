@@ -1,5 +1,6 @@
 #include "modules/crm/pipeline/pipeline_card_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/list_frame.h"
@@ -9,8 +10,8 @@
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/pipeline/pipeline_controls.h"
 
+#include <QAbstractButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -26,7 +27,7 @@ QCoro::Task<json::value> pipelineObjectAsValue(QCoro::Task<json::object> request
 } // namespace
 
 PipelineCardPage::PipelineCardPage(QString key, CrmRepository &repo, QWidget *parent)
-    : QWidget(parent), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _key(std::move(key)), _repo(&repo), _actions(new ActionRunner(this))
 {
 }
 
@@ -44,16 +45,11 @@ void PipelineCardPage::setUp(const QString &title, QList<QWidget *> actions)
         },
         [this](const ListPage &shown) {
             _shown = content(shown.answer);
-            if (_writing)
-                pipelineHoldButtons(_shown, true);
+            for (QAbstractButton *b : _shown->findChildren<QAbstractButton *>())
+                _actions->hold(b);
             return _shown;
         });
     _frame->setOnLoaded([this](const ListPage &shown) { _answer = shown.answer; });
-    // A write holds the buttons until the reload that follows it has answered.
-    connect(_frame, &ListFrame::settled, this, [this] {
-        if (_releaseAfterLoad)
-            _release();
-    });
     column->addWidget(_frame);
     column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
@@ -67,18 +63,24 @@ void PipelineCardPage::reload()
     _frame->reload();
 }
 
-void PipelineCardPage::_setWriting(bool on)
+QCoro::Task<> PipelineCardPage::load()
 {
-    _writing = on;
-    pipelineHoldButtons(_shown, on);
-    for (QWidget *w : std::as_const(_held))
-        w->setEnabled(!on);
+    return _frame->load();
 }
 
-void PipelineCardPage::_release()
+bool PipelineCardPage::writing() const
 {
-    _releaseAfterLoad = false;
-    _setWriting(false);
+    return _actions->busy();
+}
+
+void PipelineCardPage::holdWhileWriting(QWidget *button)
+{
+    _actions->hold(button);
+}
+
+void PipelineCardPage::runWrite(std::function<QCoro::Task<>()> action)
+{
+    _actions->run(std::move(action));
 }
 
 PipelineCardPage::Request
@@ -92,10 +94,7 @@ PipelineCardPage::objectRequest(std::function<QCoro::Task<json::object>()> reque
 
 QCoro::Task<std::optional<json::value>> PipelineCardPage::write(Request request)
 {
-    if (_writing)
-        co_return std::nullopt;
     auto alive = _life.watch();
-    _setWriting(true);
     std::optional<json::value> answer;
     std::exception_ptr failure;
     try {
@@ -107,18 +106,11 @@ QCoro::Task<std::optional<json::value>> PipelineCardPage::write(Request request)
     if (alive.expired())
         co_return std::nullopt;
     if (failure) {
-        _setWriting(false);
         showSnack(this, writeFailureText(failure), {.error = true});
         // What the server holds now, when it may have acted all the same.
         if (mayHaveBeenApplied(failure))
-            reload();
+            co_await load();
         co_return std::nullopt;
     }
-    // The caller reloads at once; without a reload started the buttons come back now.
-    _releaseAfterLoad = true;
-    QTimer::singleShot(0, this, [this] {
-        if (_releaseAfterLoad && !_frame->loading())
-            _release();
-    });
     co_return answer;
 }

@@ -2,8 +2,8 @@
 
 // The frame of the pipeline pages that show one server answer as cards (assignment rules,
 // nurture campaigns, lead sources, the report, the dashboard): the page header over core's list
-// frame (the latest load's answer, its failure with "Thử lại"), and one write at a time, its
-// buttons held until the reload after it answered.
+// frame (the latest load's answer, its failure with "Thử lại"), and one write at a time on
+// core's action runner, the page's buttons held until the reload after it answered.
 //
 //   class PipelineSourcesPage : public PipelineCardPage {
 //       QCoro::Task<json::object> fetch() override { return repo().pipelineSources(); }
@@ -22,6 +22,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class CrmRepository;
 class ListFrame;
 
@@ -31,7 +32,7 @@ public:
     PipelineCardPage(QString key, CrmRepository &repo, QWidget *parent = nullptr);
 
     const std::optional<boost::json::object> &answer() const { return _answer; }
-    bool writing() const { return _writing; }
+    bool writing() const;
 
 protected:
     using Request = std::function<QCoro::Task<boost::json::value>()>;
@@ -43,12 +44,17 @@ protected:
     // Lays out the header titled `title` with `actions`, then starts the first load.
     void setUp(const QString &title, QList<QWidget *> actions);
     void reload();
+    // The same, awaited: the reload a write waits for.
+    QCoro::Task<> load();
     // Holds `button` disabled while a write runs, besides the buttons of the content.
-    void holdWhileWriting(QWidget *button) { _held.append(button); }
+    void holdWhileWriting(QWidget *button);
 
-    // Runs one write unless another is under way, with the page's buttons held meanwhile. Yields
-    // the answer; none when it did not run, failed (its message then shown as an error notice)
-    // or the page closed meanwhile.
+    // Starts `action` (a write through write(), then the reload it awaits) unless another one
+    // still runs; meanwhile the page's buttons are held.
+    void runWrite(std::function<QCoro::Task<>()> action);
+    // Sends `request`. Yields the answer; none when it failed (its message then shown as an
+    // error notice, after the reload when the server may have acted all the same) or the page
+    // closed meanwhile.
     QCoro::Task<std::optional<boost::json::value>> write(Request request);
     // An update of a record as a write: its answer object as a value.
     static Request objectRequest(std::function<QCoro::Task<boost::json::object>()> request);
@@ -59,15 +65,10 @@ protected:
     PageLifetime _life;
 
 private:
-    void _setWriting(bool on);
-    void _release();
-
     QString _key;
     CrmRepository *_repo;
     std::optional<boost::json::object> _answer;
-    bool _writing = false;
-    bool _releaseAfterLoad = false; // a write went through: held until the list reloaded
-    QList<QWidget *> _held;
+    ActionRunner *_actions;
     ListFrame *_frame = nullptr;
     QPointer<QWidget> _shown;
 };

@@ -71,14 +71,6 @@ QWidget *pipelineNoDataCard()
     return new WebCard(pipelineNoDataText(), {.accent = AppColor::primary});
 }
 
-void pipelineHoldButtons(QWidget *area, bool on)
-{
-    if (!area)
-        return;
-    for (QAbstractButton *b : area->findChildren<QAbstractButton *>())
-        b->setEnabled(!on);
-}
-
 QLabel *pipelineLabel(const QString &text, const QFont &font, const QColor &color)
 {
     auto *label = new QLabel(text);

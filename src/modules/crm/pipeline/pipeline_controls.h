@@ -43,7 +43,3 @@ inline constexpr char32_t kPipelineToggleOff = 0xF204;
 inline constexpr char32_t kPipelinePlay = 0xF04B;
 inline constexpr char32_t kPipelineSync = 0xF021;
 inline constexpr char32_t kPipelineClock = 0xF017;
-
-// One write at a time on a page: while `on`, every button inside `area` is disabled, so a
-// second click cannot send the same write again.
-void pipelineHoldButtons(QWidget *area, bool on);

@@ -228,13 +228,13 @@ QWidget *PipelinesPage::_pipelineCard(const json::object &pipeline)
                                              runDetached(_pipelineForm(pipeline), {}, &_life);
                                          }),
                             0, Qt::AlignTop);
-            line->addWidget(crmRowButton(Glyph::trash, AppColor::danger,
-                                         t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                                         u"deletePipeline"_s,
-                                         [this, pipeline] {
-                                             runDetached(_deletePipeline(pipeline), {}, &_life);
-                                         }),
-                            0, Qt::AlignTop);
+            WebButton *remove = crmRowButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deletePipeline"_s, [this, pipeline] {
+                    _actions->run([this, pipeline] { return _deletePipeline(pipeline); });
+                });
+            _actions->hold(remove);
+            line->addWidget(remove, 0, Qt::AlignTop);
         }
     }
     column->addWidget(heading);
@@ -299,9 +299,12 @@ QWidget *PipelinesPage::_stageRow(const json::object &pipeline, const json::obje
             Glyph::pen, AppColor::secondary,
             t(u"admin.app.common.sua"_s, u"Sửa"_s) + u": "_s + name, u"editStage"_s,
             [this, pipeline, stage] { runDetached(_stageForm(pipeline, stage), {}, &_life); }));
-        line->addWidget(crmRowButton(
+        WebButton *remove = crmRowButton(
             Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s + name,
-            u"deleteStage"_s, [this, stage] { runDetached(_deleteStage(stage), {}, &_life); }));
+            u"deleteStage"_s,
+            [this, stage] { _actions->run([this, stage] { return _deleteStage(stage); }); });
+        _actions->hold(remove);
+        line->addWidget(remove);
     }
     row->setAccessibleName(order + u". "_s + name + u", "_s + probability + u", "_s + sla);
     return row;
@@ -372,7 +375,7 @@ QCoro::Task<> PipelinesPage::_deletePipeline(json::object pipeline)
     const bool deleted =
         co_await crmConfirmedDelete(this, alive, title, message, std::move(remove), done);
     if (deleted && !alive.expired())
-        _reload();
+        co_await _load();
 }
 
 QCoro::Task<> PipelinesPage::_deleteStage(json::object stage)
@@ -393,5 +396,5 @@ QCoro::Task<> PipelinesPage::_deleteStage(json::object stage)
     const bool deleted =
         co_await crmConfirmedDelete(this, alive, title, message, std::move(remove), done);
     if (deleted && !alive.expired())
-        _reload();
+        co_await _load();
 }

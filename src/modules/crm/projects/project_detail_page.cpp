@@ -1,6 +1,5 @@
 #include "modules/crm/projects/project_detail_page.h"
 
-#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -77,7 +76,7 @@ QWidget *projectTaskBox(const json::object &task, const QColor &edge)
 ProjectDetailPage::ProjectDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 projectId,
                                      QWidget *parent)
     : CrmDetailPage(projectDetailText(u"du_an"_s, u"Dự án"_s), repo, std::move(ctx), parent),
-      _projectId(projectId), _actions(new ActionRunner(this))
+      _projectId(projectId)
 {
     setObjectName(u"projectDetailPage"_s);
     start(load());
@@ -134,16 +133,16 @@ void ProjectDetailPage::_titleBar(const json::object &project)
         QToolButton *edit =
             crmTitleBarButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s);
         connect(edit, &QToolButton::clicked, this,
-                [this] { _actions->run([this] { return _edit(); }); });
-        _actions->hold(edit);
+                [this] { runExclusive([this] { return _edit(); }); });
+        guarded(edit);
         actions << edit;
     }
     if (ctx().can(u"crm.projects.delete"_s)) {
         QToolButton *remove = crmTitleBarButton(
             Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s);
         connect(remove, &QToolButton::clicked, this,
-                [this] { _actions->run([this] { return _delete(); }); });
-        _actions->hold(remove);
+                [this] { runExclusive([this] { return _delete(); }); });
+        guarded(remove);
         actions << remove;
     }
     _barExtras =

@@ -9,7 +9,6 @@
 
 #include <QColor>
 
-class ActionRunner;
 class QHBoxLayout;
 
 class ProjectDetailPage : public CrmDetailPage {
@@ -37,8 +36,6 @@ private:
     const qint64 _projectId;
     // The update's answer, shown in place of a fetch on the next load.
     std::optional<boost::json::object> _fresh;
-    // The edit and the delete: one at a time.
-    ActionRunner *_actions;
     QWidget *_barExtras = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "modules/crm/projects/project_form.h"
 
+#include "core/api_client.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -38,7 +39,7 @@ public:
                 std::optional<json::object> detail, QWidget *parent);
 
 private:
-    QCoro::Task<> _save();
+    QCoro::Task<json::object> write() override;
     QCoro::Task<> _pickClient();
     json::object _body() const;
     void _showClient();
@@ -143,7 +144,7 @@ ProjectForm::ProjectForm(CrmRepository &repo, std::optional<json::object> projec
     column->addWidget(formField(projectFormText(u"ghi_chu"_s, u"Ghi chú"_s), _notes));
     column->addStretch(1);
 
-    setUpFrame(content, 640, u"projectForm"_s, [this] { run(_save()); });
+    setUpForm(content, 640, u"projectForm"_s);
     _name->setFocus();
 }
 
@@ -186,26 +187,17 @@ json::object ProjectForm::_body() const
     return body;
 }
 
-QCoro::Task<> ProjectForm::_save()
+QCoro::Task<json::object> ProjectForm::write()
 {
-    if (saving())
-        co_return;
-    if (_name->text().trimmed().isEmpty()) {
-        showSnack(this, projectFormText(u"nhap_ten"_s, u"Vui lòng nhập tên dự án."_s),
-                  {.error = true});
-        co_return;
-    }
-    if (_clientId <= 0) {
-        showSnack(
-            this,
-            t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s, u"Vui lòng chọn khách hàng."_s),
-            {.error = true});
-        co_return;
-    }
+    if (_name->text().trimmed().isEmpty())
+        throw ApiException(projectFormText(u"nhap_ten"_s, u"Vui lòng nhập tên dự án."_s));
+    if (_clientId <= 0)
+        throw ApiException(
+            t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s, u"Vui lòng chọn khách hàng."_s));
     json::object body = _body();
-    QCoro::Task<json::object> write =
+    QCoro::Task<json::object> request =
         _id ? repo().updateProject(*_id, std::move(body)) : repo().createProject(std::move(body));
-    co_await _send(std::move(write));
+    co_return co_await std::move(request);
 }
 
 } // namespace

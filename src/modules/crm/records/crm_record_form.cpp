@@ -79,46 +79,24 @@ QCoro::Task<> CrmRecordForm::_pickDate(QLineEdit *field)
     guard->setText(isoDate(*picked));
 }
 
-QCoro::Task<> CrmRecordForm::_send(QCoro::Task<boost::json::object> write)
+void CrmRecordForm::setUpForm(QWidget *content, int width, const QString &prefix)
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
-    std::optional<boost::json::object> saved;
-    try {
-        saved = co_await saveWith(alive, std::move(write));
-    } catch (...) {
-        // Not a refusal of the server's: the dialog stays usable all the same.
-        if (!alive.expired())
-            setSaving(false);
-        throw;
-    }
-    if (!saved || alive.expired())
-        co_return;
-    _result = std::move(saved);
-    accept();
+    setUpFrame(content, width, prefix, [this] { save(); });
+    setSave([this] { return keepAnswer(write(), _result); });
 }
 
 void CrmRecordForm::run(QCoro::Task<> task)
 {
     runDetached(
-        std::move(task),
-        [this](const QString &m) {
-            setSaving(false);
-            showSnack(this, m, {.error = true});
-        },
-        &_life);
+        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
 QCoro::Task<std::optional<boost::json::object>> openRecordForm(CrmRecordForm *form)
 {
-    // Deleted only after the wait: deleting it on close would drop the resumption.
+    // Read right after the wait, before the form is deleted.
     QPointer<CrmRecordForm> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
+    const DialogEnd end = co_await openSavingDialog(form);
+    if (!end || !guard)
         co_return std::nullopt;
-    std::optional<boost::json::object> result =
-        code == QDialog::Accepted ? guard->result() : std::nullopt;
-    guard->deleteLater();
-    co_return result;
+    co_return guard->result();
 }

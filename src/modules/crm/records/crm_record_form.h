@@ -5,7 +5,9 @@
 // and the save that closes the dialog with the server's answer. A refused save keeps
 // everything typed and shows why.
 //
-//   class GoalForm : public CrmRecordForm { ... _send(alive, repo().createGoal(body)); };
+//   class GoalForm : public CrmRecordForm {
+//       QCoro::Task<boost::json::object> write() override { return repo().createGoal(body()); }
+//   };   // its constructor ends with setUpForm(content, 640, u"goalForm"_s)
 //   std::optional<boost::json::object> saved = co_await openRecordForm(new GoalForm(...));
 
 #include "core/async.h"
@@ -44,7 +46,7 @@ public:
     ~CrmRecordForm() override;
 
     // The server's answer to the save; none until it saved.
-    const std::optional<boost::json::object> &result() const { return _result; }
+    const std::optional<boost::json::object> &result() const { return *_result; }
 
     // Today's local date as "YYYY-MM-DD".
     static QString _today();
@@ -56,9 +58,13 @@ protected:
     // be replaced but not cleared. Yields the labelled field.
     QWidget *_dateField(const QString &label, QLineEdit *field);
     QCoro::Task<> _pickDate(QLineEdit *field);
-    // Sends `write` with the busy state; on success the dialog closes with its answer.
-    QCoro::Task<> _send(QCoro::Task<boost::json::object> write);
-    // Runs a task of this dialog; a failure of any kind clears busy and becomes a notice.
+    // Lays the form out under `prefix` (CrmFormDialog::setUpFrame); "Lưu" and Enter run the
+    // frame's save of write(), and on success the dialog closes with its answer.
+    void setUpForm(QWidget *content, int width, const QString &prefix);
+    // The save's request, made from what is typed. A check that refuses it throws ApiException
+    // with its message: the dialog shows it and keeps everything typed.
+    virtual QCoro::Task<boost::json::object> write() = 0;
+    // Runs a task of this dialog (a picker); a failure of any kind becomes a notice.
     void run(QCoro::Task<> task);
 
     CrmRepository &repo() const { return *_repo; }
@@ -67,7 +73,9 @@ protected:
 
 private:
     CrmRepository *_repo;
-    std::optional<boost::json::object> _result;
+    // Shared with the save: it may answer after the dialog went.
+    std::shared_ptr<std::optional<boost::json::object>> _result =
+        std::make_shared<std::optional<boost::json::object>>();
 };
 
 // Opens `form` window-modally; yields its server answer when it saved, none otherwise (Hủy,

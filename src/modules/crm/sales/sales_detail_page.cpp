@@ -1,6 +1,5 @@
 #include "modules/crm/sales/sales_detail_page.h"
 
-#include "core/action_runner.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
@@ -38,21 +37,6 @@ void SalesDetailPage::_markChanged(std::optional<json::object> answer)
 void SalesDetailPage::_redraw()
 {
     draw();
-}
-
-QWidget *SalesDetailPage::guarded(QWidget *control)
-{
-    if (!_actions)
-        _actions = new ActionRunner(this);
-    _actions->hold(control);
-    return control;
-}
-
-void SalesDetailPage::runExclusive(std::function<QCoro::Task<>()> action)
-{
-    if (!_actions)
-        _actions = new ActionRunner(this);
-    _actions->run(std::move(action));
 }
 
 QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message,

@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-class ActionRunner;
 class QWidget;
 
 class SalesDetailPage : public CrmDetailPage {
@@ -41,12 +40,6 @@ protected:
     // The link button ("copyLinkButton"): disabled without a link; puts it on the clipboard.
     // `tip` names it; "Sao chép liên kết" when empty.
     QWidget *copyLinkButton(const QString &url, const QString &tip = {});
-    // Starts `action` (a write and the reload it awaits) through core's action runner unless
-    // another one still runs; meanwhile every control given to guarded() is disabled, so a
-    // write cannot be sent twice. A failure that is no ApiException is shown as an error notice.
-    void runExclusive(std::function<QCoro::Task<>()> action);
-    // `control`, disabled while an exclusive action runs; call it from draw().
-    QWidget *guarded(QWidget *control);
     // Draws the detail again as it stands (undoing what a refused choice left on screen).
     void redraw() { _redraw(); }
     // The icon button of a title row named `name`.
@@ -67,5 +60,4 @@ private:
     void _redraw();
 
     boost::json::object _detail;
-    ActionRunner *_actions = nullptr;
 };

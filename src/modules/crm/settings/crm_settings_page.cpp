@@ -1,5 +1,6 @@
 #include "modules/crm/settings/crm_settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/color_utils.h"
@@ -117,7 +118,7 @@ QCoro::Task<> csCreate(CrmRepository *repo, QString name, bool status)
 CrmSettingsPage::CrmSettingsPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                  QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canManage(_ctx.can(kCrmSettingsManage))
+      _canManage(_ctx.can(kCrmSettingsManage)), _actions(new ActionRunner(this))
 {
     setObjectName(u"crmSettingsPage"_s);
     _prefix = new QLineEdit(this);
@@ -241,11 +242,10 @@ QWidget *CrmSettingsPage::_defaultsCard()
     if (_canManage) {
         column->addSpacing(2);
         _saveButton = new WebButton(csText(u"luu"_s, u"Lưu cài đặt"_s),
-                                    [this] { runDetached(_save(), {}, &_life); },
+                                    [this] { _actions->run([this] { return _save(); }); },
                                     {.icon = Glyph::floppyDisk});
         _saveButton->setObjectName(u"crmSettingsSave"_s);
-        if (_saving)
-            _saveButton->setBusy(true, csText(u"dang_luu"_s, u"Đang lưu…"_s));
+        _actions->hold(_saveButton);
         auto *row = new QHBoxLayout;
         row->addWidget(_saveButton);
         row->addStretch(1);
@@ -267,6 +267,8 @@ QWidget *CrmSettingsPage::_heading(const QString &title, const QString &addName,
                                   [this, status] { runDetached(_add(status), {}, &_life); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(addName);
+        // Its reload would overtake a running save or delete.
+        _actions->hold(add);
         line->addWidget(add);
     }
     return row;
@@ -280,8 +282,10 @@ QWidget *CrmSettingsPage::_deleteButton(const json::object &row, bool status)
     const qint64 rowId = *id;
     WebButton *button = crmRowButton(
         Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-        status ? u"deleteStatusButton"_s : u"deleteSourceButton"_s,
-        [this, rowId, status] { runDetached(_deleteRow(rowId, status), {}, &_life); });
+        status ? u"deleteStatusButton"_s : u"deleteSourceButton"_s, [this, rowId, status] {
+            _actions->run([this, rowId, status] { return _deleteRow(rowId, status); });
+        });
+    _actions->hold(button);
     button->setAccessibleName(t(u"admin.app.common.xoa"_s, u"Xóa"_s) + u": "_s +
                               asStr(member(row, "name")));
     return button;
@@ -387,16 +391,10 @@ QCoro::Task<> CrmSettingsPage::_deleteRow(qint64 id, bool status)
                                             csText(u"xoa_hoi"_s, u"Xóa mục này?"_s));
     if (!yes || alive.expired())
         co_return;
-    try {
-        if (status)
-            co_await _repo->deleteLeadStatus(id);
-        else
-            co_await _repo->deleteLeadSource(id);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    if (status)
+        co_await _repo->deleteLeadStatus(id);
+    else
+        co_await _repo->deleteLeadSource(id);
     if (alive.expired())
         co_return;
     co_await _load(false);
@@ -404,27 +402,28 @@ QCoro::Task<> CrmSettingsPage::_deleteRow(qint64 id, bool status)
 
 QCoro::Task<> CrmSettingsPage::_save()
 {
-    if (_saving || !_canManage)
+    if (!_canManage)
         co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _saving = on;
+    const auto busy = [this](bool on) {
         if (_saveButton)
             _saveButton->setBusy(on, csText(u"dang_luu"_s, u"Đang lưu…"_s));
-    });
+    };
+    busy(true);
     json::object body;
     body["invoice_prefix"] = toJson(_prefix->text());
     body["invoice_terms"] = toJson(_terms->toPlainText());
     body["default_currency_id"] = _currencyId;
     try {
         co_await _repo->saveCrmSettings(std::move(body));
-    } catch (const ApiException &e) {
+    } catch (const ApiException &) {
         if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
+            busy(false);
+        throw;
     }
     if (alive.expired())
         co_return;
+    // The reload draws the button afresh, held until it has answered.
     showSnack(this, csText(u"da_luu"_s, u"Đã lưu cài đặt CRM."_s));
     co_await _load(true);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class CrmRepository;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,7 +51,8 @@ private:
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
     qint64 _currencyId = 0;
-    bool _saving = false;
+    // The save and the deletes: one at a time, until the page shows what they did.
+    ActionRunner *_actions;
 
     QLineEdit *_prefix;
     QPlainTextEdit *_terms;

@@ -1,5 +1,6 @@
 #include "modules/crm/surveys/survey_form.h"
 
+#include "core/api_client.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -28,7 +29,7 @@ public:
                QWidget *parent);
 
 private:
-    QCoro::Task<> _save();
+    QCoro::Task<json::object> write() override;
     json::object _body() const;
 
     std::optional<qint64> _id;
@@ -102,7 +103,7 @@ SurveyForm::SurveyForm(CrmRepository &repo, json::object lookups,
     column->addWidget(note);
     column->addStretch(1);
 
-    setUpFrame(content, 560, u"surveyForm"_s, [this] { run(_save()); });
+    setUpForm(content, 560, u"surveyForm"_s);
     _title->setFocus();
 }
 
@@ -118,19 +119,14 @@ json::object SurveyForm::_body() const
     return body;
 }
 
-QCoro::Task<> SurveyForm::_save()
+QCoro::Task<json::object> SurveyForm::write()
 {
-    if (saving())
-        co_return;
-    if (_title->text().trimmed().isEmpty()) {
-        showSnack(this, surveyFormText(u"can_tieu_de"_s, u"Vui lòng nhập tiêu đề."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (_title->text().trimmed().isEmpty())
+        throw ApiException(surveyFormText(u"can_tieu_de"_s, u"Vui lòng nhập tiêu đề."_s));
     json::object body = _body();
-    QCoro::Task<json::object> write =
+    QCoro::Task<json::object> request =
         _id ? repo().updateSurvey(*_id, std::move(body)) : repo().createSurvey(std::move(body));
-    co_await _send(std::move(write));
+    co_return co_await std::move(request);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "modules/crm/surveys/surveys_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/elided_label.h"
 #include "core/i18n.h"
@@ -43,7 +44,8 @@ QString surveyPeriodText(const json::object &survey)
 }
 
 SurveysPage::SurveysPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : CrmRecordListPage(std::move(ctx), std::move(key), repo, parent)
+    : CrmRecordListPage(std::move(ctx), std::move(key), repo, parent),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"surveysPage"_s);
     QList<WebButton *> actions;
@@ -107,10 +109,14 @@ WebRow SurveysPage::row(const json::object &survey)
                                 [this, survey] { _results(survey); });
     if (can(u"surveys.edit"_s)) {
         const bool active = status == u"active";
-        buttons << crmRowButton(
-            active ? CrmRecordGlyph::pause : CrmRecordGlyph::play, kSurveyOrange,
-            active ? surveysText(u"dong"_s, u"Đóng"_s) : surveysText(u"mo"_s, u"Mở"_s),
-            u"toggleSurveyButton"_s, [this, survey] { run(_toggle(survey)); });
+        WebButton *toggle =
+            crmRowButton(active ? CrmRecordGlyph::pause : CrmRecordGlyph::play, kSurveyOrange,
+                         active ? surveysText(u"dong"_s, u"Đóng"_s) : surveysText(u"mo"_s, u"Mở"_s),
+                         u"toggleSurveyButton"_s, [this, survey] {
+                             _actions->run([this, survey] { return _toggle(survey); });
+                         });
+        _actions->hold(toggle);
+        buttons << toggle;
         buttons << crmRowButton(Glyph::pen, kSurveyGrey, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                                 u"editSurveyButton"_s, [this, survey] { run(_edit(survey)); });
     }
@@ -169,24 +175,14 @@ QCoro::Task<> SurveysPage::_delete(json::object row)
 
 QCoro::Task<> SurveysPage::_toggle(json::object row)
 {
-    if (_toggling)
-        co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _toggling = on; });
     const QString next = asStr(member(row, "status")) == u"active" ? u"closed"_s : u"active"_s;
     const qint64 id = asInt(member(row, "id")).value_or(0);
-    try {
-        QCoro::Task<json::object> request = repo().setSurveyStatus(id, next);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    co_await repo().setSurveyStatus(id, next);
     if (alive.expired())
         co_return;
     showSnack(this, surveysText(u"da_cap_nhat"_s, u"Đã cập nhật trạng thái khảo sát."_s));
-    _load();
+    co_await load();
 }
 
 void SurveysPage::_results(const json::object &row)

@@ -7,6 +7,8 @@
 
 #include "modules/crm/records/crm_record_list.h"
 
+class ActionRunner;
+
 class SurveysPage : public CrmRecordListPage {
     Q_OBJECT
 public:
@@ -27,7 +29,8 @@ private:
 
     std::optional<boost::json::object> _lookups;
     WebButton *_addButton = nullptr;
-    bool _toggling = false;
+    // Opening and closing: one at a time, until the list shows it.
+    ActionRunner *_actions;
 };
 
 // The period of a survey row: start, " → ", end when it has a start; "-" otherwise.

@@ -1,5 +1,6 @@
 #include "modules/crm/tasks/tasks_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
@@ -67,7 +68,8 @@ QString taskDash(const QString &text)
 } // namespace
 
 TasksPage::TasksPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"tasksPage"_s);
     WebButton *refresh = reloadButton([this] { _reload(); });
@@ -314,9 +316,8 @@ QWidget *TasksPage::_doneToggle(const json::object &task)
                             : tasksText(u"hoan_thanh"_s, u"Hoàn thành"_s));
     button->setAccessibleName(button->toolTip() + u": "_s + asStr(member(task, "name")));
     const qint64 next = done ? 1 : 4;
-    connect(button, &QToolButton::clicked, this, [this, task, next, button] {
-        runDetached(_setStatus(task, next, button), {}, &_life);
-    });
+    connect(button, &QToolButton::clicked, this, [this, task, next] { _changeStatus(task, next); });
+    _actions->hold(button);
     return button;
 }
 
@@ -342,10 +343,10 @@ QWidget *TasksPage::_statusCell(const json::object &task)
         QAction *action = menu->addAction(taskStatusLabel(s));
         action->setObjectName(u"statusAction-"_s + QString::number(s));
         action->setEnabled(s != status);
-        connect(action, &QAction::triggered, this,
-                [this, task, s, button] { runDetached(_setStatus(task, s, button), {}, &_life); });
+        connect(action, &QAction::triggered, this, [this, task, s] { _changeStatus(task, s); });
     }
     button->setMenu(menu);
+    _actions->hold(button);
     return button;
 }
 
@@ -461,28 +462,21 @@ QCoro::Task<> TasksPage::_loadLookups()
     _render();
 }
 
-QCoro::Task<> TasksPage::_setStatus(json::object task, qint64 status, QPointer<QWidget> control)
+void TasksPage::_changeStatus(const json::object &task, qint64 status)
+{
+    _actions->run([this, task, status] { return _setStatus(task, status); });
+}
+
+QCoro::Task<> TasksPage::_setStatus(json::object task, qint64 status)
 {
     const std::optional<qint64> id = asInt(member(task, "id"));
-    if (!id || taskStatusOf(task) == status || (control && !control->isEnabled()))
+    if (!id || taskStatusOf(task) == status)
         co_return;
     auto alive = _life.watch();
-    // One write at a time per row: its control waits for the answer.
-    if (control)
-        control->setEnabled(false);
-    try {
-        QCoro::Task<json::object> request = _repo->setTaskStatus(*id, status);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        if (control)
-            control->setEnabled(true);
-        showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    QCoro::Task<json::object> request = _repo->setTaskStatus(*id, status);
+    co_await std::move(request);
     if (!alive.expired())
-        _reload();
+        co_await _list->load();
 }
 
 QCoro::Task<> TasksPage::_delete(json::object task)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ChoiceChip;
 class ListFrame;
 class QLabel;
@@ -53,7 +54,9 @@ private:
     void _goTo(qint64 page);
 
     QCoro::Task<> _loadLookups();
-    QCoro::Task<> _setStatus(boost::json::object task, qint64 status, QPointer<QWidget> control);
+    // Through the runner: one status change at a time, until the list shows it.
+    void _changeStatus(const boost::json::object &task, qint64 status);
+    QCoro::Task<> _setStatus(boost::json::object task, qint64 status);
     QCoro::Task<> _delete(boost::json::object task);
     QCoro::Task<> _add();
     QCoro::Task<> _edit(boost::json::object task);
@@ -76,6 +79,7 @@ private:
     qint64 _assigned = 0;
 
     WebButton *_addButton = nullptr;
+    ActionRunner *_actions;
     ListFrame *_list = nullptr;
     QLineEdit *_searchBox = nullptr;
     QList<ChoiceChip *> _chipList;

@@ -188,21 +188,23 @@ QWidget *PipelineNurturePage::_card(const json::object &campaign)
           active ? kNurtureGreen : kNurtureGrey);
     top->addWidget(titles, 1);
     if (editable && _canManage()) {
-        top->addWidget(pipelineIconButton(
-                           active ? kPipelineToggleOn : kPipelineToggleOff,
-                           active ? kNurtureGreen : kNurtureGrey,
-                           nurtureText(u"bat_tat"_s, u"Bật/tắt"_s), u"toggleCampaignButton"_s,
-                           [this, campaign] { runDetached(_toggle(campaign), {}, &_life); }, 22),
-                       0, Qt::AlignTop);
+        top->addWidget(
+            pipelineIconButton(
+                active ? kPipelineToggleOn : kPipelineToggleOff,
+                active ? kNurtureGreen : kNurtureGrey, nurtureText(u"bat_tat"_s, u"Bật/tắt"_s),
+                u"toggleCampaignButton"_s,
+                [this, campaign] { runWrite([this, campaign] { return _toggle(campaign); }); }, 22),
+            0, Qt::AlignTop);
         top->addWidget(
             pipelineIconButton(Glyph::pen, AppColor::secondary,
                                t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editCampaignButton"_s,
                                [this, campaign] { runDetached(_form(campaign), {}, &_life); }),
             0, Qt::AlignTop);
         top->addWidget(
-            pipelineIconButton(Glyph::trash, AppColor::danger,
-                               t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteCampaignButton"_s,
-                               [this, campaign] { runDetached(_delete(campaign), {}, &_life); }),
+            pipelineIconButton(
+                Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                u"deleteCampaignButton"_s,
+                [this, campaign] { runWrite([this, campaign] { return _delete(campaign); }); }),
             0, Qt::AlignTop);
     }
     column->addLayout(top);
@@ -262,7 +264,7 @@ QCoro::Task<> PipelineNurturePage::_toggle(json::object campaign)
         objectRequest([r, campaignId, body] { return r->updateNurtureCampaign(campaignId, body); });
     const std::optional<json::value> done = co_await write(std::move(request));
     if (done && !alive.expired())
-        reload();
+        co_await load();
 }
 
 QCoro::Task<> PipelineNurturePage::_delete(json::object campaign)
@@ -287,5 +289,5 @@ QCoro::Task<> PipelineNurturePage::_delete(json::object campaign)
     if (!done || alive.expired())
         co_return;
     showSnack(this, nurtureText(u"da_xoa"_s, u"Đã xoá kịch bản."_s));
-    reload();
+    co_await load();
 }

@@ -55,7 +55,7 @@ PipelineAssignmentPage::PipelineAssignmentPage(ModuleContext ctx, QString key, C
     QList<QWidget *> actions;
     if (_ctx.can(u"pipeline.assignment.rotate"_s)) {
         auto *rotate = new WebButton(assignmentText(u"xoay_vong"_s, u"Chạy xoay vòng"_s),
-                                     [this] { runDetached(_rotate(), {}, &_life); },
+                                     [this] { runWrite([this] { return _rotate(); }); },
                                      {.icon = kPipelineSync, .color = kAssignmentOrange});
         rotate->setObjectName(u"rotateButton"_s);
         holdWhileWriting(rotate);
@@ -170,7 +170,7 @@ QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
     const bool active = asFlag(member(rule, "is_active"));
     std::function<void()> onToggle;
     if (manage)
-        onToggle = [this, rule] { runDetached(_toggle(rule), {}, &_life); };
+        onToggle = [this, rule] { runWrite([this, rule] { return _toggle(rule); }); };
     auto *activeCell = new QWidget;
     auto *activeLine = new QHBoxLayout(activeCell);
     activeLine->setContentsMargins(0, 0, 0, 0);
@@ -192,14 +192,17 @@ QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
             actionLine->addWidget(pipelineIconButton(
                 kPipelinePlay, AppColor::primary,
                 assignmentText(u"phan_bo_lead"_s, u"Phân bổ lead"_s), u"distributeButton"_s,
-                [this, pipelineId] { runDetached(_distribute(pipelineId), {}, &_life); }));
+                [this, pipelineId] {
+                    runWrite([this, pipelineId] { return _distribute(pipelineId); });
+                }));
         if (manage) {
             actionLine->addWidget(pipelineIconButton(
                 Glyph::pen, AppColor::secondary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                 u"editRuleButton"_s, [this, rule] { runDetached(_form(rule), {}, &_life); }));
             actionLine->addWidget(pipelineIconButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"deleteRuleButton"_s, [this, rule] { runDetached(_delete(rule), {}, &_life); }));
+                u"deleteRuleButton"_s,
+                [this, rule] { runWrite([this, rule] { return _delete(rule); }); }));
         }
     }
     line->addWidget(actions);
@@ -273,7 +276,7 @@ QCoro::Task<> PipelineAssignmentPage::_toggle(json::object rule)
         objectRequest([r, ruleId, body] { return r->updateAssignmentRule(ruleId, body); });
     const std::optional<json::value> done = co_await write(std::move(request));
     if (done && !alive.expired())
-        reload();
+        co_await load();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_delete(json::object rule)
@@ -296,7 +299,7 @@ QCoro::Task<> PipelineAssignmentPage::_delete(json::object rule)
     if (!done || alive.expired())
         co_return;
     showSnack(this, assignmentText(u"da_xoa"_s, u"Đã xoá luật."_s));
-    reload();
+    co_await load();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_distribute(qint64 pipelineId)
@@ -313,7 +316,7 @@ QCoro::Task<> PipelineAssignmentPage::_distribute(qint64 pipelineId)
     TParams params;
     params.append({u"n"_s, assignmentCount(*done, "distributed")});
     showSnack(this, assignmentText(u"da_phan_bo"_s, u"Đã phân bổ {n} lead"_s, params));
-    reload();
+    co_await load();
 }
 
 QCoro::Task<> PipelineAssignmentPage::_rotate()
@@ -336,5 +339,5 @@ QCoro::Task<> PipelineAssignmentPage::_rotate()
     params.append({u"skipped"_s, assignmentCount(*done, "skipped")});
     showSnack(this, assignmentText(u"xoay_vong_xong"_s,
                                    u"Đã xoay {rotated} lead, bỏ qua {skipped}"_s, params));
-    reload();
+    co_await load();
 }

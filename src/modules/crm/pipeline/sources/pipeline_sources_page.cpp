@@ -149,7 +149,7 @@ QWidget *PipelineSourcesPage::_row(const json::object &source)
 
     std::function<void()> onSwitch;
     if (controls)
-        onSwitch = [this, source] { runDetached(_switch(source), {}, &_life); };
+        onSwitch = [this, source] { runWrite([this, source] { return _switch(source); }); };
     line->addWidget(
         sourceCell(pipelineBadgeButton(active ? t(u"admin.app.common.co"_s, u"Có"_s)
                                               : t(u"admin.app.common.khong"_s, u"Không"_s),
@@ -179,7 +179,8 @@ QWidget *PipelineSourcesPage::_row(const json::object &source)
             u"editSourceButton"_s, [this, source] { runDetached(_form(source), {}, &_life); }));
         buttonLine->addWidget(pipelineIconButton(
             Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-            u"deleteSourceButton"_s, [this, source] { runDetached(_delete(source), {}, &_life); }));
+            u"deleteSourceButton"_s,
+            [this, source] { runWrite([this, source] { return _delete(source); }); }));
     }
     line->addWidget(buttons);
     return row;
@@ -213,7 +214,7 @@ QCoro::Task<> PipelineSourcesPage::_switch(json::object source)
         objectRequest([r, sourceId, body] { return r->updatePipelineSource(sourceId, body); });
     const std::optional<json::value> done = co_await write(std::move(request));
     if (done && !alive.expired())
-        reload();
+        co_await load();
 }
 
 QCoro::Task<> PipelineSourcesPage::_delete(json::object source)
@@ -236,5 +237,5 @@ QCoro::Task<> PipelineSourcesPage::_delete(json::object source)
     if (!done || alive.expired())
         co_return;
     showSnack(this, sourcesText(u"da_xoa"_s, u"Đã xoá nguồn."_s));
-    reload();
+    co_await load();
 }

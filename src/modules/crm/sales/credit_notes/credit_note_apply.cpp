@@ -9,7 +9,6 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/owned_dialog.h"
-#include "core/request_notice.h"
 #include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/money_dialog.h"
@@ -92,18 +91,18 @@ QCoro::Task<> CreditNoteDetailPage::_apply()
     dialog->setFocusProxy(amount);
     amount->setFocus();
 
-    // Deleted later by the opener: the amount is read right after the answer.
+    // The dialog sends the application itself: a refusal stays in it with what was typed.
+    const qint64 id = _id;
+    const qint64 invoice = *invoiceId;
+    auto applied = std::make_shared<std::optional<json::object>>();
+    dialog->setSave([r, id, invoice, amount, applied]() -> QCoro::Task<> {
+        const std::optional<double> value = parseMoney(amount->text());
+        if (!value || !std::isfinite(*value) || *value <= 0)
+            return nothingToSend();
+        return keepAnswer(r->applyCreditNote(id, invoice, *value), applied);
+    });
     const bool yes = co_await openOwnedDialog(dialog);
-    if (!yes || alive.expired())
-        co_return;
-    const std::optional<double> value = parseMoney(amount->text());
-    if (!value || !std::isfinite(*value) || *value <= 0)
-        co_return;
-
-    auto request = repo().applyCreditNote(_id, *invoiceId, *value);
-    const std::optional<json::object> answer =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!answer)
+    if (!yes || alive.expired() || !*applied)
         co_return;
     _markChanged();
     showSnack(this, creditNoteApplyText(u"da_ap_dung"_s, u"Đã áp dụng vào hóa đơn."_s));
