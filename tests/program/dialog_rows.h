@@ -31,6 +31,9 @@ struct DialogRow {
     QString path;
     // What the write answers.
     json::object answer = {{"id", 41}};
+    // A picker: an entry takes the focus, Enter on it picks, and there is nothing typed to lose,
+    // so Escape closes it without a question.
+    bool picker = false;
 };
 
 // Types `text` into the line named `name`, replacing what it held.
@@ -77,6 +80,17 @@ inline void pickRecord(QDialog *dialog, const QString &field, const QString &nam
     // The picker has gone: its form takes the keyboard again.
     dialog->activateWindow();
     QTRY_VERIFY(QApplication::activeWindow() == dialog->window());
+}
+
+// Moves the focus with Tab to the picker entry `name`, as a person does.
+inline void tabToEntry(QDialog *dialog, const QString &name)
+{
+    for (int i = 0; i < 10 && QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() != name;
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && dialog->isAncestorOf(focus) && focus->objectName() == name, qPrintable(name));
 }
 
 } // namespace programtest

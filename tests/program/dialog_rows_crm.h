@@ -309,6 +309,22 @@ inline std::vector<DialogRow> crmDialogRows()
          },
          [](QDialog *d) { typeNoteThenTab(d, u"lostReason"_s, u"Khách chọn nơi khác"_s); }, "POST",
          u"/api/v1/crm/pipeline/leads/5/lost"_s},
+        {"lead: assign (a picker)", u"staffChoiceDialog"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/crm/pipeline/lookups"_s,
+                 Reply::ok(json::object{
+                     {"pipelines", json::array{}},
+                     {"staff", json::array{json::object{{"id", 3}, {"name", "Nguyễn Thị Lan"}},
+                                           json::object{{"id", 5}, {"name", "Trần Minh Quân"}}}},
+                     {"sources", json::array{}},
+                     {"priorities", json::array{}},
+                     {"tags", json::array{}}}));
+             openLead(p, {u"pipeline.leads.assign"_s});
+             p.press(u"assignButton"_s);
+         },
+         [](QDialog *d) { tabToEntry(d, u"staffChoice-3"_s); }, "POST",
+         u"/api/v1/crm/pipeline/leads/5/assign"_s, json::object{}, true},
         {"CRM settings: Thêm trạng thái", u"addStatusDialog"_s,
          [](Program &p) {
              openCrmSettings(p);

@@ -1,7 +1,8 @@
 // Every form dialog of the program answers the keyboard alike: it opens with a field focused,
 // Enter (pressed twice, the second time while the write runs) sends exactly one write and the
 // dialog closes after it, and Escape after typing asks before it drops anything and sends
-// nothing. A new dialog joins with one row in its area's dialog_rows_<area>.h.
+// nothing. A picker opens with an entry focused, Enter picks it with one write, and Escape
+// closes it without a question. A new dialog joins with one row in its area's dialog_rows_<area>.h.
 
 #include "dialog_rows_admin.h"
 #include "dialog_rows_crm.h"
@@ -73,15 +74,16 @@ void EveryDialogTest::enterSendsOneWrite()
     r.open(p);
     QDialog *d = awaitDialog(p, r.dialog);
     QVERIFY(d);
-    // Typing right after it opened lands in a field, never on "Hủy".
+    // Typing right after it opened lands in a field (in a picker, an entry), never on "Hủy".
     QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
-    QVERIFY2(isField(QApplication::focusWidget()),
-             qPrintable(QApplication::focusWidget()->objectName()));
-    // Its answer row stands inside the window, not below the fold.
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY2(r.picker || isField(first), qPrintable(first->objectName()));
+    // Its answer row (a picker's entry) stands inside the window, not below the fold.
     auto *frame = qobject_cast<SavingDialog *>(d);
-    QVERIFY2(frame && frame->primaryButton(), "the dialog is on the frame, with a primary action");
-    QAbstractButton *primary = frame->primaryButton();
-    const QRect onScreen(primary->mapToGlobal(QPoint(0, 0)), primary->size());
+    QVERIFY2(frame, "the dialog is on the frame");
+    QVERIFY2(r.picker || frame->primaryButton(), "a form has a primary action");
+    QWidget *answer = r.picker ? first : frame->primaryButton();
+    const QRect onScreen(answer->mapToGlobal(QPoint(0, 0)), answer->size());
     QVERIFY(QRect(p.window.mapToGlobal(QPoint(0, 0)), p.window.size()).contains(onScreen));
     r.fill(d);
     QWidget *focus = QApplication::focusWidget();
@@ -107,6 +109,13 @@ void EveryDialogTest::escapeSendsNothing()
     r.fill(d);
     QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (r.picker) {
+        // Nothing typed to lose: it closes at once.
+        QTRY_VERIFY(!p.dialog(r.dialog));
+        QVERIFY(!p.dialog(u"confirmDialog"_s));
+        QVERIFY(p.writes().isEmpty());
+        return;
+    }
     // Something was typed: the dialog asks before it drops it.
     QDialog *question = awaitDialog(p, u"confirmDialog"_s);
     QVERIFY(question);
