@@ -15,8 +15,10 @@
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
+#include "modules/restaurant/stock/documents/inventory_documents_page.h"
 #include "modules/restaurant/stock/inventory_items_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -48,6 +50,44 @@ inline void openOrder(Program &p)
     const ModuleContext ctx =
         Program::everyRight({u"restaurant.orders.manage"_s, u"restaurant.order_void.manage"_s});
     runDetached(ended(pushPage(p.first, new PosOrderPage(p.repos.rest, ctx, 5))));
+}
+
+// The order with its one dish ticked, as the split needs.
+inline void openOrderTicked(Program &p)
+{
+    openOrder(p);
+    p.press(u"itemBox_11"_s);
+}
+
+// The reload after a split clears the ticks: the dish ticked again on the order shown afresh.
+inline void tickAgain(Program &p)
+{
+    QCheckBox *box = nullptr;
+    QTRY_VERIFY((box = p.shown<QCheckBox>(u"itemBox_11"_s)) && !box->isChecked());
+    pressButton(box, u"itemBox_11"_s);
+}
+
+// The stock documents listing one draft of `type`, opened in its viewer.
+inline void openStockDocument(Program &p, const char *type)
+{
+    const json::object doc{{"id", 11},
+                           {"doc_number", "PK-1"},
+                           {"doc_type", type},
+                           {"status", "draft"},
+                           {"location_id", 1}};
+    loads(p, u"/api/v1/restaurant/inventory-documents"_s, json::object{{"docs", json::array{doc}}});
+    p.server.on(
+        "GET", u"/api/v1/restaurant/inventory-documents/11"_s,
+        Reply::ok(json::object{{"doc", doc}, {"lines", json::array{}}, {"can_approve", true}}));
+    p.showPage(new InventoryDocumentsPage(Program::everyRight({u"restaurant.inventory.manage"_s}),
+                                          u"admin/restaurant/inventory/documents"_s, p.repos.rest));
+    p.press(u"docViewButton"_s);
+}
+
+// A step closes the viewer: the document opened again once the list loaded again.
+inline void viewAgain(Program &p)
+{
+    p.press(u"docViewButton"_s);
 }
 
 inline json::array restaurantOutlets()
@@ -331,6 +371,17 @@ inline std::vector<WriteRow> restaurantWriteRows()
                                         u"admin/restaurant/inventory/items"_s, p.repos.rest));
          },
          u"categoryDelete"_s, "POST", u"/api/v1/restaurant/inventory/categories/2/delete"_s, true},
+        {"point of sale: split a bill", openOrderTicked, u"splitBillButton"_s, "POST",
+         u"/api/v1/restaurant/orders/5/split-bill"_s, false, true, json::object{}, tickAgain},
+        {"stock documents: ordered", [](Program &p) { openStockDocument(p, "purchase_order"); },
+         u"docOrdered"_s, "POST", u"/api/v1/restaurant/inventory-documents/11/ordered"_s, false,
+         true, json::object{}, viewAgain},
+        {"stock documents: complete", [](Program &p) { openStockDocument(p, "waste"); },
+         u"docComplete"_s, "POST", u"/api/v1/restaurant/inventory-documents/11/complete"_s, true,
+         true, json::object{}, viewAgain},
+        {"stock documents: cancel", [](Program &p) { openStockDocument(p, "waste"); },
+         u"docCancel"_s, "POST", u"/api/v1/restaurant/inventory-documents/11/cancel"_s, true, true,
+         json::object{}, viewAgain},
     };
 }
 
