@@ -362,7 +362,8 @@ private Q_SLOTS:
         QCOMPARE(log, (QStringList{u"✓ Loại phòng → EN: 2/2"_s, u"! Loại phòng → KO: 1/2 (3 lỗi)"_s,
                                    u"✗ Tiện nghi → KO: Hết hạn mức AI"_s,
                                    u"✓ Dịch vụ bổ sung → KO: 2/2"_s}));
-        QVERIFY(desk.find<WebButton>(u"aiRun_all"_s)->isEnabled());
+        // Back once the reload after the run answered.
+        QTRY_VERIFY(desk.find<WebButton>(u"aiRun_all"_s)->isEnabled());
     }
 
     void aiForceAndNothingToDo()

@@ -217,7 +217,7 @@ private Q_SLOTS:
         desk.photos.server.on("POST", path, Reply::ok(json::object{}));
         pressIn(u"contentUploadDialog"_s, u"uploadConfirm"_s);
         QTRY_COMPARE(noticeText(), u"Tệp quá lớn"_s);
-        // Refused: the dialog opens again as the user left it.
+        // Refused: the dialog stays as the user left it.
         QTRY_VERIFY(dialogEdit(u"contentUploadDialog"_s, u"uploadCaption"_s));
         QVERIFY(photoDialog(u"contentUploadDialog"_s)
                     ->findChild<QCheckBox *>(u"uploadPrimary"_s)
@@ -242,13 +242,13 @@ private Q_SLOTS:
         desk.click(u"contentAddUrl"_s);
         QTRY_VERIFY(dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s));
         QTRY_VERIFY(dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s)->hasFocus());
+        // Without an address the dialog stays and says why.
         pressIn(u"contentUrlDialog"_s, u"urlConfirm"_s);
-        QTRY_VERIFY(!photoDialog(u"contentUrlDialog"_s));
+        QTRY_COMPARE(noticeText(), u"Nhập URL ảnh."_s);
+        QVERIFY(photoDialog(u"contentUrlDialog"_s));
         QVERIFY(desk.photos.writes().isEmpty());
         desk.photos.server.on("POST", path,
                               Reply::ok(json::object{{"image_ids", json::array{40}}}));
-        desk.click(u"contentAddUrl"_s);
-        QTRY_VERIFY(dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s));
         dialogEdit(u"contentUrlDialog"_s, u"urlAddress"_s)
             ->setText(u" https://cdn.example/p.jpg "_s);
         dialogEdit(u"contentUrlDialog"_s, u"urlCaption"_s)->setText(u"  Phòng ngủ  "_s);

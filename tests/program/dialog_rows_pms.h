@@ -7,26 +7,115 @@
 #include "core/saving_dialog.h"
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
+#include "modules/pms/calendar/calendar_transfer_dialog.h"
 #include "modules/pms/channels/channel_setup.h"
+#include "modules/pms/engine/booking_engine_page.h"
+#include "modules/pms/engine/booking_photos_tab.h"
+#include "modules/pms/engine/promotions_tab.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
+#include "modules/pms/rates/rates_page.h"
+#include "modules/pms/roomtypes/room_type_content_page.h"
+#include "modules/pms/services/service_catalog_page.h"
 
 namespace programtest {
 
 using namespace Qt::StringLiterals;
 
-// A booking group's detail page, loaded with two room types and its dates.
+// A booking group's detail page, loaded with two room types, its dates and a booking of no
+// group.
 inline void openGroup(Program &p)
 {
-    p.server.on("GET", u"/api/v1/pms/booking-groups/31"_s,
-                Reply::ok(json::object{
-                    {"group", json::object{{"id", 31},
-                                           {"group_name", "Đoàn Vietravel"},
-                                           {"arrival_date", "2026-12-30"},
-                                           {"departure_date", "2027-01-02"}}},
-                    {"bookings", json::array{}},
-                    {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}}}));
+    p.server.on(
+        "GET", u"/api/v1/pms/booking-groups/31"_s,
+        Reply::ok(json::object{
+            {"group", json::object{{"id", 31},
+                                   {"group_name", "Đoàn Vietravel"},
+                                   {"arrival_date", "2026-12-30"},
+                                   {"departure_date", "2027-01-02"}}},
+            {"bookings", json::array{}},
+            {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
+            {"linkable", json::array{json::object{{"id", 9100}, {"guest_name", "Lê Lan"}},
+                                     json::object{{"id", 9101}, {"guest_name", "Vũ Hà"}}}}}));
     p.showPage(
         new BookingGroupDetailPage(p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
+}
+
+// A dialog that loads before it shows its fields: waits until `field` is there.
+inline void pmsAwaitField(Program &p, const QString &dialog, const QString &field)
+{
+    QTRY_VERIFY2(p.dialog(dialog) && p.dialog(dialog)->findChild<QWidget *>(field),
+                 qPrintable(field));
+}
+
+// The service catalogue with one category of one item.
+inline json::object serviceCatalogueAnswer()
+{
+    return json::object{
+        {"categories",
+         json::array{json::object{{"id", 1},
+                                  {"name", "Nhà hàng"},
+                                  {"sort_order", 1},
+                                  {"items", json::array{json::object{{"id", 11},
+                                                                     {"category_id", 1},
+                                                                     {"name", "Buffet sáng"},
+                                                                     {"price", 150000},
+                                                                     {"unit", "phần"}}}}}}},
+        {"currency", "VND"}};
+}
+
+inline void showServiceCatalogue(Program &p)
+{
+    p.showPage(new ServiceCatalogPage(Program::everyRight({u"pms.service_catalog.manage"_s}),
+                                      u"admin/pms/service-catalog"_s, p.repos.pms));
+}
+
+inline void openServiceCatalogue(Program &p)
+{
+    p.server.on("GET", u"/api/v1/pms/service-catalog"_s, Reply::ok(serviceCatalogueAnswer()));
+    showServiceCatalogue(p);
+}
+
+// The booking engine's promotions, none yet, and one room type.
+inline void openPromotions(Program &p)
+{
+    p.server.on(
+        "GET", u"/api/v1/pms/promotions"_s,
+        Reply::ok(json::object{
+            {"promotions", json::array{}},
+            {"promo_types", json::array{json::object{{"type", "basic"}, {"label", "Cơ bản"}}}},
+            {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
+            {"rate_plans", json::array{}}}));
+    p.server.on("GET", u"/api/v1/pms/promo-codes"_s,
+                Reply::ok(json::object{{"promo_codes", json::array{}}}));
+    p.showPage(new PromotionsTab(p.repos.pms, true));
+}
+
+// The rates grid of one room type with one plan, its channel connected.
+inline json::object ratesAnswer()
+{
+    return json::object{
+        {"currency", "VND"},
+        {"room_types", json::array{json::object{
+                           {"id", 1},
+                           {"name", "Deluxe"},
+                           {"plans", json::array{json::object{
+                                         {"id", 10}, {"name", "Giá chuẩn"}, {"is_primary", 1}}}}}}},
+        {"grid", json::object{{"show_item", "availability"},
+                              {"headers", json::array{}},
+                              {"rows", json::array{}}}},
+        {"plans", json::array{json::object{{"id", 10},
+                                           {"name", "Giá chuẩn"},
+                                           {"base_rate", 1500000},
+                                           {"is_active", 1},
+                                           {"room_type_ids", json::array{1}},
+                                           {"primary_room_type_ids", json::array{1}}}}},
+        {"channel", json::object{{"configured", true}, {"pending_avail", 2}}}};
+}
+
+inline void showRatesPage(Program &p)
+{
+    p.showPage(new RatesPage(Program::everyRight({u"pms.rates.manage"_s}), u"admin/pms/rates"_s,
+                             p.repos.pms, std::nullopt));
 }
 
 inline std::vector<DialogRow> pmsDialogRows()
@@ -38,6 +127,163 @@ inline std::vector<DialogRow> pmsDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"addPropertyId"_s, u"P-77"_s); }, "POST",
          u"/api/v1/pms/channel-manager/properties"_s},
+        {"channel manager: Cấu hình kênh", u"channelConfigDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/channel-manager/config"_s,
+                         Reply::ok(json::object{{"channex", json::object{{"property_id", "P-1"},
+                                                                         {"has_api_key", true}}}}));
+             runDetached(ended(showChannelConfigDialog(&p.window, &p.repos.pms, u"channex"_s,
+                                                       u"Channex"_s, std::nullopt)));
+             pmsAwaitField(p, u"channelConfigDialog"_s, u"channelField_channex_property_id"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"channelField_channex_property_id"_s, u"P-2"_s); }, "PATCH",
+         u"/api/v1/pms/channel-manager/credentials"_s},
+        {"channel manager: Ánh xạ phòng", u"channelMappingDialog"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/pms/channel-manager/mapping"_s,
+                 Reply::ok(json::object{
+                     {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
+                     {"rate_plans", json::array{json::object{{"id", 1}, {"name", "Giá chuẩn"}}}},
+                     {"rows", json::array{json::object{{"room_type_id", 4},
+                                                       {"pms_rate_plan_id", 1},
+                                                       {"channel_room_type_id", "r1"}}}}}));
+             runDetached(ended(showChannelMappingDialog(&p.window, &p.repos.pms, u"Channex"_s,
+                                                        u"cx-1"_s, u"channex"_s)));
+             pmsAwaitField(p, u"channelMappingDialog"_s, u"mapRoomId_4_0"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"mapRateId_4_0"_s, u"bar"_s); }, "PUT",
+         u"/api/v1/pms/channel-manager/mapping"_s},
+        {"rates: Sửa gói giá", u"ratePlanEditor"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/rates/grid"_s, Reply::ok(ratesAnswer()));
+             showRatesPage(p);
+             p.press(u"planEdit_10"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"planName"_s, u"Giá linh hoạt"_s); }, "PATCH",
+         u"/api/v1/pms/rate-plans/10"_s},
+        {"booking group: Sửa nhóm", u"bookingGroupForm"_s,
+         [](Program &p) {
+             openGroup(p);
+             p.press(u"editButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"groupName"_s, u"Đoàn Saigontourist"_s); }, "PATCH",
+         u"/api/v1/pms/booking-groups/31"_s, json::object{{"group", json::object{{"id", 31}}}}},
+        {"booking group: Liên kết booking", u"groupLinkDialog"_s,
+         [](Program &p) {
+             openGroup(p);
+             p.press(u"linkButton"_s);
+         },
+         [](QDialog *d) { tabToEntry(d, u"linkable_9100"_s); }, "POST",
+         u"/api/v1/pms/booking-groups/31/link"_s, json::object{{"id", 41}}, true},
+        {"service catalogue: Sửa danh mục", u"serviceCategoryDialog"_s,
+         [](Program &p) {
+             openServiceCatalogue(p);
+             p.press(u"edit_category_1"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"categoryName"_s, u"Ẩm thực"_s); }, "PATCH",
+         u"/api/v1/pms/service-catalog/categories/1"_s},
+        {"service catalogue: Sửa dịch vụ", u"serviceItemDialog"_s,
+         [](Program &p) {
+             openServiceCatalogue(p);
+             p.press(u"edit_item_11"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"itemName"_s, u"Buffet trưa"_s); }, "PATCH",
+         u"/api/v1/pms/service-catalog/items/11"_s},
+        {"booking engine: Thêm dịch vụ", u"addonDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/booking-engine"_s,
+                         Reply::ok(json::object{{"settings", json::object{{"hotel_name", "Biển"}}},
+                                                {"addons", json::array{}},
+                                                {"currency", "VND"}}));
+             p.showPage(new BookingEnginePage(Program::everyRight({u"pms.booking_engine.manage"_s}),
+                                              u"admin/pms/booking-engine"_s, {}, p.repos.pms));
+             p.press(u"tab_addons"_s);
+             p.press(u"addAddonButton"_s);
+         },
+         [](QDialog *d) {
+             typeIn(d, u"addonName"_s, u"Đưa đón"_s);
+             typeIn(d, u"addonPrice"_s, u"250.000"_s);
+         },
+         "POST", u"/api/v1/pms/booking-engine/addons"_s},
+        {"booking engine: Tạo khuyến mãi", u"promotionForm"_s,
+         [](Program &p) {
+             openPromotions(p);
+             p.press(u"addPromotionButton"_s);
+         },
+         [](QDialog *d) {
+             typeIn(d, u"promoName"_s, u"Hè rực rỡ"_s);
+             typeIn(d, u"promoPercent"_s, u"15"_s);
+         },
+         "POST", u"/api/v1/pms/promotions"_s},
+        {"booking engine: Tạo mã giảm giá", u"promoCodeForm"_s,
+         [](Program &p) {
+             openPromotions(p);
+             p.press(u"addCodeButton"_s);
+         },
+         [](QDialog *d) {
+             typeIn(d, u"codeCode"_s, u"HE2027"_s);
+             typeIn(d, u"codeName"_s, u"Hè"_s);
+             typeIn(d, u"codeValue"_s, u"10"_s);
+         },
+         "POST", u"/api/v1/pms/promo-codes"_s},
+        {"booking engine: Sửa ảnh", u"photoEditDialog"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/pms/booking-engine/photos"_s,
+                 Reply::ok(json::object{
+                     {"photos", json::array{json::object{{"id", 7},
+                                                         {"full_url", ""},
+                                                         {"caption", "Hồ bơi"},
+                                                         {"tags", json::array{}},
+                                                         {"room_type_ids", json::array{}}}}},
+                     {"room_types", json::array{}},
+                     {"tags", json::array{}}}));
+             p.showPage(new BookingPhotosTab(p.repos.pms, true));
+             QWidget *card = nullptr;
+             QTRY_VERIFY((card = p.shown(u"photoCard_7"_s)));
+             QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+         },
+         [](QDialog *d) { typeIn(d, u"photoCaption"_s, u"Hồ bơi vô cực"_s); }, "PATCH",
+         u"/api/v1/pms/booking-engine/photos/7"_s},
+        {"room type content: Thêm ảnh bằng URL", u"contentUrlDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/room-types/12/content"_s,
+                         Reply::ok(json::object{{"images", json::array{}}}));
+             p.showPage(new RoomTypeContentPage(p.repos.pms,
+                                                Program::everyRight({u"pms.room_types.manage"_s}),
+                                                12, u"Deluxe"_s, {}));
+             p.press(u"contentAddUrl"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"urlAddress"_s, u"https://cdn.example/p.jpg"_s); }, "POST",
+         u"/api/v1/pms/room-types/12/images"_s, json::object{{"image_ids", json::array{40}}}},
+        {"room calendar: Chuyển phòng", u"calendarTransferDialog"_s,
+         [](Program &p) {
+             auto *dialog =
+                 new CalendarTransferDialog(json::object{{"id", 77}, {"guest_name", "Lê Lan"}},
+                                            {json::object{{"id", 101},
+                                                          {"room_number", "101"},
+                                                          {"available", true},
+                                                          {"same_type", true}}},
+                                            &p.window);
+             PmsRepository *pms = &p.repos.pms;
+             dialog->setSave([pms, dialog] {
+                 const qint64 room =
+                     asInt(member(dialog->selected().value_or(json::object()), "id")).value_or(0);
+                 return answerNotNeeded(pms->moveBookingToRoom(77, room, std::nullopt));
+             });
+             runDetached(ended(openSavingDialog(dialog)));
+         },
+         [](QDialog *d) {
+             // A typed search is input to keep; a pick alone is not.
+             typeIn(d, u"transferSearch"_s, u"10"_s);
+             QWidget *room = nullptr;
+             QTRY_VERIFY((room = d->findChild<QWidget *>(u"transferRoom_101"_s)));
+             QTest::mouseClick(room, Qt::LeftButton);
+             QTRY_VERIFY(d->findChild<QAbstractButton *>(u"transferOk"_s)->isEnabled());
+             d->findChild<QLineEdit *>(u"transferSearch"_s)->setFocus();
+         },
+         "POST", u"/api/v1/pms/bookings/77/room"_s},
         {"booking detail: Thêm phụ phí", u"chargeDialog"_s,
          [](Program &p) {
              auto *dialog = new BookingDetailChargeDialog({}, u"VND"_s, &p.window);

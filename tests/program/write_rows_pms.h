@@ -2,16 +2,232 @@
 
 // The one-click writes of the hotel pages in the one-write table.
 
+#include "dialog_rows_pms.h"
 #include "write_rows.h"
 
+#include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/channels/channel_manager_page.h"
+#include "modules/pms/data/data_control_page.h"
+#include "modules/pms/engine/booking_currency_tab.h"
+#include "modules/pms/engine/booking_engine_page.h"
+#include "modules/pms/engine/promotions_tab.h"
+#include "modules/pms/engine/translations_page.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
+#include "modules/pms/hotel_selection.h"
+#include "modules/pms/hotels/hotels_page.h"
+#include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/pricing/pricing_rules_page.h"
 #include "modules/pms/reviews/reviews_page.h"
+#include "modules/pms/roomtypes/room_type_content_page.h"
+#include "modules/pms/roomtypes/room_types_page.h"
+#include "modules/pms/services/service_catalog_page.h"
+
+#include "auth/token_storage.h"
+#include "core/key_value_store.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 
 namespace programtest {
 
 using namespace Qt::StringLiterals;
+
+// The hotel's reviews: one waiting.
+inline void openHotelReviews(Program &p)
+{
+    loads(p, u"/api/v1/pms/reviews"_s,
+          json::object{{"reviews", json::array{json::object{
+                                       {"id", 7}, {"status", "pending"}, {"overall_rating", 9}}}},
+                       {"total", 1},
+                       {"per_page", 20},
+                       {"invites", json::array{}}});
+    p.showPage(new ReviewsPage(Program::everyRight({u"pms.reviews.manage"_s}),
+                               u"admin/pms/reviews"_s, p.repos.pms));
+}
+
+// The channel manager: Beds24 in use, Channex configured too, one Channex property on.
+inline void openChannelManager(Program &p)
+{
+    loads(p, u"/api/v1/pms/channel-manager"_s,
+          json::object{{"provider", "beds24"},
+                       {"configured", json::object{{"beds24", true}, {"channex", true}}},
+                       {"providers", json::object{{"beds24", "Beds24"}, {"channex", "Channex"}}},
+                       {"properties", json::array{json::object{
+                                          {"id", 5}, {"property_id", "cx-1"}, {"is_active", 1}}}},
+                       {"other_mappings", json::object{}}});
+    p.showPage(new ChannelManagerPage(Program::everyRight({u"pms.channel.manage"_s}),
+                                      u"admin/pms/channel-manager"_s, p.repos.pms, std::nullopt));
+}
+
+// A booking group with one booking in it.
+inline void openGroupWithBooking(Program &p)
+{
+    loads(p, u"/api/v1/pms/booking-groups/31"_s,
+          json::object{{"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
+                       {"bookings", json::array{json::object{{"id", 9002},
+                                                             {"guest_name", "Lê Lan"},
+                                                             {"booking_status", "Confirmed"}}}}});
+    p.showPage(
+        new BookingGroupDetailPage(p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
+}
+
+// Booking 77's detail page in `status`.
+inline void openBookingDetail(Program &p, const char *status)
+{
+    loads(p, u"/api/v1/pms/bookings/77"_s,
+          json::object{
+              {"booking",
+               json::object{{"id", 77}, {"guest_name", "Lê Lan"}, {"booking_status", status}}},
+              {"currency", "VND"}});
+    p.showPage(
+        new BookingDetailPage(p.repos.pms, Program::everyRight({u"pms.bookings.manage"_s}), 77));
+}
+
+// The pricing rules page with one rule and one room type.
+inline void openPricingRules(Program &p)
+{
+    loads(p, u"/api/v1/pms/pricing-rules"_s,
+          json::object{{"rules", json::array{json::object{{"id", 4},
+                                                          {"rule_name", "Hè"},
+                                                          {"rule_type", "seasonality"},
+                                                          {"adjustment_type", "percentage"},
+                                                          {"adjustment_value", 10},
+                                                          {"is_active", 1},
+                                                          {"conditions", json::object{}}}}},
+                       {"room_types", json::array{json::object{{"id", 2}, {"name", "Superior"}}}},
+                       {"logs", json::array{}},
+                       {"settings", json::object{}}});
+    p.showPage(new PricingRulesPage(Program::everyRight({u"pms.pricing_rules.manage"_s}),
+                                    u"admin/pms/pricing-rules"_s, p.repos.pms));
+}
+
+// The booking engine page on its tab `tab`, with one add-on.
+inline void openBookingEngine(Program &p, const QString &tab)
+{
+    loads(
+        p, u"/api/v1/pms/booking-engine"_s,
+        json::object{
+            {"settings", json::object{{"hotel_name", "Biển Ngọc"}}},
+            {"facilities", json::object{{"wifi", true}}},
+            {"facility_catalog",
+             json::array{json::object{
+                 {"label", "Chung"},
+                 {"items", json::array{json::object{{"key", "wifi"}, {"name", "Wi-Fi"}}}}}}},
+            {"addons", json::array{json::object{
+                           {"id", 7}, {"name", "Bữa sáng"}, {"price", 150000}, {"is_active", 1}}}},
+            {"currency", "VND"}});
+    p.showPage(new BookingEnginePage(Program::everyRight({u"pms.booking_engine.manage"_s}),
+                                     u"admin/pms/booking-engine"_s, {}, p.repos.pms));
+    if (tab != u"settings")
+        p.press(u"tab_"_s + tab);
+}
+
+// The booking engine's currencies: VND with USD and EUR, their rates fetched from an API.
+inline json::object engineCurrencyAnswer()
+{
+    return json::object{{"default_currency", "VND"},
+                        {"supported_currencies", json::array{"VND", "USD", "EUR"}},
+                        {"default_language", "vi"},
+                        {"supported_languages", json::array{"vi", "en"}},
+                        {"all_currencies", json::array{"VND", "USD", "EUR"}},
+                        {"all_languages", json::object{{"vi", "Tiếng Việt"}, {"en", "English"}}},
+                        {"rates", json::object{{"USD", 0.000039}, {"EUR", 0.000036}}},
+                        {"rates_api_available", true}};
+}
+
+inline void openEngineCurrency(Program &p)
+{
+    loads(p, u"/api/v1/pms/booking-engine/currency"_s, engineCurrencyAnswer());
+    p.showPage(new BookingCurrencyTab(p.repos.pms, true));
+}
+
+// The translations page: one room type, English and Korean; Korean has one thing to translate.
+inline void openEngineTranslations(Program &p)
+{
+    const auto coverage = [](qint64 total, qint64 percent) {
+        return json::object{{"total", total}, {"translated", 0}, {"percent", percent}};
+    };
+    loads(
+        p, u"/api/v1/pms/translations"_s,
+        json::object{
+            {"languages", json::array{json::object{{"code", "en"}, {"name", "English"}},
+                                      json::object{{"code", "ko"}, {"name", "한국어"}}}},
+            {"room_types", json::array{json::object{{"id", 3}, {"name", "Deluxe Biển"}}}},
+            {"facilities", json::array{}},
+            {"addons", json::array{}},
+            {"translations", json::object{}},
+            {"coverage", json::object{{"ko", json::object{{"room_types", coverage(1, 0)},
+                                                          {"facilities", coverage(0, 0)},
+                                                          {"addon_services", coverage(0, 0)}}}}}});
+    p.showPage(new TranslationsPage(Program::everyRight({u"pms.booking_engine.manage"_s}),
+                                    u"admin/pms/booking-engine/translations"_s, p.repos.pms,
+                                    std::nullopt));
+}
+
+// The service catalogue, its reload answering after a while.
+inline void loadServiceCatalogue(Program &p)
+{
+    loads(p, u"/api/v1/pms/service-catalog"_s, serviceCatalogueAnswer());
+    showServiceCatalogue(p);
+}
+
+// The tenant's hotels: one of its own and the platform's default.
+inline void openHotels(Program &p)
+{
+    loads(p, u"/api/v1/pms/hotels"_s,
+          json::object{{"hotels", json::array{json::object{{"id", 1},
+                                                           {"name", "Hương Giang"},
+                                                           {"status", 1},
+                                                           {"is_default", 0}},
+                                              json::object{{"id", 7},
+                                                           {"name", "Palora Đà Nẵng"},
+                                                           {"is_default", 1},
+                                                           {"shared", true}}}}});
+    static MemoryKeyValueStore store;
+    auto *selection = new HotelSelection(p.repos.pms, TokenStorage(&store), &p.window);
+    p.showPage(new HotelsPage(Program::everyRight({u"pms.hotels.manage"_s, u"pms.hotels.delete"_s}),
+                              u"admin/pms/hotels"_s, p.repos.pms, *selection));
+}
+
+// The hotel's room types: one with no room.
+inline void openRoomTypes(Program &p)
+{
+    loads(p, u"/api/v1/pms/rooms"_s,
+          json::object{{"currency", "VND"},
+                       {"room_types", json::array{json::object{
+                                          {"id", 2}, {"name", "Deluxe Twin"}, {"status", 1}}}}});
+    p.showPage(new RoomTypesPage(Program::everyRight({u"pms.room_types.delete"_s}),
+                                 u"admin/pms/rooms"_s, p.repos.pms, {}));
+}
+
+// A room type's images and amenities: one image that is not the main one.
+inline void openRoomContent(Program &p)
+{
+    loads(
+        p, u"/api/v1/pms/room-types/12/content"_s,
+        json::object{
+            {"images",
+             json::array{json::object{
+                 {"id", 33}, {"full_url", ""}, {"caption", "Ban công"}, {"is_primary", 0}}}},
+            {"catalog",
+             json::object{
+                 {"room",
+                  json::object{{"label", "Phòng"},
+                               {"items", json::object{{"tv", json::object{{"name_vi", "TV"}}}}}}}}},
+            {"selected_amenities", json::array{"tv"}}});
+    p.showPage(new RoomTypeContentPage(
+        p.repos.pms, Program::everyRight({u"pms.room_types.manage"_s}), 12, u"Deluxe"_s, {}));
+}
+
+// Types `text` into the page's line `name` once it shows.
+inline void pmsTypeOnPage(Program &p, const QString &name, const QString &text)
+{
+    QLineEdit *line = nullptr;
+    QTRY_VERIFY2((line = p.shown<QLineEdit>(name)), qPrintable(name));
+    line->setText(text);
+}
 
 inline std::vector<WriteRow> pmsWriteRows()
 {
@@ -29,6 +245,16 @@ inline std::vector<WriteRow> pmsWriteRows()
                                         u"admin/pms/reviews"_s, p.repos.pms));
          },
          u"approveButton_7"_s, "POST", u"/api/v1/pms/reviews/7/status"_s},
+        {"hotel reviews: reject", openHotelReviews, u"rejectButton_7"_s, "POST",
+         u"/api/v1/pms/reviews/7/status"_s},
+        {"hotel reviews: reply",
+         [](Program &p) {
+             openHotelReviews(p);
+             QPlainTextEdit *field = nullptr;
+             QTRY_VERIFY((field = p.shown<QPlainTextEdit>(u"replyField_7"_s)));
+             field->setPlainText(u"Cảm ơn quý khách."_s);
+         },
+         u"replyButton_7"_s, "POST", u"/api/v1/pms/reviews/7/reply"_s},
         {"booking group: assign rooms automatically",
          [](Program &p) {
              loads(
@@ -39,6 +265,16 @@ inline std::vector<WriteRow> pmsWriteRows()
                  p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
          },
          u"autoAssignButton"_s, "POST", u"/api/v1/pms/booking-groups/31/auto-assign"_s},
+        {"booking group: check the group in", openGroupWithBooking, u"checkInButton"_s, "POST",
+         u"/api/v1/pms/booking-groups/31/check-in"_s, true},
+        {"booking group: check the group out", openGroupWithBooking, u"checkOutButton"_s, "POST",
+         u"/api/v1/pms/booking-groups/31/check-out"_s, true},
+        {"booking group: unlink a booking", openGroupWithBooking, u"unlinkButton"_s, "DELETE",
+         u"/api/v1/pms/booking-groups/31/bookings/9002"_s, true},
+        {"booking detail: restore", [](Program &p) { openBookingDetail(p, "Cancelled"); },
+         u"restoreButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s},
+        {"booking detail: check out", [](Program &p) { openBookingDetail(p, "Operational"); },
+         u"checkOutButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s, true},
         {"pricing rules: preview run",
          [](Program &p) {
              loads(p, u"/api/v1/pms/pricing-rules"_s,
@@ -51,6 +287,120 @@ inline std::vector<WriteRow> pmsWriteRows()
          },
          u"pricingPreview"_s, "POST", u"/api/v1/pms/pricing-rules/run"_s, false, true,
          json::object{{"message", "Đã tính 30 ngày."}}},
+        {"pricing rules: toggle a rule", openPricingRules, u"ruleToggle_4"_s, "POST",
+         u"/api/v1/pms/pricing-rules/4/toggle"_s, false, true, json::object{{"is_active", 0}}},
+        {"pricing rules: delete a rule", openPricingRules, u"ruleDelete_4"_s, "DELETE",
+         u"/api/v1/pms/pricing-rules/4"_s, true},
+        {"pricing rules: save the schedule", openPricingRules, u"pricingSaveSchedule"_s, "POST",
+         u"/api/v1/pms/pricing-rules/settings"_s},
+        {"pricing rules: bulk apply",
+         [](Program &p) {
+             openPricingRules(p);
+             QComboBox *type = nullptr;
+             QTRY_VERIFY((type = p.shown<QComboBox>(u"bulkRoomType"_s)));
+             chooseText(type, u"bulkRoomType"_s, u"Superior"_s);
+         },
+         u"bulkApply"_s, "POST", u"/api/v1/pms/pricing-rules/apply"_s, true, true,
+         json::object{{"message", "Đã áp dụng 31 ngày."}}},
+        {"booking engine: save the settings",
+         [](Program &p) { openBookingEngine(p, u"settings"_s); }, u"settingsSaveButton"_s, "PATCH",
+         u"/api/v1/pms/booking-engine"_s},
+        {"booking engine: save the facilities",
+         [](Program &p) { openBookingEngine(p, u"facilities"_s); }, u"facilitiesSaveButton"_s,
+         "POST", u"/api/v1/pms/booking-engine/facilities"_s},
+        {"booking engine: delete an add-on", [](Program &p) { openBookingEngine(p, u"addons"_s); },
+         u"addonDelete"_s, "DELETE", u"/api/v1/pms/booking-engine/addons/7"_s, true},
+        // The saves refill the tab from their own answer: no reload.
+        {"booking engine: save the currencies", openEngineCurrency, u"currencySave"_s, "PATCH",
+         u"/api/v1/pms/booking-engine/currency"_s, false, false, engineCurrencyAnswer()},
+        {"booking engine: save the exchange rates", openEngineCurrency, u"ratesSave"_s, "PUT",
+         u"/api/v1/pms/booking-engine/exchange-rates"_s, false, false, engineCurrencyAnswer()},
+        {"booking engine: fetch the exchange rates", openEngineCurrency, u"ratesFetch"_s, "POST",
+         u"/api/v1/pms/booking-engine/exchange-rates/fetch"_s, true, false, engineCurrencyAnswer()},
+        {"booking engine: delete a promotion",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/promotions"_s,
+                   json::object{{"promotions", json::array{json::object{{"id", 1},
+                                                                        {"name", "Hè"},
+                                                                        {"promo_type", "basic"},
+                                                                        {"discount_percent", 10},
+                                                                        {"is_active", 1}}}},
+                                {"promo_types", json::array{}},
+                                {"room_types", json::array{}},
+                                {"rate_plans", json::array{}}});
+             loads(p, u"/api/v1/pms/promo-codes"_s, json::object{{"promo_codes", json::array{}}});
+             p.showPage(new PromotionsTab(p.repos.pms, true));
+         },
+         u"promoDelete"_s, "DELETE", u"/api/v1/pms/promotions/1"_s, true},
+        {"translations: save",
+         [](Program &p) {
+             openEngineTranslations(p);
+             pmsTypeOnPage(p, u"ed_rt|3|name"_s, u"Sea Deluxe"_s);
+         },
+         u"saveTranslationsButton"_s, "PATCH", u"/api/v1/pms/translations/en"_s},
+        {"translations: AI run", openEngineTranslations, u"aiRun_lang_ko"_s, "POST",
+         u"/api/v1/pms/translations/ko/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"service catalogue: add a category",
+         [](Program &p) {
+             loadServiceCatalogue(p);
+             pmsTypeOnPage(p, u"newCategoryName"_s, u"Spa"_s);
+         },
+         u"addCategoryButton"_s, "POST", u"/api/v1/pms/service-catalog/categories"_s},
+        {"service catalogue: delete an item", loadServiceCatalogue, u"delete_item_11"_s, "DELETE",
+         u"/api/v1/pms/service-catalog/items/11"_s, true},
+        {"service catalogue: delete a category", loadServiceCatalogue, u"delete_category_1"_s,
+         "DELETE", u"/api/v1/pms/service-catalog/categories/1"_s, true},
+        {"room type content: make an image the main one", openRoomContent, u"contentMakeMain"_s,
+         "POST", u"/api/v1/pms/room-type-images/33/primary"_s},
+        {"room type content: delete an image", openRoomContent, u"contentDelete"_s, "DELETE",
+         u"/api/v1/pms/room-type-images/33"_s, true},
+        {"room type content: save the amenities",
+         [](Program &p) {
+             openRoomContent(p);
+             QTabWidget *tabs = nullptr;
+             QTRY_VERIFY((tabs = p.window.findChild<QTabWidget *>()));
+             tabs->setCurrentIndex(1);
+         },
+         u"contentSaveAmenities"_s, "PUT", u"/api/v1/pms/room-types/12/amenities"_s, false, false},
+        {"hotels: make a hotel the default", openHotels, u"setDefaultButton_1"_s, "POST",
+         u"/api/v1/pms/hotels/1/default"_s},
+        {"hotels: delete a hotel", openHotels, u"deleteHotelButton_1"_s, "DELETE",
+         u"/api/v1/pms/hotels/1"_s, true},
+        {"room types: delete a room type", openRoomTypes, u"typeDeleteButton_2"_s, "DELETE",
+         u"/api/v1/pms/room-types/2"_s, true},
+        {"rates: push to the channels",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/rates/grid"_s, ratesAnswer());
+             showRatesPage(p);
+         },
+         u"ratesPush"_s, "POST", u"/api/v1/pms/rates/push"_s, true, true,
+         json::object{{"message", "Đã đẩy."}}},
+        {"data control: save the API settings",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/data"_s, json::object{{"hotels", json::array{}}});
+             p.showPage(new DataControlPage(Program::everyRight({u"pms.settings.manage"_s}),
+                                            u"admin/pms/data"_s, p.repos.pms));
+         },
+         u"saveApiButton"_s, "PATCH", u"/api/v1/pms/data/api-settings"_s},
+        {"notification settings: save",
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/settings/notifications"_s,
+                         Reply::ok(json::object{{"settings", json::object{}}}));
+             p.showPage(
+                 new NotificationSettingsPage(Program::everyRight({u"pms.settings.manage"_s}),
+                                              u"admin/pms/notifications"_s, p.repos.pms));
+         },
+         u"notifSave"_s, "POST", u"/api/v1/pms/settings/notifications"_s, false, false},
+        {"channel manager: test a connection", openChannelManager, u"channelTest_beds24"_s, "POST",
+         u"/api/v1/pms/channel-manager/test-connection"_s, false, false,
+         json::object{{"success", true}}},
+        {"channel manager: use another channel", openChannelManager, u"channelSelect_channex"_s,
+         "PATCH", u"/api/v1/pms/channel-manager/provider"_s, true},
+        {"channel manager: switch a property off", openChannelManager, u"propertyToggle_5"_s,
+         "POST", u"/api/v1/pms/channel-manager/properties/5/toggle"_s, true},
+        {"channel manager: remove a property", openChannelManager, u"propertyRemove_5"_s, "DELETE",
+         u"/api/v1/pms/channel-manager/properties/5"_s, true},
         {"channel manager: sync now",
          [](Program &p) {
              loads(p, u"/api/v1/pms/channel-manager"_s,

@@ -14,6 +14,7 @@
 #include "core/pms_tick.h"
 #include "core/reload_runner.h"
 #include "core/request_notice.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/booking_actions.h"
@@ -507,30 +508,35 @@ QCoro::Task<> CalendarPage::_transfer(boost::json::object booking)
     if (!rooms)
         co_return;
     QPointer<CalendarTransferDialog> dialog = new CalendarTransferDialog(booking, *rooms, this);
-    const int result = co_await openAndWait(dialog);
-    if (alive.expired() || !dialog)
+    CalendarTransferDialog *raw = dialog;
+    raw->setSave(
+        [this, id, raw] { return _moveTo(id, raw->selected().value_or(boost::json::object())); });
+    const DialogEnd end = co_await openSavingDialog(raw);
+    if (alive.expired() || !end.changedServer())
         co_return;
-    const std::optional<boost::json::object> entry = dialog->selected();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || !entry)
-        co_return;
-    const auto &same = member(*entry, "same_type");
+    if (end && dialog && dialog->selected())
+        showSnack(this, t(u"admin.app.calendar.da_chuyen_sang_phong"_s,
+                          u"Đã chuyển sang phòng {room_number}."_s,
+                          {{u"room_number"_s,
+                            toJson(asStr(member(*dialog->selected(), "room_number")))}}));
+    co_await _load();
+}
+
+QCoro::Task<> CalendarPage::_moveTo(qint64 bookingId, boost::json::object room)
+{
+    auto alive = _life.watch();
+    const auto &same = member(room, "same_type");
     if (!(same.is_bool() && same.get_bool())) {
         const QString title = t(u"admin.app.calendar.khac_loai_phong"_s, u"Khác loại phòng"_s);
         const QString message = t(u"admin.app.calendar.phong_nay_khac_loai_phong_da_dat"_s,
                                   u"Phòng này khác loại phòng đã đặt. Vẫn chuyển?"_s);
         const bool yes = co_await confirmDialog(this, title, message);
-        if (!yes || alive.expired())
+        if (alive.expired())
             co_return;
+        if (!yes)
+            throw ApiException(QString()); // the dialog stays for another room
     }
-    const std::optional<QString> noCheckin;
-    auto move = _repo->moveBookingToRoom(id, intOf(*entry, "id"), noCheckin);
-    if (!co_await answerOrNotice(this, alive, std::move(move)))
-        co_return;
-    showSnack(this, t(u"admin.app.calendar.da_chuyen_sang_phong"_s,
-                      u"Đã chuyển sang phòng {room_number}."_s,
-                      {{u"room_number"_s, toJson(asStr(member(*entry, "room_number")))}}));
-    co_await _load();
+    co_await _repo->moveBookingToRoom(bookingId, intOf(room, "id"), std::nullopt);
 }
 
 QCoro::Task<> CalendarPage::_drop(boost::json::object booking, qint64 originRoomId,

@@ -60,6 +60,8 @@ private:
     void _showMenu(const boost::json::object &booking, const QPoint &globalPos);
     QCoro::Task<> _statusAction(boost::json::object booking, QString status);
     QCoro::Task<> _transfer(boost::json::object booking);
+    // The transfer dialog's save: a room of another type asks first.
+    QCoro::Task<> _moveTo(qint64 bookingId, boost::json::object room);
     QCoro::Task<> _drop(boost::json::object booking, qint64 originRoomId, qint64 targetRoomId,
                         int dayShift);
     QCoro::Task<> _newBooking(boost::json::object room, int column);

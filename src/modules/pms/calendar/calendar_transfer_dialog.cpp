@@ -83,14 +83,15 @@ CalendarTransferDialog::CalendarTransferDialog(const boost::json::object &bookin
     cancel->setObjectName(u"transferCancel"_s);
     _ok = new WebButton(t(u"admin.app.calendar.chuyen"_s, u"Chuyển"_s), [this] {
         if (_selected)
-            accept();
+            save();
     });
     _ok->setObjectName(u"transferOk"_s);
     _ok->setEnabled(false);
     actions->addWidget(cancel);
     actions->addWidget(_ok);
     outer->addLayout(actions);
-    setAnswerButtons(_ok, cancel, Dropping::silent);
+    // Only a typed search is input to keep: with none, Escape closes at once.
+    setAnswerButtons(_ok, cancel);
     _rebuild();
     _searchField->setFocus();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Picks the room a booking moves to: free rooms selectable, occupied ones shown greyed.
-// Closed with "Chuyển" it is accepted and selected() holds the chosen entry.
+// "Chuyển" runs the dialog's save with selected() holding the chosen entry; without a save it
+// is accepted.
 
 #include "core/saving_dialog.h"
 

@@ -1,6 +1,7 @@
 // The add-property dialog: a Channex property typed or picked from the account's list, its
 // name and its push delay.
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/choice_chip.h"
@@ -104,28 +105,33 @@ public:
         column->addLayout(buttons);
         setTabOrder(_cancel, _add);
         setAnswerButtons(_add, _cancel);
-        _setBusy(false);
+        setSave([this] { return _addProperty(); });
+        // The list fetch and the save exclude each other.
+        _fetchRun = channelDialogActions(this);
+        _fetch->setOnPressed([this] { _fetchRun->run([this] { return _fetchList(); }); });
+        _fetchRun->hold(_fetch);
+        _fetchRun->hold(_add);
+        _fetchRun->hold(_cancel);
+        _add->setOnPressed([this] { save(); });
         _propertyId->setFocus();
     }
 
     ~AddPropertyDialog() override { _life.end(); }
 
+    void reject() override
+    {
+        if (!_fetchRun->busy())
+            ScrimDialog::reject();
+    }
+
+protected:
+    void savingChanged(bool saving) override
+    {
+        ScrimDialog::savingChanged(saving);
+        _fetch->setEnabled(!saving);
+    }
+
 private:
-    void _start(QCoro::Task<> task)
-    {
-        runDetached(
-            std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-            &_life);
-    }
-
-    void _setBusy(bool busy)
-    {
-        _busy = busy;
-        setSaving(busy);
-        _fetch->setOnPressed(busy ? std::function<void()>() : [this] { _start(_fetchList()); });
-        _add->setOnPressed(busy ? std::function<void()>() : [this] { _start(_addProperty()); });
-    }
-
     void _showChips()
     {
         QLayout *flow = _chips->layout();
@@ -158,9 +164,6 @@ private:
     QCoro::Task<> _fetchList()
     {
         auto alive = _life.watch();
-        if (_busy)
-            co_return;
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         const QString provider = u"channex"_s;
         std::optional<QList<json::object>> properties =
             co_await channelFetchPropertyList(this, _repo, provider, alive);
@@ -172,31 +175,12 @@ private:
 
     QCoro::Task<> _addProperty()
     {
-        auto alive = _life.watch();
-        if (_busy)
-            co_return;
         const QString id = _propertyId->text().trimmed();
-        if (id.isEmpty()) {
-            showSnack(this,
-                      t(u"admin.app.channel_setup.nhap_property_id"_s, u"Nhập Property ID."_s),
-                      {.error = true});
-            co_return;
-        }
-        const QString name = _propertyName->text().trimmed();
-        const qint64 delay = _pushDelay;
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
-        PmsRepository *repo = _repo;
-        try {
-            co_await repo->channelAddProperty(id, name, delay);
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-            co_return;
-        }
-        if (alive.expired())
-            co_return;
-        _setBusy(false);
-        accept();
+        if (id.isEmpty())
+            throw ApiException(
+                t(u"admin.app.channel_setup.nhap_property_id"_s, u"Nhập Property ID."_s));
+        return answerNotNeeded(
+            _repo->channelAddProperty(id, _propertyName->text().trimmed(), _pushDelay));
     }
 
     PageLifetime _life;
@@ -204,7 +188,7 @@ private:
     QLineEdit *_propertyId;
     QLineEdit *_propertyName;
     qint64 _pushDelay = 30;
-    bool _busy = false;
+    ActionRunner *_fetchRun;
     QList<json::object> _properties;
 
     WebButton *_fetch;

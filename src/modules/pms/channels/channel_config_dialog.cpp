@@ -1,6 +1,7 @@
 // The provider configuration dialog: the provider's settings fields, secrets masked and never
 // shown again; for Beds24 the account's connection and its property.
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/choice_chip.h"
@@ -164,6 +165,11 @@ public:
         buttons->addWidget(_save);
         column->addLayout(buttons);
         setAnswerButtons(_save, _close);
+        setSave([this] { return _saveFields(); });
+        _save->setOnPressed([this] { save(); });
+        _runner = channelDialogActions(this);
+        _runner->hold(_save);
+        _runner->hold(_close);
 
         _inviteCode = configLine(u"beds24InviteCode"_s, false, this);
         _inviteCode->setAccessibleName(u"Invite code"_s);
@@ -179,6 +185,19 @@ public:
 
     // Closing without the save button still tells the opener about saves made before.
     void done(int result) override { ScrimDialog::done(_changed ? Accepted : result); }
+
+    void reject() override
+    {
+        if (!_runner->busy())
+            ScrimDialog::reject();
+    }
+
+protected:
+    void savingChanged(bool saving) override
+    {
+        ScrimDialog::savingChanged(saving);
+        _syncButtons();
+    }
 
 private:
     bool _connected() const { return channelTrue(member(_own(), "connected")); }
@@ -199,31 +218,30 @@ private:
         return slot;
     }
 
-    void _start(QCoro::Task<> task)
-    {
-        runDetached(
-            std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-            &_life);
-    }
-
-    void _setBusy(bool busy)
-    {
-        _busy = busy;
-        setSaving(busy);
-        _syncButtons();
-    }
-
+    // The account's buttons, made again with every redraw: off while the save or one of them
+    // runs.
     void _syncButtons()
     {
-        _close->setEnabled(!_busy);
         _save->setVisible(_config.has_value() && !_error);
-        _save->setOnPressed(_busy ? std::function<void()>() : [this] { _start(_saveFields()); });
         for (const auto &[button, action] : std::as_const(_actions))
             if (button)
-                button->setOnPressed(_busy ? std::function<void()>() : action);
+                button->setOnPressed([this, action] { _runner->run(action); });
         if (_fetchList)
-            _fetchList->setOnPressed(_busy || !_connected() ? std::function<void()>()
-                                                            : [this] { _start(_beds24Props()); });
+            _fetchList->setOnPressed(
+                _connected() ? [this] { _runner->run([this] { return _beds24Props(); }); }
+                             : std::function<void()>());
+        for (const auto &[button, action] : std::as_const(_actions))
+            _holdAction(button);
+        _holdAction(_fetchList);
+    }
+
+    void _holdAction(WebButton *button)
+    {
+        if (!button)
+            return;
+        _runner->hold(button);
+        if (saving())
+            button->setEnabled(false);
     }
 
     QCoro::Task<> _load()
@@ -265,8 +283,6 @@ private:
     QCoro::Task<> _saveFields()
     {
         auto alive = _life.watch();
-        if (_busy)
-            co_return;
         json::object fields;
         for (const Field &f : fieldsOf(_provider))
             fields[f.key.toStdString()] =
@@ -276,41 +292,29 @@ private:
             _addressRefused = !acceptableApiAddress(address);
             _render();
             if (_addressRefused)
-                co_return;
+                throw ApiException(QString()); // the notice under the field says why
         }
         if (_provider == u"channex"_s)
             fields["channex_environment"] = toJson(_channexEnv);
         if (_provider == u"beds24"_s)
             fields["beds24_prop_id"] =
                 toJson(_control(u"beds24_prop_id"_s, false)->text().trimmed());
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         PmsRepository *repo = _repo;
         const QString provider = _provider;
-        try {
-            co_await repo->channelSaveCredentials(provider, fields);
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-            co_return;
-        }
+        co_await repo->channelSaveCredentials(provider, fields);
         if (alive.expired())
             co_return;
         for (const Field &f : fieldsOf(_provider))
             if (f.secret)
                 _control(f.key, true)->clear();
         showSnack(this, savedText(_label));
-        _setBusy(false);
-        done(Accepted);
     }
 
     QCoro::Task<> _beds24Connect(bool byKey)
     {
         auto alive = _life.watch();
-        if (_busy)
-            co_return;
         const QString invite = byKey ? QString() : _inviteCode->text().trimmed();
         const QString key = byKey ? _apiKey->text().trimmed() : QString();
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         PmsRepository *repo = _repo;
         try {
             const json::object answer = co_await repo->channelBeds24Connect(key, invite);
@@ -336,15 +340,12 @@ private:
     QCoro::Task<> _beds24Disconnect()
     {
         auto alive = _life.watch();
-        if (_busy)
-            co_return;
         const QString title = t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s);
         const QString question = t(u"admin.app.channel_setup.ngat_ket_noi_beds24"_s,
                                    u"Ngắt kết nối Beds24 của khách sạn này?"_s);
         const bool yes = co_await confirmDialog(this, title, question);
-        if (!yes || alive.expired() || _busy)
+        if (!yes || alive.expired())
             co_return;
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         PmsRepository *repo = _repo;
         try {
             co_await repo->channelBeds24Disconnect();
@@ -366,9 +367,6 @@ private:
     QCoro::Task<> _beds24Props()
     {
         auto alive = _life.watch();
-        if (_busy)
-            co_return;
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         const QString provider = u"beds24"_s;
         std::optional<QList<json::object>> properties =
             co_await channelFetchPropertyList(this, _repo, provider, alive);
@@ -516,7 +514,7 @@ private:
                 new WebButton(t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s), {},
                               {.icon = 0xF127, .color = AppColor::danger, .outlined = true});
             disconnect->setObjectName(u"beds24Disconnect"_s);
-            _actions.append({disconnect, [this] { _start(_beds24Disconnect()); }});
+            _actions.append({disconnect, [this] { return _beds24Disconnect(); }});
             statusRow->addWidget(disconnect);
         }
         column->addWidget(status);
@@ -536,13 +534,13 @@ private:
         auto *byInvite = new WebButton(connectText, {}, {.icon = 0xF0C1});
         byInvite->setObjectName(u"beds24ConnectInvite"_s);
         byInvite->setAccessibleName(connectText + u" (Invite code)"_s);
-        _actions.append({byInvite, [this] { _start(_beds24Connect(false)); }});
+        _actions.append({byInvite, [this] { return _beds24Connect(false); }});
         lineWithButton(u"Invite code"_s, _inviteCode, byInvite);
 
         auto *byKey = new WebButton(connectText, {}, {.icon = 0xF084});
         byKey->setObjectName(u"beds24ConnectKey"_s);
         byKey->setAccessibleName(connectText + u" (API key)"_s);
-        _actions.append({byKey, [this] { _start(_beds24Connect(true)); }});
+        _actions.append({byKey, [this] { return _beds24Connect(true); }});
         lineWithButton(t(u"admin.app.channel_setup.hoac_api_key"_s, u"Hoặc API key"_s), _apiKey,
                        byKey);
 
@@ -580,7 +578,6 @@ private:
 
     std::optional<json::object> _config;
     std::optional<QString> _error;
-    bool _busy = false;
     bool _changed = false;
     bool _addressRefused = false;
     QMap<QString, QPointer<QLineEdit>> _controllers;
@@ -593,7 +590,8 @@ private:
     QPushButton *_close;
     WebButton *_save;
     QPointer<WebButton> _fetchList;
-    QList<std::pair<QPointer<WebButton>, std::function<void()>>> _actions;
+    QList<std::pair<QPointer<WebButton>, ActionRunner::Action>> _actions;
+    ActionRunner *_runner;
 };
 
 } // namespace

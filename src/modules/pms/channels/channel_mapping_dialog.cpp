@@ -2,6 +2,7 @@
 // rate plan to a room and a rate of one property on a channel. Ids are typed until the
 // channel's lists are fetched, then picked from drop-downs.
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/confirm_dialog.h"
@@ -264,7 +265,14 @@ public:
         _save->setObjectName(u"mappingSave"_s);
         buttons->addWidget(_save);
         column->addLayout(buttons);
-        setAnswerButtons(_save, _close, Dropping::silent);
+        setAnswerButtons(_save, _close);
+        setSave([this] { return _saveRows(); });
+        _runner = channelDialogActions(this);
+        _runner->hold(_close);
+        // The rows are made again with every redraw, unknown to the frame's watch of typed
+        // input: each edit of a row marks this hidden line instead.
+        _edits = new QLineEdit(this);
+        _edits->hide();
 
         _render();
         runDetached(
@@ -275,6 +283,21 @@ public:
 
     // Closing without the save button still tells the opener about saves made before.
     void done(int result) override { ScrimDialog::done(_changed ? Accepted : result); }
+
+    void reject() override
+    {
+        if (!_runner->busy())
+            ScrimDialog::reject();
+    }
+
+protected:
+    void savingChanged(bool saving) override
+    {
+        ScrimDialog::savingChanged(saving);
+        for (const QPointer<WebButton> &button : std::as_const(_rowButtons))
+            if (button)
+                button->setEnabled(!saving);
+    }
 
 private:
     static int panelWidthFor(QWidget *parent)
@@ -295,18 +318,15 @@ private:
     bool _canFetch() const { return _provider != u"hls"_s; }
     bool _hasRatePlans() const { return _provider != u"beds24"_s; }
 
-    void _start(QCoro::Task<> task)
-    {
-        runDetached(
-            std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); },
-            &_life);
-    }
+    void _edited() { _edits->setText(QString::number(_edits->text().toInt() + 1)); }
 
-    void _setBusy(bool busy)
+    // A button of the rows: off while the save or a fetch or delete runs.
+    void _holdRowButton(WebButton *button)
     {
-        _busy = busy;
-        setSaving(busy);
-        _render();
+        _rowButtons.append(button);
+        _runner->hold(button);
+        if (saving())
+            button->setEnabled(false);
     }
 
     QCoro::Task<> _load()
@@ -348,6 +368,7 @@ private:
         }
         _loading = false;
         _render();
+        markUnchanged();
     }
 
     QList<MapRowPtr> &_rowsOf(qint64 typeId)
@@ -360,9 +381,6 @@ private:
     QCoro::Task<> _fetchChannel()
     {
         auto alive = _life.watch();
-        if (_busy || _loading)
-            co_return;
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         PmsRepository *repo = _repo;
         const QString provider = _provider;
         const QString propertyId = _propertyId;
@@ -397,6 +415,7 @@ private:
                     if (const QString n = rateNames.value(row->rateId.trimmed()); !n.isEmpty())
                         row->rateLabel = n;
                 }
+            _render();
             showSnack(this, fetchedText(_channelRoomTypes.size(), _channelRatePlans.size()));
         } catch (const ApiException &e) {
             if (!alive.expired())
@@ -407,14 +426,11 @@ private:
     QCoro::Task<> _clearType(json::object type)
     {
         auto alive = _life.watch();
-        if (_busy)
-            co_return;
         const QString title = t(u"admin.app.channel_setup.xoa_anh_xa"_s, u"Xóa ánh xạ"_s);
         const QString question = clearQuestion(typeLabel(type));
         const bool yes = co_await confirmDialog(this, title, question);
-        if (!yes || alive.expired() || _busy)
+        if (!yes || alive.expired())
             co_return;
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
         PmsRepository *repo = _repo;
         const QString provider = _provider;
         const QString propertyId = _propertyId;
@@ -427,6 +443,7 @@ private:
             _order.removeAll(typeId);
             _stored.removeAll(typeId);
             _changed = true;
+            _render();
         } catch (const ApiException &e) {
             if (!alive.expired())
                 showSnack(this, e.message(), {.error = true});
@@ -436,8 +453,6 @@ private:
     QCoro::Task<> _saveRows()
     {
         auto alive = _life.watch();
-        if (_busy || _loading || _error)
-            co_return;
         QList<json::object> mappings;
         for (const qint64 typeId : std::as_const(_order))
             for (const MapRowPtr &row : std::as_const(_rows[typeId])) {
@@ -463,42 +478,30 @@ private:
             if (!kept)
                 emptied.append(typeId);
         }
-        if (mappings.isEmpty() && emptied.isEmpty()) {
-            showSnack(this,
-                      t(u"admin.app.channel_setup.chua_co_dong_anh_xa"_s,
-                        u"Chưa có dòng ánh xạ nào để lưu."_s),
-                      {.error = true});
-            co_return;
-        }
-        const BusyScope busy(alive, [this](bool on) { _setBusy(on); });
+        if (mappings.isEmpty() && emptied.isEmpty())
+            throw ApiException(t(u"admin.app.channel_setup.chua_co_dong_anh_xa"_s,
+                                 u"Chưa có dòng ánh xạ nào để lưu."_s));
         PmsRepository *repo = _repo;
         const QString provider = _provider;
         const QString propertyId = _propertyId;
-        try {
-            if (!mappings.isEmpty())
-                co_await repo->channelSaveMapping(provider, propertyId, mappings);
-            for (const qint64 typeId : std::as_const(emptied)) {
-                co_await repo->channelDeleteMapping(provider, typeId, propertyId);
-                if (alive.expired())
-                    co_return;
-                _stored.removeAll(typeId);
-                _changed = true;
-            }
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-            co_return;
+        if (!mappings.isEmpty())
+            co_await repo->channelSaveMapping(provider, propertyId, mappings);
+        for (const qint64 typeId : std::as_const(emptied)) {
+            co_await repo->channelDeleteMapping(provider, typeId, propertyId);
+            if (alive.expired())
+                co_return;
+            _stored.removeAll(typeId);
+            _changed = true;
         }
         if (alive.expired())
             co_return;
         showSnack(this, t(u"admin.app.channel_setup.da_luu_anh_xa"_s, u"Đã lưu ánh xạ."_s));
-        _setBusy(false);
-        done(Accepted);
     }
 
     void _render()
     {
         const QString focused = focusWidget() ? focusWidget()->objectName() : QString();
+        _rowButtons.clear();
         QWidget *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 4, 8, 4);
@@ -523,12 +526,16 @@ private:
         column->addStretch(1);
         channelFitScroll(_scroll, content, panel()->width() - 40, _bodyLimit);
 
-        if (_fetch)
-            _fetch->setOnPressed(_busy || _loading ? std::function<void()>()
-                                                   : [this] { _start(_fetchChannel()); });
-        _close->setEnabled(!_busy);
-        _save->setOnPressed(_busy || _loading || _error ? std::function<void()>()
-                                                        : [this] { _start(_saveRows()); });
+        if (_fetch) {
+            _fetch->setOnPressed(_loading ? std::function<void()>() : [this] {
+                _runner->run([this] { return _fetchChannel(); });
+            });
+            _holdRowButton(_fetch);
+        }
+        _save->setOnPressed(_loading || _error ? std::function<void()>() : [this] { save(); });
+        if (_runner->busy() || saving())
+            _save->setEnabled(false);
+        _runner->hold(_save);
         if (!focused.isEmpty())
             if (auto *again = content->findChild<QWidget *>(focused); again && again->isEnabled())
                 again->setFocus();
@@ -559,19 +566,21 @@ private:
             new WebButton(t(u"admin.app.channel_setup.them_dong"_s, u"Thêm dòng"_s), {},
                           {.icon = Glyph::plus, .color = AppColor::primary, .outlined = true});
         add->setObjectName(u"mappingAdd_"_s + tag);
-        if (!_busy)
-            add->setOnPressed([this, typeId] {
-                _rowsOf(typeId).append(std::make_shared<MapRow>());
-                _render();
-            });
+        add->setOnPressed([this, typeId] {
+            _rowsOf(typeId).append(std::make_shared<MapRow>());
+            _edited();
+            _render();
+        });
+        _holdRowButton(add);
         header->addWidget(add);
         if (!rows.isEmpty()) {
             auto *clear =
                 new WebButton(t(u"admin.app.channel_setup.xoa_anh_xa"_s, u"Xóa ánh xạ"_s), {},
                               {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
             clear->setObjectName(u"mappingClear_"_s + tag);
-            if (!_busy)
-                clear->setOnPressed([this, type] { _start(_clearType(type)); });
+            clear->setOnPressed(
+                [this, type] { _runner->run([this, type] { return _clearType(type); }); });
+            _holdRowButton(clear);
             header->addWidget(clear);
         }
         column->addLayout(header);
@@ -627,8 +636,11 @@ private:
         }
         if (!listed)
             options.append({row->planId, u'#' + QString::number(row->planId)});
-        auto *box = formDropdown<qint64>(
-            row->planId, options, [row](std::optional<qint64> v) { row->planId = v.value_or(0); });
+        auto *box =
+            formDropdown<qint64>(row->planId, options, [this, row](std::optional<qint64> v) {
+                row->planId = v.value_or(0);
+                _edited();
+            });
         box->setObjectName(u"mapPlan_"_s + name);
         box->setAccessibleName(t(u"admin.app.channel_manager.goi_gia_pms"_s, u"Gói giá PMS"_s));
         return box;
@@ -643,11 +655,17 @@ private:
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         stack->addWidget(mappingLine(prefix + u"Id_"_s + name, (*row).*id, idHint,
-                                     [row, id](const QString &s) { (*row).*id = s; }));
+                                     [this, row, id](const QString &s) {
+                                         (*row).*id = s;
+                                         _edited();
+                                     }));
         stack->addWidget(
             mappingLine(prefix + u"Label_"_s + name, (*row).*label,
                         t(u"admin.app.channel_setup.ten_hien_thi"_s, u"Tên hiển thị"_s),
-                        [row, label](const QString &s) { (*row).*label = s; }));
+                        [this, row, label](const QString &s) {
+                            (*row).*label = s;
+                            _edited();
+                        }));
         return cell;
     }
 
@@ -663,6 +681,7 @@ private:
             [this, row, id, label, options](std::optional<QString> v) {
                 (*row).*id = v.value_or(QString());
                 (*row).*label = v ? labelOf(options, *v) : QString();
+                _edited();
                 QMetaObject::invokeMethod(
                     this, [this] { _render(); }, Qt::QueuedConnection);
             },
@@ -688,7 +707,10 @@ private:
     {
         if (!_hasRatePlans()) {
             auto *edit = mappingLine(u"mapRateId_"_s + name, row->rateId, u"price1"_s,
-                                     [row](const QString &s) { row->rateId = s; });
+                                     [this, row](const QString &s) {
+                                         row->rateId = s;
+                                         _edited();
+                                     });
             edit->setAccessibleName(t(u"admin.app.channel_setup.truong_gia"_s, u"Trường giá"_s));
             return edit;
         }
@@ -723,15 +745,17 @@ private:
         edit->setPlaceholderText(u"0"_s);
         edit->setAccessibleName(t(u"admin.app.channel_manager.rate_adjust_pct"_s, u"Adj%"_s));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, row](const QString &text) {
-            const QString kept = pctTyping(text);
-            if (kept != text) {
-                const int cursor = edit->cursorPosition() - int(text.size() - kept.size());
-                edit->setText(kept);
-                edit->setCursorPosition(std::max(0, cursor));
-            }
-            row->rateAdjustPct = kept;
-        });
+        QObject::connect(
+            edit, &QLineEdit::textChanged, this, [this, edit, row](const QString &text) {
+                const QString kept = pctTyping(text);
+                if (kept != text) {
+                    const int cursor = edit->cursorPosition() - int(text.size() - kept.size());
+                    edit->setText(kept);
+                    edit->setCursorPosition(std::max(0, cursor));
+                }
+                row->rateAdjustPct = kept;
+                _edited();
+            });
         line->addWidget(edit, 1);
         line->addWidget(mappingText(u"%"_s, AppColor::secondary));
         return cell;
@@ -746,9 +770,11 @@ private:
         remove->setAccessibleName(remove->toolTip());
         remove->setOnPressed([this, typeId, row] {
             _rows[typeId].removeAll(row);
+            _edited();
             QMetaObject::invokeMethod(
                 this, [this] { _render(); }, Qt::QueuedConnection);
         });
+        _holdRowButton(remove);
         return remove;
     }
 
@@ -768,8 +794,10 @@ private:
     QList<json::object> _channelRatePlans;
     std::optional<QString> _error;
     bool _loading = true;
-    bool _busy = false;
     bool _changed = false;
+    ActionRunner *_runner;
+    QLineEdit *_edits;
+    QList<QPointer<WebButton>> _rowButtons;
 
     WebButton *_fetch = nullptr;
     QScrollArea *_scroll;

@@ -1,10 +1,12 @@
 #include "modules/pms/channels/channel_parts.h"
 
-#include "core/app_theme.h"
+#include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/saving_dialog.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QHBoxLayout>
@@ -14,6 +16,14 @@
 #include <QScrollArea>
 
 using namespace Qt::StringLiterals;
+
+ActionRunner *channelDialogActions(SavingDialog *dialog)
+{
+    auto *runner = new ActionRunner(dialog);
+    QObject::connect(runner, &ActionRunner::busyChanged, dialog,
+                     [dialog](bool busy) { dialog->setProperty("refusesClose", busy); });
+    return runner;
+}
 
 QList<json::object> channelObjects(const json::value &list)
 {

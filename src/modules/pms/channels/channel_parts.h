@@ -10,9 +10,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QLabel;
 class QScrollArea;
 class QWidget;
+class SavingDialog;
 
 // The objects of a list value, in order; anything else (absent, not a list) gives none, and
 // an element that is not an object is left out.
@@ -33,6 +35,11 @@ class QWidget;
 QCoro::Task<std::optional<QList<boost::json::object>>>
 channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider,
                          std::weak_ptr<void> alive);
+
+// The one-click writes inside a setup dialog (fetch, connect, delete), apart from its save:
+// while one runs the window's Escape leaves the dialog alone; the dialog's reject() waits for
+// busy() itself.
+ActionRunner *channelDialogActions(SavingDialog *dialog);
 
 // "label: value", the value in bold; `name` names the value's label.
 QWidget *channelFact(const QString &label, const QString &value, const QString &name);

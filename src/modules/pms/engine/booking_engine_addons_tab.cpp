@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -92,10 +93,11 @@ QWidget *BookingEnginePage::_addonsTab()
                 _iconBtn(Glyph::pen, AppColor::secondary, addonLabel("admin.app.common.sua", "Sửa"),
                          [this, addon] { runDetached(_editAddon(addon), {}, &_life); });
             edit->setObjectName(u"addonEdit"_s);
-            auto *del = _iconBtn(Glyph::trash, AppColor::danger,
-                                 addonLabel("admin.app.common.xoa_2", "Xoá"),
-                                 [this, addon] { runDetached(_deleteAddon(addon), {}, &_life); });
+            auto *del = _iconBtn(
+                Glyph::trash, AppColor::danger, addonLabel("admin.app.common.xoa_2", "Xoá"),
+                [this, addon] { _actions->run([this, addon] { return _deleteAddon(addon); }); });
             del->setObjectName(u"addonDelete"_s);
+            _actions->hold(del);
             line->addWidget(edit);
             line->addWidget(del);
             line->addStretch(1);
@@ -286,21 +288,16 @@ QCoro::Task<> BookingEnginePage::_storeAddon(std::optional<qint64> id, EngineAdd
 QCoro::Task<> BookingEnginePage::_deleteAddon(json::object addon)
 {
     const std::optional<qint64> id = asInt(member(addon, "id"));
-    if (!id || _deletingAddons.contains(*id))
+    if (!id)
         co_return;
     auto alive = _life.watch();
     const QString title =
         addonLabel("admin.app.booking_engine.xoa_dich_vu_them", "Xoá dịch vụ thêm");
     const QString message = addonDeleteQuestion(fieldText(addon, "name"));
     const bool yes = co_await confirmDialog(this, title, message);
-    if (alive.expired() || !yes || _deletingAddons.contains(*id))
+    if (alive.expired() || !yes)
         co_return;
-    const qint64 deleting = *id;
-    _deletingAddons.insert(deleting);
-    auto action = _repo->deleteAddon(deleting);
     const QString success =
         addonLabel("admin.app.booking_engine.da_xoa_dich_vu_them", "Đã xóa dịch vụ thêm.");
-    co_await _run(std::move(action), success, Refill::Nothing);
-    if (!alive.expired())
-        _deletingAddons.remove(deleting);
+    co_await _run(_repo->deleteAddon(*id), success, Refill::Nothing);
 }

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_page.h"
 
+#include "core/action_runner.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
@@ -142,10 +143,10 @@ void BookingEnginePage::_refreshFacilities()
 
 void BookingEnginePage::_saveFacilities()
 {
-    QList<QString> keys = _facilities;
-    auto action = _repo->saveFacilities(std::move(keys));
-    runDetached(_run(std::move(action),
-                     t(u"admin.app.booking_engine.da_luu_tien_nghi"_s, u"Đã lưu tiện nghi."_s),
-                     Refill::Facilities),
-                {}, &_life);
+    const QList<QString> keys = _facilities;
+    const QString success =
+        t(u"admin.app.booking_engine.da_luu_tien_nghi"_s, u"Đã lưu tiện nghi."_s);
+    _actions->run([this, keys, success] {
+        return _run(_repo->saveFacilities(keys), success, Refill::Facilities);
+    });
 }

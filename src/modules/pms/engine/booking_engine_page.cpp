@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/error_card.h"
@@ -111,9 +112,10 @@ QString engineTabStyle(bool open)
 BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute goToRoute,
                                      PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _goToRoute(std::move(goToRoute)),
-      _repo(&repo)
+      _repo(&repo), _actions(new ActionRunner(this))
 {
     setObjectName(u"bookingEnginePage"_s);
+    connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });
     for (const QString &k : engineTextKeys())
         _form.texts.insert(k, QString());
 
@@ -148,6 +150,11 @@ BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute g
 BookingEnginePage::~BookingEnginePage()
 {
     _life.end();
+}
+
+bool BookingEnginePage::saving() const
+{
+    return _actions->busy();
 }
 
 bool BookingEnginePage::_canManage() const
@@ -188,10 +195,6 @@ QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString s
                                       Refill refill)
 {
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _saving = on;
-        _refreshBusy();
-    });
     try {
         co_await std::move(action);
     } catch (...) {
@@ -324,6 +327,8 @@ void BookingEnginePage::_refreshBusy()
     QList<QPointer<WebButton>> buttons = _saveButtons;
     buttons << _headerSave;
     for (const QPointer<WebButton> &b : buttons)
-        if (b)
-            b->setBusy(_saving, t(u"admin.app.common.dang_luu"_s, u"Đang lưu..."_s));
+        if (b) {
+            b->setBusy(saving(), t(u"admin.app.common.dang_luu"_s, u"Đang lưu..."_s));
+            _actions->hold(b);
+        }
 }

@@ -21,6 +21,7 @@
 #include "modules/pms/engine/booking_engine_form.h"
 #include "tenant/module_context.h"
 
+class ActionRunner;
 class CheckRow;
 class PmsRepository;
 class QLabel;
@@ -41,7 +42,8 @@ public:
 
     const QString &key() const { return _key; }
     const QString &tab() const { return _tab; }
-    bool saving() const { return _saving; }
+    // A save or delete runs, or the reload after it.
+    bool saving() const;
 
 private:
     // What a reload puts back into the form: a write refills only what it saved.
@@ -50,6 +52,7 @@ private:
     QCoro::Task<> _load(Refill refill = Refill::All);
     // After a failed load: the spinner, and the load again.
     void _retry();
+    // The write and the reload after it; started by `_actions` only.
     QCoro::Task<> _run(QCoro::Task<boost::json::value> action, QString success, Refill refill);
     void _openPreview();
     void _render();
@@ -101,10 +104,10 @@ private:
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
     QString _tab = QStringLiteral("settings");
-    bool _saving = false;
+    // The saves and deletes of the page's own tabs: one at a time.
+    ActionRunner *_actions;
     EngineSettingsForm _form;
     QStringList _facilities;
-    QSet<qint64> _deletingAddons; // one delete per add-on at a time
 
     WebButton *_previewButton = nullptr;
     WebButton *_headerSave = nullptr;

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_engine_page.h"
 
+#include "core/action_runner.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -274,6 +275,7 @@ void BookingEnginePage::_saveSettings()
     json::object body = _form.body();
     const QString success = settingsLabel("admin.app.booking_engine.da_luu_cau_hinh_dat_phong_truc",
                                           "Đã lưu cấu hình đặt phòng trực tuyến.");
-    auto action = _repo->saveBookingEngine(std::move(body));
-    runDetached(_run(std::move(action), success, Refill::Settings), {}, &_life);
+    _actions->run([this, body, success] {
+        return _run(_repo->saveBookingEngine(body), success, Refill::Settings);
+    });
 }

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
 #include "core/confirm_dialog.h"
@@ -7,6 +8,7 @@
 #include "core/form_kit.h"
 #include "core/notices.h"
 #include "core/remote_image.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/check_row.h"
@@ -16,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 
@@ -23,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPhotoEditDelete = 2;
 constexpr int kPhotoCaptionLimit = 200;
 
 QLabel *photoEditHeading(const QString &text)
@@ -100,7 +102,7 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
 {
     auto alive = _life.watch();
     const qint64 id = photoId(photo);
-    QString caption = asStr(member(photo, "caption"));
+    const QString caption = asStr(member(photo, "caption"));
     auto tags = std::make_shared<QList<QString>>();
     if (const auto *list = member(photo, "tags").if_array())
         for (const json::value &v : *list)
@@ -118,97 +120,95 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
         asFlag(member(photo, "is_logo")), asFlag(member(photo, "is_cover"))});
     const QString fullUrl = fieldText(photo, "full_url");
 
-    // A save the server refuses opens the dialog again with what the user had done.
-    for (;;) {
-        auto *dialog =
-            new EngineDialog(u"photoEditDialog"_s, photoText("sua_anh", "Sửa ảnh"), 560, window());
-        QVBoxLayout *body = dialog->body();
-        auto *preview = new RemoteImage(fullUrl, RemoteImage::Fit::Contain, 4);
-        preview->setObjectName(u"editPreview"_s);
-        preview->setFixedHeight(160);
-        body->addWidget(preview);
-        photoEditGap(body, 12);
-        auto *captionEdit = new QLineEdit(caption);
-        captionEdit->setObjectName(u"photoCaption"_s);
-        captionEdit->setMaxLength(kPhotoCaptionLimit);
-        auto *counter = new QLabel;
-        counter->setObjectName(u"photoCaptionCounter"_s);
-        counter->setFont(kitFont(11));
-        counter->setAlignment(Qt::AlignRight);
-        auto count = [counter, captionEdit] {
-            counter->setText(QString::number(captionEdit->text().size()) + u'/' +
-                             QString::number(kPhotoCaptionLimit));
-        };
-        count();
-        QObject::connect(captionEdit, &QLineEdit::textChanged, counter, count);
-        body->addWidget(formField(photoText("chu_thich", "Chú thích"), captionEdit));
-        body->addWidget(counter);
-        photoEditGap(body, 6);
-        body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
-        photoEditGap(body, 6);
-        body->addWidget(_tagChips(tags));
-        photoEditGap(body, 12);
-        body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
-        photoEditGap(body, 6);
-        body->addWidget(_roomChips(rooms));
-        photoEditGap(body, 8);
-        const std::array<QString, 4> labels{
-            photoText("trong_thu_vien_chinh", "Hiện trong thư viện chính"),
-            photoText("anh_chinh", "Ảnh chính (chỉ một ảnh mỗi khách sạn)"), u"Logo"_s,
-            photoText("anh_bia", "Ảnh bìa")};
-        const std::array<QString, 4> names{u"flagMainGallery"_s, u"flagPreferred"_s, u"flagLogo"_s,
-                                           u"flagCover"_s};
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            auto row = std::make_shared<QPointer<CheckRow>>();
-            *row = new CheckRow((*flags)[i], labels[i], [flags, i, row](bool v) {
-                (*flags)[i] = v;
-                if (*row)
-                    (*row)->setValue(v);
-            });
-            (*row)->setObjectName(names[i]);
-            body->addWidget(*row);
-        }
-        dialog->addTextButton(commonText("xoa", "Xóa"), kPhotoEditDelete, AppColor::danger)
-            ->setObjectName(u"photoDelete"_s);
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"photoCancel"_s);
-        dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
-            ->setObjectName(u"photoSave"_s);
-        QPointer<QLineEdit> guard(captionEdit);
-        const int result = co_await openEngineDialog(dialog);
-        if (guard)
-            caption = guard->text();
-        if (alive.expired())
-            co_return;
-        const QString trimmed = caption.trimmed();
-        if (result == kPhotoEditDelete) {
-            const QString title = photoText("xoa_anh", "Xóa ảnh");
-            const QString question = photoText("xoa_anh_nay_hoi", "Xóa ảnh này?");
-            const bool yes = co_await confirmDialog(this, title, question);
-            if (!yes || alive.expired())
-                co_return;
-            const QString key = u"delete"_s;
-            const Write write = [this, id] {
-                return _repo->deleteBookingPhotos(QList<qint64>{id});
-            };
-            const QString success = photoText("da_xoa_anh", "Đã xóa ảnh.");
-            co_await _run(key, write, success);
-            co_return;
-        }
-        if (result != QDialog::Accepted)
-            co_return;
+    auto *dialog =
+        new EngineDialog(u"photoEditDialog"_s, photoText("sua_anh", "Sửa ảnh"), 560, window());
+    QVBoxLayout *body = dialog->body();
+    auto *preview = new RemoteImage(fullUrl, RemoteImage::Fit::Contain, 4);
+    preview->setObjectName(u"editPreview"_s);
+    preview->setFixedHeight(160);
+    body->addWidget(preview);
+    photoEditGap(body, 12);
+    auto *captionEdit = new QLineEdit(caption);
+    captionEdit->setObjectName(u"photoCaption"_s);
+    captionEdit->setMaxLength(kPhotoCaptionLimit);
+    auto *counter = new QLabel;
+    counter->setObjectName(u"photoCaptionCounter"_s);
+    counter->setFont(kitFont(11));
+    counter->setAlignment(Qt::AlignRight);
+    auto count = [counter, captionEdit] {
+        counter->setText(QString::number(captionEdit->text().size()) + u'/' +
+                         QString::number(kPhotoCaptionLimit));
+    };
+    count();
+    QObject::connect(captionEdit, &QLineEdit::textChanged, counter, count);
+    body->addWidget(formField(photoText("chu_thich", "Chú thích"), captionEdit));
+    body->addWidget(counter);
+    photoEditGap(body, 6);
+    body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
+    photoEditGap(body, 6);
+    body->addWidget(_tagChips(tags));
+    photoEditGap(body, 12);
+    body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
+    photoEditGap(body, 6);
+    body->addWidget(_roomChips(rooms));
+    photoEditGap(body, 8);
+    const std::array<QString, 4> labels{
+        photoText("trong_thu_vien_chinh", "Hiện trong thư viện chính"),
+        photoText("anh_chinh", "Ảnh chính (chỉ một ảnh mỗi khách sạn)"), u"Logo"_s,
+        photoText("anh_bia", "Ảnh bìa")};
+    const std::array<QString, 4> names{u"flagMainGallery"_s, u"flagPreferred"_s, u"flagLogo"_s,
+                                       u"flagCover"_s};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        auto row = std::make_shared<QPointer<CheckRow>>();
+        *row = new CheckRow((*flags)[i], labels[i], [flags, i, row](bool v) {
+            (*flags)[i] = v;
+            if (*row)
+                (*row)->setValue(v);
+        });
+        (*row)->setObjectName(names[i]);
+        body->addWidget(*row);
+    }
+    // "Xóa" leaves the dialog for the question; not while a save runs.
+    auto wantsDelete = std::make_shared<bool>(false);
+    QPointer<EngineDialog> over(dialog);
+    QPushButton *remove = dialog->addActionButton(commonText("xoa", "Xóa"), [over, wantsDelete] {
+        if (!over || over->saving())
+            return;
+        *wantsDelete = true;
+        over->done(QDialog::Rejected);
+    });
+    remove->setObjectName(u"photoDelete"_s);
+    remove->setStyleSheet(
+        remove->styleSheet().replace(u"#007BFF"_s, QColor(AppColor::danger).name()));
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"photoCancel"_s);
+    dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"photoSave"_s);
+    QPointer<QLineEdit> guard(captionEdit);
+    dialog->setWrite([this, id, guard, tags, rooms, flags] {
+        const QString trimmed = guard ? guard->text().trimmed() : QString();
         json::object request{{"caption", toJson(trimmed)},       {"tags", textArray(*tags)},
                              {"room_type_ids", idArray(*rooms)}, {"is_main_gallery", (*flags)[0]},
                              {"is_preferred", (*flags)[1]},      {"is_logo", (*flags)[2]},
                              {"is_cover", (*flags)[3]}};
-        const QString key = u"save:"_s + QString::number(id);
-        const Write write = [this, id, request] { return _repo->updateBookingPhoto(id, request); };
-        const QString success = photoText("da_luu_anh", "Đã lưu ảnh.");
-        const bool saved = co_await _run(key, write, success);
-        if (saved || alive.expired())
+        return answerNotNeeded(_repo->updateBookingPhoto(id, std::move(request)));
+    });
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired())
+        co_return;
+    if (*wantsDelete) {
+        const QString title = photoText("xoa_anh", "Xóa ảnh");
+        const QString question = photoText("xoa_anh_nay_hoi", "Xóa ảnh này?");
+        const bool yes = co_await confirmDialog(this, title, question);
+        if (!yes || alive.expired())
             co_return;
+        const QString key = u"delete"_s;
+        const Write write = [this, id] { return _repo->deleteBookingPhotos(QList<qint64>{id}); };
+        const QString success = photoText("da_xoa_anh", "Đã xóa ảnh.");
+        co_await _run(key, write, success);
+        co_return;
     }
+    co_await _afterDialog(end, photoText("da_luu_anh", "Đã lưu ảnh."));
 }
 
 QCoro::Task<> BookingPhotosTab::_bulkDialog()
@@ -216,48 +216,37 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     auto alive = _life.watch();
     auto tags = std::make_shared<QList<QString>>();
     auto rooms = std::make_shared<QList<qint64>>();
-    // A refusal (nothing chosen, or the server's) opens the dialog again with the choices.
-    for (;;) {
-        const QString title = photoText("gan_the_phong", "Gán thẻ / loại phòng cho {count} ảnh",
-                                        {{u"count"_s, qint64(_selected.size())}});
-        auto *dialog = new EngineDialog(u"photoBulkDialog"_s, title, 520, window());
-        QVBoxLayout *body = dialog->body();
-        auto *note =
-            new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
-        note->setTextFormat(Qt::PlainText);
-        note->setWordWrap(true);
-        note->setStyleSheet(u"color: #6C757D;"_s);
-        body->addWidget(note);
-        photoEditGap(body, 10);
-        body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
-        photoEditGap(body, 6);
-        body->addWidget(_tagChips(tags));
-        photoEditGap(body, 12);
-        body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
-        photoEditGap(body, 6);
-        body->addWidget(_roomChips(rooms));
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"bulkCancel"_s);
-        dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
-            ->setObjectName(u"bulkSave"_s);
-        const int result = co_await openEngineDialog(dialog);
-        if (result != QDialog::Accepted || alive.expired())
-            co_return;
-        if (tags->isEmpty() && rooms->isEmpty()) {
-            showSnack(this, photoText("chua_chon_gi", "Chưa chọn thẻ hay loại phòng nào."),
-                      {.error = true});
-            continue;
-        }
-        const QString key = u"bulk"_s;
-        const Write write = [this, tags, rooms] {
-            return _repo->bulkBookingPhotos(_selected, *rooms, *tags);
-        };
-        const QString success = photoText("da_cap_nhat_anh", "Đã cập nhật các ảnh đã chọn.");
-        const bool saved = co_await _run(key, write, success);
-        if (saved || alive.expired())
-            co_return;
-    }
+    const QString title = photoText("gan_the_phong", "Gán thẻ / loại phòng cho {count} ảnh",
+                                    {{u"count"_s, qint64(_selected.size())}});
+    auto *dialog = new EngineDialog(u"photoBulkDialog"_s, title, 520, window());
+    QVBoxLayout *body = dialog->body();
+    auto *note = new QLabel(photoText("them_vao_cai_da_co", "Được thêm vào những gì ảnh đã có."));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setStyleSheet(u"color: #6C757D;"_s);
+    body->addWidget(note);
+    photoEditGap(body, 10);
+    body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
+    photoEditGap(body, 6);
+    body->addWidget(_tagChips(tags));
+    photoEditGap(body, 12);
+    body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
+    photoEditGap(body, 6);
+    body->addWidget(_roomChips(rooms));
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"bulkCancel"_s);
+    dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"bulkSave"_s);
+    const QList<qint64> selected = _selected;
+    dialog->setWrite([this, tags, rooms, selected] {
+        if (tags->isEmpty() && rooms->isEmpty())
+            throw ApiException(photoText("chua_chon_gi", "Chưa chọn thẻ hay loại phòng nào."));
+        return answerNotNeeded(_repo->bulkBookingPhotos(selected, *rooms, *tags));
+    });
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired())
+        co_return;
+    co_await _afterDialog(end, photoText("da_cap_nhat_anh", "Đã cập nhật các ảnh đã chọn."));
 }
 
 QCoro::Task<> BookingPhotosTab::_deleteSelected()

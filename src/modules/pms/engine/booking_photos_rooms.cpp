@@ -6,6 +6,7 @@
 #include "core/icons.h"
 #include "core/notices.h"
 #include "core/remote_image.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -141,122 +142,115 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
         co_return;
     auto working = std::make_shared<QList<json::object>>(photoList(member(answer, "photos")));
 
-    // A save the server refuses opens the dialog again with the list as the user left it.
-    for (;;) {
-        auto *dialog = new EngineDialog(
-            u"roomPhotosDialog"_s,
-            photoText("anh_cua_phong", "Ảnh của {name}", {{u"name"_s, toJson(name)}}),
-            kRoomPhotosWidth + 48, window(), kRoomPhotosHeight);
-        QVBoxLayout *body = dialog->body();
-        body->addWidget(roomPhotosGrey(photoText(
-            "keo_de_sap_xep", "Kéo thả để sắp xếp — ảnh đầu tiên là ảnh đại diện của phòng.")));
-        body->addSpacing(8);
-        auto *area = new QWidget;
-        area->setObjectName(u"roomPhotosArea"_s);
-        auto *areaLayout = new QVBoxLayout(area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-        body->addWidget(area, 1);
-        body->addStretch(1);
+    auto *dialog =
+        new EngineDialog(u"roomPhotosDialog"_s,
+                         photoText("anh_cua_phong", "Ảnh của {name}", {{u"name"_s, toJson(name)}}),
+                         kRoomPhotosWidth + 48, window(), kRoomPhotosHeight);
+    QVBoxLayout *body = dialog->body();
+    body->addWidget(roomPhotosGrey(photoText(
+        "keo_de_sap_xep", "Kéo thả để sắp xếp — ảnh đầu tiên là ảnh đại diện của phòng.")));
+    body->addSpacing(8);
+    auto *area = new QWidget;
+    area->setObjectName(u"roomPhotosArea"_s);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(area, 1);
+    body->addStretch(1);
 
-        auto refill = std::make_shared<std::function<void()>>();
-        QPointer<QWidget> areaGuard(area);
-        *refill = [working, areaGuard, refill = std::weak_ptr(refill)] {
-            if (!areaGuard)
-                return;
-            auto *areaLayout = static_cast<QVBoxLayout *>(areaGuard->layout());
-            while (QLayoutItem *item = areaLayout->takeAt(0)) {
-                if (QWidget *w = item->widget())
-                    photoDiscard(w);
-                delete item;
-            }
-            if (working->isEmpty()) {
-                auto *empty = roomPhotosGrey(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."));
-                empty->setObjectName(u"roomPhotosEmpty"_s);
-                empty->setAlignment(Qt::AlignCenter);
-                empty->setMinimumHeight(120);
-                areaLayout->addWidget(empty);
-                return;
-            }
-            QList<qint64> ids;
-            for (const json::object &photo : *working)
-                ids.append(photoId(photo));
-            auto *list = new PhotoDragList(
-                ids,
-                [working, refill](qint64 photo, int place) {
-                    std::optional<json::object> found;
-                    for (const json::object &p : *working)
-                        if (photoId(p) == photo)
-                            found = p;
-                    auto *remove = new QPushButton(faIcon(Glyph::xmark, AppColor::secondary), {});
-                    remove->setObjectName(u"removeRoomPhoto"_s);
-                    const QString tip = photoText("go_khoi_nhom", "Gỡ khỏi nhóm");
-                    remove->setToolTip(tip);
-                    remove->setAccessibleName(tip);
-                    remove->setFlat(true);
-                    remove->setFixedSize(28, 28);
-                    QObject::connect(
-                        remove, &QPushButton::clicked, remove, [working, refill, photo] {
-                            working->removeIf(
-                                [photo](const json::object &p) { return photoId(p) == photo; });
-                            if (auto again = refill.lock())
-                                QMetaObject::invokeMethod(
-                                    qApp, [again] { (*again)(); }, Qt::QueuedConnection);
-                        });
-                    QLabel *mark = nullptr;
-                    if (place == 0) {
-                        mark = new QLabel(photoText("anh_dai_dien", "Ảnh đại diện"));
-                        mark->setObjectName(u"mainPhotoMark"_s);
-                        mark->setStyleSheet(u"color: #FFC107; font-size: 11px; border: none;"_s);
-                    }
-                    QWidget *row = photoOrderRow(found, remove, mark);
-                    row->setProperty("photoId", photo);
-                    return row;
-                },
-                [working](const QList<qint64> &order) {
-                    QList<json::object> sorted;
-                    for (qint64 photo : order)
-                        for (const json::object &p : std::as_const(*working))
-                            if (photoId(p) == photo) {
-                                sorted.append(p);
-                                break;
-                            }
-                    *working = sorted;
+    auto refill = std::make_shared<std::function<void()>>();
+    QPointer<QWidget> areaGuard(area);
+    *refill = [working, areaGuard, refill = std::weak_ptr(refill)] {
+        if (!areaGuard)
+            return;
+        auto *areaLayout = static_cast<QVBoxLayout *>(areaGuard->layout());
+        while (QLayoutItem *item = areaLayout->takeAt(0)) {
+            if (QWidget *w = item->widget())
+                photoDiscard(w);
+            delete item;
+        }
+        if (working->isEmpty()) {
+            auto *empty = roomPhotosGrey(photoText("chua_co_anh", "Thư viện chưa có ảnh nào."));
+            empty->setObjectName(u"roomPhotosEmpty"_s);
+            empty->setAlignment(Qt::AlignCenter);
+            empty->setMinimumHeight(120);
+            areaLayout->addWidget(empty);
+            return;
+        }
+        QList<qint64> ids;
+        for (const json::object &photo : *working)
+            ids.append(photoId(photo));
+        auto *list = new PhotoDragList(
+            ids,
+            [working, refill](qint64 photo, int place) {
+                std::optional<json::object> found;
+                for (const json::object &p : *working)
+                    if (photoId(p) == photo)
+                        found = p;
+                auto *remove = new QPushButton(faIcon(Glyph::xmark, AppColor::secondary), {});
+                remove->setObjectName(u"removeRoomPhoto"_s);
+                const QString tip = photoText("go_khoi_nhom", "Gỡ khỏi nhóm");
+                remove->setToolTip(tip);
+                remove->setAccessibleName(tip);
+                remove->setFlat(true);
+                remove->setFixedSize(28, 28);
+                QObject::connect(remove, &QPushButton::clicked, remove, [working, refill, photo] {
+                    working->removeIf(
+                        [photo](const json::object &p) { return photoId(p) == photo; });
+                    if (auto again = refill.lock())
+                        QMetaObject::invokeMethod(
+                            qApp, [again] { (*again)(); }, Qt::QueuedConnection);
                 });
-            list->setObjectName(u"roomPhotosList"_s);
-            areaLayout->addWidget(list);
-        };
-        (*refill)();
+                QLabel *mark = nullptr;
+                if (place == 0) {
+                    mark = new QLabel(photoText("anh_dai_dien", "Ảnh đại diện"));
+                    mark->setObjectName(u"mainPhotoMark"_s);
+                    mark->setStyleSheet(u"color: #FFC107; font-size: 11px; border: none;"_s);
+                }
+                QWidget *row = photoOrderRow(found, remove, mark);
+                row->setProperty("photoId", photo);
+                return row;
+            },
+            [working](const QList<qint64> &order) {
+                QList<json::object> sorted;
+                for (qint64 photo : order)
+                    for (const json::object &p : std::as_const(*working))
+                        if (photoId(p) == photo) {
+                            sorted.append(p);
+                            break;
+                        }
+                *working = sorted;
+            });
+        list->setObjectName(u"roomPhotosList"_s);
+        areaLayout->addWidget(list);
+    };
+    (*refill)();
 
-        const QString pickTitle =
-            photoText("chon_anh_cho", "Chọn ảnh cho {label}", {{u"label"_s, toJson(name)}});
-        QPointer<QWidget> over(dialog);
-        dialog
-            ->addActionButton(
-                photoText("them_tu_thu_vien", "Thêm từ thư viện"),
-                [this, working, refill, pickTitle, over] {
-                    _start(_addToRoom(
-                        working, [refill] { (*refill)(); }, pickTitle, over));
-                },
-                PhotoGlyph::imagePlus)
-            ->setObjectName(u"roomAddFromGallery"_s);
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"roomPhotosCancel"_s);
-        dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
-            ->setObjectName(u"roomPhotosSave"_s);
-        const int result = co_await openEngineDialog(dialog);
-        if (result != QDialog::Accepted || alive.expired())
-            co_return;
+    const QString pickTitle =
+        photoText("chon_anh_cho", "Chọn ảnh cho {label}", {{u"label"_s, toJson(name)}});
+    QPointer<QWidget> over(dialog);
+    dialog
+        ->addActionButton(
+            photoText("them_tu_thu_vien", "Thêm từ thư viện"),
+            [this, working, refill, pickTitle, over] {
+                _start(_addToRoom(
+                    working, [refill] { (*refill)(); }, pickTitle, over));
+            },
+            PhotoGlyph::imagePlus)
+        ->setObjectName(u"roomAddFromGallery"_s);
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"roomPhotosCancel"_s);
+    dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"roomPhotosSave"_s);
+    dialog->setWrite([this, id, working] {
         QList<qint64> ids;
         for (const json::object &photo : std::as_const(*working))
             ids.append(photoId(photo));
-        const QString key = u"room:"_s + QString::number(id);
-        const Write write = [this, id, ids] { return _repo->setRoomTypePhotos(id, ids); };
-        const QString success = photoText("da_luu_anh_phong", "Đã lưu ảnh của loại phòng.");
-        const bool saved = co_await _run(key, write, success);
-        if (saved || alive.expired())
-            co_return;
-    }
+        return answerNotNeeded(_repo->setRoomTypePhotos(id, std::move(ids)));
+    });
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired())
+        co_return;
+    co_await _afterDialog(end, photoText("da_luu_anh_phong", "Đã lưu ảnh của loại phòng."));
 }
 
 QCoro::Task<> BookingPhotosTab::_addToRoom(std::shared_ptr<QList<json::object>> working,

@@ -1,7 +1,9 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/dialog_end.h"
 #include "core/error_card.h"
 #include "core/file_pick.h"
 #include "core/flow_layout.h"
@@ -184,6 +186,7 @@ private:
 BookingPhotosTab::BookingPhotosTab(PmsRepository &repo, bool canManage, QWidget *parent)
     : QWidget(parent), _repo(&repo), _canManage(canManage)
 {
+    _deletes = new ActionRunner(this);
     setObjectName(u"bookingPhotosTab"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -289,6 +292,15 @@ QCoro::Task<bool> BookingPhotosTab::_run(QString busyKey, Write action, QString 
     if (!alive.expired())
         _setBusy(std::nullopt);
     co_return true;
+}
+
+QCoro::Task<> BookingPhotosTab::_afterDialog(DialogEnd end, QString success)
+{
+    if (!end.changedServer())
+        co_return;
+    if (end)
+        showSnack(this, success);
+    co_await _load();
 }
 
 void BookingPhotosTab::_setBusy(std::optional<QString> key)
@@ -411,10 +423,11 @@ void BookingPhotosTab::_refreshGalleryActions()
         add(new WebButton(photoText("gan_the_phong_ngan", "Gán thẻ / phòng ({count})", count),
                           [this] { _start(_bulkDialog()); }, {.outlined = true}),
             u"bulkAssignButton"_s);
-        add(new WebButton(photoText("xoa_n", "Xóa ({count})", count),
-                          [this] { _start(_deleteSelected()); },
-                          {.color = AppColor::danger, .outlined = true}),
-            u"deleteSelectedButton"_s);
+        _deletes->hold(
+            add(new WebButton(photoText("xoa_n", "Xóa ({count})", count),
+                              [this] { _deletes->run([this] { return _deleteSelected(); }); },
+                              {.color = AppColor::danger, .outlined = true}),
+                u"deleteSelectedButton"_s));
         auto *clear = add(new WebButton(photoText("bo_chon", "Bỏ chọn"),
                                         [this] {
                                             _selected.clear();

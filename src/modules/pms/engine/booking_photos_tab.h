@@ -19,6 +19,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
+class DialogEnd;
 class PhotoCard;
 class PmsRepository;
 class QProgressBar;
@@ -44,6 +46,8 @@ private:
 
     void _retry();
     QCoro::Task<bool> _run(QString busyKey, Write action, QString success);
+    // After a dialog that saved itself: `success`, and the tab loads again.
+    QCoro::Task<> _afterDialog(DialogEnd end, QString success);
     void _setBusy(std::optional<QString> key);
     void _refreshBusy();
     void _render();
@@ -98,6 +102,8 @@ private:
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
     std::optional<QString> _busy;
+    // The delete of the chosen photos, from the press through its question.
+    ActionRunner *_deletes = nullptr;
     QList<qint64> _selected;
     bool _sorting = false;
     QList<qint64> _order;

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/engine_dialog.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_guards.h"
@@ -107,6 +108,25 @@ WebButton *EngineDialog::addFilledButton(const QString &label, int code)
     _buttons->addWidget(b);
     setPrimaryButton(this, b);
     return b;
+}
+
+WebButton *EngineDialog::addSaveButton(const QString &label)
+{
+    auto *b = new WebButton(label, [this] { save(); });
+    b->setAccessibleName(label);
+    _buttons->addWidget(b);
+    setPrimaryButton(this, b);
+    return b;
+}
+
+void EngineDialog::setWrite(Save write)
+{
+    setSave([this, write] {
+        // The check shows why it refused.
+        if (_check && !_check())
+            throw ApiException(QString());
+        return write();
+    });
 }
 
 QCoro::Task<int> openEngineDialog(EngineDialog *dialog)

@@ -38,6 +38,10 @@ public:
     void setCheck(std::function<bool()> check) { _check = std::move(check); }
     // The filled button that closes with `code` once the check, if any, passes.
     WebButton *addFilledButton(const QString &label, int code);
+    // The filled button that runs the check, if any, then `setWrite`'s write; only a write that
+    // succeeded closes the dialog.
+    WebButton *addSaveButton(const QString &label);
+    void setWrite(Save write);
 
 protected:
     void showEvent(QShowEvent *event) override;

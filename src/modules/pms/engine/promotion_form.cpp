@@ -6,6 +6,7 @@
 #include "core/form_readings.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/check_row.h"
@@ -28,7 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the promotion form holds; kept when the server refuses it, so the form opens again so.
+// What the promotion form holds when it opens, and what its save sends.
 struct PromoFormInput {
     QString type;
     QString name;
@@ -173,158 +174,155 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
     *input->rooms = promoIdsOf(member(record, "room_type_ids"));
     *input->plans = promoIdsOf(member(record, "rate_plan_ids"));
 
-    for (;;) {
-        const QString title = editing ? promoText("sua_khuyen_mai", "Sửa khuyến mãi")
-                                      : promoText("tao_khuyen_mai", "Tạo khuyến mãi");
-        auto *dialog = new EngineDialog(u"promotionForm"_s, title, 640 + 48, window());
-        QVBoxLayout *body = dialog->body();
-        body->setSpacing(8);
+    const QString title = editing ? promoText("sua_khuyen_mai", "Sửa khuyến mãi")
+                                  : promoText("tao_khuyen_mai", "Tạo khuyến mãi");
+    auto *dialog = new EngineDialog(u"promotionForm"_s, title, 640 + 48, window());
+    QVBoxLayout *body = dialog->body();
+    body->setSpacing(8);
 
-        body->addWidget(promoFormHeading(promoText("loai_khuyen_mai", "Loại khuyến mãi")));
-        auto *cards = new QWidget;
-        auto *flow = new FlowLayout(8, 8, cards);
-        flow->setContentsMargins(0, 0, 0, 0);
-        auto typeCards = std::make_shared<QList<std::pair<QString, QPointer<PromoTypeCard>>>>();
-        auto numberRows = std::make_shared<QList<std::pair<QString, QPointer<QWidget>>>>();
-        auto showType = [input, typeCards, numberRows] {
-            for (const auto &[type, card] : *typeCards)
-                if (card)
-                    card->setChosen(type == input->type);
-            for (const auto &[type, row] : *numberRows)
-                if (row)
-                    row->setVisible(type == input->type);
-        };
-        for (const json::object &entry : _types()) {
-            const QString type = asStr(member(entry, "type"));
-            auto *card = new PromoTypeCard(entry, type == input->type);
-            card->setObjectName(u"promoType_"_s + type);
-            QObject::connect(card, &QAbstractButton::clicked, card, [input, type, showType] {
-                input->type = type;
-                showType();
-            });
-            typeCards->append({type, card});
-            flow->addWidget(card);
-        }
-        body->addWidget(cards);
+    body->addWidget(promoFormHeading(promoText("loai_khuyen_mai", "Loại khuyến mãi")));
+    auto *cards = new QWidget;
+    auto *flow = new FlowLayout(8, 8, cards);
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto typeCards = std::make_shared<QList<std::pair<QString, QPointer<PromoTypeCard>>>>();
+    auto numberRows = std::make_shared<QList<std::pair<QString, QPointer<QWidget>>>>();
+    auto showType = [input, typeCards, numberRows] {
+        for (const auto &[type, card] : *typeCards)
+            if (card)
+                card->setChosen(type == input->type);
+        for (const auto &[type, row] : *numberRows)
+            if (row)
+                row->setVisible(type == input->type);
+    };
+    for (const json::object &entry : _types()) {
+        const QString type = asStr(member(entry, "type"));
+        auto *card = new PromoTypeCard(entry, type == input->type);
+        card->setObjectName(u"promoType_"_s + type);
+        QObject::connect(card, &QAbstractButton::clicked, card, [input, type, showType] {
+            input->type = type;
+            showType();
+        });
+        typeCards->append({type, card});
+        flow->addWidget(card);
+    }
+    body->addWidget(cards);
 
-        auto *name = new QLineEdit(input->name);
-        name->setObjectName(u"promoName"_s);
-        name->setMaxLength(200);
-        auto *percent = new QLineEdit(input->percent);
-        percent->setObjectName(u"promoPercent"_s);
-        percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        body->addWidget(formRow(
-            {formField(promoText("ten_khuyen_mai", "Tên khuyến mãi"), name, {.required = true}),
-             formField(promoText("phan_tram_giam", "Phần trăm giảm"),
-                       promoWithUnit(percent, u"%"_s), {.required = true})},
-            {7, 3}));
-        percent->setAccessibleName(promoText("phan_tram_giam", "Phần trăm giảm"));
-        auto activeRow = std::make_shared<QPointer<CheckRow>>();
-        *activeRow = new CheckRow(input->active, promoText("kich_hoat", "Kích hoạt"),
-                                  [input, activeRow](bool v) {
-                                      input->active = v;
-                                      if (*activeRow)
-                                          (*activeRow)->setValue(v);
-                                  });
-        (*activeRow)->setObjectName(u"promoActive"_s);
-        body->addWidget(*activeRow);
+    auto *name = new QLineEdit(input->name);
+    name->setObjectName(u"promoName"_s);
+    name->setMaxLength(200);
+    auto *percent = new QLineEdit(input->percent);
+    percent->setObjectName(u"promoPercent"_s);
+    percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    body->addWidget(
+        formRow({formField(promoText("ten_khuyen_mai", "Tên khuyến mãi"), name, {.required = true}),
+                 formField(promoText("phan_tram_giam", "Phần trăm giảm"),
+                           promoWithUnit(percent, u"%"_s), {.required = true})},
+                {7, 3}));
+    percent->setAccessibleName(promoText("phan_tram_giam", "Phần trăm giảm"));
+    auto activeRow = std::make_shared<QPointer<CheckRow>>();
+    *activeRow = new CheckRow(input->active, promoText("kich_hoat", "Kích hoạt"),
+                              [input, activeRow](bool v) {
+                                  input->active = v;
+                                  if (*activeRow)
+                                      (*activeRow)->setValue(v);
+                              });
+    (*activeRow)->setObjectName(u"promoActive"_s);
+    body->addWidget(*activeRow);
 
-        std::array<QPointer<PromoDateField>, 4> dates;
-        const char *dateNames[] = {"promoBookingFrom", "promoBookingTo", "promoStayFrom",
-                                   "promoStayTo"};
-        for (std::size_t i = 0; i < 4; ++i) {
-            dates[i] = new PromoDateField(input->dates[i]);
-            dates[i]->setObjectName(QString::fromLatin1(dateNames[i]));
-        }
-        auto dateRow = [&dates](std::size_t first) {
-            dates[first]->edit()->setAccessibleName(promoText("tu_ngay", "Từ ngày"));
-            dates[first + 1]->edit()->setAccessibleName(promoText("den_ngay", "Đến ngày"));
-            return formRow({formField(promoText("tu_ngay", "Từ ngày"), dates[first]),
-                            formField(promoText("den_ngay", "Đến ngày"), dates[first + 1])});
-        };
-        body->addWidget(promoFormDivider());
-        body->addWidget(promoFormHeading(promoText("khoang_ngay_dat", "Khoảng ngày đặt")));
-        body->addWidget(promoFormHint(
-            promoText("khoang_ngay_dat_help",
-                      "Đặt ngày phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
-        body->addWidget(dateRow(0));
-        body->addWidget(promoFormDivider());
-        body->addWidget(promoFormHeading(promoText("khoang_ngay_luu_tru", "Khoảng ngày lưu trú")));
-        body->addWidget(promoFormHint(
-            promoText("khoang_ngay_luu_tru_help",
-                      "Ngày lưu trú phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
-        body->addWidget(dateRow(2));
+    std::array<QPointer<PromoDateField>, 4> dates;
+    const char *dateNames[] = {"promoBookingFrom", "promoBookingTo", "promoStayFrom",
+                               "promoStayTo"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        dates[i] = new PromoDateField(input->dates[i]);
+        dates[i]->setObjectName(QString::fromLatin1(dateNames[i]));
+    }
+    auto dateRow = [&dates](std::size_t first) {
+        dates[first]->edit()->setAccessibleName(promoText("tu_ngay", "Từ ngày"));
+        dates[first + 1]->edit()->setAccessibleName(promoText("den_ngay", "Đến ngày"));
+        return formRow({formField(promoText("tu_ngay", "Từ ngày"), dates[first]),
+                        formField(promoText("den_ngay", "Đến ngày"), dates[first + 1])});
+    };
+    body->addWidget(promoFormDivider());
+    body->addWidget(promoFormHeading(promoText("khoang_ngay_dat", "Khoảng ngày đặt")));
+    body->addWidget(promoFormHint(
+        promoText("khoang_ngay_dat_help",
+                  "Đặt ngày phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
+    body->addWidget(dateRow(0));
+    body->addWidget(promoFormDivider());
+    body->addWidget(promoFormHeading(promoText("khoang_ngay_luu_tru", "Khoảng ngày lưu trú")));
+    body->addWidget(promoFormHint(
+        promoText("khoang_ngay_luu_tru_help",
+                  "Ngày lưu trú phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
+    body->addWidget(dateRow(2));
 
-        std::array<QPointer<QLineEdit>, 3> numbers;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const PromoNumberField &f = kPromoNumberFields[i];
-            auto *row = new QWidget;
-            row->setObjectName(u"promoNumberRow_"_s + QString::fromLatin1(f.type));
-            auto *column = new QVBoxLayout(row);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(6);
-            column->addWidget(promoFormDivider());
-            numbers[i] = new QLineEdit(input->numbers[i]);
-            numbers[i]->setObjectName(u"promoNumber_"_s + QString::fromLatin1(f.type));
-            numbers[i]->setInputMethodHints(Qt::ImhDigitsOnly);
-            numbers[i]->setAccessibleName(promoText(f.labelKey, f.label));
-            column->addWidget(formField(promoText(f.labelKey, f.label),
-                                        promoWithUnit(numbers[i], promoText(f.unitKey, f.unit)),
-                                        {.help = promoText(f.helpKey, f.help)}));
-            row->setVisible(input->type == QString::fromLatin1(f.type));
-            numberRows->append({QString::fromLatin1(f.type), row});
-            body->addWidget(row);
-        }
+    std::array<QPointer<QLineEdit>, 3> numbers;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const PromoNumberField &f = kPromoNumberFields[i];
+        auto *row = new QWidget;
+        row->setObjectName(u"promoNumberRow_"_s + QString::fromLatin1(f.type));
+        auto *column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(promoFormDivider());
+        numbers[i] = new QLineEdit(input->numbers[i]);
+        numbers[i]->setObjectName(u"promoNumber_"_s + QString::fromLatin1(f.type));
+        numbers[i]->setInputMethodHints(Qt::ImhDigitsOnly);
+        numbers[i]->setAccessibleName(promoText(f.labelKey, f.label));
+        column->addWidget(formField(promoText(f.labelKey, f.label),
+                                    promoWithUnit(numbers[i], promoText(f.unitKey, f.unit)),
+                                    {.help = promoText(f.helpKey, f.help)}));
+        row->setVisible(input->type == QString::fromLatin1(f.type));
+        numberRows->append({QString::fromLatin1(f.type), row});
+        body->addWidget(row);
+    }
 
-        body->addWidget(promoFormDivider());
+    body->addWidget(promoFormDivider());
+    body->addWidget(
+        promoFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
+    body->addWidget(promoIdChips(_roomTypes(), input->rooms, u"promoRoom_"_s));
+    body->addWidget(promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
+    if (!_ratePlans().isEmpty()) {
         body->addWidget(
-            promoFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
-        body->addWidget(promoIdChips(_roomTypes(), input->rooms, u"promoRoom_"_s));
+            promoFormHeading(promoText("ap_dung_cho_rate_plan", "Áp dụng cho rate plan")));
+        body->addWidget(promoIdChips(_ratePlans(), input->plans, u"promoPlan_"_s));
         body->addWidget(
             promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
-        if (!_ratePlans().isEmpty()) {
-            body->addWidget(
-                promoFormHeading(promoText("ap_dung_cho_rate_plan", "Áp dụng cho rate plan")));
-            body->addWidget(promoIdChips(_ratePlans(), input->plans, u"promoPlan_"_s));
-            body->addWidget(
-                promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
-        }
+    }
 
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"promoCancel"_s);
-        dialog->addFilledButton(commonText("luu", "Lưu"), QDialog::Accepted)
-            ->setObjectName(u"promoSave"_s);
-        QPointer<QLineEdit> nameGuard(name);
-        QPointer<QLineEdit> percentGuard(percent);
-        QPointer<EngineDialog> dialogGuard(dialog);
-        // The checks run on "Lưu"; a refused entry stays in the open form.
-        dialog->setCheck([nameGuard, percentGuard, dialogGuard, input] {
-            if (!nameGuard || !percentGuard)
-                return false;
-            if (nameGuard->text().trimmed().isEmpty()) {
-                showSnack(dialogGuard, promoText("nhap_ten", "Vui lòng nhập tên khuyến mãi."),
-                          {.error = true});
-                nameGuard->setFocus();
-                return false;
-            }
-            const double percent =
-                asDouble(editedPercent(percentGuard->text(), input->loadedPercent).value_or(0.0));
-            if (percent <= 0) {
-                showSnack(dialogGuard,
-                          promoText("nhap_phan_tram", "Vui lòng nhập phần trăm giảm hợp lệ."),
-                          {.error = true});
-                percentGuard->setFocus();
-                return false;
-            }
-            if (percent > 100) {
-                showSnack(dialogGuard, percentOverMessage(), {.error = true});
-                percentGuard->setFocus();
-                return false;
-            }
-            return true;
-        });
-        const int result = co_await openEngineDialog(dialog);
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"promoCancel"_s);
+    dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"promoSave"_s);
+    QPointer<QLineEdit> nameGuard(name);
+    QPointer<QLineEdit> percentGuard(percent);
+    QPointer<EngineDialog> dialogGuard(dialog);
+    // The checks run on "Lưu"; a refused entry stays in the open form.
+    dialog->setCheck([nameGuard, percentGuard, dialogGuard, input] {
+        if (!nameGuard || !percentGuard)
+            return false;
+        if (nameGuard->text().trimmed().isEmpty()) {
+            showSnack(dialogGuard, promoText("nhap_ten", "Vui lòng nhập tên khuyến mãi."),
+                      {.error = true});
+            nameGuard->setFocus();
+            return false;
+        }
+        const double percent =
+            asDouble(editedPercent(percentGuard->text(), input->loadedPercent).value_or(0.0));
+        if (percent <= 0) {
+            showSnack(dialogGuard,
+                      promoText("nhap_phan_tram", "Vui lòng nhập phần trăm giảm hợp lệ."),
+                      {.error = true});
+            percentGuard->setFocus();
+            return false;
+        }
+        if (percent > 100) {
+            showSnack(dialogGuard, percentOverMessage(), {.error = true});
+            percentGuard->setFocus();
+            return false;
+        }
+        return true;
+    });
+    dialog->setWrite([this, input, nameGuard, percentGuard, dates, numbers, editing, id] {
         if (nameGuard)
             input->name = nameGuard->text();
         if (percentGuard)
@@ -335,9 +333,6 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         for (std::size_t i = 0; i < 3; ++i)
             if (numbers[i])
                 input->numbers[i] = numbers[i]->text();
-        if (result != QDialog::Accepted || alive.expired())
-            co_return;
-
         json::object request{
             {"promo_type", toJson(input->type)},
             {"name", toJson(input->name.trimmed())},
@@ -353,12 +348,12 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
             {"rate_plan_ids", idArray(*input->plans)},
             {"is_active", input->active}};
         const std::optional<qint64> target = editing ? std::optional(id) : std::nullopt;
-        const Write write = [this, target, request] {
-            return _repo->savePromotion(target, request);
-        };
-        const QString success = editing ? promoText("da_luu_khuyen_mai", "Đã lưu khuyến mãi.")
-                                        : promoText("da_them_khuyen_mai", "Đã thêm khuyến mãi.");
-        if (co_await _run(write, success) || alive.expired())
-            co_return;
-    }
+        return answerNotNeeded(_repo->savePromotion(target, std::move(request)));
+    });
+    const QString success = editing ? promoText("da_luu_khuyen_mai", "Đã lưu khuyến mãi.")
+                                    : promoText("da_them_khuyen_mai", "Đã thêm khuyến mãi.");
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired())
+        co_return;
+    co_await _afterForm(end, success);
 }

@@ -1,8 +1,10 @@
 #include "modules/pms/engine/promotions_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
+#include "core/dialog_end.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/latest_load.h"
@@ -87,7 +89,7 @@ QCoro::Task<ListPage> promoLists(PmsRepository *repo)
 } // namespace
 
 PromotionsTab::PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _canManage(canManage)
+    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this))
 {
     setObjectName(u"promotionsTab"_s);
     auto *column = new QVBoxLayout(this);
@@ -130,52 +132,30 @@ QList<json::object> PromotionsTab::_ratePlans() const
     return promoList(_data, "rate_plans");
 }
 
-QCoro::Task<bool> PromotionsTab::_run(Write action, QString successText)
+bool PromotionsTab::busy() const
 {
-    auto alive = _life.watch();
-    _busy = true;
-    _refreshBusy();
-    try {
-        QCoro::Task<json::value> task = action();
-        co_await std::move(task);
-    } catch (const ApiException &e) {
-        if (!alive.expired()) {
-            showSnack(this, e.message(), {.error = true});
-            _busy = false;
-            _refreshBusy();
-        }
-        co_return false;
-    } catch (...) {
-        if (!alive.expired()) {
-            _busy = false;
-            _refreshBusy();
-        }
-        throw;
-    }
-    // A write that ends after the tab closed shows nothing.
-    if (alive.expired())
-        co_return true;
-    showSnack(this, successText);
-    try {
-        co_await _list->load();
-    } catch (...) {
-        if (!alive.expired()) {
-            _busy = false;
-            _refreshBusy();
-        }
-        throw;
-    }
-    if (!alive.expired()) {
-        _busy = false;
-        _refreshBusy();
-    }
-    co_return true;
+    return _actions->busy();
 }
 
-void PromotionsTab::_refreshBusy()
+QCoro::Task<> PromotionsTab::_run(Write action, QString successText)
 {
-    for (WebButton *b : findChildren<WebButton *>())
-        b->setBusy(_busy);
+    auto alive = _life.watch();
+    QCoro::Task<json::value> task = action();
+    co_await std::move(task);
+    // A write that ends after the tab closed shows nothing.
+    if (alive.expired())
+        co_return;
+    showSnack(this, successText);
+    co_await _list->load();
+}
+
+QCoro::Task<> PromotionsTab::_afterForm(DialogEnd end, QString successText)
+{
+    if (!end.changedServer())
+        co_return;
+    if (end)
+        showSnack(this, successText);
+    co_await _list->load();
 }
 
 QWidget *PromotionsTab::_body()
@@ -186,9 +166,9 @@ QWidget *PromotionsTab::_body()
     column->setSpacing(14);
     column->addWidget(_promotionsCard());
     column->addWidget(_codesCard());
-    const bool busy = _busy;
+    // A form opened or a record deleted while a delete runs could meet a record that is gone.
     for (WebButton *b : body->findChildren<WebButton *>())
-        b->setBusy(busy);
+        _actions->hold(b);
     return body;
 }
 
@@ -270,9 +250,10 @@ QWidget *PromotionsTab::_promotionsCard()
         const json::object cfg = _typeCfg(type);
         WebCell actions;
         if (_canManage)
-            actions = WebCell::widget(_rowButtons([this, p] { _start(_promoForm(p)); },
-                                                  [this, p] { _start(_deletePromo(p)); },
-                                                  asStr(member(p, "name"))));
+            actions = WebCell::widget(
+                _rowButtons([this, p] { _start(_promoForm(p)); },
+                            [this, p] { _actions->run([this, p] { return _deletePromo(p); }); },
+                            asStr(member(p, "name"))));
         rows.append(
             {WebCell::plain(asStr(member(p, "name")), {}, QFont::Bold),
              promoWidgetCell(_typeBadge(type)),
@@ -342,9 +323,10 @@ QWidget *PromotionsTab::_codesCard()
         const bool percent = asStr(member(c, "discount_type")) == u"percent";
         WebCell actions;
         if (_canManage && !shared)
-            actions = WebCell::widget(_rowButtons([this, c] { _start(_codeForm(c)); },
-                                                  [this, c] { _start(_deleteCode(c)); },
-                                                  asStr(member(c, "code"))));
+            actions = WebCell::widget(
+                _rowButtons([this, c] { _start(_codeForm(c)); },
+                            [this, c] { _actions->run([this, c] { return _deleteCode(c); }); },
+                            asStr(member(c, "code"))));
         rows.append({WebCell::widget(codeCell), asStr(member(c, "name")),
                      u"-"_s + asStr(member(c, "discount_value")) + (percent ? u"%"_s : QString()),
                      promoSmall(promoRange(member(c, "valid_from"), member(c, "valid_to"))), uses,

@@ -15,6 +15,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
+class DialogEnd;
 class ListFrame;
 class PmsRepository;
 
@@ -24,15 +26,18 @@ public:
     PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent = nullptr);
     ~PromotionsTab() override;
 
-    bool busy() const { return _busy; }
+    // A delete runs, or the reload after it.
+    bool busy() const;
 
 private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
 
-    QCoro::Task<bool> _run(Write action, QString successText);
+    // A write and the reload after it.
+    QCoro::Task<> _run(Write action, QString successText);
+    // After a form closed: the reload when it may have changed the lists.
+    QCoro::Task<> _afterForm(DialogEnd end, QString successText);
     void _start(QCoro::Task<> task);
     QWidget *_body();
-    void _refreshBusy();
 
     QList<boost::json::object> _promos() const;
     QList<boost::json::object> _types() const;
@@ -61,7 +66,7 @@ private:
     // The answer on screen.
     std::optional<boost::json::object> _data;
     QList<boost::json::object> _codes;
-    bool _busy = false;
+    ActionRunner *_actions;
 
     ListFrame *_list = nullptr;
 };

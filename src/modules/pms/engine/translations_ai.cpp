@@ -80,8 +80,6 @@ QList<TranslationsPage::AiJob> TranslationsPage::_aiJobs(const QStringList &lang
 
 QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types, bool force)
 {
-    if (_aiRunning)
-        co_return;
     const QList<AiJob> jobs = _aiJobs(languages, types, force);
     if (jobs.isEmpty()) {
         showSnack(this, aiText("admin.app.translations.khong_co_noi_dung_nao_can_dich",
@@ -96,7 +94,7 @@ QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types,
                                 : aiText("admin.app.translations.dich_ai", "Dịch AI");
     const QString question = aiQuestion(title, jobs.size());
     const bool yes = co_await confirmDialog(this, title, question);
-    if (alive.expired() || !yes || _aiRunning)
+    if (alive.expired() || !yes)
         co_return;
 
     _aiRunning = true;
@@ -148,9 +146,6 @@ QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types,
 
 void TranslationsPage::_refreshProgress()
 {
-    for (const QPointer<WebButton> &b : _aiButtonList)
-        if (b)
-            b->setEnabled(!_aiRunning);
     if (!_progressLayout)
         return;
     while (QLayoutItem *item = _progressLayout->takeAt(0)) {

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/translations_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -131,7 +132,7 @@ QString translationTypeLabel(const QString &type)
 TranslationsPage::TranslationsPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                    std::optional<QString> url, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _url(std::move(url))
+      _url(std::move(url)), _actions(new ActionRunner(this))
 {
     setObjectName(u"translationsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -299,11 +300,6 @@ QCoro::Task<> TranslationsPage::_save()
         co_return;
     }
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _saving = on;
-        if (_saveButton)
-            _saveButton->setBusy(on, trText("admin.app.common.dang_luu", "Đang lưu..."));
-    });
     json::object body;
     body["room_types"] = std::move(rooms);
     body["facilities"] = std::move(facilities);
@@ -352,7 +348,6 @@ QString TranslationsPage::_localeLabel(const QString &code) const
 
 void TranslationsPage::_render()
 {
-    _aiButtonList.clear();
     _progressLayout = nullptr;
     _tableLayout = nullptr;
     _table = nullptr;
@@ -403,12 +398,13 @@ QWidget *TranslationsPage::_aiButtons(const QStringList &languages, const QStrin
         auto *b =
             new WebButton(label,
                           [this, languages, types, force] {
-                              runDetached(_runAi(languages, types, force), {}, &_life);
+                              _actions->run([this, languages, types, force] {
+                                  return _runAi(languages, types, force);
+                              });
                           },
                           {.color = force ? AppColor::warning : AppColor::info, .outlined = force});
         b->setObjectName((force ? u"aiForce_"_s : u"aiRun_"_s) + suffix);
-        b->setEnabled(!_aiRunning);
-        _aiButtonList << b;
+        _actions->hold(b);
         row->addWidget(b);
     }
     row->addStretch(1);
@@ -576,11 +572,10 @@ QWidget *TranslationsPage::_editorCard()
         _saveButton =
             new WebButton(t(u"admin.app.translations.luu_ban_dich"_s, u"Lưu bản dịch {p1}"_s,
                             {{u"p1"_s, toJson(_localeLabel(*_locale))}}),
-                          [this] { runDetached(_save(), {}, &_life); },
+                          [this] { _actions->run([this] { return _save(); }); },
                           {.icon = Glyph::floppyDisk, .color = AppColor::success});
         _saveButton->setObjectName(u"saveTranslationsButton"_s);
-        if (_saving)
-            _saveButton->setBusy(true, trText("admin.app.common.dang_luu", "Đang lưu..."));
+        _actions->hold(_saveButton);
         auto *row = new QHBoxLayout;
         row->addWidget(_saveButton);
         row->addStretch(1);

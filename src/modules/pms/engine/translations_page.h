@@ -18,6 +18,7 @@
 #include "core/async.h"
 #include "tenant/module_context.h"
 
+class ActionRunner;
 class PmsRepository;
 class QVBoxLayout;
 class WebButton;
@@ -82,7 +83,8 @@ private:
     std::optional<QString> _error;
     std::optional<QString> _locale;
     QString _type = QStringLiteral("room_types");
-    bool _saving = false;
+    // The save and the AI runs write the same texts: one at a time, each with its reload.
+    ActionRunner *_actions;
     QStringList _ctrlKeys; // editor keys in order
     QHash<QString, QString> _ctrls;
     QHash<QString, QString> _baseline;
@@ -99,6 +101,5 @@ private:
     QVBoxLayout *_progressLayout = nullptr;
     QVBoxLayout *_tableLayout = nullptr;
     QWidget *_table = nullptr;
-    QList<QPointer<WebButton>> _aiButtonList;
     QPointer<WebButton> _saveButton;
 };

@@ -248,9 +248,9 @@ GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWi
     _cancel = new WebButton(commonText(u"huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(u"groupFormCancel"_s);
-    _saveButton =
-        new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { runDetached(_save(), {}, &_life); },
-                      {.color = AppColor::primary});
+    _saveButton = new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { save(); },
+                                {.color = AppColor::primary});
+    setSave([this] { return _save(); });
     _saveButton->setObjectName(u"groupFormSave"_s);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -355,38 +355,15 @@ void GroupForm::savingChanged(bool saving)
 
 QCoro::Task<> GroupForm::_save()
 {
-    auto alive = _life.watch();
-    if (_name->text().trimmed().isEmpty()) {
-        showSnack(this, groupText(u"nhap_ten_nhom"_s, u"Vui lòng nhập tên nhóm."_s),
-                  {.error = true});
-        co_return;
-    }
-    if (_arrival->value().isEmpty() || _departure->value().isEmpty()) {
-        showSnack(this, groupText(u"chon_ngay"_s, u"Vui lòng chọn ngày đến và ngày đi."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (_name->text().trimmed().isEmpty())
+        throw ApiException(groupText(u"nhap_ten_nhom"_s, u"Vui lòng nhập tên nhóm."_s));
+    if (_arrival->value().isEmpty() || _departure->value().isEmpty())
+        throw ApiException(groupText(u"chon_ngay"_s, u"Vui lòng chọn ngày đến và ngày đi."_s));
     json::object body = _body();
     const std::optional<qint64> id = _group ? asInt(member(*_group, "id")) : std::nullopt;
-    if (saving())
-        co_return;
-    setSaving(true);
-    try {
-        if (id)
-            co_await _repo->updateBookingGroup(*id, std::move(body));
-        else
-            co_await _repo->createBookingGroup(std::move(body));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    if (id)
+        return answerNotNeeded(_repo->updateBookingGroup(*id, std::move(body)));
+    return answerNotNeeded(_repo->createBookingGroup(std::move(body)));
 }
 
 } // namespace

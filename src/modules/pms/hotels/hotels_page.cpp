@@ -1,5 +1,6 @@
 #include "modules/pms/hotels/hotels_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -57,7 +58,7 @@ QWidget *hotelsIconButton(char32_t glyph, const QColor &fill, const QString &tip
 HotelsPage::HotelsPage(ModuleContext ctx, QString key, PmsRepository &repo,
                        HotelSelection &selection, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _selection(selection)
+      _selection(selection), _writes(new ActionRunner(this))
 {
     setObjectName(u"hotelsPage"_s);
     QList<QWidget *> actions;
@@ -195,9 +196,9 @@ QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
     auto *button =
         new WebButton(hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s), {},
                       {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
-    button->setOnPressed(
-        [this, id, guard = QPointer<WebButton>(button)] { _start(_makeDefault(id, guard)); });
+    button->setOnPressed([this, id] { _writes->run([this, id] { return _makeDefault(id); }); });
     button->setObjectName(u"setDefaultButton_"_s + QString::number(id));
+    _writes->hold(button);
     return button;
 }
 
@@ -236,9 +237,12 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
             [this, id, name] { _start(_push(new HotelStaffPage(_repo, id, name))); }));
     }
     if (!shared && _ctx.can(u"pms.hotels.delete"_s)) {
-        row->addWidget(hotelsIconButton(
-            Glyph::trash, AppColor::danger, hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
-            u"deleteHotelButton_"_s + idText, [this, id] { _start(_delete(id)); }));
+        QWidget *remove =
+            hotelsIconButton(Glyph::trash, AppColor::danger, hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
+                             u"deleteHotelButton_"_s + idText,
+                             [this, id] { _writes->run([this, id] { return _delete(id); }); });
+        _writes->hold(remove);
+        row->addWidget(remove);
     }
     row->addStretch(1);
     return box;
@@ -249,20 +253,15 @@ QCoro::Task<> HotelsPage::_run(Action action, QString done)
     auto alive = _life.watch();
     const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
     if (ran && !alive.expired())
-        reload();
+        co_await _list->load();
 }
 
-QCoro::Task<> HotelsPage::_makeDefault(qint64 id, QPointer<WebButton> button)
+QCoro::Task<> HotelsPage::_makeDefault(qint64 id)
 {
-    auto alive = _life.watch();
-    if (button)
-        button->setBusy(true, button->label());
     Action action = [this, id] { return _repo.setDefaultHotel(id); };
     const QString done =
         hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s, u"Đã đặt làm khách sạn mặc định."_s);
     co_await _run(std::move(action), done);
-    if (!alive.expired() && button)
-        button->setBusy(false);
 }
 
 QCoro::Task<> HotelsPage::_delete(qint64 id)

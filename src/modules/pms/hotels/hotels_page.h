@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class HotelSelection;
 class PmsRepository;
 class ListFrame;
@@ -43,8 +44,7 @@ private:
     QWidget *_actions(const boost::json::object &hotel, bool shared);
     QCoro::Task<> _run(Action action, QString done);
     QCoro::Task<> _delete(qint64 id);
-    // The button waits while its request runs, so a double click sends once.
-    QCoro::Task<> _makeDefault(qint64 id, QPointer<WebButton> button);
+    QCoro::Task<> _makeDefault(qint64 id);
     QCoro::Task<> _push(QWidget *page);
     void _start(QCoro::Task<> task);
 
@@ -54,4 +54,6 @@ private:
     PmsRepository &_repo;
     HotelSelection &_selection;
     ListFrame *_list = nullptr;
+    // The default choice and the deletes: one at a time, each until the load after it answered.
+    ActionRunner *_writes;
 };

@@ -1,5 +1,6 @@
 #include "modules/pms/notifications/notification_settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -150,7 +151,7 @@ int notifClampChannel(const json::value &v)
 NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString key,
                                                    PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canManage(_ctx.can(kNotifManage))
+      _canManage(_ctx.can(kNotifManage)), _actions(new ActionRunner(this))
 {
     setObjectName(u"notificationSettingsPage"_s);
     for (const NotifEvent &e : kNotifEvents)
@@ -249,10 +250,10 @@ void NotificationSettingsPage::_render()
         cards->addWidget(_dailyReportCard());
         if (_canManage) {
             _saveButton = new WebButton(notifText(u"save"_s, u"Lưu cài đặt"_s),
-                                        [this] { runDetached(_save(), {}, &_life); },
+                                        [this] { _actions->run([this] { return _save(); }); },
                                         {.icon = Glyph::floppyDisk});
             _saveButton->setObjectName(u"notifSave"_s);
-            _saveButton->setBusy(_saving);
+            _actions->hold(_saveButton);
             auto *row = new QHBoxLayout;
             row->addWidget(_saveButton);
             row->addStretch(1);
@@ -487,14 +488,9 @@ json::object NotificationSettingsPage::_body() const
 
 QCoro::Task<> NotificationSettingsPage::_save()
 {
-    if (_saving || !_canManage)
+    if (!_canManage)
         co_return;
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _saving = on;
-        if (_saveButton)
-            _saveButton->setBusy(on);
-    });
     json::object body = _body();
     try {
         co_await _repo->saveNotificationSettings(std::move(body));

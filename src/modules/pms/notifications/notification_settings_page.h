@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class ActionRunner;
 class PmsRepository;
 class QLineEdit;
 class QVBoxLayout;
@@ -60,7 +61,7 @@ private:
     QString _lastSent;
     std::optional<boost::json::object> _settings;
     std::optional<QString> _error;
-    bool _saving = false;
+    ActionRunner *_actions;
 
     QLineEdit *_recipients;
     QLineEdit *_time;

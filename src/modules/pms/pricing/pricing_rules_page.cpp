@@ -71,7 +71,7 @@ PricingRulesPage::PricingRulesPage(ModuleContext ctx, QString key, PmsRepository
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
-    _runs = new ActionRunner(this);
+    _actions = new ActionRunner(this);
     _render();
     _start(_load(true));
 }
@@ -93,7 +93,12 @@ QDate PricingRulesPage::_today() const
 
 bool PricingRulesPage::busy() const
 {
-    return _loading > 0 || _runs->busy();
+    return _loading > 0 || _actions->busy();
+}
+
+bool PricingRulesPage::writing() const
+{
+    return _actions->busy();
 }
 
 void PricingRulesPage::_start(QCoro::Task<> task)
@@ -180,12 +185,6 @@ QCoro::Task<> PricingRulesPage::_run(QString mode)
 QCoro::Task<> PricingRulesPage::_act(Write write, QString done)
 {
     auto alive = _life.watch();
-    if (_writing)
-        co_return;
-    const BusyScope writing(alive, [this](bool on) {
-        _writing = on;
-        _render();
-    });
     try {
         QCoro::Task<> request = write();
         co_await std::move(request);
@@ -197,7 +196,7 @@ QCoro::Task<> PricingRulesPage::_act(Write write, QString done)
     if (alive.expired())
         co_return;
     showSnack(this, done);
-    _start(_load());
+    co_await _load();
 }
 
 QCoro::Task<> PricingRulesPage::_push(QWidget *page)
@@ -295,11 +294,11 @@ QWidget *PricingRulesPage::_header()
                           {.icon = kRulesBoltGlyph, .color = kRulesGreen});
         push->setObjectName(u"pricingPush"_s);
         if (_loading == 0) {
-            preview->setOnPressed([this] { _runs->run([this] { return _run(u"preview"_s); }); });
-            push->setOnPressed([this] { _runs->run([this] { return _run(u"push"_s); }); });
+            preview->setOnPressed([this] { _actions->run([this] { return _run(u"preview"_s); }); });
+            push->setOnPressed([this] { _actions->run([this] { return _run(u"push"_s); }); });
         }
-        _runs->hold(preview);
-        _runs->hold(push);
+        _actions->hold(preview);
+        _actions->hold(push);
         actions << create << preview << push;
     }
     return new PageHeader(
@@ -377,19 +376,19 @@ QWidget *PricingRulesPage::_scheduleCard()
         auto *save = new WebButton(t(u"admin.app.pricing_rules.luu_cai_dat"_s, u"Lưu cài đặt"_s),
                                    {}, {.icon = Glyph::floppyDisk, .color = AppColor::primary});
         save->setObjectName(u"pricingSaveSchedule"_s);
-        if (!_writing)
-            save->setOnPressed([this] {
-                PmsRepository *repo = _repo;
-                const bool on = _autoEnabled;
-                const qint64 hour = _cronHour;
-                const QString mode = _cronMode;
-                Write write = [repo, on, hour, mode] {
-                    return pricing::pricingWriteTask(repo->savePricingSchedule(on, hour, mode));
-                };
-                _start(_act(std::move(write),
-                            t(u"admin.app.pricing_rules.da_luu_cau_hinh_auto_dynamic"_s,
-                              u"Đã lưu cấu hình Auto Dynamic Pricing."_s)));
-            });
+        save->setOnPressed([this] {
+            PmsRepository *repo = _repo;
+            const bool on = _autoEnabled;
+            const qint64 hour = _cronHour;
+            const QString mode = _cronMode;
+            Write write = [repo, on, hour, mode] {
+                return pricing::pricingWriteTask(repo->savePricingSchedule(on, hour, mode));
+            };
+            const QString done = t(u"admin.app.pricing_rules.da_luu_cau_hinh_auto_dynamic"_s,
+                                   u"Đã lưu cấu hình Auto Dynamic Pricing."_s);
+            _actions->run([this, write, done] { return _act(write, done); });
+        });
+        _actions->hold(save);
         flow->addWidget(save);
     }
     column->addWidget(controls);

@@ -35,8 +35,9 @@ public:
     const QString &key() const { return _key; }
     // A load or a hand run is under way.
     bool busy() const;
-    // A toggle, delete, schedule save or bulk apply is on its way.
-    bool writing() const { return _writing; }
+    // A toggle, delete, schedule save, bulk apply or hand run is on its way, or the load after
+    // it.
+    bool writing() const;
 
 private:
     using Write = std::function<QCoro::Task<>()>;
@@ -74,9 +75,8 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    // The hand runs: one at a time, held until the load after it answered.
-    ActionRunner *_runs = nullptr;
-    bool _writing = false;
+    // The hand runs and the writes: one at a time, held until the load after it answered.
+    ActionRunner *_actions = nullptr;
     std::optional<QString> _runMessage;
     bool _runOk = true;
     bool _autoEnabled = false;

@@ -1,6 +1,7 @@
 // The pricing rules page's tables: the rules with their actions, the bulk apply card and the
 // log of price changes with its filter.
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -148,26 +149,26 @@ QWidget *PricingRulesPage::_ruleActions(const json::object &rule)
             _start(_push(new PricingRuleFormPage(*_repo, _list("room_types"), copy, _clock)));
         }));
     const bool on = asFlag(member(rule, "is_active"));
-    std::function<void()> toggle;
-    if (!_writing)
-        toggle = [this, id] {
-            PmsRepository *repo = _repo;
-            Write write = [repo, id] {
-                return pricing::pricingWriteTask(repo->togglePricingRule(id));
-            };
-            _start(_act(std::move(write), t(u"admin.app.pricing_rules.da_doi_trang_thai_quy_tac"_s,
-                                            u"Đã đổi trạng thái quy tắc."_s)));
-        };
-    line->addWidget(
+    const std::function<void()> toggle = [this, id] {
+        PmsRepository *repo = _repo;
+        Write write = [repo, id] { return pricing::pricingWriteTask(repo->togglePricingRule(id)); };
+        const QString done = t(u"admin.app.pricing_rules.da_doi_trang_thai_quy_tac"_s,
+                               u"Đã đổi trạng thái quy tắc."_s);
+        _actions->run([this, write, done] { return _act(write, done); });
+    };
+    WebButton *toggleButton =
         on ? squareButton(u"ruleToggle_"_s + idText, kTablePauseGlyph, kTableAmber,
                           t(u"admin.app.common.tat"_s, u"Tắt"_s), toggle, AppColor::text)
            : squareButton(u"ruleToggle_"_s + idText, kTablePlayGlyph, kTableGreen,
-                          t(u"admin.app.pricing_rules.kich_hoat"_s, u"Kích hoạt"_s), toggle));
-    std::function<void()> remove;
-    if (!_writing)
-        remove = [this, id] { _start(_deleteRule(id)); };
-    line->addWidget(squareButton(u"ruleDelete_"_s + idText, Glyph::trash, kTableRed,
-                                 t(u"admin.app.common.xoa_2"_s, u"Xoá"_s), remove));
+                          t(u"admin.app.pricing_rules.kich_hoat"_s, u"Kích hoạt"_s), toggle);
+    _actions->hold(toggleButton);
+    line->addWidget(toggleButton);
+    WebButton *removeButton =
+        squareButton(u"ruleDelete_"_s + idText, Glyph::trash, kTableRed,
+                     t(u"admin.app.common.xoa_2"_s, u"Xoá"_s),
+                     [this, id] { _actions->run([this, id] { return _deleteRule(id); }); });
+    _actions->hold(removeButton);
+    line->addWidget(removeButton);
     line->addStretch(1);
     return cell;
 }
@@ -224,8 +225,8 @@ QWidget *PricingRulesPage::_bulkCard()
             t(u"admin.app.pricing_rules.ap_dung_ngay"_s, u"Áp dụng ngay"_s), {},
             {.icon = kTableWandGlyph, .color = kTableAmber, .foreground = AppColor::text});
         apply->setObjectName(u"bulkApply"_s);
-        if (!_writing)
-            apply->setOnPressed([this] { _start(_applyBulk()); });
+        apply->setOnPressed([this] { _actions->run([this] { return _applyBulk(); }); });
+        _actions->hold(apply);
         flow->addWidget(apply);
     }
     return new WebCard(controls,
@@ -238,8 +239,6 @@ QWidget *PricingRulesPage::_bulkCard()
 QCoro::Task<> PricingRulesPage::_applyBulk()
 {
     auto alive = _life.watch();
-    if (_writing)
-        co_return;
     if (!_bulkRoomTypeId) {
         showSnack(this, t(u"admin.app.pricing_rules.chon_loai_phong"_s, u"Chọn loại phòng."_s),
                   {.error = true});
@@ -249,15 +248,11 @@ QCoro::Task<> PricingRulesPage::_applyBulk()
     const QString question = t(u"admin.app.pricing_rules.ap_dung_gia_tu_dong_vao_bang_gia"_s,
                                u"Áp dụng giá tự động vào bảng giá cho khoảng ngày đã chọn?"_s);
     const bool yes = co_await confirmDialog(this, title, question);
-    if (!yes || alive.expired() || _writing || !_bulkRoomTypeId)
+    if (!yes || alive.expired() || !_bulkRoomTypeId)
         co_return;
     const qint64 type = *_bulkRoomTypeId;
     const QString from = _bulkFrom;
     const QString to = _bulkTo;
-    const BusyScope writing(alive, [this](bool on) {
-        _writing = on;
-        _render();
-    });
     PmsRepository *repo = _repo;
     QString message;
     try {
@@ -270,7 +265,7 @@ QCoro::Task<> PricingRulesPage::_applyBulk()
     if (alive.expired())
         co_return;
     showSnack(this, message, {.duration = std::chrono::seconds(6)});
-    _start(_load());
+    co_await _load();
 }
 
 QWidget *PricingRulesPage::_logCard()

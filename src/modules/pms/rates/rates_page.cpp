@@ -1,5 +1,6 @@
 #include "modules/pms/rates/rates_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/clock.h"
@@ -112,6 +113,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
       _url(std::move(url)), _clock(std::move(today)), _showItem(u"availability"_s),
       _bulkOp(u"set"_s)
 {
+    _pushes = new ActionRunner(this);
     setObjectName(u"ratesPage"_s);
     // Kept across redraws of the bulk bar, so what is typed survives every redraw.
     _bulkValue = new QLineEdit(this);
@@ -838,7 +840,8 @@ QWidget *RatesPage::_buildBulkBar()
                           {}, {.icon = Glyph::upload, .color = kRatesTeal});
         push->setObjectName(u"ratesPush"_s);
         if (!_loading && !_pushing)
-            push->setOnPressed([this] { _start(_confirmPush()); });
+            push->setOnPressed([this] { _pushes->run([this] { return _confirmPush(); }); });
+        _pushes->hold(push);
         flow->addWidget(push);
     } else {
         auto *none = ratesLabel(

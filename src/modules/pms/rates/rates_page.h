@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class PmsRepository;
 class QLabel;
 class QLineEdit;
@@ -114,6 +115,8 @@ private:
     rates::PendingEdits _edits;
     bool _saving = false;
     bool _pushing = false;
+    // The push by hand: from the press, through its question, to the reload after it.
+    ActionRunner *_pushes = nullptr;
     bool _recalculating = false;
     int _loadSeq = 0;
     QLineEdit *_bulkValue;

@@ -38,13 +38,6 @@ QString addImageText(const char *area, const char *key, const char *fallback,
              QString::fromUtf8(fallback), params);
 }
 
-// What an image dialog holds, kept when the server refuses it so the dialog opens again so.
-struct AddImageInput {
-    QString address;
-    QString caption;
-    bool primary = false;
-};
-
 std::optional<QString> addImageCaption(const QString &caption)
 {
     const QString trimmed = caption.trimmed();
@@ -120,114 +113,76 @@ QCoro::Task<> RoomTypeContentPage::_uploadImage()
     const std::optional<PickedFile> file = co_await _pick(extensions);
     if (!file || alive.expired())
         co_return;
-    AddImageInput input;
-    // A refused upload opens the dialog again as the user left it.
-    for (;;) {
-        auto *dialog = new EngineDialog(u"contentUploadDialog"_s,
-                                       addImageText("room_content", "tai_anh_len", "Tải ảnh lên"),
-                                       460, window());
-        auto *name = new ElidedLabel(file->name, {.color = AppColor::secondary, .small = true});
-        name->setObjectName(u"uploadFileName"_s);
-        dialog->body()->addWidget(name);
-        dialog->body()->addSpacing(10);
-        auto *caption = new QLineEdit(input.caption);
-        caption->setObjectName(u"uploadCaption"_s);
-        dialog->body()->addWidget(
-            formField(addImageText("common", "chu_thich", "Chú thích"), caption));
-        auto *primary = new QCheckBox(addImageText("room_content", "anh_chinh", "Ảnh chính"));
-        primary->setObjectName(u"uploadPrimary"_s);
-        primary->setChecked(input.primary);
-        dialog->body()->addSpacing(8);
-        dialog->body()->addWidget(primary);
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(addImageText("common", "huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"uploadCancel"_s);
-        dialog->addFilledButton(addImageText("common", "tai_len", "Tải lên"), QDialog::Accepted)
-            ->setObjectName(u"uploadConfirm"_s);
-        QPointer<QLineEdit> captionGuard(caption);
-        QPointer<QCheckBox> primaryGuard(primary);
-        const int result = co_await openEngineDialog(dialog);
-        if (captionGuard)
-            input.caption = captionGuard->text();
-        if (primaryGuard)
-            input.primary = primaryGuard->isChecked();
-        if (result != QDialog::Accepted || alive.expired())
-            co_return;
-        const qint64 id = _roomTypeId;
-        const QByteArray bytes = file->bytes;
-        const QString fileName = file->name;
-        const std::optional<QString> text = addImageCaption(input.caption);
-        const bool isPrimary = input.primary;
-        const Write write = [this, id, bytes, text, fileName, isPrimary]() {
-            return [](PmsRepository &repo, qint64 id, QByteArray bytes, std::optional<QString> text,
-                      QString fileName, bool isPrimary) -> QCoro::Task<json::value> {
-                json::object answer =
-                    co_await repo.uploadRoomTypeImage(id, bytes, text, fileName, isPrimary);
-                co_return json::value(std::move(answer));
-            }(_repo, id, bytes, text, fileName, isPrimary);
-        };
-        if (co_await _run(write) || alive.expired())
-            co_return;
-    }
+    auto *dialog =
+        new EngineDialog(u"contentUploadDialog"_s,
+                         addImageText("room_content", "tai_anh_len", "Tải ảnh lên"), 460, window());
+    auto *name = new ElidedLabel(file->name, {.color = AppColor::secondary, .small = true});
+    name->setObjectName(u"uploadFileName"_s);
+    dialog->body()->addWidget(name);
+    dialog->body()->addSpacing(10);
+    auto *caption = new QLineEdit;
+    caption->setObjectName(u"uploadCaption"_s);
+    dialog->body()->addWidget(formField(addImageText("common", "chu_thich", "Chú thích"), caption));
+    auto *primary = new QCheckBox(addImageText("room_content", "anh_chinh", "Ảnh chính"));
+    primary->setObjectName(u"uploadPrimary"_s);
+    dialog->body()->addSpacing(8);
+    dialog->body()->addWidget(primary);
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(addImageText("common", "huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"uploadCancel"_s);
+    dialog->addSaveButton(addImageText("common", "tai_len", "Tải lên"))
+        ->setObjectName(u"uploadConfirm"_s);
+    QPointer<QLineEdit> captionGuard(caption);
+    QPointer<QCheckBox> primaryGuard(primary);
+    const qint64 id = _roomTypeId;
+    const QByteArray bytes = file->bytes;
+    const QString fileName = file->name;
+    dialog->setWrite([this, id, bytes, fileName, captionGuard, primaryGuard] {
+        const std::optional<QString> text =
+            addImageCaption(captionGuard ? captionGuard->text() : QString());
+        const bool isPrimary = primaryGuard && primaryGuard->isChecked();
+        return answerNotNeeded(_repo.uploadRoomTypeImage(id, bytes, text, fileName, isPrimary));
+    });
+    co_await _afterDialog(dialog);
 }
 
 QCoro::Task<> RoomTypeContentPage::_addByUrl()
 {
     auto alive = _life.watch();
-    AddImageInput input;
-    for (;;) {
-        auto *dialog = new EngineDialog(
-            u"contentUrlDialog"_s,
-            addImageText("room_content", "them_anh_url", "Thêm ảnh bằng URL"), 460, window());
-        auto *address = new QLineEdit(input.address);
-        address->setObjectName(u"urlAddress"_s);
-        dialog->body()->addWidget(
-            formField(addImageText("room_content", "url_anh", "URL ảnh"), address));
-        dialog->body()->addSpacing(10);
-        auto *caption = new QLineEdit(input.caption);
-        caption->setObjectName(u"urlCaption"_s);
-        dialog->body()->addWidget(
-            formField(addImageText("common", "chu_thich", "Chú thích"), caption));
-        auto *primary = new QCheckBox(addImageText("room_content", "anh_chinh", "Ảnh chính"));
-        primary->setObjectName(u"urlPrimary"_s);
-        primary->setChecked(input.primary);
-        dialog->body()->addSpacing(8);
-        dialog->body()->addWidget(primary);
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(addImageText("common", "huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"urlCancel"_s);
-        dialog->addFilledButton(addImageText("common", "them", "Thêm"), QDialog::Accepted)
-            ->setObjectName(u"urlConfirm"_s);
-        address->setFocus();
-        QPointer<QLineEdit> addressGuard(address);
-        QPointer<QLineEdit> captionGuard(caption);
-        QPointer<QCheckBox> primaryGuard(primary);
-        const int result = co_await openEngineDialog(dialog);
-        if (addressGuard)
-            input.address = addressGuard->text();
-        if (captionGuard)
-            input.caption = captionGuard->text();
-        if (primaryGuard)
-            input.primary = primaryGuard->isChecked();
-        if (result != QDialog::Accepted || alive.expired())
-            co_return;
-        const QString url = input.address.trimmed();
+    auto *dialog = new EngineDialog(
+        u"contentUrlDialog"_s, addImageText("room_content", "them_anh_url", "Thêm ảnh bằng URL"),
+        460, window());
+    auto *address = new QLineEdit;
+    address->setObjectName(u"urlAddress"_s);
+    dialog->body()->addWidget(
+        formField(addImageText("room_content", "url_anh", "URL ảnh"), address));
+    dialog->body()->addSpacing(10);
+    auto *caption = new QLineEdit;
+    caption->setObjectName(u"urlCaption"_s);
+    dialog->body()->addWidget(formField(addImageText("common", "chu_thich", "Chú thích"), caption));
+    auto *primary = new QCheckBox(addImageText("room_content", "anh_chinh", "Ảnh chính"));
+    primary->setObjectName(u"urlPrimary"_s);
+    dialog->body()->addSpacing(8);
+    dialog->body()->addWidget(primary);
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(addImageText("common", "huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"urlCancel"_s);
+    dialog->addSaveButton(addImageText("common", "them", "Thêm"))->setObjectName(u"urlConfirm"_s);
+    address->setFocus();
+    QPointer<QLineEdit> addressGuard(address);
+    QPointer<QLineEdit> captionGuard(caption);
+    QPointer<QCheckBox> primaryGuard(primary);
+    const qint64 id = _roomTypeId;
+    dialog->setWrite([this, id, addressGuard, captionGuard, primaryGuard]() -> QCoro::Task<> {
+        const QString url = addressGuard ? addressGuard->text().trimmed() : QString();
         if (url.isEmpty())
-            co_return;
-        const qint64 id = _roomTypeId;
-        const std::optional<QString> text = addImageCaption(input.caption);
-        const bool isPrimary = input.primary;
-        const Write write = [this, id, url, text, isPrimary] {
-            const QList<QString> urls{url};
-            return [](PmsRepository &repo, qint64 id, QList<QString> urls,
-                      std::optional<QString> text, bool isPrimary) -> QCoro::Task<json::value> {
-                co_await repo.addRoomTypeImages(id, urls, text, isPrimary);
-                co_return json::value();
-            }(_repo, id, urls, text, isPrimary);
-        };
-        if (co_await _run(write) || alive.expired())
-            co_return;
-    }
+            throw ApiException(addImageText("room_content", "nhap_url_anh", "Nhập URL ảnh."));
+        const std::optional<QString> text =
+            addImageCaption(captionGuard ? captionGuard->text() : QString());
+        const bool isPrimary = primaryGuard && primaryGuard->isChecked();
+        return answerNotNeeded(_repo.addRoomTypeImages(id, {url}, text, isPrimary));
+    });
+    co_await _afterDialog(dialog);
 }
 
 QCoro::Task<> RoomTypeContentPage::_pickFromGallery()
@@ -248,78 +203,67 @@ QCoro::Task<> RoomTypeContentPage::_pickFromGallery()
         co_return;
     }
     auto chosen = std::make_shared<QStringList>();
-    for (;;) {
-        auto *dialog =
-            new EngineDialog(u"contentGalleryDialog"_s,
-                            addImageText("room_content", "chon_tu_thu_vien", "Chọn từ thư viện"),
-                            kGalleryPickWidth + 48, window(), kGalleryPickHeight);
-        auto confirm = std::make_shared<QPointer<WebButton>>();
-        auto label = [chosen] {
-            return addImageText("room_content", "them_da_chon", "Thêm ảnh đã chọn ({n})",
-                                {{u"n"_s, qint64(chosen->size())}});
-        };
-        if (photos.isEmpty()) {
-            auto *empty =
-                new QLabel(addImageText("room_content", "thu_vien_trong", "Thư viện trống."));
-            empty->setObjectName(u"galleryPickEmpty"_s);
-            empty->setAlignment(Qt::AlignCenter);
-            empty->setMinimumHeight(kGalleryPickHeight - 20);
-            dialog->body()->addWidget(empty);
-        } else {
-            auto *grid = new QWidget;
-            auto *layout = new QGridLayout(grid);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(kGalleryPickSpacing);
-            const int side =
-                (kGalleryPickWidth - 16 - kGalleryPickSpacing * (kGalleryPickColumns - 1)) /
-                kGalleryPickColumns;
-            for (qsizetype i = 0; i < photos.size(); ++i) {
-                const json::object &photo = photos.at(i);
-                QString address = fieldText(photo, "image_url");
-                if (address.isEmpty())
-                    address = fieldText(photo, "full_url");
-                const QString caption = fieldText(photo, "caption");
-                auto *tile = new GalleryPickTile(fieldText(photo, "full_url"),
-                                                 caption.isEmpty() ? address : caption,
-                                                 chosen->contains(address), side);
-                tile->setObjectName(u"galleryPick_"_s + QString::number(i));
-                QObject::connect(tile, &QAbstractButton::clicked, tile,
-                                 [tile, chosen, address, confirm, label] {
-                                     if (chosen->contains(address))
-                                         chosen->removeAll(address);
-                                     else
-                                         chosen->append(address);
-                                     tile->setSelected(chosen->contains(address));
-                                     if (*confirm) {
-                                         (*confirm)->setLabel(label());
-                                         (*confirm)->setAccessibleName(label());
-                                         (*confirm)->setEnabled(!chosen->isEmpty());
-                                     }
-                                 });
-                layout->addWidget(tile, int(i / kGalleryPickColumns), int(i % kGalleryPickColumns));
-            }
-            dialog->body()->addWidget(grid);
-            dialog->body()->addStretch(1);
+    auto *dialog =
+        new EngineDialog(u"contentGalleryDialog"_s,
+                         addImageText("room_content", "chon_tu_thu_vien", "Chọn từ thư viện"),
+                         kGalleryPickWidth + 48, window(), kGalleryPickHeight);
+    auto confirm = std::make_shared<QPointer<WebButton>>();
+    auto label = [chosen] {
+        return addImageText("room_content", "them_da_chon", "Thêm ảnh đã chọn ({n})",
+                            {{u"n"_s, qint64(chosen->size())}});
+    };
+    if (photos.isEmpty()) {
+        auto *empty = new QLabel(addImageText("room_content", "thu_vien_trong", "Thư viện trống."));
+        empty->setObjectName(u"galleryPickEmpty"_s);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setMinimumHeight(kGalleryPickHeight - 20);
+        dialog->body()->addWidget(empty);
+    } else {
+        auto *grid = new QWidget;
+        auto *layout = new QGridLayout(grid);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(kGalleryPickSpacing);
+        const int side =
+            (kGalleryPickWidth - 16 - kGalleryPickSpacing * (kGalleryPickColumns - 1)) /
+            kGalleryPickColumns;
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            const json::object &photo = photos.at(i);
+            QString address = fieldText(photo, "image_url");
+            if (address.isEmpty())
+                address = fieldText(photo, "full_url");
+            const QString caption = fieldText(photo, "caption");
+            auto *tile = new GalleryPickTile(fieldText(photo, "full_url"),
+                                             caption.isEmpty() ? address : caption,
+                                             chosen->contains(address), side);
+            tile->setObjectName(u"galleryPick_"_s + QString::number(i));
+            QObject::connect(tile, &QAbstractButton::clicked, tile,
+                             [tile, chosen, address, confirm, label] {
+                                 if (chosen->contains(address))
+                                     chosen->removeAll(address);
+                                 else
+                                     chosen->append(address);
+                                 tile->setSelected(chosen->contains(address));
+                                 if (*confirm) {
+                                     (*confirm)->setLabel(label());
+                                     (*confirm)->setAccessibleName(label());
+                                     (*confirm)->setEnabled(!chosen->isEmpty());
+                                 }
+                             });
+            layout->addWidget(tile, int(i / kGalleryPickColumns), int(i % kGalleryPickColumns));
         }
-        dialog->buttons()->addStretch(1);
-        dialog->addTextButton(addImageText("common", "huy", "Hủy"), QDialog::Rejected)
-            ->setObjectName(u"galleryPickCancel"_s);
-        *confirm = dialog->addFilledButton(label(), QDialog::Accepted);
-        (*confirm)->setObjectName(u"galleryPickConfirm"_s);
-        (*confirm)->setEnabled(!chosen->isEmpty());
-        const int result = co_await openEngineDialog(dialog);
-        if (result != QDialog::Accepted || alive.expired() || chosen->isEmpty())
-            co_return;
-        const qint64 id = _roomTypeId;
-        const QStringList urls = *chosen;
-        const Write write = [this, id, urls] {
-            return [](PmsRepository &repo, qint64 id,
-                      QList<QString> urls) -> QCoro::Task<json::value> {
-                co_await repo.addRoomTypeImages(id, urls);
-                co_return json::value();
-            }(_repo, id, urls);
-        };
-        if (co_await _run(write) || alive.expired())
-            co_return;
+        dialog->body()->addWidget(grid);
+        dialog->body()->addStretch(1);
     }
+    dialog->buttons()->addStretch(1);
+    dialog->addTextButton(addImageText("common", "huy", "Hủy"), QDialog::Rejected)
+        ->setObjectName(u"galleryPickCancel"_s);
+    *confirm = dialog->addSaveButton(label());
+    (*confirm)->setObjectName(u"galleryPickConfirm"_s);
+    (*confirm)->setEnabled(!chosen->isEmpty());
+    // Nothing picked: the button stays, and says nothing.
+    dialog->setCheck([chosen] { return !chosen->isEmpty(); });
+    const qint64 id = _roomTypeId;
+    dialog->setWrite(
+        [this, id, chosen] { return answerNotNeeded(_repo.addRoomTypeImages(id, *chosen)); });
+    co_await _afterDialog(dialog);
 }

@@ -1,5 +1,6 @@
 #include "modules/pms/roomtypes/room_type_content_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -15,9 +16,11 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/remote_image.h"
+#include "core/saving_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
+#include "modules/pms/engine/engine_dialog.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QCheckBox>
@@ -72,7 +75,8 @@ void contentDiscard(QWidget *widget)
 RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx, qint64 roomTypeId,
                                          QString name, PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _repo(repo), _ctx(std::move(ctx)), _roomTypeId(roomTypeId),
-      _name(std::move(name)), _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile))
+      _name(std::move(name)), _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"roomTypeContentPage"_s);
     auto *column = new QVBoxLayout(this);
@@ -155,6 +159,11 @@ void RoomTypeContentPage::_retry()
     _start(_load());
 }
 
+bool RoomTypeContentPage::saving() const
+{
+    return _actions->busy();
+}
+
 QCoro::Task<bool> RoomTypeContentPage::_run(Write action, bool reload)
 {
     auto alive = _life.watch();
@@ -167,8 +176,17 @@ QCoro::Task<bool> RoomTypeContentPage::_run(Write action, bool reload)
         co_return false;
     }
     if (!alive.expired() && reload)
-        _start(_load());
+        co_await _load();
     co_return true;
+}
+
+QCoro::Task<> RoomTypeContentPage::_afterDialog(EngineDialog *dialog)
+{
+    auto alive = _life.watch();
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (alive.expired() || !end.changedServer())
+        co_return;
+    co_await _load();
 }
 
 void RoomTypeContentPage::_render()
@@ -285,13 +303,18 @@ QWidget *RoomTypeContentPage::_imageCard(const json::object &image)
             main->setCursor(Qt::PointingHandCursor);
             main->setStyleSheet(
                 u"QPushButton { color: #007BFF; border: none; font-size: 12px; }"_s);
-            connect(main, &QPushButton::clicked, this, [this, image] { _start(_makeMain(image)); });
+            connect(main, &QPushButton::clicked, this,
+                    [this, image] { _actions->run([this, image] { return _makeMain(image); }); });
+            _actions->hold(main);
             row->addWidget(main);
         }
         row->addStretch(1);
         const QString tip = contentText("xoa_anh", "Xoá ảnh");
-        auto *remove = new WebButton(QString(), [this, image] { _start(_deleteImage(image)); },
-                                     {.icon = Glyph::trash, .color = AppColor::danger});
+        auto *remove = new WebButton(
+            QString(),
+            [this, image] { _actions->run([this, image] { return _deleteImage(image); }); },
+            {.icon = Glyph::trash, .color = AppColor::danger});
+        _actions->hold(remove);
         remove->setObjectName(u"contentDelete"_s);
         remove->setToolTip(tip);
         remove->setAccessibleName(tip);
@@ -342,11 +365,11 @@ QWidget *RoomTypeContentPage::_amenitiesTab()
         }
     if (manage) {
         auto *save = new WebButton(contentText("luu_tien_nghi", "Lưu tiện nghi"),
-                                   [this] { _start(_saveAmenities()); },
+                                   [this] { _actions->run([this] { return _saveAmenities(); }); },
                                    {.icon = Glyph::floppyDisk, .color = AppColor::primary});
         save->setObjectName(u"contentSaveAmenities"_s);
         save->setAccessibleName(save->label());
-        save->setBusy(_saving);
+        _actions->hold(save);
         _saveButton = save;
         auto *line = new QHBoxLayout;
         line->addWidget(save);
@@ -393,28 +416,12 @@ QCoro::Task<> RoomTypeContentPage::_deleteImage(json::object image)
 QCoro::Task<> RoomTypeContentPage::_saveAmenities()
 {
     auto alive = _life.watch();
-    _saving = true;
-    if (_saveButton)
-        _saveButton->setBusy(true);
     const QStringList keys = _selected;
     const qint64 id = _roomTypeId;
     const Write write = [this, id, keys] { return _repo.saveRoomTypeAmenities(id, keys); };
-    bool saved = false;
-    try {
-        saved = co_await _run(write, false);
-    } catch (...) {
-        if (!alive.expired()) {
-            _saving = false;
-            if (_saveButton)
-                _saveButton->setBusy(false);
-        }
-        throw;
-    }
+    const bool saved = co_await _run(write, false);
     if (alive.expired())
         co_return;
-    _saving = false;
-    if (_saveButton)
-        _saveButton->setBusy(false);
     if (saved) {
         if (_selected == keys)
             _ticksChanged = false;

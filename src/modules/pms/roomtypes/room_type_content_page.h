@@ -22,6 +22,8 @@
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
+class ActionRunner;
+class EngineDialog;
 class QLabel;
 class QTabWidget;
 class QVBoxLayout;
@@ -37,7 +39,8 @@ public:
 
     qint64 roomTypeId() const { return _roomTypeId; }
     const QStringList &selectedAmenities() const { return _selected; }
-    bool saving() const { return _saving; }
+    // An image change or the amenities' save runs, or the reload after it.
+    bool saving() const;
 
 private:
     using Write = std::function<QCoro::Task<boost::json::value>()>;
@@ -45,8 +48,10 @@ private:
     QCoro::Task<> _load();
     // After a failed load: the spinner, and the load again.
     void _retry();
-    // Runs one change; a success reloads when `reload` (not awaited). True on success.
+    // Runs one change; a success reloads when `reload`. True on success.
     QCoro::Task<bool> _run(Write action, bool reload = true);
+    // Opens an add dialog; the images load again once it may have added one.
+    QCoro::Task<> _afterDialog(EngineDialog *dialog);
     void _start(QCoro::Task<> task);
     void _render();
     QWidget *_imagesTab();
@@ -75,7 +80,8 @@ private:
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
     QStringList _selected;
-    bool _saving = false;
+    // The image changes and the amenities' save: one at a time, each until its reload answered.
+    ActionRunner *_actions;
     // Ticks changed since they were loaded or saved: a reload after an image change keeps them.
     bool _ticksChanged = false;
 

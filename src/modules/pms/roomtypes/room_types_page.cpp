@@ -1,5 +1,6 @@
 #include "modules/pms/roomtypes/room_types_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -166,7 +167,8 @@ QLabel *roomTypesLabel(const QString &text, const QString &style)
 RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo,
                              PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile))
+      _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
+      _writes(new ActionRunner(this))
 {
     setObjectName(u"roomTypesPage"_s);
     QList<QWidget *> actions;
@@ -353,10 +355,12 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
                          const QString message =
                              roomTypesText(u"xoa_loai_phong"_s, u"Xoá loại phòng \"{name}\"?"_s,
                                            {{u"name"_s, toJson(name)}});
-                         _start(_delete(
-                             roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s), message,
-                             [this, id] { return _repo.deleteRoomType(id); },
-                             roomTypesText(u"da_xoa_loai_phong"_s, u"Đã xoá loại phòng."_s)));
+                         _writes->run([this, id, message] {
+                             return _delete(
+                                 roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s), message,
+                                 [this, id] { return _repo.deleteRoomType(id); },
+                                 roomTypesText(u"da_xoa_loai_phong"_s, u"Đã xoá loại phòng."_s));
+                         });
                      }));
     }
     auto *chevron = new QLabel(faGlyph(open ? Glyph::chevronUp : Glyph::chevronDown));
@@ -436,10 +440,12 @@ QWidget *RoomTypesPage::_roomActions(const json::object &room)
             u"roomDeleteButton_"_s + idText, [this, id, number] {
                 const QString message = roomTypesText(u"xoa_phong"_s, u"Xoá phòng {room_number}?"_s,
                                                       {{u"room_number"_s, toJson(number)}});
-                _start(_delete(
-                    roomTypesText(u"xoa_phong_2"_s, u"Xoá phòng"_s), message,
-                    [this, id] { return _repo.deleteRoom(id); },
-                    roomTypesText(u"da_xoa_phong"_s, u"Đã xoá phòng."_s)));
+                _writes->run([this, id, message] {
+                    return _delete(
+                        roomTypesText(u"xoa_phong_2"_s, u"Xoá phòng"_s), message,
+                        [this, id] { return _repo.deleteRoom(id); },
+                        roomTypesText(u"da_xoa_phong"_s, u"Đã xoá phòng."_s));
+                });
             }));
     }
     row->addStretch(1);
@@ -481,6 +487,8 @@ QWidget *RoomTypesPage::_iconBtn(char32_t glyph, const QColor &fill, const QStri
     button->setObjectName(name);
     button->setToolTip(tip);
     button->setAccessibleName(tip);
+    // A form opened or a record deleted while a delete runs could meet a record that is gone.
+    _writes->hold(button);
     return button;
 }
 
@@ -555,7 +563,7 @@ QCoro::Task<> RoomTypesPage::_delete(QString title, QString message, Action acti
         co_return;
     const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
     if (ran && !alive.expired())
-        reload();
+        co_await _list->load();
 }
 
 QCoro::Task<> RoomTypesPage::_push(QWidget *page)

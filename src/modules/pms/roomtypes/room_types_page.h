@@ -24,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 class RoomCleaningBadge;
@@ -75,6 +76,8 @@ private:
     QSet<qint64> _unfolded;
 
     ListFrame *_list = nullptr;
+    // The deletes: one at a time, each until the load after it answered.
+    ActionRunner *_writes;
     QVBoxLayout *_cardsLayout = nullptr;
     QHash<qint64, QPointer<QWidget>> _cards;
     QHash<qint64, QPointer<RoomCleaningBadge>> _cleaningBadges;

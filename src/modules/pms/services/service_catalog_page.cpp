@@ -1,5 +1,6 @@
 #include "modules/pms/services/service_catalog_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -124,7 +125,7 @@ QCoro::Task<> saveEditedServiceCategory(PmsRepository *repo, std::optional<qint6
 ServiceCatalogPage::ServiceCatalogPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                        QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _newCategoryName(serviceField(u"newCategoryName"_s, this)),
+      _actions(new ActionRunner(this)), _newCategoryName(serviceField(u"newCategoryName"_s, this)),
       _newCategorySort(serviceField(u"newCategorySort"_s, this, u"0"_s)),
       _newItemName(serviceField(u"newItemName"_s, this)),
       _newItemPrice(serviceField(u"newItemPrice"_s, this)),
@@ -284,7 +285,8 @@ QWidget *ServiceCatalogPage::_columns()
         for (const json::object &category : *_categories)
             rightColumn->addWidget(_itemsCard(category));
         auto *columns = new ServiceCatalogColumns(left, right);
-        _refreshAddButtons();
+        for (WebButton *b : columns->findChildren<WebButton *>())
+            _actions->hold(b);
         return columns;
     }
 }
@@ -304,7 +306,7 @@ QWidget *ServiceCatalogPage::_addCategoryCard()
     const QString title = serviceText(u"them_danh_muc"_s, u"Thêm danh mục"_s);
     _addCategoryButton =
         serviceIconButton(Glyph::plus, AppColor::primary, title, u"addCategoryButton"_s,
-                          [this] { _start(_addCategory()); });
+                          [this] { _actions->run([this] { return _addCategory(); }); });
     flow->addWidget(_addCategoryButton);
     auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addCategoryCard"_s);
@@ -340,12 +342,14 @@ QWidget *ServiceCatalogPage::_categoriesCard()
                 u"category_"_s + QString::number(id),
                 [this, category] { _start(_editCategory(category)); },
                 [this, id] {
-                    _start(_delete(
-                        serviceText(u"xoa_danh_muc"_s, u"Xoá danh mục"_s),
-                        serviceText(u"xoa_danh_muc_nay_va_toan_bo_dich"_s,
-                                    u"Xóa danh mục này và toàn bộ dịch vụ bên trong?"_s),
-                        [this, id] { return _repo.deleteServiceCategory(id); },
-                        serviceText(u"da_xoa_danh_muc"_s, u"Đã xóa danh mục."_s)));
+                    _actions->run([this, id] {
+                        return _delete(
+                            serviceText(u"xoa_danh_muc"_s, u"Xoá danh mục"_s),
+                            serviceText(u"xoa_danh_muc_nay_va_toan_bo_dich"_s,
+                                        u"Xóa danh mục này và toàn bộ dịch vụ bên trong?"_s),
+                            [this, id] { return _repo.deleteServiceCategory(id); },
+                            serviceText(u"da_xoa_danh_muc"_s, u"Đã xóa danh mục."_s));
+                    });
                 })));
         } else {
             row.append(WebCell());
@@ -411,7 +415,7 @@ QWidget *ServiceCatalogPage::_addItemCard()
     flow->addWidget(fixedWidth(unitField, 150));
     const QString title = serviceCommon(u"them_dich_vu"_s, u"Thêm dịch vụ"_s);
     _addItemButton = serviceIconButton(Glyph::plus, AppColor::primary, title, u"addItemButton"_s,
-                                       [this] { _start(_addItem()); });
+                                       [this] { _actions->run([this] { return _addItem(); }); });
     flow->addWidget(_addItemButton);
     auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addItemCard"_s);
@@ -431,11 +435,13 @@ QWidget *ServiceCatalogPage::_itemsCard(const json::object &category)
             row.append(WebCell::widget(_rowButtons(
                 u"item_"_s + QString::number(id), [this, item] { _start(_editItem(item)); },
                 [this, id] {
-                    _start(_delete(
-                        serviceText(u"xoa_dich_vu"_s, u"Xoá dịch vụ"_s),
-                        serviceText(u"xoa_dich_vu_nay"_s, u"Xóa dịch vụ này?"_s),
-                        [this, id] { return _repo.deleteServiceItem(id); },
-                        serviceText(u"da_xoa_dich_vu"_s, u"Đã xóa dịch vụ."_s)));
+                    _actions->run([this, id] {
+                        return _delete(
+                            serviceText(u"xoa_dich_vu"_s, u"Xoá dịch vụ"_s),
+                            serviceText(u"xoa_dich_vu_nay"_s, u"Xóa dịch vụ này?"_s),
+                            [this, id] { return _repo.deleteServiceItem(id); },
+                            serviceText(u"da_xoa_dich_vu"_s, u"Đã xóa dịch vụ."_s));
+                    });
                 })));
         } else {
             row.append(WebCell());
@@ -457,29 +463,19 @@ QWidget *ServiceCatalogPage::_itemsCard(const json::object &category)
     return card;
 }
 
-void ServiceCatalogPage::_refreshAddButtons()
-{
-    if (_addCategoryButton)
-        _addCategoryButton->setEnabled(!_addingCategory);
-    if (_addItemButton)
-        _addItemButton->setEnabled(!_addingItem);
-}
-
 QCoro::Task<bool> ServiceCatalogPage::_run(Action action, QString done)
 {
     auto alive = _life.watch();
     const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
     if (!ran || alive.expired())
         co_return false;
-    reload();
+    co_await _list->load();
     co_return true;
 }
 
 QCoro::Task<> ServiceCatalogPage::_addCategory()
 {
     auto alive = _life.watch();
-    if (_addingCategory)
-        co_return;
     if (_newCategoryName->text().trimmed().isEmpty()) {
         showSnack(this,
                   serviceText(u"ten_danh_muc_khong_duoc_de_trong"_s,
@@ -489,10 +485,6 @@ QCoro::Task<> ServiceCatalogPage::_addCategory()
     }
     json::object body{{"name", toJson(_newCategoryName->text().trimmed())},
                       {"sort_order", typedWholeNumber(_newCategorySort->text()).value_or(0)}};
-    const BusyScope busy(alive, [this](bool on) {
-        _addingCategory = on;
-        _refreshAddButtons();
-    });
     Action action = [this, body] { return _repo.saveServiceCategory(std::nullopt, body); };
     const QString done = serviceText(u"da_luu_danh_muc"_s, u"Đã lưu danh mục."_s);
     const bool saved = co_await _run(std::move(action), done);
@@ -504,8 +496,6 @@ QCoro::Task<> ServiceCatalogPage::_addCategory()
 QCoro::Task<> ServiceCatalogPage::_addItem()
 {
     auto alive = _life.watch();
-    if (_addingItem)
-        co_return;
     if (!_selectedCategory || _newItemName->text().trimmed().isEmpty()) {
         showSnack(this,
                   serviceText(u"ten_dich_vu_va_danh_muc_khong_duoc"_s,
@@ -521,10 +511,6 @@ QCoro::Task<> ServiceCatalogPage::_addItem()
     }
     json::object body = itemBody(_selectedCategory, _newItemName->text(), json::value(*price),
                                  _chosenUnit, _freeUnit->text());
-    const BusyScope busy(alive, [this](bool on) {
-        _addingItem = on;
-        _refreshAddButtons();
-    });
     Action action = [this, body] { return _repo.saveServiceItem(std::nullopt, body); };
     const QString done = serviceText(u"da_luu_dich_vu"_s, u"Đã lưu dịch vụ."_s);
     const bool saved = co_await _run(std::move(action), done);

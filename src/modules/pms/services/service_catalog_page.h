@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class ActionRunner;
 class PmsRepository;
 class QLineEdit;
 class ListFrame;
@@ -71,8 +72,8 @@ private:
     QCoro::Task<> _editCategory(boost::json::object category);
     QCoro::Task<> _editItem(boost::json::object item);
     QCoro::Task<> _delete(QString title, QString question, Action action, QString done);
+    // The write, then the load it awaits; true when the write went through.
     QCoro::Task<bool> _run(Action action, QString done);
-    void _refreshAddButtons();
     void _start(QCoro::Task<> task);
     bool _canManage() const;
 
@@ -85,8 +86,8 @@ private:
     QString _currency;
     std::optional<qint64> _selectedCategory;
     QString _chosenUnit;
-    bool _addingCategory = false;
-    bool _addingItem = false;
+    // The adds and deletes: one at a time, each until the load after it answered.
+    ActionRunner *_actions;
 
     // The page's own fields: they outlive every redraw of the cards.
     QLineEdit *_newCategoryName;
