@@ -7,9 +7,13 @@
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/backup/backup_page.h"
+#include "modules/doc/doc_page.h"
 #include "modules/reminder/reminder_page.h"
 #include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
+#include "modules/ticket/ticket_page.h"
+
+#include <QComboBox>
 
 namespace programtest {
 
@@ -24,6 +28,28 @@ inline void openReminders(Program &p, const QString &right)
     p.server.on("GET", u"/api/v1/reminder/categories"_s, Reply::ok(json::array{}));
     p.showPage(
         new ReminderPage(Program::everyRight({right}), u"admin/reminder"_s, p.repos.reminder, 1));
+}
+
+// The settings tab `tab` over `answer` (its load at /api/v1/settings/<load>), for one who may
+// change the settings.
+inline void showSettings(Program &p, const QString &tab, const QString &load,
+                         const json::object &answer)
+{
+    loads(p, u"/api/v1/settings/"_s + load, answer);
+    p.showPage(
+        new SettingsPage(Program::everyRight({u"core.settings.manage"_s}), tab, p.repos.settings));
+}
+
+// The languages tab with Vietnamese (the default) and English.
+inline void showLanguages(Program &p)
+{
+    showSettings(p, u"languages"_s, u"languages"_s,
+                 json::object{{"languages", json::array{json::object{{"id", 2},
+                                                                     {"name", "English"},
+                                                                     {"locale", "en"},
+                                                                     {"is_default", 0},
+                                                                     {"is_active", 1}}}},
+                              {"available", json::object{}}});
 }
 
 inline std::vector<WriteRow> adminWriteRows()
@@ -102,6 +128,166 @@ inline std::vector<WriteRow> adminWriteRows()
                                           u"admin/affiliate"_s, p.repos.affiliate, 0));
          },
          u"savePaypal"_s, "POST", u"/api/v1/affiliate/paypal-email"_s},
+        {"settings: save the general settings",
+         [](Program &p) { showSettings(p, u"general"_s, u"general"_s, json::object{}); },
+         u"settingsSave"_s, "POST", u"/api/v1/settings/general"_s, false, false},
+        {"settings: save the currency",
+         [](Program &p) {
+             showSettings(
+                 p, u"currency"_s, u"currency"_s,
+                 json::object{
+                     {"currencies", json::object{{"USD", json::object{{"name", "Đô la Mỹ"}}}}}});
+             QComboBox *pick = nullptr;
+             QTRY_VERIFY((pick = p.shown<QComboBox>(u"currencyPick"_s)));
+             chooseText(pick, u"currencyPick"_s, u"USD — Đô la Mỹ"_s);
+         },
+         u"settingsSave"_s, "POST", u"/api/v1/settings/currency"_s},
+        {"settings: save the e-mail settings",
+         [](Program &p) { showSettings(p, u"email"_s, u"email"_s, json::object{}); },
+         u"settingsSave"_s, "POST", u"/api/v1/settings/email"_s, false, false},
+        {"settings: save the payment settings",
+         [](Program &p) { showSettings(p, u"payment"_s, u"payment"_s, json::object{}); },
+         u"settingsSave"_s, "POST", u"/api/v1/settings/payment"_s, false, false},
+        {"settings: save the expiry reminders",
+         [](Program &p) { showSettings(p, u"reminders"_s, u"reminders"_s, json::object{}); },
+         u"settingsSave"_s, "POST", u"/api/v1/settings/reminders"_s, false, false},
+        {"languages: switch on or off", showLanguages, u"langToggle"_s, "POST",
+         u"/api/v1/settings/languages/2/toggle"_s},
+        {"languages: make the default", showLanguages, u"langDefaultSet"_s, "POST",
+         u"/api/v1/settings/languages/2/default"_s},
+        {"languages: delete", showLanguages, u"langDelete"_s, "POST",
+         u"/api/v1/settings/languages/2/delete"_s},
+        {"API tokens: delete",
+         [](Program &p) {
+             loads(p, u"/api/v1/api/tokens"_s,
+                   json::array{json::object{{"id", 3}, {"name", "Kết nối OTA"}, {"is_active", 1}}});
+             p.showPage(new ApiAdminPage(
+                 Program::everyRight({u"api.tokens.create"_s, u"api.tokens.delete"_s}),
+                 u"admin/api"_s, p.repos.apiAdmin, 1));
+         },
+         u"deleteToken"_s, "DELETE", u"/api/v1/api/tokens/3"_s, true},
+        {"content pages: delete",
+         [](Program &p) {
+             loads(p, u"/api/v1/term-pages"_s,
+                   json::array{json::object{{"id", 1},
+                                            {"title", "Chính sách hủy phòng"},
+                                            {"slug", "huy-phong"},
+                                            {"is_active", 1}}});
+             loads(p, u"/api/v1/term-pages/visibility"_s, json::object{});
+             p.showPage(new TermPagesPage(
+                 Program::everyRight({u"termpages.pages.view"_s, u"termpages.pages.delete"_s}),
+                 u"admin/term-pages"_s, p.repos.termPages));
+         },
+         u"deleteTermPage"_s, "DELETE", u"/api/v1/term-pages/1"_s, true},
+        {"reminders: delete a category",
+         [](Program &p) {
+             loads(p, u"/api/v1/reminder/categories"_s,
+                   json::array{json::object{{"id", 2}, {"name", "Bảo trì"}}});
+             p.showPage(new ReminderPage(Program::everyRight({u"reminder.reminders.delete"_s}),
+                                         u"admin/reminder"_s, p.repos.reminder, 2));
+         },
+         u"deleteCategory"_s, "DELETE", u"/api/v1/reminder/categories/2"_s, true},
+        {"reminders: save the settings",
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/reminder/settings"_s, Reply::ok(json::object{}));
+             p.showPage(new ReminderPage(Program::everyRight({u"reminder.settings.manage"_s}),
+                                         u"admin/reminder"_s, p.repos.reminder, 3));
+         },
+         u"settingsSave"_s, "POST", u"/api/v1/reminder/settings"_s, false, false},
+        {"documentation: delete a category",
+         [](Program &p) {
+             loads(p, u"/api/v1/doc/categories"_s,
+                   json::array{json::object{{"id", 4}, {"name", "Lễ tân"}}});
+             p.showPage(new DocPage(Program::everyRight({u"doc.categories.manage"_s}),
+                                    u"admin/doc"_s, p.repos.doc, 2));
+         },
+         u"deleteCategory"_s, "DELETE", u"/api/v1/doc/categories/4"_s, true},
+        {"documentation: delete an article",
+         [](Program &p) {
+             loads(p, u"/api/v1/doc/articles"_s,
+                   json::array{json::object{{"id", 4}, {"title", "Dọn phòng"}}});
+             p.showPage(new DocPage(
+                 Program::everyRight({u"doc.articles.view"_s, u"doc.articles.delete"_s}),
+                 u"admin/doc"_s, p.repos.doc, 3));
+         },
+         u"deleteArticle"_s, "DELETE", u"/api/v1/doc/articles/4"_s, true},
+        {"tickets: delete",
+         [](Program &p) {
+             loads(p, u"/api/v1/ticket/tickets"_s,
+                   json::object{{"data", json::array{json::object{{"id", 4}, {"subject", "VAT"}}}},
+                                {"lastPage", 1}});
+             p.server.on("GET", u"/api/v1/ticket/services"_s, Reply::ok(json::array{}));
+             p.server.on("GET", u"/api/v1/ticket/priorities"_s, Reply::ok(json::array{}));
+             p.server.on("GET", u"/api/v1/ticket/departments"_s, Reply::ok(json::object{}));
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.tickets.delete"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 1));
+         },
+         u"deleteTicket"_s, "DELETE", u"/api/v1/ticket/tickets/4"_s, true},
+        {"tickets: delete a priority",
+         [](Program &p) {
+             loads(p, u"/api/v1/ticket/priorities"_s,
+                   json::array{json::object{{"id", 4}, {"name", "Gấp"}}});
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.priorities.manage"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 3));
+         },
+         u"deleteLookup"_s, "DELETE", u"/api/v1/ticket/priorities/4"_s, true},
+        {"tickets: delete a reply template",
+         [](Program &p) {
+             loads(p, u"/api/v1/ticket/predefined"_s,
+                   json::array{json::object{{"id", 5}, {"name", "Chào"}, {"message", "Xin chào"}}});
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.settings.manage"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 6));
+         },
+         u"deletePredefined"_s, "DELETE", u"/api/v1/ticket/predefined/5"_s, true},
+        {"settings: save the own AI settings",
+         [](Program &p) {
+             showSettings(
+                 p, u"ai"_s, u"ai"_s,
+                 json::object{{"use_platform", false},
+                              {"platform_configured", true},
+                              {"settings", json::object{{"ai_translate_model", "gpt-4o"}}}});
+         },
+         u"aiSave"_s, "POST", u"/api/v1/settings/ai"_s},
+        {"settings: switch to the platform AI",
+         [](Program &p) {
+             showSettings(p, u"ai"_s, u"ai"_s,
+                          json::object{{"use_platform", false}, {"platform_configured", true}});
+         },
+         u"aiSwitch"_s, "POST", u"/api/v1/settings/ai/use-platform"_s},
+        {"settings: switch a module on or off",
+         [](Program &p) {
+             showSettings(p, u"modules"_s, u"modules"_s,
+                          json::object{{"modules", json::array{json::object{{"slug", "tour"},
+                                                                            {"name", "Tour"}}}}});
+         },
+         u"moduleSwitch"_s, "POST", u"/api/v1/settings/modules/toggle"_s, false, false},
+        {"tickets: mark a status closed",
+         [](Program &p) {
+             loads(p, u"/api/v1/ticket/statuses"_s,
+                   json::array{json::object{{"id", 4}, {"name", "Đã xong"}}});
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.statuses.manage"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 4));
+         },
+         u"closedSwitch"_s, "POST", u"/api/v1/ticket/statuses/4/toggle-closed"_s},
+        {"tickets: delete a department",
+         [](Program &p) {
+             loads(p, u"/api/v1/ticket/departments"_s,
+                   json::object{
+                       {"departments", json::array{json::object{{"id", 1}, {"name", "Lễ tân"}}}},
+                       {"staff_list", json::array{}},
+                       {"assigned", json::object{}}});
+             p.showPage(new TicketPage(Program::everyRight({u"ticket.departments.manage"_s}),
+                                       u"admin/ticket"_s, p.repos.ticket, 2));
+         },
+         u"deleteDept"_s, "DELETE", u"/api/v1/ticket/departments/1"_s, true},
+        {"settings: save the theme style",
+         [](Program &p) {
+             loads(p, u"/api/v1/settings/themestyle"_s, json::object{{"style", json::object{}}});
+             p.showPage(new SettingsPage(
+                 Program::everyRight({u"core.settings.manage"_s, u"themestyle.view"_s}),
+                 u"themestyle"_s, p.repos.settings));
+         },
+         u"settingsSave"_s, "POST", u"/api/v1/settings/themestyle"_s, false, false},
     };
 }
 

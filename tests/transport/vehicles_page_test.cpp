@@ -76,6 +76,7 @@ private Q_SLOTS:
     void editSendsStoredValues();
     void failedSaveKeepsTheForm();
     void typeChoicesFallBackSilently();
+    void pressesWhileTheTypesLoadOpenOneForm();
     void deletes();
     void recordWithoutIdIsNotEditable();
 };
@@ -304,6 +305,24 @@ void VehiclesPageTest::typeChoicesFallBackSilently()
     QCOMPARE(type->itemText(1), u"Xe 7 chỗ"_s);
     QCOMPARE(type->itemText(2), u"Xe 16 chỗ"_s);
     QVERIFY(noticeText().isEmpty());
+}
+
+// Add and edit both read the types first: meanwhile neither opens a second form.
+void VehiclesPageTest::pressesWhileTheTypesLoadOpenOneForm()
+{
+    VehiclesFixture f;
+    f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({vehicleRow(4, "43A-125.67")})));
+    f.server.on("GET", kTypes, typeChoices().withDelay(300));
+    QTRY_VERIFY(f.table());
+    QTRY_VERIFY(f.one(u"transportEditButton"_s));
+    f.click(u"transportAddButton"_s);
+    QTRY_VERIFY(!f.one(u"transportEditButton"_s)->isEnabled());
+    QTest::mouseClick(f.one<QAbstractButton>(u"transportEditButton"_s), Qt::LeftButton);
+    QTRY_VERIFY(f.form());
+    QCOMPARE(f.window.findChildren<QDialog *>(u"vehicleForm"_s).size(), 1);
+    QCOMPARE(f.sent("GET", kTypes).size(), 1);
+    // The form is a new vehicle's: the edit press went nowhere.
+    QCOMPARE(f.one<QLineEdit>(u"vehicleRegistration"_s, f.form())->text(), QString());
 }
 
 void VehiclesPageTest::deletes()

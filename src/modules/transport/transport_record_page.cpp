@@ -21,13 +21,14 @@ namespace transport {
 RecordPage::RecordPage(ModuleContext ctx, TransportRepository &repo,
                        RecordPageDescription description, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _d(std::move(description)),
-      _deletes(new ActionRunner(this))
+      _deletes(new ActionRunner(this)), _opening(new ActionRunner(this))
 {
     setObjectName(_d.objectName);
     _add = new WebButton(_d.addText, [this] { _form(std::nullopt); },
                          {.icon = Glyph::plus, .color = AppColor::success});
     _add->setObjectName(u"transportAddButton"_s);
     _add->setAccessibleName(_d.addText);
+    _opening->hold(_add);
     QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 12);
     column->addWidget(transportHeader(_d.title, {_add}));
     _list = new ListFrame(
@@ -85,9 +86,11 @@ WebCell RecordPage::actionsCell(const json::object &record)
             auto *line = new QHBoxLayout(actions);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(2);
-            line->addWidget(rowIconButton(Glyph::pen, AppColor::secondary,
-                                          commonText(u"sua"_s, u"Sửa"_s), u"transportEditButton"_s,
-                                          [this, record] { _form(record); }));
+            QWidget *edit =
+                rowIconButton(Glyph::pen, AppColor::secondary, commonText(u"sua"_s, u"Sửa"_s),
+                              u"transportEditButton"_s, [this, record] { _form(record); });
+            _opening->hold(edit);
+            line->addWidget(edit);
             line->addWidget(held(
                 rowIconButton(Glyph::trash, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
                               u"transportDeleteButton"_s, [this, record] { askRemove(record); })));
@@ -124,8 +127,22 @@ QWidget *RecordPage::_table(const QList<json::object> &records)
     return table;
 }
 
+QCoro::Task<bool> RecordPage::prepareForm()
+{
+    co_return true;
+}
+
 void RecordPage::_form(std::optional<json::object> record)
 {
+    _opening->run([this, record] { return _prepareThenOpen(record); });
+}
+
+QCoro::Task<> RecordPage::_prepareThenOpen(std::optional<json::object> record)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const bool ready = co_await prepareForm();
+    if (alive.expired() || !ready)
+        co_return;
     runThenIfChanged(
         openForm(std::move(record)), [this] { reload(); }, _life);
 }

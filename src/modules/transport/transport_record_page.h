@@ -64,6 +64,9 @@ protected:
     // Called once per loaded answer, before its rows are built.
     virtual void answerLoaded(const boost::json::object &) {}
     virtual WebRow cells(const boost::json::object &record) const = 0;
+    // Reads what the forms need before one opens (meanwhile the add and edit buttons are off);
+    // false when none may open.
+    virtual QCoro::Task<bool> prepareForm();
     // Opens the member's form on `record` (none for a new one); true when it saved.
     virtual QCoro::Task<bool> openForm(std::optional<boost::json::object> record) = 0;
     // The last cell of a row; by default edit (records with a usable id) and delete for those
@@ -97,6 +100,7 @@ protected:
 
 private:
     void _form(std::optional<boost::json::object> record);
+    QCoro::Task<> _prepareThenOpen(std::optional<boost::json::object> record);
     QWidget *_table(const QList<boost::json::object> &records);
 
     ModuleContext _ctx;
@@ -105,6 +109,8 @@ private:
     WebButton *_add;
     // The deletes of the page: one at a time.
     ActionRunner *_deletes;
+    // What a form reads before it opens: one at a time.
+    ActionRunner *_opening;
     std::optional<boost::json::object> _answer;
 };
 

@@ -150,6 +150,8 @@ private:
 
     QLabel *_errorLine = nullptr;
     WebTable *_table = nullptr;
+    // Off until the options came: a rate names one of them.
+    QWidget *_add = nullptr;
 };
 
 RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent)
@@ -165,6 +167,8 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
                                   [this] { _gate.run([this] { return _addRate(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addRateButton"_s);
+        add->setEnabled(false);
+        _add = add;
         head = new QHBoxLayout;
         head->addStretch(1);
         head->addWidget(add);
@@ -199,6 +203,8 @@ QCoro::Task<> RatesDialog::_load()
         _options = asList(member(data, "options"));
         _rates = asList(member(data, "rates"));
         _error.reset();
+        if (_add && !_gate.busy())
+            _add->setEnabled(true);
     } catch (const ApiException &e) {
         if (alive.expired() || seq != _seq)
             co_return;
@@ -221,8 +227,8 @@ void RatesDialog::_render()
         if (_canManage && rowId(rate))
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"deleteRateButton"_s, [this, rate] { runDetached(_deleteRate(rate), {}, &_life); },
-                true));
+                u"deleteRateButton"_s,
+                [this, rate] { _gate.run([this, rate] { return _deleteRate(rate); }); }, true));
         line->addStretch(1);
         WebRow row;
         row << tourOneLine(asStr(member(rate, "tour_name")));

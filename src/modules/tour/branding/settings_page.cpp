@@ -1,5 +1,6 @@
 #include "modules/tour/branding/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/elided_label.h"
 #include "core/error_card.h"
@@ -112,7 +113,7 @@ QWidget *brandingRow(QWidget *picture, QWidget *end)
 TourSettingsPage::TourSettingsPage(ModuleContext ctx, QString key, TourRepository &repo,
                                    PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _pickFile(std::move(pick))
+      _pickFile(std::move(pick)), _writes(new ActionRunner(this))
 {
     setObjectName(u"tourSettingsPage"_s);
     QVBoxLayout *column = tourPageColumn(this);
@@ -132,6 +133,11 @@ TourSettingsPage::~TourSettingsPage()
     _life.end();
     ServerImageLoader::shared().cancel(_logo.ticket);
     ServerImageLoader::shared().cancel(_favicon.ticket);
+}
+
+bool TourSettingsPage::saving() const
+{
+    return _writes->busy();
 }
 
 bool TourSettingsPage::_canManage() const
@@ -227,13 +233,9 @@ QCoro::Task<> TourSettingsPage::_pick(Kind kind)
 
 QCoro::Task<> TourSettingsPage::_save()
 {
-    if (_saving || _removing || (!_logo.picked && !_favicon.picked))
+    if (!_logo.picked && !_favicon.picked)
         co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _saving = on;
-        _render();
-    });
     TourBrandingFiles files;
     if (_logo.picked) {
         files.logo = _logo.picked->bytes;
@@ -252,6 +254,7 @@ QCoro::Task<> TourSettingsPage::_save()
         if (alive.expired())
             co_return;
         _error = e.message();
+        _render();
         co_return;
     }
     if (alive.expired())
@@ -263,13 +266,7 @@ QCoro::Task<> TourSettingsPage::_save()
 
 QCoro::Task<> TourSettingsPage::_remove(Kind kind)
 {
-    if (_saving || _removing)
-        co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) {
-        _removing = on;
-        _render();
-    });
     const QString which = kind == Kind::Logo ? u"logo"_s : u"favicon"_s;
     try {
         const json::object answer = co_await _repo->removeTourBranding(which);
@@ -278,6 +275,7 @@ QCoro::Task<> TourSettingsPage::_remove(Kind kind)
         if (alive.expired())
             co_return;
         _error = e.message();
+        _render();
         co_return;
     }
     if (alive.expired())
@@ -312,12 +310,13 @@ void TourSettingsPage::_render()
     blocks->addWidget(_imageBlock(Kind::Favicon), 1, Qt::AlignTop);
     inner->addLayout(blocks);
     if (_canManage()) {
-        auto *save =
-            new WebButton(brandingText(u"luu"_s, u"Lưu cài đặt"_s), [this] { _start(_save()); },
-                          {.icon = Glyph::floppyDisk, .color = AppColor::primary});
+        auto *save = new WebButton(brandingText(u"luu"_s, u"Lưu cài đặt"_s),
+                                   [this] { _writes->run([this] { return _save(); }); },
+                                   {.icon = Glyph::floppyDisk, .color = AppColor::primary});
         save->setObjectName(u"brandingSave"_s);
         save->setAccessibleName(save->label());
-        save->setEnabled(!_saving && !_removing && (_logo.picked || _favicon.picked));
+        save->setEnabled(_logo.picked || _favicon.picked);
+        _writes->hold(save);
         inner->addWidget(save, 0, Qt::AlignLeft);
     }
     auto *card = new WebCard(
@@ -341,7 +340,6 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
                                     14, {}, true));
     const QSize box = logo ? QSize(kBrandingLogoMaxWidth, kBrandingLogoHeight)
                            : QSize(kBrandingFaviconSide, kBrandingFaviconSide);
-    const bool writing = _saving || _removing;
     if (!slot.stored.isEmpty()) {
         auto *stored = new BrandingPicture(slot.image, slot.failed, box, true);
         stored->setObjectName(prefix + (slot.failed ? u"StoredBroken"_s : u"Stored"_s));
@@ -350,11 +348,12 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
         WebButton *remove = nullptr;
         if (_canManage()) {
             remove = new WebButton(
-                brandingText(u"go_bo"_s, u"Gỡ bỏ"_s), [this, kind] { _start(_remove(kind)); },
+                brandingText(u"go_bo"_s, u"Gỡ bỏ"_s),
+                [this, kind] { _writes->run([this, kind] { return _remove(kind); }); },
                 {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
             remove->setObjectName(prefix + u"Remove"_s);
             remove->setAccessibleName(remove->label() + u' ' + prefix);
-            remove->setEnabled(!writing);
+            _writes->hold(remove);
         }
         column->addWidget(brandingRow(stored, remove));
     }
@@ -377,7 +376,7 @@ QWidget *TourSettingsPage::_imageBlock(Kind kind)
                                    {.icon = Glyph::upload, .color = AppColor::secondary});
         pick->setObjectName(prefix + u"Pick"_s);
         pick->setAccessibleName(pick->label() + u' ' + prefix);
-        pick->setEnabled(!writing);
+        _writes->hold(pick);
         column->addWidget(pick, 0, Qt::AlignLeft);
     }
     column->addWidget(brandingLabel(

@@ -16,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QVBoxLayout;
 class TourRepository;
 
@@ -28,7 +29,8 @@ public:
 
     // The MIME type a picked file is sent with, from its extension in any case.
     static QString _mime(const QString &fileName);
-    bool saving() const { return _saving; }
+    // A save or a removal runs.
+    bool saving() const;
 
 private:
     enum class Kind { Logo, Favicon };
@@ -59,8 +61,8 @@ private:
     Slot _logo;
     Slot _favicon;
     QString _error;
-    bool _saving = false;
-    bool _removing = false;
+    // The save and the removals: one at a time, with the picks held meanwhile.
+    ActionRunner *_writes;
     QVBoxLayout *_content;
     QWidget *_shown = nullptr;
 };

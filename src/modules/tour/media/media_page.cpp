@@ -1,10 +1,10 @@
 #include "modules/tour/media/media_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
-#include "core/notices.h"
 #include "core/server_image.h"
 #include "core/ui_kit.h"
 #include "modules/tour/media/media_grid.h"
@@ -40,7 +40,8 @@ QLabel *mediaLabel(const QString &text, const QColor &color, const QString &name
 MediaPage::MediaPage(ModuleContext ctx, QString key, TourRepository &repo, PickFilesFunction pick,
                      ServerImageLoader *images, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _pickFiles(std::move(pick)), _images(images ? images : &ServerImageLoader::shared())
+      _pickFiles(std::move(pick)), _images(images ? images : &ServerImageLoader::shared()),
+      _uploads(new ActionRunner(this))
 {
     setObjectName(u"mediaPage"_s);
     QVBoxLayout *column = tourPageColumn(this);
@@ -48,7 +49,9 @@ MediaPage::MediaPage(ModuleContext ctx, QString key, TourRepository &repo, PickF
     column->addWidget(new PageHeader(mediaText(u"title"_s, u"Thư viện ảnh"_s)));
     if (_canManage()) {
         _uploadButton = new WebButton(mediaText(u"tai_len"_s, u"Tải ảnh lên"_s),
-                                      [this] { _start(_upload()); }, {.icon = Glyph::upload});
+                                      [this] { _uploads->run([this] { return _upload(); }); },
+                                      {.icon = Glyph::upload});
+        _uploads->hold(_uploadButton);
         _uploadButton->setObjectName(u"mediaUpload"_s);
         _uploadButton->setAccessibleName(_uploadButton->label());
         column->addWidget(_uploadButton, 0, Qt::AlignLeft);
@@ -88,12 +91,6 @@ bool MediaPage::_canManage() const
     return _ctx.can(u"tour.media.manage"_s);
 }
 
-void MediaPage::_start(QCoro::Task<> task)
-{
-    runDetached(
-        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
 QString MediaPage::_uploadedText(int uploaded, int failed)
 {
     const QString failures =
@@ -119,10 +116,13 @@ QWidget *MediaPage::_gridOf(const QList<json::object> &items)
     return _grid;
 }
 
+bool MediaPage::uploading() const
+{
+    return _uploads->busy();
+}
+
 QCoro::Task<> MediaPage::_upload()
 {
-    if (_uploading)
-        co_return;
     const std::weak_ptr<void> alive = _life.watch();
     PickOptions options;
     options.extensions = QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"gif"_s};
@@ -130,10 +130,6 @@ QCoro::Task<> MediaPage::_upload()
     const QList<PickedFile> files = co_await _pickFiles(options);
     if (alive.expired() || files.isEmpty())
         co_return;
-    const BusyScope busy(alive, [this](bool on) {
-        _uploading = on;
-        _render();
-    });
     int uploaded = 0;
     int failed = 0;
     for (const PickedFile &file : files) {
@@ -178,6 +174,4 @@ void MediaPage::_render()
     }
     _messages->addWidget(_messagesShown);
     _messagesShown->setVisible(!_notice.isEmpty());
-    if (_uploadButton)
-        _uploadButton->setEnabled(!_uploading);
 }

@@ -17,6 +17,7 @@
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class MediaGrid;
 class QVBoxLayout;
@@ -34,7 +35,8 @@ public:
 
     // The grid of the pictures shown; none while the library is empty or loading.
     MediaGrid *grid() const;
-    bool uploading() const { return _uploading; }
+    // An upload (its pick, its requests and the reload after them) runs.
+    bool uploading() const;
     // "Đã tải lên 3 ảnh (1 lỗi)."
     static QString _uploadedText(int uploaded, int failed);
 
@@ -42,7 +44,6 @@ private:
     QWidget *_gridOf(const QList<boost::json::object> &items);
     QCoro::Task<> _upload();
     void _delete(const boost::json::object &item);
-    void _start(QCoro::Task<> task);
     void _render();
     bool _canManage() const;
 
@@ -52,7 +53,8 @@ private:
     TourRepository *_repo;
     PickFilesFunction _pickFiles;
     ServerImageLoader *_images;
-    bool _uploading = false;
+    // The upload: one at a time, from the pick until the list has loaded again.
+    ActionRunner *_uploads;
     QString _notice;
     WebButton *_uploadButton = nullptr;
     QVBoxLayout *_messages;

@@ -1,5 +1,6 @@
 #include "modules/transport/settings/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -49,7 +50,8 @@ QPlainTextEdit *settingLines(const char *key, int lines)
 
 TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
                                              TransportRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
+    : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
+      _saves(new ActionRunner(this))
 {
     setObjectName(u"transportSettingsPage"_s);
     _spinner = loadingSpinnerRow(32);
@@ -59,8 +61,9 @@ TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     const QString saveText = commonText(u"luu"_s, u"Lưu"_s);
-    _saveButton = new WebButton(saveText, [this] { runDetached(_save(), {}, &_life); },
+    _saveButton = new WebButton(saveText, [this] { _saves->run([this] { return _save(); }); },
                                 {.icon = Glyph::floppyDisk, .color = AppColor::success});
+    _saves->hold(_saveButton);
     _saveButton->setObjectName(u"transportSettingsSave"_s);
     _saveButton->setAccessibleName(saveText);
     auto *header = new PageHeader(settingsText(u"title"_s, u"Cài đặt vận tải"_s), {_saveButton});
@@ -165,7 +168,6 @@ void TransportSettingsPage::_refresh()
     _scroll->setVisible(!_loading);
     // Saving fields that never loaded would overwrite every stored setting with blanks.
     _saveButton->setVisible(_canManage() && _loaded);
-    _saveButton->setEnabled(!_saving);
     _errorText->setText(_error.value_or(QString()));
     _errorCard->setVisible(_error.has_value());
     if (!_logo.isEmpty() && !_logoText) {
@@ -222,10 +224,9 @@ QCoro::Task<> TransportSettingsPage::_load()
 
 QCoro::Task<> TransportSettingsPage::_save()
 {
-    if (_saving || !_loaded)
+    if (!_loaded)
         co_return;
     auto alive = _life.watch();
-    _saving = true;
     _error.reset();
     _refresh();
     json::object body;
@@ -254,7 +255,6 @@ QCoro::Task<> TransportSettingsPage::_save()
     }
     if (alive.expired())
         co_return;
-    _saving = false;
     _refresh();
     if (saved)
         toast(this, settingsText(u"saved"_s, u"Đã lưu cài đặt."_s));

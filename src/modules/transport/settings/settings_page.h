@@ -20,6 +20,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,7 +54,6 @@ private:
     TransportRepository *_repo;
     bool _loading = true;
     bool _loaded = false;
-    bool _saving = false;
     std::optional<QString> _error;
     QString _logo;
 
@@ -63,6 +63,8 @@ private:
     WebButton *_saveButton;
     WebCard *_errorCard;
     QLabel *_errorText;
+    // The save: one at a time.
+    ActionRunner *_saves;
     QWidget *_logoLine;
     ClippedText *_logoText = nullptr;
     QLineEdit *_company;

@@ -55,12 +55,6 @@ QCoro::Task<boost::json::object> TransportVehiclesPage::deleteRecord(qint64 id)
     return _repo->deleteVehicle(id);
 }
 
-void TransportVehiclesPage::refreshHeader()
-{
-    RecordPage::refreshHeader();
-    addButton()->setEnabled(!_busy);
-}
-
 WebRow TransportVehiclesPage::cells(const boost::json::object &v) const
 {
     const auto *type = _types.if_contains(toJsonString(asStr(member(v, "vehicle_type_id"))));
@@ -91,33 +85,32 @@ QList<std::pair<qint64, QString>> TransportVehiclesPage::_typesOfAnswer() const
     return choices;
 }
 
-QCoro::Task<bool> TransportVehiclesPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<bool> TransportVehiclesPage::prepareForm()
 {
     auto alive = _life.watch();
     TypeChoices choices;
-    {
-        const BusyScope busy(alive, [this](bool on) {
-            _busy = on;
-            refreshHeader();
-        });
-        try {
-            const json::object answer = co_await _repo->vehicleTypes();
-            for (const json::object &type : asList(member(answer, "types")))
-                choices.append(
-                    {asInt(member(type, "id")).value_or(0), asStr(member(type, "name"))});
-        } catch (const ApiException &) {
-            if (alive.expired())
-                co_return false;
-            choices = _typesOfAnswer(); // silently: the list's own types serve
-        } catch (...) {
+    try {
+        const json::object answer = co_await _repo->vehicleTypes();
+        for (const json::object &type : asList(member(answer, "types")))
+            choices.append({asInt(member(type, "id")).value_or(0), asStr(member(type, "name"))});
+    } catch (const ApiException &) {
+        if (alive.expired())
             co_return false;
-        }
+        choices = _typesOfAnswer(); // silently: the list's own types serve
+    } catch (...) {
+        co_return false;
     }
     if (alive.expired())
         co_return false;
-    auto *form = new VehicleFormDialog(*_repo, std::move(choices), vehicleStatusLabels(),
-                                       std::move(record), this);
-    co_return co_await openOwnedDialog(form);
+    _choices = std::move(choices);
+    co_return true;
+}
+
+QCoro::Task<bool> TransportVehiclesPage::openForm(std::optional<boost::json::object> record)
+{
+    auto *form =
+        new VehicleFormDialog(*_repo, _choices, vehicleStatusLabels(), std::move(record), this);
+    return openOwnedDialog(form);
 }
 
 } // namespace transport

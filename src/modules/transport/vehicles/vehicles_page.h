@@ -20,14 +20,14 @@ protected:
     QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
     void answerLoaded(const boost::json::object &answer) override;
     WebRow cells(const boost::json::object &record) const override;
+    QCoro::Task<bool> prepareForm() override;
     QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
-    void refreshHeader() override;
 
 private:
     QList<std::pair<qint64, QString>> _typesOfAnswer() const;
 
-    bool _busy = false;
     boost::json::object _types; // of the loaded answer: type id as text to its name
+    QList<std::pair<qint64, QString>> _choices; // the form's, read before it opens
 };
 
 } // namespace transport
