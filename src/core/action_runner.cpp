@@ -2,6 +2,7 @@
 
 #include "core/notices.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <exception>
 
@@ -52,8 +53,33 @@ void ActionRunner::hold(QWidget *control)
         if (h.control == control)
             return;
     _held.append({control, ownEnabled(control)});
+    control->installEventFilter(this);
     if (_busy)
-        control->setEnabled(false);
+        _apply(control, false);
+}
+
+bool ActionRunner::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page that redraws or reloads part of itself may switch a held button on while the
+    // action runs: it stays off until the action answered, and is on then.
+    if (event->type() == QEvent::EnabledChange && _busy && !_applying) {
+        for (Held &h : _held) {
+            if (h.control != watched || !ownEnabled(h.control))
+                continue;
+            h.enabled = true;
+            _apply(h.control, false);
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ActionRunner::_apply(QWidget *control, bool enabled)
+{
+    const bool outer = _applying;
+    _applying = true;
+    control->setEnabled(enabled);
+    _applying = outer;
 }
 
 QCoro::Task<> ActionRunner::_run(Action action)
@@ -78,9 +104,9 @@ void ActionRunner::_setBusy(bool busy)
     for (Held &h : _held) {
         if (busy) {
             h.enabled = ownEnabled(h.control);
-            h.control->setEnabled(false);
+            _apply(h.control, false);
         } else {
-            h.control->setEnabled(h.enabled);
+            _apply(h.control, h.enabled);
         }
     }
     Q_EMIT busyChanged(busy);

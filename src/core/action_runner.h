@@ -26,6 +26,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QEvent;
 class QWidget;
 
 class ActionRunner : public QObject {
@@ -42,8 +43,12 @@ public:
     bool run(Action action);
     bool busy() const { return _busy; }
     // `control` is disabled while an action runs. One held while an action runs starts
-    // disabled and gets the state it was made with back when the action has answered.
+    // disabled and gets the state it was made with back when the action has answered. One the
+    // page switches on meanwhile stays off until then.
     void hold(QWidget *control);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void busyChanged(bool busy);
@@ -55,10 +60,12 @@ private:
     };
     QCoro::Task<> _run(Action action);
     void _setBusy(bool busy);
+    void _apply(QWidget *control, bool enabled);
 
     QWidget *_page;
     ErrorSink _onError;
     QList<Held> _held;
     bool _busy = false;
+    bool _applying = false; // the runner itself sets the held controls' state
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

@@ -115,6 +115,11 @@ bool SavingDialog::edited() const
     return _changes->dirty();
 }
 
+void SavingDialog::markEdited()
+{
+    _changes->setDirty(true);
+}
+
 void SavingDialog::markUnchanged()
 {
     _changes->watch(this);

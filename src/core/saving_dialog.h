@@ -69,6 +69,9 @@ public:
     bool edited() const;
     // Counts what the fields hold now as their starting state, after a load filled them.
     void markUnchanged();
+    // Counts the form as changed by a person, for input the frame does not watch (rows made
+    // again with every redraw).
+    void markEdited();
 
     // Closes without a write: nothing while a save runs; a form with typed input asks first.
     void reject() override;

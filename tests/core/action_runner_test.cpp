@@ -43,6 +43,7 @@ private Q_SLOTS:
     void controlsWaitForTheAnswer_data();
     void controlsWaitForTheAnswer();
     void controlMadeMeanwhileStartsDisabled();
+    void pageStateMeanwhileWaitsForTheAnswer();
     void pageGoneMeanwhileChangesNothing();
 };
 
@@ -121,6 +122,29 @@ void ActionRunnerTest::controlMadeMeanwhileStartsDisabled()
     auto again = releaseAfter(10ms);
     runner->run([&] { return heldAction(again, &runs, {}); });
     QTRY_VERIFY(!runner->busy());
+}
+
+// Page code that switches a held button on while the write runs (a partial reload, a filter
+// redrawn) cannot make it pressable before the answer; a parent switched off and on again
+// neither. Afterwards it is on.
+void ActionRunnerTest::pageStateMeanwhileWaitsForTheAnswer()
+{
+    QWidget page;
+    auto *runner = new ActionRunner(&page);
+    auto *bar = new QWidget(&page);
+    auto *send = new QPushButton(u"Gửi"_s, bar);
+    send->setEnabled(false); // offered only once the record has loaded
+    runner->hold(send);
+    int runs = 0;
+    auto release = releaseAfter(80ms);
+    runner->run([&] { return heldAction(release, &runs, {}); });
+    send->setEnabled(true);
+    QVERIFY(!send->isEnabled());
+    bar->setEnabled(false);
+    bar->setEnabled(true);
+    QVERIFY(!send->isEnabled());
+    QTRY_VERIFY(!runner->busy());
+    QVERIFY(send->isEnabled());
 }
 
 void ActionRunnerTest::pageGoneMeanwhileChangesNothing()

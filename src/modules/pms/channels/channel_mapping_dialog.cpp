@@ -269,10 +269,6 @@ public:
         setSave([this] { return _saveRows(); });
         _runner = channelDialogActions(this);
         _runner->hold(_close);
-        // The rows are made again with every redraw, unknown to the frame's watch of typed
-        // input: each edit of a row marks this hidden line instead.
-        _edits = new QLineEdit(this);
-        _edits->hide();
 
         _render();
         runDetached(
@@ -318,7 +314,8 @@ private:
     bool _canFetch() const { return _provider != u"hls"_s; }
     bool _hasRatePlans() const { return _provider != u"beds24"_s; }
 
-    void _edited() { _edits->setText(QString::number(_edits->text().toInt() + 1)); }
+    // The rows are made again with every redraw, unknown to the frame's watch of typed input.
+    void _edited() { markEdited(); }
 
     // A button of the rows: off while the save or a fetch or delete runs.
     void _holdRowButton(WebButton *button)
@@ -796,7 +793,6 @@ private:
     bool _loading = true;
     bool _changed = false;
     ActionRunner *_runner;
-    QLineEdit *_edits;
     QList<QPointer<WebButton>> _rowButtons;
 
     WebButton *_fetch = nullptr;
