@@ -2,6 +2,7 @@
 // and days, and the question before a move to another room type.
 
 #include "calendar_test_desk.h"
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/json_utils.h"
@@ -56,6 +57,31 @@ void drag(CalendarGrid *grid, double days, qint64 toRoom)
     QTest::mouseMove(grid, start + QPoint(0, 12));
     QTest::mouseMove(grid, end);
     QTest::mouseRelease(grid, Qt::LeftButton, {}, end);
+}
+
+// Right-clicks the bar of booking 501 and yields the menu that opens; null when none opens.
+QMenu *openBarMenu(CalendarGrid *grid)
+{
+    const QRectF bar = calendarBarRect(booking(), 30, grid->dayWidth());
+    QTest::mouseClick(
+        grid, Qt::RightButton, {},
+        QPoint(int(kCalendarLabelWidth + bar.left() + 10), grid->roomRowTop(11) + 17));
+    QMenu *menu = nullptr;
+    const bool opened = QTest::qWaitFor([&] {
+        for (QMenu *m : grid->window()->findChildren<QMenu *>(u"calendarBarMenu"_s))
+            if (m->isVisible())
+                menu = m;
+        return menu != nullptr;
+    });
+    return opened ? menu : nullptr;
+}
+
+QAction *menuEntry(QMenu *menu, const QString &value)
+{
+    for (QAction *a : menu->actions())
+        if (a->data().toString() == value)
+            return a;
+    return nullptr;
 }
 
 ConfirmDialog *question()
@@ -250,20 +276,12 @@ private slots:
         Desk desk(server);
         auto page = desk.open();
         QTRY_VERIFY(gridShown(page.get()));
-        CalendarGrid *grid = page->grid();
-        const QRectF bar = calendarBarRect(booking(), 30, grid->dayWidth());
-        QTest::mouseClick(
-            grid, Qt::RightButton, {},
-            QPoint(int(kCalendarLabelWidth + bar.left() + 10), grid->roomRowTop(11) + 17));
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = page->findChild<QMenu *>(u"calendarBarMenu"_s)));
+        QMenu *menu = openBarMenu(page->grid());
+        QVERIFY(menu);
         QStringList texts;
-        QAction *checkIn = nullptr;
-        for (QAction *a : menu->actions()) {
+        for (QAction *a : menu->actions())
             texts << drawnCaption(a->text());
-            if (a->data().toString() == u"checkin"_s)
-                checkIn = a;
-        }
+        QAction *checkIn = menuEntry(menu, u"checkin"_s);
         QCOMPARE(texts, (QStringList{u"Trần & Co"_s, u"Xem chi tiết"_s, u"Check-in"_s,
                                      u"Không đến"_s, u"Hủy booking"_s, u"Chuyển phòng"_s}));
         QVERIFY(checkIn);
@@ -280,6 +298,60 @@ private slots:
                      "new_status")),
                  u"Operational"_s);
         QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2);
+    }
+
+    // A menu entry that writes runs one at a time until the reload after it: a second entry
+    // picked meanwhile does nothing, and while the check-in and its reload run a menu opened
+    // again offers only "view".
+    void menuWriteRunsOnce()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40, booking())));
+        server.on("GET", calendarPath, Reply::ok(calendar(40, booking())).withDelay(300));
+        server.on("POST", u"/api/v1/pms/bookings/501/status"_s,
+                  Reply::ok(json::object{}).withDelay(300));
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        CalendarGrid *grid = page->grid();
+        const auto posts = [&server] {
+            return server.requestsTo("POST", u"/api/v1/pms/bookings/501/status"_s).size();
+        };
+        QMenu *menu = openBarMenu(grid);
+        QVERIFY(menu);
+        menuEntry(menu, u"checkin"_s)->trigger();
+        // The same menu's other entry right after: the check-in's question stays the only one.
+        menuEntry(menu, u"noshow"_s)->trigger();
+        menu->close();
+        QTRY_VERIFY(question());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(
+                     windows.begin(), windows.end(),
+                     [](QWidget *w) { return qobject_cast<ConfirmDialog *>(w) && w->isVisible(); }),
+                 1);
+        const auto labels = question()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel *l) { return l->text().startsWith(u"Check-in booking"_s); }));
+        QTest::mouseClick(question()->findChild<QPushButton *>(u"confirmYes"_s), Qt::LeftButton);
+        QTRY_COMPARE(posts(), 1);
+        for (const bool reloading : {false, true}) {
+            if (reloading)
+                QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2);
+            QMenu *again = openBarMenu(grid);
+            QVERIFY(again);
+            QVERIFY(menuEntry(again, u"view"_s)->isEnabled());
+            for (const QString &value : {u"checkin"_s, u"noshow"_s, u"cancel"_s, u"transfer"_s})
+                QVERIFY2(!menuEntry(again, value)->isEnabled(), qPrintable(value));
+            menuEntry(again, u"checkin"_s)->trigger();
+            again->close();
+            QVERIFY(!question());
+        }
+        QTRY_COMPARE(page->findChild<ActionRunner *>()->busy(), false);
+        QCOMPARE(posts(), 1);
+        QMenu *after = openBarMenu(grid);
+        QVERIFY(after);
+        QVERIFY(menuEntry(after, u"checkin"_s)->isEnabled());
+        after->close();
     }
 
     // Keyboard alone: the arrows move a cursor cell over the rooms, a screen reader hears the

@@ -34,8 +34,9 @@ struct WriteRow {
     bool reloads = true;
     // What the write answers.
     boost::json::value answer = boost::json::object{};
-    // Brings the control back once everything answered, for one that leaves the screen with its
-    // write (a step pressed in a viewer that closes, a button that needs a row chosen first).
+    // Brings the control back after the write, for one that leaves the screen with it (a step
+    // pressed in a viewer that closes, a button that needs a row chosen first). It runs once the
+    // reload has gone out, so it waits itself for what it presses (Program::press does).
     std::function<void(Program &)> reachAgain = {};
 };
 

@@ -6,14 +6,17 @@
 #include "write_rows.h"
 
 #include "modules/pms/bookings/booking_detail_page.h"
+#include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/engine/booking_currency_tab.h"
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/promotions_tab.h"
 #include "modules/pms/engine/translations_page.h"
+#include "modules/pms/frontdesk/no_show_scanner.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/hotel_selection.h"
+#include "modules/pms/hotels/hotel_staff_page.h"
 #include "modules/pms/hotels/hotels_page.h"
 #include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/pricing/pricing_rules_page.h"
@@ -23,8 +26,13 @@
 #include "modules/pms/services/service_catalog_page.h"
 
 #include "auth/token_storage.h"
+#include "core/action_runner.h"
+#include "core/clock.h"
+#include "core/file_pick.h"
 #include "core/key_value_store.h"
+#include "core/pms_tick.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -221,6 +229,90 @@ inline void openRoomContent(Program &p)
         p.repos.pms, Program::everyRight({u"pms.room_types.manage"_s}), 12, u"Deluxe"_s, {}));
 }
 
+// The booking engine's photos tab: photos 7 and 8 in the gallery, a logo set.
+inline void openEnginePhotos(Program &p)
+{
+    const auto photo = [](qint64 id, const char *caption) {
+        return json::object{{"id", id},
+                            {"full_url", ""},
+                            {"caption", caption},
+                            {"tags", json::array{}},
+                            {"room_type_ids", json::array{}}};
+    };
+    loads(p, u"/api/v1/pms/booking-engine/photos"_s,
+          json::object{{"photos", json::array{photo(7, "Hồ bơi"), photo(8, "Sảnh")}},
+                       {"room_types", json::array{}},
+                       {"tags", json::array{}},
+                       {"branding", json::object{{"logo", json::object{{"path", "logo.png"},
+                                                                       {"full_url", ""}}}}}});
+    p.showPage(new BookingPhotosTab(p.repos.pms, true));
+}
+
+// Ticks photo 7 of the gallery.
+inline void choosePhoto(Program &p)
+{
+    QWidget *card = nullptr;
+    QTRY_VERIFY((card = p.shown(u"photoCard_7"_s)));
+    auto *box = card->findChild<QCheckBox *>(u"photoSelect"_s);
+    QTRY_VERIFY(box && box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(p.shown(u"deleteSelectedButton"_s));
+}
+
+// Once the delete and its reload have answered (the selection emptied), photo 7 again.
+inline void choosePhotoAgain(Program &p)
+{
+    auto *tab = p.window.findChild<BookingPhotosTab *>();
+    QVERIFY(tab);
+    QTRY_VERIFY(!tab->findChild<ActionRunner *>()->busy() && tab->selected().isEmpty());
+    choosePhoto(p);
+}
+
+// The file dialog answers with one picture.
+inline void pickOnePicture(Program &)
+{
+    pickLocalFiles = [](PickOptions) -> QCoro::Task<QList<PickedFile>> {
+        co_return QList<PickedFile>{{u"anh.png"_s, QByteArray("png")}};
+    };
+}
+
+inline void openEnginePhotosPicking(Program &p)
+{
+    pickOnePicture(p);
+    openEnginePhotos(p);
+}
+
+// The booking list with booking 501 in `status` (no room, so a check-out is one request).
+inline void openBookingList(Program &p, const char *status)
+{
+    const auto day = [](int fromToday) {
+        return toJson(localToday().addDays(fromToday).toString(Qt::ISODate));
+    };
+    loads(p, u"/api/v1/pms/bookings"_s,
+          json::object{{"bookings", json::array{json::object{{"id", 501},
+                                                             {"guest_name", "Lê Lan"},
+                                                             {"booking_status", status},
+                                                             {"checkin_date", day(0)},
+                                                             {"checkout_date", day(2)}}}},
+                       {"total", 1},
+                       {"page", 1},
+                       {"per_page", 25}});
+    auto *tick = new PmsTick(&p.window);
+    p.showPage(
+        new BookingsPage(Program::everyRight({u"pms.bookings.manage"_s, u"pms.bookings.delete"_s}),
+                         *tick, p.repos.pms));
+}
+
+// Ticks booking 501 in the no-show scanner once its list shows.
+inline void tickOverdue(Program &p)
+{
+    QCheckBox *box = nullptr;
+    QTRY_VERIFY((box = p.shown<QCheckBox>(u"noShowTick_501"_s)) && box->isEnabled());
+    if (!box->isChecked()) // on the box itself, not its caption
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTRY_VERIFY(box->isChecked());
+}
+
 // Types `text` into the page's line `name` once it shows.
 inline void pmsTypeOnPage(Program &p, const QString &name, const QString &text)
 {
@@ -255,6 +347,77 @@ inline std::vector<WriteRow> pmsWriteRows()
              field->setPlainText(u"Cảm ơn quý khách."_s);
          },
          u"replyButton_7"_s, "POST", u"/api/v1/pms/reviews/7/reply"_s},
+        {"hotel reviews: resend an invite",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/reviews"_s,
+                   json::object{{"reviews", json::array{}},
+                                {"total", 0},
+                                {"per_page", 20},
+                                {"invites", json::array{json::object{{"booking_id", 12},
+                                                                     {"guest_name", "Kim"},
+                                                                     {"reviewed", false}}}},
+                                {"invites_total", 1}});
+             p.showPage(new ReviewsPage(Program::everyRight({u"pms.reviews.manage"_s}),
+                                        u"admin/pms/reviews"_s, p.repos.pms));
+             p.press(u"reviewsTabLog"_s);
+         },
+         u"resendButton_12"_s, "POST", u"/api/v1/pms/reviews/invites/12/resend"_s, true},
+        // Outside a page stack the page stays after its save.
+        {"hotel staff: save the staff",
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/hotels/1/staff"_s,
+                         Reply::ok(json::object{
+                             {"staff", json::array{json::object{
+                                           {"id", 5}, {"name", "Lan"}, {"email", "lan@ks.vn"}}}},
+                             {"assigned", json::array{5}}}));
+             p.showPage(new HotelStaffPage(p.repos.pms, 1, u"Hương Giang"_s));
+         },
+         u"saveButton"_s, "POST", u"/api/v1/pms/hotels/1/staff"_s, false, false},
+        {"booking list: check in", [](Program &p) { openBookingList(p, "Confirmed"); },
+         u"checkInAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s},
+        {"booking list: check out", [](Program &p) { openBookingList(p, "Operational"); },
+         u"checkOutAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s, true},
+        {"booking list: no show", [](Program &p) { openBookingList(p, "Confirmed"); },
+         u"noShowAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s, true},
+        {"booking list: cancel", [](Program &p) { openBookingList(p, "Confirmed"); },
+         u"cancelAction"_s, "POST", u"/api/v1/pms/bookings/501/cancel"_s, true},
+        {"booking list: restore", [](Program &p) { openBookingList(p, "Cancelled"); },
+         u"restoreAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s},
+        {"booking list: delete", [](Program &p) { openBookingList(p, "Cancelled"); },
+         u"deleteAction"_s, "DELETE", u"/api/v1/pms/bookings/501"_s, true},
+        {"no-show scanner: mark the ticked bookings",
+         [](Program &p) {
+             loads(p, u"/api/v1/pms/bookings/overdue"_s,
+                   json::object{
+                       {"bookings", json::array{json::object{{"id", 501},
+                                                             {"guest_name", "Lê Lan"},
+                                                             {"booking_status", "Confirmed"}}}}});
+             runDetached(ended(showNoShowScanner(&p.window, &p.repos.pms)));
+             tickOverdue(p);
+         },
+         u"noShowMark"_s, "POST", u"/api/v1/pms/bookings/batch-no-show"_s, true, true,
+         json::object{{"updated", 1}}, tickOverdue},
+        {"booking engine photos: delete chosen photos",
+         [](Program &p) {
+             openEnginePhotos(p);
+             choosePhoto(p);
+         },
+         u"deleteSelectedButton"_s, "POST", u"/api/v1/pms/booking-engine/photos/delete"_s, true,
+         true, json::object{}, choosePhotoAgain},
+        {"booking engine photos: save the order",
+         [](Program &p) {
+             openEnginePhotos(p);
+             p.press(u"arrangeButton"_s);
+         },
+         u"saveOrderButton"_s, "PUT", u"/api/v1/pms/booking-engine/photos/order"_s, false, true,
+         json::object{}, [](Program &p) { p.press(u"arrangeButton"_s); }},
+        {"booking engine photos: upload photos", openEnginePhotosPicking, u"uploadPhotosButton"_s,
+         "POST", u"/api/v1/pms/booking-engine/photos"_s, false, true,
+         json::object{{"photo", json::object{{"id", 9}}}}},
+        {"booking engine photos: upload the logo", openEnginePhotosPicking, u"brandUpload_logo"_s,
+         "POST", u"/api/v1/pms/booking-engine/branding"_s},
+        {"booking engine photos: remove the logo", openEnginePhotos, u"brandRemove_logo"_s, "POST",
+         u"/api/v1/pms/booking-engine/branding/from-gallery"_s, true},
         {"booking group: assign rooms automatically",
          [](Program &p) {
              loads(

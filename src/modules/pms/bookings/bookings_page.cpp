@@ -1,5 +1,6 @@
 #include "modules/pms/bookings/bookings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
@@ -114,6 +115,7 @@ BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
       _today(today ? std::move(today) : Clock([] { return localToday(); }))
 {
     setObjectName(u"bookingsPage"_s);
+    _actions = new ActionRunner(this);
     _applyPreset(_preset);
 
     QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 16);
@@ -424,7 +426,7 @@ QWidget *BookingsPage::_rowActions(const json::object &booking)
     auto *flow = new FlowLayout(4, 4, w);
     flow->setContentsMargins(0, 0, 0, 0);
     const auto add = [&](const QString &name, const QString &tip, quint32 color, char32_t glyph,
-                         std::function<void()> action) {
+                         std::function<void()> action, bool writes = true) {
         auto *b = new QToolButton;
         b->setObjectName(name);
         b->setToolTip(tip);
@@ -441,11 +443,15 @@ QWidget *BookingsPage::_rowActions(const json::object &booking)
                                  .name(QColor::HexArgb)));
         connect(b, &QToolButton::clicked, this, std::move(action));
         flow->addWidget(b);
+        if (writes)
+            _actions->hold(b);
     };
-    add(u"viewAction"_s, u"Xem"_s, 0xFF17A2B8, Glyph::eye, [this, id] { _openDetail(id); });
+    add(
+        u"viewAction"_s, u"Xem"_s, 0xFF17A2B8, Glyph::eye, [this, id] { _openDetail(id); }, false);
     if (manage)
-        add(u"editAction"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), 0xFFFFC107, Glyph::pen,
-            [this, id] { _openForm(id); });
+        add(
+            u"editAction"_s, t(u"admin.app.common.sua"_s, u"Sửa"_s), 0xFFFFC107, Glyph::pen,
+            [this, id] { _openForm(id); }, false);
     if (manage && pending)
         add(u"checkInAction"_s, t(u"admin.app.common.nhan_phong"_s, u"Nhận phòng"_s), 0xFF28A745,
             G::signIn, [this, id, roomId] { _runAction(id, roomId, u"Operational"_s); });
@@ -476,14 +482,27 @@ void BookingsPage::_reloadWhen(QCoro::Task<bool> task)
 
 void BookingsPage::_runAction(qint64 id, std::optional<qint64> roomId, const QString &status)
 {
-    _reloadWhen(runBookingAction({.widget = this, .alive = _life.watch(), .context = _ctx}, _repo,
-                                 id, roomId, status));
+    _actions->run([this, id, roomId, status] {
+        const BookingActionHost host{.widget = this, .alive = _life.watch(), .context = _ctx};
+        return _writeThenLoad(runBookingAction(host, _repo, id, roomId, status));
+    });
 }
 
 void BookingsPage::_runDelete(qint64 id)
 {
-    _reloadWhen(
-        runDeleteBooking({.widget = this, .alive = _life.watch(), .context = _ctx}, _repo, id));
+    _actions->run([this, id] {
+        const BookingActionHost host{.widget = this, .alive = _life.watch(), .context = _ctx};
+        return _writeThenLoad(runDeleteBooking(host, _repo, id));
+    });
+}
+
+QCoro::Task<> BookingsPage::_writeThenLoad(QCoro::Task<bool> write)
+{
+    auto alive = _life.watch();
+    const bool changed = co_await std::move(write);
+    if (alive.expired() || !changed)
+        co_return;
+    co_await _list->load();
 }
 
 void BookingsPage::_openDetail(qint64 id)

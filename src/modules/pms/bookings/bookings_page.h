@@ -16,6 +16,7 @@
 #include "modules/pms/pms_ui.h"
 #include "tenant/module_context.h"
 
+class ActionRunner;
 class ListFrame;
 class PmsRepository;
 class PmsTick;
@@ -65,6 +66,9 @@ private:
     QWidget *_rowActions(const boost::json::object &booking);
     void _runAction(qint64 id, std::optional<qint64> roomId, const QString &status);
     void _runDelete(qint64 id);
+    // A row's write (its question, the request), then the reload it awaits when it changed
+    // something.
+    QCoro::Task<> _writeThenLoad(QCoro::Task<bool> write);
     void _openDetail(qint64 id);
     void _openForm(std::optional<qint64> id);
     void _openGroups();
@@ -88,4 +92,6 @@ private:
     FormDropdown<QString> *_sourceBox = nullptr;
     QProgressBar *_loadingBar = nullptr;
     ListFrame *_list = nullptr;
+    // The rows' status changes and deletes, one at a time.
+    ActionRunner *_actions = nullptr;
 };

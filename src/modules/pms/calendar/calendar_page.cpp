@@ -1,6 +1,7 @@
 #include "modules/pms/calendar/calendar_page.h"
 #include "core/clock.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/date_picker.h"
@@ -118,7 +119,8 @@ constexpr int kCalendarMinViewHeight = CalendarGrid::kHeaderHeight + CalendarGri
 
 CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
                            QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo), _clock(std::move(today))
+    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo), _clock(std::move(today)),
+      _actions(new ActionRunner(this))
 {
     setObjectName(u"calendarPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -193,13 +195,15 @@ CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
     connect(_grid, &CalendarGrid::menuRequested, this, &CalendarPage::_showMenu);
     connect(_grid, &CalendarGrid::dropRequested, this,
             [this](const boost::json::object &b, qint64 origin, qint64 target, int shift) {
-                _start(_drop(b, origin, target, shift));
+                _actions->run(
+                    [this, b, origin, target, shift] { return _drop(b, origin, target, shift); });
             });
     connect(
         _grid, &CalendarGrid::emptyCellClicked, this,
         [this](const boost::json::object &room, int column) { _start(_newBooking(room, column)); });
-    connect(_grid, &CalendarGrid::cleaningClicked, this,
-            [this](const boost::json::object &room) { _start(_toggleCleaning(room)); });
+    connect(_grid, &CalendarGrid::cleaningClicked, this, [this](const boost::json::object &room) {
+        _actions->run([this, room] { return _toggleCleaning(room); });
+    });
 
     _today();
     _redraw();
@@ -455,21 +459,29 @@ void CalendarPage::_showMenu(const boost::json::object &booking, const QPoint &g
         calendarMenuEntries(asStr(member(booking, "booking_status")),
                             _ctx.can(u"pms.bookings.manage"_s), _ctx.can(u"pms.calendar.manage"_s));
     QMenu *menu = buildCalendarMenu(asStr(member(booking, "guest_name")), entries, this);
+    // While a write runs only "view" is offered; an entry of a menu opened before is dropped.
+    if (_actions->busy())
+        for (QAction *action : menu->actions())
+            if (action->data().toString() != u"view"_s)
+                action->setEnabled(false);
     connect(menu, &QMenu::triggered, this, [this, booking](QAction *action) {
         const QString value = action->data().toString();
+        const auto change = [this, booking](const QString &status) {
+            _actions->run([this, booking, status] { return _statusAction(booking, status); });
+        };
         if (value == u"view"_s)
             _start(_openBooking(intOf(booking, "id")));
         else if (value == u"checkin"_s)
-            _start(_statusAction(booking, u"Operational"_s));
+            change(u"Operational"_s);
         else if (value == u"checkout"_s)
-            _start(_statusAction(booking, u"Completed"_s));
+            change(u"Completed"_s);
         else if (value == u"noshow"_s)
-            _start(_statusAction(booking, u"No Show"_s));
+            change(u"No Show"_s);
         else if (value == u"cancel"_s)
-            _start(_statusAction(booking, u"Cancelled"_s));
+            change(u"Cancelled"_s);
         else if (value == u"restore"_s)
-            _start(_statusAction(booking, u"Confirmed"_s));
-        else if (value == u"transfer"_s)
+            change(u"Confirmed"_s);
+        else if (value == u"transfer"_s && !_actions->busy())
             _start(_transfer(booking));
     });
     menu->popup(globalPos);

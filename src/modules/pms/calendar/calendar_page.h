@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class CalendarGrid;
 class PmsRepository;
 class PmsTick;
@@ -92,4 +93,7 @@ private:
     QWidget *_card;
     QScrollArea *_gridScroll;
     CalendarGrid *_grid;
+    // The writes from the grid (the bar menu's status changes, a drop, a cleaning mark), one at a
+    // time until the reload after it.
+    ActionRunner *_actions;
 };

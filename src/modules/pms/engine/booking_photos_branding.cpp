@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 
+#include "core/action_runner.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/file_pick.h"
@@ -86,24 +87,30 @@ QWidget *BookingPhotosTab::_brandTile(const QString &type, const QString &label,
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         buttons->addLayout(row);
-        auto *upload =
-            new WebButton(photoText("tai_len", "Tải lên"),
-                          [this, type] { _start(_uploadBranding(type)); }, {.icon = Glyph::upload});
+        auto *upload = new WebButton(
+            photoText("tai_len", "Tải lên"),
+            [this, type] { _actions->run([this, type] { return _uploadBranding(type); }); },
+            {.icon = Glyph::upload});
         upload->setObjectName(u"brandUpload_"_s + type);
         upload->setAccessibleName(upload->label() + u": "_s + label);
         upload->setProperty("photoBusyKey", u"brand:"_s + type);
         row->addWidget(upload);
-        auto *gallery =
-            new WebButton(photoText("tu_thu_vien", "Từ thư viện"),
-                          [this, type, label] { _start(_brandingFromGallery(type, label)); },
-                          {.icon = PhotoGlyph::images, .outlined = true});
+        auto *gallery = new WebButton(
+            photoText("tu_thu_vien", "Từ thư viện"),
+            [this, type, label] {
+                _actions->run([this, type, label] { return _brandingFromGallery(type, label); });
+            },
+            {.icon = PhotoGlyph::images, .outlined = true});
         gallery->setObjectName(u"brandGallery_"_s + type);
         gallery->setAccessibleName(gallery->label() + u": "_s + label);
         row->addWidget(gallery);
         row->addStretch(1);
         if (!asStr(member(entry, "path")).isEmpty()) {
             auto *remove = new WebButton(
-                photoText("go", "Gỡ"), [this, type, label] { _start(_clearBranding(type, label)); },
+                photoText("go", "Gỡ"),
+                [this, type, label] {
+                    _actions->run([this, type, label] { return _clearBranding(type, label); });
+                },
                 {.icon = Glyph::xmark, .color = AppColor::danger, .outlined = true});
             remove->setObjectName(u"brandRemove_"_s + type);
             remove->setAccessibleName(remove->label() + u": "_s + label);

@@ -1,5 +1,6 @@
 #include "modules/pms/engine/booking_photos_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/choice_chip.h"
@@ -50,6 +51,19 @@ void photoToggle(QList<T> &set, const T &value)
         set.append(value);
 }
 
+// The tag chips and the room type chips under their headings, as the edit and bulk dialogs show
+// them.
+void photoChipSections(QVBoxLayout *body, QWidget *tagChips, QWidget *roomChips)
+{
+    body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
+    photoEditGap(body, 6);
+    body->addWidget(tagChips);
+    photoEditGap(body, 12);
+    body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
+    photoEditGap(body, 6);
+    body->addWidget(roomChips);
+}
+
 QString photoTagLabel(const json::object &tag)
 {
     return AppI18n::instance().locale() == u"vi" ? asStr(member(tag, "name_vi"))
@@ -58,8 +72,9 @@ QString photoTagLabel(const json::object &tag)
 
 } // namespace
 
-QWidget *BookingPhotosTab::_tagChips(std::shared_ptr<QList<QString>> set)
+QWidget *BookingPhotosTab::_tagChips(std::shared_ptr<QList<QString>> set, SavingDialog *dialog)
 {
+    QPointer<SavingDialog> over(dialog);
     auto *holder = new QWidget;
     holder->setObjectName(u"tagChips"_s);
     auto *flow = new FlowLayout(6, 4, holder);
@@ -67,10 +82,12 @@ QWidget *BookingPhotosTab::_tagChips(std::shared_ptr<QList<QString>> set)
     for (const json::object &tag : _tags()) {
         const QString key = asStr(member(tag, "key"));
         auto chip = std::make_shared<QPointer<ChoiceChip>>();
-        *chip = new ChoiceChip(photoTagLabel(tag), set->contains(key), [set, key, chip] {
+        *chip = new ChoiceChip(photoTagLabel(tag), set->contains(key), [set, key, chip, over] {
             photoToggle(*set, key);
             if (*chip)
                 (*chip)->setChosen(set->contains(key));
+            if (over)
+                over->markEdited();
         });
         (*chip)->setObjectName(u"tagChip_"_s + key);
         flow->addWidget(*chip);
@@ -78,8 +95,9 @@ QWidget *BookingPhotosTab::_tagChips(std::shared_ptr<QList<QString>> set)
     return holder;
 }
 
-QWidget *BookingPhotosTab::_roomChips(std::shared_ptr<QList<qint64>> set)
+QWidget *BookingPhotosTab::_roomChips(std::shared_ptr<QList<qint64>> set, SavingDialog *dialog)
 {
+    QPointer<SavingDialog> over(dialog);
     auto *holder = new QWidget;
     holder->setObjectName(u"roomChips"_s);
     auto *flow = new FlowLayout(6, 4, holder);
@@ -87,11 +105,14 @@ QWidget *BookingPhotosTab::_roomChips(std::shared_ptr<QList<qint64>> set)
     for (const json::object &room : _rooms()) {
         const qint64 id = photoId(room);
         auto chip = std::make_shared<QPointer<ChoiceChip>>();
-        *chip = new ChoiceChip(asStr(member(room, "name")), set->contains(id), [set, id, chip] {
-            photoToggle(*set, id);
-            if (*chip)
-                (*chip)->setChosen(set->contains(id));
-        });
+        *chip =
+            new ChoiceChip(asStr(member(room, "name")), set->contains(id), [set, id, chip, over] {
+                photoToggle(*set, id);
+                if (*chip)
+                    (*chip)->setChosen(set->contains(id));
+                if (over)
+                    over->markEdited();
+            });
         (*chip)->setObjectName(u"roomChip_"_s + QString::number(id));
         flow->addWidget(*chip);
     }
@@ -144,13 +165,7 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
     body->addWidget(formField(photoText("chu_thich", "Chú thích"), captionEdit));
     body->addWidget(counter);
     photoEditGap(body, 6);
-    body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
-    photoEditGap(body, 6);
-    body->addWidget(_tagChips(tags));
-    photoEditGap(body, 12);
-    body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
-    photoEditGap(body, 6);
-    body->addWidget(_roomChips(rooms));
+    photoChipSections(body, _tagChips(tags, dialog), _roomChips(rooms, dialog));
     photoEditGap(body, 8);
     const std::array<QString, 4> labels{
         photoText("trong_thu_vien_chinh", "Hiện trong thư viện chính"),
@@ -197,15 +212,9 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
     if (alive.expired())
         co_return;
     if (*wantsDelete) {
-        const QString title = photoText("xoa_anh", "Xóa ảnh");
         const QString question = photoText("xoa_anh_nay_hoi", "Xóa ảnh này?");
-        const bool yes = co_await confirmDialog(this, title, question);
-        if (!yes || alive.expired())
-            co_return;
-        const QString key = u"delete"_s;
-        const Write write = [this, id] { return _repo->deleteBookingPhotos(QList<qint64>{id}); };
-        const QString success = photoText("da_xoa_anh", "Đã xóa ảnh.");
-        co_await _run(key, write, success);
+        const QList<qint64> ids{id};
+        _actions->run([this, ids, question] { return _deletePhotos(ids, question); });
         co_return;
     }
     co_await _afterDialog(end, photoText("da_luu_anh", "Đã lưu ảnh."));
@@ -226,13 +235,7 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     note->setStyleSheet(u"color: #6C757D;"_s);
     body->addWidget(note);
     photoEditGap(body, 10);
-    body->addWidget(photoEditHeading(photoText("the", "Thẻ")));
-    photoEditGap(body, 6);
-    body->addWidget(_tagChips(tags));
-    photoEditGap(body, 12);
-    body->addWidget(photoEditHeading(photoText("loai_phong", "Loại phòng")));
-    photoEditGap(body, 6);
-    body->addWidget(_roomChips(rooms));
+    photoChipSections(body, _tagChips(tags, dialog), _roomChips(rooms, dialog));
     dialog->buttons()->addStretch(1);
     dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
         ->setObjectName(u"bulkCancel"_s);
@@ -249,23 +252,16 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     co_await _afterDialog(end, photoText("da_cap_nhat_anh", "Đã cập nhật các ảnh đã chọn."));
 }
 
-QCoro::Task<> BookingPhotosTab::_deleteSelected()
+QCoro::Task<> BookingPhotosTab::_deletePhotos(QList<qint64> ids, QString question)
 {
     auto alive = _life.watch();
-    const QList<qint64> ids = _selected;
-    const QString title = photoText("xoa_anh", "Xóa ảnh");
-    const QString question =
-        photoText("xoa_anh_hoi", "Xóa {count} ảnh đã chọn? Ảnh đang là logo / ảnh bìa cũng bị gỡ.",
-                  {{u"count"_s, qint64(ids.size())}});
-    const bool yes = co_await confirmDialog(this, title, question);
+    const bool yes = co_await confirmDialog(this, photoText("xoa_anh", "Xóa ảnh"), question);
     if (!yes || alive.expired())
         co_return;
-    const QString key = u"delete"_s;
     const Write write = [this, ids] { return _repo->deleteBookingPhotos(ids); };
-    const QString success = photoText("da_xoa_anh", "Đã xóa ảnh.");
-    const bool deleted = co_await _run(key, write, success);
+    const bool deleted = co_await _run(u"delete"_s, write, photoText("da_xoa_anh", "Đã xóa ảnh."));
     if (deleted && !alive.expired()) {
-        _selected.clear();
+        _selected.removeIf([&ids](qint64 id) { return ids.contains(id); });
         _refreshSelection();
     }
 }

@@ -186,7 +186,7 @@ private:
 BookingPhotosTab::BookingPhotosTab(PmsRepository &repo, bool canManage, QWidget *parent)
     : QWidget(parent), _repo(&repo), _canManage(canManage)
 {
-    _deletes = new ActionRunner(this);
+    _actions = new ActionRunner(this);
     setObjectName(u"bookingPhotosTab"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -317,6 +317,7 @@ void BookingPhotosTab::_refreshBusy()
     for (WebButton *b : findChildren<WebButton *>()) {
         if (b->property("photoStaysEnabled").toBool())
             continue;
+        _actions->hold(b);
         QString shown;
         if (uploading && b->objectName() == u"uploadPhotosButton")
             shown = photoText("dang_tai", "Đang tải {p}", {{u"p"_s, toJson(_busy->mid(7))}});
@@ -409,7 +410,8 @@ void BookingPhotosTab::_refreshGalleryActions()
         return b;
     };
     if (_sorting) {
-        add(new WebButton(photoText("luu_thu_tu", "Lưu thứ tự"), [this] { _start(_saveOrder()); },
+        add(new WebButton(photoText("luu_thu_tu", "Lưu thứ tự"),
+                          [this] { _actions->run([this] { return _saveOrder(); }); },
                           {.icon = Glyph::check}),
             u"saveOrderButton"_s, u"reorder"_s);
         add(new WebButton(commonText("huy", "Hủy"), [this] { _cancelSort(); },
@@ -423,11 +425,16 @@ void BookingPhotosTab::_refreshGalleryActions()
         add(new WebButton(photoText("gan_the_phong_ngan", "Gán thẻ / phòng ({count})", count),
                           [this] { _start(_bulkDialog()); }, {.outlined = true}),
             u"bulkAssignButton"_s);
-        _deletes->hold(
-            add(new WebButton(photoText("xoa_n", "Xóa ({count})", count),
-                              [this] { _deletes->run([this] { return _deleteSelected(); }); },
-                              {.color = AppColor::danger, .outlined = true}),
-                u"deleteSelectedButton"_s));
+        const QString question =
+            photoText("xoa_anh_hoi",
+                      "Xóa {count} ảnh đã chọn? Ảnh đang là logo / ảnh bìa cũng bị gỡ.", count);
+        add(new WebButton(photoText("xoa_n", "Xóa ({count})", count),
+                          [this, question] {
+                              _actions->run(
+                                  [this, question] { return _deletePhotos(_selected, question); });
+                          },
+                          {.color = AppColor::danger, .outlined = true}),
+            u"deleteSelectedButton"_s);
         auto *clear = add(new WebButton(photoText("bo_chon", "Bỏ chọn"),
                                         [this] {
                                             _selected.clear();
@@ -441,7 +448,8 @@ void BookingPhotosTab::_refreshGalleryActions()
         add(new WebButton(photoText("sap_xep", "Sắp xếp"), [this] { _startSort(); },
                           {.icon = PhotoGlyph::gripLines, .outlined = true}),
             u"arrangeButton"_s);
-    add(new WebButton(photoText("tai_anh_len", "Tải ảnh lên"), [this] { _start(_uploadPhotos()); },
+    add(new WebButton(photoText("tai_anh_len", "Tải ảnh lên"),
+                      [this] { _actions->run([this] { return _uploadPhotos(); }); },
                       {.icon = Glyph::upload}),
         u"uploadPhotosButton"_s);
     _refreshBusy();

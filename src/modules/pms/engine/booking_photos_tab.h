@@ -2,8 +2,9 @@
 
 // The booking engine's photos tab: the hotel's gallery (upload, edit, select, bulk changes,
 // order), each room type's photos and the three branding images, all from one overview that
-// is loaded again after every change. Each write runs under a busy key; while one runs every
-// button of the tab but "Bỏ chọn" is disabled.
+// is loaded again after every change. Each one-click write runs on the tab's action runner under
+// a busy key; from the press until the reload after it every button of the tab but "Bỏ chọn" is
+// disabled.
 
 #include "core/async.h"
 
@@ -25,6 +26,7 @@ class PhotoCard;
 class PmsRepository;
 class QProgressBar;
 class QVBoxLayout;
+class SavingDialog;
 
 class BookingPhotosTab : public QWidget {
     Q_OBJECT
@@ -67,10 +69,12 @@ private:
 
     // Edit, selection and bulk changes (booking_photos_edit.cpp).
     QCoro::Task<> _edit(boost::json::object photo);
-    QWidget *_tagChips(std::shared_ptr<QList<QString>> set);
-    QWidget *_roomChips(std::shared_ptr<QList<qint64>> set);
+    // A chip pressed counts as input of `dialog` (the frame does not watch chips).
+    QWidget *_tagChips(std::shared_ptr<QList<QString>> set, SavingDialog *dialog);
+    QWidget *_roomChips(std::shared_ptr<QList<qint64>> set, SavingDialog *dialog);
     QCoro::Task<> _bulkDialog();
-    QCoro::Task<> _deleteSelected();
+    // Asks `question`, deletes `ids` and drops them from the selection.
+    QCoro::Task<> _deletePhotos(QList<qint64> ids, QString question);
 
     // Ordering (booking_photos_order.cpp).
     void _startSort();
@@ -102,8 +106,8 @@ private:
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
     std::optional<QString> _busy;
-    // The delete of the chosen photos, from the press through its question.
-    ActionRunner *_deletes = nullptr;
+    // Every one-click write, from the press through its question and the reload after it.
+    ActionRunner *_actions = nullptr;
     QList<qint64> _selected;
     bool _sorting = false;
     QList<qint64> _order;

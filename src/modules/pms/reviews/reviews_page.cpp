@@ -169,12 +169,6 @@ QString ReviewsPage::dmyHm(const QString &text)
     return out;
 }
 
-void ReviewsPage::_start(QCoro::Task<> task)
-{
-    runDetached(
-        std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
 void ReviewsPage::_reload()
 {
     _list->reload();
@@ -554,9 +548,12 @@ QWidget *ReviewsPage::_invitesTab()
         const std::optional<qint64> booking = rowId(invite, "booking_id");
         if (!done && manage && booking) {
             const qint64 bookingId = *booking;
-            auto *resend = new WebButton(reviewsText(u"gui_lai"_s, u"Gửi lại"_s),
-                                         [this, bookingId] { _start(_resend(bookingId)); },
-                                         {.icon = kReviewsSend, .outlined = true});
+            auto *resend =
+                new WebButton(reviewsText(u"gui_lai"_s, u"Gửi lại"_s),
+                              [this, bookingId] {
+                                  _actions->run([this, bookingId] { return _resend(bookingId); });
+                              },
+                              {.icon = kReviewsSend, .outlined = true});
             resend->setObjectName(u"resendButton_"_s + QString::number(bookingId));
             _writeButton(resend);
             row.append(WebCell::widget(resend));
@@ -641,9 +638,7 @@ QCoro::Task<> ReviewsPage::_resend(qint64 bookingId)
     const bool yes = co_await confirmDialog(this, title, question);
     if (alive.expired() || !yes)
         co_return;
-    _actions->run([this, bookingId] {
-        return _run([this, bookingId] { return _repo.resendReviewInvite(bookingId); },
-                    reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
-                                u"Đã gửi lại lời mời đánh giá cho khách."_s));
-    });
+    co_await _run([this, bookingId] { return _repo.resendReviewInvite(bookingId); },
+                  reviewsText(u"da_gui_lai_loi_moi_danh_gia_cho"_s,
+                              u"Đã gửi lại lời mời đánh giá cho khách."_s));
 }

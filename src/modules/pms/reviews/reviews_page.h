@@ -41,7 +41,6 @@ public:
 private:
     using Action = std::function<QCoro::Task<boost::json::value>()>;
 
-    void _start(QCoro::Task<> task);
     void _reload();
     QCoro::Task<ListPage> _fetch(qint64 page);
     void _setLoading(bool on);
