@@ -3,6 +3,7 @@
 // The tour and transport dialogs in the dialog table.
 
 #include "dialog_rows.h"
+#include "dialog_rows_crm.h"
 
 #include "core/file_pick.h"
 #include "core/owned_dialog.h"
@@ -10,6 +11,7 @@
 #include "modules/tour/agents/agent_ledger_dialog.h"
 #include "modules/tour/agents/agent_rates_dialog.h"
 #include "modules/tour/bookings/tour_booking_form.h"
+#include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/coupons/coupon_form_dialog.h"
 #include "modules/tour/departures/departure_form_dialog.h"
 #include "modules/tour/distribution/distribution_page.h"
@@ -23,6 +25,7 @@
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/resources/resource_list.h"
 #include "modules/tour/schedules/schedule_form_dialog.h"
+#include "modules/tour/schedules/schedules_page.h"
 #include "modules/tour/tours/tour_form.h"
 #include "modules/tour/vendors/vendor_form_dialog.h"
 #include "modules/transport/bookings/booking_detail_dialog.h"
@@ -40,6 +43,8 @@
 #include "modules/transport/pricelists/price_list_detail_page.h"
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
+
+#include <QPlainTextEdit>
 
 namespace programtest {
 
@@ -96,9 +101,51 @@ inline void showHub(Program &p)
     p.showPage(new HubPage(Program::everyRight({u"tour.ota.manage"_s}), p.repos.tour));
 }
 
+// The webhook text replaced by `event`, then Tab to "Gửi".
+inline void typeWebhookThenTab(QDialog *dialog, const QString &event)
+{
+    QPlainTextEdit *text = nullptr;
+    QTRY_VERIFY((text = dialog->findChild<QPlainTextEdit *>(u"hubSimulateText"_s)));
+    text->selectAll();
+    typeNoteThenTab(dialog, u"hubSimulateText"_s, event);
+}
+
 inline std::vector<DialogRow> travelDialogRows()
 {
     return {
+        {"tour bookings: Đổi trạng thái (a picker)", u"tourStatusDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/tour/bookings/form"_s, Reply::ok(json::object{}));
+             p.server.on(
+                 "GET", u"/api/v1/tour/bookings"_s,
+                 Reply::ok(json::object{
+                     {"data", json::object{{"items", json::array{json::object{
+                                                         {"id", 4}, {"booking_code", "TB-4"}}}},
+                                           {"pager", json::object{{"total", 1}}}}}}));
+             p.showPage(new TourBookingsPage(Program::everyRight({u"tour.bookings.edit"_s}),
+                                             u"admin/tour"_s, p.repos.tour));
+             p.press(u"statusBookingButton"_s);
+         },
+         [](QDialog *d) { tabToEntry(d, u"statusChoice_confirmed"_s); }, "POST",
+         u"/api/v1/tour/bookings/4/change-status"_s, json::object{}, true},
+        {"tour schedules: Sinh khởi hành (a picker)", u"scheduleMonthsDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/tour/schedules"_s,
+                         Reply::ok(json::object{{"data", json::array{json::object{
+                                                             {"id", 4}, {"name", "Cuối tuần"}}}}}));
+             p.showPage(new SchedulesPage(Program::everyRight({u"tour.departures.manage"_s}),
+                                          u"admin/tour"_s, p.repos.tour));
+             p.press(u"generateScheduleButton"_s);
+         },
+         [](QDialog *d) { tabToEntry(d, u"scheduleMonths3"_s); }, "POST",
+         u"/api/v1/tour/schedules/4/generate"_s, json::object{{"created", 13}}, true},
+        {"tour channel hub: Giả lập webhook", u"hubSimulateDialog"_s,
+         [](Program &p) {
+             showHub(p);
+             p.press(u"hubSimulate"_s);
+         },
+         [](QDialog *d) { typeWebhookThenTab(d, uR"({"event":"booking.created"})"_s); }, "POST",
+         u"/api/v1/tour/distribution/hub/simulate/7"_s},
         {"tour: Thêm Tour", u"tourForm"_s,
          [](Program &p) {
              runDetached(ended(showTourForm(&p.window, p.repos.tour, std::nullopt)));

@@ -14,6 +14,7 @@
 #include "modules/ticket/ticket_page.h"
 
 #include <QComboBox>
+#include <QTabBar>
 
 namespace programtest {
 
@@ -50,6 +51,17 @@ inline void showLanguages(Program &p)
                                                                      {"is_default", 0},
                                                                      {"is_active", 1}}}},
                               {"available", json::object{}}});
+}
+
+// The staff tab with one active member, for one who manages the staff.
+inline void showStaff(Program &p)
+{
+    loads(p, u"/api/v1/settings/staff"_s,
+          json::object{{"users", json::array{json::object{
+                                     {"id", 5}, {"name", "Nguyễn Thị Lan"}, {"status", "active"}}}},
+                       {"roles", json::array{}}});
+    p.showPage(new SettingsPage(Program::everyRight({u"core.staff.manage"_s}), u"staff"_s,
+                                p.repos.settings));
 }
 
 inline std::vector<WriteRow> adminWriteRows()
@@ -99,17 +111,22 @@ inline std::vector<WriteRow> adminWriteRows()
                                        u"admin/backup/dashboard"_s, p.repos.backup, 0));
          },
          u"deleteBackup"_s, "DELETE", u"/api/v1/backup/9"_s, true},
-        {"staff: switch active or not",
+        // A start that went through shows the list: the start's tab is chosen again.
+        {"backups: start one now",
          [](Program &p) {
-             loads(p, u"/api/v1/settings/staff"_s,
-                   json::object{
-                       {"users", json::array{json::object{
-                                     {"id", 5}, {"name", "Nguyễn Thị Lan"}, {"status", "active"}}}},
-                       {"roles", json::array{}}});
-             p.showPage(new SettingsPage(Program::everyRight({u"core.staff.manage"_s}), u"staff"_s,
-                                         p.repos.settings));
+             loads(p, u"/api/v1/backup/dashboard"_s, json::object{{"backups", json::array{}}});
+             p.showPage(new BackupPage(Program::everyRight({u"backup.create"_s}),
+                                       u"admin/backup/dashboard"_s, p.repos.backup, 1));
+             // The list loads under the start's tab: its load is not the reload after the start.
+             QTRY_COMPARE(p.reads(), 1);
          },
-         u"staffToggle"_s, "POST", u"/api/v1/settings/staff/5/toggle"_s},
+         u"runBackup"_s, "POST", u"/api/v1/backup/run"_s, false, true,
+         json::object{{"filename", "db_10.sql.gz"}},
+         [](Program &p) { p.shown<QTabBar>(u"backupTabs"_s)->setCurrentIndex(1); }},
+        {"staff: switch active or not", showStaff, u"staffToggle"_s, "POST",
+         u"/api/v1/settings/staff/5/toggle"_s},
+        {"staff: deactivate", showStaff, u"staffDelete"_s, "DELETE", u"/api/v1/settings/staff/5"_s,
+         true},
         {"referral programme: join",
          [](Program &p) {
              loads(p, u"/api/v1/affiliate/program"_s, json::object{});
@@ -254,6 +271,12 @@ inline std::vector<WriteRow> adminWriteRows()
                           json::object{{"use_platform", false}, {"platform_configured", true}});
          },
          u"aiSwitch"_s, "POST", u"/api/v1/settings/ai/use-platform"_s},
+        {"settings: test the AI connection",
+         [](Program &p) {
+             showSettings(p, u"ai"_s, u"ai"_s,
+                          json::object{{"use_platform", false}, {"platform_configured", true}});
+         },
+         u"aiTest"_s, "POST", u"/api/v1/settings/ai/test"_s, false, false},
         {"settings: switch a module on or off",
          [](Program &p) {
              showSettings(p, u"modules"_s, u"modules"_s,

@@ -63,6 +63,11 @@ inline QCoro::Task<QList<PickedFile>> pickPicture(PickOptions)
     co_return QList<PickedFile>{PickedFile{u"ha-long.png"_s, QByteArray("not really a picture")}};
 }
 
+inline QCoro::Task<std::optional<PickedFile>> pickLogo(QStringList)
+{
+    co_return PickedFile{u"logo.png"_s, QByteArray("not really a picture")};
+}
+
 // A tour list page's answer: record 4 named `name` on its first page.
 inline json::object tourListOf(json::object record)
 {
@@ -211,6 +216,18 @@ inline std::vector<WriteRow> travelWriteRows()
                                              u"admin/tour/settings"_s, p.repos.tour));
          },
          u"logoRemove"_s, "POST", u"/api/v1/tour/settings/remove-logo"_s},
+        // A save that went through clears the picked files: a logo is picked again.
+        {"tour branding: save",
+         [](Program &p) {
+             loads(p, u"/api/v1/tour/settings"_s, json::object{});
+             p.showPage(new TourSettingsPage(Program::everyRight({u"tour.settings.manage"_s}),
+                                             u"admin/tour/settings"_s, p.repos.tour,
+                                             [](QStringList e) { return pickLogo(std::move(e)); }));
+             QTRY_COMPARE(p.reads(), 1);
+             p.press(u"logoPick"_s);
+         },
+         u"brandingSave"_s, "POST", u"/api/v1/tour/settings"_s, false, true, json::object{},
+         [](Program &p) { p.press(u"logoPick"_s); }},
         {"tours: delete",
          [](Program &p) {
              showTourList<TourListPage>(

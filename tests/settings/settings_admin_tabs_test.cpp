@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using namespace settingstest;
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void modulesSwitchMovesOnlyWhenAgreed();
     void languagesActionsAndAdd();
     void languagesWithoutRightOrAvailable();
+    void oneClickWritesHeldThroughTheReload_data();
+    void oneClickWritesHeldThroughTheReload();
     void themestyleDefaultsAndRights();
 };
 
@@ -548,6 +551,58 @@ void SettingsAdminTabsTest::themestyleDefaultsAndRights()
     QTRY_VERIFY(viewer.field(u"theme_name"_s));
     QVERIFY(viewer.field(u"theme_name"_s)->isEnabled());
     QVERIFY(viewer.disabled(u"settingsSave"_s));
+}
+
+void SettingsAdminTabsTest::oneClickWritesHeldThroughTheReload_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QStringList>("held");
+    QTest::newRow("languages: switch on")
+        << u"languages"_s << kLanguages << u"langToggle"_s << kLanguages + u"/1/toggle"_s
+        << QStringList{u"langToggle"_s, u"langDefaultSet"_s, u"langDelete"_s, u"langAdd"_s};
+    QTest::newRow("AI: use the platform")
+        << u"ai"_s << kAi << u"aiSwitch"_s << kAi + u"/use-platform"_s
+        << QStringList{u"aiSwitch"_s, u"aiSave"_s, u"aiTest"_s};
+}
+
+// The tab chosen again while the reload after a write runs is drawn anew from its own load: its
+// controls stay off until that reload answered.
+void SettingsAdminTabsTest::oneClickWritesHeldThroughTheReload()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, load);
+    QFETCH(QString, control);
+    QFETCH(QString, write);
+    QFETCH(QStringList, held);
+    const json::object answer =
+        tab == u"ai"_s ? aiAnswer(false, true) : languagesAnswer(json::object{{"fr", "Français"}});
+    SettingsDesk d;
+    d.server.on("GET", load, Reply::ok(answer));
+    d.server.on("GET", load, Reply::ok(answer).withDelay(400));
+    d.server.on("GET", load, Reply::ok(answer));
+    d.server.on("POST", write, Reply::ok());
+    d.open(tab);
+    d.click(control);
+    QTRY_COMPARE(d.sent("GET", load).size(), 2);
+
+    QPointer<QWidget> before = d.shown(control);
+    QVERIFY(before);
+    const int index = int(d.page->tabIds().indexOf(tab));
+    QTest::mouseClick(d.bar(), Qt::LeftButton, {}, d.bar()->tabRect(index).center());
+    QTRY_VERIFY(!before && d.shown(control));
+    QCOMPARE(d.sent("GET", load).size(), 3);
+    for (const QString &name : held)
+        QVERIFY2(d.disabled(name), qPrintable(name));
+    QWidget *again = d.shown(control);
+    QTest::mouseClick(again, Qt::LeftButton, {}, again->rect().center());
+
+    QTRY_VERIFY(d.enabled(control));
+    for (const QString &name : held)
+        QVERIFY2(d.enabled(name), qPrintable(name));
+    QCOMPARE(d.sent("POST", write).size(), 1);
 }
 
 QTEST_MAIN(SettingsAdminTabsTest)

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void searchAndFilter();
     void olderListAnswerIsDropped();
     void statusChange();
-    void failureShowsInTheRedCard();
+    void statusRefusalKeepsThePicker();
     void malformedAnswerShowsTheRedCard_data();
     void malformedAnswerShowsTheRedCard();
     void deleteAsksFirst();
@@ -238,28 +238,30 @@ void TourBookingsPageTest::statusChange()
     QTRY_COMPARE(f.lists().size(), 2);
 }
 
-void TourBookingsPageTest::failureShowsInTheRedCard()
+// A refused status keeps the picker over the list with the refusal; another pick can follow.
+void TourBookingsPageTest::statusRefusalKeepsThePicker()
 {
+    const QString change = kBookings + u"/7/change-status"_s;
     BookingsFixture f;
     f.server.on("GET", kBookingForm, formReply());
     f.server.on("GET", kBookings, bookingsReply(json::array{bookingRow(7, "TB-007")}, 1));
-    f.server.on("POST", kBookings + u"/7/change-status"_s, Reply::fail(u"Đã khởi hành"_s));
+    f.server.on("POST", change, Reply::fail(u"Đã khởi hành"_s));
+    f.server.on("POST", change, Reply::ok());
     f.open();
     f.loaded(1);
     f.press(u"statusBookingButton"_s);
     QTRY_VERIFY(f.dialog(u"tourStatusDialog"_s));
     f.press(u"statusChoice_cancelled"_s, f.dialog(u"tourStatusDialog"_s));
-    QTRY_VERIFY(f.shown<QWidget>(u"errorCard"_s));
-    QCOMPARE(f.label(u"errorText"_s), u"Đã khởi hành"_s);
-    QTRY_VERIFY(f.table());
-    QCOMPARE(f.table()->rowCount(), 1); // the rows stay under it
+    QTRY_COMPARE(noticeText(), u"Đã khởi hành"_s);
+    QVERIFY(noticeIsError());
+    QVERIFY(f.dialog(u"tourStatusDialog"_s));
     QCOMPARE(f.lists().size(), 1);
-    // The next answer of the list clears it.
-    QTest::keyClick(f.page->findChild<QLineEdit *>(u"bookingSearch"_s), Qt::Key_Return);
+    f.press(u"statusChoice_completed"_s, f.dialog(u"tourStatusDialog"_s));
+    QTRY_VERIFY(!f.dialog(u"tourStatusDialog"_s));
+    QCOMPARE(f.server.requestsTo("POST", change).size(), 2);
+    QCOMPARE(f.server.requestsTo("POST", change).last().bodyText(),
+             uR"({"booking_status":"completed"})"_s);
     QTRY_COMPARE(f.lists().size(), 2);
-    QTRY_VERIFY(!f.shown<QWidget>(u"errorCard"_s));
-    QVERIFY(f.table());
-    QCOMPARE(f.table()->rowCount(), 1);
 }
 
 void TourBookingsPageTest::malformedAnswerShowsTheRedCard_data()

@@ -91,6 +91,8 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     _logModule = new SettingsText({}, this);
     _logAction = new SettingsText({}, this);
     _staffActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
+    _aiActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
+    _langActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
     // The list tabs' frames outlive the tab's content, so a tab shown again keeps its rows.
     _staffList = new ListFrame(
         [this](qint64) {
@@ -260,28 +262,6 @@ QCoro::Task<> SettingsPage::_reloadAfterChange(QString id)
         if (!alive.expired())
             _redraw(id);
     }
-}
-
-QCoro::Task<bool> SettingsPage::_changeThenReload(QString id, bool *busy, QCoro::Task<> change)
-{
-    auto alive = _life.watch();
-    *busy = true;
-    _redraw(id);
-    try {
-        co_await std::move(change);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return false;
-        *busy = false;
-        _redraw(id);
-        _error(e.message());
-        co_return false;
-    }
-    if (alive.expired())
-        co_return false;
-    *busy = false;
-    co_await _reloadAfterChange(id);
-    co_return !alive.expired();
 }
 
 ListFrame *SettingsPage::_listOf(const QString &id) const

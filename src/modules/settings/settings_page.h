@@ -87,9 +87,6 @@ private:
     QCoro::Task<> _loader(QString id);
     // After a change that succeeded: the tab loads again; a failed load leaves "…".
     QCoro::Task<> _reloadAfterChange(QString id);
-    // Runs `change` with `busy` set (a refusal shows its message), then _reloadAfterChange;
-    // true when the change went through and the page still stands.
-    QCoro::Task<bool> _changeThenReload(QString id, bool *busy, QCoro::Task<> change);
     void _markLoaded(const QString &id);
     void _unload(const QString &id);
     void _redraw(const QString &id);
@@ -166,7 +163,6 @@ private:
     QWidget *_aiTab();
     QCoro::Task<> _aiAction(QCoro::Task<> request, bool clearKey);
     QCoro::Task<> _testAi();
-    void _setAiBusy(bool busy);
 
     // ---- Expiry reminders (tabs/reminders_tab.cpp) ----
     QCoro::Task<> _loadReminders();
@@ -212,11 +208,11 @@ private:
     SettingsText *_logModule = nullptr;
     SettingsText *_logAction = nullptr;
     Object _aiAnswer;
-    bool _aiBusy = false;
+    ActionRunner *_aiActions = nullptr;
     QString _aiResult;
     Object _remAnswer;
     Rows _moduleRows;
     QSet<QString> _modulePending;
     Object _langAnswer;
-    bool _langBusy = false;
+    ActionRunner *_langActions = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "modules/settings/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -41,23 +42,12 @@ QCoro::Task<> SettingsPage::_loadAi()
     _markLoaded(u"ai"_s);
 }
 
-void SettingsPage::_setAiBusy(bool busy)
-{
-    _aiBusy = busy;
-    _redraw(u"ai"_s);
-}
-
+// Runs on _aiActions: a refusal is its error notice; save, switch and test stay held through the
+// reload.
 QCoro::Task<> SettingsPage::_aiAction(QCoro::Task<> request, bool clearKey)
 {
     auto alive = _life.watch();
-    const BusyScope busy(alive, [this](bool on) { _setAiBusy(on); });
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _error(e.message());
-        co_return;
-    }
+    co_await std::move(request);
     if (alive.expired())
         co_return;
     if (clearKey)
@@ -72,7 +62,7 @@ QCoro::Task<> SettingsPage::_testAi()
 {
     auto alive = _life.watch();
     _aiResult.clear();
-    const BusyScope busy(alive, [this](bool on) { _setAiBusy(on); });
+    _redraw(u"ai"_s);
     try {
         const Object answer = co_await _repo->aiTest();
         if (alive.expired())
@@ -84,6 +74,7 @@ QCoro::Task<> SettingsPage::_testAi()
             co_return;
         _aiResult = e.message();
     }
+    _redraw(u"ai"_s);
 }
 
 QWidget *SettingsPage::_aiTab()
@@ -119,18 +110,18 @@ QWidget *SettingsPage::_aiTab()
             usePlatform
                 ? settingsText(u"admin.app.settings.ai_use_own"_s, u"Dùng cấu hình riêng"_s)
                 : settingsText(u"admin.app.settings.ai_use_platform"_s, u"Dùng AI của nền tảng"_s);
-        auto *toggle =
-            new WebButton(switchLabel,
-                          [this, usePlatform] {
-                              if (_aiBusy)
-                                  return;
-                              _start(_aiAction(usePlatform ? settingsDone(_repo->aiUseOwn())
-                                                           : settingsDone(_repo->aiUsePlatform()),
-                                               false));
-                          },
-                          {.color = kAiAccent});
+        auto *toggle = new WebButton(switchLabel,
+                                     [this, usePlatform] {
+                                         _aiActions->run([this, usePlatform] {
+                                             return _aiAction(
+                                                 usePlatform ? settingsDone(_repo->aiUseOwn())
+                                                             : settingsDone(_repo->aiUsePlatform()),
+                                                 false);
+                                         });
+                                     },
+                                     {.color = kAiAccent});
         toggle->setObjectName(u"aiSwitch"_s);
-        toggle->setBusy(_aiBusy);
+        _aiActions->hold(toggle);
         line->addWidget(toggle);
         card->addWidget(box);
     }
@@ -163,28 +154,26 @@ QWidget *SettingsPage::_aiTab()
         auto *save = new WebButton(
             settingsText(u"admin.app.common.luu"_s, u"Lưu"_s),
             _canSettings() ? std::function<void()>([this] {
-                if (_aiBusy)
-                    return;
-                Object body;
-                body["ai_translate_base_url"] = toJson(_ctl(u"ai_translate_base_url"_s)->text());
-                body["ai_translate_api_key"] = toJson(_ctl(u"ai_translate_api_key"_s)->text());
-                body["ai_translate_model"] = toJson(_ctl(u"ai_translate_model"_s)->text());
-                _start(_aiAction(settingsDone(_repo->saveAi(std::move(body))), true));
+                _aiActions->run([this] {
+                    Object body;
+                    body["ai_translate_base_url"] =
+                        toJson(_ctl(u"ai_translate_base_url"_s)->text());
+                    body["ai_translate_api_key"] = toJson(_ctl(u"ai_translate_api_key"_s)->text());
+                    body["ai_translate_model"] = toJson(_ctl(u"ai_translate_model"_s)->text());
+                    return _aiAction(settingsDone(_repo->saveAi(std::move(body))), true);
+                });
             })
                            : nullptr,
             {.color = AppColor::primary});
         save->setObjectName(u"aiSave"_s);
-        save->setBusy(_aiBusy);
+        _aiActions->hold(save);
         line->addWidget(save);
     }
     auto *test = new WebButton(settingsText(u"admin.app.settings.ai_test"_s, u"Test kết nối"_s),
-                               [this] {
-                                   if (!_aiBusy)
-                                       _start(_testAi());
-                               },
+                               [this] { _aiActions->run([this] { return _testAi(); }); },
                                {.color = kAiAccent});
     test->setObjectName(u"aiTest"_s);
-    test->setBusy(_aiBusy);
+    _aiActions->hold(test);
     line->addWidget(test);
     line->addStretch(1);
     card->addWidget(buttons);

@@ -1,5 +1,6 @@
 #include "modules/settings/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -44,9 +45,14 @@ QCoro::Task<> SettingsPage::_loadLanguages()
     _markLoaded(u"languages"_s);
 }
 
+// Runs on _langActions: a refusal is its error notice; the controls stay held through the reload.
 QCoro::Task<> SettingsPage::_langAction(QCoro::Task<> request)
 {
-    co_await _changeThenReload(u"languages"_s, &_langBusy, std::move(request));
+    auto alive = _life.watch();
+    co_await std::move(request);
+    if (alive.expired())
+        co_return;
+    co_await _reloadAfterChange(u"languages"_s);
 }
 
 QWidget *SettingsPage::_languagesTab()
@@ -78,31 +84,40 @@ QWidget *SettingsPage::_languagesTab()
         }
         line->addStretch(1);
         if (can) {
-            const bool free = !_langBusy;
             const bool active = langFlag(member(lang, "is_active"));
             auto *toggle = settingsRowButton(
                 active ? kLangOnGlyph : kLangOffGlyph,
                 active ? AppColor::success : AppColor::secondary,
                 settingsText(u"admin.app.settings.lang_toggle"_s, u"Bật/tắt"_s), u"langToggle"_s,
-                free, [this, id] {
-                    if (!_langBusy)
-                        _start(_langAction(settingsDone(_repo->languageToggle(id))));
+                true, [this, id] {
+                    _langActions->run([this, id] {
+                        return _langAction(settingsDone(_repo->languageToggle(id)));
+                    });
                 });
             toggle->setProperty("on", active);
-            line->addWidget(toggle);
-            line->addWidget(settingsRowButton(
-                kLangStarGlyph, kLangDefaultColor,
-                settingsText(u"admin.app.settings.lang_set_default"_s, u"Đặt mặc định"_s),
-                u"langDefaultSet"_s, free, [this, id] {
-                    if (!_langBusy)
-                        _start(_langAction(settingsDone(_repo->languageSetDefault(id))));
-                }));
-            line->addWidget(settingsRowButton(
-                Glyph::trash, AppColor::danger, settingsText(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"langDelete"_s, free, [this, id] {
-                    if (!_langBusy)
-                        _start(_langAction(settingsDone(_repo->languageDelete(id))));
-                }));
+            const QList<WebButton *> buttons{
+                toggle,
+                settingsRowButton(
+                    kLangStarGlyph, kLangDefaultColor,
+                    settingsText(u"admin.app.settings.lang_set_default"_s, u"Đặt mặc định"_s),
+                    u"langDefaultSet"_s, true,
+                    [this, id] {
+                        _langActions->run([this, id] {
+                            return _langAction(settingsDone(_repo->languageSetDefault(id)));
+                        });
+                    }),
+                settingsRowButton(Glyph::trash, AppColor::danger,
+                                  settingsText(u"admin.app.common.xoa"_s, u"Xóa"_s),
+                                  u"langDelete"_s, true, [this, id] {
+                                      _langActions->run([this, id] {
+                                          return _langAction(
+                                              settingsDone(_repo->languageDelete(id)));
+                                      });
+                                  })};
+            for (WebButton *button : buttons) {
+                _langActions->hold(button);
+                line->addWidget(button);
+            }
         }
         card->addWidget(row);
     }
@@ -118,12 +133,12 @@ QWidget *SettingsPage::_languagesTab()
     if (can && available.is_object() && !available.get_object().empty()) {
         const QString label = settingsText(u"admin.app.settings.lang_add"_s, u"Thêm ngôn ngữ"_s);
         auto *add = new WebButton(label, [this] {
-            if (!_langBusy)
+            if (!_langActions->busy())
                 _start(_langAddDialog());
         });
         add->setObjectName(u"langAdd"_s);
         add->setAccessibleName(label);
-        add->setEnabled(!_langBusy);
+        _langActions->hold(add);
         actions << add;
     }
     column->addWidget(new WebCard(
@@ -170,5 +185,6 @@ QCoro::Task<> SettingsPage::_langAddDialog()
         });
     if (!(co_await openSaveDialog(dialog)).changedServer() || alive.expired())
         co_return;
-    co_await _reloadAfterChange(u"languages"_s);
+    // The row actions wait for the list with the new language.
+    _langActions->run([this] { return _reloadAfterChange(u"languages"_s); });
 }

@@ -12,6 +12,7 @@
 #include "core/malformed.h"
 #include "core/page_header.h"
 #include "core/question_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -273,11 +274,16 @@ QCoro::Task<json::object> TourBookingsPage::_saveBooking(json::object body,
 QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)
 {
     auto alive = _life.watch();
-    const std::optional<QString> code = co_await chooseTourBookingStatus(this);
     const std::optional<qint64> id = rowId(row);
-    if (!code || !id || alive.expired())
+    if (!id)
         co_return;
-    co_await _afterWrite(_repo->changeBookingStatus(*id, *code));
+    TourRepository *repo = _repo;
+    const qint64 booking = *id;
+    const DialogEnd end = co_await changeTourBookingStatus(this, [repo, booking](QString code) {
+        return answerNotNeeded(repo->changeBookingStatus(booking, code));
+    });
+    if (end.changedServer() && !alive.expired())
+        co_await _list->load();
 }
 
 QCoro::Task<> TourBookingsPage::_delete(json::object row)
@@ -287,19 +293,4 @@ QCoro::Task<> TourBookingsPage::_delete(json::object row)
                         return withoutAnswer(_repo->deleteBooking(id));
                     }};
     co_await _list->deleteAfterQuestion(std::move(step));
-}
-
-// Loads again after a write that succeeded; a refusal goes to the red card.
-QCoro::Task<> TourBookingsPage::_afterWrite(QCoro::Task<json::object> write)
-{
-    auto alive = _life.watch();
-    try {
-        co_await std::move(write);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _list->tell(e.message());
-        co_return;
-    }
-    if (!alive.expired())
-        co_await _list->load();
 }

@@ -40,7 +40,6 @@ private:
                                                   std::optional<qint64> id);
     QCoro::Task<> _changeStatus(boost::json::object row);
     QCoro::Task<> _delete(boost::json::object row);
-    QCoro::Task<> _afterWrite(QCoro::Task<boost::json::object> write);
 
     PageLifetime _life;
     ModuleContext _ctx;

@@ -1,7 +1,6 @@
 #include "modules/tour/bookings/tour_status_dialog.h"
 
 #include "core/app_theme.h"
-#include "core/async.h"
 #include "core/i18n.h"
 #include "core/scrim_dialog.h"
 #include "core/web_button.h"
@@ -9,15 +8,11 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Result codes above Accepted name the chosen status by its place.
-constexpr int kTourStatusFirstCode = QDialog::Accepted + 1;
 
 class TourStatusDialog : public ScrimDialog {
 public:
@@ -34,9 +29,15 @@ public:
         const auto statuses = tourBookingStatuses();
         QWidget *previous = nullptr;
         for (qsizetype i = 0; i < statuses.size(); ++i) {
-            const int code = kTourStatusFirstCode + int(i);
+            const QString code = statuses.at(i).first;
             auto *choice = new WebButton(
-                statuses.at(i).second, [this, code] { done(code); },
+                statuses.at(i).second,
+                [this, code] {
+                    if (saving())
+                        return;
+                    _chosen = code;
+                    save();
+                },
                 {.color = tourBookingStatusColor(statuses.at(i).first), .outlined = true});
             choice->setObjectName(u"statusChoice_"_s + statuses.at(i).first);
             choice->setAccessibleName(statuses.at(i).second);
@@ -47,20 +48,22 @@ public:
                 choice->setFocus();
             previous = choice;
         }
+        // A pick is the answer: Enter presses the focused entry.
+        setAnswerButtons(nullptr, nullptr, Dropping::silent);
     }
+
+    const QString &chosen() const { return _chosen; }
+
+private:
+    QString _chosen;
 };
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> chooseTourBookingStatus(QWidget *context)
+QCoro::Task<DialogEnd> changeTourBookingStatus(QWidget *context,
+                                               std::function<QCoro::Task<>(QString)> write)
 {
-    QPointer<TourStatusDialog> dialog = new TourStatusDialog(context ? context->window() : nullptr);
-    const int result = co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
-    const auto statuses = tourBookingStatuses();
-    const qsizetype index = result - kTourStatusFirstCode;
-    if (index < 0 || index >= statuses.size())
-        co_return std::nullopt;
-    co_return statuses.at(index).first;
+    auto *dialog = new TourStatusDialog(context ? context->window() : nullptr);
+    dialog->setSave([dialog, write = std::move(write)] { return write(dialog->chosen()); });
+    co_return co_await openSavingDialog(dialog);
 }

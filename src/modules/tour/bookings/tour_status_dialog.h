@@ -1,15 +1,21 @@
 #pragma once
 
-// The status change of a tour booking: a small dialog listing the four booking statuses.
+// The status change of a tour booking: a small picker listing the four booking statuses. A pick
+// sends `write` with its code; the dialog closes once it went through, and a refusal shows over
+// it with the dialog kept.
 //
-//   const std::optional<QString> code = co_await chooseTourBookingStatus(this);
+//   const DialogEnd end = co_await changeTourBookingStatus(this, [=](QString code) {
+//       return answerNotNeeded(repo->changeBookingStatus(id, code));
+//   });
+
+#include "core/dialog_end.h"
 
 #include <QString>
-#include <optional>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
 
-// The chosen code; none when the dialog "tourStatusDialog" was closed in any other way. Its
-// buttons are "statusChoice_<code>".
-QCoro::Task<std::optional<QString>> chooseTourBookingStatus(QWidget *context);
+// The dialog "tourStatusDialog" with the entries "statusChoice_<code>".
+QCoro::Task<DialogEnd> changeTourBookingStatus(QWidget *context,
+                                               std::function<QCoro::Task<>(QString)> write);

@@ -3,10 +3,8 @@
 #include "core/choice_chip.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
-#include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,26 +26,31 @@ public:
         for (const int months : {1, 3, 6, 12}) {
             auto *chip =
                 new ChoiceChip(QString::number(months) + u' ' + word, false, [this, months] {
+                    if (saving())
+                        return;
                     chosen = months;
-                    accept();
+                    save();
                 });
             chip->setObjectName(u"scheduleMonths"_s + QString::number(months));
             flow->addWidget(chip);
+            if (months == 1)
+                chip->setFocus();
         }
         outer->addWidget(chips);
+        // A pick is the answer: Enter presses the focused chip.
+        setAnswerButtons(nullptr, nullptr, Dropping::silent);
         resize(360, sizeHint().height());
     }
 
-    std::optional<int> chosen;
+    int chosen = 0;
 };
 
 } // namespace
 
-QCoro::Task<std::optional<int>> askScheduleMonths(QWidget *context)
+QCoro::Task<DialogEnd> generateScheduleMonths(QWidget *context,
+                                              std::function<QCoro::Task<>(int)> write)
 {
-    QPointer<ScheduleMonthsDialog> dialog = new ScheduleMonthsDialog(context);
-    const bool answered = co_await openOwnedDialog(dialog.data());
-    if (!answered || !dialog)
-        co_return std::nullopt;
-    co_return dialog->chosen;
+    auto *dialog = new ScheduleMonthsDialog(context);
+    dialog->setSave([dialog, write = std::move(write)] { return write(dialog->chosen); });
+    co_return co_await openSavingDialog(dialog);
 }

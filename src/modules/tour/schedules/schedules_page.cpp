@@ -8,6 +8,7 @@
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -191,14 +192,11 @@ QCoro::Task<> SchedulesPage::_generate(json::object row)
     const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
-    const std::optional<int> months = co_await askScheduleMonths(this);
-    if (!months || alive.expired())
-        co_return;
+    TourRepository *repo = _repo;
     const std::optional<qint64> scheduleId = id;
-    QCoro::Task<json::object> write = _repo->generateSchedule(scheduleId, *months);
-    const std::function<void(const QString &)> refused = [this](const QString &m) {
-        _list->tell(m);
-    };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    const DialogEnd end = co_await generateScheduleMonths(this, [repo, scheduleId](int months) {
+        return answerNotNeeded(repo->generateSchedule(scheduleId, months));
+    });
+    if (end.changedServer() && !alive.expired())
         co_await _list->load();
 }
