@@ -7,10 +7,13 @@
 #include "support/type_keys.h"
 #include "support/widget_driver.h"
 
+#include "core/saving_dialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -80,6 +83,21 @@ inline void pickRecord(QDialog *dialog, const QString &field, const QString &nam
     // The picker has gone: its form takes the keyboard again.
     dialog->activateWindow();
     QTRY_VERIFY(QApplication::activeWindow() == dialog->window());
+}
+
+// Types `text` into the multi-line field `name`, where Enter makes a new line, then moves on
+// with Tab, as a person does, to the dialog's primary action, where Enter presses it.
+inline void typeNoteThenTab(QDialog *dialog, const QString &name, const QString &text)
+{
+    QPlainTextEdit *field = nullptr;
+    QTRY_VERIFY2((field = dialog->findChild<QPlainTextEdit *>(name)) && field->isVisible(),
+                 qPrintable(name));
+    field->setFocus();
+    typeKeys(field, text);
+    QAbstractButton *primary = qobject_cast<SavingDialog *>(dialog)->primaryButton();
+    for (int i = 0; i < 8 && QApplication::focusWidget() != primary; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), primary);
 }
 
 // Moves the focus with Tab to the picker entry `name`, as a person does.

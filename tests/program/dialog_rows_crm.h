@@ -34,21 +34,6 @@ namespace programtest {
 
 using namespace Qt::StringLiterals;
 
-// Types `text` into the multi-line field `name`, where Enter makes a new line, then moves on
-// with Tab, as a person does, to the dialog's primary action, where Enter presses it.
-inline void typeNoteThenTab(QDialog *dialog, const QString &name, const QString &text)
-{
-    QPlainTextEdit *field = nullptr;
-    QTRY_VERIFY2((field = dialog->findChild<QPlainTextEdit *>(name)) && field->isVisible(),
-                 qPrintable(name));
-    field->setFocus();
-    typeKeys(field, text);
-    QAbstractButton *primary = qobject_cast<SavingDialog *>(dialog)->primaryButton();
-    for (int i = 0; i < 8 && QApplication::focusWidget() != primary; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), primary);
-}
-
 // The sales documents' lookups: no taxes, one default currency.
 inline json::object documentLookups()
 {

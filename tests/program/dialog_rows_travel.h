@@ -3,7 +3,6 @@
 // The tour and transport dialogs in the dialog table.
 
 #include "dialog_rows.h"
-#include "dialog_rows_crm.h"
 
 #include "core/file_pick.h"
 #include "core/owned_dialog.h"

@@ -36,6 +36,19 @@ void pressIfShown(Program &p, const QString &name)
         QTest::mouseClick(control, Qt::LeftButton);
 }
 
+// The loads that went out after the first write: the reload it awaits, not the page's first
+// load still under way when the control was pressed.
+qsizetype readsAfterTheWrite(const Program &p)
+{
+    qsizetype reads = 0;
+    bool written = false;
+    for (const RecordedRequest &r : p.server.requests()) {
+        written = written || r.method != "GET";
+        reads += written && r.method == "GET";
+    }
+    return reads;
+}
+
 void answerYes(Program &p)
 {
     QDialog *question = nullptr;
@@ -68,7 +81,6 @@ void OneWriteTest::pressedTwiceSendsOnce()
     r.open(p);
     QAbstractButton *control = nullptr;
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
-    const qsizetype readsBefore = p.reads();
 
     QTest::mouseClick(control, Qt::LeftButton);
     if (r.asks)
@@ -78,7 +90,7 @@ void OneWriteTest::pressedTwiceSendsOnce()
     pressIfShown(p, r.control);
     if (r.reloads) {
         // The write answered; the reload it awaits runs: still no second request.
-        QTRY_VERIFY(p.reads() > readsBefore);
+        QTRY_VERIFY(readsAfterTheWrite(p) > 0);
         pressIfShown(p, r.control);
         if (r.asks && p.dialog(u"confirmDialog"_s))
             answerYes(p);

@@ -460,5 +460,6 @@ QCoro::Task<> LocationsPage::_seed(bool popular)
         co_return;
     }
     _showSeeded();
-    _list->reload();
+    // The buttons wait for the list that shows what was added.
+    co_await _list->load();
 }
