@@ -1,5 +1,7 @@
 #include "core/action_runner.h"
 
+#include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/notices.h"
 
 #include <QEvent>
@@ -16,6 +18,12 @@ bool ownEnabled(const QWidget *control)
 
 } // namespace
 
+ActionRunner::ActionRunner(QWidget *page, Action reload, ErrorSink onError)
+    : ActionRunner(page, std::move(onError))
+{
+    _reload = std::move(reload);
+}
+
 ActionRunner::ActionRunner(QWidget *page, ErrorSink onError)
     : QObject(page), _page(page), _onError(std::move(onError))
 {
@@ -28,18 +36,13 @@ ActionRunner::~ActionRunner()
     _alive.reset();
 }
 
-bool ActionRunner::run(Action action)
+bool ActionRunner::run(Action action, Options options)
 {
     if (_busy || !action)
         return false;
     _setBusy(true);
-    // The guard reports a failure; the busy mark is cleared however the action ends.
-    const std::weak_ptr<void> alive = _alive;
-    ErrorSink onError = [this, alive](const QString &message) {
-        if (!alive.expired())
-            _onError(message);
-    };
-    runDetached(_run(std::move(action)), std::move(onError));
+    // The busy mark is cleared however the action ends; the runner says what a failure means.
+    runDetached(_run(std::move(action), std::move(options)));
     return true;
 }
 
@@ -82,7 +85,7 @@ void ActionRunner::_apply(QWidget *control, bool enabled)
     _applying = outer;
 }
 
-QCoro::Task<> ActionRunner::_run(Action action)
+QCoro::Task<> ActionRunner::_run(Action action, Options options)
 {
     const std::weak_ptr<void> alive = _alive;
     std::exception_ptr failure;
@@ -91,10 +94,36 @@ QCoro::Task<> ActionRunner::_run(Action action)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.expired())
-        _setBusy(false);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (alive.expired())
+        co_return;
+    const WriteOutcome outcome = writeOutcome(failure, options.savedWords);
+    if (outcome.end != WriteOutcome::done && !outcome.text.isEmpty())
+        _onError(outcome.text);
+    if (outcome.maybeDoneAnyway()) {
+        if (options.whenMaybeDone)
+            options.whenMaybeDone();
+        // Held until the page shows what the server holds now.
+        co_await _reloadAfterMaybe();
+        if (alive.expired())
+            co_return;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> ActionRunner::_reloadAfterMaybe()
+{
+    if (!_reload)
+        co_return;
+    const std::weak_ptr<void> alive = _alive;
+    try {
+        co_await _reload();
+    } catch (const ApiException &e) {
+        if (!alive.expired())
+            _onError(e.message());
+    } catch (...) {
+        if (!alive.expired())
+            _onError(UnreadableAnswer().message());
+    }
 }
 
 void ActionRunner::_setBusy(bool busy)

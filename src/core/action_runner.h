@@ -1,11 +1,16 @@
 #pragma once
 
-// The one-click writes of a page (send, issue, duplicate, switch on or off, check in): one runs
-// at a time, and from the press until the write and the reload it awaits have answered, a
-// second press does nothing and the controls that start those writes stay disabled — also a
-// control that a redraw made meanwhile.
+// The one-click writes of a page (send, issue, duplicate, switch on or off, check in, an inline
+// add, a row's delete): one runs at a time, and from the press until the write and the reload it
+// awaits have answered, a second press does nothing and the controls that start those writes
+// stay disabled — also a control that a redraw made meanwhile.
 //
-//   _actions = new ActionRunner(this);                   // failures as error notices
+// How a write ended is read in one place (writeOutcome): a refusal is shown and changes nothing;
+// a write sent without a readable answer says "may have been saved" (in the page's words) and
+// the runner awaits the page's reload before the controls come back, so the page shows what the
+// server holds and never offers the same write on the state from before it.
+//
+//   _actions = new ActionRunner(this, [this] { return _load(); });   // failures as notices
 //   auto *send = new WebButton(label, [this] { _actions->run([this] { return _send(); }); });
 //   _actions->hold(send);                                // after every redraw too
 //
@@ -34,13 +39,29 @@ class ActionRunner : public QObject {
 public:
     using Action = std::function<QCoro::Task<>()>;
 
-    // `page` owns the runner; a failure the action lets out goes to `onError` (by default an
-    // error notice over the page) while the page stands.
+    struct Options {
+        // The page's words for what may have been saved ("Thanh toán có thể đã được ghi nhận.");
+        // the shared "Thay đổi có thể đã được lưu." when empty.
+        QString savedWords;
+        // After a write that may have been done without an answer, before the reload: a create
+        // clears what was typed, so that the same create cannot be sent again.
+        std::function<void()> whenMaybeDone;
+    };
+
+    // `page` owns the runner; what a failed write says goes to `onError` (by default an error
+    // notice over the page) while the page stands. `reload` loads again what the page's writes
+    // change (its list, its record, the bill, the send log).
+    ActionRunner(QWidget *page, Action reload, ErrorSink onError = {});
+    // For a page whose actions write nothing the page shows (a download, a preview).
     explicit ActionRunner(QWidget *page, ErrorSink onError = {});
     ~ActionRunner() override;
 
-    // Starts `action` unless one runs; false when the press was dropped.
-    bool run(Action action);
+    void setReload(Action reload) { _reload = std::move(reload); }
+    bool reloads() const { return static_cast<bool>(_reload); }
+
+    // Starts `action` (the write, then the reload it awaits) unless one runs; false when the
+    // press was dropped.
+    bool run(Action action, Options options = {});
     bool busy() const { return _busy; }
     // `control` is disabled while an action runs. One held while an action runs starts
     // disabled and gets the state it was made with back when the action has answered. One the
@@ -58,11 +79,13 @@ private:
         QPointer<QWidget> control;
         bool enabled = true;
     };
-    QCoro::Task<> _run(Action action);
+    QCoro::Task<> _run(Action action, Options options);
+    QCoro::Task<> _reloadAfterMaybe();
     void _setBusy(bool busy);
     void _apply(QWidget *control, bool enabled);
 
     QWidget *_page;
+    Action _reload;
     ErrorSink _onError;
     QList<Held> _held;
     bool _busy = false;

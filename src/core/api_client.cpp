@@ -97,6 +97,14 @@ QString writeFailureText(const std::exception_ptr &failure, const QString &saved
     return writeFailureText(UnreadableAnswer(), savedWords);
 }
 
+WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords)
+{
+    if (!failure)
+        return {};
+    return {mayHaveBeenApplied(failure) ? WriteOutcome::maybeDone : WriteOutcome::refused,
+            writeFailureText(failure, savedWords)};
+}
+
 // What one attempt brought back: an answer, or nothing (no connection, time-out, broken body).
 struct ApiClient::Answer {
     bool answered = false;

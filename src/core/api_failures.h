@@ -45,3 +45,16 @@ bool mayHaveBeenApplied(const std::exception_ptr &failure);
 QString writeFailureText(const ApiException &e, const QString &savedWords = {});
 // The same for any failure of a write: one that is no ApiException is an unreadable answer.
 QString writeFailureText(const std::exception_ptr &failure, const QString &savedWords = {});
+
+// How a write ended, the one reading every frame and page goes by: done; refused (nothing was
+// done, the form may send again); or sent without a readable answer, when the server may have
+// carried it out, so the page loads again what it changed and does not offer it again.
+struct WriteOutcome {
+    enum End { done, refused, maybeDone };
+    End end = done;
+    // What the page says for a failure (writeFailureText); empty when done.
+    QString text;
+    bool maybeDoneAnyway() const { return end == maybeDone; }
+};
+// The outcome of a write that failed with `failure` (none: it was done).
+WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords = {});

@@ -9,14 +9,12 @@
 
 namespace {
 
-// Resumes the waiter with the dialog's result code; a dialog destroyed before it finished
-// counts as rejected, so no wait is left hanging.
+// Resumes the waiter from the event loop with the dialog's result code, or with none when the
+// dialog was destroyed first, so no wait is left hanging. Then, once the waiter has run on to
+// its next wait, the dialog still standing is deleted.
 class DialogResultAwaiter {
 public:
-    DialogResultAwaiter(QDialog *dialog, std::function<void()> beforeDestroyedResume)
-        : _dialog(dialog), _beforeDestroyedResume(std::move(beforeDestroyedResume))
-    {
-    }
+    explicit DialogResultAwaiter(QDialog *dialog) : _dialog(dialog) {}
     // Moved only before the wait starts, while nothing points at it yet.
     DialogResultAwaiter(DialogResultAwaiter &&) noexcept = default;
     DialogResultAwaiter(const DialogResultAwaiter &) = delete;
@@ -26,16 +24,12 @@ public:
     bool await_ready() const noexcept { return _dialog.isNull(); }
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        _finished = QObject::connect(_dialog, &QDialog::finished, [this, waiter](int result) {
-            _settle(result, waiter, Qt::QueuedConnection);
-        });
-        _destroyed = QObject::connect(_dialog, &QObject::destroyed, [this, waiter] {
-            if (_beforeDestroyedResume)
-                _beforeDestroyedResume();
-            _settle(QDialog::Rejected, waiter, Qt::DirectConnection);
-        });
+        _finished = QObject::connect(_dialog, &QDialog::finished,
+                                     [this, waiter](int result) { _settle(result, waiter); });
+        _destroyed = QObject::connect(_dialog, &QObject::destroyed,
+                                      [this, waiter] { _settle(std::nullopt, waiter); });
     }
-    int await_resume() const noexcept { return _result; }
+    std::optional<int> await_resume() const noexcept { return _result; }
 
 private:
     void _drop()
@@ -43,25 +37,29 @@ private:
         QObject::disconnect(_finished);
         QObject::disconnect(_destroyed);
     }
-    // A finished dialog's waiter runs on from the event loop, never inside the dialog's own
-    // done(): code after the wait may delete the dialog while done() is still on the stack. A
-    // destroyed dialog ends its wait at once, so a session that ends leaves no wait behind.
-    void _settle(int result, std::coroutine_handle<> waiter, Qt::ConnectionType when)
+    // Never inside done() or the destructor: code after the wait may delete what is still on
+    // the stack there, and a half-destroyed dialog must not be read.
+    void _settle(std::optional<int> result, std::coroutine_handle<> waiter)
     {
         _drop();
         _result = result;
-        if (when == Qt::DirectConnection)
-            waiter.resume(); // last: the frame holding this awaiter may end here
-        else
-            QMetaObject::invokeMethod(
-                qApp, [waiter] { waiter.resume(); }, when);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, waiter, dialog = _dialog] {
+                // A dialog that went between its end and now counts as gone.
+                if (!dialog)
+                    _result = std::nullopt;
+                waiter.resume(); // this awaiter may end here
+                if (dialog)
+                    dialog->deleteLater();
+            },
+            Qt::QueuedConnection);
     }
 
     QPointer<QDialog> _dialog;
-    std::function<void()> _beforeDestroyedResume;
     QMetaObject::Connection _finished;
     QMetaObject::Connection _destroyed;
-    int _result = QDialog::Rejected;
+    std::optional<int> _result;
 };
 
 QCoro::Task<> guarded(QCoro::Task<> task, ErrorSink onError, std::weak_ptr<void> life, bool watched)
@@ -105,16 +103,11 @@ void runDetached(QCoro::Task<> task, ErrorSink onError, const PageLifetime *life
     guarded(std::move(task), std::move(onError), std::move(watch), life != nullptr);
 }
 
-QCoro::Task<int> openAndWait(QDialog *dialog)
-{
-    return openAndWait(dialog, {});
-}
-
-QCoro::Task<int> openAndWait(QDialog *dialog, std::function<void()> beforeDestroyedResume)
+QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
 {
     if (!dialog)
-        co_return QDialog::Rejected;
+        co_return std::nullopt;
     dialog->open();
-    const int result = co_await DialogResultAwaiter(dialog, std::move(beforeDestroyedResume));
+    const std::optional<int> result = co_await DialogResultAwaiter(dialog);
     co_return result;
 }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QDialog;
@@ -66,16 +67,15 @@ void runDetached(QCoro::Task<> task, ErrorSink onError = {}, const PageLifetime 
 // true while `life` still stands; lists use it to load again after a change.
 void runThenIfChanged(QCoro::Task<bool> task, std::function<void()> then, const PageLifetime &life);
 
-// Opens a dialog window-modally (no nested event loop) and yields its result code; a dialog
-// destroyed before it finished yields QDialog::Rejected.
-QCoro::Task<int> openAndWait(QDialog *dialog);
-
-// The same, for a dialog the caller holds by a guarded pointer. A dialog destroyed before it
-// finished ends the wait while its destructor runs; the caller's pointer is cleared first, so
-// code after the wait sees no dialog rather than a half-destroyed one.
-QCoro::Task<int> openAndWait(QDialog *dialog, std::function<void()> beforeDestroyedResume);
-template<typename T>
-QCoro::Task<int> openAndWait(QPointer<T> &dialog)
-{
-    return openAndWait(dialog.data(), [&dialog] { dialog.clear(); });
-}
+// Opens a dialog window-modally (no nested event loop) and yields its result code once it
+// finished; none when it was destroyed before that (its parent or the session went), and then
+// the caller does not touch it. The wait always ends from the event loop, never inside the
+// dialog's own done() or destructor. A finished dialog still stands right after the wait, so the
+// caller may read what was chosen in it; the frame deletes it once that code has run on to its
+// next wait or its end. Nobody else deletes it.
+//
+//   auto *picker = new RecordPicker(setup, parent);
+//   const std::optional<int> code = co_await openAndWait(picker);
+//   if (code != QDialog::Accepted) co_return std::nullopt;  // also when the picker went
+//   co_return picker->picked();
+QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog);

@@ -37,14 +37,8 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *parent, QDate initial, QDate
     column->addWidget(calendar);
     column->addWidget(buttons);
 
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<SavingDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return std::nullopt;
-    const QDate picked = calendar->selectedDate();
-    guard->deleteLater();
+    const std::optional<int> code = co_await openAndWait(dialog);
     if (code != QDialog::Accepted)
         co_return std::nullopt;
-    co_return picked;
+    co_return calendar->selectedDate();
 }

@@ -358,8 +358,16 @@ QCoro::Task<bool> ListFrame::_deleteSteps(ListDelete step)
     }
     if (alive.expired())
         co_return false;
-    if (failure) {
-        tell(failureText(failure));
+    const WriteOutcome outcome = writeOutcome(failure);
+    if (outcome.end == WriteOutcome::refused) {
+        tell(outcome.text);
+        co_return false;
+    }
+    if (outcome.maybeDoneAnyway()) {
+        // The row may have gone: the list shows what the server holds, and the failure stays.
+        co_await _loadTask();
+        if (!alive.expired())
+            tell(outcome.text);
         co_return false;
     }
     if (!step.done.isEmpty())
@@ -390,7 +398,7 @@ QCoro::Task<boost::json::object> ListFrame::saveThenReload(QCoro::Task<boost::js
         // The form shows the refusal itself; a frame that shows failures keeps it too.
         if (!alive.expired() && _setup.failuresInCard) {
             _loadFailed = false;
-            _fail(failureText(failure));
+            _fail(writeOutcome(failure).text);
         }
     }
     if (failure)

@@ -3,15 +3,9 @@
 #include "core/async.h"
 
 #include <QDialog>
-#include <QPointer>
 
 QCoro::Task<bool> openOwnedDialog(QDialog *dialog)
 {
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<QDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return false;
-    guard->deleteLater();
+    const std::optional<int> code = co_await openAndWait(dialog);
     co_return code == QDialog::Accepted;
 }

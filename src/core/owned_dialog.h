@@ -10,6 +10,6 @@
 class QDialog;
 
 // Opens `dialog` window-modally and yields true exactly when it closed accepted; the dialog is
-// deleted afterwards (later, so a caller may still read it right after the wait). A dialog
-// destroyed before it finished yields false.
+// deleted afterwards (once the caller's code after the wait has run, so it may still read it
+// there). A dialog destroyed before it finished yields false.
 QCoro::Task<bool> openOwnedDialog(QDialog *dialog);

@@ -133,7 +133,7 @@ void SavingDialog::reject()
     if (_saving || _asking) // the answer decides how a running save ends
         return;
     // After a save that may have been done the inputs cannot be sent again: nothing to keep.
-    if (_dropping == Dropping::asks && _primary && edited() && !_maybeSaved) {
+    if (_dropping == Dropping::asks && _primary && edited() && !*_maybeSaved) {
         runDetached(_askDropping());
         return;
     }
@@ -160,7 +160,7 @@ void SavingDialog::savingChanged(bool saving)
 
 void SavingDialog::markMaybeSaved()
 {
-    _maybeSaved = true;
+    *_maybeSaved = true;
     // A second save could do it twice.
     if (_primary)
         _primary->setEnabled(false);
@@ -228,27 +228,22 @@ QCoro::Task<> SavingDialog::_run()
     }
     const std::weak_ptr<void> alive = _alive;
     setSaving(true);
-    bool saved = false;
-    bool maybeDone = false;
-    QString refusal;
+    std::exception_ptr failure;
     try {
         co_await _save();
-        saved = true;
-    } catch (const ApiException &e) {
-        refusal = writeFailureText(e);
-        maybeDone = mayHaveBeenApplied(e);
     } catch (...) {
-        // An answer of the wrong shape: the save may have been done, but it did not answer.
-        refusal = writeFailureText(UnreadableAnswer());
-        maybeDone = true;
+        failure = std::current_exception();
     }
     if (alive.expired())
         co_return;
     setSaving(false);
-    if (saved) {
+    const WriteOutcome outcome = writeOutcome(failure);
+    if (outcome.end == WriteOutcome::done) {
         accept();
         co_return;
     }
+    const bool maybeDone = outcome.maybeDoneAnyway();
+    const QString refusal = outcome.text;
     if (maybeDone)
         markMaybeSaved();
     if (_refused)
@@ -291,9 +286,9 @@ QCoro::Task<bool> changedServer(QCoro::Task<DialogEnd> dialog)
 
 QCoro::Task<DialogEnd> openSavingDialog(SavingDialog *dialog)
 {
-    QPointer<SavingDialog> guard(dialog);
+    // Read across the wait without the dialog, which may be gone by then.
+    const std::shared_ptr<const bool> maybeSaved = dialog->maybeSavedMark();
     if (co_await openOwnedDialog(dialog))
         co_return DialogEnd::saved;
-    // The dialog is deleted later: it can still say how its save ended.
-    co_return guard && guard->maybeSaved() ? DialogEnd::maybeSaved : DialogEnd::closed;
+    co_return *maybeSaved ? DialogEnd::maybeSaved : DialogEnd::closed;
 }

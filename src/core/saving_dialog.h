@@ -6,9 +6,8 @@
 //   form->setAnswerButtons(save, cancel);                // Enter presses save
 //   form->setSave([=] { return repo->saveArea(body()); }, [=](const QString &m) { showError(m); });
 //   const DialogEnd end = co_await openSavingDialog(form);
-//   if (end.changedServer()) reload();                   // also after a save that may have been
-//   done if (!end) co_return;                                 // true only after a save that
-//   succeeded
+//   if (end.changedServer()) reload();      // also after a save that may have been done
+//   if (!end) co_return;                    // true only after a save that succeeded
 //
 // On opening the first field takes the focus (never a button of the answer row). Enter that no
 // input takes for itself (a multi-line field makes a new line) presses the primary button.
@@ -64,7 +63,9 @@ public:
 
     bool saving() const { return _saving; }
     // Whether a save went out and got no readable answer: the server may have carried it out.
-    bool maybeSaved() const { return _maybeSaved; }
+    bool maybeSaved() const { return *_maybeSaved; }
+    // The same, readable after the dialog went (its opener holds it across the wait).
+    std::shared_ptr<const bool> maybeSavedMark() const { return _maybeSaved; }
     // Whether a person changed a field since the dialog opened (or since markUnchanged).
     bool edited() const;
     // Counts what the fields hold now as their starting state, after a load filled them.
@@ -100,7 +101,7 @@ private:
     Refused _refused;
     FormChanges *_changes;
     bool _saving = false;
-    bool _maybeSaved = false;
+    std::shared_ptr<bool> _maybeSaved = std::make_shared<bool>(false);
     bool _asking = false;
     bool _shown = false;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
@@ -129,7 +130,7 @@ QCoro::Task<> nothingToSend();
 // below in view) when not.
 QScrollArea *dialogScroll(QWidget *content);
 
-// Opens `dialog` window-modally and yields how it closed. The dialog is deleted afterwards
-// (later, so a caller may still read it right after the wait); when its parent goes first the
-// wait yields closed.
+// Opens `dialog` window-modally and yields how it closed. The dialog is deleted afterwards (once
+// the caller's code after the wait has run, so it may still read it there after a save); when
+// its parent goes first the wait yields closed, or maybeSaved after a save without an answer.
 QCoro::Task<DialogEnd> openSavingDialog(SavingDialog *dialog);

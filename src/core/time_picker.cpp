@@ -66,14 +66,8 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget *parent, QTime initial)
     column->addWidget(buttons);
     hour->setFocus();
     hour->selectAll();
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<SavingDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return std::nullopt;
-    const QTime picked(hour->value(), minute->value());
-    guard->deleteLater();
+    const std::optional<int> code = co_await openAndWait(dialog);
     if (code != QDialog::Accepted)
         co_return std::nullopt;
-    co_return picked;
+    co_return QTime(hour->value(), minute->value());
 }

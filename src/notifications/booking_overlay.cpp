@@ -121,8 +121,5 @@ QCoro::Task<> showBookingOverlay(QWidget *context, qint64 bookingId, ModuleConte
                                  PmsRepository &repo)
 {
     QWidget *window = context ? context->window() : nullptr;
-    QPointer<BookingOverlay> overlay = new BookingOverlay(repo, std::move(ctx), bookingId, window);
-    co_await openAndWait(overlay);
-    if (overlay)
-        overlay->deleteLater();
+    co_await openAndWait(new BookingOverlay(repo, std::move(ctx), bookingId, window));
 }

@@ -292,8 +292,5 @@ QCoro::Task<> showNotificationPanel(QWidget *context, ModuleContext ctx, Notific
 {
     QWidget *window = context ? context->window() : nullptr;
     auto *panel = new NotificationPanel(feed, repo, std::move(ctx));
-    QPointer<NotificationPanelSheet> sheet = new NotificationPanelSheet(panel, window);
-    co_await openAndWait(sheet);
-    if (sheet)
-        sheet->deleteLater();
+    co_await openAndWait(new NotificationPanelSheet(panel, window));
 }

@@ -75,7 +75,7 @@ QDialog *openDialog(QWidget *over)
 // What the opener of a dialog saw when its wait ended.
 struct DialogOutcome {
     bool done = false;
-    int code = -1;
+    std::optional<int> code = -1;
 };
 
 QCoro::Task<> waitForDialog(QDialog *dialog, std::shared_ptr<DialogOutcome> outcome)
@@ -352,12 +352,12 @@ void NavigationTest::newFirstPageClearsWhatIsAbove()
     QVERIFY(_stack->pushedPages().isEmpty());
     QCOMPARE(_stack->firstPage(), next);
     QCOMPARE(_stack->currentPage(), next);
-    // Every dialog is gone at once, and every wait on one ended as rejected.
+    // Every dialog is gone at once, and every wait on one ends with the dialog gone.
     for (const auto &[dialog, wait] : {std::pair{plain, plainWait}, {refusing, refusingWait},
                                        {overDialog, overDialogWait}, {keepsItself, keepsItselfWait}}) {
         QVERIFY(dialog.isNull());
-        QVERIFY(wait->done);
-        QCOMPARE(wait->code, int(QDialog::Rejected));
+        QTRY_VERIFY(wait->done);
+        QCOMPARE(wait->code, std::nullopt);
     }
     QVERIFY(!oldFirst->isVisible());
     QTRY_VERIFY(oldFirst.isNull());

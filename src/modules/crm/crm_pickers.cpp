@@ -272,14 +272,10 @@ QWidget *RecordPicker::_buildList()
 QCoro::Task<std::optional<json::object>> openRecordPicker(QWidget *context, PickerSetup setup)
 {
     auto *picker = new RecordPicker(std::move(setup), context);
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<RecordPicker> guard(picker);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
+    const std::optional<int> code = co_await openAndWait(picker);
+    if (code != QDialog::Accepted)
         co_return std::nullopt;
-    std::optional<json::object> picked = code == QDialog::Accepted ? guard->picked() : std::nullopt;
-    guard->deleteLater();
-    co_return picked;
+    co_return picker->picked();
 }
 
 QCoro::Task<QList<json::object>> searchLeadsForPicker(CrmRepository *repo, QString q)

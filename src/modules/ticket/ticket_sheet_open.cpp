@@ -37,9 +37,5 @@ QCoro::Task<> TicketPage::_openTicket(qint64 id)
                     _apiErr(message);
             },
     };
-    QPointer<TicketSheet> sheet =
-        new TicketSheet(*_repo, id, std::move(answer), std::move(hooks), window());
-    co_await openAndWait(sheet);
-    if (sheet)
-        sheet->deleteLater();
+    co_await openAndWait(new TicketSheet(*_repo, id, std::move(answer), std::move(hooks), window()));
 }

@@ -336,14 +336,10 @@ QCoro::Task<> DocumentForm::_save()
 
 QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form)
 {
-    QPointer<DocumentForm> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return DocumentFormEnd{};
-    guard->deleteLater();
+    const std::optional<int> code = co_await openAndWait(form);
     if (code != QDialog::Accepted)
         co_return DocumentFormEnd{};
-    co_return DocumentFormEnd{guard->result(), guard->unconfirmed()};
+    co_return DocumentFormEnd{form->result(), form->unconfirmed()};
 }
 
 QCoro::Task<DocumentFormEnd> asDocumentFormEnd(QCoro::Task<std::optional<json::object>> form)

@@ -74,12 +74,8 @@ QCoro::Task<> SalesForm::saveAndClose(QCoro::Task<json::object> request)
 
 QCoro::Task<std::optional<json::object>> openSalesForm(SalesForm *form)
 {
-    QPointer<SalesForm> guard(form);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return std::nullopt;
-    guard->deleteLater();
+    const std::optional<int> code = co_await openAndWait(form);
     if (code != QDialog::Accepted)
         co_return std::nullopt;
-    co_return guard->result();
+    co_return form->result();
 }

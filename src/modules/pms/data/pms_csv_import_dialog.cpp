@@ -226,17 +226,16 @@ QCoro::Task<bool> showPmsCsvImportDialog(PmsCsvImportHost host, PmsRepository *r
 {
     if (host.alive.expired() || !host.widget || types.isEmpty())
         co_return false;
-    QPointer<PmsCsvImportDialog> dialog =
+    auto *dialog =
         new PmsCsvImportDialog(std::move(hotels), std::move(types), initialHotelId, std::move(pick),
                                host.widget->window());
-    const int code = co_await openAndWait(dialog);
-    if (!dialog)
+    const std::optional<int> code = co_await openAndWait(dialog);
+    if (!code)
         co_return false;
     const QString type = dialog->type();
     const qint64 hotelId = dialog->hotelId();
     const QString action = dialog->duplicateAction();
     const std::optional<PickedFile> file = dialog->file();
-    dialog->deleteLater();
     if (code != QDialog::Accepted || !file || hotelId < 1 || host.alive.expired())
         co_return false;
 

@@ -131,10 +131,6 @@ void EngineDialog::setWrite(Save write)
 
 QCoro::Task<int> openEngineDialog(EngineDialog *dialog)
 {
-    QPointer<EngineDialog> guard(dialog);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
-        co_return QDialog::Rejected;
-    guard->deleteLater();
-    co_return code;
+    const std::optional<int> code = co_await openAndWait(dialog);
+    co_return code.value_or(QDialog::Rejected);
 }

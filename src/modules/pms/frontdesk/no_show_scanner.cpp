@@ -397,10 +397,7 @@ void NoShowScanner::_sync()
 QCoro::Task<bool> showNoShowScanner(QWidget *context, PmsRepository *repo)
 {
     QWidget *window = context ? context->window() : nullptr;
-    QPointer<NoShowScanner> dialog = new NoShowScanner(*repo, window);
-    co_await openAndWait(dialog);
-    const bool changed = dialog && dialog->changed();
-    if (dialog)
-        dialog->deleteLater();
-    co_return changed;
+    auto *dialog = new NoShowScanner(*repo, window);
+    const std::optional<int> code = co_await openAndWait(dialog);
+    co_return code && dialog->changed();
 }

@@ -315,12 +315,8 @@ QList<QPushButton *> AgencyPicker::_suggestions() const
 QCoro::Task<std::optional<json::object>> pickGroupAgency(QWidget *parent, PmsRepository &repo)
 {
     auto *picker = new AgencyPicker(repo, parent);
-    // Deleted only after the wait: deleting it on close would drop the resumption.
-    QPointer<AgencyPicker> guard(picker);
-    const int code = co_await openAndWait(guard);
-    if (!guard)
+    const std::optional<int> code = co_await openAndWait(picker);
+    if (code != QDialog::Accepted)
         co_return std::nullopt;
-    std::optional<json::object> chosen = code == QDialog::Accepted ? guard->chosen() : std::nullopt;
-    guard->deleteLater();
-    co_return chosen;
+    co_return picker->chosen();
 }

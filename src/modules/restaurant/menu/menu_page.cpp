@@ -335,12 +335,10 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
 QCoro::Task<> RestaurantMenuPage::_options(json::object item)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    QPointer<ItemOptionsDialog> dialog = new ItemOptionsDialog(*_repo, item, this);
+    auto *dialog = new ItemOptionsDialog(*_repo, item, this);
     // The dialog belongs to the window: it goes when the page does.
     connect(this, &QObject::destroyed, dialog, &QDialog::reject);
     co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
     if (!alive.expired())
         _load();
 }

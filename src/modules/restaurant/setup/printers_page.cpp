@@ -363,11 +363,7 @@ QCoro::Task<> PrintersPage::_showPairCode(json::object answer)
     const QString code = asStr(member(data, "pair_code"));
     if (code.isEmpty() || !_life.alive())
         co_return;
-    QPointer<PairCodeDialog> dialog = new PairCodeDialog(code, window());
-    const int closed = co_await openAndWait(dialog);
-    Q_UNUSED(closed);
-    if (dialog)
-        dialog->deleteLater();
+    co_await openAndWait(new PairCodeDialog(code, window()));
 }
 
 FormDropdown<QString>::Options PrintersPage::_stationOptions() const

@@ -527,9 +527,6 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
 
 QCoro::Task<> InventoryItemsPage::_showLedger(json::object item)
 {
-    QPointer<StockLedgerDialog> dialog =
-        new StockLedgerDialog(*_repo, itemsId(item), asStr(member(item, "name")), this);
-    co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await openAndWait(
+        new StockLedgerDialog(*_repo, itemsId(item), asStr(member(item, "name")), this));
 }

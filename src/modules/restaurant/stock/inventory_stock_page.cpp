@@ -319,9 +319,6 @@ QCoro::Task<> InventoryStockPage::_showLedger(json::object row)
     // The outlet of the rows on screen, not one chosen since without "Lọc".
     StockLedgerPeriod period;
     period.outletId = _shownOutletId;
-    QPointer<StockLedgerDialog> dialog =
-        new StockLedgerDialog(*_repo, *id, asStr(member(row, "name")), this, period);
-    co_await openAndWait(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await openAndWait(
+        new StockLedgerDialog(*_repo, *id, asStr(member(row, "name")), this, period));
 }

@@ -208,13 +208,10 @@ QCoro::Task<> TransportBookingsPage::_detail(qint64 id)
     if (id <= 0)
         co_return;
     auto alive = _life.watch();
-    QPointer<BookingDetailDialog> dialog =
-        new BookingDetailDialog(*_repo, id, _ctx.can(u"transport.bookings.edit"_s), this);
-    const int code = co_await openAndWait(dialog);
+    auto *dialog = new BookingDetailDialog(*_repo, id, _ctx.can(u"transport.bookings.edit"_s), this);
+    const std::optional<int> code = co_await openAndWait(dialog);
     // Changes made in the detail show in the list however it was closed.
-    const bool reload = dialog && (code == QDialog::Accepted || dialog->changed());
-    if (dialog)
-        dialog->deleteLater();
+    const bool reload = code && (code == QDialog::Accepted || dialog->changed());
     if (reload && !alive.expired())
         _reload();
 }

@@ -364,14 +364,13 @@ QCoro::Task<> InventoryDocumentsPage::_showDoc(qint64 id)
     }
     if (alive.expired() || !isVisible())
         co_return;
-    QPointer<DocumentViewDialog> view = new DocumentViewDialog(setupBoard(answer), _typeLabels(),
-                                                               _statusLabels(), _canManage(), this);
-    co_await openAndWait(view);
-    if (!view || alive.expired())
+    auto *view = new DocumentViewDialog(setupBoard(answer), _typeLabels(), _statusLabels(),
+                                        _canManage(), this);
+    const std::optional<int> closed = co_await openAndWait(view);
+    if (!closed || alive.expired())
         co_return;
     const DocViewChoice choice = view->choice();
     const QString number = view->docNumber();
-    view->deleteLater();
     RestaurantRepository *repo = _repo;
     switch (choice) {
     case DocViewChoice::None:
