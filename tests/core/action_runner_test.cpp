@@ -4,12 +4,15 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +27,22 @@ QCoro::Task<> heldAction(std::shared_ptr<QTimer> release, int *runs, QString ref
     co_await *release;
     if (!refusal.isEmpty())
         throw ApiException(refusal);
+}
+
+using Failure = std::function<void()>;
+
+// A write that fails as `fail` throws, once `release` fires.
+QCoro::Task<> failingWrite(std::shared_ptr<QTimer> release, Failure fail)
+{
+    co_await *release;
+    fail();
+}
+
+// A reload that takes until `release` fires, counted in `reloads`.
+QCoro::Task<> countedReload(std::shared_ptr<QTimer> release, int *reloads)
+{
+    ++*reloads;
+    co_await *release;
 }
 
 std::shared_ptr<QTimer> releaseAfter(std::chrono::milliseconds wait)
@@ -45,7 +64,11 @@ private Q_SLOTS:
     void controlMadeMeanwhileStartsDisabled();
     void pageStateMeanwhileWaitsForTheAnswer();
     void pageGoneMeanwhileChangesNothing();
+    void aLostAnswerReloadsBeforeTheControlsReturn_data();
+    void aLostAnswerReloadsBeforeTheControlsReturn();
 };
+
+Q_DECLARE_METATYPE(Failure)
 
 void ActionRunnerTest::pressesWhileRunningAreDropped()
 {
@@ -98,6 +121,59 @@ void ActionRunnerTest::controlsWaitForTheAnswer()
     QVERIFY(other->isEnabled());
     QVERIFY(!off->isEnabled());
     QCOMPARE(errors, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+}
+
+void ActionRunnerTest::aLostAnswerReloadsBeforeTheControlsReturn_data()
+{
+    QTest::addColumn<Failure>("fail");
+    QTest::addColumn<bool>("maybeDone");
+    QTest::addColumn<QString>("text");
+    const QString saved = u"Thanh toán có thể đã được ghi nhận."_s;
+    QTest::newRow("no answer after it went out")
+        << Failure([] { throw UnansweredWrite(); }) << true << saved;
+    QTest::newRow("an unreadable answer")
+        << Failure([] { throw UnreadableAnswer(); }) << true << saved;
+    QTest::newRow("an answer of the wrong shape")
+        << Failure([] { throw std::runtime_error("not an object"); }) << true << saved;
+    QTest::newRow("refused") << Failure([] { throw RefusedRequest(u"Đã đóng ca"_s, 422); })
+                             << false << u"Đã đóng ca"_s;
+}
+
+void ActionRunnerTest::aLostAnswerReloadsBeforeTheControlsReturn()
+{
+    QFETCH(Failure, fail);
+    QFETCH(bool, maybeDone);
+    QFETCH(QString, text);
+    QWidget page;
+    QStringList errors;
+    int reloads = 0;
+    std::shared_ptr<QTimer> reloadRelease;
+    auto *runner = new ActionRunner(
+        &page,
+        [&] {
+            reloadRelease = releaseAfter(150ms);
+            return countedReload(reloadRelease, &reloads);
+        },
+        [&](const QString &m) { errors << m; });
+    auto *pay = new QPushButton(u"Thu tiền"_s, &page);
+    runner->hold(pay);
+    int cleared = 0;
+    auto release = releaseAfter(20ms);
+    runner->run([&] { return failingWrite(release, fail); },
+                {.savedWords = u"Thanh toán có thể đã được ghi nhận."_s,
+                 .whenMaybeDone = [&] { ++cleared; }});
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(errors.first().endsWith(text));
+    QCOMPARE(cleared, maybeDone ? 1 : 0);
+    if (maybeDone) {
+        // Held until the page shows what the server holds now.
+        QCOMPARE(reloads, 1);
+        QVERIFY(!pay->isEnabled());
+        QVERIFY(!runner->run([&] { return failingWrite(release, fail); }));
+    }
+    QTRY_VERIFY(!runner->busy());
+    QVERIFY(pay->isEnabled());
+    QCOMPARE(reloads, maybeDone ? 1 : 0);
 }
 
 // A redraw while the write runs makes its buttons afresh: they too wait for the answer.
