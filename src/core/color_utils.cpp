@@ -1,5 +1,7 @@
 #include "core/color_utils.h"
 
+#include <QString>
+
 namespace {
 
 int hexDigit(QChar c)
@@ -14,6 +16,18 @@ int hexDigit(QChar c)
     return -1;
 }
 
+std::optional<quint32> hexValue(QStringView text)
+{
+    quint32 value = 0;
+    for (const QChar c : text) {
+        const int d = hexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        value = (value << 4) | quint32(d);
+    }
+    return value;
+}
+
 } // namespace
 
 std::optional<QColor> parseHexColor(QStringView text)
@@ -23,14 +37,10 @@ std::optional<QColor> parseHexColor(QStringView text)
     const auto n = text.size();
     if (n != 3 && n != 6 && n != 8)
         return std::nullopt;
-
-    quint32 value = 0;
-    for (const QChar c : text) {
-        const int d = hexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        value = (value << 4) | quint32(d);
-    }
+    const std::optional<quint32> read = hexValue(text);
+    if (!read)
+        return std::nullopt;
+    const quint32 value = *read;
 
     if (n == 3) {
         const int r = int((value >> 8) & 0xF), g = int((value >> 4) & 0xF), b = int(value & 0xF);
@@ -44,4 +54,13 @@ std::optional<QColor> parseHexColor(QStringView text)
 QColor hexColorOr(QStringView text, const QColor &fallback)
 {
     return parseHexColor(text).value_or(fallback);
+}
+
+QColor sixDigitColorOr(QStringView text, const QColor &fallback)
+{
+    QString rest = text.toString();
+    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0)
+        rest.remove(hash, 1);
+    const std::optional<quint32> value = rest.size() == 6 ? hexValue(rest) : std::nullopt;
+    return value ? QColor::fromRgba(0xFF000000u | *value) : fallback;
 }

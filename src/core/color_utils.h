@@ -14,3 +14,8 @@ std::optional<QColor> parseHexColor(QStringView text);
 
 // parseHexColor, or `fallback` when the text is not a colour.
 QColor hexColorOr(QStringView text, const QColor &fallback);
+
+// The stricter reading some screens keep: the first "#" is dropped wherever it stands, and
+// what is left must be exactly six hexadecimal digits, read as opaque RGB. "#fff" and
+// eight digits are not colours here, so a tag's white text never lands on white.
+QColor sixDigitColorOr(QStringView text, const QColor &fallback);

@@ -38,9 +38,20 @@ QString describe(const QString &path, const QString &reason)
     return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), reason);
 }
 
+// Who besides its owner may read a file we write.
+enum class Readers { anyone, ownerOnly };
+
 // Creates the first free candidate and writes the bytes; yields the file's path.
-QString writeNewFile(const QString &folder, const QString &name, const QByteArray &bytes)
+QString writeNewFile(const QString &folder, const QString &name, const QByteArray &bytes,
+                     Readers readers)
 {
+    // Owner-only from the create on, so no other user can open it before it is restricted.
+    const auto create = [readers](QFile &file) {
+        constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly;
+        return readers == Readers::ownerOnly
+                   ? file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                   : file.open(mode);
+    };
     const auto [stem, extension] = splitExtension(name);
     const QDir dir(folder);
     for (int copy = 0; copy <= maxCopies; ++copy) {
@@ -49,7 +60,7 @@ QString writeNewFile(const QString &folder, const QString &name, const QByteArra
         if (occupied(candidate))
             continue;
         QFile file(candidate);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!create(file)) {
             if (occupied(candidate))
                 continue; // taken between the test and the create
             throw FileSaveError(describe(candidate, file.errorString()));
@@ -66,12 +77,13 @@ QString writeNewFile(const QString &folder, const QString &name, const QByteArra
     throw FileSaveError(describe(dir.filePath(name), u"no free file name"_s));
 }
 
-QCoro::Task<QString> _save(QString name, QByteArray bytes)
+QCoro::Task<QString> _save(QString name, QByteArray bytes, Readers readers = Readers::anyone)
 {
     const QString folder = downloadsFolder();
     if (!QDir().mkpath(folder))
         throw FileSaveError(describe(folder, u"the folder cannot be created"_s));
-    co_return QDir::toNativeSeparators(writeNewFile(folder, cleanDownloadName(name), bytes));
+    co_return QDir::toNativeSeparators(
+        writeNewFile(folder, cleanDownloadName(name), bytes, readers));
 }
 
 } // namespace
@@ -121,4 +133,9 @@ QCoro::Task<QString> saveToDownloads(QString name, QString text)
 QCoro::Task<QString> saveBytesToDownloads(QString name, QByteArray bytes)
 {
     return _save(std::move(name), std::move(bytes));
+}
+
+QCoro::Task<QString> saveOwnerOnlyToDownloads(QString name, QByteArray bytes)
+{
+    return _save(std::move(name), std::move(bytes), Readers::ownerOnly);
 }

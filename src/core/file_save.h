@@ -37,6 +37,9 @@ QString cleanDownloadName(const QString &name);
 // file system throws FileSaveError.
 QCoro::Task<QString> saveToDownloads(QString name, QString text);
 QCoro::Task<QString> saveBytesToDownloads(QString name, QByteArray bytes);
+// The same for a file only its owner may read or write (0600), as the local store is: a backup
+// of the whole system.
+QCoro::Task<QString> saveOwnerOnlyToDownloads(QString name, QByteArray bytes);
 
 // What pages take as constructor inputs, defaulting to the routines above.
 using SaveTextFunction = std::function<QCoro::Task<QString>(QString name, QString text)>;

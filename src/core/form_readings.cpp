@@ -134,7 +134,20 @@ std::optional<json::value> editedPercent(const QString &text, const json::value 
     return edited(text, loaded, percentText, parsePercent);
 }
 
+std::optional<json::value> editedNumber(const QString &text, const json::value &loaded,
+                                        std::optional<double> (*read)(const QString &))
+{
+    return edited(text, loaded, percentText, read);
+}
+
 QString percentOverMessage()
 {
     return t(u"admin.app.common.phan_tram_toi_da"_s, u"Phần trăm không được lớn hơn 100."_s);
+}
+
+std::optional<QString> percentRefusal(double percent)
+{
+    if (percent > 100)
+        return percentOverMessage();
+    return std::nullopt;
 }

@@ -10,7 +10,7 @@
 //
 //   rate->setText(percentEditText(member(code, "discount_value")));
 //   const auto percent = editedPercent(rate->text(), member(code, "discount_value"));
-//   if (percent && asDouble(*percent) > 100) error(percentOverMessage());
+//   if (const auto refusal = percentRefusal(asDouble(percent.value_or(0.0)))) error(*refusal);
 //
 // A field whose text is still the one it opened with sends the loaded value itself, exactly as
 // the server sent it (12.125, "12.13", 150000). An empty field reads as nothing (nullopt).
@@ -46,6 +46,11 @@ std::optional<double> parsePercent(const QString &text);
 QString percentEditText(const json::value &percent);
 // As editedMoney, read as a percentage.
 std::optional<json::value> editedPercent(const QString &text, const json::value &loaded);
+// The same, typed text read by a page's own reading of numbers (one that refuses "12,5").
+std::optional<json::value> editedNumber(const QString &text, const json::value &loaded,
+                                        std::optional<double> (*read)(const QString &));
 
 // The refusal of a percentage above 100.
 QString percentOverMessage();
+// What every percent discount is checked by: percentOverMessage above 100, else none.
+std::optional<QString> percentRefusal(double percent);

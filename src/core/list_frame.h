@@ -65,7 +65,8 @@ enum class ListPager {
 
 struct ListFrameSetup {
     ListPager pager = ListPager::none;
-    // Rows asked for per page; an answer's rows past it are not shown. 0: the answer's page size.
+    // Rows asked for per page; an answer's rows past it are not shown. 0: none asked, every row
+    // of the answer is shown.
     qint64 pageSize = 0;
     // The table (and the pager) in a card of this look.
     std::optional<WebCardOptions> card;

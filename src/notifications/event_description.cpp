@@ -61,9 +61,8 @@ TParams idParam(const AppEvent &event)
 
 EventDescription bookingCreated(const AppEvent &event)
 {
-    QStringList parts;
-    if (event.entityId)
-        parts << hashId(event);
+    // The booking's "#" leads even without its number, as in the other booking titles.
+    QStringList parts{hashId(event)};
     const QString checkin = text(event, "checkin");
     const QString checkout = text(event, "checkout");
     if (!checkin.isEmpty() || !checkout.isEmpty())

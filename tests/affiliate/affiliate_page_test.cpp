@@ -253,11 +253,10 @@ void AffiliatePageTest::leadForm()
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("GET", kProgram).size(), 2);
     QTRY_COMPARE(noticeText(), u"Đã ghi nhận khách được giới thiệu."_s);
-    const json::object expected{{"referred_name", "Nhà hàng Phố Cổ"},
-                                {"referred_email", "phoco@gmail.com"},
-                                {"referred_phone", "0905 111 222"}};
-    QCOMPARE(d.server.requestsTo("POST", u"/api/v1/affiliate/leads"_s)[1].json->as_object(),
-             expected);
+    // The text as sent: name, e-mail, telephone in this order.
+    QCOMPARE(d.server.requestsTo("POST", u"/api/v1/affiliate/leads"_s)[1].bodyText(),
+             uR"({"referred_name":"Nhà hàng Phố Cổ","referred_email":"phoco@gmail.com",)"
+             uR"("referred_phone":"0905 111 222"})"_s);
 }
 
 void AffiliatePageTest::failedLoadRetriesOnTabChange()

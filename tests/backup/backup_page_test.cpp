@@ -230,6 +230,10 @@ void BackupPageTest::downloadSavesAndNumbersRepeats()
     QFile saved(first);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("BACKUP"));
+    // A backup of the system is for its owner alone.
+    QCOMPARE(saved.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::Permissions());
     QTRY_VERIFY(d.shown<QAbstractButton>(u"downloadBackup"_s) &&
                 d.shown<QAbstractButton>(u"downloadBackup"_s)->isEnabled());
     letTimePass(std::chrono::seconds(6));

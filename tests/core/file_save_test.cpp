@@ -154,6 +154,23 @@ private Q_SLOTS:
         QCOMPARE(contentOf(path), bytes);
     }
 
+    // Only its owner may open a file saved for the owner alone, whatever the process's umask.
+    void ownerOnlyFileIsClosedToOthers()
+    {
+        const mode_t before = ::umask(0);
+        const QString open = awaitTask(saveBytesToDownloads(u"open.bin"_s, "x"));
+        const QString owned = awaitTask(saveOwnerOnlyToDownloads(u"backup.sql.gz"_s, "BACKUP"));
+        ::umask(before);
+        constexpr QFileDevice::Permissions others =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::permissions(open) & QFileDevice::ReadOther);
+        QCOMPARE(QFile::permissions(owned) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(owned) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(contentOf(owned), QByteArray("BACKUP"));
+    }
+
     void folderFollowsTheEnvironment_data()
     {
         QTest::addColumn<bool>("profileSet");

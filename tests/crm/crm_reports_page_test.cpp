@@ -5,6 +5,7 @@
 #include "modules/crm/reports/crm_reports_page.h"
 #include "modules/crm/reports/report_parts.h"
 #include "support/held_clock.h"
+#include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
 #include <QComboBox>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void expenseCategories();
     void clientsAndProjects();
     void failedLoadKeepsHeaderAndChips();
+    void hiddenTabFailureLeavesShownTab();
 };
 
 void CrmReportsPageTest::opensOnTheOverview()
@@ -423,6 +425,21 @@ void CrmReportsPageTest::failedLoadKeepsHeaderAndChips()
     f.pick(u"Tổng quan"_s);
     QTRY_COMPARE(f.texts(u"metricValue"_s).size(), 4);
     QVERIFY(f.texts(u"errorText"_s).isEmpty());
+}
+
+// A tab left while it loads: its late failure leaves the tab on screen as it is.
+void CrmReportsPageTest::hiddenTabFailureLeavesShownTab()
+{
+    ReportsWindow f;
+    f.server.on("GET", kReports + u"overview"_s, Reply::fail(u"Lỗi báo cáo"_s, 500).withDelay(300));
+    f.server.on("GET", kReports + u"projects"_s, Reply::ok(json::object()));
+    f.open();
+    f.pick(u"Dự án"_s);
+    QTRY_VERIFY(visibleTable(f.page, u"projectsReportTable"_s));
+    letTimePass(std::chrono::milliseconds(450));
+    QCOMPARE(f.asked(u"overview"_s).size(), 1);
+    QVERIFY(f.texts(u"errorText"_s).isEmpty());
+    QVERIFY(visibleTable(f.page, u"projectsReportTable"_s));
 }
 
 QTEST_MAIN(CrmReportsPageTest)

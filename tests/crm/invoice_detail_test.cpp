@@ -378,6 +378,9 @@ void InvoiceDetailTest::refusedPaymentLeavesTheDetail()
     pressButton(d->findChild<QAbstractButton *>(u"paymentDialogSave"_s), u"paymentDialogSave"_s);
     QTRY_COMPARE(noticeText(), u"Số tiền vượt quá số dư"_s);
     QVERIFY(noticeIsError());
+    // The dialog stays with the amount as typed, to be corrected.
+    QVERIFY(f.dialog(u"paymentDialog"_s) == d && d->isVisible());
+    QCOMPARE(d->findChild<QLineEdit *>(u"paymentAmount"_s)->text(), u"999999999"_s);
     QVERIFY(f.figures().contains(u"figBalance=224000.00"_s));
     QCOMPARE(f.loads(), 1);
     f.leave();

@@ -134,10 +134,12 @@ void LeadFormTest::colours_data()
     const QColor grey = QColor(0x6C, 0x75, 0x7D);
     QTest::newRow("with #") << u"#22c55e"_s << green;
     QTest::newRow("without #") << u"22C55E"_s << green;
-    // Three and eight digits read as shorthand RGB and as ARGB.
-    QTest::newRow("three digits") << u"#fff"_s << QColor(Qt::white);
-    QTest::newRow("eight digits, alpha first") << u"FF22C55E"_s << green;
-    QTest::newRow("eight digits, half alpha") << u"#8022C55E"_s << QColor(0x22, 0xC5, 0x5E, 0x80);
+    QTest::newRow("# inside") << u"22c5#5e"_s << green;
+    // Only six digits are a colour here: "#fff" would put white tag text on white.
+    QTest::newRow("three digits") << u"#fff"_s << grey;
+    QTest::newRow("eight digits") << u"FF22C55E"_s << grey;
+    QTest::newRow("eight digits, half alpha") << u"#8022C55E"_s << grey;
+    QTest::newRow("two #") << u"##22c55e"_s << grey;
     QTest::newRow("four digits") << u"#abcd"_s << grey;
     QTest::newRow("not hex") << u"zzzzzz"_s << grey;
     QTest::newRow("empty") << QString() << grey;

@@ -224,9 +224,10 @@ void FeedbackPageTest::untouchedFormSendsDefaults()
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(noticeText(), u"Đã gửi góp ý. Cảm ơn bạn — chúng tôi sẽ phản hồi sớm."_s);
     QTRY_COMPARE(d.server.requestsTo("GET", kFeedback).size(), 2);
-    const json::object expected{{"type", "bug"},      {"priority", "normal"}, {"module_slug", ""},
-                                {"subject", ""},      {"message", ""},        {"page_url", ""}};
-    QCOMPARE(d.server.requestsTo("POST", kFeedback)[0].json->as_object(), expected);
+    // The text as sent: the keys in their fixed order.
+    QCOMPARE(d.server.requestsTo("POST", kFeedback)[0].bodyText(),
+             uR"({"type":"bug","priority":"normal","module_slug":"","subject":"","message":"",)"
+             uR"("page_url":""})"_s);
 }
 
 void FeedbackPageTest::chosenModuleAndTrimmedTexts()
@@ -255,10 +256,9 @@ void FeedbackPageTest::chosenModuleAndTrimmedTexts()
     d.shown<QLineEdit>(u"feedbackPageUrl"_s)->setText(u" /admin/tour "_s);
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("POST", kFeedback).size(), 1);
-    const json::object expected{{"type", "question"},  {"priority", "urgent"},
-                                {"module_slug", "tour"}, {"subject", "Giá tour"},
-                                {"message", "Sai giá"},  {"page_url", "/admin/tour"}};
-    QCOMPARE(d.server.requestsTo("POST", kFeedback)[0].json->as_object(), expected);
+    QCOMPARE(d.server.requestsTo("POST", kFeedback)[0].bodyText(),
+             uR"({"type":"question","priority":"urgent","module_slug":"tour",)"
+             uR"("subject":"Giá tour","message":"Sai giá","page_url":"/admin/tour"})"_s);
     QTRY_COMPARE(noticeText(), u"Đã gửi góp ý. Cảm ơn bạn — chúng tôi sẽ phản hồi sớm."_s);
 }
 

@@ -87,7 +87,7 @@ void EventDescriptionTest::describe_data()
         << u"Booking mới: 12"_s << u"#7"_s;
     QTest::newRow("booking created, no id")
         << u"pms.booking.created"_s << Id() << uR"({"source": "walk-in"})"_s << circlePlus
-        << u"Booking mới"_s << u"walk-in"_s;
+        << u"Booking mới"_s << u"#  •  walk-in"_s;
     QTest::newRow("booking updated")
         << u"pms.booking.updated"_s << Id(41) << uR"({"guest": "Lan"})"_s << pencil
         << u"Booking #41 được chỉnh sửa"_s << QString();

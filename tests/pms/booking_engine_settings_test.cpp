@@ -8,14 +8,66 @@
 
 namespace {
 
+// The body's keys in the order the page writes them: the hotel, the 32 texts, the 12 flags, the
+// five selects, the cards and the five fee lists.
 QStringList expectedSettingsKeys()
 {
-    QStringList keys{u"hotel_id"_s};
-    keys << engineTextKeys() << engineFlagKeys();
-    keys << u"hotel_star_rating"_s << u"cp_cancel_fee_type"_s << u"cp_noshow_fee_type"_s
-         << u"cp_prepayment"_s << u"pp_wifi_location"_s << u"pp_cards"_s << u"pp_fee_name"_s
-         << u"pp_fee_name_vi"_s << u"pp_fee_amount"_s << u"pp_fee_type"_s << u"pp_fee_per"_s;
-    return keys;
+    return {u"hotel_id"_s,
+            u"hotel_name"_s,
+            u"hotel_email"_s,
+            u"hotel_phone"_s,
+            u"hotel_address"_s,
+            u"google_map_url"_s,
+            u"hotel_description"_s,
+            u"zalo_oa_id"_s,
+            u"whatsapp_number"_s,
+            u"primary_color"_s,
+            u"secondary_color"_s,
+            u"google_analytics_id"_s,
+            u"check_in_time"_s,
+            u"check_out_time"_s,
+            u"max_nights"_s,
+            u"max_rooms_per_booking"_s,
+            u"min_advance_days"_s,
+            u"max_advance_days"_s,
+            u"cp_free_cancel_days"_s,
+            u"cp_cancel_fee_percent"_s,
+            u"cp_deposit_percent"_s,
+            u"pp_children_free_age"_s,
+            u"pp_extra_child_charge"_s,
+            u"pp_crib_charge"_s,
+            u"pp_extra_bed_charge"_s,
+            u"pp_checkin_from"_s,
+            u"pp_checkin_to"_s,
+            u"pp_checkout_until"_s,
+            u"pp_age_limit"_s,
+            u"pp_curfew"_s,
+            u"terms_url"_s,
+            u"privacy_url"_s,
+            u"notification_emails"_s,
+            u"is_active"_s,
+            u"payment_enabled"_s,
+            u"cp_non_refundable"_s,
+            u"pp_children_allowed"_s,
+            u"pp_cribs_available"_s,
+            u"pp_extra_beds_available"_s,
+            u"pp_cash_accepted"_s,
+            u"pp_bank_transfer"_s,
+            u"pp_wifi_available"_s,
+            u"pp_wifi_free"_s,
+            u"pp_address_required"_s,
+            u"pp_phone_required"_s,
+            u"hotel_star_rating"_s,
+            u"cp_cancel_fee_type"_s,
+            u"cp_noshow_fee_type"_s,
+            u"cp_prepayment"_s,
+            u"pp_wifi_location"_s,
+            u"pp_cards"_s,
+            u"pp_fee_name"_s,
+            u"pp_fee_name_vi"_s,
+            u"pp_fee_amount"_s,
+            u"pp_fee_type"_s,
+            u"pp_fee_per"_s};
 }
 
 } // namespace

@@ -336,14 +336,20 @@ void BookingGroupFormTest::validation_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("arrival");
     QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("percent"); // a percent discount typed; empty: none
     QTest::addColumn<QString>("notice");
     const QString nameNotice = u"Vui lòng nhập tên nhóm."_s;
     const QString dateNotice = u"Vui lòng chọn ngày đến và ngày đi."_s;
     QTest::newRow("name blank, dates set")
-        << u"   "_s << u"2026-12-30"_s << u"2027-01-02"_s << nameNotice;
-    QTest::newRow("name checked before dates") << QString() << QString() << QString() << nameNotice;
-    QTest::newRow("no arrival") << u"Đoàn A"_s << QString() << u"2027-01-02"_s << dateNotice;
-    QTest::newRow("no departure") << u"Đoàn A"_s << u"2026-12-30"_s << QString() << dateNotice;
+        << u"   "_s << u"2026-12-30"_s << u"2027-01-02"_s << QString() << nameNotice;
+    QTest::newRow("name checked before dates")
+        << QString() << QString() << QString() << QString() << nameNotice;
+    QTest::newRow("no arrival") << u"Đoàn A"_s << QString() << u"2027-01-02"_s << QString()
+                                << dateNotice;
+    QTest::newRow("no departure") << u"Đoàn A"_s << u"2026-12-30"_s << QString() << QString()
+                                  << dateNotice;
+    QTest::newRow("percent over 100") << u"Đoàn A"_s << u"2026-12-30"_s << u"2027-01-02"_s
+                                      << u"150"_s << u"Phần trăm không được lớn hơn 100."_s;
 }
 
 void BookingGroupFormTest::validation()
@@ -351,6 +357,7 @@ void BookingGroupFormTest::validation()
     QFETCH(QString, name);
     QFETCH(QString, arrival);
     QFETCH(QString, departure);
+    QFETCH(QString, percent);
     QFETCH(QString, notice);
     // A record without id: the form creates, starting from these values.
     json::object start{{"group_name", toJson(name)},
@@ -358,12 +365,18 @@ void BookingGroupFormTest::validation()
                        {"departure_date", toJson(departure)}};
     Fixture f;
     f.open(start);
+    if (!percent.isEmpty()) {
+        f.choose(u"discountType"_s, u"%"_s);
+        f.type(u"discountValue"_s, percent);
+    }
     f.click(u"groupFormSave"_s);
     QTRY_COMPARE(noticeText(), notice);
     QVERIFY(noticeIsError());
     QVERIFY(f.form->isVisible());
     QVERIFY(f.find<QPushButton>(u"groupFormSave"_s)->isEnabled());
     QVERIFY(f.server.requests().isEmpty());
+    if (!percent.isEmpty())
+        QCOMPARE(f.find<QLineEdit>(u"discountValue"_s)->text(), percent);
 }
 
 void BookingGroupFormTest::createSendsBodyInOrder()

@@ -4,6 +4,7 @@
 #include "calendar_test_desk.h"
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
@@ -29,6 +30,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +64,23 @@ void drag(CalendarGrid *grid, double days, qint64 toRoom)
 }
 
 // Right-clicks the bar of booking 501 and yields the menu that opens; null when none opens.
+// The one-cell table of a rich text whose cell reads ` label ` (the status chip); null when none.
+const QTextTable *statusChipIn(QTextFrame *frame, const QString &label)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(child);
+            table && table->rows() == 1 && table->columns() == 1) {
+            QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+            cell.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            if (cell.selectedText().trimmed() == label)
+                return table;
+        }
+        if (const QTextTable *inner = statusChipIn(child, label))
+            return inner;
+    }
+    return nullptr;
+}
+
 QMenu *openBarMenu(CalendarGrid *grid)
 {
     const QRectF bar = calendarBarRect(booking(), 30, grid->dayWidth());
@@ -429,9 +450,10 @@ private slots:
     void barTipAfterShortRest_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::newRow("confirmed") << u"Confirmed"_s;
-        QTest::newRow("cancelled, a light chip") << u"Cancelled"_s;
-        QTest::newRow("no-show") << u"No Show"_s;
+        QTest::addColumn<bool>("bordered");
+        QTest::newRow("confirmed") << u"Confirmed"_s << false;
+        QTest::newRow("cancelled, a light chip with a border") << u"Cancelled"_s << true;
+        QTest::newRow("no-show") << u"No Show"_s << false;
     }
 
     // Resting on a bar shows its card well before the toolkit's own 700 ms, with the status
@@ -439,6 +461,7 @@ private slots:
     void barTipAfterShortRest()
     {
         QFETCH(QString, status);
+        QFETCH(bool, bordered);
         json::object bar = booking();
         bar["booking_status"] = status.toStdString();
         TestServer server;
@@ -455,10 +478,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 650);
         const QString html = QToolTip::text();
         QVERIFY(html.contains(u"Trần Thị B"_s));
-        const BadgeStyle chip = statusChipStyle(status);
-        QVERIFY2(html.contains(u"background:%1;color:%2'>&nbsp;%3"_s.arg(
-                     chip.color.name(), chip.textColor.name(), statusLabel(status))),
-                 qPrintable(html));
+        // The status as the tooltip draws it: its chip's fill, text colour and border.
+        QTextDocument drawn;
+        drawn.setHtml(html);
+        const QTextTable *chip = statusChipIn(drawn.rootFrame(), statusLabel(status));
+        QVERIFY2(chip, qPrintable(html));
+        const QTextCharFormat text = chip->cellAt(0, 0).firstCursorPosition().charFormat();
+        const BadgeStyle look = statusChipStyle(status);
+        QCOMPARE(chip->cellAt(0, 0).format().background().color(), look.color);
+        QCOMPARE(text.foreground().color(), look.textColor);
+        QCOMPARE(chip->format().border() > 0, bordered);
+        if (bordered) {
+            QCOMPARE(chip->format().borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+            QCOMPARE(chip->format().borderBrush().color(), AppColor::border);
+        }
         QToolTip::hideText();
     }
 

@@ -320,7 +320,12 @@ private Q_SLOTS:
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
         QVERIFY(engineDialog(u"promotionForm"_s));
+        // A decimal comma does not read as a number here.
         typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"12,5"_s);
+        pressInDialog(u"promotionForm"_s, u"promoSave"_s);
+        QTRY_COMPARE(noticeText(), u"Vui lòng nhập phần trăm giảm hợp lệ."_s);
+        QVERIFY(engineDialog(u"promotionForm"_s));
+        typeInDialog(u"promotionForm"_s, u"promoPercent"_s, u"12.5"_s);
         // One number field at a time; what was typed stays.
         pressInDialog(u"promotionForm"_s, u"promoType_earlybird"_s);
         QVERIFY(inEngineDialog(u"promotionForm"_s, u"promoNumberRow_earlybird"_s)
@@ -341,7 +346,7 @@ private Q_SLOTS:
         // Refused by the server: the form comes back as typed.
         QTRY_VERIFY(engineDialog(u"promotionForm"_s));
         QCOMPARE(inEngineDialog<QLineEdit>(u"promotionForm"_s, u"promoPercent"_s)->text(),
-                 u"12,5"_s);
+                 u"12.5"_s);
         QVERIFY(inEngineDialog<ChoiceChip>(u"promotionForm"_s, u"promoRoom_2"_s)->chosen());
         pressInDialog(u"promotionForm"_s, u"promoSave"_s);
         QTRY_COMPARE(noticeText(), u"Đã thêm khuyến mãi."_s);
@@ -437,12 +442,16 @@ private Q_SLOTS:
         typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"0"_s);
         pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
         QTRY_COMPARE(noticeText(), u"Vui lòng nhập giá trị giảm hợp lệ."_s);
-        // A percentage reads as a percentage: never above 100, and "12,5" is 12.5.
+        // A percentage is never above 100, and a decimal comma does not read.
         typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"150"_s);
         pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
         QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
         QVERIFY(engineDialog(u"promoCodeForm"_s));
         typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"12,5"_s);
+        pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);
+        QTRY_COMPARE(noticeText(), u"Vui lòng nhập giá trị giảm hợp lệ."_s);
+        QVERIFY(engineDialog(u"promoCodeForm"_s));
+        typeInDialog(u"promoCodeForm"_s, u"codeValue"_s, u"12.5"_s);
         typeInDialog(u"promoCodeForm"_s, u"codeMinAmount"_s, u"2.000.000"_s);
         desk.server.on("POST", kCodesPath, Reply::ok());
         pressInDialog(u"promoCodeForm"_s, u"codeSave"_s);

@@ -1,16 +1,34 @@
 // The rates grid as a screen reader reads it: each cell a child named by its line, its day and
-// its value, where it is painted, and the keyboard's cell the focused one as it moves.
+// its value, where it is painted, and the keyboard's cell the focused one as it moves; and what
+// a cell draws for its price and restrictions.
 
 #include "modules/pms/rates/rates_grid.h"
 #include "rates_test_grid.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QImage>
 #include <QTest>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace ratestest;
+
+namespace {
+
+// Whether the 8 × 8 square at `topLeft` holds a pixel of the marks' red.
+bool redMarkAt(const QImage &image, QPoint topLeft)
+{
+    for (int y = topLeft.y(); y < topLeft.y() + 8; ++y)
+        for (int x = topLeft.x(); x < topLeft.x() + 8; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 110 && c.blue() < 120)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
 
 class RatesAccessibleTest : public QObject {
     Q_OBJECT
@@ -57,6 +75,59 @@ private Q_SLOTS:
         QVERIFY(!cell->isValid());
         QCOMPARE(block->childCount(), 3);
         QVERIFY(!block->child(4));
+    }
+
+    void drawnCellShowsPriceAndMarks_data()
+    {
+        QTest::addColumn<json::value>("flag");
+        QTest::addColumn<bool>("set");
+        // The console writes the flags as 1/0; the server may give them back in any of these.
+        QTest::newRow("the number 1") << json::value(1) << true;
+        QTest::newRow("JSON true") << json::value(true) << true;
+        QTest::newRow("the text 1") << json::value("1") << true;
+        QTest::newRow("the number 0") << json::value(0) << false;
+        QTest::newRow("JSON false") << json::value(false) << false;
+        QTest::newRow("the text 0") << json::value("0") << false;
+    }
+
+    // The first day of the first line holds a price and the three restrictions; the second day
+    // holds the price alone.
+    void drawnCellShowsPriceAndMarks()
+    {
+        QFETCH(json::value, flag);
+        QFETCH(bool, set);
+        const std::string first = isoDate(today).toStdString();
+        _data = RatesData::fromJson(answer(
+            "rates", days(today, 2),
+            {{.rt = 1,
+              .rp = 10,
+              .values = {1500000, 1600000},
+              .flags = {{first, json::object{{"ss", flag}, {"cta", flag}, {"ctd", flag}}}}}}));
+        _grid->setView({.data = &_data, .edits = &_edits, .showItem = u"rates"_s, .canEdit = true});
+
+        QAccessibleInterface *block = QAccessible::queryAccessibleInterface(_grid->dayBlock());
+        QVERIFY(block);
+        const QString marked = block->child(0)->text(QAccessible::Name);
+        QVERIFY2(marked.contains(u"1.500.000"_s), qPrintable(marked));
+        QCOMPARE(marked.endsWith(u", Ngừng bán, CTA, CTD"_s), set);
+        const QString plain = block->child(1)->text(QAccessible::Name);
+        QVERIFY2(plain.contains(u"1.600.000"_s) && !plain.contains(u"CTA"_s), qPrintable(plain));
+
+        const QImage drawn = _grid->dayBlock()->grab().toImage();
+        const qreal scale = drawn.devicePixelRatio();
+        const auto at = [scale](QPoint p) {
+            return QPoint(int(p.x() * scale), int(p.y() * scale));
+        };
+        const QRect cell = _grid->cellRect(0, 0);
+        // Red marks in the top right corner, stop-sell leftmost; a tinted cell.
+        const int right = cell.right() - 1;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(redMarkAt(drawn, at(QPoint(right - 8 - 9 * i, cell.top() + 1))), set);
+        QCOMPARE(drawn.pixelColor(at(cell.bottomLeft() + QPoint(2, -3))) ==
+                     QColor(0xFB, 0xD5, 0xD0),
+                 set);
+        const QRect other = _grid->cellRect(0, 1);
+        QVERIFY(!redMarkAt(drawn, at(QPoint(other.right() - 9, other.top() + 1))));
     }
 
     void focusFollowsTheKeyboard()

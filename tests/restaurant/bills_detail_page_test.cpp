@@ -138,6 +138,7 @@ private Q_SLOTS:
     void dismissedDialogSendsNothing_data();
     void dismissedDialogSendsNothing();
     void refusalShowsMessageAndKeepsBill();
+    void percentOverHundredRefused();
     void runningActionDisablesDialogButtons();
     void actionsWaitForTheReloadAfterAWrite();
     void loadFailureShowsMessage();
@@ -427,6 +428,20 @@ void BillsDetailPageTest::refusalShowsMessageAndKeepsBill()
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("GET", kBill).size(), 1);
     QVERIFY(f.shown(u"settleButton"_s)->isEnabled());
+}
+
+void BillsDetailPageTest::percentOverHundredRefused()
+{
+    DetailFixture f;
+    f.open();
+    f.run({u"tap discountButton"_s, u"choose discountType Theo phần trăm"_s,
+           u"type discountValue 150"_s, u"tap formYes"_s});
+    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Phần trăm không được lớn hơn 100."_s});
+    QDialog *d = f.dialog(u"discountDialog"_s);
+    QVERIFY(d);
+    QCOMPARE(d->findChild<QLineEdit *>(u"discountValue"_s)->text(), u"150"_s);
+    letTimePass(std::chrono::milliseconds(100));
+    QCOMPARE(f.server.requestsTo("POST", kBill + u"/discount"_s).size(), 0);
 }
 
 void BillsDetailPageTest::runningActionDisablesDialogButtons()

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void addItemBody_data();
     void addItemBody();
     void addItemClosedSendsNothing();
+    void percentOverHundredRefused();
     void addItemThatMayHaveBeenSavedReloads();
     void actionWhileBusyIsDropped();
     void refusalKeepsTicks();
@@ -397,6 +398,21 @@ void PosOrderPageTest::addItemClosedSendsNothing()
     QTRY_VERIFY(!f.inDialog(u"posQty"_s));
     QVERIFY(f.posts(u"/5/items"_s).isEmpty());
     QCOMPARE(f.loads(), 1);
+}
+
+void PosOrderPageTest::percentOverHundredRefused()
+{
+    OrderFixture f;
+    f.open();
+    f.tap(u"menuChip_101"_s);
+    QTRY_VERIFY(f.inDialog(u"posQty"_s));
+    chooseText(f.inDialog<QComboBox>(u"posDiscountType"_s), u"posDiscountType"_s, u"%"_s);
+    QTest::keyClicks(f.inDialog(u"posDiscountValue"_s), u"150"_s);
+    f.tapInDialog(u"posAddYes"_s);
+    QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
+    QCOMPARE(f.inDialog<QLineEdit>(u"posDiscountValue"_s)->text(), u"150"_s);
+    letTimePass(std::chrono::milliseconds(100));
+    QCOMPARE(f.posts(u"/5/items"_s).size(), 0);
 }
 
 void PosOrderPageTest::addItemThatMayHaveBeenSavedReloads()

@@ -192,7 +192,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         s.deliver({feedEvent(12, u"pms.booking.created"_s)});
-        QCOMPARE(noticeText(), u"Booking mới"_s);
+        QCOMPARE(noticeText(), u"Booking mới  (#)"_s);
         QVERIFY(!currentSnack()->findChild<QPushButton *>(u"snackAction"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!currentSnack(), 16000);
         QVERIFY2(clock.elapsed() >= 11500, qPrintable(QString::number(clock.elapsed())));

@@ -209,17 +209,11 @@ void TermPagesPageTest::newPageBody()
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("POST", kTermPages).size(), 1);
     QTRY_COMPARE(d.server.requestsTo("GET", kTermPages).size(), 2);
-    const json::object body = d.server.requestsTo("POST", kTermPages)[0].json->as_object();
-    const json::object expected{{"title", "Chính sách bảo mật"},
-                                {"content", "  <p>Nội dung</p>\n"},
-                                {"meta_title", "Bảo mật"},
-                                {"meta_description", ""},
-                                {"sort_order", 0},
-                                {"is_active", 1},
-                                {"show_in_pms", 1},
-                                {"show_in_tour", 0},
-                                {"show_in_restaurant", 0}};
-    QCOMPARE(body, expected);
+    // The text as sent, its keys in their fixed order.
+    QCOMPARE(d.server.requestsTo("POST", kTermPages)[0].bodyText(),
+             uR"({"title":"Chính sách bảo mật","content":"  <p>Nội dung</p>\n",)"
+             uR"("meta_title":"Bảo mật","meta_description":"","sort_order":0,"is_active":1,)"
+             uR"("show_in_pms":1,"show_in_tour":0,"show_in_restaurant":0})"_s);
 }
 
 void TermPagesPageTest::editKeepsWhatIsNotOffered()
@@ -246,6 +240,13 @@ void TermPagesPageTest::editKeepsWhatIsNotOffered()
     QCOMPARE(first.at("show_in_restaurant"), json::value(1));
     QCOMPARE(first.at("is_active"), json::value(1));
     QCOMPARE(first.at("content"), json::value("<p>Hủy trước 48 giờ</p>"));
+    // An update sends the keys of a create, in the same order.
+    QStringList keys;
+    for (const auto &member : first)
+        keys << QString::fromUtf8(member.key().data(), qsizetype(member.key().size()));
+    QCOMPARE(keys, (QStringList{u"title"_s, u"content"_s, u"meta_title"_s, u"meta_description"_s,
+                                u"sort_order"_s, u"is_active"_s, u"show_in_pms"_s,
+                                u"show_in_tour"_s, u"show_in_restaurant"_s}));
 
     // A page whose active flag is absent is paused in the list and stays paused.
     QTRY_COMPARE(d.server.requestsTo("GET", kTermPages).size(), 2);

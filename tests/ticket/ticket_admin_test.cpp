@@ -1,6 +1,7 @@
 #include "ticket_test_fixture.h"
 
 #include "core/lazy_tabs.h"
+#include "support/drawn_caption.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -28,7 +29,7 @@ json::object deptAnswer()
                          json::object{{"id", 2}, {"name", "Kỹ thuật"}, {"is_active", "0"}}}},
             {"staff_list", json::array{json::object{{"id", 9}, {"name", "Lan"}},
                                        json::object{{"id", 4}, {"name", "Hùng"}},
-                                       json::object{{"id", 6}, {"name", "Mai"}}}},
+                                       json::object{{"id", 6}, {"name", "Mai & Hoa"}}}},
             {"assigned", json::object{{"1", json::array{9, "x", 0, 4, 9}}, {"2", "none"}}}};
 }
 
@@ -118,6 +119,10 @@ void TicketAdminTest::staffAssignment()
     for (int i = 0; i < 3; ++i)
         ticked << d.shown<QCheckBox>(u"staffCheck"_s, i)->isChecked();
     QCOMPARE(ticked, (QList<bool>{true, true, false}));
+    // A name with "&" shows as it stands, with no shortcut made of it.
+    QCheckBox *shared = d.shown<QCheckBox>(u"staffCheck"_s, 2);
+    QCOMPARE(drawnCaption(shared->text()), u"Mai & Hoa"_s);
+    QCOMPARE(shared->accessibleName(), u"Mai & Hoa"_s);
     d.click(u"staffCheck"_s, 2); // Mai, 6
     d.click(u"staffCheck"_s, 0); // Lan off
     d.click(u"staffCheck"_s, 0); // and on again: now after Mai

@@ -133,29 +133,39 @@ void DeparturesPageTest::filtersTravelWithTheQuery()
 void DeparturesPageTest::pager_data()
 {
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QString>("pagerText"); // empty: no pager
+    QTest::addColumn<QString>("pagerText");
+    QTest::addColumn<int>("rows"); // empty: no pager
     QTest::newRow("20 of 20") << QByteArray(
                                      R"({"data":{"items":[],"pager":{"total":20,"perPage":20}}})")
-                              << QString();
+                              << QString() << 0;
     QTest::newRow("21 of 20") << QByteArray(
                                      R"({"data":{"items":[],"pager":{"total":21,"perPage":20}}})")
-                              << u"1 / 2"_s;
+                              << u"1 / 2"_s << 0;
     QTest::newRow("top-level total, default size")
-        << QByteArray(R"({"items":[],"total":41,"perPage":50})") << u"1 / 3"_s;
+        << QByteArray(R"({"items":[],"total":41,"perPage":50})") << u"1 / 3"_s << 0;
     QTest::newRow("page size 0") << QByteArray(
                                         R"({"data":{"items":[],"pager":{"total":3,"perPage":0}}})")
-                                 << u"1 / 1"_s;
+                                 << u"1 / 1"_s << 0;
+    // Without a page size in the answer the pager counts 20 rows a page, but every row the
+    // answer holds is shown.
+    QTest::newRow("no page size, 25 rows")
+        << QByteArray(R"({"data":{"items":[],"pager":{"total":25}}})") << u"1 / 2"_s << 25;
 }
 
 void DeparturesPageTest::pager()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, pagerText);
+    QFETCH(int, rows);
+    json::array items;
+    for (int i = 0; i < rows; ++i)
+        items.push_back(departureRow(100 + i, "Hạ Long", "2026-07-01"));
     DeparturesFixture f;
-    f.server.on("GET", kDepartures, Reply::ok(*parseJson(answer)));
+    f.server.on("GET", kDepartures, Reply::ok(withTourItems(*parseJson(answer), std::move(items))));
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     expectTourPager(f, pagerText);
+    f.loaded(rows);
 }
 
 void DeparturesPageTest::cells()

@@ -39,6 +39,14 @@ json::object passenger(qint64 id, const char *name, const json::value &checkedIn
             {"checked_in_at", checkedIn}};
 }
 
+// The manifest of booking 15 ("TB-1") with `passengers`.
+Reply manifestWith(json::array passengers, int adults = 1)
+{
+    return Reply::ok(
+        json::object{{"bookings", json::array{manifestBooking(15, "TB-1", adults, 0, 0)}},
+                     {"passengersByBooking", json::object{{"15", std::move(passengers)}}}});
+}
+
 struct TabFixture : SalesFixture<QWidget> {
     template<typename Tab>
     Tab *put(Tab *tab)
@@ -115,6 +123,9 @@ private Q_SLOTS:
     void passengersUnderTextOrNumberKey();
     void toggleFollowsTheServer();
     void failedToggleReplacesTab();
+    void passengerWithoutIdSendsNothing_data();
+    void passengerWithoutIdSendsNothing();
+    void otherPassengerWaitsForTheToggle();
     void manifestEmpty();
     void costingSummary();
     void costingEmptyAnswerShowsCards();
@@ -208,10 +219,7 @@ void OperationTabsTest::failedToggleReplacesTab()
 {
     TabFixture f;
     f.server.on("GET", kOp + u"/manifest"_s,
-                Reply::ok(json::object{
-                    {"bookings", json::array{manifestBooking(15, "TB-1", 1, 0, 0)}},
-                    {"passengersByBooking",
-                     json::object{{"15", json::array{passenger(8001, "Mai", nullptr)}}}}}));
+                manifestWith(json::array{passenger(8001, "Mai", nullptr)}));
     f.server.on("POST", u"/api/v1/tour/operations/check-in/8001"_s,
                 Reply::fail(u"Khởi hành đã đóng"_s));
     f.put(new ManifestTab(f.repo, 7));
@@ -219,6 +227,54 @@ void OperationTabsTest::failedToggleReplacesTab()
     pressButton(f.checkins().at(0), u"checkinButton"_s);
     QTRY_COMPARE(f.label(u"manifestError"_s), u"Khởi hành đã đóng"_s);
     QVERIFY(f.checkins().isEmpty());
+}
+
+void OperationTabsTest::passengerWithoutIdSendsNothing_data()
+{
+    QTest::addColumn<json::value>("id");
+    QTest::newRow("no id") << json::value(nullptr);
+    QTest::newRow("id 0") << json::value(0);
+    QTest::newRow("unreadable id") << json::value("x");
+}
+
+// No passenger is addressed as record 0.
+void OperationTabsTest::passengerWithoutIdSendsNothing()
+{
+    QFETCH(json::value, id);
+    json::object nameless = passenger(1, "Mai", nullptr);
+    if (id.is_null())
+        nameless.erase("id");
+    else
+        nameless["id"] = id;
+    TabFixture f;
+    f.server.on("GET", kOp + u"/manifest"_s, manifestWith(json::array{nameless}));
+    f.put(new ManifestTab(f.repo, 7));
+    QTRY_COMPARE(f.checkins().size(), 1);
+    QVERIFY(!f.checkins().at(0)->isEnabled());
+    QTest::mouseClick(f.checkins().at(0), Qt::LeftButton);
+    letTimePass(std::chrono::milliseconds(50));
+    QCOMPARE(f.server.requests().size(), 1);
+}
+
+// While one passenger's check-in runs, another passenger's button takes no press either.
+void OperationTabsTest::otherPassengerWaitsForTheToggle()
+{
+    TabFixture f;
+    f.server.on(
+        "GET", kOp + u"/manifest"_s,
+        manifestWith(json::array{passenger(8001, "Mai", nullptr), passenger(8002, "Lan", nullptr)},
+                     2));
+    const QString first = u"/api/v1/tour/operations/check-in/8001"_s;
+    f.server.on("POST", first, Reply::ok(json::object{{"checked_in", true}}).withDelay(300));
+    f.put(new ManifestTab(f.repo, 7));
+    QTRY_COMPARE(f.checkins().size(), 2);
+    pressButton(f.checkins().at(0), u"checkinButton"_s);
+    QTRY_COMPARE(f.count("POST", first), 1);
+    QVERIFY(!f.checkins().at(1)->isEnabled());
+    QTest::mouseClick(f.checkins().at(1), Qt::LeftButton);
+    QTRY_VERIFY(f.checkins().size() == 2 && f.checkins().at(0)->text() == u"Đã check-in"_s);
+    QTRY_VERIFY(f.checkins().at(1)->isEnabled());
+    QCOMPARE(f.count("POST", u"/api/v1/tour/operations/check-in/8002"_s), 0);
 }
 
 void OperationTabsTest::manifestEmpty()

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void totals();
     void editKeepsStoredValues();
     void pickingTours();
+    void laterPickWins_data();
     void laterPickWins();
     void refusedSaveKeepsTheForm();
     void failedFetchOpensNoForm();
@@ -212,8 +213,21 @@ void TourBookingFormTest::pickingTours()
     QCOMPARE(f.server.requestsTo("GET", kDeparturesOf5).size(), 1);
 }
 
+void TourBookingFormTest::laterPickWins_data()
+{
+    QTest::addColumn<QString>("laterPick");
+    QTest::addColumn<QStringList>("departures"); // on offer once the first answer came late
+    QTest::newRow("another tour") << u"Hạ Long 2N1Đ du thuyền"_s
+                                  << QStringList{u"-- Chọn --"_s, u"2026-06-01 (12 chỗ)"_s,
+                                                 u"2026-04-02 (0 chỗ)"_s};
+    // Back to no tour: the departures on offer before stay.
+    QTest::newRow("-- Chọn --") << u"-- Chọn --"_s << QStringList{u"-- Chọn --"_s};
+}
+
 void TourBookingFormTest::laterPickWins()
 {
+    QFETCH(QString, laterPick);
+    QFETCH(QStringList, departures);
     FormFixture f;
     Reply slow = Reply::ok(departuresOf(50, "2026-05-01"));
     f.server.on("GET", kDeparturesOf5, slow.withDelay(400));
@@ -221,10 +235,10 @@ void TourBookingFormTest::laterPickWins()
     f.openNew();
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Sa Pa – Fansipan 3N2Đ"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kDeparturesOf5).size(), 1);
-    chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Hạ Long 2N1Đ du thuyền"_s);
-    QTRY_COMPARE(f.formBox(u"bookingDeparture"_s)->itemText(1), u"2026-06-01 (12 chỗ)"_s);
+    chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, laterPick);
+    QTRY_COMPARE(boxItems(f.formBox(u"bookingDeparture"_s)), departures);
     letTimePass(std::chrono::milliseconds(600)); // the first pick's answer arrives late
-    QCOMPARE(f.formBox(u"bookingDeparture"_s)->itemText(1), u"2026-06-01 (12 chỗ)"_s);
+    QCOMPARE(boxItems(f.formBox(u"bookingDeparture"_s)), departures);
     QVERIFY(!f.shown<QProgressBar>(u"bookingDeparturesLoading"_s, f.form()));
 }
 

@@ -21,6 +21,16 @@ inline Reply tourPageReply(json::array rows, qint64 total, qint64 perPage = 20)
                               {"pager", json::object{{"total", total}, {"perPage", perPage}}}}}});
 }
 
+// `answer` with `rows` as its items: under "data" when it has a "data" object, else at the top.
+inline json::value withTourItems(json::value answer, json::array rows)
+{
+    json::object &top = answer.as_object();
+    json::value *data = top.if_contains("data");
+    json::object &holder = data && data->is_object() ? data->as_object() : top;
+    holder["items"] = std::move(rows);
+    return answer;
+}
+
 struct TourListNames {
     QString route;
     QStringList rights; // what `open()` opens the page with

@@ -27,7 +27,7 @@ class BackupPage : public QWidget {
     Q_OBJECT
 public:
     BackupPage(ModuleContext ctx, QString key, BackupRepository &repo, int initialTab = 0,
-               SaveBytesFunction saveBytes = saveBytesToDownloads, QWidget *parent = nullptr);
+               SaveBytesFunction saveBytes = saveOwnerOnlyToDownloads, QWidget *parent = nullptr);
     ~BackupPage() override;
 
     // The size rule: bytes up to gigabytes, two decimals once divided.

@@ -8,6 +8,7 @@
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
+#include "core/literal_caption.h"
 #include "core/save_dialog.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -183,8 +184,10 @@ QCoro::Task<> TicketPage::_deptStaffDialog(Object department, Rows staff)
     rows->setSpacing(2);
     for (const json::object &s : staff) {
         const qint64 sid = asInt(member(s, "id")).value_or(0);
-        auto *box = new QCheckBox(asStr(member(s, "name")));
+        // A name such as "Lan & Minh" is shown as it stands, not as a shortcut.
+        auto *box = new QCheckBox(literalCaption(asStr(member(s, "name"))));
         box->setObjectName(u"staffCheck"_s);
+        box->setAccessibleName(asStr(member(s, "name")));
         box->setChecked(selected->contains(sid));
         box->setAccessibleDescription(asStr(member(s, "email")));
         QObject::connect(box, &QCheckBox::toggled, box, [selected, sid](bool on) {

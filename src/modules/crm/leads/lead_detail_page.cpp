@@ -9,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/literal_caption.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
 #include "core/scrim_dialog.h"
@@ -162,7 +163,8 @@ public:
         column->addWidget(plainLabel(title, kitFont(18, QFont::Medium), card));
         for (const json::object &s : staff) {
             const std::optional<qint64> id = asInt(member(s, "id"));
-            auto *entry = new QPushButton(asStr(member(s, "name")), card);
+            auto *entry = new QPushButton(literalCaption(asStr(member(s, "name"))), card);
+            entry->setAccessibleName(asStr(member(s, "name")));
             entry->setObjectName(u"staffChoice-"_s + asStr(member(s, "id")));
             entry->setFlat(true);
             entry->setCursor(Qt::PointingHandCursor);

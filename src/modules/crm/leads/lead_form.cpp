@@ -42,7 +42,7 @@ QString leadDateTime(const json::value &value)
 
 QColor leadColor(const QString &text)
 {
-    return hexColorOr(text, AppColor::secondary);
+    return sixDigitColorOr(text, AppColor::secondary);
 }
 
 namespace {

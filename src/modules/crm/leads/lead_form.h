@@ -29,8 +29,8 @@ QList<boost::json::object> leadMapList(const boost::json::value &value);
 // whole; no value gives the empty text.
 QString leadDateTime(const boost::json::value &value);
 
-// A stage's or tag's colour text (six digits opaque, eight with alpha first, three doubled; the
-// "#" optional); grey #6C757D for anything else.
+// A stage's or tag's colour text: exactly six hexadecimal digits once the first "#" is dropped;
+// grey #6C757D for anything else.
 QColor leadColor(const QString &text);
 
 // 1 "Khẩn cấp", 2 "Cao", 3 "Trung bình", 4 "Thấp", anything else "Rất thấp".

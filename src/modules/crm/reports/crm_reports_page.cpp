@@ -139,8 +139,10 @@ QCoro::Task<> CrmReportsPage::_load(QString tab, QCoro::Task<json::value> step)
         co_return;
     if (data)
         _store(tab, *data);
-    else
+    else if (tab == _tab)
         _error = error;
+    else
+        co_return; // a tab left meanwhile loads again when it is shown
     _render();
 }
 

@@ -1,5 +1,6 @@
 #include "modules/pms/calendar/calendar_booking_tip.h"
 
+#include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "modules/pms/pms_ui.h"
@@ -70,11 +71,17 @@ QString bookingTipHtml(const boost::json::object &b)
         money += row(t(u"admin.app.common.dat_coc"_s, u"Đặt cọc"_s),
                      esc(formatCurrency(member(b, "deposit"), currency)));
     const QString status = str("booking_status");
-    // Coloured as the status chip is: a light chip (cancelled) keeps dark text.
+    // Drawn as the status chip is: a light chip (cancelled) keeps dark text and its border. Rich
+    // text draws borders only around tables, so the chip is a table of one cell.
     const BadgeStyle chip = statusChipStyle(status);
+    const QString border =
+        chip.bordered
+            ? u"border-width:1px;border-style:solid;border-color:%1"_s.arg(AppColor::border.name())
+            : u"border-width:0"_s;
     money += row(t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s),
-                 u"<span style='background:%1;color:%2'>&nbsp;%3&nbsp;</span>"_s.arg(
-                     chip.color.name(), chip.textColor.name(), esc(statusLabel(status))));
+                 u"<table cellspacing=0 style='%1'><tr><td style='background:%2;color:%3'>"
+                 "&nbsp;%4&nbsp;</td></tr></table>"_s.arg(
+                     border, chip.color.name(), chip.textColor.name(), esc(statusLabel(status))));
     QStringList notes;
     for (const char *key : {"special_requests", "notes"})
         if (!str(key).isEmpty())

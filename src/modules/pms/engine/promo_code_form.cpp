@@ -46,8 +46,10 @@ bool isMoneyText(std::size_t i, const QString &discountType)
 // What one number field sends: an amount as money, the value of a percent code as a percentage.
 json::value codeNumber(const CodeFormInput &input, CodeText i)
 {
-    const auto read = isMoneyText(i, input.discountType) ? editedMoney : editedPercent;
-    return read(input.texts[i], input.loaded[i]).value_or(0.0);
+    // A percentage keeps the form's own reading: "12,5" does not read.
+    if (!isMoneyText(i, input.discountType))
+        return editedNumber(input.texts[i], input.loaded[i], promoDecimal).value_or(0.0);
+    return editedMoney(input.texts[i], input.loaded[i]).value_or(0.0);
 }
 
 QLabel *codeFormHeading(const QString &text)
@@ -187,8 +189,8 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
             edits[kValue]->setFocus();
             return false;
         }
-        if (input->discountType != u"amount" && value > 100) {
-            showSnack(dialogGuard, percentOverMessage(), {.error = true});
+        if (const auto over = percentRefusal(value); over && input->discountType != u"amount") {
+            showSnack(dialogGuard, *over, {.error = true});
             edits[kValue]->setFocus();
             return false;
         }

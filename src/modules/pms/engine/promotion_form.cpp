@@ -306,8 +306,8 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
             nameGuard->setFocus();
             return false;
         }
-        const double percent =
-            asDouble(editedPercent(percentGuard->text(), input->loadedPercent).value_or(0.0));
+        const double percent = asDouble(
+            editedNumber(percentGuard->text(), input->loadedPercent, promoDecimal).value_or(0.0));
         if (percent <= 0) {
             showSnack(dialogGuard,
                       promoText("nhap_phan_tram", "Vui lòng nhập phần trăm giảm hợp lệ."),
@@ -315,8 +315,8 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
             percentGuard->setFocus();
             return false;
         }
-        if (percent > 100) {
-            showSnack(dialogGuard, percentOverMessage(), {.error = true});
+        if (const auto over = percentRefusal(percent)) {
+            showSnack(dialogGuard, *over, {.error = true});
             percentGuard->setFocus();
             return false;
         }
@@ -336,7 +336,8 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         json::object request{
             {"promo_type", toJson(input->type)},
             {"name", toJson(input->name.trimmed())},
-            {"discount_percent", editedPercent(input->percent, input->loadedPercent).value_or(0.0)},
+            {"discount_percent",
+             editedNumber(input->percent, input->loadedPercent, promoDecimal).value_or(0.0)},
             {"booking_date_from", toJson(input->dates[0])},
             {"booking_date_to", toJson(input->dates[1])},
             {"stay_date_from", toJson(input->dates[2])},

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -360,6 +361,9 @@ QCoro::Task<> GroupForm::_save()
     if (_arrival->value().isEmpty() || _departure->value().isEmpty())
         throw ApiException(groupText(u"chon_ngay"_s, u"Vui lòng chọn ngày đến và ngày đi."_s));
     json::object body = _body();
+    if (const auto over = percentRefusal(asDouble(body["discount_value"]));
+        over && _discountType == u"percent")
+        throw ApiException(*over);
     const std::optional<qint64> id = _group ? asInt(member(*_group, "id")) : std::nullopt;
     if (id)
         return answerNotNeeded(_repo->updateBookingGroup(*id, std::move(body)));

@@ -95,7 +95,8 @@ std::optional<double> serverValue(const RatesData &data, const RatesData::Row &r
 bool flagSet(const RatesData::Row &row, const QString &date, std::string_view flag)
 {
     const auto it = row.flags.constFind(date);
-    return it != row.flags.constEnd() && asInt(member(it.value(), flag)) == 1;
+    // The console writes these as 1/0, so true and "1" are set too.
+    return it != row.flags.constEnd() && asFlag(member(it.value(), flag));
 }
 
 bool restricted(const RatesData::Row &row, const QString &date)

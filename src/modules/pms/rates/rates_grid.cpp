@@ -586,6 +586,12 @@ QString RatesGrid::_cellSpeech(int line, int column) const
             stored && double(*stored) != rates::loadedValue(row, day))
             value += u", "_s +
                      t(u"admin.app.rates.kenh_2"_s, u"kênh {channel}"_s, {{u"channel"_s, *stored}});
+    // The restrictions the red marks stand for, in their order.
+    const std::pair<std::string_view, QString> restrictions[] = {
+        {"ss", u"stop_sell"_s}, {"cta", u"close_arrival"_s}, {"ctd", u"close_depart"_s}};
+    for (const auto &[flag, item] : restrictions)
+        if (rates::flagSet(row, dateText, flag))
+            value += u", "_s + rates::itemLabel(item);
     const QDate date = QDate::fromString(dateText, Qt::ISODate);
     return _lineLabel(line) + u", "_s + date.toString(u"dd/MM/yyyy"_s) + u": "_s + value;
 }

@@ -1,5 +1,6 @@
 #include "modules/restaurant/bills/bill_dialogs.h"
 
+#include "core/api_client.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -139,6 +140,8 @@ BillAnswer askDiscount(QWidget *context, BillSend<BillDiscountInput> send)
     dialog->setSave([send, type, value, reason] {
         const double amount = *type == u"percent" ? parsePercent(value->text()).value_or(0)
                                                   : restaurantAmount(value->text());
+        if (const auto over = percentRefusal(amount); over && *type == u"percent")
+            throw ApiException(*over);
         return send(BillDiscountInput{*type, amount, billDialogOptional(reason->text())});
     });
     co_return co_await askSetupForm(dialog);

@@ -1,10 +1,12 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
+#include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/literal_caption.h"
 #include "core/saving_dialog.h"
 #include "core/ui_kit.h"
 
@@ -113,8 +115,9 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
                                      content));
         for (const json::object &option : asList(member(group, "options"))) {
             const qint64 id = asInt(member(option, "id")).value_or(0);
-            auto *box = new QCheckBox(asStr(member(option, "name")) + u" (+"_s +
-                                      formatMoney(member(option, "price_delta")) + u')');
+            auto *box =
+                new QCheckBox(literalCaption(asStr(member(option, "name")) + u" (+"_s +
+                                             formatMoney(member(option, "price_delta")) + u')'));
             box->setObjectName(u"posOption_"_s + QString::number(id));
             connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
                 _options.removeAll(id);
@@ -189,7 +192,13 @@ QCoro::Task<std::optional<json::object>> askNewItem(QWidget *context, json::obje
         new PosAddItemDialog(menuItem, groups, canDiscount, context ? context->window() : nullptr);
     auto answer = std::make_shared<std::optional<json::object>>();
     PosAddItemDialog *raw = dialog;
-    dialog->setSave([raw, send, answer] { return keepAnswer(send(raw->newItem()), answer); });
+    dialog->setSave([raw, send, answer] {
+        PosNewItem item = raw->newItem();
+        if (const auto over = percentRefusal(item.discountValue.value_or(0));
+            over && item.discountType == u"percent")
+            throw ApiException(*over);
+        return keepAnswer(send(std::move(item)), answer);
+    });
     co_return co_await posAsk(dialog.data(), answer);
 }
 

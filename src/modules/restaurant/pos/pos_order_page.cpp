@@ -5,6 +5,7 @@
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/literal_caption.h"
 #include "core/loading_spinner.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
@@ -433,10 +434,11 @@ QWidget *PosOrderPage::_menuCard()
         column->addWidget(restaurantLabel(asStr(member(category, "name")), 14, kPosBlue, true));
         auto *chips = new FlowLayout(6, 6);
         for (const json::object &menuItem : asList(member(category, "items"))) {
-            auto *chip = _guard(new QPushButton(asStr(member(menuItem, "name")) + u" • "_s +
-                                                formatMoney(member(menuItem, "base_price"))));
+            const QString caption = asStr(member(menuItem, "name")) + u" • "_s +
+                                    formatMoney(member(menuItem, "base_price"));
+            auto *chip = _guard(new QPushButton(literalCaption(caption)));
             chip->setObjectName(u"menuChip_"_s + asStr(member(menuItem, "id")));
-            chip->setAccessibleName(chip->text());
+            chip->setAccessibleName(caption);
             chip->setCursor(Qt::PointingHandCursor);
             connect(chip, &QPushButton::clicked, this, [this, menuItem] { _addItem(menuItem); });
             chips->addWidget(chip);

@@ -205,8 +205,8 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
                      loadedMax, loadedMin] {
         const bool percent = *type != u"fixed";
         const json::value discount = promoNumber(value, loadedValue, percent);
-        if (percent && asDouble(discount) > 100)
-            throw ApiException(percentOverMessage());
+        if (const auto over = percentRefusal(asDouble(discount)); over && percent)
+            throw ApiException(*over);
         json::object body;
         body["name"] = toJson(name->text().trimmed());
         body["code"] = toJson(code->text().trimmed());

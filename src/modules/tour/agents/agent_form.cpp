@@ -165,8 +165,9 @@ QCoro::Task<> AgentForm::save()
         refuse(agentFormText(u"ten_bat_buoc"_s, u"Tên đại lý bắt buộc."_s), _name);
         co_return;
     }
-    if (_commissionType == u"percent" && asDouble(_commissionValue()) > 100) {
-        refuse(percentOverMessage(), _commission);
+    if (const auto over = percentRefusal(asDouble(_commissionValue()));
+        over && _commissionType == u"percent") {
+        refuse(*over, _commission);
         co_return;
     }
     const std::optional<qint64> id = _agent ? rowId(*_agent) : std::nullopt;

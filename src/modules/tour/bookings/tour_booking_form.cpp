@@ -7,6 +7,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
@@ -102,6 +103,7 @@ private:
     void _pickTour(qint64 tourId);
     QCoro::Task<> _loadDepartures(qint64 tourId);
     void _refreshDepartures();
+    void _showDepartures(QList<boost::json::object> departures);
     double _calcTotal() const;
     void _showTotal();
     json::object _body() const;
@@ -111,8 +113,8 @@ private:
     TourBookingFormInput _in;
     QHash<QString, QString> _v;
     QList<json::object> _departures;
-    bool _loading = false;
-    quint64 _departureSeq = 0;
+    // Only the latest pick's departures may land, or a booking would carry another tour's.
+    LatestLoad _departureLoads;
 
     FormDropdown<qint64> *_tourPicker = nullptr;
     FormDropdown<qint64> *_departurePicker = nullptr;
@@ -274,25 +276,32 @@ FormDropdown<qint64>::Options TourBookingFormDialog::_departureOptions() const
 void TourBookingFormDialog::_pickTour(qint64 tourId)
 {
     _v[u"tour_id"_s] = QString::number(tourId);
-    if (tourId <= 0)
-        return; // the departures on offer and the chosen one stay
+    if (tourId <= 0) {
+        // The departures on offer and the chosen one stay; those of a tour left behind that
+        // are still on the way never land.
+        _departureLoads.drop();
+        _loadingBar->hide();
+        return;
+    }
     runDetached(_loadDepartures(tourId), {}, &_life);
 }
 
 QCoro::Task<> TourBookingFormDialog::_loadDepartures(qint64 tourId)
 {
-    auto alive = _life.watch();
-    // Only the latest pick's departures may land, or a booking would carry another tour's.
-    const quint64 seq = ++_departureSeq;
-    _loading = true;
-    _loadingBar->show();
-    QList<json::object> departures;
-    if (_in.loadDepartures)
-        departures = co_await _in.loadDepartures(tourId);
-    if (alive.expired() || seq != _departureSeq)
+    if (!_in.loadDepartures) {
+        _showDepartures({});
         co_return;
+    }
+    _loadingBar->show();
+    co_await _departureLoads.run<QList<json::object>>(
+        _in.loadDepartures(tourId), _life.watch(),
+        [this](QList<json::object> departures) { _showDepartures(std::move(departures)); },
+        [this](const QString &) { _showDepartures({}); });
+}
+
+void TourBookingFormDialog::_showDepartures(QList<json::object> departures)
+{
     _departures = std::move(departures);
-    _loading = false;
     _loadingBar->hide();
     _v[u"departure_id"_s] = QString();
     _refreshDepartures();

@@ -160,8 +160,8 @@ json::object CouponFormDialog::_body() const
 
 QCoro::Task<> CouponFormDialog::save()
 {
-    if (_discountType == u"percent" && asDouble(_value()) > 100) {
-        refuse(percentOverMessage(), _valueField);
+    if (const auto over = percentRefusal(asDouble(_value())); over && _discountType == u"percent") {
+        refuse(*over, _valueField);
         co_return;
     }
     const json::object body = _body();

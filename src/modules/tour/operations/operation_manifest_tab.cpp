@@ -1,12 +1,13 @@
 #include "modules/tour/operations/operation_manifest_tab.h"
 
 #include "core/action_runner.h"
-#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clamped.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/web_card.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_repository.h"
@@ -181,6 +182,8 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
         QPalette pal = button->palette();
         pal.setColor(QPalette::ButtonText, color);
         button->setPalette(pal);
+        // A passenger without a usable id cannot be addressed on the server.
+        button->setEnabled(rowId(passenger).has_value());
         // One toggle at a time: the buttons a redraw makes meanwhile stay disabled too.
         _actions->hold(button);
         connect(button, &QPushButton::clicked, this, [this, index, p] {
@@ -207,7 +210,10 @@ QCoro::Task<> ManifestTab::_toggle(int booking, int passenger)
     const QList<json::object> passengers = passengersOf(_manifest, list.at(booking));
     if (passenger >= passengers.size())
         co_return;
-    const qint64 passengerId = asInt(member(passengers.at(passenger), "id")).value_or(0);
+    const std::optional<qint64> id = rowId(passengers.at(passenger));
+    if (!id)
+        co_return;
+    const qint64 passengerId = *id;
     try {
         const json::object answer = co_await _repo->togglePassengerCheckin(passengerId);
         if (alive.expired())

@@ -86,9 +86,9 @@ json::value CouponFormDialog::_discountValue() const
 
 std::optional<QString> CouponFormDialog::check() const
 {
-    if (_type == u"percent" && asDouble(_discountValue()) > 100)
-        return percentOverMessage();
-    return std::nullopt;
+    if (_type != u"percent")
+        return std::nullopt;
+    return percentRefusal(asDouble(_discountValue()));
 }
 
 boost::json::object CouponFormDialog::body() const
