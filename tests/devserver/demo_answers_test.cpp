@@ -1,5 +1,6 @@
 // The demo answers that are built for the request: the rates grid holds the days asked for,
-// with each day's values and marks taken from the written day of the same weekday.
+// with each day's values and marks taken from the written day of the same weekday; a search
+// that no file answers keeps the rows of the list that it finds.
 
 #include "core/json_utils.h"
 #include "support/demo_answers.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,14 +30,38 @@ const char *kWeek = R"({"currency":"VND","grid":{"show_item":"rates","date_from"
  "rows":[{"room_type_id":1,"name":"Deluxe","values":[1.5,2,3,4,5,6,7],"stored":[1,2,3,4,5,6,7],
  "flags":{"2026-12-12":{"ss":0,"cta":1,"ctd":0}}}]}})";
 
-RecordedRequest gridRequest(const QList<QPair<QString, QString>> &query)
+// A stock list beside the categories a page picks from, and a supplier list with a search of its
+// own written.
+const char *kItems = R"({"items":[
+ {"id":101,"code":"TC01","name":"Thịt bò thăn"},
+ {"id":102,"code":"TC02","name":"Cá hồi Na Uy"},
+ {"id":103,"code":"RC01","name":"Rau cải ĐÀ LẠT"},
+ {"id":104,"code":"BO01","name":"Bơ lạt"}],
+ "categories":[{"id":1,"name":"Thịt cá"},{"id":2,"name":"Rau củ"}],"total":4})";
+const char *kSuppliers = R"({"suppliers":[{"id":1,"name":"Rau sạch"},{"id":2,"name":"Hải sản"}]})";
+const char *kSuppliersOfRau = R"({"suppliers":[{"id":1,"name":"Rau sạch, viết sẵn"}]})";
+
+void writeFile(const QString &path, const char *text)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+RecordedRequest getRequest(const QString &path, const QList<QPair<QString, QString>> &query)
 {
     RecordedRequest r;
     r.method = "GET";
-    r.path = u"/api/v1/pms/rates/grid"_s;
+    r.path = path;
     r.query = query;
     r.hasQuery = !query.isEmpty();
     return r;
+}
+
+RecordedRequest gridRequest(const QList<QPair<QString, QString>> &query)
+{
+    return getRequest(u"/api/v1/pms/rates/grid"_s, query);
 }
 
 } // namespace
@@ -64,6 +90,10 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kWeek);
         f.close();
+        writeFile(_tmp.filePath(u"GET/api/v1/restaurant/inventory/items.json"_s), kItems);
+        writeFile(_tmp.filePath(u"GET/api/v1/restaurant/inventory/suppliers.json"_s), kSuppliers);
+        writeFile(_tmp.filePath(u"GET/api/v1/restaurant/inventory/suppliers@q=rau.json"_s),
+                  kSuppliersOfRau);
         _store.emplace(_tmp.path());
     }
 
@@ -130,6 +160,51 @@ private Q_SLOTS:
         const Reply backwards = demoAnswer(*_store, gridRequest({{u"date_from"_s, u"2027-02-02"_s},
                                                                  {u"date_to"_s, u"2027-01-30"_s}}));
         QCOMPARE(backwards.body, reply.body);
+    }
+
+    void searchKeepsTheRowsItFinds_data()
+    {
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<QStringList>("ids");
+        // "Bơ" and the code "BO01" read as "bo" too, as the server's search compares.
+        QTest::newRow("a word of the name or code") << u"bò"_s << QStringList{u"101"_s, u"104"_s};
+        QTest::newRow("the code, in another case") << u"tc0"_s << QStringList{u"101"_s, u"102"_s};
+        QTest::newRow("without accents, as the server's search")
+            << u"da lat"_s << QStringList{u"103"_s};
+        QTest::newRow("accents typed, case aside") << u"đà lạt"_s << QStringList{u"103"_s};
+        QTest::newRow("blanks around") << u"  cá hồi "_s << QStringList{u"102"_s};
+        QTest::newRow("nothing found") << u"gà"_s << QStringList{};
+    }
+
+    void searchKeepsTheRowsItFinds()
+    {
+        QFETCH(QString, q);
+        QFETCH(QStringList, ids);
+        const Reply reply =
+            demoAnswer(*_store, getRequest(u"/api/v1/restaurant/inventory/items"_s, {{u"q"_s, q}}));
+        QCOMPARE(reply.status, 200);
+        const json::value data = member(parseJson(reply.body).value_or(nullptr), "data");
+        QStringList found;
+        for (const json::object &item : asList(member(data, "items")))
+            found << fieldText(item, "id");
+        QCOMPARE(found, ids);
+        QCOMPARE(asInt(member(data, "total")).value_or(-1), qint64(ids.size()));
+        // The lists a page picks from stay whole.
+        QCOMPARE(asList(member(data, "categories")).size(), 2);
+    }
+
+    void searchAnsweredByAFileIsTheFile()
+    {
+        const auto answer = [this](const QString &q) {
+            return demoAnswer(*_store, getRequest(u"/api/v1/restaurant/inventory/suppliers"_s,
+                                                  {{u"q"_s, q}}))
+                .body;
+        };
+        QCOMPARE(answer(u"rau"_s),
+                 "{\"success\":true,\"data\":" + QByteArray(kSuppliersOfRau) + '}');
+        QCOMPARE(answer(u""_s), "{\"success\":true,\"data\":" + QByteArray(kSuppliers) + '}');
+        QVERIFY(answer(u"hải"_s).contains("Hải sản"));
+        QVERIFY(!answer(u"hải"_s).contains("Rau"));
     }
 };
 

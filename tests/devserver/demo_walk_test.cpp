@@ -2,7 +2,9 @@
 // e-mail over the demo's fixtures, so the rights, the menu and the default hotel are the demo's
 // own. A page fails the walk when its route has no page, when it asks for a right the demo user
 // lacks, when a request finds no fixture or a failing one, when it shows an error or a refusal,
-// or when a table stays empty; the same for its main add and edit forms.
+// or when a table stays empty; the same for its main add and edit forms. On every page, and on
+// every tab of a record it opens, one one-click write of the whole-program one-write table is
+// pressed: the demo answers it as the server would, and the page shows what it did.
 
 #include "app/home_shell.h"
 #include "auth/auth_repository.h"
@@ -13,6 +15,12 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/pms/hotel_selection.h"
+#include "program/write_rows_admin.h"
+#include "program/write_rows_crm.h"
+#include "program/write_rows_office.h"
+#include "program/write_rows_pms.h"
+#include "program/write_rows_restaurant.h"
+#include "program/write_rows_travel.h"
 #include "shell/app_shell.h"
 #include "shell/web_link_page.h"
 #include "support/demo_answers.h"
@@ -28,7 +36,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 #include <memory>
 
@@ -256,7 +267,9 @@ const QHash<QString, Forms> kForms{
     {u"admin/help"_s, {}},
 };
 
-// Lists whose records open on their own: each listed record must open as itself, its key text
+// Lists whose records open on their own, beside those the walk finds on every page itself (a
+// board of tiles, a key that is not the first column told apart that the record shows, or a
+// list the walk cannot find by trying): each listed record must open as itself, its key text
 // (the list's cell in `keyColumn`, or the `keyLabel` of a tile) on the page or dialog it opens.
 // `opener` is the row's button of that name, or empty to tap the row; `tiles` names the
 // clickable tiles of a board instead of a table.
@@ -280,6 +293,7 @@ const QList<RecordList> kRecordLists{
     {u"admin/crm/proposals"_s, u"proposalsTable"_s, 0, u"viewRowButton"_s},
     {u"admin/crm/contracts"_s, u"contractsTable"_s, 0, u"viewRowButton"_s},
     {u"admin/crm/projects"_s, u"projectsTable"_s, 0, u"viewProjectButton"_s},
+    {u"admin/crm/surveys"_s, u"surveysTable"_s, 0, u"surveyResultsButton"_s},
     {u"admin/restaurant/orders"_s, {}, 0, {}, u"posTile_"_s, u"posTileName"_s},
     {u"admin/restaurant/bills"_s, u"billsTable"_s, 0},
     {u"admin/restaurant/shifts"_s, u"recentShiftsTable"_s, 0},
@@ -291,6 +305,22 @@ const QList<RecordList> kRecordLists{
     {u"admin/doc/guides"_s, {}, 0, {}, u"guideRow"_s, u"guideRowTitle"_s},
     {u"admin/feedback"_s, u"feedbackTable"_s, 0},
 };
+
+// The controls of the program's one-click writes: the whole-program one-write table's.
+const QSet<QString> &writeControls()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const auto rowsOf : {programtest::crmWriteRows, programtest::pmsWriteRows,
+                                  programtest::restaurantWriteRows, programtest::travelWriteRows,
+                                  programtest::officeWriteRows, programtest::adminWriteRows})
+            for (const programtest::WriteRow &row : rowsOf())
+                if (row.method != "GET")
+                    out.insert(row.control);
+        return out;
+    }();
+    return names;
+}
 
 // Pages whose adding takes no right, with the reason.
 const QHash<QString, QString> kOpenToAdd{
@@ -518,6 +548,57 @@ void closeOverlays(PageStack *stack)
     }
 }
 
+// What a person reads in `in`: its visible labels, buttons and table cells, in order.
+QStringList screenTexts(QWidget *in)
+{
+    QStringList out;
+    for (QWidget *w : in->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            out << label->text();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            out << button->text() + (button->isChecked() ? u" ✓"_s : QString());
+        } else if (auto *table = qobject_cast<WebTable *>(w)) {
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int col = 0; col < table->columns().size(); ++col)
+                    out << table->cellText(row, col);
+        }
+    }
+    return out;
+}
+
+// A control as a person tells its states apart: its text, else its tooltip, and its tick.
+QString stateOf(const QAbstractButton *b)
+{
+    return (b->text().isEmpty() ? b->toolTip() : b->text()) +
+           (b->isChecked() ? u" ✓"_s : QString());
+}
+
+QList<QAbstractButton *> shownButtons(QWidget *in, const QString &name = {})
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : in->findChildren<QAbstractButton *>(name))
+        if (b->isVisible() && b->isEnabled())
+            out << b;
+    return out;
+}
+
+QDialog *shownQuestion()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w);
+            d && d->isVisible() && d->objectName() == u"confirmDialog"_s)
+            return d;
+    return nullptr;
+}
+
+bool toldDone()
+{
+    const QWidget *snack = currentSnack();
+    return snack && snack->isVisible() && !noticeIsError() && !noticeText().isEmpty();
+}
+
 } // namespace
 
 class DemoWalkTest : public QObject {
@@ -543,7 +624,18 @@ private:
     // Saves the edit form as loaded; then the page must stand as before, its tables filled.
     void saveForm(const QString &save, bool inPage);
     void verifyNothingWrong(QWidget *in, bool tablesFilled);
+    // Presses the first one-click write on screen, once for each state its control shows
+    // ("Đã check-in", "Chưa check-in"), answering yes to its question.
+    void pressOneWrite(const QString &where);
+    // The same on each tab of what is open, or on it whole when it has no tabs.
+    void pressOneWritePerTab(const QString &where);
     void dumpControls(const QString &route);
+    // The page's list whose records open, found by trying its first row: a row button named for
+    // viewing or opening, else a tap on the row.
+    std::optional<RecordList> findRecords(const QString &route);
+    // Each listed record opens as itself, its key text on what it opens; on the first one, a
+    // one-click write of each tab is pressed.
+    void checkRecords(const RecordList &list);
 
     std::unique_ptr<DemoConsole> _console;
 };
@@ -655,6 +747,19 @@ void DemoWalkTest::everyMenuPage()
         QTRY_VERIFY(!c.stack->hasOverlay());
         hideSnack();
     }
+    pressOneWrite(route);
+    if (QTest::currentTestFailed())
+        return;
+    closeOverlays(c.stack);
+    QTRY_VERIFY(!c.stack->hasOverlay());
+    c.settle();
+    // A page whose records open and that the table of record lists does not name: its list is
+    // found by trying it.
+    const bool listed = std::any_of(kRecordLists.begin(), kRecordLists.end(),
+                                    [&](const RecordList &l) { return l.route == route; });
+    if (!listed)
+        if (const std::optional<RecordList> records = findRecords(route))
+            checkRecords(*records);
 }
 
 void DemoWalkTest::saveForm(const QString &save, bool inPage)
@@ -708,13 +813,65 @@ void DemoWalkTest::recordsOpenAsListed()
     QFETCH(int, index);
     const RecordList &list = kRecordLists[index];
     DemoConsole &c = console(kDemoUser);
-    AppShell *shell = c.shell();
-    shell->_goToRoute(list.route);
+    c.shell()->_goToRoute(list.route);
     c.settle();
+    checkRecords(list);
+}
+
+std::optional<RecordList> DemoWalkTest::findRecords(const QString &route)
+{
+    DemoConsole &c = *_console;
+    static const QRegularExpression openerName(u"view|open|detail|result|manage"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (WebTable *t : c.shell()->contentPage()->findChildren<WebTable *>())
+        if (t->isVisible() && t->rowCount() > 0 && !t->objectName().isEmpty())
+            tables << t->objectName();
+    for (const QString &name : std::as_const(tables)) {
+        WebTable *table = visibleTable(c.shell()->contentPage(), name);
+        if (!table)
+            continue;
+        QStringList openers;
+        for (int col = 0; col < table->columns().size(); ++col)
+            if (QWidget *cell = table->cellWidget(0, col)) {
+                QList<QAbstractButton *> buttons = cell->findChildren<QAbstractButton *>();
+                if (auto *b = qobject_cast<QAbstractButton *>(cell))
+                    buttons << b;
+                for (QAbstractButton *b : std::as_const(buttons))
+                    if (b->isVisible() && openerName.match(b->objectName()).hasMatch() &&
+                        !writeControls().contains(b->objectName()) &&
+                        !openers.contains(b->objectName()))
+                        openers << b->objectName();
+            }
+        openers << QString(); // a tap on the row
+        for (const QString &opener : std::as_const(openers)) {
+            WebTable *t = visibleTable(c.shell()->contentPage(), name);
+            if (!t)
+                break;
+            const int depth = overlayDepth(c.stack);
+            if (opener.isEmpty())
+                tapRow(t, 0);
+            else if (QAbstractButton *b = rowButton(t, 0, opener))
+                QTest::mouseClick(b, Qt::LeftButton);
+            c.settle();
+            const bool opened = overlayDepth(c.stack) > depth && !shownQuestion();
+            closeOverlays(c.stack);
+            c.settle();
+            if (opened)
+                return RecordList{route, name, -1, opener};
+        }
+    }
+    return std::nullopt;
+}
+
+void DemoWalkTest::checkRecords(const RecordList &list)
+{
+    DemoConsole &c = *_console;
+    AppShell *shell = c.shell();
     QWidget *page = shell->contentPage();
-    // Each record's key and what opens it, read from the list as drawn. The list may be drawn
-    // anew after a record closes, so each opening finds its control again.
-    QList<std::pair<QString, std::function<void()>>> records;
+    // Each record's texts as listed and what opens it, read from the list as drawn. The list may
+    // be drawn anew after a record closes, so each opening finds its control again.
+    QList<std::pair<QStringList, std::function<void()>>> records;
     QStringList tileNames;
     if (!list.tiles.isEmpty()) {
         for (QWidget *tile : page->findChildren<QWidget *>()) {
@@ -726,7 +883,7 @@ void DemoWalkTest::recordsOpenAsListed()
             QVERIFY2(key, qPrintable(tile->objectName() + u" has no "_s + list.keyLabel));
             const QString name = tile->objectName();
             const int nth = int(tileNames.count(name));
-            records.append({key->text(), [shell, name, nth] {
+            records.append({{key->text()}, [shell, name, nth] {
                                 if (QWidget *w = nthVisible(shell->contentPage(), name, nth))
                                     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
                             }});
@@ -736,7 +893,11 @@ void DemoWalkTest::recordsOpenAsListed()
         WebTable *table = visibleTable(page, list.table);
         QVERIFY2(table, qPrintable(list.table));
         for (int row = 0; row < table->rowCount(); ++row) {
-            records.append({cellKey(table, row, list.keyColumn), [shell, list, row] {
+            QStringList cells;
+            for (int col = 0; col < table->columns().size(); ++col)
+                // A note in brackets after the key ("klook.csv (Klook)") is the list's.
+                cells << cellKey(table, row, col).section(u" ("_s, 0, 0).trimmed();
+            records.append({cells, [shell, list, row] {
                                 WebTable *t = visibleTable(shell->contentPage(), list.table);
                                 if (!t || row >= t->rowCount())
                                     return;
@@ -749,25 +910,45 @@ void DemoWalkTest::recordsOpenAsListed()
         }
     }
     QVERIFY(!records.isEmpty());
-    for (const auto &[listed, open] : records) {
-        // A note in brackets after the key ("klook.csv (Klook)") is the list's, not the record's.
-        const QString key = listed.section(u" ("_s, 0, 0);
-        QVERIFY2(!key.trimmed().isEmpty(), "a record without its key text");
+    int keyColumn = list.tiles.isEmpty() ? list.keyColumn : 0;
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        const auto &[cells, open] = records[r];
         const int depth = overlayDepth(c.stack);
         const qsizetype sent = c.server.requests().size();
         open();
         QTRY_VERIFY2(overlayDepth(c.stack) > depth,
-                     qPrintable(key + u" did not open; asked "_s +
+                     qPrintable(cells.join(u" | "_s) + u" did not open; asked "_s +
                                 requestsSince(c.server, sent).join(u", "_s)));
         c.settle();
-        QVERIFY2(c.troubles.isEmpty(), qPrintable(key + u": "_s + c.troubles.join(u"; "_s)));
+        QVERIFY2(c.troubles.isEmpty(),
+                 qPrintable(cells.join(u" | "_s) + u": "_s + c.troubles.join(u"; "_s)));
         QStringList texts{stepScope(c.stack)->windowTitle()};
         for (QLabel *label : stepScope(c.stack)->findChildren<QLabel *>())
             if (label->isVisible())
                 texts << label->text();
-        QVERIFY2(std::any_of(texts.begin(), texts.end(),
-                             [&](const QString &t) { return t.contains(key.trimmed()); }),
-                 qPrintable(key + u" opened as: "_s + texts.mid(0, 12).join(u" | "_s)));
+        const auto shown = [&texts](const QString &key) {
+            return !key.isEmpty() && std::any_of(texts.begin(), texts.end(),
+                                                 [&](const QString &t) { return t.contains(key); });
+        };
+        // A list the walk found itself: its key is the first column, told apart from row to row,
+        // that the first record shows.
+        for (int col = 0; keyColumn < 0 && col < cells.size(); ++col) {
+            const bool apart =
+                std::count_if(records.begin(), records.end(), [&](const auto &other) {
+                    return other.first.value(col) == cells[col];
+                }) == 1;
+            if (apart && shown(cells[col]))
+                keyColumn = col;
+        }
+        const QString key = cells.value(keyColumn);
+        QVERIFY2(!key.isEmpty(),
+                 qPrintable(u"a record without its key text: "_s + cells.join(u" | "_s)));
+        QVERIFY2(shown(key), qPrintable(key + u" opened as: "_s + texts.mid(0, 12).join(u" | "_s)));
+        if (r == 0) {
+            pressOneWritePerTab(list.route + u" record "_s + key);
+            if (QTest::currentTestFailed())
+                return;
+        }
         closeOverlays(c.stack);
         QTRY_VERIFY(!c.stack->hasOverlay());
         c.settle();
@@ -812,6 +993,74 @@ void DemoWalkTest::verifyNothingWrong(QWidget *in, bool tablesFilled)
     if (tablesFilled) {
         const QStringList empty = emptyTables(in, {});
         QVERIFY2(empty.isEmpty(), qPrintable(u"empty: "_s + empty.join(u", "_s)));
+    }
+}
+
+void DemoWalkTest::pressOneWrite(const QString &where)
+{
+    DemoConsole &c = *_console;
+    QString control;
+    for (QAbstractButton *b : shownButtons(stepScope(c.stack)))
+        if (writeControls().contains(b->objectName())) {
+            control = b->objectName();
+            break;
+        }
+    if (control.isEmpty())
+        return;
+    QStringList states;
+    for (QAbstractButton *b : shownButtons(stepScope(c.stack), control))
+        if (!states.contains(stateOf(b)))
+            states << stateOf(b);
+    for (const QString &state : std::as_const(states)) {
+        const QString what = where + u": "_s + control + u" \""_s + state + u'"';
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *b : shownButtons(stepScope(c.stack), control))
+            if (!button && stateOf(b) == state)
+                button = b;
+        QVERIFY2(button, qPrintable(what + u" is gone after the press before"_s));
+        hideSnack();
+        QWidget *scope = stepScope(c.stack);
+        const QStringList before = screenTexts(scope);
+        const qsizetype sent = c.server.requests().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        c.settle();
+        if (QDialog *question = shownQuestion()) {
+            QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s),
+                              Qt::LeftButton);
+            c.settle();
+        }
+        QStringList writes = requestsSince(c.server, sent);
+        writes.removeIf([](const QString &r) { return r.startsWith(u"GET "_s); });
+        QVERIFY2(!writes.isEmpty(), qPrintable(what + u" sent no write"_s));
+        verifyNothingWrong(stepScope(c.stack), false);
+        if (QTest::currentTestFailed()) {
+            qWarning("after %s", qPrintable(what));
+            return;
+        }
+        QVERIFY2(
+            toldDone() || stepScope(c.stack) != scope || screenTexts(stepScope(c.stack)) != before,
+            qPrintable(what + u" shows nothing of what it did; sent "_s + writes.join(u", "_s)));
+    }
+}
+
+void DemoWalkTest::pressOneWritePerTab(const QString &where)
+{
+    DemoConsole &c = *_console;
+    QWidget *scope = stepScope(c.stack);
+    QPointer<QTabBar> tabs;
+    for (QTabBar *bar : scope->findChildren<QTabBar *>())
+        if (bar->isVisible() && bar->count() > 1 && !tabs)
+            tabs = bar;
+    if (!tabs) {
+        pressOneWrite(where);
+        return;
+    }
+    for (int i = 0; tabs && i < tabs->count() && stepScope(c.stack) == scope; ++i) {
+        tabs->setCurrentIndex(i);
+        c.settle();
+        pressOneWrite(where + u", tab "_s + tabs->tabText(i));
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

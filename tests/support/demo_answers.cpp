@@ -2,8 +2,11 @@
 
 #include "core/json_utils.h"
 #include "support/fixture_store.h"
+#include "support/http_request_parser.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <algorithm>
 #include <boost/json/parse.hpp>
 
 using namespace Qt::StringLiterals;
@@ -105,12 +108,117 @@ Reply ratesGrid(Reply reply, const RecordedRequest &request)
     return reply;
 }
 
+// Text as the server's search compares it: without case or accents ("Đà Lạt" finds "da lat").
+QString searchForm(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c == u'đ' || c == u'Đ' ? QChar(u'd') : c;
+    return out.toCaseFolded();
+}
+
+// The fields a search looks in.
+constexpr std::string_view kSearchedFields[] = {"name", "code", "title"};
+
+bool isSearchable(const json::value &row)
+{
+    const auto *o = row.if_object();
+    return o && std::any_of(std::begin(kSearchedFields), std::end(kSearchedFields),
+                            [o](std::string_view key) { return o->contains(key); });
+}
+
+// The list of an answer: the data itself, else its longest list of records with a name or code,
+// beside the smaller lists a page picks from (categories, outlets); with the object holding it.
+std::pair<json::array *, json::object *> searchedList(json::value &data)
+{
+    if (data.is_array())
+        return {&data.get_array(), nullptr};
+    std::pair<json::array *, json::object *> best{nullptr, nullptr};
+    const auto look = [&best](json::object &in) {
+        for (auto &m : in) {
+            json::value &v = m.value();
+            if (v.is_array() &&
+                std::any_of(v.get_array().begin(), v.get_array().end(), isSearchable) &&
+                (!best.first || v.get_array().size() > best.first->size()))
+                best = {&v.get_array(), &in};
+        }
+    };
+    if (data.is_object()) {
+        look(data.get_object());
+        if (json::value *inner = data.get_object().if_contains("data"); inner && inner->is_object())
+            look(inner->get_object());
+    }
+    return best;
+}
+
+// A count beside the list that counted the whole list now counts what is left.
+void recount(json::object *holder, std::size_t before, std::size_t after)
+{
+    if (!holder)
+        return;
+    const auto fix = [&](json::object &o) {
+        if (json::value *total = o.if_contains("total"); total && asInt(*total) == qint64(before))
+            *total = after;
+    };
+    fix(*holder);
+    if (json::value *pager = holder->if_contains("pager"); pager && pager->is_object())
+        fix(pager->get_object());
+}
+
+// A search ("q") over a list whose file does not answer that search itself: the rows whose name,
+// code or title holds the text, as the server filters.
+Reply searched(Reply reply, const QString &q)
+{
+    std::optional<json::value> body = parseJson(reply.body);
+    json::value *data =
+        body && body->is_object() ? body->get_object().if_contains("data") : nullptr;
+    if (!data)
+        return reply;
+    const auto [list, holder] = searchedList(*data);
+    if (!list)
+        return reply;
+    const QString wanted = searchForm(q.trimmed());
+    const std::size_t before = list->size();
+    json::array kept;
+    for (json::value &row : *list) {
+        const json::object *o = row.if_object();
+        const bool found =
+            o && std::any_of(std::begin(kSearchedFields), std::end(kSearchedFields),
+                             [&](std::string_view key) {
+                                 return searchForm(fieldText(*o, key)).contains(wanted);
+                             });
+        if (found)
+            kept.push_back(std::move(row));
+    }
+    *list = std::move(kept);
+    recount(holder, before, list->size());
+    reply.body = jsonText(*body);
+    return reply;
+}
+
+// Whether the file answering a request was written for its search.
+bool answersTheSearch(const QString &file)
+{
+    const QString stem = QFileInfo(file).completeBaseName();
+    const qsizetype at = stem.indexOf(u'@');
+    if (at < 0)
+        return false;
+    const auto pairs = testhttp::decodeQuery(stem.mid(at + 1).toUtf8());
+    return std::any_of(pairs.begin(), pairs.end(), [](const auto &p) { return p.first == u"q"; });
+}
+
 } // namespace
 
 Reply demoAnswer(const FixtureStore &store, const RecordedRequest &request)
 {
     Reply reply = store.answer(request);
-    if (request.method == "GET" && request.path == u"/api/v1/pms/rates/grid")
+    if (request.method != "GET" || reply.status != 200)
+        return reply;
+    if (request.path == u"/api/v1/pms/rates/grid")
         return ratesGrid(std::move(reply), request);
+    if (const QString q = request.queryValue(u"q"_s);
+        !q.trimmed().isEmpty() && !answersTheSearch(store.fileFor(request)))
+        return searched(std::move(reply), q);
     return reply;
 }

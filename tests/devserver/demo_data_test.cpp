@@ -1,0 +1,222 @@
+// The demo's answers agree with one another as one server's would: what a list says of a record
+// its own answers say too, and the writes a page reads the answer of answer as that server.
+// Each answer is asked as the console asks it, through the demo's own answering.
+
+#include "core/clock.h"
+#include "core/json_utils.h"
+#include "support/demo_answers.h"
+#include "support/fixture_store.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+class Demo {
+public:
+    Demo() : _store(FixtureStore::demoFixturesDir()) {}
+    bool exists() const { return _store.exists(); }
+
+    // The `data` of the demo's answer; null when it fails.
+    json::value ask(const QByteArray &method, const QString &path, const Query &query = {},
+                    const json::object &body = {}) const
+    {
+        RecordedRequest r;
+        r.method = method;
+        r.path = path;
+        r.query = query;
+        r.hasQuery = !query.isEmpty();
+        if (method != "GET")
+            r.json = json::value(body);
+        const Reply reply = demoAnswer(_store, r);
+        if (reply.status != 200)
+            return nullptr;
+        return member(parseJson(reply.body).value_or(nullptr), "data");
+    }
+
+private:
+    FixtureStore _store;
+};
+
+QDate dayOf(const json::object &o, std::string_view key)
+{
+    return QDate::fromString(fieldText(o, key).left(10), Qt::ISODate);
+}
+
+} // namespace
+
+class DemoDataTest : public QObject {
+    Q_OBJECT
+
+    Demo _demo;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!_demo.exists())
+            QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+    }
+
+    // The booking engine of each hotel and the channel properties linked to it describe that
+    // hotel, as the hotel list has it.
+    void engineAndChannelDescribeTheirHotel()
+    {
+        const QList<json::object> hotels =
+            asList(member(_demo.ask("GET", u"/api/v1/pms/hotels"_s), "hotels"));
+        QVERIFY(hotels.size() >= 2);
+        QHash<qint64, QString> names;
+        for (const json::object &hotel : hotels) {
+            const QString id = fieldText(hotel, "id");
+            names.insert(id.toLongLong(), fieldText(hotel, "name"));
+            const json::object settings = asMap(
+                member(_demo.ask("GET", u"/api/v1/pms/booking-engine"_s, {{u"hotel_id"_s, id}}),
+                       "settings"));
+            QCOMPARE(fieldText(settings, "hotel_name"), fieldText(hotel, "name"));
+            QCOMPARE(fieldText(settings, "hotel_email"), fieldText(hotel, "email"));
+            QCOMPARE(fieldText(settings, "hotel_phone"), fieldText(hotel, "phone"));
+            QCOMPARE(fieldText(settings, "hotel_address"), fieldText(hotel, "address"));
+        }
+        const json::value channel =
+            _demo.ask("GET", u"/api/v1/pms/channel-manager"_s, {{u"hotel_id"_s, u"1"_s}});
+        const QList<json::object> properties = asList(member(channel, "properties"));
+        QVERIFY(!properties.isEmpty());
+        for (const json::object &p : properties) {
+            const qint64 hotel = asInt(member(p, "hotel_id")).value_or(0);
+            if (hotel >= 1)
+                QCOMPARE(fieldText(p, "hotel_name"), names.value(hotel));
+            else
+                QCOMPARE(fieldText(p, "hotel_name"), QString());
+        }
+    }
+
+    // Each survey of the list has results of its own: its status, its questions and as many
+    // answers as the list counts.
+    void surveyResultsAreTheirSurveys()
+    {
+        const QList<json::object> surveys =
+            asList(member(_demo.ask("GET", u"/api/v1/crm/surveys"_s), "items"));
+        QVERIFY(surveys.size() >= 5);
+        for (const json::object &s : surveys) {
+            const QString id = fieldText(s, "id");
+            const json::value results =
+                _demo.ask("GET", u"/api/v1/crm/surveys/"_s + id + u"/results"_s);
+            QVERIFY2(results.is_object(), qPrintable(id));
+            const json::object survey = asMap(member(results, "survey"));
+            QCOMPARE(fieldText(survey, "id"), id);
+            QCOMPARE(fieldText(survey, "status"), fieldText(s, "status"));
+            QCOMPARE(asInt(member(results, "response_count")).value_or(-1),
+                     asInt(member(s, "responses_count")).value_or(-2));
+            QCOMPARE(qint64(asList(member(results, "questions")).size()),
+                     asInt(member(s, "questions_count")).value_or(-1));
+        }
+    }
+
+    // The table board and the tables page show the same tables of each outlet, in the same
+    // state, and the board's orders are the orders opened on those tables.
+    void tableBoardIsTheTablesPage()
+    {
+        const QList<json::object> outlets =
+            asList(member(_demo.ask("GET", u"/api/v1/restaurant/tables"_s), "outlets"));
+        QVERIFY(!outlets.isEmpty());
+        for (const json::object &outlet : outlets) {
+            const Query at{{u"outlet_id"_s, fieldText(outlet, "id")}};
+            const auto tablesOf = [](const json::value &answer) {
+                QStringList out;
+                for (const json::object &area : asList(member(answer, "areas"))) {
+                    out << u"area "_s + fieldText(area, "name");
+                    for (const json::object &t : asList(member(area, "tables")))
+                        out << QStringList{fieldText(t, "id"), fieldText(t, "name"),
+                                           fieldText(t, "capacity"), fieldText(t, "status")}
+                                   .join(u'|');
+                }
+                return out;
+            };
+            const json::value board = _demo.ask("GET", u"/api/v1/restaurant/orders/board"_s, at);
+            const QStringList onBoard = tablesOf(board);
+            QVERIFY(onBoard.size() > 1);
+            QCOMPARE(onBoard, tablesOf(_demo.ask("GET", u"/api/v1/restaurant/tables"_s, at)));
+            for (const json::object &area : asList(member(board, "areas")))
+                for (const json::object &t : asList(member(area, "tables"))) {
+                    const json::object order = asMap(member(member(t, "info"), "order"));
+                    QCOMPARE(!order.empty(), fieldText(t, "status") == u"occupied");
+                    if (order.empty())
+                        continue;
+                    const json::value opened =
+                        _demo.ask("POST", u"/api/v1/restaurant/orders/open"_s, {},
+                                  {{"outlet_id", asInt(member(outlet, "id")).value_or(0)},
+                                   {"table_id", asInt(member(t, "id")).value_or(0)}});
+                    QCOMPARE(fieldText(asMap(opened), "order_id"), fieldText(order, "id"));
+                }
+        }
+    }
+
+    // Every page of the booking list holds bookings of its own, together the whole list; the
+    // overdue list is every booking still confirmed past its check-in day.
+    void bookingPagesAndOverdue()
+    {
+        const json::value first = _demo.ask("GET", u"/api/v1/pms/bookings"_s,
+                                            {{u"page"_s, u"1"_s}, {u"per_page"_s, u"25"_s}});
+        const qint64 total = asInt(member(first, "total")).value_or(0);
+        const qint64 perPage = asInt(member(first, "per_page")).value_or(0);
+        QVERIFY(total > perPage && perPage > 0);
+        QSet<QString> seen;
+        QSet<QString> overdueByList;
+        const QDate today = localToday();
+        for (qint64 page = 1; page <= (total + perPage - 1) / perPage; ++page) {
+            const json::value answer =
+                _demo.ask("GET", u"/api/v1/pms/bookings"_s,
+                          {{u"page"_s, QString::number(page)}, {u"per_page"_s, u"25"_s}});
+            QCOMPARE(asInt(member(answer, "page")).value_or(0), page);
+            const QList<json::object> rows = asList(member(answer, "bookings"));
+            QVERIFY(!rows.isEmpty());
+            for (const json::object &row : rows) {
+                const QString id = fieldText(row, "id");
+                QVERIFY2(!seen.contains(id), qPrintable(id + u" is on two pages"_s));
+                seen.insert(id);
+                if (fieldText(row, "booking_status") == u"Confirmed" &&
+                    dayOf(row, "checkin_date") < today)
+                    overdueByList.insert(id);
+            }
+        }
+        QCOMPARE(qint64(seen.size()), total);
+
+        QSet<QString> overdue;
+        for (const json::object &b :
+             asList(member(_demo.ask("GET", u"/api/v1/pms/bookings/overdue"_s), "bookings"))) {
+            const QString id = fieldText(b, "id");
+            const json::object booking =
+                asMap(member(_demo.ask("GET", u"/api/v1/pms/bookings/"_s + id), "booking"));
+            QCOMPARE(fieldText(booking, "booking_status"), u"Confirmed"_s);
+            QCOMPARE(dayOf(b, "checkin_date"), dayOf(booking, "checkin_date"));
+            overdue.insert(id);
+        }
+        QVERIFY(!overdue.isEmpty());
+        QCOMPARE(overdue, overdueByList);
+    }
+
+    // A passenger's check-in flips the state the manifest shows.
+    void checkInFlipsThePassenger()
+    {
+        const json::value manifest = _demo.ask("GET", u"/api/v1/tour/operations/602/manifest"_s);
+        const json::object byBooking = asMap(member(manifest, "passengersByBooking"));
+        QSet<bool> flips;
+        for (const auto &entry : byBooking)
+            for (const json::object &p : asList(entry.value())) {
+                const bool in = !fieldText(p, "checked_in_at").isEmpty();
+                const json::value answer =
+                    _demo.ask("POST", u"/api/v1/tour/operations/check-in/"_s + fieldText(p, "id"));
+                const json::value *checked = asMap(answer).if_contains("checked_in");
+                QVERIFY2(checked && checked->is_bool(), qPrintable(fieldText(p, "id")));
+                QCOMPARE(checked->get_bool(), !in);
+                flips.insert(!in);
+            }
+        QCOMPARE(flips.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(DemoDataTest)
+#include "demo_data_test.moc"
