@@ -352,6 +352,7 @@ void NavigationTest::newFirstPageClearsWhatIsAbove()
     QVERIFY(_stack->pushedPages().isEmpty());
     QCOMPARE(_stack->firstPage(), next);
     QCOMPARE(_stack->currentPage(), next);
+    QVERIFY(!oldFirst->isVisible());
     // Every dialog is gone at once, and every wait on one ends with the dialog gone.
     for (const auto &[dialog, wait] : {std::pair{plain, plainWait}, {refusing, refusingWait},
                                        {overDialog, overDialogWait}, {keepsItself, keepsItselfWait}}) {
@@ -359,7 +360,6 @@ void NavigationTest::newFirstPageClearsWhatIsAbove()
         QTRY_VERIFY(wait->done);
         QCOMPARE(wait->code, std::nullopt);
     }
-    QVERIFY(!oldFirst->isVisible());
     QTRY_VERIFY(oldFirst.isNull());
 }
 
