@@ -37,6 +37,8 @@ if(PALORA_LINKER)
   add_link_options(-fuse-ld=${PALORA_LINKER})
 endif()
 
+set(PALORA_PROGRAM_SOURCE_DIR ${CMAKE_SOURCE_DIR}/src)
+
 option(PALORA_UNITY "Compile each library in batches of sources" ON)
 
 # The test build links its libraries as shared objects: two hundred test programs then each link
@@ -117,6 +119,11 @@ function(palora_library name)
     return()
   endif()
   add_library(${name} ${PALORA_LIBRARY_KIND} ${sources})
+  # The program's own libraries, installed with it in a shared build.
+  cmake_path(IS_PREFIX PALORA_PROGRAM_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR} in_program)
+  if(in_program)
+    set_property(GLOBAL APPEND PROPERTY PALORA_PROGRAM_LIBRARIES ${name})
+  endif()
   # A file added to or removed from the library must be seen by the moc step, whose own
   # dependencies do not notice it: when the list changes, its stamp is removed so it runs again.
   string(REPLACE ";" "\n" source_list "${sources}")

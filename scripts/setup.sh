@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core ca-certificates faketime
   fonts-noto-color-emoji fonts-noto-cjk
   dbus dbus-bin at-spi2-core python3-pyatspi
+  desktop-file-utils appstream
 )
 
 missing=()

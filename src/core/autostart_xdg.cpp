@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -45,15 +47,43 @@ QString escapeValue(const QString &text)
     return out;
 }
 
+// The keys of the entry's [Desktop Entry] group with their values as written; nullopt when
+// the file cannot be read.
+std::optional<QHash<QString, QString>> readEntry(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QHash<QString, QString> values;
+    QTextStream in(&file);
+    bool inEntry = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == "[Desktop Entry]"_L1;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inEntry && eq >= 0)
+            values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return values;
+}
+
 } // namespace
 
 void XdgAutostart::setup(const QString &appName, const QString &executablePath)
 {
     _name = appName;
     _program = executablePath;
+    if (_program.isEmpty() || !_runsInstalled() || !isEnabled())
+        return;
+    const std::optional<QHash<QString, QString>> entry = readEntry(entryPath());
+    if (entry && entry->value(u"Exec"_s) != execValue(_program))
+        enable();
 }
 
-QString XdgAutostart::entryPath() const
+QString XdgAutostart::_stem() const
 {
     static const QRegularExpression separators(u"[^a-z0-9]+"_s);
     QString stem = _name.toLower().replace(separators, u"-"_s);
@@ -61,7 +91,18 @@ QString XdgAutostart::entryPath() const
         stem.remove(0, 1);
     while (stem.endsWith(u'-'))
         stem.chop(1);
-    return configHome() + u"/autostart/"_s + stem + u".desktop"_s;
+    return stem;
+}
+
+bool XdgAutostart::_runsInstalled() const
+{
+    const QDir bin = QFileInfo(_program).absoluteDir();
+    return QFileInfo::exists(bin.filePath(u"../share/applications/"_s + _stem() + u".desktop"_s));
+}
+
+QString XdgAutostart::entryPath() const
+{
+    return configHome() + u"/autostart/"_s + _stem() + u".desktop"_s;
 }
 
 QString XdgAutostart::execValue(const QString &program)
@@ -80,24 +121,8 @@ QString XdgAutostart::execValue(const QString &program)
 
 bool XdgAutostart::isEnabled() const
 {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream in(&file);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == "[Desktop Entry]"_L1;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!inEntry || eq < 0)
-            continue;
-        if (line.left(eq).trimmed() == "Hidden"_L1 && line.mid(eq + 1).trimmed() == "true"_L1)
-            return false;
-    }
-    return true;
+    const std::optional<QHash<QString, QString>> entry = readEntry(entryPath());
+    return entry && entry->value(u"Hidden"_s) != "true"_L1;
 }
 
 bool XdgAutostart::enable()

@@ -7,6 +7,9 @@
 
 class XdgAutostart : public AutostartService {
 public:
+    // A program that runs installed (its launcher entry, "<name>.desktop", under
+    // "../share/applications" beside its folder) moves an entry that starts another copy of the
+    // console, such as a build folder's, onto itself.
     void setup(const QString &appName, const QString &executablePath) override;
     bool isEnabled() const override;
     bool enable() override;
@@ -18,6 +21,9 @@ public:
     static QString execValue(const QString &program);
 
 private:
+    QString _stem() const;
+    bool _runsInstalled() const;
+
     QString _name;
     QString _program;
 };

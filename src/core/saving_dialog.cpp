@@ -98,6 +98,12 @@ void SavingDialog::setPrimary(QAbstractButton *primary)
     setAnswerButtons(primary, _cancel, _dropping);
 }
 
+// Out of line: reading the pointer needs the button's class, which the header only declares.
+QAbstractButton *SavingDialog::primaryButton() const
+{
+    return _primary;
+}
+
 void SavingDialog::setSave(Save save, Refused refused)
 {
     _save = std::move(save);

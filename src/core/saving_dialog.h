@@ -51,7 +51,7 @@ public:
                           Dropping dropping = Dropping::asks);
     // Only the primary button, for a dialog that wires its other buttons itself.
     void setPrimary(QAbstractButton *primary);
-    QAbstractButton *primaryButton() const { return _primary; }
+    QAbstractButton *primaryButton() const;
 
     // What the primary button runs. A check or a server that refuses it throws ApiException:
     // its message goes to `refused` (by default an error notice over the dialog; an empty

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 
 // A heading (row -1) or a cell of the table. Painted cells have no widget of their own, so the

@@ -23,6 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString program = u"/opt/palora quenta/bin/palora-quenta"_s;
+const char *const buildProgram = "/home/an/pq/build/default/src/palora-quenta";
 
 // A main window that records whether a close really went through.
 class MainWindow : public QWidget {
@@ -158,6 +159,50 @@ private Q_SLOTS:
         XdgAutostart autostart;
         autostart.setup(u"PALORA QUENTA"_s, program);
         QVERIFY(!autostart.isEnabled());
+    }
+
+    // An entry written by a build folder's copy, met by the program as installed or not.
+    void installedProgramTakesOverTheEntry_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QByteArray>("entry"); // empty: none
+        QTest::addColumn<bool>("moved");
+        const QByteArray fromBuild =
+            "[Desktop Entry]\nType=Application\nExec=\"" + QByteArray(buildProgram) + "\"\n";
+        QTest::newRow("installed: moved onto it") << true << fromBuild << true;
+        QTest::newRow("not installed: kept") << false << fromBuild << false;
+        QTest::newRow("installed, switched off: kept off")
+            << true << QByteArray(fromBuild + "Hidden=true\n") << false;
+        QTest::newRow("installed, no entry: none written") << true << QByteArray() << false;
+    }
+    void installedProgramTakesOverTheEntry()
+    {
+        QFETCH(bool, installed);
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, moved);
+        QTemporaryDir prefix;
+        QVERIFY(QDir().mkpath(prefix.filePath(u"bin"_s)));
+        if (installed) {
+            QVERIFY(QDir().mkpath(prefix.filePath(u"share/applications"_s)));
+            QFile launcher(prefix.filePath(u"share/applications/palora-quenta.desktop"_s));
+            QVERIFY(launcher.open(QIODevice::WriteOnly));
+        }
+        if (!entry.isEmpty()) {
+            QVERIFY(QDir().mkpath(_config.filePath(u"autostart"_s)));
+            QFile file(entryPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(entry);
+        }
+        const QString installedProgram = prefix.filePath(u"bin/palora-quenta"_s);
+        XdgAutostart autostart;
+        autostart.setup(u"PALORA QUENTA"_s, installedProgram);
+        if (entry.isEmpty()) {
+            QVERIFY(!QFile::exists(entryPath()));
+            return;
+        }
+        const QByteArray exec = moved ? installedProgram.toUtf8() : QByteArray(buildProgram);
+        QVERIFY2(entryText().contains("\nExec=\"" + exec + "\"\n"), entryText().constData());
+        QCOMPARE(autostart.isEnabled(), !entry.contains("Hidden"));
     }
 
     void refusedEnableReportsOff()

@@ -49,10 +49,9 @@ void readLines(QDialog *form)
     lines->_totals();
 }
 
-using FormOpener = QCoro::Task<std::optional<json::object>> (*)(QWidget *, CrmRepository &,
-                                                                json::object,
-                                                                std::optional<json::object>,
-                                                                std::optional<json::object>);
+using FormOpener = QCoro::Task<DocumentFormEnd> (*)(QWidget *, CrmRepository &, json::object,
+                                                    std::optional<json::object>,
+                                                    std::optional<json::object>);
 
 QCoro::Task<> readLookups(QCoro::Task<json::object> request, json::object *into)
 {

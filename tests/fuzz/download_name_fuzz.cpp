@@ -1,6 +1,7 @@
 // Arbitrary Content-Disposition values on a downloaded file, through the client's reading of
 // the file's name and the cleaning of that name for the Downloads folder: the name written is
-// never empty, ".", "..", a path or anything but letters, digits, "_", "." and "-".
+// never empty, ".", "..", a path, a device name of Windows, nor holds a character a file system
+// refuses or ends in a blank or a dot. Letters of every language and blanks stay.
 #include "answer_bench.h"
 
 #include "core/api_client.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -23,13 +25,17 @@ bool dotName(const QString &s)
 
 void requireClean(const QString &name)
 {
+    static const QRegularExpression refused(u"[\\x00-\\x1F\\x7F<>:\"/\\\\|?*]"_s);
+    static const QRegularExpression device(u"^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
     const QString cleaned = cleanDownloadName(name);
-    require(!dotName(cleaned));
-    for (const QChar c : cleaned)
-        require((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'.' || c == u'-');
+    require(!dotName(cleaned.trimmed()));
+    require(!cleaned.contains(refused));
+    require(!cleaned.endsWith(u' ') && !cleaned.endsWith(u'.'));
     // The stem before the extension's dot, which is never the first character.
     const qsizetype dot = cleaned.lastIndexOf(u'.');
-    require(dot < 1 || !dotName(cleaned.left(dot)));
+    const QString stem = (dot < 1 ? cleaned : cleaned.left(dot)).trimmed();
+    require(!dotName(stem) && !device.match(stem).hasMatch());
     // Cleaning twice changes nothing more.
     require(cleanDownloadName(cleaned) == cleaned);
 }

@@ -4,6 +4,7 @@
 #include "answer_bench.h"
 
 #include "core/json_utils.h"
+#include "core/malformed.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/pos/pos_order_page.h"
@@ -37,7 +38,7 @@ std::optional<json::object> answerObject(const FuzzAnswer &a)
 {
     try {
         return RestaurantRepository::_m(a.value);
-    } catch (const AnswerTypeError &) {
+    } catch (const MalformedAnswer &) {
         return std::nullopt;
     }
 }

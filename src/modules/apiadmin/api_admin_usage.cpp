@@ -14,6 +14,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "modules/apiadmin/api_admin_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
+#include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/notices.h"

@@ -6,6 +6,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/web_button.h"
 #include "modules/crm/crm_form_dialog.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/pipeline/pipeline_parts.h"

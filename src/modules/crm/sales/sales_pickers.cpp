@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/i18n.h"
+#include "core/json_utils.h"
 #include "modules/crm/crm_pickers.h"
 #include "modules/crm/crm_repository.h"
 

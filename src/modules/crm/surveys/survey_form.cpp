@@ -1,6 +1,7 @@
 #include "modules/crm/surveys/survey_form.h"
 
 #include "core/api_client.h"
+#include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"

@@ -225,7 +225,7 @@ private:
         _save->setVisible(_config.has_value() && !_error);
         for (const auto &[button, action] : std::as_const(_actions))
             if (button)
-                button->setOnPressed([this, action] { _runner->run(action); });
+                button->setOnPressed([this, action = action] { _runner->run(action); });
         if (_fetchList)
             _fetchList->setOnPressed(
                 _connected() ? [this] { _runner->run([this] { return _beds24Props(); }); }

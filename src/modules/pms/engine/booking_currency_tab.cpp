@@ -246,7 +246,7 @@ QWidget *BookingCurrencyTab::_settingsCard()
             auto chip = std::make_shared<QPointer<ChoiceChip>>();
             std::function<void()> toggle;
             if (_canManage)
-                toggle = [set, code, chip] {
+                toggle = [set, code = code, chip] {
                     if (set->contains(code))
                         set->removeAll(code);
                     else

@@ -145,7 +145,7 @@ WebButton *BookingEnginePage::_saveSettingsButton()
 
 QWidget *BookingEnginePage::_settingsTab()
 {
-    auto field = [this](const char *labelKey, const char *fallback, QWidget *input,
+    auto field = [](const char *labelKey, const char *fallback, QWidget *input,
                         const QString &help = {}) {
         return formField(settingsLabel(labelKey, fallback), input, {.help = help});
     };

@@ -31,7 +31,6 @@ namespace {
 
 constexpr char32_t kHotelsStar = 0xF005;
 constexpr char32_t kHotelsUsers = 0xF0C0;
-constexpr QColor kHotelsCodePink = argb(0xFFE83E8C);
 
 QString hotelsText(const QString &key, const QString &fallback)
 {

@@ -359,7 +359,7 @@ QCoro::Task<> RatesPage::_pickDay(bool start)
 void RatesPage::_quickRange(int days)
 {
     const auto [from, to] = rates::quickRange(_today(), days);
-    _ask([this, from, to] {
+    _ask([this, from = from, to = to] {
         _from = isoDate(from);
         _to = isoDate(to);
     });

@@ -270,7 +270,7 @@ QWidget *ReviewsPage::_listTab()
     for (const auto &[value, label] : periodTable) {
         const bool chosen = value == _period;
         auto *b = new WebButton(
-            label, [this, value] { _filter(std::nullopt, value); },
+            label, [this, value = value] { _filter(std::nullopt, value); },
             {.color = chosen ? AppColor::primary : AppColor::secondary, .outlined = !chosen});
         b->setObjectName(reviewsFilterName(u"periodFilter_"_s, value));
         b->setProperty("chosen", chosen);

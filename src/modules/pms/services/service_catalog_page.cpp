@@ -17,6 +17,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/roomtypes/room_labels.h"
 #include "modules/pms/services/service_catalog_dialogs.h"
 
 #include <QBoxLayout>

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
+#include "core/json_utils.h"
 #include "core/web_button.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
