@@ -198,6 +198,46 @@ private Q_SLOTS:
         QCOMPARE(overdue, overdueByList);
     }
 
+    // A search on the stock pages keeps the rows that hold the text, and the lists the page picks
+    // from stay whole.
+    void inventorySearchFilters_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("beside");
+        QTest::newRow("items") << u"/api/v1/restaurant/inventory/items"_s << u"items"_s
+                               << u"categories"_s;
+        QTest::newRow("stock") << u"/api/v1/restaurant/inventory/stock"_s << u"rows"_s
+                               << u"categories"_s;
+        QTest::newRow("suppliers")
+            << u"/api/v1/restaurant/inventory/suppliers"_s << u"suppliers"_s << QString();
+    }
+
+    void inventorySearchFilters()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, rows);
+        QFETCH(QString, beside);
+        const json::value whole = _demo.ask("GET", path);
+        const QList<json::object> all = asList(member(whole, rows.toStdString()));
+        QVERIFY(all.size() >= 3);
+        // The last row's name, as a person types part of it.
+        const QString name = fieldText(all.last(), "name");
+        const QString typed = name.section(u' ', -1);
+        const json::value found = _demo.ask("GET", path, {{u"q"_s, typed}});
+        const QList<json::object> kept = asList(member(found, rows.toStdString()));
+        QVERIFY(!kept.isEmpty() && kept.size() < all.size());
+        QVERIFY(std::any_of(kept.begin(), kept.end(),
+                            [&](const json::object &r) { return fieldText(r, "name") == name; }));
+        for (const json::object &r : kept)
+            QVERIFY2(
+                (fieldText(r, "name") + fieldText(r, "code")).contains(typed, Qt::CaseInsensitive),
+                qPrintable(fieldText(r, "name")));
+        if (!beside.isEmpty())
+            QCOMPARE(asList(member(found, beside.toStdString())).size(),
+                     asList(member(whole, beside.toStdString())).size());
+    }
+
     // A passenger's check-in flips the state the manifest shows.
     void checkInFlipsThePassenger()
     {

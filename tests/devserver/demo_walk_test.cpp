@@ -34,8 +34,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -758,8 +761,11 @@ void DemoWalkTest::everyMenuPage()
     const bool listed = std::any_of(kRecordLists.begin(), kRecordLists.end(),
                                     [&](const RecordList &l) { return l.route == route; });
     if (!listed)
-        if (const std::optional<RecordList> records = findRecords(route))
+        if (const std::optional<RecordList> records = findRecords(route)) {
+            qInfo("records of %s open from %s by %s", qPrintable(route), qPrintable(records->table),
+                  records->opener.isEmpty() ? "a tap" : qPrintable(records->opener));
             checkRecords(*records);
+        }
 }
 
 void DemoWalkTest::saveForm(const QString &save, bool inPage)
@@ -821,8 +827,9 @@ void DemoWalkTest::recordsOpenAsListed()
 std::optional<RecordList> DemoWalkTest::findRecords(const QString &route)
 {
     DemoConsole &c = *_console;
-    static const QRegularExpression openerName(u"view|open|detail|result|manage"_s,
-                                               QRegularExpression::CaseInsensitiveOption);
+    // "viewRowButton", "docViewButton", "surveyResultsButton"; not "reviewReplyButton".
+    static const QRegularExpression openerName(
+        u"^(view|open|detail|result|manage)|(View|Open|Detail|Result|Manage)"_s);
     QStringList tables;
     for (WebTable *t : c.shell()->contentPage()->findChildren<WebTable *>())
         if (t->isVisible() && t->rowCount() > 0 && !t->objectName().isEmpty())
@@ -923,9 +930,19 @@ void DemoWalkTest::checkRecords(const RecordList &list)
         QVERIFY2(c.troubles.isEmpty(),
                  qPrintable(cells.join(u" | "_s) + u": "_s + c.troubles.join(u"; "_s)));
         QStringList texts{stepScope(c.stack)->windowTitle()};
-        for (QLabel *label : stepScope(c.stack)->findChildren<QLabel *>())
-            if (label->isVisible())
+        for (QWidget *w : stepScope(c.stack)->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(w))
                 texts << label->text();
+            // A record that opens in its form shows itself in the fields.
+            else if (auto *line = qobject_cast<QLineEdit *>(w))
+                texts << line->text();
+            else if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
+                texts << edit->toPlainText();
+            else if (auto *box = qobject_cast<QComboBox *>(w))
+                texts << box->currentText();
+        }
         const auto shown = [&texts](const QString &key) {
             return !key.isEmpty() && std::any_of(texts.begin(), texts.end(),
                                                  [&](const QString &t) { return t.contains(key); });
@@ -999,47 +1016,67 @@ void DemoWalkTest::verifyNothingWrong(QWidget *in, bool tablesFilled)
 void DemoWalkTest::pressOneWrite(const QString &where)
 {
     DemoConsole &c = *_console;
-    QString control;
+    QStringList controls;
     for (QAbstractButton *b : shownButtons(stepScope(c.stack)))
-        if (writeControls().contains(b->objectName())) {
-            control = b->objectName();
-            break;
-        }
-    if (control.isEmpty())
-        return;
-    QStringList states;
-    for (QAbstractButton *b : shownButtons(stepScope(c.stack), control))
-        if (!states.contains(stateOf(b)))
-            states << stateOf(b);
-    for (const QString &state : std::as_const(states)) {
-        const QString what = where + u": "_s + control + u" \""_s + state + u'"';
-        QAbstractButton *button = nullptr;
-        for (QAbstractButton *b : shownButtons(stepScope(c.stack), control))
-            if (!button && stateOf(b) == state)
-                button = b;
-        QVERIFY2(button, qPrintable(what + u" is gone after the press before"_s));
-        hideSnack();
-        QWidget *scope = stepScope(c.stack);
-        const QStringList before = screenTexts(scope);
-        const qsizetype sent = c.server.requests().size();
-        QTest::mouseClick(button, Qt::LeftButton);
-        c.settle();
-        if (QDialog *question = shownQuestion()) {
-            QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s),
-                              Qt::LeftButton);
+        if (writeControls().contains(b->objectName()) && !controls.contains(b->objectName()))
+            controls << b->objectName();
+    for (const QString &control : std::as_const(controls)) {
+        // The first of each state, counted before any press: the demo changes nothing, so the
+        // one pressed before would be found as that press left it.
+        QList<std::pair<qsizetype, QString>> picks;
+        const QList<QAbstractButton *> first = shownButtons(stepScope(c.stack), control);
+        for (qsizetype i = 0; i < first.size(); ++i)
+            if (std::none_of(picks.begin(), picks.end(),
+                             [&](const auto &p) { return p.second == stateOf(first[i]); }))
+                picks.append({i, stateOf(first[i])});
+        bool wrote = false;
+        for (const auto &[at, state] : std::as_const(picks)) {
+            const QString what = where + u": "_s + control + u" \""_s + state + u'"';
+            const QList<QAbstractButton *> now = shownButtons(stepScope(c.stack), control);
+            if (at >= now.size() || stateOf(now[at]) != state)
+                continue;
+            hideSnack();
+            QWidget *scope = stepScope(c.stack);
+            const QStringList before = screenTexts(scope);
+            const qsizetype sent = c.server.requests().size();
+            QTest::mouseClick(now[at], Qt::LeftButton);
             c.settle();
+            if (QDialog *question = shownQuestion()) {
+                QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s),
+                                  Qt::LeftButton);
+                c.settle();
+            }
+            QStringList writes;
+            bool readAfter = false;
+            for (qsizetype i = sent; i < c.server.requests().size(); ++i) {
+                const RecordedRequest &r = c.server.requests()[i];
+                if (r.method != "GET")
+                    writes << QString::fromLatin1(r.method) + u' ' + r.path;
+                else if (!writes.isEmpty() && r.path != kPingPath)
+                    readAfter = true;
+            }
+            // A control that asks for more first (a name typed, a file picked) is no one-click
+            // write here: the next one is pressed.
+            if (writes.isEmpty() && !wrote) {
+                closeOverlays(c.stack);
+                c.settle();
+                break;
+            }
+            wrote = true;
+            QVERIFY2(!writes.isEmpty(), qPrintable(what + u" sent no write"_s));
+            verifyNothingWrong(stepScope(c.stack), false);
+            if (QTest::currentTestFailed()) {
+                qWarning("after %s", qPrintable(what));
+                return;
+            }
+            // What it did: told, loaded again, or shown as the answer has it.
+            QVERIFY2(toldDone() || readAfter || stepScope(c.stack) != scope ||
+                         screenTexts(stepScope(c.stack)) != before,
+                     qPrintable(what + u" shows nothing of what it did; sent "_s +
+                                writes.join(u", "_s)));
         }
-        QStringList writes = requestsSince(c.server, sent);
-        writes.removeIf([](const QString &r) { return r.startsWith(u"GET "_s); });
-        QVERIFY2(!writes.isEmpty(), qPrintable(what + u" sent no write"_s));
-        verifyNothingWrong(stepScope(c.stack), false);
-        if (QTest::currentTestFailed()) {
-            qWarning("after %s", qPrintable(what));
+        if (wrote)
             return;
-        }
-        QVERIFY2(
-            toldDone() || stepScope(c.stack) != scope || screenTexts(stepScope(c.stack)) != before,
-            qPrintable(what + u" shows nothing of what it did; sent "_s + writes.join(u", "_s)));
     }
 }
 

@@ -26,7 +26,7 @@ private Q_SLOTS:
         const FixtureStore store(FixtureStore::demoFixturesDir());
         desk.server.setFallback([&store](const RecordedRequest &r) { return store.answer(r); });
         desk.openScripted();
-        QCOMPARE(desk.text(u"hotel_name"_s), u"Khách sạn Biển Ngọc Nha Trang"_s);
+        QCOMPARE(desk.text(u"hotel_name"_s), u"Khách sạn Sông Hàn Đà Nẵng"_s);
         QCOMPARE(desk.text(u"check_in_time"_s), u"14:00"_s);
         QCOMPARE(desk.text(u"cp_free_cancel_days"_s), u"3"_s);
         auto *fee = desk.find<QWidget>(u"feeRow_0"_s);
@@ -37,7 +37,7 @@ private Q_SLOTS:
         desk.tab(u"addons"_s);
         QTRY_VERIFY(desk.find(u"addonsTable"_s));
         auto *table = desk.find<WebTable>(u"addonsTable"_s);
-        QCOMPARE(table->cellText(1, 0), u"Đưa đón sân bay Cam Ranh"_s);
+        QCOMPARE(table->cellText(1, 0), u"Đưa đón sân bay Đà Nẵng"_s);
         QCOMPARE(table->cellText(1, 1), u"25 USD"_s);
         desk.tab(u"facilities"_s);
         QTRY_VERIFY(desk.find(u"fac-wifi"_s));

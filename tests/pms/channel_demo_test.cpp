@@ -46,10 +46,10 @@ private slots:
         press(page.get(), u"propertyMap_11"_s);
         QDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog(u"channelMappingDialog"_s)));
-        QTRY_COMPARE(textOf(dialog, u"mapRoomId_1_0"_s), u"rt-dlx-ocean"_s);
+        QTRY_COMPARE(textOf(dialog, u"mapRoomId_2_0"_s), u"rt-dlx-river"_s);
         press(dialog, u"mappingFetch"_s);
         QTRY_COMPARE(noticeText(), u"Đã lấy 4 phòng, 5 gói giá từ kênh."_s);
-        QTRY_COMPARE(textOf(dialog, u"mapRate_1_1"_s), u"Non-refundable"_s);
+        QTRY_COMPARE(textOf(dialog, u"mapRate_2_1"_s), u"Non-refundable"_s);
         press(dialog, u"mappingSave"_s);
         QTRY_VERIFY(!openDialog(u"channelMappingDialog"_s));
         QTRY_COMPARE(server.requestsTo("GET", managerPath).size(), 2);
