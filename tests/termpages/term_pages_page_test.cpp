@@ -211,7 +211,7 @@ void TermPagesPageTest::newPageBody()
     QTRY_COMPARE(d.server.requestsTo("GET", kTermPages).size(), 2);
     // The text as sent, its keys in their fixed order.
     QCOMPARE(d.server.requestsTo("POST", kTermPages)[0].bodyText(),
-             uR"({"title":"Chính sách bảo mật","content":"  <p>Nội dung</p>\n",)"
+             uR"({"title":"Chính sách bảo mật","content":"  <p>Nội dung</p>\u000a",)"
              uR"("meta_title":"Bảo mật","meta_description":"","sort_order":0,"is_active":1,)"
              uR"("show_in_pms":1,"show_in_tour":0,"show_in_restaurant":0})"_s);
 }
