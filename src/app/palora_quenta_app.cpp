@@ -122,8 +122,7 @@ bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        _notePopupEscape(event);
-        return false;
+        return _keepEscapeForPopup(event);
     case QEvent::KeyPress:
         return _popOnEscape(watched, event);
     case QEvent::MouseButtonPress:
@@ -137,21 +136,18 @@ bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-void PaloraQuentaApp::_notePopupEscape(QEvent *event)
+bool PaloraQuentaApp::_keepEscapeForPopup(QEvent *event)
 {
-    // A drop-down's list closes on the first event of the Escape key, this one, sent before
-    // the key press; the press then goes to the window under the list. Noted here so that the
-    // press closes nothing more (the form under the list, or its dialog, would close too).
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_Escape || key->isAutoRepeat())
-        return;
-    // It comes to the list and then to what holds it, by then without the list.
-    if (key->timestamp() != _popupEscapeTime) {
-        _popupEscapeTime = key->timestamp();
-        _popupEscape = false;
-    }
-    if (QApplication::activePopupWidget())
-        _popupEscape = true;
+    // Escape while a list, calendar or menu is open belongs to it alone. Taken here, its first
+    // event reaches no window-wide shortcut (the title bar's back arrow) nor closes the list
+    // early; the key press then comes to the list, which closes, and goes no further. Early, the
+    // list would be gone by the time the press came: at once, or, while a screen reader listens
+    // to keys, when the accessibility bridge hands the press on, later and without its time.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Escape || !QApplication::activePopupWidget())
+        return false;
+    key->accept();
+    return true;
 }
 
 bool PaloraQuentaApp::_popOnEscape(QObject *watched, QEvent *event)
@@ -162,9 +158,6 @@ bool PaloraQuentaApp::_popOnEscape(QObject *watched, QEvent *event)
     // An open list or menu closes first, on its own.
     if (QApplication::activePopupWidget())
         return false;
-    // The list it already closed was all this key was for.
-    if (std::exchange(_popupEscape, false) && key->timestamp() == _popupEscapeTime)
-        return true;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!_pages || !_pages->holds(widget) || !_pages->hasOverlay())
         return false;

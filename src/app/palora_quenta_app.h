@@ -47,7 +47,7 @@ protected:
 private:
     void _redraw();
     void _retranslate();
-    void _notePopupEscape(QEvent *event);
+    bool _keepEscapeForPopup(QEvent *event);
     bool _popOnEscape(QObject *watched, QEvent *event);
     void _popOnBackButton(QObject *watched, QEvent *event);
     void _keepTypedInput(const HomeShell &home);
@@ -60,8 +60,6 @@ private:
     PageStack *_pages;
     QTranslator *_toolkitTexts = nullptr;
     bool _loading = true;
-    bool _popupEscape = false; // the last Escape found a list or menu open
-    quint64 _popupEscapeTime = 0;
     // What the forms of a session the server ended held as typed, in memory only: offered back
     // to the same user's next session, dropped for anyone else's.
     struct KeptInput {

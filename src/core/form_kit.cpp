@@ -210,6 +210,11 @@ void FormDropdownBase::paintEvent(QPaintEvent *)
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    // Nothing chosen: its placeholder, greyed, as the toolkit's own drop-down draws it.
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+        opt.currentText = placeholderText();
+    }
     opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width());
     p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }

@@ -126,6 +126,9 @@ QCoro::Task<> LanguageDropdown::_switch(QString code)
 LanguageMenu::LanguageMenu(QColor foreground, QWidget *parent)
     : QToolButton(parent), _foreground(std::move(foreground)), _menu(new QMenu(this))
 {
+    // Its menu before anything else: the accessibility layer may build the button's interface
+    // as soon as its text is set, and a reader finds the open entries below the button.
+    setMenu(_menu);
     setObjectName(u"languageMenu"_s);
     _menu->setObjectName(u"languageMenuPopup"_s);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -136,7 +139,8 @@ LanguageMenu::LanguageMenu(QColor foreground, QWidget *parent)
     hover.setAlpha(40);
     setStyleSheet(u"QToolButton { color: %1; background: transparent; border: none;"
                   " padding: 4px 8px; font-weight: 600; }"
-                  " QToolButton:hover { background: %2; border-radius: 6px; }"_s.arg(
+                  " QToolButton:hover { background: %2; border-radius: 6px; }"
+                  " QToolButton::menu-indicator { image: none; width: 0px; }"_s.arg(
                       _foreground.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
 
     connect(this, &QToolButton::clicked, this, &LanguageMenu::_open);

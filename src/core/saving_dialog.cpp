@@ -26,8 +26,10 @@ bool savingDialogIsField(const QWidget *w)
     if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w) ||
         qobject_cast<const QScrollArea *>(w))
         return false;
+    // A read-only field with its own action (a picker's search or calendar icon) is filled
+    // from the keyboard too.
     if (const auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly();
+        return !line->isReadOnly() || !line->actions().isEmpty();
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
         return !text->isReadOnly();
     if (const auto *text = qobject_cast<const QTextEdit *>(w))

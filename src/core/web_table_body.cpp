@@ -162,12 +162,16 @@ void WebTableBody::setRows(QList<WebRow> rows)
     _rows = std::move(rows);
     ++_generation;
     _pending.clear();
-    for (const WebRow &row : std::as_const(_rows))
+    findRowKeys();
+    for (int r = 0; r < _rows.size(); ++r) {
+        const WebRow &row = _rows.at(r);
         for (qsizetype i = 0; i < row.size(); ++i)
             if (QWidget *w = row.at(i).content) {
                 w->setParent(this);
                 w->setVisible(i < _cols.size());
+                setAccessibleRowKey(w, rowKey(r));
             }
+    }
     _natural.assign(size_t(_rows.size()) * size_t(_cols.size()), -1);
     _wrapped.assign(_natural.size(), Wrapped{});
     _heights.clear();
@@ -229,6 +233,7 @@ QWidget *WebTableBody::makeCell(int row, int col)
     }
     _rows[row][col].content = w;
     w->setParent(this);
+    setAccessibleRowKey(w, rowKey(row));
     if (isVisible()) // else arranged when the body shows
         placeCell(row, col, w);
     orderForTab(row, col, w);
@@ -339,6 +344,67 @@ void WebTableBody::focusMoved(QWidget *now)
         return;
     for (int r : {row, row + 1, row - 1})
         makeRow(r);
+}
+
+namespace {
+
+// What a widget cell shows first: its label's text, a button's own text (a record's code as a
+// link), or the first label inside it.
+QString webCellKey(QWidget *w)
+{
+    if (!w)
+        return {};
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        return button->text().remove(u'&');
+    auto *label = qobject_cast<QLabel *>(w);
+    if (!label) {
+        for (QLabel *inner : w->findChildren<QLabel *>())
+            if (!isGlyphText(inner->text()) && !inner->text().trimmed().isEmpty()) {
+                label = inner;
+                break;
+            }
+    }
+    if (!label)
+        return {};
+    return isGlyphText(label->text()) ? label->accessibleName() : label->text();
+}
+
+} // namespace
+
+QString WebTableBody::rowKey(int row) const
+{
+    return row >= 0 && size_t(row) < _rowKeys.size() ? _rowKeys[size_t(row)] : QString();
+}
+
+void WebTableBody::findRowKeys()
+{
+    // A row is named by its first shown text, with the next ones while other rows share it
+    // ("Hạ Long 2 ngày 1 đêm, 20/12/2026"); a widget not made yet is not made for it.
+    constexpr qsizetype kParts = 3;
+    std::vector<QStringList> parts(size_t(_rows.size()));
+    for (int r = 0; r < _rows.size(); ++r) {
+        const WebRow &cells = _rows.at(r);
+        for (qsizetype c = 0; c < qMin(cells.size(), _cols.size()); ++c) {
+            const WebCell &cell = cells.at(c);
+            QString text =
+                cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content) : cell.text;
+            if (text = text.simplified(); !text.isEmpty() && parts[size_t(r)].size() < kParts)
+                parts[size_t(r)] << text;
+        }
+    }
+    _rowKeys.assign(parts.size(), QString());
+    std::vector<bool> settled(parts.size(), false);
+    for (qsizetype depth = 1; depth <= kParts; ++depth) {
+        QHash<QString, int> seen;
+        for (const QStringList &p : parts)
+            ++seen[p.mid(0, depth).join(u", "_s)];
+        for (size_t r = 0; r < parts.size(); ++r) {
+            if (settled[r])
+                continue;
+            _rowKeys[r] = parts[r].mid(0, depth).join(u", "_s);
+            settled[r] = seen.value(_rowKeys[r]) == 1 || depth >= parts[r].size();
+        }
+    }
 }
 
 QString WebTableBody::cellText(int row, int col) const

@@ -37,6 +37,9 @@ public:
     // What a cell says: its painted text, or a label's text (an icon's name) or a button's name.
     QString cellText(int row, int col) const;
     WebCellFit cellFit(int row, int col) const;
+    // What names the row to a screen reader: its first shown text ("BK-0012"), with the next
+    // ones where other rows share it.
+    QString rowKey(int row) const;
     // Goes up with every setRows, so that cached views of the rows know they are stale.
     quint64 generation() const { return _generation; }
     int heightFor(int width) const;
@@ -87,6 +90,7 @@ private:
     void placeCell(int row, int col, QWidget *w);
     void orderForTab(int row, int col, QWidget *w);
     void makePending();
+    void findRowKeys();
     void focusMoved(QWidget *now);
     void paintRow(QPainter &p, int r) const;
     void tap(int row);
@@ -121,6 +125,7 @@ private:
     int _current = -1;
     quint64 _generation = 0;
     QList<int> _pending; // rows painted before their lazy widgets were made
+    std::vector<QString> _rowKeys;
     bool _makeQueued = false;
     // Its accessible table, while one stands; the cells' interfaces go with it.
     QAccessibleInterface *_accessible = nullptr;

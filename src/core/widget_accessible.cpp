@@ -5,10 +5,13 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -20,9 +23,36 @@ QString withoutMnemonic(QString text)
     return text.remove(u'&');
 }
 
-class ComboAccessible : public QAccessibleWidget {
+// A drop-down: named by its label, its chosen entry read as its text (the bridge reads no
+// Value text for a combo box) and marked selected in its list.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ComboAccessible(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit ComboAccessible(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        // The list's selection is what a reader takes for the chosen entry; the box keeps it
+        // only while its list is open.
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                         [combo] { markChosen(combo); });
+        QObject::connect(combo->model(), &QAbstractItemModel::modelReset, combo,
+                         [combo] { markChosen(combo); });
+        markChosen(combo);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The label names it; read again through a labelled-by relation it would be heard twice.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto &r) { return r.second & QAccessible::Label; });
+        return all;
+    }
 
     int childCount() const override { return editor() ? 2 : 1; }
     QAccessibleInterface *child(int index) const override
@@ -85,10 +115,54 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    // Its text: the chosen entry, read only (an editable one's editor is its own child).
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString v = value();
+        start = qBound(0, start, int(v.size()));
+        end = end < 0 ? int(v.size()) : qBound(start, end, int(v.size()));
+        return v.mid(start, end - start);
+    }
+    int characterCount() const override { return int(value().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        return {};
+    }
+
 private:
     QComboBox *combo() const { return static_cast<QComboBox *>(object()); }
     QLineEdit *editor() const { return combo()->isEditable() ? combo()->lineEdit() : nullptr; }
-    QString value() const { return editor() ? editor()->text() : combo()->currentText(); }
+    // What it shows: the chosen entry, else its placeholder.
+    QString value() const
+    {
+        if (editor())
+            return editor()->text();
+        return combo()->currentIndex() < 0 ? combo()->placeholderText() : combo()->currentText();
+    }
+
+    static void markChosen(QComboBox *combo)
+    {
+        QItemSelectionModel *selection = combo->view()->selectionModel();
+        if (!selection)
+            return;
+        const QModelIndex chosen =
+            combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+        if (!chosen.isValid())
+            selection->clearSelection();
+        else if (!selection->isSelected(chosen))
+            selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+    }
 };
 
 // The icon button a text field makes for each of its actions.
@@ -135,26 +209,55 @@ private:
     QToolButton *button() const { return static_cast<QToolButton *>(object()); }
 };
 
-// A label drawn in the icon font: what it means, never the glyph.
-class GlyphAccessible : public QAccessibleWidget {
+// A label. One drawn in the icon font is a picture named by what it means, never the glyph; one
+// named by its row ("Tổng tiền" beside "1.200.000 ₫") reads the row and what it shows.
+class LabelAccessible : public QAccessibleWidget {
 public:
-    explicit GlyphAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::Graphic) {}
+    explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override
     {
-        return isGlyphText(label()->text()) ? QAccessible::Graphic : QAccessible::StaticText;
+        if (isGlyphText(label()->text()))
+            return QAccessible::Graphic;
+        if (label()->text().isEmpty() && !label()->pixmap().isNull())
+            return QAccessible::Graphic;
+        return QAccessible::StaticText;
     }
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
-        if (t != QAccessible::Name || !own.isEmpty())
+        if (t != QAccessible::Name)
             return own;
-        // A tool tip names the picture; words put in the label later are read as they are.
-        return isGlyphText(label()->text()) ? label()->toolTip() : label()->text();
+        const QString named = label()->accessibleName();
+        if (isGlyphText(label()->text())) // a tool tip names the picture
+            return named.isEmpty() ? label()->toolTip() : named;
+        const QString shown = shownText(label()).simplified();
+        if (named.isEmpty())
+            return shown.isEmpty() ? own : shown;
+        if (shown.isEmpty() || named.contains(shown, Qt::CaseInsensitive))
+            return named;
+        return named + u": "_s + shown;
+    }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->buddy())
+            if (QAccessibleInterface *buddy = QAccessible::queryAccessibleInterface(label()->buddy()))
+                all.append({buddy, QAccessible::Labelled});
+        return all;
     }
 
 private:
     QLabel *label() const { return static_cast<QLabel *>(object()); }
+
+    static QString shownText(const QLabel *label)
+    {
+        const QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    }
 };
 
 // A push button; one that stays pressed (a chip) is toggled by a press.
@@ -182,10 +285,14 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name) {
-            if (const QString own = button()->accessibleName(); !own.isEmpty())
-                return own;
-            if (const QString text = withoutMnemonic(button()->text()); !text.isEmpty())
-                return text;
+            QString name = button()->accessibleName();
+            if (name.isEmpty())
+                name = withoutMnemonic(button()->text());
+            const QString row = accessibleRowKey(button());
+            if (!name.isEmpty() && !row.isEmpty() && !name.contains(row))
+                return name + u": "_s + row;
+            if (!name.isEmpty())
+                return name;
         }
         if (t == QAccessible::Accelerator) {
             if (button()->isDefault())
@@ -216,8 +323,102 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    // Its menu is its last child, so that a reader walking the tree finds the open entries.
+    int childCount() const override { return QAccessibleWidget::childCount() + (menu() ? 1 : 0); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int own = QAccessibleWidget::childCount();
+        if (index == own && menu())
+            return QAccessible::queryAccessibleInterface(menu());
+        return index < own ? QAccessibleWidget::child(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child && menu() && child->object() == menu())
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
 private:
     QPushButton *button() const { return static_cast<QPushButton *>(object()); }
+    QMenu *menu() const { return button()->menu(); }
+};
+
+// A tool button. One that opens a menu (the header's language menu) is a menu button whose
+// child is its menu, counted, so that a reader walking the tree finds the open entries; one in
+// a table's row says which row it acts on.
+class ToolButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ToolButtonAccessible(QToolButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return menu() ? QAccessible::ButtonMenu : QAccessible::Button;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        if (menu()) {
+            s.hasPopup = true;
+            s.expanded = menu()->isVisible();
+            s.collapsed = !s.expanded;
+        }
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = button()->accessibleName();
+        if (name.isEmpty())
+            name = withoutMnemonic(button()->text());
+        if (name.isEmpty() && button()->defaultAction())
+            name = withoutMnemonic(button()->defaultAction()->text());
+        if (name.isEmpty())
+            name = button()->toolTip();
+        const QString row = accessibleRowKey(button());
+        return !name.isEmpty() && !row.isEmpty() && !name.contains(row) ? name + u": "_s + row
+                                                                        : name;
+    }
+    int childCount() const override { return menu() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && menu() ? QAccessible::queryAccessibleInterface(menu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && menu() && child->object() == menu() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (!button()->isEnabled())
+            return names;
+        names << (button()->isCheckable() ? toggleAction() : pressAction());
+        if (menu())
+            names << showMenuAction();
+        return names;
+    }
+    void doAction(const QString &action) override
+    {
+        if (!button()->isEnabled())
+            return;
+        if (action == pressAction() || action == toggleAction())
+            button()->animateClick();
+        else if (action == showMenuAction() && menu())
+            button()->showMenu();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QToolButton *button() const { return static_cast<QToolButton *>(object()); }
+    QMenu *menu() const { return button()->menu(); }
 };
 
 QAccessibleInterface *widgetAccessibleFactory(const QString &className, QObject *object)
@@ -230,11 +431,12 @@ QAccessibleInterface *widgetAccessibleFactory(const QString &className, QObject 
     if (className == "QLineEditIconButton"_L1)
         if (auto *button = qobject_cast<QToolButton *>(widget))
             return new FieldIconAccessible(button);
-    if (className == "QLabel"_L1) {
-        auto *label = static_cast<QLabel *>(widget);
-        if (isGlyphText(label->text()))
-            return new GlyphAccessible(label);
-    }
+    if (className == "QToolButton"_L1)
+        return new ToolButtonAccessible(static_cast<QToolButton *>(widget));
+    // Every label: what it shows is often set after it is made, when the interface may
+    // already stand.
+    if (className == "QLabel"_L1)
+        return new LabelAccessible(static_cast<QLabel *>(widget));
     // Every push button: whether one is checkable is often set after it is made, when the
     // interface may already stand.
     if (className == "QPushButton"_L1)
@@ -274,6 +476,23 @@ void installAccessibleFactory(AccessibleFactory factory)
 void installWidgetAccessibility()
 {
     installAccessibleFactory(widgetAccessibleFactory);
+}
+
+namespace {
+constexpr char kRowKey[] = "accessibleRowKey";
+}
+
+void setAccessibleRowKey(QWidget *cell, const QString &key)
+{
+    cell->setProperty(kRowKey, key);
+}
+
+QString accessibleRowKey(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (const QVariant key = w->property(kRowKey); key.isValid())
+            return key.toString();
+    return {};
 }
 
 void announceAccessibleFocus(QWidget *widget)

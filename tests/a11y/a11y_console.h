@@ -37,20 +37,25 @@ inline bool a11yOpensAForm(const QString &name)
 }
 
 // The page's add buttons ("Thêm…", "Tạo…"), each name once, and its first edit button ("Sửa",
-// a row's).
-inline QStringList a11yFormOpeners(QWidget *page)
+// a row's); with `details` its first view button ("Xem", a row's) too.
+inline QStringList a11yFormOpeners(QWidget *page, bool details = false)
 {
     QStringList names;
     bool edit = false;
+    bool view = !details;
     for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
         const QString name = a11yButtonName(b);
-        if (!b->isVisible() || !b->isEnabled() || !a11yOpensAForm(name) || names.contains(name))
+        const bool opensDetail = !view && name.startsWith(QStringLiteral("Xem"));
+        if (!b->isVisible() || !b->isEnabled() || !(a11yOpensAForm(name) || opensDetail) ||
+            names.contains(name))
             continue;
         if (name.startsWith(QStringLiteral("Sửa"))) {
             if (edit)
                 continue;
             edit = true;
         }
+        if (opensDetail)
+            view = true;
         names << name;
     }
     return names;

@@ -1,7 +1,10 @@
 // Every page of the console, and every add and edit form and dialog its buttons open, read
 // through the accessibility interfaces in process, rule by rule, as a screen-reader user meets
-// them: children that agree with their count, drop-downs named by their label, named icon
-// buttons in text fields, no icon-font glyph read as text, and an empty table that says why.
+// them: children that agree with their count, drop-downs named by their label (once) whose chosen
+// entry is read, every shown text heard (a label/value row's value too), named icon buttons in
+// text fields, no icon-font glyph read as text, an empty table that says why, row buttons that
+// say which row, and menus whose entries are in the tree. A page's first detail ("Xem") is read
+// too.
 
 #include "a11y_console.h"
 #include "core/widget_accessible.h"
@@ -10,8 +13,12 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <memory>
 
@@ -37,6 +44,49 @@ bool treeComboNamedByValue(QAccessibleInterface *iface, const QComboBox *combo)
            (name == iface->text(QAccessible::Value) && combo->accessibleName() != name);
 }
 
+// Everything a reader can hear of a node: its name, description and text.
+QString treeHeard(QAccessibleInterface *iface)
+{
+    QString heard = iface->text(QAccessible::Name) + u'\n' + iface->text(QAccessible::Description);
+    if (QAccessibleTextInterface *text = iface->textInterface())
+        heard += u'\n' + text->text(0, text->characterCount());
+    return heard;
+}
+
+// A drop-down's chosen entry as the desktop's bridge gives it: the box's text, or the entry its
+// list marks selected (the bridge reads no Value text of a combo box).
+bool treeComboValueRead(QAccessibleInterface *iface, const QString &value)
+{
+    if (QAccessibleTextInterface *text = iface->textInterface();
+        text && text->text(0, text->characterCount()) == value)
+        return true;
+    QAccessibleInterface *list = iface->child(0);
+    for (int i = 0; list && i < list->childCount(); ++i)
+        if (QAccessibleInterface *entry = list->child(i);
+            entry && entry->state().selected && entry->text(QAccessible::Name) == value)
+            return true;
+    return false;
+}
+
+QString treeShownText(const QLabel *label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    return (rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text).simplified();
+}
+
+// The buttons in a table's rows, by what a reader hears of them.
+void treeRowButtons(QAccessibleInterface *iface, QStringList &names, int depth = 0)
+{
+    if (!iface || depth > 8)
+        return;
+    if (iface->role() == QAccessible::Button || iface->role() == QAccessible::ButtonMenu)
+        names << iface->text(QAccessible::Name);
+    for (int i = 0; i < iface->childCount(); ++i)
+        treeRowButtons(iface->child(i), names, depth + 1);
+}
+
 // What a reader meets at one node that it should not.
 void treeNodeFaults(QAccessibleInterface *iface, QStringList &faults)
 {
@@ -46,6 +96,49 @@ void treeNodeFaults(QAccessibleInterface *iface, QStringList &faults)
         faults << u"an icon-font glyph read as a name: "_s + treeNodeName(iface);
     if (auto *combo = qobject_cast<QComboBox *>(o); combo && treeComboNamedByValue(iface, combo))
         faults << u"a drop-down named only by its value: "_s + treeNodeName(iface);
+    if (auto *combo = qobject_cast<QComboBox *>(o)) {
+        if (!combo->currentText().isEmpty() && !treeComboValueRead(iface, combo->currentText()))
+            faults << u"a drop-down whose chosen entry is not read: "_s + treeNodeName(iface) +
+                          u" holds \""_s + combo->currentText() + u'"';
+        for (const auto &[label, how] : iface->relations(QAccessible::Label))
+            if (label && label->text(QAccessible::Name) == name)
+                faults << u"a drop-down's label read twice: "_s + treeNodeName(iface);
+        if (QAccessibleInterface *list = iface->child(0);
+            !list || list->object() != combo->view() || iface->childCount() < 1)
+            faults << u"a drop-down's list is not in the tree: "_s + treeNodeName(iface);
+    }
+    if (auto *label = qobject_cast<QLabel *>(o); label && !isGlyphText(label->text())) {
+        const QString shown = treeShownText(label);
+        if (!shown.isEmpty() && !treeHeard(iface).simplified().contains(shown))
+            faults << u"a shown text a reader cannot hear: "_s + treeNodeName(iface) +
+                          u" shows \""_s + shown + u'"';
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(o)) {
+        QMenu *menu = nullptr;
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            menu = push->menu();
+        else if (auto *tool = qobject_cast<QToolButton *>(button))
+            menu = tool->menu();
+        bool counted = false;
+        for (int i = 0; menu && i < iface->childCount(); ++i)
+            counted |= iface->child(i) && iface->child(i)->object() == menu;
+        if (menu && !counted)
+            faults << u"a menu whose entries are not in the tree: "_s + treeNodeName(iface);
+    }
+    if (QAccessibleTableInterface *table = iface->tableInterface();
+        table && o && o->objectName() == u"webTableBody"_s && table->rowCount() > 1) {
+        QStringList names;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                treeRowButtons(table->cellAt(r, c), names);
+        QStringList twice;
+        for (const QString &n : std::as_const(names))
+            if (names.count(n) > 1 && !twice.contains(n))
+                twice << n;
+        if (!twice.isEmpty())
+            faults << u"row buttons that do not say which row: "_s + treeNodeName(iface) +
+                          u" › \""_s + twice.join(u"\", \""_s) + u'"';
+    }
     if (o && o->inherits("QLineEditIconButton") && name.isEmpty())
         faults << u"an unnamed icon button in the field "_s +
                       treeNodeName(QAccessible::queryAccessibleInterface(o->parent()));
@@ -109,7 +202,7 @@ private Q_SLOTS:
         _console->settle();
         QStringList faults = audit();
         QWidget *page = _console->stack->currentPage();
-        for (const QString &opener : a11yFormOpeners(page)) {
+        for (const QString &opener : a11yFormOpeners(page, true)) {
             QAbstractButton *button = a11yButtonNamed(_console->stack->currentPage(), opener);
             if (!button)
                 continue;

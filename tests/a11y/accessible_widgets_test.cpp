@@ -1,13 +1,16 @@
 // The console's accessibility interfaces for the toolkit's widgets, as a screen reader asks
 // them: scroll areas whose children stay one list while their scroll bars come and go, tables
 // whose cells never read a body that is going and that say why they are empty, drop-downs named
-// by their label, named icon buttons in fields, icon-font glyphs that are pictures, chips that
-// a toggle presses, and windows that are frames.
+// by their label whose chosen entry is read, values read with their row's label, row buttons
+// that say which row, menus whose entries are in the tree, named icon buttons in fields,
+// icon-font glyphs that are pictures, chips that a toggle presses, and windows that are frames.
 
 #include "core/choice_chip.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/language_menu.h"
+#include "core/list_parts.h"
 #include "core/scroll_area_accessible.h"
 #include "core/search_field.h"
 #include "core/web_table.h"
@@ -23,7 +26,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -305,6 +310,17 @@ private Q_SLOTS:
         combo->setCurrentIndex(1);
         QCOMPARE(iface->text(QAccessible::Value), u"Bà"_s);
         QCOMPARE(iface->text(QAccessible::Name), how == u"none"_s ? u"Bà"_s : name);
+        // What the desktop's bridge reads as its value: its text, and the entry its list marks
+        // selected; the label is not given again as a labelled-by relation.
+        QVERIFY(iface->textInterface());
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
+                 u"Bà"_s);
+        QStringList selected;
+        for (int i = 0; i < iface->child(0)->childCount(); ++i)
+            if (QAccessibleInterface *entry = iface->child(0)->child(i); entry->state().selected)
+                selected << entry->text(QAccessible::Name);
+        QCOMPARE(selected, QStringList{u"Bà"_s});
+        QVERIFY(iface->relations(QAccessible::Label).isEmpty());
         // Its list stays its child, and its action opens it.
         QCOMPARE(iface->childCount(), 1);
         QCOMPARE(iface->child(0)->object(), combo->view());
@@ -459,6 +475,114 @@ private Q_SLOTS:
         QVERIFY(!act->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         act->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(!button->isDown()); // no press begun
+    }
+
+    // A label/value row's value is named by its row: a reader hears both, and the new value
+    // once the label shows it.
+    void aValueNamedByItsRowReadsBoth()
+    {
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        auto *total = new QLabel(u"1.200.000 ₫"_s);
+        total->setAccessibleName(u"Tổng tiền"_s);
+        auto *whole = new QLabel(u"3"_s);
+        whole->setAccessibleName(u"3 đêm"_s);
+        auto *rich = new QLabel(u"<b>Đã cọc</b>"_s);
+        rich->setAccessibleName(u"Trạng thái"_s);
+        for (QLabel *l : {total, whole, rich})
+            column->addWidget(l);
+        ShownWindow shown(holder);
+        QCOMPARE(accessibleOf(total)->text(QAccessible::Name), u"Tổng tiền: 1.200.000 ₫"_s);
+        total->setText(u"900.000 ₫"_s);
+        QCOMPARE(accessibleOf(total)->text(QAccessible::Name), u"Tổng tiền: 900.000 ₫"_s);
+        QCOMPARE(accessibleOf(whole)->text(QAccessible::Name), u"3 đêm"_s);
+        QCOMPARE(accessibleOf(rich)->text(QAccessible::Name), u"Trạng thái: Đã cọc"_s);
+    }
+
+    // The buttons of a row say which row they act on, by the row's first text, made with the
+    // row or only when it first shows.
+    void rowButtonsSayWhichRow()
+    {
+        QList<WebRow> rows;
+        for (const QString &code : {u"BK-1"_s, u"BK-2"_s, u"BK-3"_s}) {
+            const auto buttons = [] {
+                auto *checkOut = new QToolButton;
+                checkOut->setToolTip(u"Trả phòng"_s);
+                return listRowActions({listRowButton(Glyph::eye, Qt::black, u"Xem"_s,
+                                                     u"viewAction"_s, [] {}),
+                                       new QPushButton(u"Sửa"_s), checkOut});
+            };
+            rows << WebRow{WebCell::widget(new QLabel(code)),
+                           code == u"BK-3"_s ? WebCell::lazyWidget(buttons, QSize(60, 28))
+                                             : WebCell::widget(buttons())};
+        }
+        auto *table = new WebTable({{u"Mã"_s, 1}, {{}, 1}}, std::move(rows));
+        ShownWindow shown(table);
+        QStringList names;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (QAbstractButton *b : table->cellWidget(r, 1)->findChildren<QAbstractButton *>())
+                names << accessibleOf(b)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{u"Xem: BK-1"_s, u"Sửa: BK-1"_s, u"Trả phòng: BK-1"_s,
+                                     u"Xem: BK-2"_s, u"Sửa: BK-2"_s, u"Trả phòng: BK-2"_s,
+                                     u"Xem: BK-3"_s, u"Sửa: BK-3"_s, u"Trả phòng: BK-3"_s}));
+        // The widget's own name stays what the page gave it.
+        QCOMPARE(table->cellWidget(0, 1)->findChild<QAbstractButton *>()->accessibleName(),
+                 u"Xem"_s);
+    }
+
+    void menuEntriesAreInTheTree_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("language menu") << u"language"_s;
+        QTest::newRow("push button with a menu") << u"push"_s;
+        QTest::newRow("tool button with a menu") << u"tool"_s;
+    }
+
+    // A button that opens a menu counts the menu among its children: a reader walking the tree
+    // reaches the entries, open or not.
+    void menuEntriesAreInTheTree()
+    {
+        QFETCH(QString, how);
+        QAbstractButton *button = nullptr;
+        QMenu *menu = nullptr;
+        QStringList expected{u"Tiếng Việt (VI)"_s, u"English (EN)"_s};
+        if (how == u"language"_s) {
+            expected.clear();
+            for (const AppLanguage &language : AppI18n::instance().languages())
+                expected << languageLabel(language);
+            auto *language = new LanguageMenu(Qt::black);
+            menu = language->findChild<QMenu *>(u"languageMenuPopup"_s);
+            button = language;
+        } else if (how == u"push"_s) {
+            auto *push = new QPushButton(u"Xuất"_s);
+            menu = new QMenu(push);
+            menu->addAction(u"Tiếng Việt (VI)"_s);
+            menu->addAction(u"English (EN)"_s);
+            push->setMenu(menu);
+            button = push;
+        } else {
+            auto *tool = new QToolButton;
+            tool->setText(u"Xuất"_s);
+            menu = new QMenu(tool);
+            menu->addAction(u"Tiếng Việt (VI)"_s);
+            menu->addAction(u"English (EN)"_s);
+            tool->setMenu(menu);
+            button = tool;
+        }
+        ShownWindow shown(button);
+        QAccessibleInterface *iface = accessibleOf(button);
+        QCOMPARE(iface->role(), QAccessible::ButtonMenu);
+        QAccessibleInterface *list = nullptr;
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (iface->child(i)->object() == menu)
+                list = iface->child(i);
+        QVERIFY2(list, "the menu is not among the button's children");
+        QCOMPARE(iface->indexOfChild(list), iface->childCount() - 1);
+        QStringList entries;
+        for (int i = 0; i < list->childCount(); ++i)
+            entries << list->child(i)->text(QAccessible::Name);
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries, expected);
     }
 
     void windowsAreFrames()

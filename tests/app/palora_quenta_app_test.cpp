@@ -4,6 +4,7 @@
 #include "app/waiting_page.h"
 #include "app_fixture.h"
 #include "auth/secure_store.h"
+#include "core/form_header.h"
 #include "core/key_value_store.h"
 #include "core/navigation.h"
 #include "shell/app_shell.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -41,6 +43,36 @@ protected:
             static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             ++count;
         return false;
+    }
+};
+
+// Stands in for the desktop's accessibility bridge while a screen reader listens to keys: it
+// holds every key press and release the window system delivers and hands on a copy a moment
+// later, posted, without the key's time stamp, as the bridge does once the reader let it pass.
+class ReaderKeyHold : public QObject {
+public:
+    ReaderKeyHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ReaderKeyHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int handedOn = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+            !event->spontaneous())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *copy = new QKeyEvent(key->type(), key->key(), key->modifiers(), key->text(),
+                                   key->isAutoRepeat(), ushort(key->count()));
+        QPointer<QObject> target(watched);
+        QTimer::singleShot(0, this, [this, target, copy] {
+            ++handedOn;
+            if (target)
+                QCoreApplication::postEvent(target, copy);
+            else
+                delete copy;
+        });
+        return true;
     }
 };
 
@@ -97,6 +129,7 @@ private Q_SLOTS:
     void logoutFromWaitingViewReturnsToSignIn();
     void escapeClosesDialogThenPageThenPassesThrough();
     void autoRepeatedEscapeIsIgnored();
+    void escapeOnAnOpenListClosesOnlyTheList_data();
     void escapeOnAnOpenListClosesOnlyTheList();
     void refusingDialogStaysOpen();
     void backButtonClosesTopmostOnce();
@@ -340,33 +373,78 @@ void PaloraQuentaAppTest::escapeClosesDialogThenPageThenPassesThrough()
     QCOMPARE(_app->pages().currentPage(), login);
 }
 
+void PaloraQuentaAppTest::escapeOnAnOpenListClosesOnlyTheList_data()
+{
+    QTest::addColumn<bool>("inDialog");
+    QTest::addColumn<bool>("heldByReader");
+    QTest::addColumn<bool>("titleBar"); // the form's title bar, whose back arrow takes Escape
+    QTest::newRow("page") << false << false << false;
+    QTest::newRow("dialog") << true << false << false;
+    QTest::newRow("form with a title bar") << false << false << true;
+    QTest::newRow("page, keys held by a screen reader") << false << true << false;
+    QTest::newRow("dialog, keys held by a screen reader") << true << true << false;
+    QTest::newRow("title bar, keys held by a screen reader") << false << true << true;
+}
+
 // Escape as the window system delivers it, to the list's own window which holds the keyboard:
 // the list closes on the key's first event, and the key press itself then comes to a list
-// that is gone, on its way to the form under it, which must stay.
+// that is gone, on its way to the form under it, which must stay. While a screen reader
+// listens to keys, the desktop's accessibility bridge holds each press and hands on a copy
+// (without its time) once the reader let it pass: the list has long closed by then.
 void PaloraQuentaAppTest::escapeOnAnOpenListClosesOnlyTheList()
 {
+    QFETCH(bool, inDialog);
+    QFETCH(bool, heldByReader);
+    QFETCH(bool, titleBar);
     scriptSession(*_server);
     startAndWait();
     LoginScreen *login = first<LoginScreen>();
     QWidget *page = labelledPage(u"form"_s);
-    auto *title = new QComboBox(page);
-    title->addItems({u"Ông"_s, u"Bà"_s});
-    page->layout()->addWidget(title);
+    QPointer<QWidget> form(page);
+    if (titleBar)
+        page->layout()->addWidget(
+            new FormHeader(u"Tạo đặt phòng"_s, [page] { closePage(page, QVariant()); }));
     runDetached(openPage(login, page));
     QTRY_COMPARE(_app->pages().currentPage(), page);
+    QPointer<QDialog> dialog;
+    QWidget *holder = page;
+    if (inDialog) {
+        dialog = new QDialog(page);
+        new QVBoxLayout(dialog);
+        dialog->open();
+        QTRY_VERIFY(dialog->isVisible());
+        holder = dialog;
+    }
+    auto *title = new QComboBox(holder);
+    title->addItems({u"Ông"_s, u"Bà"_s});
+    holder->layout()->addWidget(title);
+    title->show();
+    std::unique_ptr<ReaderKeyHold> reader;
+    if (heldByReader)
+        reader = std::make_unique<ReaderKeyHold>();
     title->setFocus();
-    title->showPopup();
+    // Opened from the keyboard, at the window that has it.
+    QTest::keyClick(title->window()->windowHandle(), Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(title->view()->isVisible());
     QPointer<QWidget> list = title->view();
 
     QTest::keyClick(list->window()->windowHandle(), Qt::Key_Escape);
     QVERIFY(!QApplication::activePopupWidget());
     QTRY_VERIFY(list && !list->isVisible());
-    QCOMPARE(_app->pages().currentPage(), page);
+    if (reader)
+        QTRY_VERIFY(reader->handedOn >= 2); // the press and the release
+    QCoreApplication::sendPostedEvents();
+    QVERIFY2(form && _app->pages().currentPage() == form, "Escape on the list closed the form");
+    QVERIFY2(!inDialog || (dialog && dialog->isVisible()), "Escape on the list closed the dialog");
 
-    // The list closed, the next Escape closes the form.
-    QTest::keyClick(_app->windowHandle(), Qt::Key_Escape);
-    QTRY_COMPARE(_app->pages().currentPage(), login);
+    // The list closed, the next Escape closes the dialog or the form.
+    QTest::keyClick(holder->window()->windowHandle(), Qt::Key_Escape);
+    if (inDialog) {
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(_app->pages().currentPage(), page);
+    } else {
+        QTRY_COMPARE(_app->pages().currentPage(), login);
+    }
 }
 
 void PaloraQuentaAppTest::autoRepeatedEscapeIsIgnored()

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void refusalKeepsEverythingTyped();
     void savingCannotBeDismissed();
     void dueDateComesFromThePicker();
+    void opensOnTheClientWhichTakesTyping();
 };
 
 void InvoiceFormTest::newInvoiceStartsAndRefusesInOrder()
@@ -270,6 +271,29 @@ void InvoiceFormTest::dueDateComesFromThePicker()
     calendar->setSelectedDate(QDate(2027, 1, 10));
     picker->accept();
     QTRY_COMPARE(due->text(), u"2027-01-10"_s);
+    QVERIFY(f.form->isVisible());
+}
+
+// The form opens on its first field, the client search; Enter on another field presses "Lưu"
+// (which names the client missing), and a letter typed in the client field opens the search
+// with it.
+void InvoiceFormTest::opensOnTheClientWhichTakesTyping()
+{
+    InvoiceFormFixture f;
+    f.server.on("GET", kPick, pickAnswer());
+    auto out = f.open();
+    QTRY_COMPARE(f.form->focusWidget(), f.edit(u"documentClient"_s));
+    QTest::keyClick(f.combo(u"documentCurrency"_s), Qt::Key_Return);
+    QTRY_COMPARE(noticeText(), u"Vui lòng chọn khách hàng."_s);
+    QVERIFY(f.server.requestsTo("POST", kInvoices).isEmpty());
+    hideSnack();
+
+    QTest::keyClicks(f.edit(u"documentClient"_s), u"H"_s);
+    QDialog *picker = nullptr;
+    QTRY_VERIFY((picker = f.dialog(u"recordPicker"_s)));
+    QCOMPARE(picker->findChild<QLineEdit *>(u"pickerSearch"_s)->text(), u"H"_s);
+    picker->reject();
+    QTRY_VERIFY(!f.dialog(u"recordPicker"_s));
     QVERIFY(f.form->isVisible());
 }
 

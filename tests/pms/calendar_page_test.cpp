@@ -161,18 +161,24 @@ private slots:
         QTest::addColumn<double>("days");
         QTest::addColumn<qint64>("toRoom");
         QTest::addColumn<QString>("checkin"); // empty: none sent
-        QTest::newRow("1.4 days in the same row") << 1.4 << qint64(11) << u"2026-12-17"_s;
-        QTest::newRow("1.5 days round up") << 1.5 << qint64(11) << u"2026-12-18"_s;
-        QTest::newRow("back 1.5 days, away from zero") << -1.5 << qint64(11) << u"2026-12-14"_s;
-        QTest::newRow("other row, same type, same days") << 0.0 << qint64(12) << QString();
-        QTest::newRow("other row and a day later") << 1.0 << qint64(12) << u"2026-12-17"_s;
-        QTest::newRow("room without a type: no question") << 0.0 << qint64(14) << QString();
+        QTest::addColumn<bool>("byKeys");     // Ctrl with an arrow on the stay, a day per press
+        QTest::newRow("1.4 days in the same row") << 1.4 << qint64(11) << u"2026-12-17"_s << false;
+        QTest::newRow("1.5 days round up") << 1.5 << qint64(11) << u"2026-12-18"_s << false;
+        QTest::newRow("back 1.5 days, away from zero")
+            << -1.5 << qint64(11) << u"2026-12-14"_s << false;
+        QTest::newRow("other row, same type, same days") << 0.0 << qint64(12) << QString() << false;
+        QTest::newRow("other row and a day later") << 1.0 << qint64(12) << u"2026-12-17"_s << false;
+        QTest::newRow("room without a type: no question")
+            << 0.0 << qint64(14) << QString() << false;
+        QTest::newRow("Ctrl+Right: a day later") << 1.0 << qint64(11) << u"2026-12-17"_s << true;
+        QTest::newRow("Ctrl+Left: a day earlier") << -1.0 << qint64(11) << u"2026-12-15"_s << true;
     }
     void dragMovesRoomAndDays()
     {
         QFETCH(double, days);
         QFETCH(qint64, toRoom);
         QFETCH(QString, checkin);
+        QFETCH(bool, byKeys);
         TestServer server;
         server.on("GET", calendarPath, Reply::ok(calendar(40)));
         server.on("POST", movePath, Reply::ok());
@@ -182,7 +188,19 @@ private slots:
         QCOMPARE(page->grid()->dayWidth(),
                  calendarDayWidth(page->grid()->parentWidget()->width(), 30));
 
-        drag(page->grid(), days, toRoom);
+        if (byKeys) {
+            CalendarGrid *grid = page->grid();
+            QVERIFY(focusGrid(page.get()));
+            for (int i = 0; i < 35; ++i)
+                QTest::keyClick(grid, Qt::Key_Left);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(grid, Qt::Key_Right);
+            QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(11, 3)));
+            QTest::keyClick(grid, days > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ControlModifier);
+            QCOMPARE(grid->cursorCell()->second, days > 0 ? 4 : 2); // the cursor goes along
+        } else {
+            drag(page->grid(), days, toRoom);
+        }
         QTRY_COMPARE(server.requestsTo("POST", movePath).size(), 1);
         const auto body = server.requestsTo("POST", movePath).first().json;
         QVERIFY(body && body->is_object());
@@ -495,9 +513,18 @@ private slots:
         QToolTip::hideText();
     }
 
-    // The indicator flips the room's state in place, without reloading the calendar.
+    void housekeepingToggle_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("a click on the indicator") << false;
+        QTest::newRow("Space on the room's row") << true;
+    }
+
+    // The indicator, or Space on the room's row, flips the room's state in place, without
+    // reloading the calendar.
     void housekeepingToggle()
     {
+        QFETCH(bool, byKeyboard);
         TestServer server;
         server.on("GET", calendarPath, Reply::ok(calendar(40)));
         server.on("POST", u"/api/v1/pms/rooms/11/housekeeping"_s,
@@ -513,7 +540,13 @@ private slots:
             return QToolTip::text();
         };
         QCOMPARE(hoverText(), u"Sạch"_s);
-        QTest::mouseClick(grid, Qt::LeftButton, {}, indicator);
+        if (byKeyboard) {
+            QVERIFY(focusGrid(page.get()));
+            QCOMPARE(grid->cursorCell()->first, 11);
+            QTest::keyClick(grid, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(grid, Qt::LeftButton, {}, indicator);
+        }
         QTRY_COMPARE(hoverText(), u"Cần dọn"_s);
         QCOMPARE(server.requestsTo("POST", u"/api/v1/pms/rooms/11/housekeeping"_s).size(), 1);
         QCOMPARE(server.requestsTo("GET", calendarPath).size(), 1);

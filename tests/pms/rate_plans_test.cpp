@@ -181,6 +181,9 @@ private slots:
         QTRY_COMPARE(noticeText(), u"Tên gói giá và ít nhất 1 loại phòng là bắt buộc."_s);
         QVERIFY(noticeIsError());
         QVERIFY(dialog->isVisible());
+        // Reported at the field left empty: the first room type takes the focus.
+        QTRY_VERIFY(dialog->focusWidget() &&
+                    dialog->focusWidget()->objectName().startsWith(u"planType_"_s));
         QCOMPARE(dialog->findChild<QLineEdit *>(u"planName"_s)->text(), u"  Mùa đông  "_s);
         QCOMPARE(server.requestsTo("POST", plansPath).size(), 0);
         press(dialog, u"planType_2"_s);
@@ -195,6 +198,39 @@ private slots:
                  QByteArray(R"({"name":"Mùa đông","code":"","base_rate":0.0,"description":"",)"
                             R"("is_active":true,"room_type_ids":[2],"primary_room_type_ids":[]})"));
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 2);
+    }
+
+    // Tab goes through the editor in reading order: the room types, redrawn after each tick,
+    // between the description and "Đang bật".
+    void tabFollowsReadingOrder()
+    {
+        TestServer server;
+        server.on("GET", gridPath, Reply::ok(withPlans(twoPlans())));
+        Desk desk(server);
+        auto page = desk.open();
+        press(page.get(), u"ratesAddPlan"_s);
+        SaveDialog *dialog = editor();
+        press(dialog, u"planType_2"_s);
+        QTRY_COMPARE(checkedNow(dialog, u"planType_2"_s), std::optional<bool>(true));
+        const auto stopsAfter = [dialog](const QString &name) {
+            QStringList stops;
+            QWidget *from = dialog->findChild<QWidget *>(name);
+            for (QWidget *w = from->nextInFocusChain(); w && w != from && stops.size() < 12;
+                 w = w->nextInFocusChain())
+                if (w->isVisibleTo(dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                    stops << w->objectName();
+            return stops;
+        };
+        QTRY_VERIFY(stopsAfter(u"planDescription"_s).value(0).startsWith(u"planType_"_s));
+        const QStringList fromDescription = stopsAfter(u"planDescription"_s);
+        const qsizetype active = fromDescription.indexOf(u"planActive"_s);
+        QVERIFY2(active > 0, qPrintable(fromDescription.join(u", "_s)));
+        for (qsizetype i = 0; i < active; ++i)
+            QVERIFY2(fromDescription.at(i).startsWith(u"planType_"_s) ||
+                         fromDescription.at(i).startsWith(u"planPrimary_"_s),
+                     qPrintable(fromDescription.join(u", "_s)));
+        QVERIFY2(!stopsAfter(u"planActive"_s).value(0).startsWith(u"planType_"_s),
+                 qPrintable(stopsAfter(u"planActive"_s).join(u", "_s)));
     }
 
     void deletingAPlan()

@@ -16,6 +16,7 @@
 #include "modules/crm/crm_repository.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,14 +54,48 @@ protected:
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+                (key == Qt::Key_Down && press->modifiers() == Qt::AltModifier)) {
                 _onTap();
+                return true;
+            }
+            // Typing opens the picker and goes on in its search.
+            const QString typed = press->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint() &&
+                !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                const QList<QDialog *> before = openDialogs(field);
+                _onTap();
+                for (QDialog *dialog : openDialogs(field))
+                    if (!before.contains(dialog))
+                        typeInto(dialog, typed);
                 return true;
             }
         }
         return false;
     }
+
+private:
+    static QList<QDialog *> openDialogs(QWidget *field)
+    {
+        QList<QDialog *> open;
+        for (QDialog *d : field->window()->findChildren<QDialog *>())
+            if (d->isWindow() && d->isVisible())
+                open << d;
+        return open;
+    }
+    static void typeInto(QDialog *dialog, const QString &typed)
+    {
+        QLineEdit *search = qobject_cast<QLineEdit *>(dialog->focusWidget());
+        if (!search)
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                if (!search && edit->isVisibleTo(dialog) && !edit->isReadOnly())
+                    search = edit;
+        if (search && !search->isReadOnly())
+            search->insert(typed);
+    }
+
 
 private:
     std::function<void()> _onTap;

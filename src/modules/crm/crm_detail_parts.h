@@ -66,8 +66,8 @@ CrmCountLabels crmDocumentCountLabels();
 // ("crmChipRemove") after the text.
 QWidget *crmChip(char32_t icon, const QString &text, std::function<void()> onRemove = {});
 
-// Makes a read-only field act as a button: a click, Enter, Space or the trailing icon run
-// `onTap`.
+// Makes a read-only field act as a button: a click, Enter, Space, Alt+Down or the trailing icon
+// run `onTap`; a typed character runs it too and goes on in the search it opens.
 void crmTapField(QLineEdit *field, char32_t icon, std::function<void()> onTap);
 
 // The "Ngày / Loại / Nội dung / Nhân viên" table of an activities card; rows open nothing.

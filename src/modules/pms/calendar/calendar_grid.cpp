@@ -684,10 +684,26 @@ void CalendarGrid::keyPressEvent(QKeyEvent *event)
         _moveCursor(1, 0);
         break;
     case Qt::Key_Left:
-        _moveCursor(0, -1);
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        // Ctrl with an arrow moves the stay under the cursor by a day, as a drag along its row.
+        if (event->modifiers() & Qt::ControlModifier) {
+            const boost::json::object *b = _cursorBooking();
+            const qint64 room = _isCursorRow(_cursorRow) ? _rows[_cursorRow].roomId : 0;
+            if (_canDrag && b && room > 0 && _rows[_cursorRow].kind == Kind::Room) {
+                const boost::json::object booking = *b;
+                _moveCursor(0, step);
+                emit dropRequested(booking, room, room, step);
+            }
+            break;
+        }
+        _moveCursor(0, step);
         break;
-    case Qt::Key_Right:
-        _moveCursor(0, 1);
+    }
+    case Qt::Key_Space:
+        // Space flips the housekeeping state of the cursor's room, as a click on its mark.
+        if (_canToggle && _isCursorRow(_cursorRow) && _rows[_cursorRow].kind == Kind::Room)
+            emit cleaningClicked(_rows[_cursorRow].room);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_guards.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -133,6 +134,15 @@ public:
 
     QString name() const { return _name->text().trimmed(); }
     bool hasRoomTypes() const { return !_types.isEmpty(); }
+    // The first required field left empty, for the refusal to point at.
+    QWidget *missingField() const
+    {
+        if (name().isEmpty())
+            return _name;
+        if (_types.isEmpty())
+            return _typeList->findChild<QCheckBox *>();
+        return nullptr;
+    }
 
     json::object requestBody() const
     {
@@ -215,6 +225,17 @@ private:
             line->addStretch(1);
             _typeColumn->addWidget(row);
         }
+        // Rows made anew join the end of the tab chain: put them back in reading order, between
+        // the description and "Đang bật".
+        QWidget *before = _description;
+        for (QWidget *w : _typeList->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(_typeList) || !(w->focusPolicy() & Qt::TabFocus) ||
+                !(qobject_cast<QCheckBox *>(w) || qobject_cast<WebButton *>(w)))
+                continue;
+            QWidget::setTabOrder(before, w);
+            before = w;
+        }
+        QWidget::setTabOrder(before, _active);
         // As tall as the fields need, up to what the window leaves: measured once the new rows
         // have been shown, which the layout does after this turn of the event loop.
         QMetaObject::invokeMethod(
@@ -393,7 +414,12 @@ QCoro::Task<> RatesPage::_editPlan(std::optional<RatesData::Plan> plan)
             return savePlan(repo, id, !raw->name().isEmpty() && raw->hasRoomTypes(),
                             raw->requestBody());
         },
-        [raw](const QString &m) { showSnack(raw, m, {.error = true}); });
+        [raw](const QString &m) {
+            if (QWidget *missing = raw->missingField())
+                showFieldError(missing, m);
+            else
+                showSnack(raw, m, {.error = true});
+        });
     const DialogEnd saved = co_await openSaveDialog(editor);
     if (!saved.changedServer() || alive.expired())
         co_return;

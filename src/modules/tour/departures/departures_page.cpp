@@ -137,6 +137,7 @@ QWidget *DeparturesPage::_filters()
     });
     state->setObjectName(u"departuresState"_s);
     state->setMinimumWidth(150);
+    state->setPlaceholderText(departuresCommon(u"tat_ca"_s, u"Tất cả"_s));
     QWidget *stateField = formField(departuresCommon(u"trang_thai"_s, u"Trạng thái"_s), state);
     flow->addWidget(stateField);
 
