@@ -718,7 +718,7 @@ void BookingFormPageTest::unreadableCreateAnswerLeavesOnce()
     f.click(u"saveButton"_s);
     f.button(u"saveButton"_s)->click();
     QTRY_VERIFY(f.closing->closed);
-    QCOMPARE(f.closing->result, QVariant(true));
+    QCOMPARE(formPageEnd(f.closing->result).kind(), DialogEnd::maybeSaved);
     QCOMPARE(noticeText(),
              u"Không đọc được câu trả lời của máy chủ. Đặt phòng có thể đã được lưu."_s);
     QVERIFY(noticeIsError());
@@ -763,7 +763,7 @@ void BookingFormPageTest::leavingWithoutSave_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QVariant>("result");
-    QTest::newRow("cancel") << u"cancelButton"_s << QVariant(false);
+    QTest::newRow("cancel") << u"cancelButton"_s << QVariant();
     QTest::newRow("back arrow") << u"appBarBack"_s << QVariant();
 }
 
@@ -795,7 +795,7 @@ void BookingFormPageTest::leavingWithChangesAsks_data()
         const char *answer = drop ? "drop" : "keep";
         QTest::addRow("Escape, %s", answer) << u"escape"_s << drop << QVariant();
         QTest::addRow("back arrow, %s", answer) << u"appBarBack"_s << drop << QVariant();
-        QTest::addRow("cancel, %s", answer) << u"cancelButton"_s << drop << QVariant(false);
+        QTest::addRow("cancel, %s", answer) << u"cancelButton"_s << drop << QVariant();
     }
 }
 

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void sharedHotelsOfferOnlyStaff();
     void permissionsGateButtons_data();
     void permissionsGateButtons();
+    void rowWithoutUsableIdOffersNothing_data();
+    void rowWithoutUsableIdOffersNothing();
     void everyLoadReloadsSelection();
     void makeDefaultAsksNothing();
     void deleteAsksFirst();
@@ -156,6 +158,27 @@ void HotelsPageTest::permissionsGateButtons()
     w.open();
     QTRY_VERIFY(w.table());
     QTRY_COMPARE(namedButtons(w.page), shown);
+}
+
+void HotelsPageTest::rowWithoutUsableIdOffersNothing_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("no id") << QByteArray();
+    QTest::newRow("zero") << QByteArray(R"("id": 0,)");
+    QTest::newRow("text") << QByteArray(R"("id": "HG",)");
+}
+
+// Nothing on the row could address record 0: no default, edit, staff or delete.
+void HotelsPageTest::rowWithoutUsableIdOffersNothing()
+{
+    QFETCH(QByteArray, id);
+    const QByteArray list = R"({"hotels": [{)" + id +
+                            R"( "code": "HG-HUE", "name": "Hương Giang", "is_default": 0}]})";
+    HotelsWindow w(kHotelKeys, propertyJson(list.constData()));
+    w.open();
+    QTRY_VERIFY(w.table());
+    QCOMPARE(w.table()->rowCount(), 1);
+    QCOMPARE(namedButtons(w.page), QStringList{u"addHotelButton"_s});
 }
 
 void HotelsPageTest::everyLoadReloadsSelection()

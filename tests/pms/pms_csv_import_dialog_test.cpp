@@ -151,7 +151,8 @@ private Q_SLOTS:
     void importNeedsFileAndHotel();
     void resultAndNotice_data();
     void resultAndNotice();
-    void cancelOrFailureGivesNo();
+    void refusalKeepsTheFile();
+    void lostAnswerIsNotSentAgain();
     void callerGoneWhileSendingShowsNothing();
 };
 
@@ -317,7 +318,8 @@ void PmsCsvImportDialogTest::resultAndNotice()
     QCOMPARE(f.result(), result);
 }
 
-void PmsCsvImportDialogTest::cancelOrFailureGivesNo()
+// A refused import stays in the dialog with the file picked; cancelling then gives no.
+void PmsCsvImportDialogTest::refusalKeepsTheFile()
 {
     Fixture f;
     f.server.on("POST", kImportRooms, Reply::fail(u"File CSV không hợp lệ"_s, 422));
@@ -325,11 +327,33 @@ void PmsCsvImportDialogTest::cancelOrFailureGivesNo()
     QTRY_VERIFY(f.dialog() && f.dialog()->isVisible());
     f.pick(kFile);
     f.click(u"importSubmitButton"_s);
+    QTRY_COMPARE(noticeText(), u"File CSV không hợp lệ"_s);
+    QVERIFY(noticeIsError());
+    QVERIFY(f.dialog() && f.dialog()->isVisible());
+    QCOMPARE(f.fileLabel(), kFile.name);
+    QVERIFY(f.find<QAbstractButton>(u"importSubmitButton"_s)->isEnabled());
+    f.click(u"importCancelButton"_s);
     QTRY_VERIFY(f.finished());
     QVERIFY(!f.result());
-    QCOMPARE(noticeText(), u"File CSV không hợp lệ"_s);
-    QVERIFY(noticeIsError());
+    QCOMPARE(f.server.requestsTo("POST", kImportRooms).size(), 1);
     QVERIFY(!f.host.findChild<QWidget *>(u"importErrorsDialog"_s));
+}
+
+// The rows may have been imported: "Nhập" is not offered again and the opener reloads.
+void PmsCsvImportDialogTest::lostAnswerIsNotSentAgain()
+{
+    Fixture f;
+    f.server.on("POST", kImportRooms, Reply::ok(json::object{}).dropBeforeAnswer());
+    f.start({{u"rooms"_s, u"rooms"_s}});
+    QTRY_VERIFY(f.dialog() && f.dialog()->isVisible());
+    f.pick(kFile);
+    f.click(u"importSubmitButton"_s);
+    QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+    QVERIFY(!f.find<QAbstractButton>(u"importSubmitButton"_s)->isEnabled());
+    QTest::keyClick(f.dialog(), Qt::Key_Escape);
+    QTRY_VERIFY(f.finished());
+    QVERIFY(f.result());
+    QCOMPARE(f.server.requestsTo("POST", kImportRooms).size(), 1);
 }
 
 void PmsCsvImportDialogTest::callerGoneWhileSendingShowsNothing()

@@ -154,7 +154,8 @@ private slots:
                        R"("event_start":"2027-09-01","event_end":null})"));
     }
 
-    // The checks before a save; a refusal and an answer without the new id keep the form.
+    // The checks before a save and a refusal keep the form; an answer without the new id may
+    // have created the rule, so the form closes for the list to show it.
     void checksAndFailuresKeepTheForm()
     {
         PricingDesk desk;
@@ -181,11 +182,10 @@ private slots:
         QTRY_COMPARE(textOf(form, u"ruleSave"_s), u"Tạo quy tắc"_s);
         QCOMPARE(textOf(form, u"ruleValue"_s), u"-5"_s);
         press(form, u"ruleSave"_s);
-        QTRY_COMPARE(noticeText(), unreadableAnswerText());
-        QVERIFY(!desk.closing->closed);
-        press(form, u"ruleCancel"_s);
         QTRY_VERIFY(desk.closing->closed);
-        QCOMPARE(desk.closing->result, QVariant(false));
+        QCOMPARE(noticeText(), unreadableAnswerText() + u" Thay đổi có thể đã được lưu."_s);
+        QCOMPARE(formPageEnd(desk.closing->result).kind(), DialogEnd::maybeSaved);
+        QCOMPARE(desk.server.requests().size(), 2);
     }
 
     // The rules page reloads after a saved form and not after a cancelled one.

@@ -223,7 +223,7 @@ void RoomTypesFormsTest::leaving_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QVariant>("result");
-    QTest::newRow("Hủy") << u"cancel"_s << QVariant(false);
+    QTest::newRow("Hủy") << u"cancel"_s << QVariant();
     QTest::newRow("back arrow") << u"back"_s << QVariant();
     QTest::newRow("Escape") << u"escape"_s << QVariant();
 }

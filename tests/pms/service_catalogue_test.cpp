@@ -79,6 +79,9 @@ private Q_SLOTS:
     void loadFailureHidesColumns();
     void addCategory();
     void addItemKeepsInputUntilSuccess();
+    void lostAddAnswerClearsAndReloads_data();
+    void lostAddAnswerClearsAndReloads();
+    void rowsWithoutUsableIdOfferNothing();
     void freeUnitRoundTrip();
     void editPriceRefusedKeepsDialog();
     void editCategorySendsWhatIsTyped();
@@ -236,6 +239,55 @@ void ServiceCatalogueTest::addCategory()
     QTRY_COMPARE(w.loads(), 2);
     QTRY_COMPARE(w.text(u"newCategoryName"_s), QString());
     QCOMPARE(w.text(u"newCategorySort"_s), u"1.5"_s);
+}
+
+void ServiceCatalogueTest::lostAddAnswerClearsAndReloads_data()
+{
+    QTest::addColumn<bool>("item");
+    QTest::newRow("Thêm danh mục") << false;
+    QTest::newRow("Thêm dịch vụ") << true;
+}
+
+// The add may have been done: the name typed is not offered again, and the list shows what the
+// server holds before the button comes back.
+void ServiceCatalogueTest::lostAddAnswerClearsAndReloads()
+{
+    QFETCH(bool, item);
+    CatalogWindow w;
+    const QString path = item ? kItems : kCategories;
+    w.server.on("POST", path, Reply::ok().dropBeforeAnswer());
+    w.server.on("GET", kCatalog, Reply::ok(catalog()).withDelay(200));
+    QTRY_VERIFY(w.loaded());
+    const QString name = item ? u"newItemName"_s : u"newCategoryName"_s;
+    const QString button = item ? u"addItemButton"_s : u"addCategoryButton"_s;
+    if (item) {
+        w.choose(u"newItemCategory"_s, u"Minibar"_s);
+        w.type(u"newItemPrice"_s, u"20.000"_s);
+    }
+    w.type(name, u"Spa"_s);
+    w.click(button);
+    QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+    QCOMPARE(w.text(name), QString());
+    QVERIFY(!w.button(button)->isEnabled());
+    QTRY_COMPARE(w.loads(), 2);
+    QTRY_VERIFY(w.button(button)->isEnabled());
+    QCOMPARE(w.server.requestsTo("POST", path).size(), 1);
+}
+
+void ServiceCatalogueTest::rowsWithoutUsableIdOfferNothing()
+{
+    CatalogWindow w(kManage, propertyJson(R"({"categories": [
+        {"id": 0, "name": "Nhà hàng", "items": [{"name": "Buffet sáng", "price": 1}]},
+        {"id": "x", "name": "Minibar", "items": [{"id": 5, "name": "Đá", "price": 1}]}]})"));
+    QTRY_VERIFY(w.loaded());
+    for (QAbstractButton *b : w.page->findChildren<QAbstractButton *>()) {
+        const QString name = b->objectName();
+        QVERIFY2(!name.startsWith(u"edit_category"_s) && !name.startsWith(u"delete_category"_s),
+                 qPrintable(name));
+        QVERIFY2(!name.startsWith(u"edit_item_0"_s) && !name.startsWith(u"delete_item_0"_s),
+                 qPrintable(name));
+    }
+    QVERIFY(w.find(u"delete_item_5"_s));
 }
 
 void ServiceCatalogueTest::addItemKeepsInputUntilSuccess()

@@ -434,6 +434,11 @@ inline std::vector<WriteRow> pmsWriteRows()
          u"/api/v1/pms/booking-groups/31/check-out"_s, true},
         {"booking group: unlink a booking", openGroupWithBooking, u"unlinkButton"_s, "DELETE",
          u"/api/v1/pms/booking-groups/31/bookings/9002"_s, true},
+        {"booking group: create the invoice", openGroupWithBooking, u"invoiceButton"_s, "POST",
+         u"/api/v1/pms/booking-groups/31/invoice"_s, true, true, json::object{{"invoice_id", 12}}},
+        {"booking group: send the confirmation", openGroupWithBooking,
+         u"sendConfirmationButton"_s, "POST", u"/api/v1/pms/booking-groups/31/send-confirmation"_s,
+         true},
         {"booking detail: restore", [](Program &p) { openBookingDetail(p, "Cancelled"); },
          u"restoreButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s},
         {"booking detail: check out", [](Program &p) { openBookingDetail(p, "Operational"); },
@@ -510,6 +515,16 @@ inline std::vector<WriteRow> pmsWriteRows()
              pmsTypeOnPage(p, u"newCategoryName"_s, u"Spa"_s);
          },
          u"addCategoryButton"_s, "POST", u"/api/v1/pms/service-catalog/categories"_s},
+        {"service catalogue: add an item",
+         [](Program &p) {
+             loadServiceCatalogue(p);
+             QComboBox *category = nullptr;
+             QTRY_VERIFY((category = p.shown<QComboBox>(u"newItemCategory"_s)));
+             chooseText(category, u"newItemCategory"_s, u"Nhà hàng"_s);
+             pmsTypeOnPage(p, u"newItemName"_s, u"Giặt ủi"_s);
+             pmsTypeOnPage(p, u"newItemPrice"_s, u"50.000"_s);
+         },
+         u"addItemButton"_s, "POST", u"/api/v1/pms/service-catalog/items"_s},
         {"service catalogue: delete an item", loadServiceCatalogue, u"delete_item_11"_s, "DELETE",
          u"/api/v1/pms/service-catalog/items/11"_s, true},
         {"service catalogue: delete a category", loadServiceCatalogue, u"delete_category_1"_s,
@@ -539,6 +554,20 @@ inline std::vector<WriteRow> pmsWriteRows()
          },
          u"ratesPush"_s, "POST", u"/api/v1/pms/rates/push"_s, true, true,
          json::object{{"message", "Đã đẩy."}}},
+        {"rates: delete a rate plan",
+         [](Program &p) {
+             json::object answer = ratesAnswer();
+             answer["plans"].as_array().push_back(json::object{{"id", 11},
+                                                               {"name", "Giá cuối tuần"},
+                                                               {"base_rate", 1800000},
+                                                               {"is_active", 1},
+                                                               {"room_type_ids", json::array{1}},
+                                                               {"primary_room_type_ids",
+                                                                json::array{}}});
+             loads(p, u"/api/v1/pms/rates/grid"_s, answer);
+             showRatesPage(p);
+         },
+         u"planDelete_11"_s, "DELETE", u"/api/v1/pms/rate-plans/11"_s, true},
         {"data control: save the API settings",
          [](Program &p) {
              loads(p, u"/api/v1/pms/data"_s, json::object{{"hotels", json::array{}}});

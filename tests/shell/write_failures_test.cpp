@@ -11,6 +11,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/pms_tick.h"
+#include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
@@ -437,6 +438,8 @@ private Q_SLOTS:
 
     void mainWriteUnderAFailingNetwork_data();
     void mainWriteUnderAFailingNetwork();
+    void calendarWriteDroppedAfterActing_data();
+    void calendarWriteDroppedAfterActing();
 };
 
 void WriteFailuresTest::mainWriteUnderAFailingNetwork_data()
@@ -511,6 +514,71 @@ void WriteFailuresTest::mainWriteUnderAFailingNetwork()
     }
     if (fault == Fault::RefreshFails)
         QCOMPARE(d.server.requestsTo("POST", refreshPath).size(), 1);
+}
+
+// The room calendar's writes that no table reaches: a booking's status from the menu of its bar,
+// and the housekeeping mark of a room, both on the painted grid.
+void WriteFailuresTest::calendarWriteDroppedAfterActing_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("check in from the bar's menu")
+        << u"checkin"_s << u"/api/v1/pms/bookings/8814/status"_s;
+    QTest::newRow("cancel from the bar's menu")
+        << u"cancel"_s << u"/api/v1/pms/bookings/8814/status"_s;
+    QTest::newRow("housekeeping mark") << u"cleaning"_s << u"/api/v1/pms/rooms/101/housekeeping"_s;
+}
+
+void WriteFailuresTest::calendarWriteDroppedAfterActing()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, path);
+    const QString calendarPath = u"/api/v1/pms/calendar"_s;
+    Desk d;
+    d.server.on("POST", path, Reply::ok(json::object{}).dropBeforeAnswer());
+    d.server.on("POST", path, Reply::ok(json::object{{"cleaning_status", "dirty"}}));
+    d.open(u"admin/pms/calendar"_s, {u"pms.calendar.manage"_s, u"pms.bookings.manage"_s});
+    CalendarGrid *grid = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((grid = shown<CalendarGrid>(u"calendarGrid"_s)) &&
+                                 grid->roomRowTop(101) >= 0,
+                             10000);
+    const qsizetype before = d.server.requests().size();
+    const auto toggleCleaning = [&] {
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(15, grid->roomRowTop(101) + 17));
+    };
+    if (what == u"cleaning"_s) {
+        toggleCleaning();
+    } else {
+        // The menu a right click on the bar opens.
+        Q_EMIT grid->menuRequested(json::object{{"id", 8814},
+                                                {"guest_name", "Hoàng Đức Giang"},
+                                                {"booking_status", "Confirmed"}},
+                                   grid->mapToGlobal(QPoint(200, 60)));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = shown<QMenu>(u"calendarBarMenu"_s)));
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->data().toString() == what)
+                entry = a;
+        QVERIFY(entry);
+        menu->close();
+        entry->trigger();
+        Person().click(u"confirmYes"_s);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo("POST", path).isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()),
+                              10000);
+    // The calendar loads what the server holds; the write went once.
+    const auto reloaded = [&] {
+        const QList<RecordedRequest> &now = d.server.requests();
+        return std::any_of(now.begin() + before, now.end(), [&](const RecordedRequest &r) {
+            return r.method == "GET" && r.path == calendarPath;
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
+    d.settle();
+    QCOMPARE(d.server.requestsTo("POST", path).size(), 1);
+    QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
 }
 
 QTEST_MAIN(WriteFailuresTest)

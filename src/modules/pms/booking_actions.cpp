@@ -1,6 +1,7 @@
 #include "modules/pms/booking_actions.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -31,7 +32,6 @@ public:
         if (stands())
             showSnack(_widget, text, std::move(options));
     }
-    void error(const QString &message) const { notice(message, {.error = true}); }
 
     // No question over a page that is gone: that counts as no.
     QCoro::Task<bool> ask(QString title, QString message) const
@@ -62,12 +62,7 @@ QCoro::Task<bool> cancelAction(Host host, PmsRepository *repo, qint64 id)
                            t(u"admin.app.booking.huy_booking_phong_se_duoc_nha"_s,
                              u"Hủy booking #{bookingId}? Phòng sẽ được nhả trống."_s, idParam(id))))
         co_return false;
-    try {
-        co_await repo->cancelBooking(id);
-    } catch (const ApiException &e) {
-        host.error(e.message());
-        co_return false;
-    }
+    co_await repo->cancelBooking(id);
     co_return true;
 }
 
@@ -77,12 +72,7 @@ QCoro::Task<bool> noShowAction(Host host, PmsRepository *repo, qint64 id)
                            t(u"admin.app.booking.danh_dau_khach_khong_den_no_show"_s,
                              u"Đánh dấu khách không đến (No Show)?"_s)))
         co_return false;
-    try {
-        co_await repo->changeStatus(id, u"No Show"_s);
-    } catch (const ApiException &e) {
-        host.error(e.message());
-        co_return false;
-    }
+    co_await repo->changeStatus(id, u"No Show"_s);
     co_return true;
 }
 
@@ -93,27 +83,16 @@ QCoro::Task<bool> checkOutAction(Host host, PmsRepository *repo, qint64 id,
                            t(u"admin.app.booking.tra_phong_cho_booking"_s,
                              u"Trả phòng cho booking #{bookingId}?"_s, idParam(id))))
         co_return false;
-    CheckOutResult out;
-    try {
-        out = co_await repo->checkOut(id, roomId);
-    } catch (const ApiException &e) {
-        host.error(e.message());
-        co_return false;
-    }
+    const CheckOutResult out = co_await repo->checkOut(id, roomId);
     host.notice(out.markedDirty ? t(u"admin.app.booking.da_tra_phong_phong_chuyen_sang_can"_s,
                                     u"Đã trả phòng — phòng chuyển sang \"cần dọn\"."_s)
                                 : t(u"admin.app.booking.da_tra_phong"_s, u"Đã trả phòng."_s));
     co_return true;
 }
 
-QCoro::Task<bool> plainChange(Host host, PmsRepository *repo, qint64 id, QString status)
+QCoro::Task<bool> plainChange(Host, PmsRepository *repo, qint64 id, QString status)
 {
-    try {
-        co_await repo->changeStatus(id, status);
-    } catch (const ApiException &e) {
-        host.error(e.message());
-        co_return false;
-    }
+    co_await repo->changeStatus(id, status);
     co_return true;
 }
 
@@ -125,25 +104,20 @@ QCoro::Task<bool> checkInAction(Host host, PmsRepository *repo, qint64 id)
     try {
         result = co_await repo->changeStatus(id, operational);
     } catch (const ApiException &e) {
+        // Only the refusal of an early check-in is answered here; any other failure, also one
+        // that may have checked the guest in, is the caller's to read.
+        if (mayHaveBeenApplied(e) || !e.message().contains(earlyCheckInRefusal))
+            throw;
         refusal = e.message();
     }
 
     if (!result) {
-        if (!refusal.contains(earlyCheckInRefusal)) {
-            host.error(refusal);
-            co_return false;
-        }
         const QString question =
             t(u"admin.app.booking.n_nvan_check_in_ngay_bay_gio"_s,
               u"{message}\n\nVẫn check-in ngay bây giờ?"_s, {{u"message"_s, toJson(refusal)}});
         if (!co_await host.ask(t(u"admin.app.booking.check_in_som"_s, u"Check-in sớm"_s), question))
             co_return false;
-        try {
-            result = co_await repo->changeStatus(id, operational, true);
-        } catch (const ApiException &e) {
-            host.error(e.message());
-            co_return false;
-        }
+        result = co_await repo->changeStatus(id, operational, true);
     }
 
     if (result->warning()) {
@@ -196,11 +170,6 @@ QCoro::Task<bool> runDeleteBooking(BookingActionHost host, PmsRepository *reposi
                              u"Xóa hẳn booking #{bookingId}? Không thể hoàn tác."_s,
                              idParam(bookingId))))
         co_return false;
-    try {
-        co_await repository->deleteBooking(bookingId);
-    } catch (const ApiException &e) {
-        page.error(e.message());
-        co_return false;
-    }
+    co_await repository->deleteBooking(bookingId);
     co_return true;
 }

@@ -6,13 +6,12 @@
 //
 //   // A named host: GCC 12 destroys a braced temporary argument of a coroutine twice.
 //   const BookingActionHost host{.widget = this, .alive = _life.watch(), .context = _ctx};
-//   const bool changed = co_await runBookingAction(host, _repo, id, roomId, u"Operational"_s);
-//   if (alive.expired()) co_return;
-//   if (changed) co_await _load();
+//   _actions->run([=] { return _writeThenLoad(runBookingAction(host, _repo, id, roomId, s)); });
 //
 // Both yield true when something changed on the server (the caller reloads), false when the
-// user declined, lacks the permission, or the request failed (already reported as a red
-// notice). Failures that are not ApiException reach the caller.
+// user declined or lacks the permission. A write that failed throws: the caller runs them
+// through its action runner, which says what the failure means and, after one that may have
+// been done, loads again what it changed.
 //
 // Pages offer the actions only with the permissions below; the routines ask again, so a
 // second path to an action cannot skip the check.

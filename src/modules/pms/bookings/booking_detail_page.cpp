@@ -48,7 +48,9 @@ BookingDetailPage::BookingDetailPage(PmsRepository &repo, ModuleContext ctx, qin
                                      SaveBytesFunction saveBytes, QWidget *parent)
     : QWidget(parent), _repo(repo), _ctx(std::move(ctx)), _bookingId(bookingId),
       _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads)),
-      _actions(new ActionRunner(this, [this](const QString &message) { _notify(message, true); }))
+      _actions(new ActionRunner(
+          this, [this] { return _load(); },
+          [this](const QString &message) { _notify(message, true); }))
 {
     setObjectName(u"bookingDetailPage"_s);
     setFocusPolicy(Qt::ClickFocus);
@@ -120,7 +122,8 @@ void BookingDetailPage::_start(QCoro::Task<> task)
 
 void BookingDetailPage::_run(std::function<QCoro::Task<>()> action)
 {
-    _actions->run(std::move(action));
+    // After a write that may have been done the opener loads what it changed too.
+    _actions->run(std::move(action), {.whenMaybeDone = [this] { _changed = true; }});
 }
 
 void BookingDetailPage::_notify(const QString &message, bool error)
@@ -375,16 +378,11 @@ QCoro::Task<> BookingDetailPage::_deleteCharge(json::object charge)
 QCoro::Task<> BookingDetailPage::_afterChange(QCoro::Task<json::value> change)
 {
     auto alive = _life.watch();
-    try {
-        co_await std::move(change);
-        if (alive.expired())
-            co_return;
-        _changed = true;
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _notify(e.message(), true);
-    }
+    co_await std::move(change);
+    if (alive.expired())
+        co_return;
+    _changed = true;
+    co_await _load();
 }
 
 QCoro::Task<> BookingDetailPage::_invoice()
@@ -435,8 +433,8 @@ QCoro::Task<> BookingDetailPage::_regCard()
 QCoro::Task<> BookingDetailPage::_edit()
 {
     auto alive = _life.watch();
-    const QVariant saved = co_await pushPage(this, new BookingFormPage(_repo, _bookingId));
-    if (alive.expired() || !saved.toBool())
+    const DialogEnd end = co_await pushFormPage(this, new BookingFormPage(_repo, _bookingId));
+    if (alive.expired() || !end.changedServer())
         co_return;
     _changed = true;
     co_await _load();

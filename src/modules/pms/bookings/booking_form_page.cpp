@@ -1,7 +1,6 @@
 #include "modules/pms/bookings/booking_form_page.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
@@ -135,7 +134,7 @@ const QDate birthFirst(1900, 1, 1);
 
 BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> bookingId,
                                  BookingFormPresets presets, QWidget *parent)
-    : QWidget(parent), _repo(repo), _bookingId(bookingId), _presets(std::move(presets)),
+    : FormPage(parent), _repo(repo), _bookingId(bookingId), _presets(std::move(presets)),
       _firstName(lineEdit(u"firstName"_s, this)), _lastName(lineEdit(u"lastName"_s, this)),
       _email(lineEdit(u"email"_s, this)), _phone(lineEdit(u"phone"_s, this)),
       _dateOfBirth(lineEdit(u"dateOfBirth"_s, this)), _passport(lineEdit(u"passport"_s, this)),
@@ -147,9 +146,11 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
       _total(lineEdit(u"total"_s, this, u"0"_s)), _deposit(lineEdit(u"deposit"_s, this, u"0"_s)),
       _discount(lineEdit(u"discount"_s, this, u"0"_s)),
       _specialRequests(twoLines(u"specialRequests"_s, this)), _notes(twoLines(u"notes"_s, this)),
-      _stack(new QStackedWidget(this)), _loadError(new QLabel(this)),
-      _changes(new FormChanges(this))
+      _stack(new QStackedWidget(this)), _loadError(new QLabel(this))
 {
+    setSave([this] { return _save(); }, _editing() ? Kind::edit : Kind::create,
+            t(u"admin.app.booking_form.dat_phong_co_the_da_luu"_s,
+              u"Đặt phòng có thể đã được lưu."_s));
     setObjectName(u"hotelBookingForm"_s);
     // Kept out of sight until the form places them.
     for (QWidget *w : _controllers())
@@ -246,29 +247,6 @@ int BookingFormPage::nightsBetween(const QString &checkin, const QString &checko
 int BookingFormPage::_nights() const
 {
     return nightsBetween(_checkin->text(), _checkout->text());
-}
-
-void BookingFormPage::requestClose()
-{
-    runDetached(_leave({}), {}, &_life);
-}
-
-// Typed changes are dropped only when the person says so.
-QCoro::Task<> BookingFormPage::_leave(QVariant result)
-{
-    auto alive = _life.watch();
-    if (_leaving)
-        co_return;
-    if (_changes->dirty() && !_saving) {
-        _leaving = true;
-        const bool drop = co_await confirmDiscard(this);
-        if (alive.expired())
-            co_return;
-        _leaving = false;
-        if (!drop)
-            co_return;
-    }
-    closePage(this, std::move(result));
 }
 
 bool BookingFormPage::eventFilter(QObject *watched, QEvent *event)
@@ -425,7 +403,8 @@ void BookingFormPage::_buildForm()
         w->show();
     _orderTabs(cards);
     setPrimaryButton(this, _saveButton);
-    _changes->watch(cards);
+    setAnswerButtons(_saveButton, _cancelButton);
+    markUnchanged();
     _stack->addWidget(scroll);
     _stack->setCurrentWidget(scroll);
     _refresh();
@@ -571,11 +550,11 @@ QWidget *BookingFormPage::_notesCard()
 
 QWidget *BookingFormPage::_buttons()
 {
-    _saveButton = new WebButton(common(u"luu"_s, u"Lưu"_s), [this] { _startSave(); },
+    _saveButton = new WebButton(common(u"luu"_s, u"Lưu"_s), [this] { save(); },
                                 {.icon = Glyph::floppyDisk});
     _saveButton->setObjectName(u"saveButton"_s);
     _cancelButton = new WebButton(common(u"huy"_s, u"Hủy"_s),
-                                  [this] { runDetached(_leave(false), {}, &_life); },
+                                  [this] { requestClose(); },
                                   {.color = AppColor::secondary});
     _cancelButton->setObjectName(u"cancelButton"_s);
     auto *row = new QWidget;
@@ -794,72 +773,32 @@ json::object BookingFormPage::_body() const
     return body;
 }
 
-void BookingFormPage::_setSaving(bool saving)
-{
-    _saving = saving;
-    _saveButton->setBusy(saving, common(u"dang_luu_2"_s, u"Đang lưu…"_s));
-    _cancelButton->setBusy(saving, _cancelButton->label());
-}
-
-void BookingFormPage::_startSave()
-{
-    if (_saving)
-        return;
-    runDetached(
-        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
 QCoro::Task<> BookingFormPage::_save()
 {
     auto alive = _life.watch();
     if (const auto failed = _firstFailedCheck()) {
         showFieldError(failed->first, failed->second);
-        co_return;
+        throw ApiException(QString());
     }
     json::object body = _body();
-    _setSaving(true);
-    try {
-        if (_editing()) {
-            co_await _repo.updateBooking(*_bookingId, std::move(body));
-            if (alive.expired())
-                co_return;
-            showSnack(this, form(u"da_luu_dat_phong"_s, u"Đã lưu đặt phòng."_s));
-        } else {
-            const CreatedBooking created = co_await _repo.createBooking(std::move(body));
-            if (alive.expired())
-                co_return;
-            const bool warned = created.warning && !created.warning->isEmpty();
-            const QString message =
-                warned ? t(u"admin.app.booking_form.da_tao_dat_phong"_s,
-                           u"Đã tạo đặt phòng #{id}. {warning}"_s,
-                           {{u"id"_s, json::value(created.id)},
-                            {u"warning"_s, toJson(*created.warning)}})
-                       : t(u"admin.app.booking_form.da_tao_dat_phong_2"_s,
-                           u"Đã tạo đặt phòng #{id}."_s, {{u"id"_s, json::value(created.id)}});
-            showSnack(this, message, {.duration = std::chrono::seconds(7)});
-        }
-        _setSaving(false);
-        closePage(this, true);
-    } catch (const ApiException &e) {
+    if (_editing()) {
+        co_await _repo.updateBooking(*_bookingId, std::move(body));
         if (alive.expired())
             co_return;
-        _setSaving(false);
-        if (mayHaveBeenApplied(e)) {
-            // The server may have taken the write though no readable answer says so: saving
-            // again could book twice, so the form leaves and the list shows what was saved.
-            showSnack(this,
-                      writeFailureText(e, t(u"admin.app.booking_form.dat_phong_co_the_da_luu"_s,
-                                            u"Đặt phòng có thể đã được lưu."_s)),
-                      {.duration = std::chrono::seconds(7), .error = true});
-            closePage(this, true);
-            co_return;
-        }
-        showSnack(this, e.message(), {.error = true});
-    } catch (...) {
-        if (!alive.expired())
-            _setSaving(false);
-        throw;
+        showSnack(this, form(u"da_luu_dat_phong"_s, u"Đã lưu đặt phòng."_s));
+        co_return;
     }
+    const CreatedBooking created = co_await _repo.createBooking(std::move(body));
+    if (alive.expired())
+        co_return;
+    const bool warned = created.warning && !created.warning->isEmpty();
+    const QString message =
+        warned ? t(u"admin.app.booking_form.da_tao_dat_phong"_s,
+                   u"Đã tạo đặt phòng #{id}. {warning}"_s,
+                   {{u"id"_s, json::value(created.id)}, {u"warning"_s, toJson(*created.warning)}})
+               : t(u"admin.app.booking_form.da_tao_dat_phong_2"_s, u"Đã tạo đặt phòng #{id}."_s,
+                   {{u"id"_s, json::value(created.id)}});
+    showSnack(this, message, {.duration = std::chrono::seconds(7)});
 }
 
 void BookingFormPage::_startAiFill()

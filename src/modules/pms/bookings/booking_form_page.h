@@ -1,24 +1,21 @@
 #pragma once
 
-// The full-window page that creates a hotel booking or edits one. Pushed with pushPage; closes
-// with true after a save, false from its cancel button, no result otherwise. Leaving with typed
-// changes (back, "Hủy", Escape) asks first.
+// The full-window page that creates a hotel booking or edits one, on the form page frame
+// (pushFormPage).
 
 #include "core/async.h"
-#include "core/navigation.h"
+#include "core/form_page.h"
 #include "modules/pms/pms_records.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QWidget>
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class BookingFormAssistant;
-class FormChanges;
 class FormDropdownBase;
 template<typename T>
 class FormDropdown;
@@ -36,7 +33,7 @@ struct BookingFormPresets {
     std::optional<qint64> roomId;
 };
 
-class BookingFormPage : public QWidget, public ClosablePage {
+class BookingFormPage : public FormPage {
     Q_OBJECT
 public:
     // No `bookingId`: a new booking, with the presets; else that booking is edited.
@@ -46,8 +43,6 @@ public:
 
     // The nights of a stay between two date texts; 0 when either cannot be read or is reversed.
     static int nightsBetween(const QString &checkin, const QString &checkout);
-
-    void requestClose() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,7 +54,6 @@ private:
     int _nights() const;
     QList<QWidget *> _controllers() const;
     QCoro::Task<> _load();
-    QCoro::Task<> _leave(QVariant result);
     void _fill(const boost::json::object &booking);
     void _applyPresets(const BookingFormMeta &meta);
     void _buildForm();
@@ -77,12 +71,10 @@ private:
     void _startRoomsLoad();
     QCoro::Task<> _loadRooms();
     QCoro::Task<> _pickDate(DateField field);
-    void _startSave();
     QCoro::Task<> _save();
     std::optional<std::pair<QWidget *, QString>> _firstFailedCheck() const;
     boost::json::object _body() const;
     double _amount(const QLineEdit *field) const;
-    void _setSaving(bool saving);
     void _startAiFill();
     QCoro::Task<> _aiFill(QString description);
     void _copyParsed(const boost::json::object &parsed);
@@ -114,7 +106,6 @@ private:
     std::optional<BookingFormMeta> _meta;
     QList<boost::json::object> _rooms;
     quint64 _roomsSeq = 0;
-    bool _saving = false;
     bool _aiBusy = false;
 
     QStackedWidget *_stack;
@@ -126,6 +117,4 @@ private:
     FormDropdown<qint64> *_roomTypeList = nullptr, *_roomList = nullptr, *_ratePlanList = nullptr;
     WebButton *_saveButton = nullptr;
     WebButton *_cancelButton = nullptr;
-    FormChanges *_changes;
-    bool _leaving = false;
 };

@@ -11,8 +11,8 @@ namespace bookings_links {
 
 QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id)
 {
-    const QVariant saved = co_await pushPage(from, new BookingFormPage(*repo, id));
-    co_return saved.toBool();
+    const DialogEnd end = co_await pushFormPage(from, new BookingFormPage(*repo, id));
+    co_return end.changedServer();
 }
 
 QCoro::Task<bool> openDetail(QWidget *from, PmsRepository *repo, ModuleContext ctx, qint64 id)

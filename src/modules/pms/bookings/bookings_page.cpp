@@ -115,7 +115,7 @@ BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo
       _today(today ? std::move(today) : Clock([] { return localToday(); }))
 {
     setObjectName(u"bookingsPage"_s);
-    _actions = new ActionRunner(this);
+    _actions = new ActionRunner(this, [this] { return _list->load(); });
     _applyPreset(_preset);
 
     QVBoxLayout *column = listPageColumn(this, {16, 16, 16, 16}, 16);

@@ -120,7 +120,7 @@ constexpr int kCalendarMinViewHeight = CalendarGrid::kHeaderHeight + CalendarGri
 CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo), _clock(std::move(today)),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"calendarPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -575,8 +575,8 @@ QCoro::Task<> CalendarPage::_drop(boost::json::object booking, qint64 originRoom
     if (dayShift != 0)
         if (const auto date = dateOf(asStr(member(booking, "checkin"))))
             checkin = isoDate(date->addDays(dayShift));
-    auto move = _repo->moveBookingToRoom(intOf(booking, "id"), targetRoomId, checkin);
-    if (!co_await answerOrNotice(this, alive, std::move(move)))
+    co_await _repo->moveBookingToRoom(intOf(booking, "id"), targetRoomId, checkin);
+    if (alive.expired())
         co_return;
     co_await _load();
 }
@@ -592,8 +592,8 @@ QCoro::Task<> CalendarPage::_newBooking(boost::json::object room, int column)
                                .roomTypeId = intOf(room, "room_type_id"),
                                .roomId = intOf(room, "id")};
     auto *form = new BookingFormPage(*_repo, std::nullopt, presets);
-    const QVariant saved = co_await pushPage(this, form);
-    if (alive.expired() || !saved.toBool())
+    const DialogEnd end = co_await pushFormPage(this, form);
+    if (alive.expired() || !end.changedServer())
         co_return;
     co_await _load();
 }
@@ -604,10 +604,10 @@ QCoro::Task<> CalendarPage::_toggleCleaning(boost::json::object room)
         co_return;
     auto alive = _life.watch();
     const qint64 id = intOf(room, "id");
-    auto request = _repo->toggleHousekeeping(id);
-    const std::optional<QString> status = co_await answerOrNotice(this, alive, std::move(request));
-    if (!status || !_data)
+    // The answer names the new state; after a lost one the runner loads the calendar again.
+    const QString status = co_await _repo->toggleHousekeeping(id);
+    if (alive.expired() || !_data)
         co_return;
-    _data = _data->withCleaningStatus(id, *status);
+    _data = _data->withCleaningStatus(id, status);
     _grid->setData(*_data, _dataFrom, _dataDays, _now());
 }

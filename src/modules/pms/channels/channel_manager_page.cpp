@@ -79,7 +79,7 @@ ChannelManagerPage::ChannelManagerPage(ModuleContext ctx, QString key, PmsReposi
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _url(std::move(url))
 {
-    _actions = new ActionRunner(this);
+    _actions = new ActionRunner(this, [this] { return _load(); });
     connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
         if (!busy)
             _busyKey.reset();
@@ -275,20 +275,15 @@ QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
         co_return;
     _markBusy(u"sync:"_s + code);
     PmsRepository *repo = _repo;
-    try {
-        const json::object answer = co_await repo->channelSync(code);
-        if (alive.expired())
-            co_return;
-        const bool ok = channelTrue(member(answer, "success"));
-        QString message = asStr(member(answer, "message"));
-        if (message.isEmpty())
-            message = t(u"admin.app.channel_manager.da_dong_bo"_s, u"Đã đồng bộ."_s);
-        showSnack(this, message, {.error = !ok});
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    const json::object answer = co_await repo->channelSync(code);
+    if (alive.expired())
+        co_return;
+    const bool ok = channelTrue(member(answer, "success"));
+    QString message = asStr(member(answer, "message"));
+    if (message.isEmpty())
+        message = t(u"admin.app.channel_manager.da_dong_bo"_s, u"Đã đồng bộ."_s);
+    showSnack(this, message, {.error = !ok});
+    co_await _load();
 }
 
 QCoro::Task<> ChannelManagerPage::_mapOther(QString code, QString label)

@@ -1,5 +1,6 @@
 #include "modules/pms/data/data_control_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
@@ -56,24 +57,6 @@ QDate lastOfMonth(int year, int month)
 
 } // namespace
 
-class DataControlPage::RunningGuard {
-public:
-    RunningGuard(DataControlPage *page, std::weak_ptr<void> alive)
-        : _page(page), _alive(std::move(alive))
-    {
-    }
-    ~RunningGuard()
-    {
-        if (!_alive.expired())
-            _page->_setRunning(QString());
-    }
-    RunningGuard(const RunningGuard &) = delete;
-    RunningGuard &operator=(const RunningGuard &) = delete;
-
-private:
-    DataControlPage *_page;
-    std::weak_ptr<void> _alive;
-};
 
 DataControlPage::DataControlPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                  SaveTextFunction save, PickFileFunction pick, Clock today,
@@ -81,9 +64,11 @@ DataControlPage::DataControlPage(ModuleContext ctx, QString key, PmsRepository &
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _save(save ? std::move(save) : SaveTextFunction(saveToDownloads)),
       _pickFile(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
-      _today(today ? std::move(today) : Clock([] { return localToday(); }))
+      _today(today ? std::move(today) : Clock([] { return localToday(); })),
+      _runner(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"dataControlPage"_s);
+    connect(_runner, &ActionRunner::busyChanged, this, [this] { _refreshActions(); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
@@ -238,7 +223,7 @@ QWidget *DataControlPage::_typeCard(const QString &type, const QString &label)
 
     auto *exportButton =
         new WebButton(t(u"admin.app.data_control.xuat_csv"_s, u"Xuất CSV"_s),
-                      [this, type] { runDetached(_download(Download::Export, type), {}, &_life); },
+                      [this, type] { _run(u"export:"_s + type, [this, type] { return _download(Download::Export, type); }); },
                       {.icon = Glyph::download, .color = AppColor::primary, .outlined = true});
     exportButton->setObjectName(u"exportButton_"_s + type);
     _addAction(exportButton, u"export:"_s + type, exporting);
@@ -246,7 +231,7 @@ QWidget *DataControlPage::_typeCard(const QString &type, const QString &label)
 
     auto *templateButton = new WebButton(
         t(u"admin.app.data_control.tai_file_mau_nhap"_s, u"Tải file mẫu nhập"_s),
-        [this, type] { runDetached(_download(Download::Template, type), {}, &_life); },
+        [this, type] { _run(u"template:"_s + type, [this, type] { return _download(Download::Template, type); }); },
         {.color = AppColor::secondary, .outlined = true});
     templateButton->setObjectName(u"templateButton_"_s + type);
     _addAction(templateButton, u"template:"_s + type,
@@ -257,7 +242,7 @@ QWidget *DataControlPage::_typeCard(const QString &type, const QString &label)
         auto *guests = new WebButton(
             t(u"admin.app.data_control.xuat_khach_check_in_hom_nay"_s,
               u"Xuất khách check-in hôm nay"_s),
-            [this, type] { runDetached(_download(Download::Guests, type), {}, &_life); },
+            [this, type] { _run(u"guests"_s, [this, type] { return _download(Download::Guests, type); }); },
             {.color = kTeal, .outlined = true});
         guests->setObjectName(u"guestsButton"_s);
         _addAction(guests, u"guests"_s, exporting);
@@ -266,7 +251,7 @@ QWidget *DataControlPage::_typeCard(const QString &type, const QString &label)
     if (_canManage()) {
         auto *importButton =
             new WebButton(t(u"admin.app.data_control.nhap_csv"_s, u"Nhập CSV"_s),
-                          [this, type] { runDetached(_import(type), {}, &_life); },
+                          [this, type] { _run(u"import:"_s + type, [this, type] { return _import(type); }); },
                           {.icon = Glyph::upload, .color = AppColor::success, .outlined = true});
         importButton->setObjectName(u"importButton_"_s + type);
         _addAction(importButton, u"import:"_s + type,
@@ -350,7 +335,7 @@ QWidget *DataControlPage::_apiCard()
     if (manage) {
         column->addSpacing(12);
         auto *save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                   [this] { runDetached(_saveApi(), {}, &_life); },
+                                   [this] { _run(u"api"_s, [this] { return _saveApi(); }); },
                                    {.icon = Glyph::floppyDisk, .color = AppColor::success});
         save->setObjectName(u"saveApiButton"_s);
         _addAction(save, u"api"_s, t(u"admin.app.common.dang_luu"_s, u"Đang lưu..."_s));
@@ -368,21 +353,23 @@ void DataControlPage::_addAction(WebButton *button, QString marker, QString busy
 {
     button->setAccessibleName(button->label());
     _actions.append({button, std::move(marker), std::move(busyLabel)});
+    _runner->hold(button);
 }
 
-void DataControlPage::_setRunning(const QString &marker)
+void DataControlPage::_run(QString marker, std::function<QCoro::Task<>()> action)
 {
-    _running = marker;
-    _refreshActions();
+    if (_runner->run(std::move(action))) {
+        _runningMarker = std::move(marker);
+        _refreshActions();
+    }
 }
 
 void DataControlPage::_refreshActions()
 {
-    for (const ActionButton &a : std::as_const(_actions)) {
-        a.button->setBusy(a.marker == _running, a.busyLabel);
-        if (!_running.isEmpty())
-            a.button->setEnabled(false);
-    }
+    // The runner holds the buttons; the one that runs reads busy.
+    _actions.removeIf([](const ActionButton &a) { return a.button.isNull(); });
+    for (const ActionButton &a : std::as_const(_actions))
+        a.button->setBusy(_runner->busy() && a.marker == _runningMarker, a.busyLabel);
 }
 
 void DataControlPage::_refreshDates(const QString &type)
@@ -433,13 +420,8 @@ QCoro::Task<> DataControlPage::_pick(QString type, bool start)
 QCoro::Task<> DataControlPage::_download(Download what, QString type)
 {
     auto alive = _life.watch();
-    if (!_running.isEmpty() || (what == Download::Guests && !_canExportGuests()))
+    if (what == Download::Guests && !_canExportGuests())
         co_return;
-    const QString marker = what == Download::Export     ? u"export:"_s + type
-                           : what == Download::Template ? u"template:"_s + type
-                                                        : u"guests"_s;
-    _setRunning(marker);
-    RunningGuard guard(this, alive);
     // Taken before the wait: the file is still written when the page closes meanwhile.
     SaveTextFunction save = _save;
     const QString today = isoDate(_today());
@@ -492,32 +474,24 @@ QCoro::Task<> DataControlPage::_download(Download what, QString type)
 QCoro::Task<> DataControlPage::_import(QString type)
 {
     auto alive = _life.watch();
-    if (!_running.isEmpty() || !_canManage() || !_data)
+    if (!_canManage() || !_data)
         co_return;
-    _setRunning(u"import:"_s + type);
-    RunningGuard guard(this, alive);
     const PmsCsvImportHost host{.widget = this, .alive = alive};
     const QList<json::object> hotels = asList(member(*_data, "hotels"));
     const PmsCsvTypes types{{type, type}};
-    co_await showPmsCsvImportDialog(host, _repo, hotels, types, _hotelFilter, _pickFile);
+    if (co_await showPmsCsvImportDialog(host, _repo, hotels, types, _hotelFilter, _pickFile) &&
+        !alive.expired())
+        co_await _load();
 }
 
 QCoro::Task<> DataControlPage::_saveApi()
 {
     auto alive = _life.watch();
-    if (!_running.isEmpty() || !_canManage())
+    if (!_canManage())
         co_return;
-    _setRunning(u"api"_s);
-    RunningGuard guard(this, alive);
-    try {
-        co_await _repo->saveApiSettings(_allowedOrigin.trimmed(), _embedOrigins.trimmed());
-        if (alive.expired())
-            co_return;
-        showSnack(this,
-                  t(u"admin.app.data_control.da_luu_cau_hinh_api"_s, u"Đã lưu cấu hình API."_s));
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    co_await _repo->saveApiSettings(_allowedOrigin.trimmed(), _embedOrigins.trimmed());
+    if (alive.expired())
+        co_return;
+    showSnack(this, t(u"admin.app.data_control.da_luu_cau_hinh_api"_s, u"Đã lưu cấu hình API."_s));
+    co_await _load();
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -20,6 +21,7 @@
 #include "core/file_save.h"
 #include "tenant/module_context.h"
 
+class ActionRunner;
 class PmsRepository;
 class QLineEdit;
 class QVBoxLayout;
@@ -46,13 +48,10 @@ private:
     enum class Download { Export, Template, Guests };
 
     struct ActionButton {
-        WebButton *button;
+        QPointer<WebButton> button;
         QString marker;
         QString busyLabel;
     };
-
-    // Clears the running marker when an operation ends, however it ends.
-    class RunningGuard;
 
     void _reload();
     QCoro::Task<> _load();
@@ -67,7 +66,8 @@ private:
     QCoro::Task<> _download(Download what, QString type);
     QCoro::Task<> _import(QString type);
     QCoro::Task<> _saveApi();
-    void _setRunning(const QString &marker);
+    // Runs `action` through the page's runner; `marker` names the button that reads busy.
+    void _run(QString marker, std::function<QCoro::Task<>()> action);
     void _refreshActions();
     void _refreshDates(const QString &type);
     bool _canManage() const;
@@ -83,7 +83,8 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    QString _running;
+    ActionRunner *_runner;
+    QString _runningMarker;
     qint64 _hotelFilter = 0;
     QHash<QString, QString> _dateFrom;
     QHash<QString, QString> _dateTo;

@@ -10,6 +10,7 @@
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/pms/pms_repository.h"
 
@@ -183,7 +184,7 @@ PmsCsvImportDialog::PmsCsvImportDialog(QList<json::object> hotels, PmsCsvTypes t
     actions->addWidget(cancel);
     auto *submit = new WebButton(t(u"admin.app.data_control.nhap"_s, u"Nhập"_s), [this] {
         if (_file && _hotelId >= 1)
-            accept();
+            save();
     });
     submit->setObjectName(u"importSubmitButton"_s);
     submit->setAccessibleName(submit->label());
@@ -229,28 +230,23 @@ QCoro::Task<bool> showPmsCsvImportDialog(PmsCsvImportHost host, PmsRepository *r
     auto *dialog =
         new PmsCsvImportDialog(std::move(hotels), std::move(types), initialHotelId, std::move(pick),
                                host.widget->window());
-    const std::optional<int> code = co_await openAndWait(dialog);
-    if (!code)
+    // The import is the dialog's save: a refusal keeps the dialog with the file picked.
+    auto reply = std::make_shared<std::optional<json::object>>();
+    dialog->setSave([repository, dialog, reply] {
+        const PickedFile file = dialog->file().value_or(PickedFile());
+        return keepAnswer(repository->importCsv(dialog->type(), file.bytes,
+                                                dialog->duplicateAction(), file.name,
+                                                dialog->hotelId()),
+                          reply);
+    });
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (host.alive.expired() || !end.changedServer())
         co_return false;
-    const QString type = dialog->type();
-    const qint64 hotelId = dialog->hotelId();
-    const QString action = dialog->duplicateAction();
-    const std::optional<PickedFile> file = dialog->file();
-    if (code != QDialog::Accepted || !file || hotelId < 1 || host.alive.expired())
-        co_return false;
+    // Imported perhaps, without an answer: the opener loads what the server holds.
+    if (!end || !*reply)
+        co_return true;
 
-    json::object reply;
-    try {
-        reply = co_await repository->importCsv(type, file->bytes, action, file->name, hotelId);
-    } catch (const ApiException &e) {
-        if (!host.alive.expired())
-            showSnack(host.widget, e.message(), {.error = true});
-        co_return false;
-    }
-    if (host.alive.expired())
-        co_return false;
-
-    const PmsCsvImportOutcome outcome = readPmsCsvImportAnswer(reply);
+    const PmsCsvImportOutcome outcome = readPmsCsvImportAnswer(**reply);
     showSnack(host.widget, outcome.message, {.error = !outcome.errorLines.isEmpty()});
     if (!outcome.errorLines.isEmpty())
         co_await showErrorLines(host.widget, outcome.errorLines);

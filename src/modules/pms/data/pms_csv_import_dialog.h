@@ -7,10 +7,11 @@
 //   const PmsCsvTypes types{{u"room_types"_s, label1}, {u"rooms"_s, label2}};
 //   if (co_await showPmsCsvImportDialog(host, _repo, hotels, types, hotelId, _pick)) ...
 //
-// Yields true exactly when the server reports at least one row imported or updated: the
-// opener reloads then. Cancelling, picking no file, a failed request (shown as a red notice)
-// or an answer with nothing changed yield false. Row errors the server reports are shown as
-// a red notice and in the "Dòng lỗi" list. Failures other than ApiException reach the caller.
+// The import is the dialog's save: a refusal shows in the dialog, which stays with the file
+// picked. Yields true when the server reports at least one row imported or updated, or when the
+// import went out without a readable answer: the opener reloads then. Cancelling or an answer
+// with nothing changed yield false. Row errors the server reports are shown as a red notice and
+// in the "Dòng lỗi" list.
 
 #include <QList>
 #include <QString>

@@ -76,7 +76,7 @@ std::optional<double> currencyRate(const QString &text)
 } // namespace
 
 BookingCurrencyTab::BookingCurrencyTab(PmsRepository &repo, bool canManage, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this))
+    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"bookingCurrencyTab"_s);
     connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });
@@ -146,15 +146,8 @@ void BookingCurrencyTab::_fill(json::object answer, Fill what)
 QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText, Fill what)
 {
     auto alive = _life.watch();
-    json::object answer;
-    try {
-        QCoro::Task<json::object> task = action();
-        answer = co_await std::move(task);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    QCoro::Task<json::object> task = action();
+    json::object answer = co_await std::move(task);
     // A write that ends after the tab closed shows nothing.
     if (alive.expired())
         co_return;

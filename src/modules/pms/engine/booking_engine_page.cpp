@@ -112,7 +112,7 @@ QString engineTabStyle(bool open)
 BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute goToRoute,
                                      PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _goToRoute(std::move(goToRoute)),
-      _repo(&repo), _actions(new ActionRunner(this))
+      _repo(&repo), _actions(new ActionRunner(this, [this] { return _load(_refillAfter); }))
 {
     setObjectName(u"bookingEnginePage"_s);
     connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });
@@ -195,13 +195,8 @@ QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString s
                                       Refill refill)
 {
     auto alive = _life.watch();
-    try {
-        co_await std::move(action);
-    } catch (...) {
-        if (!alive.expired())
-            showSnack(this, failureText(std::current_exception()), {.error = true});
-        co_return;
-    }
+    _refillAfter = refill; // also what the runner loads after a lost answer
+    co_await std::move(action);
     if (alive.expired())
         co_return;
     showSnack(this, success);

@@ -106,6 +106,8 @@ private:
     QString _tab = QStringLiteral("settings");
     // The saves and deletes of the page's own tabs: one at a time.
     ActionRunner *_actions;
+    // What the write that runs saved, to refill after its answer (or after a lost one).
+    Refill _refillAfter = Refill::All;
     EngineSettingsForm _form;
     QStringList _facilities;
 

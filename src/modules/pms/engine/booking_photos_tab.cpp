@@ -186,7 +186,7 @@ private:
 BookingPhotosTab::BookingPhotosTab(PmsRepository &repo, bool canManage, QWidget *parent)
     : QWidget(parent), _repo(&repo), _canManage(canManage)
 {
-    _actions = new ActionRunner(this);
+    _actions = new ActionRunner(this, [this] { return _load(); });
     setObjectName(u"bookingPhotosTab"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -263,34 +263,17 @@ void BookingPhotosTab::_retry()
 QCoro::Task<bool> BookingPhotosTab::_run(QString busyKey, Write action, QString success)
 {
     auto alive = _life.watch();
-    _setBusy(busyKey);
-    try {
-        QCoro::Task<json::value> task = action();
-        co_await std::move(task);
-    } catch (const ApiException &e) {
-        if (!alive.expired()) {
-            showSnack(this, e.message(), {.error = true});
-            _setBusy(std::nullopt);
-        }
-        co_return false;
-    } catch (...) {
-        if (!alive.expired())
-            _setBusy(std::nullopt);
-        throw;
-    }
+    // Which button reads busy; the runner says what a failure means.
+    const BusyScope busy(alive, [this, busyKey](bool on) {
+        _setBusy(on ? std::optional<QString>(busyKey) : std::nullopt);
+    });
+    QCoro::Task<json::value> task = action();
+    co_await std::move(task);
     // A write that ends after the tab closed shows nothing; the tab's data went with it.
     if (alive.expired())
         co_return true;
     showSnack(this, success);
-    try {
-        co_await _load();
-    } catch (...) {
-        if (!alive.expired())
-            _setBusy(std::nullopt);
-        throw;
-    }
-    if (!alive.expired())
-        _setBusy(std::nullopt);
+    co_await _load();
     co_return true;
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<ListPage> promoLists(PmsRepository *repo)
 } // namespace
 
 PromotionsTab::PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this))
+    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"promotionsTab"_s);
     auto *column = new QVBoxLayout(this);
@@ -220,26 +220,16 @@ QString PromotionsTab::_condition(const json::object &promotion) const
 QWidget *PromotionsTab::_rowButtons(std::function<void()> edit, std::function<void()> remove,
                                     const QString &what)
 {
-    auto *cell = new QWidget;
-    auto *line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    auto button = [line, &what](char32_t icon, QColor color, const QString &tip,
+    const auto button = [&what](char32_t icon, QColor color, const QString &tip,
                                 std::function<void()> action, const QString &name) {
-        auto *b = new WebButton(QString(), std::move(action), {.icon = icon, .color = color});
-        b->setObjectName(name);
-        b->setToolTip(tip);
+        WebButton *b = listRowButton(icon, color, tip, name, std::move(action));
         b->setAccessibleName(tip + u": "_s + what);
-        b->setMinimumSize(32, 32);
-        b->setIconSize(QSize(18, 18));
-        line->addWidget(b);
+        return b;
     };
-    button(Glyph::pen, AppColor::secondary, commonText("sua", "Sửa"), std::move(edit),
-           u"promoEdit"_s);
-    button(Glyph::trash, AppColor::danger, commonText("xoa", "Xóa"), std::move(remove),
-           u"promoDelete"_s);
-    line->addStretch(1);
-    return cell;
+    return listRowActions({button(Glyph::pen, AppColor::secondary, commonText("sua", "Sửa"),
+                                  std::move(edit), u"promoEdit"_s),
+                           button(Glyph::trash, AppColor::danger, commonText("xoa", "Xóa"),
+                                  std::move(remove), u"promoDelete"_s)});
 }
 
 QWidget *PromotionsTab::_promotionsCard()
@@ -249,7 +239,8 @@ QWidget *PromotionsTab::_promotionsCard()
         const QString type = asStr(member(p, "promo_type"));
         const json::object cfg = _typeCfg(type);
         WebCell actions;
-        if (_canManage)
+        // A row without a usable id offers nothing that would address record 0.
+        if (_canManage && rowId(p))
             actions = WebCell::widget(
                 _rowButtons([this, p] { _start(_promoForm(p)); },
                             [this, p] { _actions->run([this, p] { return _deletePromo(p); }); },
@@ -322,7 +313,7 @@ QWidget *PromotionsTab::_codesCard()
                                           : QString::number(used);
         const bool percent = asStr(member(c, "discount_type")) == u"percent";
         WebCell actions;
-        if (_canManage && !shared)
+        if (_canManage && !shared && rowId(c))
             actions = WebCell::widget(
                 _rowButtons([this, c] { _start(_codeForm(c)); },
                             [this, c] { _actions->run([this, c] { return _deleteCode(c); }); },
@@ -370,7 +361,7 @@ QCoro::Task<> PromotionsTab::_deletePromo(json::object promotion)
     const bool yes = co_await confirmDialog(this, title, question);
     if (!yes || alive.expired())
         co_return;
-    const qint64 id = asInt(member(promotion, "id")).value_or(0);
+    const qint64 id = rowId(promotion).value_or(0);
     const Write write = [this, id] { return _repo->deletePromotion(id); };
     const QString success = promoText("da_xoa_khuyen_mai", "Đã xóa khuyến mãi.");
     co_await _run(write, success);
@@ -385,7 +376,7 @@ QCoro::Task<> PromotionsTab::_deleteCode(json::object code)
     const bool yes = co_await confirmDialog(this, title, question);
     if (!yes || alive.expired())
         co_return;
-    const qint64 id = asInt(member(code, "id")).value_or(0);
+    const qint64 id = rowId(code).value_or(0);
     const Write write = [this, id] { return _repo->deletePromoCode(id); };
     const QString success = promoText("da_xoa_ma", "Đã xóa mã giảm giá.");
     co_await _run(write, success);

@@ -132,7 +132,7 @@ QString translationTypeLabel(const QString &type)
 TranslationsPage::TranslationsPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                    std::optional<QString> url, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _url(std::move(url)), _actions(new ActionRunner(this))
+      _url(std::move(url)), _actions(new ActionRunner(this, [this] { return _load(true); }))
 {
     setObjectName(u"translationsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -305,13 +305,7 @@ QCoro::Task<> TranslationsPage::_save()
     body["facilities"] = std::move(facilities);
     body["addons"] = std::move(addons);
     const QString lang = *_locale;
-    try {
-        co_await _repo->saveTranslations(lang, std::move(body));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    co_await _repo->saveTranslations(lang, std::move(body));
     if (alive.expired())
         co_return;
     showSnack(this, trText("admin.app.translations.da_luu_ban_dich", "Đã lưu bản dịch."));

@@ -77,7 +77,7 @@ QWidget *centred(QWidget *child)
 
 NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
     : ScrimDialog(u"noShowPanel"_s, noShowPanelWidth, parent), _repo(&repo),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return _load(++_sequence); }))
 {
     setObjectName(u"noShowScanner"_s);
     const QString title = t(u"admin.app.booking_tools.quet_khong_den"_s, u"Quét Không đến"_s);
@@ -208,14 +208,7 @@ QCoro::Task<> NoShowScanner::_mark()
 
     PmsRepository *repo = _repo;
     const QList<qint64> ids = _ticked;
-    json::object answer;
-    try {
-        answer = co_await repo->batchNoShow(ids);
-    } catch (const ApiException &e) {
-        if (!alive.expired() && _open)
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    const json::object answer = co_await repo->batchNoShow(ids);
     if (alive.expired())
         co_return;
     _changed = true;
@@ -226,14 +219,19 @@ QCoro::Task<> NoShowScanner::_mark()
     showSnack(this, asStr(member(answer, "message")), {.error = failed});
     _ticked.clear();
     _sync();
-    // Nothing is ticked any more, so no second marking can start; the rows may be ticked again
-    // while the list reloads.
-    _reload();
+    // Held until the list shows what was marked.
+    co_await _load(++_sequence);
 }
 
 void NoShowScanner::_startMark()
 {
-    _actions->run([this] { return _mark(); });
+    // After a marking that may have been done the opener reloads too, and nothing stays ticked
+    // for a second one.
+    _actions->run([this] { return _mark(); }, {.whenMaybeDone = [this] {
+                                                   _changed = true;
+                                                   _ticked.clear();
+                                                   _sync();
+                                               }});
 }
 
 void NoShowScanner::_tick(qint64 id, bool on)

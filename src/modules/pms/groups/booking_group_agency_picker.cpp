@@ -117,6 +117,15 @@ AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent)
     actions->addWidget(cancel);
     outer->addLayout(actions);
     setAnswerButtons(nullptr, cancel, Dropping::silent);
+    // Adding the typed name is the picker's write: a refusal keeps the name; after one that may
+    // have been done the list is searched again and the name is not offered for adding twice.
+    setSave([this] { return _add(); }, [this](const QString &message) {
+        if (!message.isEmpty())
+            showSnack(this, message, {.error = true});
+        _render();
+        if (maybeSaved())
+            _search();
+    });
 
     _render();
     _field->setFocus();
@@ -160,20 +169,16 @@ QCoro::Task<> AgencyPicker::_add()
 {
     auto alive = _life.watch();
     const QString name = _field->text().trimmed();
-    _adding = true;
+    json::object company = co_await _repo->addGroupCompany(name);
+    if (alive.expired())
+        co_return;
+    _chosen = std::move(company); // the frame accepts
+}
+
+void AgencyPicker::savingChanged(bool saving)
+{
+    SavingDialog::savingChanged(saving);
     _render();
-    try {
-        json::object company = co_await _repo->addGroupCompany(name);
-        if (alive.expired())
-            co_return;
-        _choose(std::move(company));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _adding = false;
-        showSnack(this, e.message(), {.error = true});
-        _render();
-    }
 }
 
 void AgencyPicker::_choose(json::object company)
@@ -247,7 +252,7 @@ QWidget *AgencyPicker::_buildList()
         note->setObjectName(u"agencyEmpty"_s);
         column->addWidget(note);
     }
-    if (!typed.isEmpty() && !exact) {
+    if (!typed.isEmpty() && !exact && !maybeSaved()) {
         const QString text = groupText(u"them_vao_crm"_s, u"Thêm \"{name}\" vào CRM"_s,
                                        {{u"name"_s, toJson(typed)}});
         auto *add = new QPushButton(faIcon(kAddBusiness, AppColor::primary), literalCaption(text));
@@ -255,8 +260,8 @@ QWidget *AgencyPicker::_buildList()
         add->setFlat(true);
         add->setAccessibleName(text);
         add->setStyleSheet(u"QPushButton { text-align: left; padding: 8px; }"_s);
-        add->setEnabled(!_adding);
-        connect(add, &QPushButton::clicked, this, [this] { runDetached(_add(), {}, &_life); });
+        add->setEnabled(!saving());
+        connect(add, &QPushButton::clicked, this, [this] { save(); });
         add->installEventFilter(this);
         column->addWidget(add);
     }

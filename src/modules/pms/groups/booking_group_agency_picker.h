@@ -30,6 +30,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void savingChanged(bool saving) override;
 
 private:
     void _search();
@@ -46,7 +47,6 @@ private:
     QLineEdit *_field;
     std::optional<QList<boost::json::object>> _results;
     std::optional<QString> _error;
-    bool _adding = false;
     quint64 _seq = 0;
     std::optional<boost::json::object> _chosen;
 

@@ -89,7 +89,7 @@ BookingGroupDetailPage::BookingGroupDetailPage(PmsRepository &repo, ModuleContex
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _groupId(groupId),
       _saveText(saveText ? std::move(saveText) : SaveTextFunction(saveToDownloads)),
       _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads)),
-      _runner(new ActionRunner(this))
+      _runner(new ActionRunner(this, [this] { return _loadTask(); }))
 {
     setObjectName(u"bookingGroupDetailPage"_s);
     auto *page = new QVBoxLayout(this);
@@ -331,12 +331,10 @@ QWidget *BookingGroupDetailPage::_buildBookings()
 QCoro::Task<> BookingGroupDetailPage::_run(Operation operation, bool warnIfFailed)
 {
     auto alive = _life.watch();
-    auto request = operation();
-    const std::optional<json::object> done =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    const json::object done = co_await operation();
+    if (alive.expired())
         co_return;
-    co_await _finish(*done, warnIfFailed);
+    co_await _finish(done, warnIfFailed);
 }
 
 QCoro::Task<> BookingGroupDetailPage::_runInDialog(SavingDialog *dialog, Operation operation,
@@ -488,12 +486,11 @@ QCoro::Task<> BookingGroupDetailPage::_groupInvoice()
         groupText(u"tao_hoa_don_hoi"_s, u"Tạo một hoá đơn cho toàn bộ booking của nhóm?"_s);
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
-    auto request = _repo->createGroupInvoice(_groupId);
-    const std::optional<qint64> invoiceId =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!invoiceId)
+    // After a lost answer the runner loads the group, so "Tạo hoá đơn" is not offered again.
+    const qint64 invoiceId = co_await _repo->createGroupInvoice(_groupId);
+    if (alive.expired())
         co_return;
-    const TParams made{{u"id"_s, json::value(*invoiceId)}};
+    const TParams made{{u"id"_s, json::value(invoiceId)}};
     showSnack(this, groupText(u"da_tao_hoa_don"_s, u"Đã tạo hoá đơn #{id}."_s, made));
     co_await _loadTask();
 }
@@ -524,8 +521,8 @@ QCoro::Task<> BookingGroupDetailPage::_delete()
     const QString question = groupText(u"xoa_nhom_hoi"_s, u"Xóa nhóm \"{name}\"?"_s, named);
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
-    auto request = _repo->deleteBookingGroup(_groupId);
-    if (!co_await answerOrNotice(this, alive, std::move(request)))
+    co_await _repo->deleteBookingGroup(_groupId);
+    if (alive.expired())
         co_return;
     showSnack(this, groupText(u"da_xoa_nhom"_s, u"Đã xóa nhóm."_s));
     closePage(this, true);

@@ -7,9 +7,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_parts.h"
-#include "core/navigation.h"
 #include "core/notices.h"
-#include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/roomtypes/property_form_frame.h"
@@ -40,7 +38,7 @@ QString hotelFormCommon(const QString &key, const QString &fallback)
 
 HotelFormPage::HotelFormPage(PmsRepository &repo, std::optional<json::object> hotel,
                              QWidget *parent)
-    : QWidget(parent), _repo(repo), _hotel(std::move(hotel)), _code(propertyLine(u"hotelCode"_s)),
+    : FormPage(parent), _repo(repo), _hotel(std::move(hotel)), _code(propertyLine(u"hotelCode"_s)),
       _name(propertyLine(u"hotelName"_s)), _phone(propertyLine(u"hotelPhone"_s)),
       _email(propertyLine(u"hotelEmail"_s)), _stars(propertyLine(u"hotelStars"_s, u"0"_s, true)),
       _address(propertyLines(u"hotelAddress"_s, 3)),
@@ -65,12 +63,11 @@ HotelFormPage::HotelFormPage(PmsRepository &repo, std::optional<json::object> ho
         _sortOrder->setText(QString::number(asInt(member(h, "sort_order")).value_or(0)));
         _active = asFlag(member(h, "status"), true);
     }
-    _buttons = std::make_unique<PropertyFormButtons>(
-        propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false); }));
+    const PropertyFormButtons buttons = propertyFormButtons(this);
+    setSave([this] { return _save(); }, _editing() ? Kind::edit : Kind::create);
     const QString title = _editing() ? hotelFormText(u"sua_khach_san"_s, u"Sửa khách sạn"_s)
                                      : hotelFormText(u"them_khach_san"_s, u"Thêm khách sạn"_s);
-    setUpPropertyForm(this, title, {_card(), _buttons->row});
-    setPrimaryButton(this, _buttons->save);
+    setUpPropertyForm(this, title, {_card(), buttons.row});
 }
 
 HotelFormPage::~HotelFormPage()
@@ -135,14 +132,6 @@ json::object HotelFormPage::body() const
     return out;
 }
 
-void HotelFormPage::_startSave()
-{
-    if (_saving)
-        return;
-    runDetached(
-        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
 QCoro::Task<> HotelFormPage::_save()
 {
     auto alive = _life.watch();
@@ -150,26 +139,15 @@ QCoro::Task<> HotelFormPage::_save()
         QLineEdit *field = _code->text().trimmed().isEmpty() ? _code : _name;
         showFieldError(field, hotelFormText(u"ma_va_ten_khach_san_la_bat_buoc"_s,
                                             u"Mã và tên khách sạn là bắt buộc."_s));
-        co_return;
+        throw ApiException(QString());
     }
     json::object request = body();
     std::optional<qint64> id;
     if (_hotel)
         id = asInt(member(*_hotel, "id"));
-    const BusyScope busy(alive, [this](bool on) {
-        _saving = on;
-        _buttons->setSaving(on);
-    });
-    try {
-        co_await _repo.saveHotel(id, std::move(request));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    co_await _repo.saveHotel(id, std::move(request));
     if (alive.expired())
         co_return;
     showSnack(this, _editing() ? hotelFormText(u"da_luu_khach_san"_s, u"Đã lưu khách sạn."_s)
                                : hotelFormText(u"da_tao_khach_san"_s, u"Đã tạo khách sạn."_s));
-    closePage(this, true);
 }

@@ -1,23 +1,20 @@
 #pragma once
 
-// The full-window form that creates a hotel or edits one of the tenant's own. Pushed with
-// pushPage; closes with true after a save, false from "Hủy", no result from the back arrow or
-// Escape.
+// The full-window form that creates a hotel or edits one of the tenant's own, on the form page
+// frame (pushFormPage).
 
 #include "core/async.h"
+#include "core/form_page.h"
 
-#include <QWidget>
 #include <boost/json/object.hpp>
-#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
 class QLineEdit;
 class QPlainTextEdit;
-struct PropertyFormButtons;
 
-class HotelFormPage : public QWidget {
+class HotelFormPage : public FormPage {
     Q_OBJECT
 public:
     explicit HotelFormPage(PmsRepository &repo,
@@ -31,7 +28,6 @@ public:
 private:
     bool _editing() const { return _hotel.has_value(); }
     QWidget *_card();
-    void _startSave();
     QCoro::Task<> _save();
 
     PageLifetime _life;
@@ -47,6 +43,4 @@ private:
     QLineEdit *_sortOrder;
     QPlainTextEdit *_settings;
     bool _active = true;
-    std::unique_ptr<PropertyFormButtons> _buttons;
-    bool _saving = false;
 };

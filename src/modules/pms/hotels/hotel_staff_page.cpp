@@ -1,6 +1,5 @@
 #include "modules/pms/hotels/hotel_staff_page.h"
 
-#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -36,9 +35,10 @@ QCoro::Task<ListPage> hotelStaffRows(PmsRepository *repo, qint64 hotelId)
 } // namespace
 
 HotelStaffPage::HotelStaffPage(PmsRepository &repo, qint64 hotelId, QString name, QWidget *parent)
-    : QWidget(parent), _repo(repo), _hotelId(hotelId), _actions(new ActionRunner(this))
+    : FormPage(parent), _repo(repo), _hotelId(hotelId)
 {
     setObjectName(u"hotelStaffPage"_s);
+    setSave([this] { return _save(); }, Kind::edit);
     _list =
         new ListFrame([repo = &_repo, hotelId](qint64) { return hotelStaffRows(repo, hotelId); },
                       [this](const ListPage &shown) { return _body(shown.rows); });
@@ -98,14 +98,7 @@ QWidget *HotelStaffPage::_body(const QList<json::object> &staff)
         std::move(rows),
         {.emptyText = t(u"admin.app.hotels.chua_co_nhan_vien"_s, u"Chưa có nhân viên"_s)});
     table->setObjectName(u"staffTable"_s);
-    const PropertyFormButtons buttons = propertyFormButtons(
-        [this] { _actions->run([this] { return _save(); }); }, [this] { closePage(this, false); });
-    _actions->hold(buttons.save);
-    _actions->hold(buttons.cancel);
-    connect(_actions, &ActionRunner::busyChanged, buttons.row,
-            [buttons](bool on) { buttons.setSaving(on); });
-    if (_actions->busy())
-        buttons.setSaving(true);
+    const PropertyFormButtons buttons = propertyFormButtons(this);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins({});
@@ -123,5 +116,4 @@ QCoro::Task<> HotelStaffPage::_save()
         co_return;
     showSnack(this, t(u"admin.app.hotels.da_luu_danh_sach_nhan_vien"_s,
                       u"Đã lưu danh sách nhân viên."_s));
-    closePage(this, true);
 }

@@ -1,23 +1,22 @@
 #pragma once
 
 // The full-window page that decides which staff members may work in one hotel: a table of the
-// staff with a check box each. Nothing is sent before "Lưu". Closes with true after a save,
-// false from "Hủy", no result from the back arrow or Escape.
+// staff with a check box each. Nothing is sent before "Lưu". On the form page frame
+// (pushFormPage).
 
 #include "core/async.h"
+#include "core/form_page.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 #include <boost/json/object.hpp>
 #include <qcoro/qcorotask.h>
 
-class ActionRunner;
 class ListFrame;
 class PmsRepository;
 
-class HotelStaffPage : public QWidget {
+class HotelStaffPage : public FormPage {
     Q_OBJECT
 public:
     HotelStaffPage(PmsRepository &repo, qint64 hotelId, QString name, QWidget *parent = nullptr);
@@ -35,5 +34,4 @@ private:
     qint64 _hotelId;
     QSet<qint64> _assigned;
     ListFrame *_list = nullptr;
-    ActionRunner *_actions = nullptr;
 };

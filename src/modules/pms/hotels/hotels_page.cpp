@@ -9,7 +9,7 @@
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
-#include "core/navigation.h"
+#include "core/form_page.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/web_badge.h"
@@ -42,22 +42,12 @@ QString hotelsCommon(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
-QWidget *hotelsIconButton(char32_t glyph, const QColor &fill, const QString &tip,
-                          const QString &name, std::function<void()> onPressed)
-{
-    auto *button = new WebButton({}, std::move(onPressed), {.icon = glyph, .color = fill});
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
-}
-
 } // namespace
 
 HotelsPage::HotelsPage(ModuleContext ctx, QString key, PmsRepository &repo,
                        HotelSelection &selection, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _selection(selection), _writes(new ActionRunner(this))
+      _selection(selection), _writes(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"hotelsPage"_s);
     QList<QWidget *> actions;
@@ -189,9 +179,10 @@ QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
         row->addStretch(1);
         return box;
     }
-    if (shared || !_ctx.can(u"pms.hotels.manage"_s))
+    const std::optional<qint64> usable = rowId(hotel);
+    if (shared || !_ctx.can(u"pms.hotels.manage"_s) || !usable)
         return nullptr;
-    const qint64 id = asInt(member(hotel, "id")).value_or(0);
+    const qint64 id = *usable;
     auto *button =
         new WebButton(hotelsText(u"dat_mac_dinh"_s, u"Đặt mặc định"_s), {},
                       {.icon = kHotelsStar, .color = AppColor::warning, .outlined = true});
@@ -203,18 +194,16 @@ QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
 
 QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
 {
-    const qint64 id = asInt(member(hotel, "id")).value_or(0);
+    // A row without a usable id offers nothing that would address record 0.
+    const std::optional<qint64> usable = rowId(hotel);
+    const qint64 id = usable.value_or(0);
     const QString idText = QString::number(id);
     const bool manage = _ctx.can(u"pms.hotels.manage"_s);
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins({});
-    row->setSpacing(4);
-    if (!shared && manage) {
-        row->addWidget(
-            hotelsIconButton(Glyph::pen, AppColor::secondary, hotelsCommon(u"sua"_s, u"Sửa"_s),
-                             u"editHotelButton_"_s + idText,
-                             [this, hotel] { _start(_push(new HotelFormPage(_repo, hotel))); }));
+    QList<QWidget *> buttons;
+    if (!shared && manage && usable) {
+        buttons << listRowButton(Glyph::pen, AppColor::secondary, hotelsCommon(u"sua"_s, u"Sửa"_s),
+                                 u"editHotelButton_"_s + idText,
+                                 [this, hotel] { _start(_push(new HotelFormPage(_repo, hotel))); });
     }
     if (shared) {
         auto *lock = new QLabel(faGlyph(Glyph::lock));
@@ -226,41 +215,35 @@ QWidget *HotelsPage::_actions(const json::object &hotel, bool shared)
                                        u"tạo khách sạn riêng để quản lý."_s);
         lock->setToolTip(tip);
         lock->setAccessibleName(tip);
-        row->addWidget(lock);
+        buttons << lock;
     }
-    if (manage) {
+    if (manage && usable) {
         const QString name = fieldText(hotel, "name");
-        row->addWidget(hotelsIconButton(
+        buttons << listRowButton(
             kHotelsUsers, AppColor::secondary, hotelsText(u"gan_nhan_vien"_s, u"Gán nhân viên"_s),
             u"staffButton_"_s + idText,
-            [this, id, name] { _start(_push(new HotelStaffPage(_repo, id, name))); }));
+            [this, id, name] { _start(_push(new HotelStaffPage(_repo, id, name))); });
     }
-    if (!shared && _ctx.can(u"pms.hotels.delete"_s)) {
-        QWidget *remove =
-            hotelsIconButton(Glyph::trash, AppColor::danger, hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
-                             u"deleteHotelButton_"_s + idText,
-                             [this, id] { _writes->run([this, id] { return _delete(id); }); });
+    if (!shared && _ctx.can(u"pms.hotels.delete"_s) && usable) {
+        WebButton *remove =
+            listRowButton(Glyph::trash, AppColor::danger, hotelsCommon(u"xoa_2"_s, u"Xoá"_s),
+                          u"deleteHotelButton_"_s + idText,
+                          [this, id] { _writes->run([this, id] { return _delete(id); }); });
         _writes->hold(remove);
-        row->addWidget(remove);
+        buttons << remove;
     }
-    row->addStretch(1);
-    return box;
-}
-
-QCoro::Task<> HotelsPage::_run(Action action, QString done)
-{
-    auto alive = _life.watch();
-    const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
-    if (ran && !alive.expired())
-        co_await _list->load();
+    return listRowActions(buttons);
 }
 
 QCoro::Task<> HotelsPage::_makeDefault(qint64 id)
 {
-    Action action = [this, id] { return _repo.setDefaultHotel(id); };
-    const QString done =
-        hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s, u"Đã đặt làm khách sạn mặc định."_s);
-    co_await _run(std::move(action), done);
+    auto alive = _life.watch();
+    co_await _repo.setDefaultHotel(id);
+    if (alive.expired())
+        co_return;
+    showSnack(this, hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s,
+                               u"Đã đặt làm khách sạn mặc định."_s));
+    co_await _list->load();
 }
 
 QCoro::Task<> HotelsPage::_delete(qint64 id)
@@ -271,17 +254,19 @@ QCoro::Task<> HotelsPage::_delete(qint64 id)
     const bool yes = co_await confirmDialog(this, title, message);
     if (alive.expired() || !yes)
         co_return;
-    Action action = [this, id] { return _repo.deleteHotel(id); };
-    const QString done = hotelsText(u"da_xoa_khach_san"_s, u"Đã xóa khách sạn."_s);
-    co_await _run(std::move(action), done);
-}
-
-QCoro::Task<> HotelsPage::_push(QWidget *page)
-{
-    auto alive = _life.watch();
-    const QVariant result = co_await pushPage(this, page);
+    co_await _repo.deleteHotel(id);
     if (alive.expired())
         co_return;
-    if (result.toBool())
+    showSnack(this, hotelsText(u"da_xoa_khach_san"_s, u"Đã xóa khách sạn."_s));
+    co_await _list->load();
+}
+
+QCoro::Task<> HotelsPage::_push(FormPage *page)
+{
+    auto alive = _life.watch();
+    const DialogEnd end = co_await pushFormPage(this, page);
+    if (alive.expired())
+        co_return;
+    if (end.changedServer())
         reload();
 }

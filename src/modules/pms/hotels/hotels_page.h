@@ -13,12 +13,11 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <boost/json/value.hpp>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class FormPage;
 class HotelSelection;
 class PmsRepository;
 class ListFrame;
@@ -36,16 +35,13 @@ public:
     void reload();
 
 private:
-    using Action = std::function<QCoro::Task<boost::json::value>()>;
-
     QWidget *_body(const QList<boost::json::object> &hotels);
     QWidget *_table(const QList<boost::json::object> &hotels);
     QWidget *_defaultCell(const boost::json::object &hotel, bool shared);
     QWidget *_actions(const boost::json::object &hotel, bool shared);
-    QCoro::Task<> _run(Action action, QString done);
     QCoro::Task<> _delete(qint64 id);
     QCoro::Task<> _makeDefault(qint64 id);
-    QCoro::Task<> _push(QWidget *page);
+    QCoro::Task<> _push(FormPage *page);
     void _start(QCoro::Task<> task);
 
     PageLifetime _life;

@@ -151,7 +151,7 @@ int notifClampChannel(const json::value &v)
 NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString key,
                                                    PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canManage(_ctx.can(kNotifManage)), _actions(new ActionRunner(this))
+      _canManage(_ctx.can(kNotifManage)), _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"notificationSettingsPage"_s);
     for (const NotifEvent &e : kNotifEvents)
@@ -492,12 +492,7 @@ QCoro::Task<> NotificationSettingsPage::_save()
         co_return;
     auto alive = _life.watch();
     json::object body = _body();
-    try {
-        co_await _repo->saveNotificationSettings(std::move(body));
-        if (!alive.expired())
-            showSnack(this, notifText(u"saved"_s, u"Đã lưu cài đặt thông báo."_s));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    co_await _repo->saveNotificationSettings(std::move(body));
+    if (!alive.expired())
+        showSnack(this, notifText(u"saved"_s, u"Đã lưu cài đặt thông báo."_s));
 }

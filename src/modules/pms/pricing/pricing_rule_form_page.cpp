@@ -57,7 +57,7 @@ json::value dayOrNull(const QString &day)
 PricingRuleFormPage::PricingRuleFormPage(PmsRepository &repo, QList<json::object> roomTypes,
                                          std::optional<json::object> rule, Clock today,
                                          QWidget *parent)
-    : QWidget(parent), _repo(&repo), _roomTypes(std::move(roomTypes)), _rule(std::move(rule)),
+    : FormPage(parent), _repo(&repo), _roomTypes(std::move(roomTypes)), _rule(std::move(rule)),
       _clock(std::move(today))
 {
     setObjectName(u"pricingRuleForm"_s);
@@ -109,8 +109,9 @@ PricingRuleFormPage::PricingRuleFormPage(PmsRepository &repo, QList<json::object
     outer->addWidget(new FormHeader(
         editing ? t(u"admin.app.pricing_rules.sua_quy_tac_gia"_s, u"Sửa quy tắc giá"_s)
                 : t(u"admin.app.pricing_rules.tao_quy_tac_gia"_s, u"Tạo quy tắc giá"_s),
-        [this] { closePage(this); }));
+        [this] { requestClose(); }));
     outer->addWidget(pageScroll(content));
+    setSave([this] { return _save(); }, editing ? Kind::edit : Kind::create);
     _render();
     _nameCtrl->setFocus();
 }
@@ -157,6 +158,7 @@ QCoro::Task<> PricingRuleFormPage::_pick(QString *field)
     if (alive.expired() || !picked)
         co_return;
     *field = pricing::dayText(*picked);
+    markEdited();
     _render();
 }
 
@@ -177,19 +179,14 @@ void PricingRuleFormPage::_render()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const QString label = _saving ? t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s)
-                          : _editing()
+    const QString label = _editing()
                               ? t(u"admin.app.pricing_rules.cap_nhat"_s, u"Cập nhật"_s)
                               : t(u"admin.app.pricing_rules.tao_quy_tac"_s, u"Tạo quy tắc"_s);
-    auto *save = new WebButton(label, {}, {.icon = Glyph::floppyDisk});
+    auto *save = new WebButton(label, [this] { this->save(); }, {.icon = Glyph::floppyDisk});
     save->setObjectName(u"ruleSave"_s);
-    auto *cancel =
-        new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), {}, {.color = AppColor::secondary});
+    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s),
+                                 [this] { requestClose(); }, {.color = AppColor::secondary});
     cancel->setObjectName(u"ruleCancel"_s);
-    if (!_saving) {
-        save->setOnPressed([this] { _start(_save()); });
-        cancel->setOnPressed([this] { closePage(this, false); });
-    }
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
@@ -208,7 +205,7 @@ void PricingRuleFormPage::_render()
          {_nameCtrl, _priorityCtrl, _valueCtrl, _occMinCtrl, _occMaxCtrl, _eventNameCtrl})
         if (edit->parentWidget() != this)
             edit->show();
-    setProperty("refusesClose", _saving);
+    setAnswerButtons(save, cancel);
     if (!focused.isEmpty())
         if (auto *again = findChild<QWidget *>(focused);
             again && again->isVisible() && again->isEnabled())
@@ -361,15 +358,13 @@ QWidget *PricingRuleFormPage::_conditionCard()
 QCoro::Task<> PricingRuleFormPage::_save()
 {
     auto alive = _life.watch();
-    if (_saving)
-        co_return;
     const QString name = _nameCtrl->text().trimmed();
     if (name.isEmpty()) {
         showSnack(this,
                   t(u"admin.app.pricing_rules.vui_long_nhap_ten_quy_tac"_s,
                     u"Vui lòng nhập tên quy tắc."_s),
                   {.error = true});
-        co_return;
+        throw ApiException(QString());
     }
     const std::optional<double> value =
         decimal(QString(_valueCtrl->text().trimmed()).replace(u',', u'.'));
@@ -378,7 +373,7 @@ QCoro::Task<> PricingRuleFormPage::_save()
                   t(u"admin.app.pricing_rules.gia_tri_dieu_chinh_phai_la_so"_s,
                     u"Giá trị điều chỉnh phải là số."_s),
                   {.error = true});
-        co_return;
+        throw ApiException(QString());
     }
     json::object body;
     body["rule_name"] = toJson(name);
@@ -411,25 +406,12 @@ QCoro::Task<> PricingRuleFormPage::_save()
     }
     const std::optional<qint64> id =
         _editing() ? asInt(member(*_rule, "id")) : std::optional<qint64>();
-    _saving = true;
-    _render();
     PmsRepository *repo = _repo;
-    try {
-        co_await repo->savePricingRule(id, body);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        showSnack(this, e.message(), {.error = true});
-        _saving = false;
-        _render();
-        co_return;
-    }
+    co_await repo->savePricingRule(id, body);
     if (alive.expired())
         co_return;
-    _saving = false;
     showSnack(this, _editing() ? t(u"admin.app.pricing_rules.da_cap_nhat_quy_tac_gia"_s,
                                    u"Đã cập nhật quy tắc giá."_s)
                                : t(u"admin.app.pricing_rules.da_tao_quy_tac_gia"_s,
                                    u"Đã tạo quy tắc giá."_s));
-    closePage(this, true);
 }

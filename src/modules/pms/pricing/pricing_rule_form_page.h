@@ -2,17 +2,16 @@
 
 // The full page that creates an automatic pricing rule or edits one: name, room type, priority,
 // type and adjustment, and the condition of the chosen type (occupancy range, season with dates
-// and weekdays, or event). Pushed with pushPage; closes with true after a save, false from
-// "Hủy". The inputs of every type keep what was typed while the type changes; only those of the
+// and weekdays, or event), on the form page frame (pushFormPage). The inputs of every type keep what was typed while the type changes; only those of the
 // chosen type are sent.
 
 #include "core/async.h"
+#include "core/form_page.h"
 
 #include <QDate>
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 #include <boost/json/object.hpp>
 #include <functional>
 #include <optional>
@@ -21,9 +20,8 @@
 class PmsRepository;
 class QLineEdit;
 class QVBoxLayout;
-class WebButton;
 
-class PricingRuleFormPage : public QWidget {
+class PricingRuleFormPage : public FormPage {
     Q_OBJECT
 public:
     using Clock = std::function<QDate()>;
@@ -32,8 +30,6 @@ public:
                         std::optional<boost::json::object> rule, Clock today = {},
                         QWidget *parent = nullptr);
     ~PricingRuleFormPage() override;
-
-    bool saving() const { return _saving; }
 
 private:
     bool _editing() const { return _rule.has_value(); }
@@ -69,7 +65,6 @@ private:
     QString _eventStart;
     QString _eventEnd;
     QSet<qint64> _days;
-    bool _saving = false;
 
     QVBoxLayout *_column;
     QWidget *_body = nullptr;

@@ -2,15 +2,16 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/clock.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
+#include "core/form_page.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/latest_load.h"
 #include "core/list_parts.h"
-#include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -71,7 +72,7 @@ PricingRulesPage::PricingRulesPage(ModuleContext ctx, QString key, PmsRepository
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pageScroll(content));
-    _actions = new ActionRunner(this);
+    _actions = new ActionRunner(this, [this] { return _load(); });
     _render();
     _start(_load(true));
 }
@@ -164,19 +165,26 @@ QCoro::Task<> PricingRulesPage::_run(QString mode)
             co_return;
     }
     PmsRepository *repo = _repo;
+    std::exception_ptr failure;
     try {
         const QString message = co_await repo->runPricingForecast(mode);
         if (alive.expired())
             co_return;
         _runMessage = message;
         _runOk = true;
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _runMessage = e.message();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        // Shown in the run's card; a run that may have written prices loads them again.
+        const WriteOutcome outcome = writeOutcome(failure);
+        _runMessage = outcome.text;
         _runOk = false;
         _render();
-        co_return;
+        if (!outcome.maybeDoneAnyway())
+            co_return;
     }
     // The run counts as under way until the load that follows it has answered.
     co_await _load();
@@ -185,14 +193,8 @@ QCoro::Task<> PricingRulesPage::_run(QString mode)
 QCoro::Task<> PricingRulesPage::_act(Write write, QString done)
 {
     auto alive = _life.watch();
-    try {
-        QCoro::Task<> request = write();
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    QCoro::Task<> request = write();
+    co_await std::move(request);
     if (alive.expired())
         co_return;
     showSnack(this, done);
@@ -205,7 +207,7 @@ QCoro::Task<> PricingRulesPage::_push(QWidget *page)
     const QVariant result = co_await pushPage(this, page);
     if (alive.expired())
         co_return;
-    if (result.toBool())
+    if (formPageEnd(result).changedServer())
         _start(_load());
 }
 

@@ -113,7 +113,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
       _url(std::move(url)), _clock(std::move(today)), _showItem(u"availability"_s),
       _bulkOp(u"set"_s)
 {
-    _pushes = new ActionRunner(this);
+    _pushes = new ActionRunner(this, [this] { return _load(); });
     setObjectName(u"ratesPage"_s);
     // Kept across redraws of the bulk bar, so what is typed survives every redraw.
     _bulkValue = new QLineEdit(this);
@@ -504,7 +504,7 @@ QCoro::Task<> RatesPage::_push(QString after)
         const QString message = co_await _repo->pushRatesToChannels();
         notice = after + message;
     } catch (...) {
-        notice = after + failureText(std::current_exception());
+        notice = after + writeOutcome(std::current_exception()).text;
         failed = true;
     }
     if (alive.expired())

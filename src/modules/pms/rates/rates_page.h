@@ -115,7 +115,7 @@ private:
     rates::PendingEdits _edits;
     bool _saving = false;
     bool _pushing = false;
-    // The push by hand: from the press, through its question, to the reload after it.
+    // The push by hand and a plan's delete: from the press, through the question, to the reload.
     ActionRunner *_pushes = nullptr;
     bool _recalculating = false;
     int _loadSeq = 0;

@@ -1,6 +1,7 @@
 // The rate plans panel of the rates page and the plan editor: plans with their room types and
 // defaults, added, edited and deleted by staff who manage rates.
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -374,8 +375,12 @@ QWidget *RatesPage::_plansPanel()
                 const qint64 id = plan.id;
                 const QString name = plan.name;
                 auto *remove = new WebButton(
-                    {}, [this, id, name] { _start(_deletePlan(id, name)); },
+                    {},
+                    [this, id, name] {
+                        _pushes->run([this, id, name] { return _deletePlan(id, name); });
+                    },
                     {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
+                _pushes->hold(remove);
                 remove->setObjectName(u"planDelete_"_s + QString::number(plan.id));
                 remove->setToolTip(t(u"admin.app.rates.xoa_goi_gia"_s, u"Xoá gói giá"_s));
                 remove->setAccessibleName(remove->toolTip());
@@ -438,13 +443,8 @@ QCoro::Task<> RatesPage::_deletePlan(qint64 id, QString name)
     if (!co_await confirmDialog(this, title, question) || alive.expired())
         co_return;
     PmsRepository *repo = _repo;
-    try {
-        co_await repo->deleteRatePlan(id);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    // After a lost answer the runner loads the plans again.
+    co_await repo->deleteRatePlan(id);
     if (alive.expired())
         co_return;
     showSnack(this, t(u"admin.app.rates.da_xoa_goi_gia"_s, u"Đã xóa gói giá."_s));

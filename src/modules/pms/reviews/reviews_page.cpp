@@ -109,7 +109,7 @@ QWidget *summaryBox(const QString &name, const QString &caption, QWidget *value)
 
 ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"reviewsPage"_s);
     auto *content = new QWidget;

@@ -5,7 +5,7 @@
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/icons.h"
-#include "core/navigation.h"
+#include "core/form_page.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
@@ -16,20 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-void PropertyFormButtons::setSaving(bool saving) const
-{
-    save->setBusy(saving, t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s));
-    cancel->setBusy(saving, cancel->label());
-}
-
-PropertyFormButtons propertyFormButtons(std::function<void()> onSave,
-                                        std::function<void()> onCancel)
+PropertyFormButtons propertyFormButtons(FormPage *page)
 {
     PropertyFormButtons out;
-    out.save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(onSave),
+    out.save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [page] { page->save(); },
                              {.icon = Glyph::floppyDisk});
     out.save->setObjectName(u"saveButton"_s);
-    out.cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), std::move(onCancel),
+    out.cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s),
+                               [page] { page->requestClose(); },
                                {.color = AppColor::secondary, .outlined = true});
     out.cancel->setObjectName(u"cancelButton"_s);
     out.row = new QWidget;
@@ -38,15 +32,17 @@ PropertyFormButtons propertyFormButtons(std::function<void()> onSave,
     line->addWidget(out.save);
     line->addWidget(out.cancel);
     line->addStretch(1);
+    page->setAnswerButtons(out.save, out.cancel);
+    setPrimaryButton(page, out.save);
     return out;
 }
 
-void setUpPropertyForm(QWidget *page, const QString &title, QList<QWidget *> parts)
+void setUpPropertyForm(FormPage *page, const QString &title, QList<QWidget *> parts)
 {
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins({});
     outer->setSpacing(0);
-    outer->addWidget(new FormHeader(title, [page] { closePage(page); }));
+    outer->addWidget(new FormHeader(title, [page] { page->requestClose(); }));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 20);

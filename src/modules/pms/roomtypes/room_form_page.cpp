@@ -5,7 +5,6 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/navigation.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -36,7 +35,7 @@ FormDropdown<QString>::Options roomFormOptions(const RoomLabelTable &table)
 RoomFormPage::RoomFormPage(PmsRepository &repo, QList<json::object> roomTypes,
                            std::optional<qint64> roomTypeId, std::optional<json::object> room,
                            QWidget *parent)
-    : QWidget(parent), _repo(repo), _roomTypes(std::move(roomTypes)), _room(std::move(room)),
+    : FormPage(parent), _repo(repo), _roomTypes(std::move(roomTypes)), _room(std::move(room)),
       _roomTypeId(roomTypeId), _number(propertyLine(u"roomNumber"_s)),
       _numbers(propertyLines(u"roomNumbers"_s, 4)), _floor(propertyLine(u"roomFloor"_s)),
       _notes(propertyLines(u"roomNotes"_s, 3))
@@ -57,12 +56,11 @@ RoomFormPage::RoomFormPage(PmsRepository &repo, QList<json::object> roomTypes,
         if (!cleaning.isEmpty())
             _cleaning = cleaning;
     }
-    _buttons = std::make_unique<PropertyFormButtons>(
-        propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false); }));
+    const PropertyFormButtons buttons = propertyFormButtons(this);
+    setSave([this] { return _save(); }, _editing() ? Kind::edit : Kind::create);
     const QString title = _editing() ? t(u"admin.app.common.sua_phong"_s, u"Sửa phòng"_s)
                                      : t(u"admin.app.common.them_phong"_s, u"Thêm phòng"_s);
-    setUpPropertyForm(this, title, {_card(), _buttons->row});
-    setPrimaryButton(this, _buttons->save);
+    setUpPropertyForm(this, title, {_card(), buttons.row});
 }
 
 RoomFormPage::~RoomFormPage()
@@ -140,20 +138,6 @@ json::object RoomFormPage::record() const
     return out;
 }
 
-void RoomFormPage::_startSave()
-{
-    if (_saving)
-        return;
-    runDetached(
-        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
-void RoomFormPage::_setSaving(bool saving)
-{
-    _saving = saving;
-    _buttons->setSaving(saving);
-}
-
 QCoro::Task<> RoomFormPage::_save()
 {
     auto alive = _life.watch();
@@ -161,37 +145,29 @@ QCoro::Task<> RoomFormPage::_save()
         showFieldError(
             findChild<QWidget *>(u"roomType"_s),
             t(u"admin.app.room.vui_long_chon_loai_phong"_s, u"Vui lòng chọn loại phòng."_s));
-        co_return;
+        throw ApiException(QString());
     }
     if (_editing() && _number->text().trimmed().isEmpty()) {
         showFieldError(_number,
                        t(u"admin.app.room.vui_long_nhap_so_phong"_s, u"Vui lòng nhập số phòng."_s));
-        co_return;
+        throw ApiException(QString());
     }
     if (!_editing() && _numbers->toPlainText().trimmed().isEmpty()) {
         showFieldError(_numbers, t(u"admin.app.room.vui_long_nhap_it_nhat_mot_so_phong"_s,
                                    u"Vui lòng nhập ít nhất một số phòng."_s));
-        co_return;
+        throw ApiException(QString());
     }
     json::object body = record();
-    const BusyScope busy(alive, [this](bool on) { _setSaving(on); });
-    try {
-        if (_editing()) {
-            const qint64 id = asInt(member(*_room, "id")).value_or(0);
-            co_await _repo.updateRoom(id, std::move(body));
-            if (alive.expired())
-                co_return;
-            showSnack(this, t(u"admin.app.room.da_luu_phong"_s, u"Đã lưu phòng."_s));
-        } else {
-            const PmsRepository::RoomsCreated created = co_await _repo.createRooms(std::move(body));
-            if (alive.expired())
-                co_return;
-            showSnack(this, created.message, {.duration = std::chrono::seconds(6)});
-        }
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
+    if (_editing()) {
+        const qint64 id = asInt(member(*_room, "id")).value_or(0);
+        co_await _repo.updateRoom(id, std::move(body));
+        if (alive.expired())
+            co_return;
+        showSnack(this, t(u"admin.app.room.da_luu_phong"_s, u"Đã lưu phòng."_s));
+    } else {
+        const PmsRepository::RoomsCreated created = co_await _repo.createRooms(std::move(body));
+        if (alive.expired())
+            co_return;
+        showSnack(this, created.message, {.duration = std::chrono::seconds(6)});
     }
-    closePage(this, true);
 }

@@ -1,25 +1,22 @@
 #pragma once
 
 // The full-window form that creates one or several rooms of a type at once, or edits one room.
-// Pushed with pushPage; closes with true after a save, false from "Hủy", no result from the back
-// arrow or Escape.
+// On the form page frame (pushFormPage).
 
 #include "core/async.h"
 
 #include <QList>
 #include <QString>
-#include <QWidget>
+#include "core/form_page.h"
 #include <boost/json/object.hpp>
-#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
 class QLineEdit;
 class QPlainTextEdit;
-struct PropertyFormButtons;
 
-class RoomFormPage : public QWidget {
+class RoomFormPage : public FormPage {
     Q_OBJECT
 public:
     // `roomTypes`: the types it may offer (objects with "id" and "name"). With `room` that room
@@ -34,9 +31,7 @@ public:
 private:
     bool _editing() const { return _room.has_value(); }
     QWidget *_card();
-    void _startSave();
     QCoro::Task<> _save();
-    void _setSaving(bool saving);
 
     PageLifetime _life;
     PmsRepository &_repo;
@@ -49,6 +44,4 @@ private:
     QPlainTextEdit *_numbers;
     QLineEdit *_floor;
     QPlainTextEdit *_notes;
-    std::unique_ptr<PropertyFormButtons> _buttons;
-    bool _saving = false;
 };

@@ -76,7 +76,7 @@ RoomTypeContentPage::RoomTypeContentPage(PmsRepository &repo, ModuleContext ctx,
                                          QString name, PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _repo(repo), _ctx(std::move(ctx)), _roomTypeId(roomTypeId),
       _name(std::move(name)), _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"roomTypeContentPage"_s);
     auto *column = new QVBoxLayout(this);
@@ -167,14 +167,8 @@ bool RoomTypeContentPage::saving() const
 QCoro::Task<bool> RoomTypeContentPage::_run(Write action, bool reload)
 {
     auto alive = _life.watch();
-    try {
-        QCoro::Task<json::value> task = action();
-        co_await std::move(task);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return false;
-    }
+    QCoro::Task<json::value> task = action();
+    co_await std::move(task);
     if (!alive.expired() && reload)
         co_await _load();
     co_return true;

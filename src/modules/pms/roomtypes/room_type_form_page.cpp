@@ -51,7 +51,7 @@ json::value roomTypeTextOrNull(const QString &text)
 
 RoomTypeFormPage::RoomTypeFormPage(PmsRepository &repo, std::optional<json::object> roomType,
                                    QWidget *parent)
-    : QWidget(parent), _repo(repo), _roomType(std::move(roomType)),
+    : FormPage(parent), _repo(repo), _roomType(std::move(roomType)),
       _name(propertyLine(u"typeName"_s)), _code(propertyLine(u"typeCode"_s)),
       _description(propertyLines(u"typeDescription"_s, 3)),
       _capacity(propertyLine(u"typeCapacity"_s, u"2"_s, true)),
@@ -66,13 +66,12 @@ RoomTypeFormPage::RoomTypeFormPage(PmsRepository &repo, std::optional<json::obje
     _active->setChecked(true);
     if (_roomType)
         _fill(*_roomType);
-    _buttons = std::make_unique<PropertyFormButtons>(
-        propertyFormButtons([this] { _startSave(); }, [this] { closePage(this, false); }));
+    const PropertyFormButtons buttons = propertyFormButtons(this);
+    setSave([this] { return _save(); }, _roomType ? Kind::edit : Kind::create);
     const QString title = _roomType
                               ? t(u"admin.app.common.sua_loai_phong"_s, u"Sửa loại phòng"_s)
                               : t(u"admin.app.common.them_loai_phong"_s, u"Thêm loại phòng"_s);
-    setUpPropertyForm(this, title, {_card(), _buttons->row});
-    setPrimaryButton(this, _buttons->save);
+    setUpPropertyForm(this, title, {_card(), buttons.row});
 }
 
 RoomTypeFormPage::~RoomTypeFormPage()
@@ -150,42 +149,20 @@ json::object RoomTypeFormPage::record() const
     return out;
 }
 
-void RoomTypeFormPage::_startSave()
-{
-    if (_saving)
-        return;
-    runDetached(
-        _save(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
-}
-
-void RoomTypeFormPage::_setSaving(bool saving)
-{
-    _saving = saving;
-    _buttons->setSaving(saving);
-}
-
 QCoro::Task<> RoomTypeFormPage::_save()
 {
     auto alive = _life.watch();
     if (_name->text().trimmed().isEmpty()) {
         showFieldError(_name, t(u"admin.app.room.vui_long_nhap_ten_loai_phong"_s,
                                 u"Vui lòng nhập tên loại phòng."_s));
-        co_return;
+        throw ApiException(QString());
     }
     json::object body = record();
     std::optional<qint64> id;
     if (_roomType)
         id = asInt(member(*_roomType, "id"));
-    const BusyScope busy(alive, [this](bool on) { _setSaving(on); });
-    try {
-        co_await _repo.saveRoomType(id, std::move(body));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    co_await _repo.saveRoomType(id, std::move(body));
     if (alive.expired())
         co_return;
     showSnack(this, t(u"admin.app.room.da_luu_loai_phong"_s, u"Đã lưu loại phòng."_s));
-    closePage(this, true);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-// The full-window form that creates a room type or edits one. Pushed with pushPage; closes with
-// true after a save, false from "Hủy", no result from the back arrow or Escape.
+// The full-window form that creates a room type or edits one, on the form page frame
+// (pushFormPage).
 
 #include "core/async.h"
 
 #include <QString>
-#include <QWidget>
+#include "core/form_page.h"
 #include <boost/json/object.hpp>
-#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -16,9 +15,8 @@ class PmsRepository;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
-struct PropertyFormButtons;
 
-class RoomTypeFormPage : public QWidget {
+class RoomTypeFormPage : public FormPage {
     Q_OBJECT
 public:
     // Without `roomType` a new room type is made.
@@ -33,9 +31,7 @@ public:
 private:
     QWidget *_card();
     void _fill(const boost::json::object &roomType);
-    void _startSave();
     QCoro::Task<> _save();
-    void _setSaving(bool saving);
 
     PageLifetime _life;
     PmsRepository &_repo;
@@ -52,6 +48,4 @@ private:
     QString _bedType;
     QString _view;
     boost::json::value _loadedPrice; // sent back while the price text is unchanged
-    std::unique_ptr<PropertyFormButtons> _buttons;
-    bool _saving = false;
 };

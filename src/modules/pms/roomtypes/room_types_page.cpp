@@ -5,6 +5,7 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
+#include "core/form_page.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -168,7 +169,7 @@ RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo
                              PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
       _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile)),
-      _writes(new ActionRunner(this))
+      _writes(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"roomTypesPage"_s);
     QList<QWidget *> actions;
@@ -255,7 +256,7 @@ QWidget *RoomTypesPage::_typeCards()
 
 QWidget *RoomTypesPage::_typeCard(const json::object &type)
 {
-    const qint64 id = asInt(member(type, "id")).value_or(0);
+    const qint64 id = rowId(type).value_or(0);
     const bool open = _unfolded.contains(id);
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -331,24 +332,23 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
     row->addWidget(texts, 1);
 
     const QString idText = QString::number(id);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    row->addLayout(buttons);
-    if (_ctx.can(u"pms.room_types.manage"_s)) {
-        buttons->addWidget(
+    QList<QWidget *> buttons;
+    // A type without a usable id offers nothing that would address record 0.
+    if (id > 0 && _ctx.can(u"pms.room_types.manage"_s)) {
+        buttons.append(
             _iconBtn(kRoomTypesPhotos, AppColor::info,
                      roomTypesText(u"anh_tien_nghi"_s, u"Ảnh & tiện nghi"_s),
                      u"typeContentButton_"_s + idText, [this, id, name] {
                          _start(_push(new RoomTypeContentPage(_repo, _ctx, id, name, _pick)));
                      }));
-        buttons->addWidget(_iconBtn(Glyph::pen, AppColor::warning,
-                                    roomTypesCommon(u"sua_loai_phong"_s, u"Sửa loại phòng"_s),
-                                    u"typeEditButton_"_s + idText, [this, type] {
-                                        _start(_push(new RoomTypeFormPage(_repo, type)));
-                                    }));
+        buttons.append(_iconBtn(Glyph::pen, AppColor::warning,
+                                roomTypesCommon(u"sua_loai_phong"_s, u"Sửa loại phòng"_s),
+                                u"typeEditButton_"_s + idText, [this, type] {
+                                    _start(_push(new RoomTypeFormPage(_repo, type)));
+                                }));
     }
-    if (_ctx.can(u"pms.room_types.delete"_s)) {
-        buttons->addWidget(
+    if (id > 0 && _ctx.can(u"pms.room_types.delete"_s)) {
+        buttons.append(
             _iconBtn(Glyph::trash, AppColor::danger,
                      roomTypesText(u"xoa_loai_phong_2"_s, u"Xoá loại phòng"_s),
                      u"typeDeleteButton_"_s + idText, [this, id, name] {
@@ -363,6 +363,7 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
                          });
                      }));
     }
+    row->addWidget(listRowActions(buttons));
     auto *chevron = new QLabel(faGlyph(open ? Glyph::chevronUp : Glyph::chevronDown));
     chevron->setObjectName(u"typeChevron"_s);
     chevron->setFont(faFont(14));
@@ -419,23 +420,21 @@ QWidget *RoomTypesPage::_roomsBody(const json::object &type, qint64 id)
 
 QWidget *RoomTypesPage::_roomActions(const json::object &room)
 {
-    const std::optional<qint64> roomId = asInt(member(room, "id"));
+    // A room without a usable id offers nothing that would address record 0.
+    const std::optional<qint64> roomId = rowId(room);
     const QString idText = QString::number(roomId.value_or(0));
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins({});
-    row->setSpacing(6);
-    if (_ctx.can(u"pms.rooms.manage"_s)) {
-        row->addWidget(
+    QList<QWidget *> buttons;
+    if (roomId && _ctx.can(u"pms.rooms.manage"_s)) {
+        buttons.append(
             _iconBtn(Glyph::pen, AppColor::warning, roomTypesCommon(u"sua_phong"_s, u"Sửa phòng"_s),
                      u"roomEditButton_"_s + idText, [this, room] {
                          _start(_push(new RoomFormPage(_repo, activeTypes(), std::nullopt, room)));
                      }));
     }
-    if (_ctx.can(u"pms.rooms.delete"_s)) {
+    if (roomId && _ctx.can(u"pms.rooms.delete"_s)) {
         const QString number = fieldText(room, "room_number");
-        const qint64 id = roomId.value_or(0);
-        row->addWidget(_iconBtn(
+        const qint64 id = *roomId;
+        buttons.append(_iconBtn(
             Glyph::trash, AppColor::danger, roomTypesText(u"xoa_phong_2"_s, u"Xoá phòng"_s),
             u"roomDeleteButton_"_s + idText, [this, id, number] {
                 const QString message = roomTypesText(u"xoa_phong"_s, u"Xoá phòng {room_number}?"_s,
@@ -448,8 +447,7 @@ QWidget *RoomTypesPage::_roomActions(const json::object &room)
                 });
             }));
     }
-    row->addStretch(1);
-    return box;
+    return listRowActions(buttons);
 }
 
 WebCell RoomTypesPage::_statusBadge(const QString &status) const
@@ -467,13 +465,15 @@ WebCell RoomTypesPage::_cleaningBadge(const json::object &room)
     const QString state = fieldText(room, "cleaning_status");
     const QString label = roomLabelOf(cleaningLabels(), state);
     const BadgeStyle style = cleaningStyle(state);
-    const std::optional<qint64> roomId = asInt(member(room, "id"));
+    const std::optional<qint64> roomId = rowId(room);
     if (!_ctx.can(u"pms.calendar.manage"_s) || !roomId)
         return WebCell::badge(label, style.color, style.textColor);
     auto *badge = new RoomCleaningBadge(label, style);
     badge->setObjectName(u"cleaningBadge_"_s + QString::number(*roomId));
     const qint64 id = *roomId;
-    connect(badge, &QPushButton::clicked, this, [this, id] { _start(_toggleCleaning(id)); });
+    connect(badge, &QPushButton::clicked, this,
+            [this, id] { _writes->run([this, id] { return _toggleCleaning(id); }); });
+    _writes->hold(badge);
     _cleaningBadges.insert(id, badge);
     return WebCell::widget(badge);
 }
@@ -481,12 +481,7 @@ WebCell RoomTypesPage::_cleaningBadge(const json::object &room)
 QWidget *RoomTypesPage::_iconBtn(char32_t glyph, const QColor &fill, const QString &tip,
                                  const QString &name, std::function<void()> onPressed)
 {
-    const QColor content = fill == AppColor::warning ? AppColor::text : QColor(Qt::white);
-    auto *button = new WebButton({}, std::move(onPressed),
-                                 {.icon = glyph, .color = fill, .foreground = content});
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
+    WebButton *button = listRowButton(glyph, fill, tip, name, std::move(onPressed));
     // A form opened or a record deleted while a delete runs could meet a record that is gone.
     _writes->hold(button);
     return button;
@@ -520,26 +515,7 @@ void RoomTypesPage::_fold(qint64 id)
 QCoro::Task<> RoomTypesPage::_toggleCleaning(qint64 roomId)
 {
     auto alive = _life.watch();
-    // A second click while the switch runs would switch the room back.
-    const QPointer<RoomCleaningBadge> clicked = _cleaningBadges.value(roomId);
-    if (clicked)
-        clicked->setEnabled(false);
-    const auto release = [&clicked] {
-        if (clicked)
-            clicked->setEnabled(true);
-    };
-    QString state;
-    try {
-        state = co_await _repo.toggleHousekeeping(roomId);
-    } catch (const ApiException &e) {
-        if (!alive.expired()) {
-            release();
-            showSnack(this, e.message(), {.error = true});
-        }
-        co_return;
-    }
-    if (!alive.expired())
-        release();
+    const QString state = co_await _repo.toggleHousekeeping(roomId);
     if (alive.expired() || !_types)
         co_return;
     for (json::object &type : *_types) {
@@ -561,9 +537,11 @@ QCoro::Task<> RoomTypesPage::_delete(QString title, QString message, Action acti
     const bool yes = co_await confirmDialog(this, title, message);
     if (alive.expired() || !yes)
         co_return;
-    const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
-    if (ran && !alive.expired())
-        co_await _list->load();
+    co_await action();
+    if (alive.expired())
+        co_return;
+    showSnack(this, done);
+    co_await _list->load();
 }
 
 QCoro::Task<> RoomTypesPage::_push(QWidget *page)
@@ -572,7 +550,7 @@ QCoro::Task<> RoomTypesPage::_push(QWidget *page)
     const QVariant result = co_await pushPage(this, page);
     if (alive.expired())
         co_return;
-    if (result.toBool())
+    if (formPageEnd(result).changedServer())
         reload();
 }
 

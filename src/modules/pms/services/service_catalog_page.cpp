@@ -95,16 +95,6 @@ QWidget *fixedWidth(QWidget *field, int width)
     return field;
 }
 
-WebButton *serviceIconButton(char32_t glyph, const QColor &fill, const QString &tip,
-                             const QString &name, std::function<void()> onPressed)
-{
-    auto *button = new WebButton({}, std::move(onPressed), {.icon = glyph, .color = fill});
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
-}
-
 // The price is checked while the dialog stays open, so a refused price keeps every edit.
 QCoro::Task<> saveCheckedServiceItem(PmsRepository *repo, std::optional<qint64> id,
                                      std::optional<json::object> body)
@@ -126,7 +116,7 @@ QCoro::Task<> saveEditedServiceCategory(PmsRepository *repo, std::optional<qint6
 ServiceCatalogPage::ServiceCatalogPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                        QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _actions(new ActionRunner(this)), _newCategoryName(serviceField(u"newCategoryName"_s, this)),
+      _actions(new ActionRunner(this, [this] { return _list->load(); })), _newCategoryName(serviceField(u"newCategoryName"_s, this)),
       _newCategorySort(serviceField(u"newCategorySort"_s, this, u"0"_s)),
       _newItemName(serviceField(u"newItemName"_s, this)),
       _newItemPrice(serviceField(u"newItemPrice"_s, this)),
@@ -306,8 +296,11 @@ QWidget *ServiceCatalogPage::_addCategoryCard()
         fixedWidth(formField(serviceCommon(u"thu_tu"_s, u"Thứ tự"_s), _newCategorySort), 90));
     const QString title = serviceText(u"them_danh_muc"_s, u"Thêm danh mục"_s);
     _addCategoryButton =
-        serviceIconButton(Glyph::plus, AppColor::primary, title, u"addCategoryButton"_s,
-                          [this] { _actions->run([this] { return _addCategory(); }); });
+        listRowButton(Glyph::plus, AppColor::primary, title, u"addCategoryButton"_s, [this] {
+            // After an add that may have been done the name is not offered again.
+            _actions->run([this] { return _addCategory(); },
+                          {.whenMaybeDone = [this] { _newCategoryName->clear(); }});
+        });
     flow->addWidget(_addCategoryButton);
     auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addCategoryCard"_s);
@@ -317,18 +310,11 @@ QWidget *ServiceCatalogPage::_addCategoryCard()
 QWidget *ServiceCatalogPage::_rowButtons(const QString &name, std::function<void()> onEdit,
                                          std::function<void()> onDelete)
 {
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins({});
-    row->setSpacing(6);
-    row->addWidget(serviceIconButton(Glyph::pen, AppColor::secondary,
-                                     serviceCommon(u"sua"_s, u"Sửa"_s), u"edit_"_s + name,
-                                     std::move(onEdit)));
-    row->addWidget(serviceIconButton(Glyph::trash, AppColor::danger,
-                                     serviceCommon(u"xoa_2"_s, u"Xoá"_s), u"delete_"_s + name,
-                                     std::move(onDelete)));
-    row->addStretch(1);
-    return box;
+    return listRowActions(
+        {listRowButton(Glyph::pen, AppColor::secondary, serviceCommon(u"sua"_s, u"Sửa"_s),
+                       u"edit_"_s + name, std::move(onEdit)),
+         listRowButton(Glyph::trash, AppColor::danger, serviceCommon(u"xoa_2"_s, u"Xoá"_s),
+                       u"delete_"_s + name, std::move(onDelete))});
 }
 
 QWidget *ServiceCatalogPage::_categoriesCard()
@@ -337,8 +323,9 @@ QWidget *ServiceCatalogPage::_categoriesCard()
     for (const json::object &category : *_categories) {
         WebRow row{WebCell(fieldText(category, "name")),
                    WebCell(QString::number(asInt(member(category, "sort_order")).value_or(0)))};
-        if (_canManage()) {
-            const qint64 id = asInt(member(category, "id")).value_or(0);
+        // A row without a usable id offers nothing that would address record 0.
+        if (const std::optional<qint64> usable = rowId(category); usable && _canManage()) {
+            const qint64 id = *usable;
             row.append(WebCell::widget(_rowButtons(
                 u"category_"_s + QString::number(id),
                 [this, category] { _start(_editCategory(category)); },
@@ -415,8 +402,13 @@ QWidget *ServiceCatalogPage::_addItemCard()
         formField(serviceCommon(u"gia"_s, u"Giá"_s), _newItemPrice, {.required = true}), 120));
     flow->addWidget(fixedWidth(unitField, 150));
     const QString title = serviceCommon(u"them_dich_vu"_s, u"Thêm dịch vụ"_s);
-    _addItemButton = serviceIconButton(Glyph::plus, AppColor::primary, title, u"addItemButton"_s,
-                                       [this] { _actions->run([this] { return _addItem(); }); });
+    _addItemButton =
+        listRowButton(Glyph::plus, AppColor::primary, title, u"addItemButton"_s, [this] {
+            _actions->run([this] { return _addItem(); }, {.whenMaybeDone = [this] {
+                                                              _newItemName->clear();
+                                                              _newItemPrice->clear();
+                                                          }});
+        });
     flow->addWidget(_addItemButton);
     auto *card = new WebCard(row, {.title = title});
     card->setObjectName(u"addItemCard"_s);
@@ -431,8 +423,8 @@ QWidget *ServiceCatalogPage::_itemsCard(const json::object &category)
         WebRow row{WebCell(fieldText(item, "name")),
                    WebCell(formatMoney(member(item, "price")) + u' ' + sign),
                    WebCell(unitText(fieldText(item, "unit")))};
-        if (_canManage()) {
-            const qint64 id = asInt(member(item, "id")).value_or(0);
+        if (const std::optional<qint64> usable = rowId(item); usable && _canManage()) {
+            const qint64 id = *usable;
             row.append(WebCell::widget(_rowButtons(
                 u"item_"_s + QString::number(id), [this, item] { _start(_editItem(item)); },
                 [this, id] {
@@ -464,61 +456,41 @@ QWidget *ServiceCatalogPage::_itemsCard(const json::object &category)
     return card;
 }
 
-QCoro::Task<bool> ServiceCatalogPage::_run(Action action, QString done)
-{
-    auto alive = _life.watch();
-    const bool ran = co_await runWithNotice(this, alive, std::move(action), std::move(done));
-    if (!ran || alive.expired())
-        co_return false;
-    co_await _list->load();
-    co_return true;
-}
-
 QCoro::Task<> ServiceCatalogPage::_addCategory()
 {
     auto alive = _life.watch();
-    if (_newCategoryName->text().trimmed().isEmpty()) {
-        showSnack(this,
-                  serviceText(u"ten_danh_muc_khong_duoc_de_trong"_s,
-                              u"Tên danh mục không được để trống."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (_newCategoryName->text().trimmed().isEmpty())
+        throw ApiException(serviceText(u"ten_danh_muc_khong_duoc_de_trong"_s,
+                                       u"Tên danh mục không được để trống."_s));
     json::object body{{"name", toJson(_newCategoryName->text().trimmed())},
                       {"sort_order", typedWholeNumber(_newCategorySort->text()).value_or(0)}};
-    Action action = [this, body] { return _repo.saveServiceCategory(std::nullopt, body); };
-    const QString done = serviceText(u"da_luu_danh_muc"_s, u"Đã lưu danh mục."_s);
-    const bool saved = co_await _run(std::move(action), done);
     // What was typed stays when the add is refused.
-    if (saved && !alive.expired())
-        _newCategoryName->clear();
+    co_await _repo.saveServiceCategory(std::nullopt, std::move(body));
+    if (alive.expired())
+        co_return;
+    showSnack(this, serviceText(u"da_luu_danh_muc"_s, u"Đã lưu danh mục."_s));
+    _newCategoryName->clear();
+    co_await _list->load();
 }
 
 QCoro::Task<> ServiceCatalogPage::_addItem()
 {
     auto alive = _life.watch();
-    if (!_selectedCategory || _newItemName->text().trimmed().isEmpty()) {
-        showSnack(this,
-                  serviceText(u"ten_dich_vu_va_danh_muc_khong_duoc"_s,
-                              u"Tên dịch vụ và danh mục không được để trống."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (!_selectedCategory || _newItemName->text().trimmed().isEmpty())
+        throw ApiException(serviceText(u"ten_dich_vu_va_danh_muc_khong_duoc"_s,
+                                       u"Tên dịch vụ và danh mục không được để trống."_s));
     const std::optional<double> price = readPrice(_newItemPrice->text());
-    if (!price) {
-        showSnack(this, serviceText(u"gia_phai_la_so_0"_s, u"Giá phải là số ≥ 0."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (!price)
+        throw ApiException(serviceText(u"gia_phai_la_so_0"_s, u"Giá phải là số ≥ 0."_s));
     json::object body = itemBody(_selectedCategory, _newItemName->text(), json::value(*price),
                                  _chosenUnit, _freeUnit->text());
-    Action action = [this, body] { return _repo.saveServiceItem(std::nullopt, body); };
-    const QString done = serviceText(u"da_luu_dich_vu"_s, u"Đã lưu dịch vụ."_s);
-    const bool saved = co_await _run(std::move(action), done);
-    if (saved && !alive.expired()) {
-        _newItemName->clear();
-        _newItemPrice->clear();
-    }
+    co_await _repo.saveServiceItem(std::nullopt, std::move(body));
+    if (alive.expired())
+        co_return;
+    showSnack(this, serviceText(u"da_luu_dich_vu"_s, u"Đã lưu dịch vụ."_s));
+    _newItemName->clear();
+    _newItemPrice->clear();
+    co_await _list->load();
 }
 
 QCoro::Task<> ServiceCatalogPage::_editCategory(json::object category)
@@ -561,5 +533,9 @@ QCoro::Task<> ServiceCatalogPage::_delete(QString title, QString question, Actio
     const bool yes = co_await confirmDialog(this, title, question);
     if (alive.expired() || !yes)
         co_return;
-    co_await _run(std::move(action), done);
+    co_await action();
+    if (alive.expired())
+        co_return;
+    showSnack(this, done);
+    co_await _list->load();
 }

@@ -73,7 +73,6 @@ private:
     QCoro::Task<> _editItem(boost::json::object item);
     QCoro::Task<> _delete(QString title, QString question, Action action, QString done);
     // The write, then the load it awaits; true when the write went through.
-    QCoro::Task<bool> _run(Action action, QString done);
     void _start(QCoro::Task<> task);
     bool _canManage() const;
 
