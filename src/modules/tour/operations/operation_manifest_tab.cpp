@@ -1,9 +1,9 @@
 #include "modules/tour/operations/operation_manifest_tab.h"
 
 #include "core/action_runner.h"
-#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clamped.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -53,7 +53,12 @@ bool manifestCheckedIn(const json::object &passenger)
 } // namespace
 
 ManifestTab::ManifestTab(TourRepository &repo, qint64 operationId, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(this))
+    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(
+                                                           this, [this] { return _load(); },
+                                                           [this](const QString &message) {
+                                                               _error = message;
+                                                               _render();
+                                                           }))
 {
     setObjectName(u"manifestTab"_s);
     _column = tourPageColumn(this);
@@ -208,28 +213,24 @@ QCoro::Task<> ManifestTab::_toggle(int booking, int passenger)
     if (passenger >= passengers.size())
         co_return;
     const qint64 passengerId = asInt(member(passengers.at(passenger), "id")).value_or(0);
-    try {
-        const json::object answer = co_await _repo->togglePassengerCheckin(passengerId);
-        if (alive.expired())
-            co_return;
-        const bool in = member(planData(answer), "checked_in").is_bool() &&
-                        member(planData(answer), "checked_in").as_bool();
-        // Mark the passenger in the manifest's own list.
-        json::value &byBooking = _manifest["passengersByBooking"];
-        if (byBooking.is_object()) {
-            for (auto &entry : byBooking.as_object()) {
-                if (!entry.value().is_array())
-                    continue;
-                for (json::value &p : entry.value().as_array())
-                    if (p.is_object() && asInt(member(p, "id")) == passengerId)
-                        p.as_object()["checked_in_at"] =
-                            in ? json::value("now") : json::value(nullptr);
-            }
+    // A failure goes to the runner, which loads the manifest again after one that may have
+    // been done: the toggle carries no state, so a second one would switch it back.
+    const json::object answer = co_await _repo->togglePassengerCheckin(passengerId);
+    if (alive.expired())
+        co_return;
+    const bool in = member(planData(answer), "checked_in").is_bool() &&
+                    member(planData(answer), "checked_in").as_bool();
+    // Mark the passenger in the manifest's own list.
+    json::value &byBooking = _manifest["passengersByBooking"];
+    if (byBooking.is_object()) {
+        for (auto &entry : byBooking.as_object()) {
+            if (!entry.value().is_array())
+                continue;
+            for (json::value &p : entry.value().as_array())
+                if (p.is_object() && asInt(member(p, "id")) == passengerId)
+                    p.as_object()["checked_in_at"] = in ? json::value("now") : json::value(nullptr);
         }
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
     }
+    _error.reset();
     _render();
 }
