@@ -106,6 +106,10 @@ QCoro::Task<> ActionRunner::_run(Action action, Options options)
         co_await _reloadAfterMaybe();
         if (alive.expired())
             co_return;
+        // Said again over what the reload drew: a page that tells failures in a line of its own
+        // clears that line when it loads.
+        if (_reload && !outcome.text.isEmpty())
+            _onError(outcome.text);
     }
     _setBusy(false);
 }

@@ -26,6 +26,7 @@
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/tour/vendors/vendors_page.h"
 #include "modules/transport/bookings/booking_detail_dialog.h"
+#include "modules/transport/bookings/bookings_page.h"
 #include "modules/transport/content/faqs_page.h"
 #include "modules/transport/content/services_page.h"
 #include "modules/transport/content/testimonials_page.h"
@@ -372,6 +373,24 @@ inline std::vector<WriteRow> travelWriteRows()
              p.showPage(new HubPage(Program::everyRight({u"tour.ota.manage"_s}), p.repos.tour));
          },
          u"hubResolve"_s, "POST", u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
+        {"tour channel hub: ignore a conflict",
+         [](Program &p) {
+             loads(p, u"/api/v1/tour/distribution/hub"_s,
+                   json::object{{"conflicts", json::array{json::object{
+                                                  {"id", 3}, {"conflict_type", "overbooking"}}}}});
+             p.showPage(new HubPage(Program::everyRight({u"tour.ota.manage"_s}), p.repos.tour));
+         },
+         u"hubIgnore"_s, "POST", u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
+        {"transport bookings: delete",
+         [](Program &p) {
+             loads(p, u"/api/v1/transport/bookings"_s,
+                   json::object{{"bookings", json::array{json::object{{"id", 4},
+                                                                      {"booking_no", "TB-0004"},
+                                                                      {"status", "pending"}}}}});
+             p.showPage(new transport::TransportBookingsPage(
+                 Program::everyRight({u"transport.bookings.delete"_s}), p.repos.transport));
+         },
+         u"transportDeleteButton"_s, "DELETE", u"/api/v1/transport/bookings/4"_s, true},
         {"tour pictures: upload",
          [](Program &p) {
              loads(p, u"/api/v1/tour/media"_s, json::object{{"items", json::array{}}});

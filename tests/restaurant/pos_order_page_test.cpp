@@ -36,14 +36,22 @@ QCoro::Task<bool> orderNoRefresh()
 
 json::object orderItem(qint64 id, const char *name, double price, const char *kitchen)
 {
-    return {{"id", id}, {"name_snapshot", name}, {"qty", 1}, {"price_snapshot", price},
-            {"options", json::array{}}, {"line_discount_amount", 0}, {"notes", ""},
-            {"kitchen_status", kitchen}, {"is_voided", 0}, {"bill_id", nullptr}};
+    return {{"id", id},
+            {"name_snapshot", name},
+            {"qty", 1},
+            {"price_snapshot", price},
+            {"options", json::array{}},
+            {"line_discount_amount", 0},
+            {"notes", ""},
+            {"kitchen_status", kitchen},
+            {"is_voided", 0},
+            {"bill_id", nullptr}};
 }
 
 // Five items: new with options, note and discount; preparing without qty; voided; billed;
 // an unknown kitchen status.
-json::object orderDetailAnswer(const char *status = "open", json::object table = {{"name", "Bàn 2"}})
+json::object orderDetailAnswer(const char *status = "open",
+                               json::object table = {{"name", "Bàn 2"}})
 {
     json::object pho = orderItem(11, "Phở bò tái", 120, "new");
     pho["qty"] = 2;
@@ -61,29 +69,32 @@ json::object orderDetailAnswer(const char *status = "open", json::object table =
     tea["qty"] = 3;
     tea["bill_id"] = 9;
     json::object cake = orderItem(15, "Bánh flan", 20, "cooking");
-    return {{"order", {{"status", status}, {"walkin_name", ""}}},
-            {"table", std::move(table)},
-            {"outlet", {{"name", "Nhà hàng Sen"}}},
-            {"items", json::array{pho, coffee, bun, tea, cake}},
-            {"categories",
+    return {
+        {"order", {{"status", status}, {"walkin_name", ""}}},
+        {"table", std::move(table)},
+        {"outlet", {{"name", "Nhà hàng Sen"}}},
+        {"items", json::array{pho, coffee, bun, tea, cake}},
+        {"categories",
+         json::array{json::object{
+             {"name", "Món chính"},
+             {"items",
+              json::array{
+                  json::object{{"id", 101}, {"name", "Phở bò tái"}, {"base_price", 65000}},
+                  json::object{{"id", 102}, {"name", "Cà phê sữa đá"}, {"base_price", 29000}}}}}}},
+        {"menuData",
+         {{"101",
+           {{"groups",
              json::array{json::object{
-                 {"name", "Món chính"},
-                 {"items", json::array{json::object{{"id", 101}, {"name", "Phở bò tái"},
-                                                    {"base_price", 65000}},
-                                       json::object{{"id", 102}, {"name", "Cà phê sữa đá"},
-                                                    {"base_price", 29000}}}}}}},
-            {"menuData",
-             {{"101",
-               {{"groups",
-                 json::array{json::object{
-                     {"name", "Thêm"},
-                     {"options", json::array{json::object{{"id", 501}, {"name", "Thêm bò"},
-                                                          {"price_delta", 15000}},
-                                             json::object{{"id", 502}, {"name", "Bớt bánh"},
-                                                          {"price_delta", -5000}}}}}}}}}}},
-            {"bills", json::array{json::object{{"bill_number", "B-0009"}, {"total", 90},
-                                               {"paid_amount", 0}, {"status", "open"}}}},
-            {"unbilledCount", 3}};
+                 {"name", "Thêm"},
+                 {"options",
+                  json::array{
+                      json::object{{"id", 501}, {"name", "Thêm bò"}, {"price_delta", 15000}},
+                      json::object{
+                          {"id", 502}, {"name", "Bớt bánh"}, {"price_delta", -5000}}}}}}}}}}},
+        {"bills",
+         json::array{json::object{
+             {"bill_number", "B-0009"}, {"total", 90}, {"paid_amount", 0}, {"status", "open"}}}},
+        {"unbilledCount", 3}};
 }
 
 struct OrderFixture {
@@ -190,15 +201,15 @@ void PosOrderPageTest::itemFigures_data()
     QTest::addColumn<QString>("kitchen");
     QTest::addColumn<QString>("bill");
 
-    QTest::newRow("options, quantity and discount") << 0 << u"2"_s << u"135"_s << u"245"_s
-                                                    << u"Chờ xác nhận"_s << QString();
+    QTest::newRow("options, quantity and discount")
+        << 0 << u"2"_s << u"135"_s << u"245"_s << u"Chờ xác nhận"_s << QString();
     QTest::newRow("no qty counts one piece, halves round up")
         << 1 << u"0"_s << u"13"_s << u"13"_s << u"Đang làm"_s << QString();
-    QTest::newRow("voided still shows figures") << 2 << u"1"_s << u"50"_s << u"50"_s
-                                                << u"Đã xác nhận"_s << QString();
+    QTest::newRow("voided still shows figures")
+        << 2 << u"1"_s << u"50"_s << u"50"_s << u"Đã xác nhận"_s << QString();
     QTest::newRow("billed") << 3 << u"3"_s << u"30"_s << u"90"_s << u"Đã lên"_s << u"#9"_s;
-    QTest::newRow("unknown kitchen status") << 4 << u"1"_s << u"20"_s << u"20"_s << u"cooking"_s
-                                            << QString();
+    QTest::newRow("unknown kitchen status")
+        << 4 << u"1"_s << u"20"_s << u"20"_s << u"cooking"_s << QString();
 }
 
 void PosOrderPageTest::itemFigures()
@@ -267,14 +278,14 @@ void PosOrderPageTest::gating_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("voidButton");
 
-    QTest::newRow("open, every key") << u"open"_s << QStringList{kOrders, kVoid} << true << true
-                                     << true << true << true;
-    QTest::newRow("billed, orders only") << u"billed"_s << QStringList{kOrders} << true << false
-                                         << true << true << false;
-    QTest::newRow("closed order, every key") << u"closed"_s << QStringList{kOrders, kVoid} << false
-                                             << false << false << true << true;
-    QTest::newRow("open, void only") << u"open"_s << QStringList{kVoid} << false << false << true
-                                     << false << true;
+    QTest::newRow("open, every key")
+        << u"open"_s << QStringList{kOrders, kVoid} << true << true << true << true << true;
+    QTest::newRow("billed, orders only")
+        << u"billed"_s << QStringList{kOrders} << true << false << true << true << false;
+    QTest::newRow("closed order, every key")
+        << u"closed"_s << QStringList{kOrders, kVoid} << false << false << false << true << true;
+    QTest::newRow("open, void only")
+        << u"open"_s << QStringList{kVoid} << false << false << true << false << true;
     QTest::newRow("open, no key") << u"open"_s << QStringList{} << false << false << true << false
                                   << false;
 }
@@ -326,8 +337,9 @@ void PosOrderPageTest::addItemBody_data()
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("as it opens") << QString() << QString() << QStringList{} << QString() << QString()
-                                 << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[]})"_s;
+    QTest::newRow("as it opens")
+        << QString() << QString() << QStringList{} << QString() << QString()
+        << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[]})"_s;
     QTest::newRow("unreadable qty, blank note")
         << u"abc"_s << u"   "_s << QStringList{} << QString() << QString()
         << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[]})"_s;
@@ -341,10 +353,9 @@ void PosOrderPageTest::addItemBody_data()
         << QString() << QString() << QStringList{} << QString() << u"10.000"_s
         << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[],)"
            uR"("line_discount_type":"fixed","line_discount_value":10000.0})"_s;
-    QTest::newRow("percent")
-        << QString() << QString() << QStringList{} << u"%"_s << u"12.5"_s
-        << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[],)"
-           uR"("line_discount_type":"percent","line_discount_value":12.5})"_s;
+    QTest::newRow("percent") << QString() << QString() << QStringList{} << u"%"_s << u"12.5"_s
+                             << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[],)"
+                                uR"("line_discount_type":"percent","line_discount_value":12.5})"_s;
     QTest::newRow("value not a number: type alone")
         << QString() << QString() << QStringList{} << QString() << u"abc"_s
         << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[],"line_discount_type":"fixed"})"_s;
@@ -425,11 +436,13 @@ void PosOrderPageTest::addItemThatMayHaveBeenSavedReloads()
     QTest::keyClicks(f.inDialog(u"posNote"_s), u"Ít cay"_s);
     f.tapInDialog(u"posAddYes"_s);
     QTRY_COMPARE(f.posts(u"/5/items"_s).size(), 1);
-    // The dish may be on the order: no second "Thêm món", and closing asks nothing.
-    QTRY_VERIFY(!f.inDialog<QAbstractButton>(u"posAddYes"_s)->isEnabled());
-    f.tapInDialog(u"posAddNo"_s);
+    // The dish may be on the order: the dialog closes at once, nothing asked, and the order
+    // loads again while the page says why, the menu held until it has answered.
     QTRY_VERIFY(!f.inDialog(u"posQty"_s));
+    QTRY_VERIFY(noticeText().contains(u"có thể đã được lưu."_s));
     QTRY_COMPARE(f.loads(), 2);
+    QTRY_VERIFY(!f.page->isBusy());
+    QVERIFY(noticeText().contains(u"có thể đã được lưu."_s));
     QCOMPARE(f.posts(u"/5/items"_s).size(), 1);
 }
 

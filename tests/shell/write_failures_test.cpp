@@ -1,6 +1,9 @@
 // The main writes of every module under a failing network, each page opened through the route
 // table over the demo's data: a connection that drops after the server acted, an answer of the
 // wrong shape, and a 401 whose refresh fails. A new module's main write joins with one row.
+// Writes that must never go twice (a payment, the day close, a booking, an invoice) are also
+// sent once more from their own page with the answer lost after the server acted: the page says
+// so, holds the control that sent it and then shows what the server holds.
 
 #include "auth/auth_repository.h"
 #include "auth/token_storage.h"
@@ -10,9 +13,16 @@
 #include "core/menu.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "core/owned_dialog.h"
 #include "core/pms_tick.h"
 #include "modules/pms/calendar/calendar_grid.h"
+#include "core/saving_dialog.h"
+#include "core/web_table.h"
 #include "modules/pms/hotel_selection.h"
+#include "modules/restaurant/bills/bill_detail_page.h"
+#include "modules/restaurant/dayclose/day_close_page.h"
+#include "modules/tour/agents/agent_ledger_dialog.h"
+#include "modules/transport/bookings/booking_detail_dialog.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
 #include "shell/session_repositories.h"
@@ -135,31 +145,42 @@ QList<WriteCase> mainWrites()
              p.click(u"invoiceFormSave"_s);
          },
          "POST", u"/api/v1/crm/invoices"_s},
-        {u"admin/restaurant/orders"_s, [](const Person &p) { p.click(u"newTakeawayButton"_s); },
-         "POST", u"/api/v1/restaurant/orders/open"_s, {u"restaurant.orders.manage"_s}},
+        {u"admin/restaurant/orders"_s,
+         [](const Person &p) { p.click(u"newTakeawayButton"_s); },
+         "POST",
+         u"/api/v1/restaurant/orders/open"_s,
+         {u"restaurant.orders.manage"_s}},
         {u"admin/restaurant/inventory/documents"_s,
          [](const Person &p) {
              p.waitFor(u"docTable"_s);
              p.trigger(u"docCreateMenu"_s, u"docCreate_receipt"_s);
              p.click(u"docSaveDraft"_s);
          },
-         "POST", u"/api/v1/restaurant/inventory-documents"_s, {u"restaurant.inventory.manage"_s}},
+         "POST",
+         u"/api/v1/restaurant/inventory-documents"_s,
+         {u"restaurant.inventory.manage"_s}},
         {u"admin/restaurant/tables"_s,
          [](const Person &p) {
              p.click(u"addAreaButton"_s);
              p.type(u"areaName"_s, u"Sân vườn"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/tables/areas"_s, {u"restaurant.tables.manage"_s},
-         u"formNo"_s, u"/api/v1/restaurant/tables"_s},
+         "POST",
+         u"/api/v1/restaurant/tables/areas"_s,
+         {u"restaurant.tables.manage"_s},
+         u"formNo"_s,
+         u"/api/v1/restaurant/tables"_s},
         {u"admin/restaurant/printers"_s,
          [](const Person &p) {
              p.click(u"addGatewayButton"_s);
              p.type(u"gatewayName"_s, u"Máy quầy thu ngân"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/printers/gateways"_s, {u"restaurant.printers.manage"_s},
-         u"formNo"_s, u"/api/v1/restaurant/printers"_s},
+         "POST",
+         u"/api/v1/restaurant/printers/gateways"_s,
+         {u"restaurant.printers.manage"_s},
+         u"formNo"_s,
+         u"/api/v1/restaurant/printers"_s},
         {u"admin/restaurant/promotions"_s,
          [](const Person &p) {
              p.click(u"addPromotionButton"_s);
@@ -167,16 +188,22 @@ QList<WriteCase> mainWrites()
              p.type(u"promoValue"_s, u"10"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/promotions"_s, {u"restaurant.promotions.manage"_s},
-         u"formNo"_s, u"/api/v1/restaurant/promotions"_s},
+         "POST",
+         u"/api/v1/restaurant/promotions"_s,
+         {u"restaurant.promotions.manage"_s},
+         u"formNo"_s,
+         u"/api/v1/restaurant/promotions"_s},
         {u"admin/restaurant/menu"_s,
          [](const Person &p) {
              p.click(u"addCategoryButton"_s);
              p.type(u"categoryName"_s, u"Tráng miệng"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/menu/categories"_s, {u"restaurant.menu.manage"_s},
-         u"formNo"_s, u"/api/v1/restaurant/menu"_s},
+         "POST",
+         u"/api/v1/restaurant/menu/categories"_s,
+         {u"restaurant.menu.manage"_s},
+         u"formNo"_s,
+         u"/api/v1/restaurant/menu"_s},
         {u"admin/restaurant/inventory/items"_s,
          [](const Person &p) {
              p.click(u"addItemButton"_s);
@@ -184,7 +211,9 @@ QList<WriteCase> mainWrites()
              p.type(u"itemStockUnit"_s, u"kg"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/inventory/items"_s, {u"restaurant.inventory.manage"_s},
+         "POST",
+         u"/api/v1/restaurant/inventory/items"_s,
+         {u"restaurant.inventory.manage"_s},
          u"formNo"_s},
         {u"admin/restaurant/inventory/suppliers"_s,
          [](const Person &p) {
@@ -192,7 +221,9 @@ QList<WriteCase> mainWrites()
              p.type(u"supplier_name"_s, u"Nông trại Lâm Đồng"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/inventory/suppliers"_s, {u"restaurant.inventory.manage"_s},
+         "POST",
+         u"/api/v1/restaurant/inventory/suppliers"_s,
+         {u"restaurant.inventory.manage"_s},
          u"formNo"_s},
         {u"admin/restaurant/reservations"_s,
          [](const Person &p) {
@@ -200,21 +231,29 @@ QList<WriteCase> mainWrites()
              p.type(u"resvGuestName"_s, u"Trần Minh"_s);
              p.click(u"formYes"_s);
          },
-         "POST", u"/api/v1/restaurant/reservations"_s, {u"restaurant.reservations.manage"_s},
+         "POST",
+         u"/api/v1/restaurant/reservations"_s,
+         {u"restaurant.reservations.manage"_s},
          u"formNo"_s},
         {u"admin/tour/coupons"_s,
          [](const Person &p) {
              p.click(u"addCouponButton"_s);
              p.click(u"couponFormSave"_s);
          },
-         "POST", u"/api/v1/tour/coupons"_s, {}, u"couponFormCancel"_s},
+         "POST",
+         u"/api/v1/tour/coupons"_s,
+         {},
+         u"couponFormCancel"_s},
         {u"admin/tour/distribution"_s,
          [](const Person &p) {
              p.click(u"addPartnerKeyButton"_s);
              p.type(u"partnerName"_s, u"Vietravel"_s);
              p.click(u"partnerKeyCreate"_s);
          },
-         "POST", u"/api/v1/tour/distribution"_s, {u"tour.ota.manage"_s}, u"partnerKeyCancel"_s},
+         "POST",
+         u"/api/v1/tour/distribution"_s,
+         {u"tour.ota.manage"_s},
+         u"partnerKeyCancel"_s},
         {u"admin/transport/bookings"_s,
          [](const Person &p) {
              p.click(u"transportAddButton"_s);
@@ -227,34 +266,46 @@ QList<WriteCase> mainWrites()
              p.type(u"deptName"_s, u"Buồng phòng"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/ticket/departments"_s, {}, u"dialogCancel"_s},
+         "POST",
+         u"/api/v1/ticket/departments"_s,
+         {},
+         u"dialogCancel"_s},
         {u"admin/feedback"_s,
          [](const Person &p) {
              p.click(u"newFeedback"_s);
              p.type(u"feedbackSubject"_s, u"Không in được"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/feedback"_s, {}, u"dialogCancel"_s},
+         "POST",
+         u"/api/v1/feedback"_s,
+         {},
+         u"dialogCancel"_s},
         {u"admin/doc/categories"_s,
          [](const Person &p) {
              p.click(u"addCategory"_s);
              p.type(u"categoryName"_s, u"Kế toán"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/doc/categories"_s, {u"doc.categories.manage"_s},
+         "POST",
+         u"/api/v1/doc/categories"_s,
+         {u"doc.categories.manage"_s},
          u"dialogCancel"_s},
         {u"admin/ai/chat"_s,
          [](const Person &p) {
              p.type(u"aiChatInput"_s, u"Tóm tắt đánh giá"_s);
              p.click(u"aiSend"_s);
          },
-         "POST", u"/api/v1/ai/chat/send"_s, {u"ai.chat.use"_s}},
+         "POST",
+         u"/api/v1/ai/chat/send"_s,
+         {u"ai.chat.use"_s}},
         {u"admin/reminder/reminders"_s,
          [](const Person &p) {
              p.click(u"addReminder"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/reminder/reminders"_s, {u"reminder.reminders.create"_s},
+         "POST",
+         u"/api/v1/reminder/reminders"_s,
+         {u"reminder.reminders.create"_s},
          u"dialogCancel"_s},
         {u"admin/settings/general"_s, [](const Person &p) { p.click(u"settingsSave"_s); }, "POST",
          u"/api/v1/settings/general"_s},
@@ -264,11 +315,14 @@ QList<WriteCase> mainWrites()
              p.type(u"tokenName"_s, u"Website đặt phòng"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/api/tokens"_s, {}, u"dialogCancel"_s},
+         "POST",
+         u"/api/v1/api/tokens"_s,
+         {},
+         u"dialogCancel"_s},
         {u"admin/backup/create"_s, [](const Person &p) { p.click(u"runBackup"_s); }, "POST",
          u"/api/v1/backup/run"_s},
-        {u"admin/einvoice/settings"_s, [](const Person &p) { p.click(u"einvoiceSave"_s); },
-         "POST", u"/api/v1/einvoice/settings"_s},
+        {u"admin/einvoice/settings"_s, [](const Person &p) { p.click(u"einvoiceSave"_s); }, "POST",
+         u"/api/v1/einvoice/settings"_s},
         {u"admin/affiliate/leads"_s,
          [](const Person &p) {
              p.click(u"addLead"_s);
@@ -276,15 +330,20 @@ QList<WriteCase> mainWrites()
              p.type(u"leadPhone"_s, u"0905 111 222"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/affiliate/leads"_s, {u"affiliate.leads.create"_s},
-         u"dialogCancel"_s, u"/api/v1/affiliate/program"_s},
+         "POST",
+         u"/api/v1/affiliate/leads"_s,
+         {u"affiliate.leads.create"_s},
+         u"dialogCancel"_s,
+         u"/api/v1/affiliate/program"_s},
         {u"admin/crm/companies"_s,
          [](const Person &p) {
              p.click(u"addCompanyButton"_s);
              p.type(u"company_name"_s, u"Công ty Sao Việt"_s);
              p.click(u"companyFormSave"_s);
          },
-         "POST", u"/api/v1/crm/companies"_s, {u"crm.companies.create"_s},
+         "POST",
+         u"/api/v1/crm/companies"_s,
+         {u"crm.companies.create"_s},
          u"companyFormCancel"_s},
         {u"admin/crm/contacts"_s,
          [](const Person &p) {
@@ -298,14 +357,19 @@ QList<WriteCase> mainWrites()
                          !shown<QLineEdit>(u"contactCompany"_s)->text().isEmpty());
              p.click(u"contactFormSave"_s);
          },
-         "POST", u"/api/v1/crm/contacts"_s, {u"crm.contacts.create"_s}, u"contactFormCancel"_s},
+         "POST",
+         u"/api/v1/crm/contacts"_s,
+         {u"crm.contacts.create"_s},
+         u"contactFormCancel"_s},
         {u"admin/crm/pipeline-nurture"_s,
          [](const Person &p) {
              p.click(u"addCampaignButton"_s);
              p.type(u"campaignName"_s, u"Chăm sóc khách đoàn"_s);
              p.click(u"campaignFormSave"_s);
          },
-         "POST", u"/api/v1/crm/pipeline/nurture"_s, {u"pipeline.nurture.manage"_s},
+         "POST",
+         u"/api/v1/crm/pipeline/nurture"_s,
+         {u"pipeline.nurture.manage"_s},
          u"campaignFormCancel"_s},
         {u"admin/crm/pipeline-assignment"_s,
          [](const Person &p) {
@@ -313,7 +377,9 @@ QList<WriteCase> mainWrites()
              p.type(u"ruleName"_s, u"Khách đoàn cho nhóm A"_s);
              p.click(u"ruleFormSave"_s);
          },
-         "POST", u"/api/v1/crm/pipeline/assignment"_s, {u"pipeline.assignment.manage"_s},
+         "POST",
+         u"/api/v1/crm/pipeline/assignment"_s,
+         {u"pipeline.assignment.manage"_s},
          u"ruleFormCancel"_s},
         {u"admin/crm/pipeline-sources"_s,
          [](const Person &p) {
@@ -321,7 +387,9 @@ QList<WriteCase> mainWrites()
              p.type(u"sourceName"_s, u"Hội chợ du lịch"_s);
              p.click(u"sourceFormSave"_s);
          },
-         "POST", u"/api/v1/crm/pipeline/sources"_s, {u"pipeline.sources.manage"_s},
+         "POST",
+         u"/api/v1/crm/pipeline/sources"_s,
+         {u"pipeline.sources.manage"_s},
          u"sourceFormCancel"_s},
         {u"admin/term-pages"_s,
          [](const Person &p) {
@@ -329,7 +397,9 @@ QList<WriteCase> mainWrites()
              p.type(u"termPageTitle"_s, u"Chính sách bảo mật"_s);
              p.click(u"dialogSave"_s);
          },
-         "POST", u"/api/v1/term-pages"_s, {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
+         "POST",
+         u"/api/v1/term-pages"_s,
+         {u"termpages.pages.view"_s, u"termpages.pages.manage"_s},
          u"dialogCancel"_s},
     };
 }
@@ -357,7 +427,8 @@ struct Desk {
     Desk() : fixtures(FixtureStore::demoFixturesDir())
     {
         KeyValueStore::setShared(&store);
-        store.values = {{u"access_token"_s, u"a1"_s}, {u"refresh_token"_s, u"r1"_s},
+        store.values = {{u"access_token"_s, u"a1"_s},
+                        {u"refresh_token"_s, u"r1"_s},
                         {u"pms_hotel_id"_s, u"1"_s}};
         server.setFallback([this](const RecordedRequest &r) { return fixtures.answer(r); });
         server.on("GET", pingPath, Reply::ok());
@@ -391,6 +462,18 @@ struct Desk {
         pages->setFirstPage(RouteTable::standard().content(&context));
         window->show();
     }
+    // `page` as the window's page, for one reached from another page of its area.
+    void show(QWidget *page)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1366, 860);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *pages = new PageStack;
+        column->addWidget(pages);
+        pages->setFirstPage(page);
+        window->show();
+    }
     // Lets the requests under way reach the server: a read sent now is answered after them.
     void settle() { awaitTask(auth.api().get(pingPath)); }
 
@@ -421,6 +504,171 @@ bool showsText(const QString &part)
     return false;
 }
 
+// A write sent from its page whose answer the connection loses after the server acted.
+struct DroppedWrite {
+    const char *name;
+    // Scripts what the page first shows and opens it, up to the control.
+    std::function<void(Desk &)> open;
+    QString control;
+    // What the person does after pressing the control, to send the write.
+    Act send;
+    QByteArray method;
+    QString path;
+    // The read that shows what the write changed, and what the server answers to it now.
+    QString reload;
+    json::value changed;
+    // A button that closes the form the write was sent from, when it stays (with "Lưu" off).
+    QString closeForm = {};
+    // The page shows the server's new state.
+    std::function<bool()> showsChange;
+};
+
+json::object bill126(bool paid)
+{
+    return {{"bill", json::object{{"id", 126},
+                                  {"bill_number", "HD-000126"},
+                                  {"status", paid ? "paid" : "open"},
+                                  {"subtotal", 420000},
+                                  {"tax", 36000},
+                                  {"total", 456000}}},
+            {"items", json::array{}},
+            {"settlements", json::array{json::object{{"id", 510},
+                                                     {"method", "cash"},
+                                                     {"amount", paid ? 456000 : 200000},
+                                                     {"refunded_amount", 0},
+                                                     {"status", "completed"}}}},
+            {"paid", paid ? 456000 : 200000},
+            {"remaining", paid ? 0 : 256000},
+            {"methods", json::array{"cash", "card"}},
+            {"canSettle", true},
+            {"canDiscount", true},
+            {"canVoid", true},
+            {"canRefund", false}};
+}
+
+json::object dayOf(bool closed)
+{
+    return {{"currentOutlet", 1},
+            {"date", "2026-12-16"},
+            {"outlets", json::array{}},
+            {"closed", closed ? json::value(json::object{{"closed_at", "2026-12-16 23:00"}})
+                              : json::value(nullptr)},
+            {"blocked", false},
+            {"checklist", json::array{}},
+            {"summary", json::object{{"revenue", 1200000}}}};
+}
+
+json::object transportBooking3(bool invoiced)
+{
+    return {{"booking", json::object{{"id", 3},
+                                     {"booking_no", "TB-2612-0003"},
+                                     {"status", "confirmed"},
+                                     {"crm_invoice_id", invoiced ? 12 : 0}}},
+            {"items", json::array{}},
+            {"passengers", json::array{}}};
+}
+
+json::object tourBookingRow(qint64 id, const char *code)
+{
+    return {{"id", id},
+            {"booking_code", code},
+            {"client_name", "Nguyễn Thị Mai"},
+            {"tour_name", "Huế"},
+            {"adults", 2},
+            {"total_amount", 5000000},
+            {"booking_status", "pending"},
+            {"payment_status", "unpaid"}};
+}
+
+// The visible table named `name` holds exactly `rows` rows.
+bool tableRows(const QString &name, int rows)
+{
+    auto *table = shown<WebTable>(name);
+    return table && table->rowCount() == rows;
+}
+
+QList<DroppedWrite> droppedWrites()
+{
+    const ModuleContext dayRights(json::object{{"id", 7}}, {u"restaurant.shifts.manage"_s});
+    return {
+        {"bill payment",
+         [](Desk &d) {
+             d.server.on("GET", u"/api/v1/restaurant/bills/126"_s, Reply::ok(bill126(false)));
+             d.show(new BillDetailPage(d.repos.rest, 126));
+         },
+         u"settleButton"_s,
+         [](const Person &p) { p.click(u"formYes"_s); },
+         "POST",
+         u"/api/v1/restaurant/bills/126/settle"_s,
+         u"/api/v1/restaurant/bills/126"_s,
+         bill126(true),
+         {},
+         [] { return !shown(u"settleButton"_s) && showsText(u"HD-000126"_s); }},
+        {"day close",
+         [dayRights](Desk &d) {
+             d.server.on("GET", u"/api/v1/restaurant/shifts/day-close"_s, Reply::ok(dayOf(false)));
+             d.show(new DayClosePage(d.repos.rest, dayRights, 1));
+         },
+         u"dayCloseSubmit"_s,
+         [](const Person &p) { p.click(u"formYes"_s); },
+         "POST",
+         u"/api/v1/restaurant/shifts/day-close"_s,
+         u"/api/v1/restaurant/shifts/day-close"_s,
+         dayOf(true),
+         {},
+         [] { return !shown(u"dayCloseSubmit"_s) && shown(u"closedCard"_s); }},
+        {"agent payment",
+         [](Desk &d) {
+             d.server.on("GET", u"/api/v1/tour/agents/2/ledger"_s,
+                         Reply::ok(json::object{{"balance", 5000000}}));
+             d.show(new QWidget);
+             runDetached(showAgentLedger(d.window.get(), d.repos.tour,
+                                         json::object{{"id", 2}, {"name", "Vietravel"}}, true,
+                                         [] {}));
+         },
+         u"agentPayButton"_s,
+         [](const Person &p) {
+             p.type(u"paymentAmount"_s, u"1.000.000"_s);
+             p.click(u"paymentSave"_s);
+         },
+         "POST", u"/api/v1/tour/agents/2/payments"_s, u"/api/v1/tour/agents/2/ledger"_s,
+         json::object{{"balance", 4000000},
+                      {"transactions",
+                       json::array{json::object{{"type", "payment"}, {"amount", -1000000}}}}},
+         u"paymentCancel"_s, [] { return tableRows(u"agentLedgerTable"_s, 1); }},
+        {"tour booking",
+         [](Desk &d) {
+             d.server.on(
+                 "GET", u"/api/v1/tour/bookings"_s,
+                 Reply::ok(json::object{{"items", json::array{tourBookingRow(101, "TB-260101")}},
+                                        {"pager", json::object{{"total", 1}, {"perPage", 15}}}}));
+             d.open(u"admin/tour/bookings"_s, {u"tour.bookings.edit"_s});
+         },
+         u"addBookingButton"_s, [](const Person &p) { p.click(u"bookingFormSave"_s); }, "POST",
+         u"/api/v1/tour/bookings"_s, u"/api/v1/tour/bookings"_s,
+         json::object{{"items", json::array{tourBookingRow(101, "TB-260101"),
+                                            tourBookingRow(140, "TB-260140")}},
+                      {"pager", json::object{{"total", 2}, {"perPage", 15}}}},
+         u"bookingFormCancel"_s, [] { return tableRows(u"tourBookingsTable"_s, 2); }},
+        {"transport invoice",
+         [](Desk &d) {
+             d.server.on("GET", u"/api/v1/transport/bookings/3"_s,
+                         Reply::ok(transportBooking3(false)));
+             d.show(new QWidget);
+             runDetached(openOwnedDialog(
+                 new transport::BookingDetailDialog(d.repos.transport, 3, true, d.window.get())));
+         },
+         u"bookingInvoice"_s,
+         [](const Person &) {},
+         "POST",
+         u"/api/v1/transport/bookings/3/invoice"_s,
+         u"/api/v1/transport/bookings/3"_s,
+         transportBooking3(true),
+         {},
+         [] { return !shown(u"bookingInvoice"_s) && shown(u"bookingInvoiceDone"_s); }},
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -440,6 +688,8 @@ private Q_SLOTS:
     void mainWriteUnderAFailingNetwork();
     void calendarWriteDroppedAfterActing_data();
     void calendarWriteDroppedAfterActing();
+    void writeActedThenDropped_data();
+    void writeActedThenDropped();
 };
 
 void WriteFailuresTest::mainWriteUnderAFailingNetwork_data()
@@ -579,6 +829,61 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing()
     d.settle();
     QCOMPARE(d.server.requestsTo("POST", path).size(), 1);
     QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
+}
+
+void WriteFailuresTest::writeActedThenDropped_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<DroppedWrite> writes = droppedWrites();
+    for (int i = 0; i < writes.size(); ++i)
+        QTest::addRow("%s", writes[i].name) << i;
+}
+
+// One request; the page's words for what may have been saved; the control that sent it held
+// until the read of what it changed answered; then the server's new state, without the control
+// offering the same write again.
+void WriteFailuresTest::writeActedThenDropped()
+{
+    QFETCH(int, index);
+    const DroppedWrite write = droppedWrites().at(index);
+    Desk d;
+    write.open(d);
+    const Person person;
+    person.waitFor(write.control);
+    if (QTest::currentTestFailed())
+        return;
+    d.server.on(write.method, write.path, Reply::ok(json::object{}).dropBeforeAnswer());
+    d.server.on(write.method, write.path, Reply::ok(json::object{{"id", 99}}));
+    // From now on the read shows the write done, and answers only after a while.
+    d.server.on("GET", write.reload, Reply::ok(write.changed).withDelay(400));
+    const qsizetype before = d.server.requests().size();
+    person.click(write.control);
+    write.send(person);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo(write.method, write.path).isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()), 10000);
+    QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
+    if (!write.closeForm.isEmpty()) {
+        // The form stays with "Lưu" off: it cannot send the same write again.
+        person.waitFor(write.closeForm);
+        auto *form = qobject_cast<SavingDialog *>(shown(write.closeForm)->window());
+        QVERIFY(form && form->primaryButton());
+        QVERIFY(!form->primaryButton()->isEnabled());
+        person.click(write.closeForm);
+        QTRY_VERIFY(!shown(write.closeForm));
+    }
+    // Until the read has answered, the control cannot send the write again.
+    if (QAbstractButton *control = shown<QAbstractButton>(write.control);
+        control && !write.showsChange())
+        QVERIFY(!control->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(write.showsChange(), 10000);
+    const QList<RecordedRequest> &all = d.server.requests();
+    QVERIFY(std::any_of(all.begin() + before, all.end(), [&](const RecordedRequest &r) {
+        return r.method == "GET" && r.path == write.reload;
+    }));
+    d.settle();
+    QCOMPARE(d.server.requestsTo(write.method, write.path).size(), 1);
 }
 
 QTEST_MAIN(WriteFailuresTest)

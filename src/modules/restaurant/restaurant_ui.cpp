@@ -113,123 +113,34 @@ QVBoxLayout *RestaurantPageBody::renew(int spacing)
     return column;
 }
 
-RestaurantActions::RestaurantActions(QWidget *page, const PageLifetime &life,
-                                     std::function<void()> redraw, Reload reload)
-    : _page(page), _life(life), _reload(std::move(reload)),
-      _runner(
-          new ActionRunner(page, [page](const QString &message) { plainNotice(page, message); }))
+QCoro::Task<> afterRestaurantWrite(QWidget *page, std::weak_ptr<void> alive,
+                                   QCoro::Task<SetupFormEnd> write, ActionRunner::Action reload,
+                                   RestaurantActionOptions options)
 {
-    QObject::connect(_runner, &ActionRunner::busyChanged, page,
-                     [redraw = std::move(redraw)] { redraw(); });
-}
-
-bool RestaurantActions::busy() const
-{
-    return _runner->busy();
-}
-
-void RestaurantActions::run(Action action, RestaurantActionOptions options)
-{
-    _runner->run([this, action = std::move(action), options] { return _write(action, options); });
-}
-
-void RestaurantActions::runAsked(Asked ask, RestaurantActionOptions options)
-{
-    _runner->run([this, ask = std::move(ask), options] { return _asked(ask, options); });
-}
-
-QCoro::Task<> RestaurantActions::_write(Action action, RestaurantActionOptions options)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    json::object answer;
-    bool maybeDone = false;
-    try {
-        answer = co_await action();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        plainNotice(_page, writeFailureText(e));
-        // The write may have been done: the page shows what the server now holds.
-        if (!mayHaveBeenApplied(e))
-            co_return;
-        maybeDone = true;
-    }
-    if (alive.expired())
-        co_return;
-    if (maybeDone) {
-        co_await _reload();
-        co_return;
-    }
-    co_await _after(std::move(answer), options);
-}
-
-void RestaurantActions::runAfter(Question question, Action action, RestaurantActionOptions options)
-{
-    _runner->run([this, question = std::move(question), action = std::move(action), options] {
-        return _writeAfter(question, action, options);
-    });
-}
-
-QCoro::Task<> RestaurantActions::_writeAfter(Question question, Action action,
-                                             RestaurantActionOptions options)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    const bool yes = co_await question();
-    if (!yes || alive.expired())
-        co_return;
-    co_await _write(std::move(action), options);
-}
-
-QCoro::Task<> RestaurantActions::_asked(Asked ask, RestaurantActionOptions options)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    std::optional<json::object> answer;
-    bool maybeDone = false;
-    try {
-        answer = co_await ask();
-    } catch (const ApiException &e) {
-        // The dialog told why; a write it may have done shows in the reload.
-        if (alive.expired() || !mayHaveBeenApplied(e))
-            throw;
-        maybeDone = true;
-    }
-    if (!alive.expired() && maybeDone) {
-        co_await _reload();
-        co_return;
-    }
-    if (alive.expired() || !answer)
-        co_return;
-    co_await _after(std::move(*answer), options);
-}
-
-void RestaurantActions::runForm(Form form, RestaurantActionOptions options)
-{
-    _runner->run([this, form = std::move(form), options] { return _form(form, options); });
-}
-
-QCoro::Task<> RestaurantActions::_form(Form form, RestaurantActionOptions options)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    SetupFormEnd ended = co_await form();
+    const SetupFormEnd ended = co_await std::move(write);
     if (alive.expired() || !ended.end.changedServer())
         co_return;
-    if (!ended.end) {
-        co_await _reload();
-        co_return;
-    }
-    co_await _after(std::move(ended.answer), options);
-}
-
-QCoro::Task<> RestaurantActions::_after(json::object answer, RestaurantActionOptions options)
-{
-    if (options.showResult) {
-        const QString message = asStr(member(answer, "message"));
-        plainNotice(_page,
+    if (ended.end && options.showResult) {
+        const QString message = asStr(member(ended.answer, "message"));
+        plainNotice(page,
                     message.isEmpty() ? t(u"admin.app.common.da_luu"_s, u"Đã lưu."_s) : message);
     }
-    if (options.pop) {
-        closePage(_page);
+    if (ended.end && options.pop) {
+        closePage(page);
         co_return;
     }
-    co_await _reload();
+    co_await reload();
+}
+
+QCoro::Task<SetupFormEnd> writeEnd(QCoro::Task<json::object> write)
+{
+    co_return SetupFormEnd{DialogEnd::saved, co_await std::move(write)};
+}
+
+QCoro::Task<SetupFormEnd> askedEnd(QCoro::Task<std::optional<json::object>> asked)
+{
+    const std::optional<json::object> answer = co_await std::move(asked);
+    if (!answer)
+        co_return SetupFormEnd{};
+    co_return SetupFormEnd{DialogEnd::saved, *answer};
 }

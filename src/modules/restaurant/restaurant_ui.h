@@ -1,14 +1,14 @@
 #pragma once
 
 // What the restaurant pages share: the money text, the plain notice, the outlet drop-down and
-// the action runner of the pages that write through one wrapper.
+// what a page does once a write answered.
 //
-//   _actions.run([this] { return _repo->sendToKitchen(_orderId); });        // dropped while busy
 //   header->addAction(outletDropdown(outlets, _outletId, [this](qint64 id) { _pick(id); }));
 
 #include "core/action_runner.h"
 #include "core/async.h"
 #include "core/latest_load.h"
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QColor>
 #include <QList>
@@ -25,7 +25,6 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
-struct SetupFormEnd;
 
 // The icon font's glyphs of the point of sale.
 namespace PosGlyph {
@@ -95,43 +94,22 @@ struct RestaurantActionOptions {
     bool showResult = false;
 };
 
-// Runs one write at a time for a page, through core's action runner: a second press while one
-// runs is dropped; a refusal shows its message as a plain notice; success reloads, and so does a
-// write that may have been done without a readable answer saying so; the page stays busy until
-// that reload answered. `redraw` shows each change of busy().
-class RestaurantActions {
-public:
-    using Action = std::function<QCoro::Task<boost::json::object>()>;
-    // A dialog that sends its write itself: the answer, none when it was dismissed; it throws
-    // UnansweredWrite when the write may have been done without a readable answer (the page
-    // then reloads).
-    using Asked = std::function<QCoro::Task<std::optional<boost::json::object>>()>;
-    using Reload = std::function<QCoro::Task<>()>;
-    // A set-up form that sends its write itself: as Asked, and one whose write may have been
-    // done all the same (no readable answer) reloads without a word of success.
-    using Form = std::function<QCoro::Task<SetupFormEnd>()>;
-    // A question before a write: true to go ahead.
-    using Question = std::function<QCoro::Task<bool>()>;
-
-    RestaurantActions(QWidget *page, const PageLifetime &life, std::function<void()> redraw,
-                      Reload reload);
-
-    bool busy() const;
-    void run(Action action, RestaurantActionOptions options = {});
-    void runAsked(Asked ask, RestaurantActionOptions options = {});
-    void runForm(Form form, RestaurantActionOptions options = {});
-    // As run, after a yes to `question`; busy from the press, so a second press asks nothing.
-    void runAfter(Question question, Action action, RestaurantActionOptions options = {});
-
-private:
-    QCoro::Task<> _write(Action action, RestaurantActionOptions options);
-    QCoro::Task<> _writeAfter(Question question, Action action, RestaurantActionOptions options);
-    QCoro::Task<> _asked(Asked ask, RestaurantActionOptions options);
-    QCoro::Task<> _form(Form form, RestaurantActionOptions options);
-    QCoro::Task<> _after(boost::json::object answer, RestaurantActionOptions options);
-
-    QWidget *_page;
-    const PageLifetime &_life;
-    Reload _reload;
-    ActionRunner *_runner;
-};
+// The rest of a page's write once it answered, as the action the page's ActionRunner runs: a
+// form closed without a write does nothing; a write that may have been done (its form said so)
+// loads the page again without a word of success; one that succeeded tells its answer when
+// `showResult`, then closes the page (`pop`) or awaits `reload`. A failure the write throws goes
+// on to the runner, which tells it and reloads after one that may have been done.
+//
+//   _actions->run([this] {
+//       return afterRestaurantWrite(this, _life.watch(), writeEnd(_repo->sendToKitchen(_id)),
+//                                   [this] { return _loadTask(); });
+//   });
+QCoro::Task<> afterRestaurantWrite(QWidget *page, std::weak_ptr<void> alive,
+                                   QCoro::Task<SetupFormEnd> write, ActionRunner::Action reload,
+                                   RestaurantActionOptions options = {});
+// A one-click write of a page, made when it is pressed.
+using RestaurantWrite = std::function<QCoro::Task<boost::json::object>()>;
+// A one-click write as a form that saved with its answer.
+QCoro::Task<SetupFormEnd> writeEnd(QCoro::Task<boost::json::object> write);
+// A dialog's answer (none: dismissed) as the end of a form.
+QCoro::Task<SetupFormEnd> askedEnd(QCoro::Task<std::optional<boost::json::object>> asked);

@@ -1,5 +1,6 @@
 #include "modules/tour/tour_ui.h"
 
+#include "core/action_runner.h"
 #include "core/app_theme.h"
 #include "core/clamped.h"
 #include "core/form_guards.h"
@@ -48,6 +49,13 @@ QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<v
     }
     line->addStretch(1);
     return buttons;
+}
+
+void holdTourButtons(ActionRunner *runner, QWidget *owner, const QStringList &names)
+{
+    for (const QString &name : names)
+        for (QWidget *control : owner->findChildren<QWidget *>(name))
+            runner->hold(control);
 }
 
 FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,

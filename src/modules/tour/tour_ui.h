@@ -7,11 +7,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <boost/json/object.hpp>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 
+class ActionRunner;
 class QAbstractButton;
 class QVBoxLayout;
 class QWidget;
@@ -30,6 +32,10 @@ WebButton *tourRowButton(char32_t icon, const QColor &color, const QString &tip,
 // empty when `shown` is false: without the right, or without a readable id.
 QWidget *tourEditDeleteCell(bool shown, const QString &editName, std::function<void()> onEdit,
                             const QString &deleteName, std::function<void()> onDelete);
+
+// Hands the controls named `names` under `owner` to `runner`, which holds them while a write
+// and its reload run; after every redraw, which makes them anew.
+void holdTourButtons(ActionRunner *runner, QWidget *owner, const QStringList &names);
 
 // `options` with `stored` appended (shown as itself) when it is not empty and not listed, so a
 // drop-down opened on a value the server added keeps it.

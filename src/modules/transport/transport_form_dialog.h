@@ -14,7 +14,7 @@
 //       boost::json::object body() const override;
 //       QCoro::Task<boost::json::object> send(boost::json::object body) override;
 //   };
-//   if (co_await openOwnedDialog(new VehicleFormDialog(...))) reload();
+//   if ((co_await openSavingDialog(new VehicleFormDialog(...))).changedServer()) reload();
 
 #include "core/async.h"
 #include "core/saving_dialog.h"

@@ -144,7 +144,7 @@ QCoro::Task<> RecordPage::_prepareThenOpen(std::optional<json::object> record)
     if (alive.expired() || !ready)
         co_return;
     runThenIfChanged(
-        openForm(std::move(record)), [this] { reload(); }, _life);
+        changedServer(openForm(std::move(record))), [this] { reload(); }, _life);
 }
 
 ListDelete RecordPage::deleteStep(const json::object &record)

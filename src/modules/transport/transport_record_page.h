@@ -9,13 +9,14 @@
 //       QCoro::Task<boost::json::object> loadAnswer() override { return _repo->vehicles(); }
 //       QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
 //       WebRow cells(const boost::json::object &record) const override;
-//       QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+//       QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) override;
 //   };
 //
 // The page is named "<objectName>"; its add button "transportAddButton", the row buttons
 // "transportEditButton" and "transportDeleteButton".
 
 #include "core/async.h"
+#include "core/dialog_end.h"
 #include "core/list_frame.h"
 #include "core/web_table.h"
 #include "tenant/module_context.h"
@@ -67,8 +68,9 @@ protected:
     // Reads what the forms need before one opens (meanwhile the add and edit buttons are off);
     // false when none may open.
     virtual QCoro::Task<bool> prepareForm();
-    // Opens the member's form on `record` (none for a new one); true when it saved.
-    virtual QCoro::Task<bool> openForm(std::optional<boost::json::object> record) = 0;
+    // Opens the member's form on `record` (none for a new one); how it closed. The list loads
+    // again also after a save that may have been done.
+    virtual QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) = 0;
     // The last cell of a row; by default edit (records with a usable id) and delete for those
     // holding the right, empty otherwise.
     virtual WebCell actionsCell(const boost::json::object &record);

@@ -1,5 +1,6 @@
 #include "modules/restaurant/bills/bill_detail_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/error_card.h"
 #include "core/form_header.h"
@@ -63,8 +64,9 @@ QWidget *billItemCell(const json::object &item)
 
 BillDetailPage::BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidget *parent)
     : QWidget(parent), _repo(&repo), _billId(billId),
-      _actions(
-          this, _life, [this] { _applyBusy(); }, [this] { return _loadTask(); })
+      _actions(new ActionRunner(
+          this, [this] { return _loadTask(); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"billDetailPage"_s);
     setAutoFillBackground(true);
@@ -93,18 +95,22 @@ void BillDetailPage::_load()
 QCoro::Task<> BillDetailPage::_loadTask()
 {
     return _loads.load(_repo->billDetail(_billId), _life,
-                      [this](std::optional<json::object> detail, const QString &error) {
-                          // A failed load keeps the bill held, unshown while the message stands.
-                          _error = error;
-                          if (detail)
-                              _detail = std::move(detail);
-                          _render();
-                      });
+                       [this](std::optional<json::object> detail, const QString &error) {
+                           // A failed load keeps the bill held, unshown while the message stands.
+                           _error = error;
+                           if (detail)
+                               _detail = std::move(detail);
+                           _render();
+                       });
+}
+
+bool BillDetailPage::isBusy() const
+{
+    return _actions->busy();
 }
 
 void BillDetailPage::_render()
 {
-    _actionControls.clear();
     QVBoxLayout *column = _body.renew(16);
     QString title = detailText(u"detail_title"_s, u"Hóa đơn"_s);
     if (!_error.isEmpty()) {
@@ -125,20 +131,11 @@ void BillDetailPage::_render()
             title += u' ' + number;
     }
     _title->setText(title);
-    _applyBusy();
-}
-
-void BillDetailPage::_applyBusy()
-{
-    const bool busy = _actions.busy();
-    for (const QPointer<QWidget> &w : std::as_const(_actionControls))
-        if (w)
-            w->setEnabled(!busy);
 }
 
 QWidget *BillDetailPage::_guard(QWidget *button)
 {
-    _actionControls.append(button);
+    _actions->hold(button);
     return button;
 }
 
@@ -283,46 +280,47 @@ QWidget *BillDetailPage::_paymentsCard()
     return card;
 }
 
-// Each dialog sends its write itself; the page stays busy until the bill loaded again.
+// Each dialog sends its write itself; the page stays busy until the bill loaded again, also
+// after a write that may have been done: its dialog closes and the runner says so.
+void BillDetailPage::_run(std::function<QCoro::Task<std::optional<json::object>>()> asked)
+{
+    _actions->run([this, asked] {
+        return afterRestaurantWrite(this, _life.watch(), askedEnd(asked()),
+                                    [this] { return _loadTask(); }, {.showResult = true});
+    });
+}
+
 void BillDetailPage::_settle()
 {
-    _actions.runAsked(
-        [this] {
-            return askSettle(this, *_detail, [this](BillSettleInput in) {
-                return _repo->settleBill(_billId, in.method, in.amount, in.bookingId, in.reference);
-            });
-        },
-        {.showResult = true});
+    _run([this] {
+        return askSettle(this, *_detail, [this](BillSettleInput in) {
+            return _repo->settleBill(_billId, in.method, in.amount, in.bookingId, in.reference);
+        });
+    });
 }
 
 void BillDetailPage::_discount()
 {
-    _actions.runAsked(
-        [this] {
-            return askDiscount(this, [this](BillDiscountInput in) {
-                return _repo->discountBill(_billId, in.type, in.value, in.reason);
-            });
-        },
-        {.showResult = true});
+    _run([this] {
+        return askDiscount(this, [this](BillDiscountInput in) {
+            return _repo->discountBill(_billId, in.type, in.value, in.reason);
+        });
+    });
 }
 
 void BillDetailPage::_refund(json::object settlement)
 {
-    _actions.runAsked(
-        [this, settlement] {
-            return askRefund(this, settlement, [this](BillRefundInput in) {
-                return _repo->refundBill(_billId, in.settlementId, in.amount, in.reason);
-            });
-        },
-        {.showResult = true});
+    _run([this, settlement] {
+        return askRefund(this, settlement, [this](BillRefundInput in) {
+            return _repo->refundBill(_billId, in.settlementId, in.amount, in.reason);
+        });
+    });
 }
 
 void BillDetailPage::_cancelBill()
 {
-    _actions.runAsked(
-        [this] {
-            return askCancelReason(this,
-                                   [this](QString why) { return _repo->cancelBill(_billId, why); });
-        },
-        {.showResult = true});
+    _run([this] {
+        return askCancelReason(this,
+                               [this](QString why) { return _repo->cancelBill(_billId, why); });
+    });
 }

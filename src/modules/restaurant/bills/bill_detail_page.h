@@ -9,11 +9,10 @@
 #include "core/async.h"
 #include "modules/restaurant/restaurant_ui.h"
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -26,13 +25,12 @@ public:
     BillDetailPage(RestaurantRepository &repo, qint64 billId, QWidget *parent = nullptr);
     ~BillDetailPage() override;
 
-    bool isBusy() const { return _actions.busy(); }
+    bool isBusy() const;
 
 private:
     void _load();
     QCoro::Task<> _loadTask();
     void _render();
-    void _applyBusy();
     QWidget *_billCard();
     QWidget *_paymentsCard();
     QWidget *_sumRow(const QString &label, const boost::json::value &value, bool bold);
@@ -40,7 +38,9 @@ private:
     void _discount();
     void _refund(boost::json::object settlement);
     void _cancelBill();
-    // A button that opens an action's dialog: disabled while an action runs.
+    // Runs the write `asked` (a dialog that sends it) and loads the bill again.
+    void _run(std::function<QCoro::Task<std::optional<boost::json::object>>()> asked);
+    // A button that opens an action's dialog: held while an action and its reload run.
     QWidget *_guard(QWidget *button);
 
     PageLifetime _life;
@@ -48,9 +48,10 @@ private:
     qint64 _billId;
     std::optional<boost::json::object> _detail;
     QString _error;
-    RestaurantActions _actions;
+    // One write at a time; after one that may have been done, "Thu tiền" and the others stay
+    // held until the bill has loaded again.
+    ActionRunner *_actions;
     LatestLoad _loads;
     QLabel *_title;
     RestaurantPageBody _body;
-    QList<QPointer<QWidget>> _actionControls;
 };

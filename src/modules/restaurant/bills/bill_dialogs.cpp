@@ -9,7 +9,6 @@
 #include "modules/restaurant/setup/setup_form_dialog.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -63,8 +62,8 @@ BillAnswer askSettle(QWidget *context, json::object detail, BillSend<BillSettleI
     };
     auto choice = std::make_shared<SettleChoice>();
     const QString title = billDialogText(u"thu_tien"_s, u"Thu tiền"_s);
-    QPointer dialog = new SetupFormDialog(u"settleDialog"_s, title, context, 420,
-                                          t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
+    auto *dialog = new SetupFormDialog(u"settleDialog"_s, title, context, 420,
+                                       t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
 
     FormDropdown<QString>::Options methods;
     for (const json::value &m : member(detail, "methods").is_array()
@@ -118,7 +117,7 @@ BillAnswer askSettle(QWidget *context, json::object detail, BillSend<BillSettleI
 BillAnswer askDiscount(QWidget *context, BillSend<BillDiscountInput> send)
 {
     auto type = std::make_shared<QString>(u"fixed"_s);
-    QPointer dialog =
+    auto *dialog =
         new SetupFormDialog(u"discountDialog"_s, billDialogText(u"giam_gia"_s, u"Giảm giá"_s),
                             context, 420, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
     auto *kind = formDropdown<QString>(
@@ -152,8 +151,8 @@ BillAnswer askRefund(QWidget *context, json::object settlement, BillSend<BillRef
     const double left =
         asDouble(member(settlement, "amount")) - asDouble(member(settlement, "refunded_amount"));
     const QString title = billDialogText(u"hoan_tien"_s, u"Hoàn tiền"_s);
-    QPointer dialog = new SetupFormDialog(u"refundDialog"_s, title, context, 420,
-                                          t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
+    auto *dialog = new SetupFormDialog(u"refundDialog"_s, title, context, 420,
+                                       t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
     QLineEdit *amount = billDialogEdit(u"refundAmount"_s, wholeAmountText(left), true);
     QLineEdit *reason = billDialogEdit(u"refundReason"_s);
     dialog->addField(formField(billDialogText(u"so_tien_hoan"_s, u"Số tiền hoàn"_s), amount,
@@ -170,9 +169,9 @@ BillAnswer askRefund(QWidget *context, json::object settlement, BillSend<BillRef
 
 BillAnswer askCancelReason(QWidget *context, BillSend<QString> send)
 {
-    QPointer dialog = new SetupFormDialog(
-        u"cancelBillDialog"_s, billDialogText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s), context, 420,
-        t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
+    auto *dialog = new SetupFormDialog(u"cancelBillDialog"_s,
+                                       billDialogText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s), context,
+                                       420, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s));
     QLineEdit *reason = billDialogEdit(u"cancelReason"_s);
     dialog->addField(
         formField(billDialogText(u"ly_do_huy"_s, u"Lý do hủy"_s), reason, {.required = true}));

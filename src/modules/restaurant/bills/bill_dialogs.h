@@ -3,7 +3,9 @@
 // The bill detail's four questions: settle, discount, refund and cancel. Each opens over the
 // window without a nested event loop and starts from its defaults every time; its yes button
 // sends what `send` makes of the input while the dialog stays open (a refusal shows inside it
-// with everything typed kept), and it yields the answer, or nothing when it was dismissed.
+// with everything typed kept), and it yields the answer, or nothing when it was dismissed. A
+// write that may have been done without a readable answer closes the dialog and is thrown on
+// (askSetupForm), so the same payment is never offered twice.
 // Typed amounts use the shared money reading.
 //
 //   auto answer = co_await askSettle(this, detail, [this](BillSettleInput in) { return pay(in); });

@@ -70,13 +70,10 @@ QWidget *dayChecklistLine(const json::object &item)
 DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64 outletId,
                            QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _outletId(outletId),
-      _date(isoDate(localToday())), _actions(
-                                                this, _life,
-                                                [this] {
-                                                    if (_closeButton)
-                                                        _closeButton->setEnabled(!_actions.busy());
-                                                },
-                                                [this] { return _loadTask(); })
+      _date(isoDate(localToday())),
+      _actions(new ActionRunner(
+          this, [this] { return _loadTask(); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"dayClosePage"_s);
     setAutoFillBackground(true);
@@ -93,6 +90,11 @@ DayClosePage::DayClosePage(RestaurantRepository &repo, ModuleContext ctx, qint64
 DayClosePage::~DayClosePage()
 {
     _life.end();
+}
+
+bool DayClosePage::isBusy() const
+{
+    return _actions->busy();
 }
 
 bool DayClosePage::_closed() const
@@ -115,15 +117,15 @@ void DayClosePage::_load()
 QCoro::Task<> DayClosePage::_loadTask()
 {
     return _loads.load(_repo->dayClose(_date, _outletId), _life,
-                      [this](std::optional<json::object> day, const QString &error) {
-                          _error = error;
-                          if (day) {
-                              _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
-                              _date = asStr(member(*day, "date"));
-                              _day = std::move(day);
-                          }
-                          _render();
-                      });
+                       [this](std::optional<json::object> day, const QString &error) {
+                           _error = error;
+                           if (day) {
+                               _outletId = asInt(member(*day, "currentOutlet")).value_or(0);
+                               _date = asStr(member(*day, "date"));
+                               _day = std::move(day);
+                           }
+                           _render();
+                       });
 }
 
 void DayClosePage::_render()
@@ -204,7 +206,7 @@ QWidget *DayClosePage::_summaryCard()
         _closeButton = new WebButton(dayText(u"chot"_s, u"Chốt ngày"_s), [this] { _close(); },
                                      {.icon = Glyph::lock, .color = AppColor::danger});
         _closeButton->setObjectName(u"dayCloseSubmit"_s);
-        _closeButton->setEnabled(!_actions.busy());
+        _actions->hold(_closeButton);
         actions.append(_closeButton);
     }
     auto *body = new QWidget;
@@ -257,16 +259,17 @@ void DayClosePage::_close()
     // The day on screen, even if another date or outlet is being loaded meanwhile.
     const qint64 outlet = asInt(member(*_day, "currentOutlet")).value_or(0);
     const QString date = asStr(member(*_day, "date"));
-    _actions.runAsked([this, outlet, date] {
-        QPointer dialog = new SetupFormDialog(u"dayCloseDialog"_s,
-                                              dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s),
-                                              this, 420, dayText(u"chot"_s, u"Chốt ngày"_s));
+    _actions->run([this, outlet, date] {
+        auto *dialog = new SetupFormDialog(u"dayCloseDialog"_s,
+                                           dayText(u"xac_nhan"_s, u"Chốt ngày kinh doanh?"_s), this,
+                                           420, dayText(u"chot"_s, u"Chốt ngày"_s));
         auto *note = new QLineEdit;
         note->setObjectName(u"dayCloseNote"_s);
         dialog->addField(formField(t(u"admin.app.shifts.ghi_chu"_s, u"Ghi chú"_s), note));
         dialog->setSave([this, outlet, date, note] {
             return _repo->saveDayClose(outlet, date, note->text().trimmed());
         });
-        return askSetupForm(dialog);
+        return afterRestaurantWrite(this, _life.watch(), askedEnd(askSetupForm(dialog)),
+                                    [this] { return _loadTask(); });
     });
 }

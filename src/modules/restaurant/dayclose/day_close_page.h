@@ -29,7 +29,7 @@ public:
 
     qint64 outletId() const { return _outletId; }
     const QString &date() const { return _date; }
-    bool isBusy() const { return _actions.busy(); }
+    bool isBusy() const;
 
 private:
     void _load();
@@ -52,7 +52,9 @@ private:
     qint64 _outletId;
     QString _date;
     LatestLoad _loads;
-    RestaurantActions _actions;
+    // The close: after one that may have been done its button stays held until the day has
+    // loaded again.
+    ActionRunner *_actions;
     RestaurantPageBody _body;
     QPointer<WebButton> _closeButton;
 };

@@ -70,7 +70,13 @@ ItemOptionsDialog::ItemOptionsDialog(RestaurantRepository &repo, const json::obj
                                      QWidget *context)
     : ScrimDialog(u"itemOptionsPanel"_s, kOptionsContentWidth + 48,
                   context ? context->window() : nullptr),
-      _repo(&repo), _itemId(asInt(member(item, "id")).value_or(0)), _actions(new ActionRunner(this))
+      _repo(&repo), _itemId(asInt(member(item, "id")).value_or(0)),
+      _actions(new ActionRunner(
+          this, [this] { return _load(); },
+          [this](const QString &message) {
+              _error = message;
+              _render();
+          }))
 {
     setObjectName(u"itemOptionsDialog"_s);
     const QString title =
@@ -378,16 +384,10 @@ QCoro::Task<> ItemOptionsDialog::_deleteOption(json::object option)
 
 QCoro::Task<> ItemOptionsDialog::_delete(QCoro::Task<json::object> request)
 {
+    // A failure goes to the runner: it shows a refusal, and after a delete that may have been
+    // done it loads the options again before the buttons come back.
     const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
+    co_await std::move(request);
     if (!alive.expired())
         co_await _load();
 }

@@ -9,13 +9,13 @@
 #include "core/literal_caption.h"
 #include "core/saving_dialog.h"
 #include "core/ui_kit.h"
+#include "modules/restaurant/setup/setup_form_dialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <memory>
@@ -47,13 +47,13 @@ QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &
 }
 
 // Opens `dialog` and yields what its save kept. A write that may have been done without a
-// readable answer (the dialog said so) throws once the dialog closed, so the page reloads.
-QCoro::Task<std::optional<json::object>> posAsk(QPointer<SavingDialog> dialog,
-                                                std::shared_ptr<std::optional<json::object>> answer)
+// readable answer closes the dialog at once and its failure is thrown on, so the page's runner
+// says so and loads the order again.
+QCoro::Task<std::optional<json::object>> posAsk(SavingDialog *dialog,
+                                                std::shared_ptr<std::optional<json::object>> answer,
+                                                std::shared_ptr<std::exception_ptr> failure)
 {
-    const DialogEnd end = co_await openSavingDialog(dialog);
-    if (end.kind() == DialogEnd::maybeSaved)
-        throw UnansweredWrite();
+    const DialogEnd end = co_await openClosingOnMaybe(dialog, std::move(failure));
     co_return end ? *answer : std::nullopt;
 }
 
@@ -111,8 +111,8 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
                                formField(posDialogText(u"ghi_chu"_s, u"Ghi chú"_s), _note)}));
 
     for (const json::object &group : groups) {
-        column->addWidget(plainLabel(asStr(member(group, "name")), kitFont(14, QFont::Bold),
-                                     content));
+        column->addWidget(
+            plainLabel(asStr(member(group, "name")), kitFont(14, QFont::Bold), content));
         for (const json::object &option : asList(member(group, "options"))) {
             const qint64 id = asInt(member(option, "id")).value_or(0);
             auto *box =
@@ -174,8 +174,8 @@ PosReasonDialog::PosReasonDialog(const QString &title, QWidget *parent)
     column->addWidget(formField(posDialogText(u"ly_do"_s, u"Lý do"_s), _field));
     QPushButton *no = textButton(t(u"admin.app.common.khong"_s, u"Không"_s), panel());
     no->setObjectName(u"posReasonNo"_s);
-    column->addLayout(posAnswerRow(this, no, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s),
-                                   u"posReasonYes"_s));
+    column->addLayout(
+        posAnswerRow(this, no, t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s), u"posReasonYes"_s));
     _field->setFocus();
 }
 
@@ -188,33 +188,32 @@ QCoro::Task<std::optional<json::object>> askNewItem(QWidget *context, json::obje
                                                     QList<json::object> groups, bool canDiscount,
                                                     PosSend<PosNewItem> send)
 {
-    QPointer<PosAddItemDialog> dialog =
+    auto *dialog =
         new PosAddItemDialog(menuItem, groups, canDiscount, context ? context->window() : nullptr);
     auto answer = std::make_shared<std::optional<json::object>>();
-    PosAddItemDialog *raw = dialog;
-    dialog->setSave([raw, send, answer] {
-        PosNewItem item = raw->newItem();
+    auto failure = std::make_shared<std::exception_ptr>();
+    dialog->setSave([dialog, send, answer, failure] {
+        PosNewItem item = dialog->newItem();
         if (const auto over = percentRefusal(item.discountValue.value_or(0));
             over && item.discountType == u"percent")
             throw ApiException(*over);
-        return keepAnswer(send(std::move(item)), answer);
+        return closingOnMaybe(keepAnswer(send(std::move(item)), answer), dialog, failure);
     });
-    co_return co_await posAsk(dialog.data(), answer);
+    co_return co_await posAsk(dialog, answer, failure);
 }
 
 QCoro::Task<std::optional<json::object>> askReason(QWidget *context, QString title,
                                                    PosSend<QString> send)
 {
-    QPointer<PosReasonDialog> dialog =
-        new PosReasonDialog(title, context ? context->window() : nullptr);
+    auto *dialog = new PosReasonDialog(title, context ? context->window() : nullptr);
     auto answer = std::make_shared<std::optional<json::object>>();
-    PosReasonDialog *raw = dialog;
-    dialog->setSave([raw, send, answer]() -> QCoro::Task<> {
-        const QString reason = raw->reason();
+    auto failure = std::make_shared<std::exception_ptr>();
+    dialog->setSave([dialog, send, answer, failure]() -> QCoro::Task<> {
+        const QString reason = dialog->reason();
         // A blank reason closes the dialog without a request.
         if (reason.isEmpty())
             return nothingToSend();
-        return keepAnswer(send(reason), answer);
+        return closingOnMaybe(keepAnswer(send(reason), answer), dialog, failure);
     });
-    co_return co_await posAsk(dialog.data(), answer);
+    co_return co_await posAsk(dialog, answer, failure);
 }

@@ -3,7 +3,9 @@
 // The order screen's two questions: what to add for a dish, and why an item or the order is
 // cancelled. Both open over the window without a nested event loop; the yes button sends what
 // `send` makes of the input while the dialog stays open (a refusal shows inside it with
-// everything typed kept), and each yields the answer, or nothing when nothing was sent.
+// everything typed kept), and each yields the answer, or nothing when nothing was sent. A write
+// that may have been done without a readable answer closes the dialog at once and is thrown on,
+// so the order loads again and the same item is never offered twice.
 //
 //   auto answer = co_await askNewItem(this, menuItem, groups, canDiscount,
 //                                     [this](PosNewItem add) { return addItem(add); });

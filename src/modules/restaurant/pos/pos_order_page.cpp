@@ -1,5 +1,6 @@
 #include "modules/restaurant/pos/pos_order_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/flow_layout.h"
 #include "core/form_header.h"
@@ -103,8 +104,9 @@ PosItemFigures posItemFigures(const json::object &item)
 PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64 orderId,
                            QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _orderId(orderId),
-      _actions(
-          this, _life, [this] { _applyBusy(); }, [this] { return _loadTask(++_sequence); })
+      _actions(new ActionRunner(
+          this, [this] { return _loadTask(++_sequence); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"posOrderPage"_s);
     setAutoFillBackground(true);
@@ -128,6 +130,11 @@ PosOrderPage::~PosOrderPage()
     _life.end();
 }
 
+bool PosOrderPage::isBusy() const
+{
+    return _actions->busy();
+}
+
 bool PosOrderPage::_canOrder() const
 {
     return _ctx.can(u"restaurant.orders.manage"_s);
@@ -149,8 +156,9 @@ bool PosOrderPage::_openForChanges() const
 
 void PosOrderPage::_load()
 {
-    runDetached(_loadTask(++_sequence),
-                [this](const QString &message) { plainNotice(this, message); }, &_life);
+    runDetached(
+        _loadTask(++_sequence), [this](const QString &message) { plainNotice(this, message); },
+        &_life);
 }
 
 QCoro::Task<> PosOrderPage::_loadTask(quint64 sequence)
@@ -177,9 +185,7 @@ void PosOrderPage::_render()
         _content->hide();
         _content->deleteLater();
     }
-    _actionControls.clear();
     _splitButton = nullptr;
-    _closeButton = nullptr;
     _content = new QWidget;
     auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -206,19 +212,6 @@ void PosOrderPage::_render()
             column->addWidget(_billsCard());
     }
     _body->insertWidget(0, _content);
-    _applyBusy();
-}
-
-void PosOrderPage::_applyBusy()
-{
-    const bool busy = _actions.busy();
-    for (const QPointer<QWidget> &w : std::as_const(_actionControls))
-        if (w)
-            w->setEnabled(!busy);
-    if (_splitButton)
-        _splitButton->setEnabled(!busy && !_selected.isEmpty());
-    if (_closeButton)
-        _closeButton->setEnabled(!busy && _closeEnabled);
 }
 
 void PosOrderPage::_toggle(qint64 itemId, bool on)
@@ -226,9 +219,9 @@ void PosOrderPage::_toggle(qint64 itemId, bool on)
     _selected.removeAll(itemId);
     if (on)
         _selected.append(itemId);
-    // Only the split button depends on the ticks.
+    // Only the split button depends on the ticks; while a write runs the runner keeps it off.
     if (_splitButton)
-        _splitButton->setEnabled(!_actions.busy() && !_selected.isEmpty());
+        _splitButton->setEnabled(!_selected.isEmpty());
 }
 
 QWidget *PosOrderPage::_header(const json::object &order)
@@ -246,8 +239,8 @@ QWidget *PosOrderPage::_header(const json::object &order)
     badge->setObjectName(u"orderStatus"_s);
     facts->addWidget(badge);
     const json::object table = asMap(member(*_detail, "table"));
-    const QString where = table.empty() ? orderText(u"mang_ve"_s, u"Mang về"_s)
-                                        : asStr(member(table, "name"));
+    const QString where =
+        table.empty() ? orderText(u"mang_ve"_s, u"Mang về"_s) : asStr(member(table, "name"));
     QLabel *tableLine =
         restaurantLabel(orderText(u"ban"_s, u"Bàn"_s) + u": "_s + where, 14, {}, true);
     tableLine->setObjectName(u"orderTable"_s);
@@ -259,8 +252,8 @@ QWidget *PosOrderPage::_header(const json::object &order)
     facts->addWidget(outlet);
     const QString guest = asStr(member(order, "walkin_name"));
     if (!guest.isEmpty()) {
-        QLabel *guestLine = restaurantLabel(orderText(u"khach"_s, u"Khách"_s) + u": "_s + guest,
-                                            14, AppColor::secondary);
+        QLabel *guestLine = restaurantLabel(orderText(u"khach"_s, u"Khách"_s) + u": "_s + guest, 14,
+                                            AppColor::secondary);
         guestLine->setObjectName(u"orderGuest"_s);
         facts->addWidget(guestLine);
     }
@@ -268,30 +261,32 @@ QWidget *PosOrderPage::_header(const json::object &order)
 
     if (_canOrder() && _openForChanges()) {
         auto *actions = new FlowLayout(8, 8);
-        auto *kitchen = _guard(new WebButton(
-            orderText(u"gui_bep"_s, u"Gửi bếp"_s),
-            [this] { _actions.run([this] { return _repo->sendToKitchen(_orderId); }); },
-            {.icon = PosGlyph::kitchen, .color = kPosOrange}));
+        auto *kitchen = _guard(
+            new WebButton(orderText(u"gui_bep"_s, u"Gửi bếp"_s),
+                          [this] { _write([this] { return _repo->sendToKitchen(_orderId); }); },
+                          {.icon = PosGlyph::kitchen, .color = kPosOrange}));
         kitchen->setObjectName(u"sendKitchenButton"_s);
         actions->addWidget(kitchen);
-        _splitButton = new WebButton(
-            orderText(u"tach_bill"_s, u"Tách bill"_s),
-            [this] {
-                if (_selected.isEmpty())
-                    return;
-                const QList<qint64> ids = _selected;
-                _actions.run([this, ids] { return _repo->splitBill(_orderId, ids); });
-            },
-            {.icon = PosGlyph::split, .color = kPosBlue});
+        _splitButton =
+            new WebButton(orderText(u"tach_bill"_s, u"Tách bill"_s),
+                          [this] {
+                              if (_selected.isEmpty())
+                                  return;
+                              const QList<qint64> ids = _selected;
+                              _write([this, ids] { return _repo->splitBill(_orderId, ids); });
+                          },
+                          {.icon = PosGlyph::split, .color = kPosBlue});
         _splitButton->setObjectName(u"splitBillButton"_s);
+        _splitButton->setEnabled(!_selected.isEmpty());
+        _guard(_splitButton.data());
         actions->addWidget(_splitButton);
-        _closeEnabled = asInt(member(*_detail, "unbilledCount")).value_or(0) != 0;
-        auto *close = new WebButton(
-            orderText(u"chot_bill"_s, u"Chốt bill"_s),
-            [this] { _actions.run([this] { return _repo->closeToBill(_orderId); }); },
-            {.icon = PosGlyph::receipt, .color = AppColor::success});
+        auto *close =
+            new WebButton(orderText(u"chot_bill"_s, u"Chốt bill"_s),
+                          [this] { _write([this] { return _repo->closeToBill(_orderId); }); },
+                          {.icon = PosGlyph::receipt, .color = AppColor::success});
         close->setObjectName(u"closeBillButton"_s);
-        _closeButton = close;
+        close->setEnabled(asInt(member(*_detail, "unbilledCount")).value_or(0) != 0);
+        _guard(close);
         actions->addWidget(close);
         if (_canVoid()) {
             auto *cancel = _guard(new WebButton(
@@ -321,7 +316,8 @@ QWidget *PosOrderPage::_itemsCard()
     QList<WebRow> rows;
     for (const json::object &item : asList(member(*_detail, "items"))) {
         const PosItemFigures f = posItemFigures(item);
-        const auto [kitchenLabel, kitchenColor] = kitchenBadge(asStr(member(item, "kitchen_status")));
+        const auto [kitchenLabel, kitchenColor] =
+            kitchenBadge(asStr(member(item, "kitchen_status")));
         WebRow row{WebCell::widget(_itemCell(item, changeable)),
                    WebCell::plain(QString::number(asInt(member(item, "qty")).value_or(0))),
                    WebCell::plain(formatMoney(f.unitPrice)),
@@ -334,9 +330,10 @@ QWidget *PosOrderPage::_itemsCard()
             row.append(WebCell::widget(_actionsCell(item)));
         rows.append(std::move(row));
     }
-    auto *table = new WebTable(
-        std::move(cols), std::move(rows),
-        {.emptyText = orderText(u"don_trong"_s, u"Chưa có món — chọn món từ thực đơn bên phải."_s)});
+    auto *table =
+        new WebTable(std::move(cols), std::move(rows),
+                     {.emptyText = orderText(u"don_trong"_s,
+                                             u"Chưa có món — chọn món từ thực đơn bên phải."_s)});
     table->setObjectName(u"itemsTable"_s);
     return new WebCard(table, {.title = orderText(u"mon_trong_don"_s, u"Món trong đơn"_s),
                                .accent = AppColor::primary});
@@ -400,9 +397,8 @@ QWidget *PosOrderPage::_actionsCell(const json::object &item)
             auto *confirm = _guard(itemIconButton(PosGlyph::checkCircle, AppColor::success,
                                                   orderText(u"xac_nhan_mon"_s, u"Xác nhận món"_s),
                                                   u"confirmItem_"_s + QString::number(id)));
-            connect(confirm, &QToolButton::clicked, this, [this, id] {
-                _actions.run([this, id] { return _repo->confirmOrderItem(id); });
-            });
+            connect(confirm, &QToolButton::clicked, this,
+                    [this, id] { _write([this, id] { return _repo->confirmOrderItem(id); }); });
             row->addWidget(confirm);
         }
         if (_canVoid()) {
@@ -425,8 +421,9 @@ QWidget *PosOrderPage::_menuCard()
     column->setSpacing(8);
     const QList<json::object> categories = asList(member(*_detail, "categories"));
     if (categories.isEmpty()) {
-        QLabel *empty = restaurantLabel(
-            orderText(u"thuc_don_trong"_s, u"Chưa có món trong thực đơn."_s), 14, AppColor::secondary);
+        QLabel *empty =
+            restaurantLabel(orderText(u"thuc_don_trong"_s, u"Chưa có món trong thực đơn."_s), 14,
+                            AppColor::secondary);
         empty->setObjectName(u"menuEmptyText"_s);
         column->addWidget(empty);
     }
@@ -445,8 +442,8 @@ QWidget *PosOrderPage::_menuCard()
         }
         column->addLayout(chips);
     }
-    auto *card = new WebCard(body, {.title = orderText(u"thuc_don"_s, u"Thực đơn"_s),
-                                    .accent = AppColor::primary});
+    auto *card = new WebCard(
+        body, {.title = orderText(u"thuc_don"_s, u"Thực đơn"_s), .accent = AppColor::primary});
     card->setObjectName(u"menuCard"_s);
     return card;
 }
@@ -477,10 +474,30 @@ QWidget *PosOrderPage::_billsCard()
     return card;
 }
 
-// Each dialog sends its write itself; the page stays busy until the order loaded again.
+void PosOrderPage::_write(RestaurantWrite write)
+{
+    _actions->run([this, write] {
+        return afterRestaurantWrite(this, _life.watch(), writeEnd(write()),
+                                    [this] { return _loadTask(++_sequence); });
+    });
+}
+
+// Each dialog sends its write itself; the page stays busy until the order loaded again. A write
+// that may have been done without a readable answer closes its dialog at once: the runner says
+// so and loads the order again.
+void PosOrderPage::_ask(std::function<QCoro::Task<std::optional<json::object>>()> asked,
+                        RestaurantActionOptions options)
+{
+    _actions->run([this, asked, options] {
+        return afterRestaurantWrite(
+            this, _life.watch(), askedEnd(asked()), [this] { return _loadTask(++_sequence); },
+            options);
+    });
+}
+
 void PosOrderPage::_addItem(json::object menuItem)
 {
-    _actions.runAsked([this, menuItem] {
+    _ask([this, menuItem] {
         const QString key = asStr(member(menuItem, "id"));
         const QList<json::object> groups =
             asList(member(member(member(*_detail, "menuData"), key.toStdString()), "groups"));
@@ -493,7 +510,7 @@ void PosOrderPage::_addItem(json::object menuItem)
 
 void PosOrderPage::_voidItem(qint64 itemId)
 {
-    _actions.runAsked([this, itemId] {
+    _ask([this, itemId] {
         return askReason(this, orderText(u"huy_mon"_s, u"Hủy món"_s),
                          [this, itemId](QString why) { return _repo->voidOrderItem(itemId, why); });
     });
@@ -501,7 +518,7 @@ void PosOrderPage::_voidItem(qint64 itemId)
 
 void PosOrderPage::_cancel()
 {
-    _actions.runAsked(
+    _ask(
         [this] {
             return askReason(this, orderText(u"huy_don"_s, u"Hủy đơn"_s),
                              [this](QString why) { return _repo->cancelOrder(_orderId, why); });

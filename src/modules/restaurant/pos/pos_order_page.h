@@ -38,14 +38,13 @@ public:
                  QWidget *parent = nullptr);
     ~PosOrderPage() override;
 
-    bool isBusy() const { return _actions.busy(); }
+    bool isBusy() const;
     const QList<qint64> &selectedItems() const { return _selected; }
 
 private:
     void _load();
     QCoro::Task<> _loadTask(quint64 sequence);
     void _render();
-    void _applyBusy();
     void _toggle(qint64 itemId, bool on);
     QWidget *_header(const boost::json::object &order);
     QWidget *_itemsCard();
@@ -56,15 +55,20 @@ private:
     void _addItem(boost::json::object menuItem);
     void _voidItem(qint64 itemId);
     void _cancel();
+    // Runs a one-click write, then loads the order again.
+    void _write(RestaurantWrite write);
+    // Runs the write a dialog sends (`asked`), then loads the order again or closes the page.
+    void _ask(std::function<QCoro::Task<std::optional<boost::json::object>>()> asked,
+              RestaurantActionOptions options = {});
     bool _canOrder() const;
     bool _canVoid() const;
     bool _canDiscount() const;
     bool _openForChanges() const;
-    // A button or chip that starts an action: disabled while one runs.
+    // A button or chip that starts an action: held while one and its reload run.
     template<typename W>
     W *_guard(W *widget)
     {
-        _actionControls.append(widget);
+        _actions->hold(widget);
         return widget;
     }
 
@@ -75,12 +79,11 @@ private:
     std::optional<boost::json::object> _detail;
     QString _error;
     QList<qint64> _selected;
-    RestaurantActions _actions;
+    // One write at a time; after one that may have been done its controls stay held until the
+    // order has loaded again.
+    ActionRunner *_actions;
     quint64 _sequence = 0;
     QVBoxLayout *_body;
     QWidget *_content = nullptr;
-    QList<QPointer<QWidget>> _actionControls;
     QPointer<WebButton> _splitButton;
-    QPointer<WebButton> _closeButton;
-    bool _closeEnabled = false;
 };

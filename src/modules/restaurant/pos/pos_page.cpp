@@ -53,8 +53,11 @@ PosPage::PosPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWi
     _column->setSpacing(16);
     _column->addStretch(1);
     outer->addWidget(pageScroll(inner));
-    _actions =
-        new ActionRunner(this, [this](const QString &message) { plainNotice(this, message); });
+    // After an order that may have been opened without an answer, the board shows it before
+    // another can be opened.
+    _actions = new ActionRunner(
+        this, [this] { return _loadBoard(++_sequence, _outletId); },
+        [this](const QString &message) { plainNotice(this, message); });
     _render();
     _load();
 }
@@ -73,8 +76,9 @@ void PosPage::_load()
 {
     _error.clear();
     _render();
-    runDetached(_loadBoard(++_sequence, _outletId),
-                [this](const QString &message) { plainNotice(this, message); }, &_life);
+    runDetached(
+        _loadBoard(++_sequence, _outletId),
+        [this](const QString &message) { plainNotice(this, message); }, &_life);
 }
 
 QCoro::Task<> PosPage::_loadBoard(quint64 sequence, qint64 outletId)
@@ -112,15 +116,9 @@ void PosPage::_openTable(qint64 tableId)
 
 QCoro::Task<> PosPage::_openTableTask(qint64 tableId)
 {
+    // A failure goes to the runner.
     const std::weak_ptr<void> alive = _life.watch();
-    json::object answer;
-    try {
-        answer = co_await _repo->openOrder(_outletId, tableId);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            plainNotice(this, e.message());
-        co_return;
-    }
+    const json::object answer = co_await _repo->openOrder(_outletId, tableId);
     if (alive.expired())
         co_return;
     co_await _openOrder(asInt(member(answer, "order_id")).value_or(0));
@@ -208,7 +206,8 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         QLabel *title = restaurantLabel(u'#' + asStr(member(order, "id")) + u" — "_s + name, 14);
         title->setObjectName(u"takeawayTitle"_s);
         text->addWidget(title);
-        text->addWidget(restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
+        text->addWidget(
+            restaurantLabel(asStr(member(order, "created_at")), 12, AppColor::secondary));
         row->addLayout(text, 1);
         auto *resume = new QPushButton(posText(u"tiep_tuc"_s, u"Tiếp tục"_s));
         resume->setObjectName(u"takeawayResume_"_s + QString::number(id));
@@ -216,15 +215,14 @@ QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)
         resume->setAccessibleName(resume->text() + u' ' + title->text());
         resume->setStyleSheet(u"QPushButton { color: #007BFF; border: none; padding: 6px 12px; }"
                               " QPushButton:hover { background: #F0F6FF; }"_s);
-        connect(resume, &QPushButton::clicked, this, [this, id] {
-            runDetached(_openOrder(id), {}, &_life);
-        });
+        connect(resume, &QPushButton::clicked, this,
+                [this, id] { runDetached(_openOrder(id), {}, &_life); });
         row->addWidget(resume);
         rows->addLayout(row);
     }
-    auto *card = new WebCard(
-        body, {.title = posText(u"don_mang_ve_dang_mo"_s, u"Đơn mang về đang mở"_s),
-               .icon = PosGlyph::bag});
+    auto *card =
+        new WebCard(body, {.title = posText(u"don_mang_ve_dang_mo"_s, u"Đơn mang về đang mở"_s),
+                           .icon = PosGlyph::bag});
     card->setObjectName(u"takeawayCard"_s);
     return card;
 }

@@ -59,8 +59,9 @@ QString promoUsedText(const json::object &promotion)
 RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, ModuleContext ctx,
                                                    QString key, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key)),
-      _actions(
-          this, _life, [this] { _render(); }, [this] { return _load(); })
+      _actions(new ActionRunner(
+          this, [this] { return _load(); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"restaurantPromotionsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -80,6 +81,9 @@ RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, M
                              [this] { _form(std::nullopt); }, {.icon = Glyph::plus});
         _add->setObjectName(u"addPromotionButton"_s);
         _add->setAccessibleName(_add->label());
+        // Off until the board came: the form offers its outlets.
+        _add->setEnabled(false);
+        _actions->hold(_add);
         actions.append(_add);
     }
     column->addWidget(new PageHeader(promoText(u"title"_s, u"Khuyến mãi"_s), actions));
@@ -95,11 +99,10 @@ RestaurantPromotionsPage::RestaurantPromotionsPage(RestaurantRepository &repo, M
     _list->setOnLoaded([this](const ListPage &shown) {
         _board = shown.answer;
         if (_add)
-            _add->setEnabled(!busy());
+            _add->setEnabled(true);
     });
     column->addWidget(_list);
     column->addStretch(1);
-    _render();
     _start(_load());
 }
 
@@ -124,11 +127,9 @@ QCoro::Task<> RestaurantPromotionsPage::_load()
     co_await _list->load();
 }
 
-void RestaurantPromotionsPage::_render()
+bool RestaurantPromotionsPage::busy() const
 {
-    if (_add)
-        _add->setEnabled(!busy() && _board.has_value());
-    _list->redraw();
+    return _actions->busy();
 }
 
 QWidget *RestaurantPromotionsPage::_table()
@@ -175,22 +176,26 @@ QWidget *RestaurantPromotionsPage::_rowActions(const json::object &promotion)
     const bool on = asFlag(member(promotion, "is_active"));
     const qint64 id = *usable;
     RestaurantRepository *repo = _repo;
-    auto *toggle = new WebButton(
-        on ? promoText(u"tat"_s, u"Tắt"_s) : promoText(u"bat"_s, u"Bật"_s),
-        [this, repo, id] {
-            _actions.run([repo, id] { return repo->togglePromotion(id); }, {.showResult = true});
-        },
-        {.color = on ? AppColor::secondary : AppColor::success, .outlined = true});
+    auto *toggle =
+        new WebButton(on ? promoText(u"tat"_s, u"Tắt"_s) : promoText(u"bat"_s, u"Bật"_s),
+                      [this, repo, id] {
+                          _actions->run([this, repo, id] {
+                              return afterRestaurantWrite(
+                                  this, _life.watch(), writeEnd(repo->togglePromotion(id)),
+                                  [this] { return _load(); }, {.showResult = true});
+                          });
+                      },
+                      {.color = on ? AppColor::secondary : AppColor::success, .outlined = true});
     toggle->setObjectName(u"promoToggle"_s);
     toggle->setAccessibleName(toggle->label());
-    toggle->setEnabled(!busy());
+    _actions->hold(toggle);
     row->addWidget(toggle);
     auto *edit = new WebButton(
         t(u"admin.app.common.sua"_s, u"Sửa"_s), [this, promotion] { _form(promotion); },
         {.icon = Glyph::pen, .color = AppColor::secondary, .outlined = true});
     edit->setObjectName(u"promoEdit"_s);
     edit->setAccessibleName(edit->label());
-    edit->setEnabled(!busy());
+    _actions->hold(edit);
     row->addWidget(edit);
     row->addStretch(1);
     return cell;
@@ -201,9 +206,9 @@ void RestaurantPromotionsPage::_form(std::optional<json::object> promotion)
 {
     if (!_board)
         return;
-    _actions.runForm(
-        [this, promotion] {
-            return endOfSetupForm(promotionForm(*_repo, *_board, promotion, this));
-        },
-        {.showResult = true});
+    _actions->run([this, promotion] {
+        return afterRestaurantWrite(this, _life.watch(),
+                                    endOfSetupForm(promotionForm(*_repo, *_board, promotion, this)),
+                                    [this] { return _load(); }, {.showResult = true});
+    });
 }

@@ -28,12 +28,10 @@ public:
                              QWidget *parent = nullptr);
     ~RestaurantPromotionsPage() override;
 
-    bool busy() const { return _actions.busy(); }
+    bool busy() const;
 
 private:
     QCoro::Task<> _load();
-    // The buttons in the state the busy mark asks for.
-    void _render();
     QWidget *_table();
     QWidget *_rowActions(const boost::json::object &promotion);
     void _form(std::optional<boost::json::object> promotion);
@@ -45,7 +43,8 @@ private:
     ModuleContext _ctx;
     QString _key;
     std::optional<boost::json::object> _board;
-    RestaurantActions _actions;
+    // One write at a time: its controls are held until it and the list's reload answered.
+    ActionRunner *_actions;
     WebButton *_add = nullptr;
     ListFrame *_list = nullptr;
 };

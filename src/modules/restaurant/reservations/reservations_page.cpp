@@ -1,5 +1,6 @@
 #include "modules/restaurant/reservations/reservations_page.h"
 
+#include "core/action_runner.h"
 #include "core/clock.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
@@ -77,8 +78,9 @@ QLineEdit *resvLine(const QString &name, const QString &text, const QString &lab
 ReservationsPage::ReservationsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
                                    QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(
-          this, _life, [this] { _setBusy(isBusy()); }, [this] { return _list->load(); })
+      _actions(new ActionRunner(
+          this, [this] { return _list->load(); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"reservationsPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
@@ -147,23 +149,31 @@ void ReservationsPage::_load()
     _list->reload();
 }
 
-void ReservationsPage::_setBusy(bool busy)
+bool ReservationsPage::isBusy() const
 {
-    for (const QPointer<QWidget> &w : std::as_const(_writeButtons))
-        if (w)
-            w->setEnabled(!busy);
+    return _actions->busy();
 }
 
-void ReservationsPage::_run(RestaurantActions::Action action)
+void ReservationsPage::_run(RestaurantWrite write)
 {
     // The controls are disabled while an action runs, so nothing is dropped unseen.
-    _actions.run(std::move(action), {.showResult = true});
+    _actions->run([this, write] {
+        return afterRestaurantWrite(this, _life.watch(), writeEnd(write()),
+                                    [this] { return _list->load(); }, {.showResult = true});
+    });
+}
+
+void ReservationsPage::_runForm(std::function<QCoro::Task<SetupFormEnd>()> form)
+{
+    _actions->run([this, form] {
+        return afterRestaurantWrite(this, _life.watch(), form(), [this] { return _list->load(); },
+                                    {.showResult = true});
+    });
 }
 
 void ReservationsPage::_showHeader()
 {
     // The header's add button is one of the controls held while a write runs.
-    _writeButtons.removeAll(nullptr);
     QList<QWidget *> actions;
     if (_board) {
         QComboBox *outlets =
@@ -178,17 +188,15 @@ void ReservationsPage::_showHeader()
                                       [this] { _form(std::nullopt); }, {.icon = Glyph::plus});
             add->setObjectName(u"addReservationButton"_s);
             add->setAccessibleName(add->label());
-            _writeButtons.append(add);
+            _actions->hold(add);
             actions.append(add);
         }
     }
     setupReplaceIn(_headerSlot, new PageHeader(resvText(u"title"_s, u"Đặt bàn"_s), actions));
-    _setBusy(isBusy());
 }
 
 QWidget *ReservationsPage::_table(const ListPage &shown)
 {
-    _writeButtons.removeAll(nullptr);
     const QString today = localToday().toString(u"yyyy-MM-dd"_s);
     QList<WebRow> rows;
     for (const json::object &r : shown.rows) {
@@ -208,7 +216,6 @@ QWidget *ReservationsPage::_table(const ListPage &shown)
                                std::move(rows),
                                {.emptyText = resvText(u"empty"_s, u"Chưa có đặt bàn nào."_s)});
     table->setObjectName(u"reservationsTable"_s);
-    _setBusy(isBusy());
     return table;
 }
 
@@ -271,7 +278,7 @@ QWidget *ReservationsPage::_actionsCell(const json::object &r, const QString &to
     const auto add = [this, flow](WebButton *button, const QString &name) {
         button->setObjectName(name);
         button->setAccessibleName(button->label());
-        _writeButtons.append(button);
+        _actions->hold(button);
         flow->addWidget(button);
     };
     RestaurantRepository *repo = _repo;
@@ -327,10 +334,19 @@ QCoro::Task<bool> ReservationsPage::_confirm(QString message)
     co_return answer;
 }
 
-void ReservationsPage::_ask(QString message, RestaurantActions::Action action)
+void ReservationsPage::_ask(QString message, RestaurantWrite write)
 {
-    _actions.runAfter([this, message] { return _confirm(message); }, std::move(action),
-                      {.showResult = true});
+    _actions->run([this, message, write] { return _confirmThen(message, write); });
+}
+
+QCoro::Task<> ReservationsPage::_confirmThen(QString message, RestaurantWrite write)
+{
+    const std::weak_ptr<void> alive = _life.watch();
+    const bool yes = co_await _confirm(message);
+    if (!yes || alive.expired())
+        co_return;
+    co_await afterRestaurantWrite(this, alive, writeEnd(write()), [this] { return _list->load(); },
+                                  {.showResult = true});
 }
 
 // The dialogs send their write themselves; the page stays busy until the board loaded again.
@@ -338,8 +354,7 @@ void ReservationsPage::_seat(json::object reservation)
 {
     if (!_board)
         return;
-    _actions.runForm([this, reservation] { return _seatDialog(reservation); },
-                     {.showResult = true});
+    _runForm([this, reservation] { return _seatDialog(reservation); });
 }
 
 QCoro::Task<SetupFormEnd> ReservationsPage::_seatDialog(json::object reservation)
@@ -348,7 +363,7 @@ QCoro::Task<SetupFormEnd> ReservationsPage::_seatDialog(json::object reservation
     auto chosen = std::make_shared<std::optional<qint64>>(resvTableId(reservation));
     const QString title = resvText(u"xep_ban"_s, u"Xếp bàn"_s);
     const QString yes = t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s);
-    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"seatDialog"_s, title, this, 360, yes);
+    auto *dialog = new SetupFormDialog(u"seatDialog"_s, title, this, 360, yes);
     auto *tables = formDropdown<qint64>(*chosen, resvTables(*_board),
                                         [chosen](std::optional<qint64> v) { *chosen = v; });
     tables->setObjectName(u"seatTable"_s);
@@ -364,8 +379,7 @@ void ReservationsPage::_form(std::optional<json::object> reservation)
 {
     if (!_board)
         return;
-    _actions.runForm([this, reservation] { return _formDialog(reservation); },
-                     {.showResult = true});
+    _runForm([this, reservation] { return _formDialog(reservation); });
 }
 
 QCoro::Task<SetupFormEnd> ReservationsPage::_formDialog(std::optional<json::object> reservation)
@@ -390,7 +404,7 @@ QCoro::Task<SetupFormEnd> ReservationsPage::_formDialog(std::optional<json::obje
 
     const QString title =
         editing ? resvText(u"sua"_s, u"Sửa đặt bàn"_s) : resvText(u"them"_s, u"Thêm đặt bàn"_s);
-    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"reservationForm"_s, title, this, 520);
+    auto *dialog = new SetupFormDialog(u"reservationForm"_s, title, this, 520);
     const QString dateLabel = resvText(u"ngay"_s, u"Ngày"_s);
     const QString timeLabel = resvText(u"gio"_s, u"Giờ"_s);
     QLineEdit *dateEdit = resvLine(u"resvDate"_s, date, dateLabel, u"YYYY-MM-DD"_s);

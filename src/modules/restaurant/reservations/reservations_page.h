@@ -12,7 +12,6 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -33,7 +32,7 @@ public:
     ~ReservationsPage() override;
 
     qint64 outletId() const { return _outletId; }
-    bool isBusy() const { return _actions.busy(); }
+    bool isBusy() const;
 
     static QString _statusLabel(const QString &status);
     static QColor _statusColor(const QString &status);
@@ -42,10 +41,14 @@ private:
     void _load();
     void _showHeader();
     QWidget *_table(const ListPage &shown);
-    void _run(RestaurantActions::Action action);
+    // Runs `write`, tells its answer and loads the board again.
+    void _run(RestaurantWrite write);
     QCoro::Task<bool> _confirm(QString message);
-    // Asks `message`, then runs `action` on a yes; the page is busy from the press.
-    void _ask(QString message, RestaurantActions::Action action);
+    // Asks `message`, then runs `write` on a yes; the page is busy from the press.
+    void _ask(QString message, RestaurantWrite write);
+    QCoro::Task<> _confirmThen(QString message, RestaurantWrite write);
+    // Runs the write a form sends, tells its answer and loads the board again.
+    void _runForm(std::function<QCoro::Task<SetupFormEnd>()> form);
     void _seat(boost::json::object reservation);
     QCoro::Task<SetupFormEnd> _seatDialog(boost::json::object reservation);
     void _form(std::optional<boost::json::object> reservation);
@@ -53,7 +56,6 @@ private:
     QWidget *_guestCell(const boost::json::object &reservation) const;
     QWidget *_actionsCell(const boost::json::object &reservation, const QString &today);
     bool _canManage() const;
-    void _setBusy(bool busy);
 
     PageLifetime _life;
     ModuleContext _ctx;
@@ -64,6 +66,6 @@ private:
     qint64 _outletId = 0;
     ListFrame *_list = nullptr;
     QVBoxLayout *_headerSlot = nullptr;
-    RestaurantActions _actions;
-    QList<QPointer<QWidget>> _writeButtons;
+    // One write at a time: its controls are held until it and the board's reload answered.
+    ActionRunner *_actions;
 };

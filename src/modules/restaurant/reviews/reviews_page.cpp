@@ -71,8 +71,9 @@ QWidget *reviewColumn(int spacing)
 RestaurantReviewsPage::RestaurantReviewsPage(RestaurantRepository &repo, ModuleContext ctx,
                                              QString key, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _key(std::move(key)),
-      _actions(
-          this, _life, [this] { _redraw(); }, [this] { return _list->load(); })
+      _actions(new ActionRunner(
+          this, [this] { return _list->load(); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"restaurantReviewsPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 16);
@@ -106,14 +107,6 @@ bool RestaurantReviewsPage::_canManage() const
 void RestaurantReviewsPage::_load()
 {
     _list->reload();
-}
-
-void RestaurantReviewsPage::_redraw()
-{
-    if (!_board)
-        return;
-    setupReplaceIn(_headerSlot, _header());
-    _list->redraw();
 }
 
 QWidget *RestaurantReviewsPage::_content()
@@ -165,12 +158,9 @@ QWidget *RestaurantReviewsPage::_header()
             [this, board] {
                 RestaurantRepository *repo = _repo;
                 const qint64 outletId = _outletId;
-                _actions.runForm(
-                    [this, repo, outletId, board] {
-                        return askReviewSettings(*repo, outletId, asMap(member(board, "outlet")),
-                                                 this);
-                    },
-                    {.showResult = true});
+                _runForm([this, repo, outletId, board] {
+                    return askReviewSettings(*repo, outletId, asMap(member(board, "outlet")), this);
+                });
             },
             {.icon = kReviewGlyphGear, .color = AppColor::secondary, .outlined = true});
         settings->setObjectName(u"reviewSettingsButton"_s);
@@ -190,7 +180,7 @@ QWidget *RestaurantReviewsPage::_header()
     }
     for (WebButton *b : std::as_const(buttons)) {
         b->setAccessibleName(b->label());
-        b->setEnabled(!busy());
+        _actions->hold(b);
         actions << b;
     }
     return new PageHeader(reviewText(u"title"_s, u"Đánh giá của khách"_s), actions);
@@ -264,7 +254,7 @@ QWidget *RestaurantReviewsPage::_reviewActions(const json::object &review)
     auto add = [this, flow](WebButton *b, const QString &name) {
         b->setObjectName(name);
         b->setAccessibleName(b->label());
-        b->setEnabled(!busy());
+        _actions->hold(b);
         flow->addWidget(b);
     };
     if (status != u"approved")
@@ -289,9 +279,7 @@ QWidget *RestaurantReviewsPage::_reviewActions(const json::object &review)
             u"reviewHide"_s);
     add(new WebButton(reviewText(u"phan_hoi_btn"_s, u"Phản hồi"_s),
                       [this, review] {
-                          _actions.runForm(
-                              [this, review] { return askReviewReply(*_repo, review, this); },
-                              {.showResult = true});
+                          _runForm([this, review] { return askReviewReply(*_repo, review, this); });
                       },
                       {.color = AppColor::primary, .outlined = true}),
         u"reviewReplyButton"_s);
@@ -396,7 +384,7 @@ QWidget *RestaurantReviewsPage::_inviteCard()
                 {.color = AppColor::primary, .outlined = true});
             resend->setObjectName(u"inviteResend"_s);
             resend->setAccessibleName(resend->label() + u' ' + name->text());
-            resend->setEnabled(!busy());
+            _actions->hold(resend);
         }
         body->layout()->addWidget(reviewRow(who, resend));
     }
@@ -406,7 +394,23 @@ QWidget *RestaurantReviewsPage::_inviteCard()
     return card;
 }
 
-void RestaurantReviewsPage::_run(RestaurantActions::Action action)
+bool RestaurantReviewsPage::busy() const
 {
-    _actions.run(std::move(action), {.showResult = true});
+    return _actions->busy();
+}
+
+void RestaurantReviewsPage::_run(RestaurantWrite write)
+{
+    _actions->run([this, write] {
+        return afterRestaurantWrite(this, _life.watch(), writeEnd(write()),
+                                    [this] { return _list->load(); }, {.showResult = true});
+    });
+}
+
+void RestaurantReviewsPage::_runForm(std::function<QCoro::Task<SetupFormEnd>()> form)
+{
+    _actions->run([this, form] {
+        return afterRestaurantWrite(this, _life.watch(), form(), [this] { return _list->load(); },
+                                    {.showResult = true});
+    });
 }

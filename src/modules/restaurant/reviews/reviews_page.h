@@ -27,13 +27,11 @@ public:
                           QWidget *parent = nullptr);
     ~RestaurantReviewsPage() override;
 
-    bool busy() const { return _actions.busy(); }
+    bool busy() const;
     qint64 outletId() const { return _outletId; }
 
 private:
     void _load();
-    // Draws the header and the board again (a write started or ended).
-    void _redraw();
     QWidget *_content();
     QWidget *_header();
     QWidget *_reviewCard();
@@ -41,7 +39,10 @@ private:
     QWidget *_summaryCard();
     QWidget *_googleCard();
     QWidget *_inviteCard();
-    void _run(RestaurantActions::Action action);
+    // Runs `write`, tells its answer and loads the board again.
+    void _run(RestaurantWrite write);
+    // Runs the write a form sends, tells its answer and loads the board again.
+    void _runForm(std::function<QCoro::Task<SetupFormEnd>()> form);
     bool _canManage() const;
 
     PageLifetime _life;
@@ -54,5 +55,6 @@ private:
     QString _status;
     ListFrame *_list = nullptr;
     QVBoxLayout *_headerSlot = nullptr;
-    RestaurantActions _actions;
+    // One write at a time: its controls are held until it and the board's reload answered.
+    ActionRunner *_actions;
 };

@@ -105,7 +105,11 @@ OutletForm::OutletForm(QList<json::object> hotels, SaveCallback save, ActionRunn
     buttons->setSpacing(8);
     // One main button per mode, so each keeps its own label and icon.
     const QString addLabel = outletFormText(u"them_co_so"_s, u"Thêm cơ sở"_s);
-    const auto submit = [this] { _actions->run([this] { return _submit(); }); };
+    // An outlet that may have been saved without an answer is not offered again: the form
+    // starts afresh while the list shows what the server holds.
+    const auto submit = [this] {
+        _actions->run([this] { return _submit(); }, {.whenMaybeDone = [this] { _reset(); }});
+    };
     _mainAdd = new WebButton(addLabel, submit, {.icon = Glyph::plus});
     _mainAdd->setObjectName(u"outletSave"_s);
     _mainAdd->setAccessibleName(addLabel);

@@ -64,7 +64,8 @@ OutletsPage::OutletsPage(ModuleContext ctx, QString key, RestaurantRepository &r
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     if (_canManage()) {
-        _actions = new ActionRunner(this);
+        _actions = new ActionRunner(
+            this, [this] { return _list->load(); }, [this](const QString &m) { _list->tell(m); });
         _form = new OutletForm(
             _hotels,
             [this](qint64 id, json::object body) { return _saveOutlet(id, std::move(body)); },
@@ -110,14 +111,10 @@ bool OutletsPage::_canManage() const
 
 QCoro::Task<bool> OutletsPage::_saveOutlet(qint64 id, json::object body)
 {
+    // A failure goes to the form's runner, which shows it and loads the list again after a save
+    // that may have been done.
     const std::weak_ptr<void> alive = _life.watch();
-    try {
-        co_await _repo->saveOutlet(id, std::move(body));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _list->tell(e.message());
-        co_return false;
-    }
+    co_await _repo->saveOutlet(id, std::move(body));
     if (alive.expired())
         co_return false;
     // Saved, also when the list that follows fails to come.

@@ -1,5 +1,6 @@
 #include "modules/restaurant/setup/setup_form_dialog.h"
 
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/web_button.h"
@@ -68,7 +69,10 @@ void SetupFormDialog::setSave(Write write)
     SavingDialog::setSave(
         [this, write] {
             _error->hide();
-            return keepAnswer(write(), _answer);
+            QCoro::Task<> save = keepAnswer(write(), _answer);
+            if (!_closingOnMaybe)
+                return save;
+            return closingOnMaybe(std::move(save), this, _failure);
         },
         [this](const QString &message) {
             _error->setText(message);
@@ -76,23 +80,49 @@ void SetupFormDialog::setSave(Write write)
         });
 }
 
-QCoro::Task<std::optional<boost::json::object>> askSetupForm(QPointer<SetupFormDialog> dialog)
+QCoro::Task<std::optional<boost::json::object>> askSetupForm(SetupFormDialog *dialog)
 {
-    if (!dialog)
+    dialog->setClosingOnMaybe(true);
+    // Read across the wait without the dialog.
+    const auto answer = dialog->_answer;
+    const DialogEnd end = co_await openClosingOnMaybe(dialog, dialog->_failure);
+    if (!end)
         co_return std::nullopt;
-    const bool saved = co_await openSavingDialog(dialog);
-    if (!saved || !dialog)
-        co_return std::nullopt;
-    co_return dialog->answer();
+    co_return *answer;
 }
 
-QCoro::Task<SetupFormEnd> endOfSetupForm(QPointer<SetupFormDialog> dialog)
+QCoro::Task<SetupFormEnd> endOfSetupForm(SetupFormDialog *dialog)
 {
+    const auto answer = dialog->_answer;
     SetupFormEnd ended;
-    if (!dialog)
-        co_return ended;
     ended.end = co_await openSavingDialog(dialog);
-    if (ended.end && dialog)
-        ended.answer = dialog->answer();
+    if (ended.end && *answer)
+        ended.answer = **answer;
     co_return ended;
+}
+
+QCoro::Task<> closingOnMaybe(QCoro::Task<> save, QPointer<SavingDialog> dialog,
+                             std::shared_ptr<std::exception_ptr> failure)
+{
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        const std::exception_ptr caught = std::current_exception();
+        if (writeOutcome(caught).maybeDoneAnyway() && dialog) {
+            *failure = caught;
+            // Once the frame has marked the save and shown why: nothing is left to send.
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        }
+        std::rethrow_exception(caught);
+    }
+}
+
+QCoro::Task<DialogEnd> openClosingOnMaybe(SavingDialog *dialog,
+                                          std::shared_ptr<std::exception_ptr> failure)
+{
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (end.kind() == DialogEnd::maybeSaved && *failure)
+        std::rethrow_exception(*failure);
+    co_return end;
 }

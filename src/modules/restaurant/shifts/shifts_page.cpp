@@ -35,8 +35,9 @@ QString shiftsText(const QString &key, const QString &fallback)
 
 ShiftsPage::ShiftsPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(
-          this, _life, [this] { _setBusy(_actions.busy()); }, [this] { return _list->load(); })
+      _actions(new ActionRunner(
+          this, [this] { return _list->load(); },
+          [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"shiftsPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
@@ -70,16 +71,20 @@ void ShiftsPage::_load()
     _list->reload();
 }
 
-void ShiftsPage::_setBusy(bool busy)
+bool ShiftsPage::isBusy() const
 {
-    for (const QPointer<QWidget> &w : std::as_const(_writeButtons))
-        if (w)
-            w->setEnabled(!busy);
+    return _actions->busy();
+}
+
+void ShiftsPage::_runForm(std::function<QCoro::Task<SetupFormEnd>()> form)
+{
+    _actions->run([this, form] {
+        return afterRestaurantWrite(this, _life.watch(), form(), [this] { return _list->load(); });
+    });
 }
 
 QWidget *ShiftsPage::_content()
 {
-    _writeButtons.clear();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +98,6 @@ QWidget *ShiftsPage::_content()
         column->addWidget(_shiftCard());
         column->addWidget(_recentCard());
     }
-    _setBusy(_actions.busy());
     return content;
 }
 
@@ -130,7 +134,7 @@ QWidget *ShiftsPage::_shiftCard()
                 new WebButton(shiftsText(u"mo_ca"_s, u"Mở ca"_s), [this] { _openShift(); },
                               {.icon = kShiftOpenLock, .color = AppColor::success});
             button->setObjectName(u"openShiftButton"_s);
-            _writeButtons.append(button);
+            _actions->hold(button);
             actions.append(button);
         }
         auto *card = new WebCard(
@@ -149,7 +153,7 @@ QWidget *ShiftsPage::_shiftCard()
             new WebButton(shiftsText(u"dong_ca"_s, u"Đóng ca"_s), [this] { _closeShift(); },
                           {.icon = Glyph::lock, .color = AppColor::danger});
         button->setObjectName(u"closeShiftButton"_s);
-        _writeButtons.append(button);
+        _actions->hold(button);
         actions.append(button);
     }
     auto *body = new QWidget;
@@ -217,7 +221,7 @@ QWidget *ShiftsPage::_recentCard()
 // The dialog sends the open or close itself; the page stays busy until the board loaded again.
 void ShiftsPage::_openShift()
 {
-    _actions.runForm([this] {
+    _runForm([this] {
         return askOpenShift(this, [this](ShiftOpenInput in) {
             return _repo->openShift(_outletId, in.businessDate, in.openingCash, in.note);
         });
@@ -233,7 +237,7 @@ void ShiftsPage::_closeShift()
         return;
     const qint64 id = *shift;
     const double expected = asDouble(member(member(*_board, "openSummary"), "expected_cash"));
-    _actions.runForm([this, id, expected] {
+    _runForm([this, id, expected] {
         return askCloseShift(this, expected, [this, id](ShiftCloseInput in) {
             return _repo->closeShift(id, in.countedCash, in.note);
         });

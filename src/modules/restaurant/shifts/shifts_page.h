@@ -11,7 +11,6 @@
 #include "tenant/module_context.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
@@ -30,7 +29,7 @@ public:
     ~ShiftsPage() override;
 
     qint64 outletId() const { return _outletId; }
-    bool isBusy() const { return _actions.busy(); }
+    bool isBusy() const;
 
 private:
     void _load();
@@ -42,7 +41,8 @@ private:
     void _closeShift();
     QCoro::Task<> _showDetail(qint64 shiftId);
     QCoro::Task<> _openDayClose();
-    void _setBusy(bool busy);
+    // Runs the write a form sends and loads the board again.
+    void _runForm(std::function<QCoro::Task<SetupFormEnd>()> form);
     bool _canManage() const;
 
     PageLifetime _life;
@@ -54,6 +54,6 @@ private:
     qint64 _outletId = 0;
     ListFrame *_list = nullptr;
     QVBoxLayout *_headerSlot = nullptr;
-    RestaurantActions _actions;
-    QList<QPointer<QWidget>> _writeButtons;
+    // The shift's open or close: its buttons are held until it and the board's reload answered.
+    ActionRunner *_actions;
 };

@@ -2,6 +2,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
@@ -172,13 +173,15 @@ NewCategoryRow::~NewCategoryRow() = default;
 QCoro::Task<> NewCategoryRow::_submit(QString name)
 {
     const std::weak_ptr<void> alive = _alive;
+    std::exception_ptr failure;
     try {
         co_await _add(name);
     } catch (...) {
-        // The page shows the failure; the typed name stays.
-        co_return;
+        failure = std::current_exception();
     }
-    if (!alive.expired())
+    // The page shows a failure; a refused name stays, one that may have been added all the same
+    // (the list shows it) is not offered again.
+    if (!alive.expired() && (!failure || writeOutcome(failure).maybeDoneAnyway()))
         _name->clear();
 }
 

@@ -1,5 +1,6 @@
 #include "modules/tour/agents/agent_ledger_dialog.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -13,7 +14,6 @@
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
@@ -110,7 +110,8 @@ private:
     double _balanceValue = 0;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    TourOneAtATime _gate{this, _life, {u"agentPayButton"_s}};
+    // A payment at a time: its button is held until the ledger loaded again.
+    ActionRunner *_gate;
 
     QLabel *_balance = nullptr;
     QLabel *_errorLine = nullptr;
@@ -120,7 +121,7 @@ private:
 LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canManage,
                            std::function<void()> reload, QWidget *parent)
     : SavingDialog(parent), _repo(&repo), _agent(std::move(agent)), _canManage(canManage),
-      _reload(std::move(reload))
+      _reload(std::move(reload)), _gate(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"agentLedgerDialog"_s);
     setWindowTitle(ledgerText(u"so_cong_no"_s, u"Sổ công nợ"_s) + u" — "_s +
@@ -142,9 +143,10 @@ LedgerDialog::LedgerDialog(TourRepository &repo, json::object agent, bool canMan
     head->addStretch(1);
     if (_canManage) {
         auto *pay = new WebButton(ledgerText(u"ghi_thanh_toan"_s, u"Ghi nhận thanh toán"_s),
-                                  [this] { _gate.run([this] { return _pay(); }); },
+                                  [this] { _gate->run([this] { return _pay(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         pay->setObjectName(u"agentPayButton"_s);
+        _gate->hold(pay);
         head->addWidget(pay);
     }
     _errorLine = tourMessageLine(u"agentLedgerError"_s);

@@ -1,5 +1,6 @@
 #include "modules/tour/agents/agent_rates_dialog.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -12,7 +13,6 @@
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
@@ -146,7 +146,8 @@ private:
     QList<json::object> _rates;
     std::optional<QString> _error;
     quint64 _seq = 0;
-    TourOneAtATime _gate{this, _life, {u"addRateButton"_s, u"deleteRateButton"_s}};
+    // Adds and deletes, one at a time; their buttons are held until the rates loaded again.
+    ActionRunner *_gate;
 
     QLabel *_errorLine = nullptr;
     WebTable *_table = nullptr;
@@ -156,7 +157,13 @@ private:
 
 RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManage, QWidget *parent)
     : SavingDialog(parent), _repo(&repo), _agent(std::move(agent)),
-      _agentId(asInt(member(_agent, "id")).value_or(0)), _canManage(canManage)
+      _agentId(asInt(member(_agent, "id")).value_or(0)), _canManage(canManage),
+      _gate(new ActionRunner(
+          this, [this] { return _load(); },
+          [this](const QString &message) {
+              _error = message;
+              _render();
+          }))
 {
     setObjectName(u"agentRatesDialog"_s);
     setWindowTitle(ratesText(u"gia_net"_s, u"Giá net"_s) + u" — "_s +
@@ -164,7 +171,7 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
     QHBoxLayout *head = nullptr;
     if (_canManage) {
         auto *add = new WebButton(ratesText(u"them_gia_net"_s, u"Thêm giá net"_s),
-                                  [this] { _gate.run([this] { return _addRate(); }); },
+                                  [this] { _gate->run([this] { return _addRate(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addRateButton"_s);
         add->setEnabled(false);
@@ -203,7 +210,7 @@ QCoro::Task<> RatesDialog::_load()
         _options = asList(member(data, "options"));
         _rates = asList(member(data, "rates"));
         _error.reset();
-        if (_add && !_gate.busy())
+        if (_add && !_gate->busy())
             _add->setEnabled(true);
     } catch (const ApiException &e) {
         if (alive.expired() || seq != _seq)
@@ -228,7 +235,7 @@ void RatesDialog::_render()
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deleteRateButton"_s,
-                [this, rate] { _gate.run([this, rate] { return _deleteRate(rate); }); }, true));
+                [this, rate] { _gate->run([this, rate] { return _deleteRate(rate); }); }, true));
         line->addStretch(1);
         WebRow row;
         row << tourOneLine(asStr(member(rate, "tour_name")));
@@ -244,7 +251,7 @@ void RatesDialog::_render()
         rows << row;
     }
     _table->setRows(std::move(rows));
-    _gate.show();
+    holdTourButtons(_gate, this, {u"addRateButton"_s, u"deleteRateButton"_s});
 }
 
 QCoro::Task<> RatesDialog::_addRate()
@@ -262,12 +269,8 @@ QCoro::Task<> RatesDialog::_deleteRate(json::object rate)
     if (!id)
         co_return;
     auto alive = _life.watch();
-    QCoro::Task<json::object> write = _repo->deleteAgentRate(*id);
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    co_await _repo->deleteAgentRate(*id);
+    if (!alive.expired())
         co_await _load();
 }
 

@@ -1,6 +1,6 @@
 #include "modules/tour/agents/tour_sales_form.h"
 
-#include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -73,19 +73,24 @@ QCoro::Task<> TourSalesForm::submit(Write write)
     auto alive = _life.watch();
     setTourMessage(_message, {});
     setSaving(true);
+    std::exception_ptr failure;
     try {
         co_await write();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        _showMessage(e.message());
-        co_return;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (alive.expired())
         co_return;
     setSaving(false);
-    accept();
+    const WriteOutcome outcome = writeOutcome(failure);
+    if (outcome.end == WriteOutcome::done) {
+        accept();
+        co_return;
+    }
+    // Sent without a readable answer: "Lưu" stays off, so the same write cannot go twice.
+    if (outcome.maybeDoneAnyway())
+        markMaybeSaved();
+    _showMessage(outcome.text);
 }
 
 QCoro::Task<> TourSalesForm::submitBody(BodyWrite action, json::object body)

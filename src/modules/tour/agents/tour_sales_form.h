@@ -46,7 +46,8 @@ protected:
     void refuse(const QString &message, QWidget *field = nullptr);
 
     // Runs the write while the form is busy; success closes it accepted, a refusal shows the
-    // server's message and keeps everything typed.
+    // server's message and keeps everything typed. A write sent without a readable answer says
+    // it may have been saved and leaves "Lưu" off (the opener's end is maybeSaved).
     QCoro::Task<> submit(Write write);
 
     // The save of a form that hands its record to the page: `submit` of `body` through `action`;

@@ -92,16 +92,3 @@ void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, Web
     outer->addLayout(actions);
     dialog->resize(width + 24, 420 + 64);
 }
-
-QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<json::object> write,
-                            std::function<void(const QString &)> refused)
-{
-    try {
-        co_await std::move(write);
-    } catch (const ApiException &e) {
-        if (!alive.expired() && refused)
-            refused(e.message());
-        co_return false;
-    }
-    co_return !alive.expired();
-}

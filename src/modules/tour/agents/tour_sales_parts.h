@@ -46,8 +46,3 @@ boost::json::object tourAnswerData(const boost::json::object &answer);
 // and the close button `closeName` ("Đóng") at the end; `width` by 420 to begin with.
 void layOutTourListDialog(QDialog *dialog, QLayout *head, QLabel *errorLine, WebTable *table,
                           const QString &closeName, int width = 640);
-
-// Awaits a write; an ApiException's message goes to `refused` while `alive` stands. True when
-// the write went through and `alive` still stands, so the caller loads again.
-QCoro::Task<bool> tourWrite(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write,
-                            std::function<void(const QString &)> refused);

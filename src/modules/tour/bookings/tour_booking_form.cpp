@@ -107,7 +107,6 @@ private:
     double _calcTotal() const;
     void _showTotal();
     json::object _body() const;
-    QCoro::Task<> _save();
 
     PageLifetime _life;
     TourBookingFormInput _in;
@@ -227,8 +226,7 @@ TourBookingFormDialog::TourBookingFormDialog(TourBookingFormInput input, QWidget
     _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(u"bookingFormCancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
+    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { save(); });
     _saveButton->setObjectName(u"bookingFormSave"_s);
     order << _cancel << _saveButton;
     layOutTourForm(this, content, kBookingFormWidth, 640, _cancel, _saveButton);
@@ -236,6 +234,17 @@ TourBookingFormDialog::TourBookingFormDialog(TourBookingFormInput input, QWidget
         setTabOrder(order.at(i - 1), order.at(i));
     _tourPicker->setFocus();
     _showTotal();
+    setSave(
+        [this] {
+            _error->hide();
+            if (!_in.save)
+                return nothingToSend();
+            return answerNotNeeded(_in.save(_body()));
+        },
+        [this](const QString &message) {
+            _error->setText(message);
+            _error->setVisible(!message.isEmpty());
+        });
 }
 
 FormDropdown<qint64>::Options TourBookingFormDialog::_tourOptions() const
@@ -353,29 +362,6 @@ json::object TourBookingFormDialog::_body() const
     };
 }
 
-QCoro::Task<> TourBookingFormDialog::_save()
-{
-    if (saving() || !_in.save)
-        co_return;
-    auto alive = _life.watch();
-    setSaving(true);
-    _error->hide();
-    try {
-        co_await _in.save(_body());
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        _error->setText(e.message());
-        _error->show();
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
-}
-
 } // namespace
 
 double tourBookingTotal(const QString &adults, const QString &children, const QString &infants,
@@ -389,7 +375,7 @@ double tourBookingTotal(const QString &adults, const QString &children, const QS
     return std::max(0.0, total);
 }
 
-QCoro::Task<bool> showTourBookingForm(QWidget *context, TourBookingFormInput input)
+QCoro::Task<DialogEnd> showTourBookingForm(QWidget *context, TourBookingFormInput input)
 {
     co_return co_await openSavingDialog(new TourBookingFormDialog(std::move(input), context));
 }

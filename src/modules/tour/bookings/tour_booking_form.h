@@ -3,9 +3,12 @@
 // The tour booking form: creates a booking (no `booking`) or edits the given one, with its tour
 // and departure pickers and the guide total in the total's label. "Lưu" hands the body to
 // `save`; the form closes when that finished and stays open with everything typed when it
-// failed, the server's message in a red line of its own.
+// failed, the server's message in a red line of its own. A save sent without a readable answer
+// keeps "Lưu" off.
 //
-//   const bool saved = co_await showTourBookingForm(this, {.tours = _tours, ...});
+//   const DialogEnd end = co_await showTourBookingForm(this, {.tours = _tours, ...});
+
+#include "core/dialog_end.h"
 
 #include <QList>
 #include <boost/json/object.hpp>
@@ -21,7 +24,8 @@ struct TourBookingFormInput {
     std::optional<boost::json::object> booking;
     // The departures of a tour; an empty list when they could not be loaded.
     std::function<QCoro::Task<QList<boost::json::object>>(qint64 tourId)> loadDepartures;
-    // Saves the body and reloads the list; fails with ApiException.
+    // Saves the body and reloads the list (also after a save that may have been done); fails
+    // with ApiException.
     std::function<QCoro::Task<boost::json::object>(boost::json::object body)> save;
 };
 
@@ -31,8 +35,8 @@ double tourBookingTotal(const QString &adults, const QString &children, const QS
                         const QString &adultPrice, const QString &childPrice,
                         const QString &infantPrice, const QString &discount);
 
-// True exactly when the form saved. The dialog "tourBookingForm" holds "bookingTour",
+// How the form closed (the dialog frame's end). The dialog "tourBookingForm" holds "bookingTour",
 // "bookingDeparture", "bookingDeparturesLoading", "booking_<key>" for the text fields,
 // "bookingStatus", "bookingPayment", "bookingTotalLabel", "bookingFormError",
 // "bookingFormCancel" and "bookingFormSave". `context` is its parent: it closes with it.
-QCoro::Task<bool> showTourBookingForm(QWidget *context, TourBookingFormInput input);
+QCoro::Task<DialogEnd> showTourBookingForm(QWidget *context, TourBookingFormInput input);

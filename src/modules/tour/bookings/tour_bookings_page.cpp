@@ -79,7 +79,7 @@ QString bookingsDeleteQuestion(const json::object &row)
 TourBookingsPage::TourBookingsPage(ModuleContext ctx, QString key, TourRepository &repo,
                                    QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"tourBookingsPage"_s);
     _column = tourPageColumn(this);
@@ -242,7 +242,10 @@ QCoro::Task<> TourBookingsPage::_openForm(std::optional<qint64> id)
         }
         input.tours = _tours;
         input.loadDepartures = [this](qint64 tourId) { return _loadDepartures(tourId); };
-        input.save = [this, id](json::object body) { return _saveBooking(std::move(body), id); };
+        // The list shows the booking also when the answer to its save was lost.
+        input.save = [this, id](json::object body) {
+            return _list->saveThenReload(_repo->saveBooking(std::move(body), id));
+        };
         co_await showTourBookingForm(this, std::move(input));
     } catch (const ApiException &e) {
         if (!alive.expired())
@@ -259,16 +262,6 @@ QCoro::Task<QList<json::object>> TourBookingsPage::_loadDepartures(qint64 tourId
     } catch (const ApiException &) {
         co_return Rows(); // the form offers no departures
     }
-}
-
-QCoro::Task<json::object> TourBookingsPage::_saveBooking(json::object body,
-                                                         std::optional<qint64> id)
-{
-    auto alive = _life.watch();
-    json::object answer = co_await _repo->saveBooking(std::move(body), id);
-    if (!alive.expired())
-        co_await _list->load();
-    co_return answer;
 }
 
 QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)

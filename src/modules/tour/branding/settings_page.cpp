@@ -113,7 +113,12 @@ QWidget *brandingRow(QWidget *picture, QWidget *end)
 TourSettingsPage::TourSettingsPage(ModuleContext ctx, QString key, TourRepository &repo,
                                    PickFileFunction pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _pickFile(std::move(pick)), _writes(new ActionRunner(this))
+      _pickFile(std::move(pick)), _writes(new ActionRunner(
+                                      this, [this] { return _load(); },
+                                      [this](const QString &message) {
+                                          _error = message;
+                                          _render();
+                                      }))
 {
     setObjectName(u"tourSettingsPage"_s);
     QVBoxLayout *column = tourPageColumn(this);
@@ -247,20 +252,12 @@ QCoro::Task<> TourSettingsPage::_save()
         files.faviconName = _favicon.picked->name;
         files.faviconMime = _mime(_favicon.picked->name);
     }
-    try {
-        const json::object answer = co_await _repo->saveTourSettings(std::move(files));
-        Q_UNUSED(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
+    // A failure goes to the runner, which loads the settings again after one that may have been
+    // done.
+    co_await _repo->saveTourSettings(std::move(files));
     if (alive.expired())
         co_return;
-    _logo.picked.reset();
-    _favicon.picked.reset();
+    _dropPicked();
     co_await _load();
 }
 
@@ -268,19 +265,16 @@ QCoro::Task<> TourSettingsPage::_remove(Kind kind)
 {
     const std::weak_ptr<void> alive = _life.watch();
     const QString which = kind == Kind::Logo ? u"logo"_s : u"favicon"_s;
-    try {
-        const json::object answer = co_await _repo->removeTourBranding(which);
-        Q_UNUSED(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
+    co_await _repo->removeTourBranding(which);
     if (alive.expired())
         co_return;
     co_await _load();
+}
+
+void TourSettingsPage::_dropPicked()
+{
+    _logo.picked.reset();
+    _favicon.picked.reset();
 }
 
 void TourSettingsPage::_render()
@@ -311,7 +305,11 @@ void TourSettingsPage::_render()
     inner->addLayout(blocks);
     if (_canManage()) {
         auto *save = new WebButton(brandingText(u"luu"_s, u"Lưu cài đặt"_s),
-                                   [this] { _writes->run([this] { return _save(); }); },
+                                   [this] {
+                                       // Files that may have been stored are not sent again.
+                                       _writes->run([this] { return _save(); },
+                                                    {.whenMaybeDone = [this] { _dropPicked(); }});
+                                   },
                                    {.icon = Glyph::floppyDisk, .color = AppColor::primary});
         save->setObjectName(u"brandingSave"_s);
         save->setAccessibleName(save->label());

@@ -46,6 +46,8 @@ private:
     QCoro::Task<> _pick(Kind kind);
     QCoro::Task<> _save();
     QCoro::Task<> _remove(Kind kind);
+    // Forgets the files picked (sent, or sent and maybe stored).
+    void _dropPicked();
     void _start(QCoro::Task<> task);
     void _fetchStored(Kind kind);
     void _render();

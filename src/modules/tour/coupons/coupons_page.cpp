@@ -1,5 +1,6 @@
 #include "modules/tour/coupons/coupons_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -44,13 +45,15 @@ QString couponUses(const json::object &coupon)
 CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"couponsPage"_s);
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(couponsText(u"title"_s, u"Mã giảm giá"_s)));
     if (_ctx.can(u"tour.coupons.manage"_s)) {
-        auto *add = new WebButton(couponsCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
-                                  {.icon = Glyph::plus});
+        auto *add =
+            new WebButton(couponsCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate->run([this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus});
         add->setObjectName(u"addCouponButton"_s);
         _column->addWidget(add, 0, Qt::AlignLeft);
     }
@@ -60,7 +63,10 @@ CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         {.pager = ListPager::chevrons,
          .card = WebCardOptions{.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s)},
          .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this,
+                        {u"addCouponButton"_s, u"editCouponButton"_s, u"deleteCouponButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -100,8 +106,8 @@ QWidget *CouponsPage::_table(const Rows &coupons)
         const std::optional<qint64> id = rowId(c);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editCouponButton"_s,
-            [this, id] { _gate.run([this, id] { return _openForm(id); }); },
-            u"deleteCouponButton"_s, [this, c] { _gate.run([this, c] { return _delete(c); }); });
+            [this, id] { _gate->run([this, id] { return _openForm(id); }); },
+            u"deleteCouponButton"_s, [this, c] { _gate->run([this, c] { return _delete(c); }); });
         WebRow row;
         row << WebCell::plain(asStr(member(c, "code")), {}, QFont::DemiBold);
         row << tourOneLine(asStr(member(c, "description")));

@@ -4,7 +4,6 @@
 // them; without the right the list is read-only and still pages.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -15,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -41,10 +41,9 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addCouponButton"), QStringLiteral("editCouponButton"),
-                          QStringLiteral("deleteCouponButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

@@ -1,5 +1,6 @@
 #include "modules/tour/departures/departures_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -49,6 +50,8 @@ DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &r
                                QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(
+        this, [this] { return _list->load(); }, [this](const QString &m) { _list->tell(m); });
     setObjectName(u"departuresPage"_s);
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(departuresText(u"title"_s, u"Lịch khởi hành"_s)));
@@ -59,7 +62,11 @@ DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &r
         {.pager = ListPager::chevrons,
          .card = WebCardOptions{.title = departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s)},
          .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this,
+                        {u"addDepartureButton"_s, u"recalculateDepartureButton"_s,
+                         u"editDepartureButton"_s, u"deleteDepartureButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -154,9 +161,10 @@ QWidget *DeparturesPage::_filters()
     dateField(u"departuresTo"_s, departuresText(u"den_ngay"_s, u"Đến ngày"_s), &_to);
 
     if (_canManage()) {
-        auto *add = new WebButton(departuresCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
-                                  {.icon = Glyph::plus, .color = AppColor::success});
+        auto *add =
+            new WebButton(departuresCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate->run([this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addDepartureButton"_s);
         bottomSlots << bottomSlot(add);
     }
@@ -178,13 +186,13 @@ QWidget *DeparturesPage::_table(const Rows &departures)
             actions = {
                 {Glyph::rotate, AppColor::info, departuresText(u"tinh_cho"_s, u"Tính lại chỗ"_s),
                  u"recalculateDepartureButton"_s,
-                 [this, d] { _gate.run([this, d] { return _recalculate(d); }); }},
+                 [this, d] { _gate->run([this, d] { return _recalculate(d); }); }},
                 {Glyph::pen, AppColor::primary, departuresCommon(u"sua"_s, u"Sửa"_s),
                  u"editDepartureButton"_s,
-                 [this, id] { _gate.run([this, id] { return _openForm(id); }); }},
+                 [this, id] { _gate->run([this, id] { return _openForm(id); }); }},
                 {Glyph::trash, AppColor::danger, departuresCommon(u"xoa"_s, u"Xóa"_s),
                  u"deleteDepartureButton"_s,
-                 [this, d] { _gate.run([this, d] { return _delete(d); }); }},
+                 [this, d] { _gate->run([this, d] { return _delete(d); }); }},
             };
         }
         const QString state = asStr(member(d, "state"));
@@ -250,10 +258,7 @@ QCoro::Task<> DeparturesPage::_recalculate(json::object row)
     const std::optional<qint64> id = rowId(row);
     if (!id)
         co_return;
-    QCoro::Task<json::object> write = _repo->recountDepartureSeats(*id);
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        _list->tell(message);
-    };
-    if (co_await tourWrite(alive, std::move(write), refused))
+    co_await _repo->recountDepartureSeats(*id);
+    if (!alive.expired())
         co_await _list->load();
 }

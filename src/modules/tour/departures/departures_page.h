@@ -5,7 +5,6 @@
 // departure's free seats.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -50,11 +50,9 @@ private:
     QString _from;
     QString _to;
     Rows _tours;
-    TourOneAtATime _gate{
-        this,
-        _life,
-        {QStringLiteral("addDepartureButton"), QStringLiteral("recalculateDepartureButton"),
-         QStringLiteral("editDepartureButton"), QStringLiteral("deleteDepartureButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

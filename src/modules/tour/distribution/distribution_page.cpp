@@ -1,5 +1,6 @@
 #include "modules/tour/distribution/distribution_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -82,6 +83,7 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
                                    QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"distributionPage"_s);
     _column = tourPageColumn(this);
     QList<QWidget *> actions;
@@ -92,7 +94,7 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
     actions << hub;
     if (_ctx.can(u"tour.ota.manage"_s)) {
         auto *add = new WebButton(distText(u"them"_s, u"Thêm kết nối"_s),
-                                  [this] { _gate.run([=, this] { return _createDialog(); }); },
+                                  [this] { _gate->run([=, this] { return _createDialog(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addPartnerKeyButton"_s);
         actions << add;
@@ -114,7 +116,9 @@ DistributionPage::DistributionPage(ModuleContext ctx, QString key, TourRepositor
         const json::value &scopes = member(shown.answer, "scopes");
         _scopes = scopes.is_array() ? distTexts(scopes.as_array()) : QStringList();
     });
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this, {u"addPartnerKeyButton"_s, u"revokeKeyButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -213,7 +217,7 @@ QWidget *DistributionPage::_table(const Rows &keys)
         if (canManage && status == u"active"_s && rowId(k)) {
             auto *revoke = new WebButton(
                 distText(u"thu_hoi"_s, u"Thu hồi"_s),
-                [this, k] { _gate.run([=, this] { return _revoke(k); }); },
+                [this, k] { _gate->run([=, this] { return _revoke(k); }); },
                 {.icon = kDistributionBanGlyph, .color = AppColor::danger, .outlined = true});
             revoke->setObjectName(u"revokeKeyButton"_s);
             action = WebCell::widget(revoke);

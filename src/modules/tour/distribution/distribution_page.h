@@ -5,7 +5,6 @@
 // distribution hub as a full page.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -18,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 struct WebCell;
@@ -44,8 +44,9 @@ private:
     QCoro::Task<> _openHub();
 
     PageLifetime _life;
-    TourOneAtATime _gate{
-        this, _life, {QStringLiteral("addPartnerKeyButton"), QStringLiteral("revokeKeyButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;

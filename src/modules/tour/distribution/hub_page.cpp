@@ -1,5 +1,6 @@
 #include "modules/tour/distribution/hub_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/error_card.h"
@@ -112,6 +113,7 @@ struct HubMapInput {
 HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _loadTask(); });
     setObjectName(u"hubPage"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +128,7 @@ HubPage::HubPage(ModuleContext ctx, TourRepository &repo, QWidget *parent)
         add->setToolTip(hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s));
         add->setAccessibleName(add->toolTip());
         connect(add, &QToolButton::clicked, this,
-                [this] { _gate.run([=, this] { return _addConnection(); }); });
+                [this] { _gate->run([=, this] { return _addConnection(); }); });
         if (auto *line = qobject_cast<QHBoxLayout *>(bar->layout()))
             line->addWidget(add);
     }
@@ -214,7 +216,9 @@ void HubPage::_render()
         _body = scroll;
     }
     _bodyLayout->addWidget(_body);
-    _gate.show();
+    holdTourButtons(
+        _gate, this,
+        {u"hubAddConnection"_s, u"hubMap"_s, u"hubSimulate"_s, u"hubResolve"_s, u"hubIgnore"_s});
 }
 
 QWidget *HubPage::_connections()
@@ -230,7 +234,7 @@ QWidget *HubPage::_connections()
             const qint64 id = hubId(c);
             auto *simulate = new WebButton(
                 hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
-                [this, id] { _gate.run([=, this] { return _simulate(id); }); },
+                [this, id] { _gate->run([=, this] { return _simulate(id); }); },
                 {.icon = kHubBoltGlyph, .color = AppColor::warning, .foreground = AppColor::text});
             simulate->setObjectName(u"hubSimulate"_s);
             row << WebCell::widget(simulate);
@@ -264,7 +268,7 @@ QWidget *HubPage::_maps()
     if (_canManage()) {
         auto *map = new WebButton(
             hubText(u"map"_s, u"Map"_s),
-            [this] { _gate.run([=, this] { return _mapProduct(_list("connections")); }); },
+            [this] { _gate->run([=, this] { return _mapProduct(_list("connections")); }); },
             {.icon = Glyph::plus});
         map->setObjectName(u"hubMap"_s);
         actions << map;
@@ -286,11 +290,11 @@ QWidget *HubPage::_conflicts()
             line->addWidget(tourRowButton(
                 Glyph::check, AppColor::success, hubText(u"da_xu_ly"_s, u"Đã xử lý"_s),
                 u"hubResolve"_s,
-                [this, c] { _gate.run([=, this] { return _resolve(c, u"resolved"_s); }); }));
+                [this, c] { _gate->run([=, this] { return _resolve(c, u"resolved"_s); }); }));
             line->addWidget(tourRowButton(
                 kHubEyeSlashGlyph, AppColor::secondary, hubText(u"bo_qua"_s, u"Bỏ qua"_s),
                 u"hubIgnore"_s,
-                [this, c] { _gate.run([=, this] { return _resolve(c, u"ignored"_s); }); }));
+                [this, c] { _gate->run([=, this] { return _resolve(c, u"ignored"_s); }); }));
         }
         line->addStretch(1);
         rows << WebRow{tourOneLine(hubEither(c, "type", "conflict_type")),
@@ -318,16 +322,14 @@ QWidget *HubPage::_inbox()
     return new WebCard(table, {.title = hubText(u"inbox"_s, u"Inbox gần nhất"_s)});
 }
 
-QCoro::Task<bool> HubPage::_write(QCoro::Task<json::object> write)
+// A failure goes to the runner, which shows it and loads the hub again after one that may
+// have been done.
+QCoro::Task<> HubPage::_write(QCoro::Task<json::object> write)
 {
     auto alive = _life.watch();
-    const std::function<void(const QString &)> refused = [this](const QString &message) {
-        showSnack(this, message, {.error = true});
-    };
-    const bool done = co_await tourWrite(alive, std::move(write), refused);
-    if (done)
+    co_await std::move(write);
+    if (!alive.expired())
         co_await _loadTask();
-    co_return done;
 }
 
 QCoro::Task<> HubPage::_addConnection()

@@ -5,7 +5,6 @@
 // test. Everyone who opens it reads it; the actions need "tour.ota.manage".
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QVBoxLayout;
 class SavingDialog;
 
@@ -40,17 +40,15 @@ private:
     QCoro::Task<> _mapProduct(Rows connections);
     QCoro::Task<> _simulate(qint64 connectionId);
     QCoro::Task<> _resolve(boost::json::object conflict, QString status);
-    // Runs a write; its failure becomes the page's error, its success reloads.
-    QCoro::Task<bool> _write(QCoro::Task<boost::json::object> write);
+    // Runs a write, then loads the hub again; a failure goes to the runner.
+    QCoro::Task<> _write(QCoro::Task<boost::json::object> write);
     QCoro::Task<> _writeInDialog(SavingDialog *dialog);
     bool _canManage() const;
 
     PageLifetime _life;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("hubAddConnection"), QStringLiteral("hubMap"),
-                          QStringLiteral("hubSimulate"), QStringLiteral("hubResolve"),
-                          QStringLiteral("hubIgnore")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
     ModuleContext _ctx;
     TourRepository *_repo;
 

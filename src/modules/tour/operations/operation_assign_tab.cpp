@@ -1,5 +1,6 @@
 #include "modules/tour/operations/operation_assign_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -131,6 +132,12 @@ private:
 AssignTab::AssignTab(TourRepository &repo, json::object answer, Reload reload, QWidget *parent)
     : QWidget(parent), _repo(&repo), _answer(std::move(answer)), _reload(std::move(reload))
 {
+    _gate = new ActionRunner(
+        this, [this] { return _reload(); },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
     setObjectName(u"assignTab"_s);
     _column = tourPageColumn(this);
     _column->addStretch(1);
@@ -175,7 +182,7 @@ void AssignTab::_render()
         if (rowId(a)) {
             WebButton *remove = tourRowButton(
                 Glyph::xmark, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"unassignButton"_s, [this, a] { _gate.run([this, a] { return _unassign(a); }); });
+                u"unassignButton"_s, [this, a] { _gate->run([this, a] { return _unassign(a); }); });
             remove->setIconSize(QSize(18, 18));
             row << WebCell::widget(remove);
         } else {
@@ -194,7 +201,7 @@ void AssignTab::_render()
     column->addWidget(
         new WebCard(table, {.title = assignText(u"phan_cong"_s, u"Phân công nguồn lực"_s)}));
     auto *add = new WebButton(assignText(u"gan_nguon_luc"_s, u"Gán nguồn lực"_s),
-                              [this] { _gate.run([this] { return _assign(); }); },
+                              [this] { _gate->run([this] { return _assign(); }); },
                               {.icon = Glyph::plus, .color = AppColor::success});
     add->setObjectName(u"assignButton"_s);
     // Resources are assigned to the departure by its id: without one nothing can be assigned.
@@ -202,7 +209,7 @@ void AssignTab::_render()
     column->addWidget(add, 0, Qt::AlignLeft);
     _shown = holder;
     _column->insertWidget(0, _shown);
-    _gate.show();
+    holdTourButtons(_gate, this, {u"assignButton"_s, u"unassignButton"_s});
 }
 
 QCoro::Task<> AssignTab::_assign()
@@ -236,11 +243,8 @@ QCoro::Task<> AssignTab::_unassign(json::object row)
     if (!assignment)
         co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    const auto refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    if (!co_await tourWrite(alive, _repo->unassignOperationResource(*assignment), refused))
+    co_await _repo->unassignOperationResource(*assignment);
+    if (alive.expired())
         co_return;
     _error.reset();
     Reload reload = _reload;

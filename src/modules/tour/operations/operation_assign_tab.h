@@ -5,7 +5,6 @@
 // assignment stands all the same.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QVBoxLayout;
 class TourRepository;
 
@@ -38,8 +38,9 @@ private:
     boost::json::object _answer;
     Reload _reload;
     std::optional<QString> _error;
-    TourOneAtATime _gate{
-        this, _life, {QStringLiteral("assignButton"), QStringLiteral("unassignButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
     QVBoxLayout *_column = nullptr;
     QWidget *_shown = nullptr;
 };

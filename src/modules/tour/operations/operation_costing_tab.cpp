@@ -1,5 +1,6 @@
 #include "modules/tour/operations/operation_costing_tab.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
@@ -116,6 +117,12 @@ private:
 CostingTab::CostingTab(TourRepository &repo, qint64 operationId, QWidget *parent)
     : QWidget(parent), _repo(&repo), _id(operationId)
 {
+    _gate = new ActionRunner(
+        this, [this] { return _load(); },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
     setObjectName(u"costingTab"_s);
     _column = tourPageColumn(this);
     _column->addStretch(1);
@@ -181,14 +188,14 @@ void CostingTab::_render()
         column->addWidget(new WebCard(
             _lines(), {.title = costingText(u"chi_tiet_chi_phi"_s, u"Chi tiết chi phí"_s)}));
         auto *add = new WebButton(costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s),
-                                  [this] { _gate.run([this] { return _addCost(); }); },
+                                  [this] { _gate->run([this] { return _addCost(); }); },
                                   {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addCostButton"_s);
         column->addWidget(add, 0, Qt::AlignLeft);
         _shown = holder;
     }
     _column->insertWidget(0, _shown);
-    _gate.show();
+    holdTourButtons(_gate, this, {u"addCostButton"_s, u"deleteCostButton"_s});
 }
 
 QWidget *CostingTab::_summary()
@@ -236,7 +243,7 @@ QWidget *CostingTab::_lines()
             WebButton *remove = tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deleteCostButton"_s,
-                [this, line] { _gate.run([this, line] { return _deleteCost(line); }); });
+                [this, line] { _gate->run([this, line] { return _deleteCost(line); }); });
             remove->setIconSize(QSize(18, 18));
             row << WebCell::widget(remove);
         } else {
@@ -278,11 +285,7 @@ QCoro::Task<> CostingTab::_deleteCost(json::object line)
     if (!costId)
         co_return;
     const std::weak_ptr<void> alive = _life.watch();
-    const auto refused = [this](const QString &message) {
-        _error = message;
-        _render();
-    };
-    if (!co_await tourWrite(alive, _repo->deleteOperationCost(*costId), refused))
-        co_return;
-    co_await _load();
+    co_await _repo->deleteOperationCost(*costId);
+    if (!alive.expired())
+        co_await _load();
 }

@@ -5,13 +5,13 @@
 // built, that is each time it is shown, and after each change.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QVBoxLayout;
 class TourRepository;
 
@@ -38,8 +38,9 @@ private:
     // Set once any answer came, an empty one included.
     std::optional<boost::json::object> _costing;
     std::optional<QString> _error;
-    TourOneAtATime _gate{
-        this, _life, {QStringLiteral("addCostButton"), QStringLiteral("deleteCostButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
     QVBoxLayout *_column = nullptr;
     QWidget *_shown = nullptr;
 };

@@ -93,7 +93,9 @@ OperationDetailPage::OperationDetailPage(TourRepository &repo, qint64 operationI
                                          SaveBytesFunction saveBytes, QWidget *parent)
     : QWidget(parent), _repo(&repo), _id(operationId),
       _saveBytes(saveBytes ? std::move(saveBytes) : SaveBytesFunction(saveBytesToDownloads)),
-      _actions(new ActionRunner(this, [this](const QString &message) { _fail(message); }))
+      _actions(new ActionRunner(
+          this, [this] { return _showServerState(); },
+          [this](const QString &message) { _fail(message); }))
 {
     setObjectName(u"operationDetailPage"_s);
     auto *column = new QVBoxLayout(this);
@@ -240,24 +242,20 @@ void OperationDetailPage::_fail(const QString &message)
     showSnack(this, message, {.error = true});
 }
 
+// A failure goes to the runner, which tells a refusal from a save that may have been done.
 QCoro::Task<> OperationDetailPage::_save()
 {
     auto alive = _life.watch();
-    const json::object body = _sheet.body();
-    std::optional<QString> refused;
-    try {
-        const json::object done = co_await _repo->saveOperation(_id, body);
-        Q_UNUSED(done);
-    } catch (const ApiException &e) {
-        refused = e.message();
-    }
-    if (alive.expired())
-        co_return;
-    if (refused) {
-        _fail(*refused);
-        co_return;
-    }
-    showSnack(this, detailText(u"da_luu"_s, u"Đã lưu vận hành."_s));
+    co_await _repo->saveOperation(_id, _sheet.body());
+    if (!alive.expired())
+        showSnack(this, detailText(u"da_luu"_s, u"Đã lưu vận hành."_s));
+}
+
+QCoro::Task<> OperationDetailPage::_showServerState()
+{
+    // What was typed went out with the save: the tabs show what the server holds now.
+    _sheet.edited = false;
+    co_await _load(true);
 }
 
 QCoro::Task<> OperationDetailPage::_downloadVoucher()

@@ -37,6 +37,8 @@ private:
     void _rebuild();
     QWidget *_tabContent(int tab);
     QCoro::Task<> _save();
+    // After a save that may have been done: the operation as the server holds it.
+    QCoro::Task<> _showServerState();
     QCoro::Task<> _downloadVoucher();
     QCoro::Task<> _sendVoucher();
     void _fail(const QString &message);

@@ -54,7 +54,12 @@ bool manifestCheckedIn(const json::object &passenger)
 } // namespace
 
 ManifestTab::ManifestTab(TourRepository &repo, qint64 operationId, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(this))
+    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(
+                                                           this, [this] { return _load(); },
+                                                           [this](const QString &message) {
+                                                               _error = message;
+                                                               _render();
+                                                           }))
 {
     setObjectName(u"manifestTab"_s);
     _column = tourPageColumn(this);
@@ -214,28 +219,24 @@ QCoro::Task<> ManifestTab::_toggle(int booking, int passenger)
     if (!id)
         co_return;
     const qint64 passengerId = *id;
-    try {
-        const json::object answer = co_await _repo->togglePassengerCheckin(passengerId);
-        if (alive.expired())
-            co_return;
-        const bool in = member(planData(answer), "checked_in").is_bool() &&
-                        member(planData(answer), "checked_in").as_bool();
-        // Mark the passenger in the manifest's own list.
-        json::value &byBooking = _manifest["passengersByBooking"];
-        if (byBooking.is_object()) {
-            for (auto &entry : byBooking.as_object()) {
-                if (!entry.value().is_array())
-                    continue;
-                for (json::value &p : entry.value().as_array())
-                    if (p.is_object() && asInt(member(p, "id")) == passengerId)
-                        p.as_object()["checked_in_at"] =
-                            in ? json::value("now") : json::value(nullptr);
-            }
+    // A failure goes to the runner, which loads the manifest again after one that may have
+    // been done: the toggle carries no state, so a second one would switch it back.
+    const json::object answer = co_await _repo->togglePassengerCheckin(passengerId);
+    if (alive.expired())
+        co_return;
+    const bool in = member(planData(answer), "checked_in").is_bool() &&
+                    member(planData(answer), "checked_in").as_bool();
+    // Mark the passenger in the manifest's own list.
+    json::value &byBooking = _manifest["passengersByBooking"];
+    if (byBooking.is_object()) {
+        for (auto &entry : byBooking.as_object()) {
+            if (!entry.value().is_array())
+                continue;
+            for (json::value &p : entry.value().as_array())
+                if (p.is_object() && asInt(member(p, "id")) == passengerId)
+                    p.as_object()["checked_in_at"] = in ? json::value("now") : json::value(nullptr);
         }
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
     }
+    _error.reset();
     _render();
 }

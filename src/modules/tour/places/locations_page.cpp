@@ -1,5 +1,6 @@
 #include "modules/tour/places/locations_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -203,6 +204,8 @@ QCoro::Task<> LocationFormDialog::save()
 LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(
+        this, [this] { return _list->load(); }, [this](const QString &m) { _list->tell(m); });
     setObjectName(u"locationsPage"_s);
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(locationsText(u"title"_s, u"Địa điểm"_s)));
@@ -219,7 +222,11 @@ LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &rep
          .card = WebCardOptions{.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)},
          .failuresInCard = true});
     _list->setOnLoaded([this](const ListPage &shown) { _showAnswer(shown); });
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this,
+                        {u"addLocationButton"_s, u"seedPopularButton"_s, u"seedVnButton"_s,
+                         u"editLocationButton"_s, u"deleteLocationButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _showAnswer({});
@@ -294,15 +301,15 @@ QWidget *LocationsPage::_filters()
     if (_ctx.can(u"tour.locations.manage"_s)) {
         auto *add =
             new WebButton(locationsCommon(u"them"_s, u"Thêm"_s),
-                          [this] { _gate.run([=, this] { return _openForm(std::nullopt); }); },
+                          [this] { _gate->run([=, this] { return _openForm(std::nullopt); }); },
                           {.icon = Glyph::plus});
         add->setObjectName(u"addLocationButton"_s);
         auto *popular = new WebButton(locationsText(u"seed_popular"_s, u"Thêm điểm đến phổ biến"_s),
-                                      [this] { _gate.run([=, this] { return _seed(true); }); },
+                                      [this] { _gate->run([=, this] { return _seed(true); }); },
                                       {.icon = kLocationGlobeGlyph, .color = AppColor::info});
         popular->setObjectName(u"seedPopularButton"_s);
         auto *vn = new WebButton(locationsText(u"seed_vn"_s, u"Thêm 34 tỉnh/thành VN"_s),
-                                 [this] { _gate.run([=, this] { return _seed(false); }); },
+                                 [this] { _gate->run([=, this] { return _seed(false); }); },
                                  {.icon = kLocationFlagGlyph, .color = AppColor::success});
         vn->setObjectName(u"seedVnButton"_s);
         flow->addWidget(add);
@@ -358,8 +365,8 @@ QWidget *LocationsPage::_table(const Rows &locations)
         const std::optional<qint64> id = rowId(l);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editLocationButton"_s,
-            [this, id] { _gate.run([=, this] { return _openForm(id); }); },
-            u"deleteLocationButton"_s, [this, l] { _gate.run([=, this] { return _delete(l); }); });
+            [this, id] { _gate->run([=, this] { return _openForm(id); }); },
+            u"deleteLocationButton"_s, [this, l] { _gate->run([=, this] { return _delete(l); }); });
         WebRow row;
         row << tourOneLine(asStr(member(l, "name")), {}, QFont::DemiBold);
         row << tourOneLine(asStr(member(l, "city")));
@@ -409,12 +416,8 @@ QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
 
 QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer = co_await _repo->saveLocation(std::move(body), id);
-    // The record is saved: the form closes, and a failed reload shows on the page.
-    if (!alive.expired())
-        _list->reload();
-    co_return answer;
+    // The list shows the record also when the answer to its save was lost.
+    return _list->saveThenReload(_repo->saveLocation(std::move(body), id));
 }
 
 QCoro::Task<> LocationsPage::_delete(json::object row)
@@ -441,24 +444,19 @@ QCoro::Task<> LocationsPage::_seed(bool popular)
     const bool confirmed = co_await askYesNo(this, title, question, yes, no);
     if (!confirmed || alive.expired())
         co_return;
-    try {
-        json::object answer;
-        if (popular)
-            answer = co_await _repo->seedPopularLocations();
-        else
-            answer = co_await _repo->seedVnProvinces();
-        if (alive.expired())
-            co_return;
-        const qint64 inserted = asInt(locationsLookUp(answer, "inserted")).value_or(0);
-        const qint64 skipped = asInt(locationsLookUp(answer, "skipped")).value_or(0);
-        _seeded = locationsText(u"seeded"_s, u"Đã thêm {inserted} địa điểm ({skipped} bỏ qua)."_s,
-                                {{u"inserted"_s, toJson(QString::number(inserted))},
-                                 {u"skipped"_s, toJson(QString::number(skipped))}});
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _list->tell(e.message());
+    // A failure goes to the runner, which loads the list again after one that may have been done.
+    json::object answer;
+    if (popular)
+        answer = co_await _repo->seedPopularLocations();
+    else
+        answer = co_await _repo->seedVnProvinces();
+    if (alive.expired())
         co_return;
-    }
+    const qint64 inserted = asInt(locationsLookUp(answer, "inserted")).value_or(0);
+    const qint64 skipped = asInt(locationsLookUp(answer, "skipped")).value_or(0);
+    _seeded = locationsText(u"seeded"_s, u"Đã thêm {inserted} địa điểm ({skipped} bỏ qua)."_s,
+                            {{u"inserted"_s, toJson(QString::number(inserted))},
+                             {u"skipped"_s, toJson(QString::number(skipped))}});
     _showSeeded();
     // The buttons wait for the list that shows what was added.
     co_await _list->load();

@@ -4,7 +4,6 @@
 // time. Permitted staff add, edit and delete them and seed the built-in sets.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class ActionRunner;
 class QLineEdit;
 class ListFrame;
 struct ListPage;
@@ -46,11 +46,9 @@ private:
     QCoro::Task<> _seed(bool popular);
 
     PageLifetime _life;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addLocationButton"), QStringLiteral("seedPopularButton"),
-                          QStringLiteral("seedVnButton"), QStringLiteral("editLocationButton"),
-                          QStringLiteral("deleteLocationButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;

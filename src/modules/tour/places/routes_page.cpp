@@ -1,5 +1,6 @@
 #include "modules/tour/places/routes_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -172,6 +173,7 @@ QCoro::Task<> RouteFormDialog::save()
 RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"routesPage"_s);
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(routesText(u"title"_s, u"Tuyến đường"_s)));
@@ -186,7 +188,10 @@ RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
          .card = WebCardOptions{.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)},
          .failuresInCard = true});
     _list->setOnLoaded([this](const ListPage &) { _showBar(); });
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this,
+                        {u"addRouteButton"_s, u"editRouteButton"_s, u"deleteRouteButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _showBar();
@@ -247,7 +252,7 @@ QWidget *RoutesPage::_filters()
     if (_ctx.can(u"tour.routes.manage"_s)) {
         auto *add =
             new WebButton(routesCommon(u"them"_s, u"Thêm"_s),
-                          [this] { _gate.run([=, this] { return _openForm(std::nullopt); }); },
+                          [this] { _gate->run([=, this] { return _openForm(std::nullopt); }); },
                           {.icon = Glyph::plus});
         add->setObjectName(u"addRouteButton"_s);
         flow->addWidget(add);
@@ -279,8 +284,8 @@ QWidget *RoutesPage::_table(const Rows &routes)
         const std::optional<qint64> id = rowId(r);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editRouteButton"_s,
-            [this, id] { _gate.run([=, this] { return _openForm(id); }); }, u"deleteRouteButton"_s,
-            [this, r] { _gate.run([=, this] { return _delete(r); }); });
+            [this, id] { _gate->run([=, this] { return _openForm(id); }); }, u"deleteRouteButton"_s,
+            [this, r] { _gate->run([=, this] { return _delete(r); }); });
         WebRow row;
         row << tourOneLine(asStr(member(r, "tour_name")));
         row << tourOneLine(asStr(member(r, "from_name")));
@@ -339,12 +344,8 @@ QCoro::Task<> RoutesPage::_openForm(std::optional<qint64> id)
 
 QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer = co_await _repo->saveRoute(std::move(body), id);
-    // The route is saved: the form closes, and a failed reload shows on the page.
-    if (!alive.expired())
-        _list->reload();
-    co_return answer;
+    // The list shows the record also when the answer to its save was lost.
+    return _list->saveThenReload(_repo->saveRoute(std::move(body), id));
 }
 
 QCoro::Task<> RoutesPage::_delete(json::object row)

@@ -4,7 +4,6 @@
 // filtered by tour, one server page at a time. Permitted staff add, edit and delete them.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -15,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -38,10 +38,9 @@ private:
     QCoro::Task<> _delete(boost::json::object row);
 
     PageLifetime _life;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addRouteButton"), QStringLiteral("editRouteButton"),
-                          QStringLiteral("deleteRouteButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
     ModuleContext _ctx;
     QString _key;
     TourRepository *_repo;

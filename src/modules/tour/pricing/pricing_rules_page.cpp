@@ -1,5 +1,6 @@
 #include "modules/tour/pricing/pricing_rules_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -33,12 +34,14 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
                                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"tourPricingRulesPage"_s);
     QList<QWidget *> actions;
     if (_canManage()) {
-        auto *add = new WebButton(pricingText(u"them"_s, u"Thêm quy tắc"_s),
-                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
-                                  {.icon = Glyph::plus, .color = AppColor::success});
+        auto *add =
+            new WebButton(pricingText(u"them"_s, u"Thêm quy tắc"_s),
+                          [this] { _gate->run([this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addPricingRuleButton"_s);
         actions << add;
     }
@@ -58,7 +61,11 @@ TourPricingRulesPage::TourPricingRulesPage(ModuleContext ctx, QString key, TourR
          .failuresInCard = true});
     _list->setOnLoaded(
         [this](const ListPage &shown) { _tours = asList(member(shown.answer, "tours")); });
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(
+            _gate, this,
+            {u"addPricingRuleButton"_s, u"editPricingRuleButton"_s, u"deletePricingRuleButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -122,11 +129,11 @@ QWidget *TourPricingRulesPage::_table(const QList<json::object> &rules)
             line->addWidget(tourRowButton(
                 Glyph::pen, AppColor::primary, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                 u"editPricingRuleButton"_s,
-                [this, rule] { _gate.run([this, rule] { return _openForm(rule); }); }));
+                [this, rule] { _gate->run([this, rule] { return _openForm(rule); }); }));
             line->addWidget(tourRowButton(
                 Glyph::trash, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
                 u"deletePricingRuleButton"_s,
-                [this, rule] { _gate.run([this, rule] { return _delete(rule); }); }, true));
+                [this, rule] { _gate->run([this, rule] { return _delete(rule); }); }, true));
         }
         line->addStretch(1);
         QString tourName = asStr(member(rule, "tour_name"));

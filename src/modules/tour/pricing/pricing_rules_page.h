@@ -5,7 +5,6 @@
 // delete them.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -18,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -49,11 +49,9 @@ private:
     TourRepository *_repo;
 
     QList<boost::json::object> _tours;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addPricingRuleButton"),
-                          QStringLiteral("editPricingRuleButton"),
-                          QStringLiteral("deletePricingRuleButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

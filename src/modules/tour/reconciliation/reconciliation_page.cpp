@@ -1,5 +1,6 @@
 #include "modules/tour/reconciliation/reconciliation_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -36,13 +37,15 @@ ReconciliationPage::ReconciliationPage(ModuleContext ctx, QString key, TourRepos
       _pick(pick ? std::move(pick) : PickFileFunction(pickLocalFile))
 {
     setObjectName(u"reconciliationPage"_s);
+    _imports = new ActionRunner(this, [this] { return _list->load(); });
     _column = tourPageColumn(this);
     QList<QWidget *> actions;
     if (_canManage()) {
         auto *import = new WebButton(reconText(u"nhap"_s, u"Nhập"_s),
-                                     [this] { runDetached(_importDialog(), {}, &_life); },
+                                     [this] { _imports->run([this] { return _importDialog(); }); },
                                      {.icon = Glyph::upload, .color = AppColor::success});
         import->setObjectName(u"reconImportButton"_s);
+        _imports->hold(import);
         actions << import;
     }
     _column->addWidget(new PageHeader(reconText(u"title"_s, u"Đối soát OTA"_s), actions));
@@ -123,21 +126,15 @@ QWidget *ReconciliationPage::_table(const Rows &statements)
 
 QCoro::Task<> ReconciliationPage::_importDialog()
 {
-    if (_importOpen)
-        co_return;
     auto alive = _life.watch();
-    _importOpen = true;
     QList<json::object> connections = _connections;
     PickFileFunction pick = _pick;
     const ReconciliationImport result =
         co_await showReconciliationImport(this, *_repo, std::move(connections), std::move(pick));
-    if (alive.expired())
+    if (alive.expired() || !result.imported)
         co_return;
-    _importOpen = false;
-    if (!result.imported)
-        co_return;
-    _list->reload();
-    if (result.statementId)
+    co_await _list->load();
+    if (!alive.expired() && result.statementId)
         _view(*result.statementId);
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -43,7 +44,8 @@ private:
     PickFileFunction _pick;
 
     Rows _connections;
-    bool _importOpen = false;
+    // The import: one at a time, its button held until the list shows what it stored.
+    ActionRunner *_imports = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

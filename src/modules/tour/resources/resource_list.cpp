@@ -1,6 +1,8 @@
 #include "modules/tour/resources/resource_list.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
@@ -150,21 +152,22 @@ QCoro::Task<> ResourceFormDialog::save()
     co_await submit(write);
 }
 
-// Runs `write`; a refusal shows its message as a notice too, then fails as it did.
+// Runs `write`; a failure shows as a notice too (what writeOutcome says of it), then fails as
+// it did, so that the form still tells a refusal from a save that may have been done.
 QCoro::Task<json::object> resourceNoticedWrite(ResourceWrite write, json::object body,
                                                QPointer<QWidget> context)
 {
-    std::optional<QString> refused;
+    std::exception_ptr failure;
     json::object answer;
     try {
         answer = co_await write(std::move(body));
-    } catch (const ApiException &e) {
-        refused = e.message();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (refused) {
+    if (failure) {
         if (context)
-            showPlainNotice(context, *refused);
-        throw ApiException(*refused);
+            showPlainNotice(context, writeOutcome(failure).text);
+        std::rethrow_exception(failure);
     }
     co_return answer;
 }
@@ -174,12 +177,14 @@ QCoro::Task<json::object> resourceNoticedWrite(ResourceWrite write, json::object
 ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind, QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _kind(std::move(kind))
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"resourceList_"_s + _kind);
     _column = tourPageColumn(this);
     if (_canManage()) {
-        auto *add = new WebButton(resourcesCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
-                                  {.icon = Glyph::plus, .color = AppColor::success});
+        auto *add =
+            new WebButton(resourcesCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate->run([this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addResourceButton"_s);
         _column->addWidget(add, 0, Qt::AlignRight);
     }
@@ -196,7 +201,11 @@ ResourceList::ResourceList(TourRepository &repo, ModuleContext ctx, QString kind
         {.card = WebCardOptions{}, .failuresInCard = true});
     _list->setOnLoaded(
         [this](const ListPage &shown) { _vendors = asList(member(shown.answer, "vendors")); });
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(
+            _gate, this,
+            {u"addResourceButton"_s, u"editResourceButton"_s, u"deleteResourceButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -275,8 +284,9 @@ QWidget *ResourceList::_table(const Rows &items)
         const bool usable = rowId(r).has_value();
         row << WebCell::widget(tourEditDeleteCell(
             canManage && usable, u"editResourceButton"_s,
-            [this, r] { _gate.run([this, r] { return _openForm(r); }); }, u"deleteResourceButton"_s,
-            [this, r] { _gate.run([this, r] { return _delete(r); }); }));
+            [this, r] { _gate->run([this, r] { return _openForm(r); }); },
+            u"deleteResourceButton"_s,
+            [this, r] { _gate->run([this, r] { return _delete(r); }); }));
         rows << row;
     }
     auto *table = new WebTable(_columns(), std::move(rows),

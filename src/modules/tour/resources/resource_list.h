@@ -4,7 +4,6 @@
 // table, added, edited and deleted by staff with "tour.operations.manage".
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -15,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 struct WebCol;
@@ -43,10 +43,9 @@ private:
     ModuleContext _ctx;
     QString _kind;
     Rows _vendors;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addResourceButton"), QStringLiteral("editResourceButton"),
-                          QStringLiteral("deleteResourceButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

@@ -1,5 +1,6 @@
 #include "modules/tour/schedules/schedules_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -39,11 +40,12 @@ QString schedulesCommon(const QString &key, const QString &fallback)
 SchedulesPage::SchedulesPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"schedulesPage"_s);
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(schedulesText(u"title"_s, u"Lịch trình định kỳ"_s)));
     auto *add = new WebButton(schedulesCommon(u"them"_s, u"Thêm"_s),
-                              [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
+                              [this] { _gate->run([this] { return _openForm(std::nullopt); }); },
                               {.icon = Glyph::plus, .color = AppColor::success});
     add->setObjectName(u"addScheduleButton"_s);
     _column->addWidget(add, 0, Qt::AlignLeft);
@@ -55,7 +57,11 @@ SchedulesPage::SchedulesPage(ModuleContext ctx, QString key, TourRepository &rep
         [this](const ListPage &shown) { return _table(shown.rows); },
         {.card = WebCardOptions{.title = schedulesText(u"danh_sach"_s, u"Danh sách lịch trình"_s)},
          .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this,
+                        {u"addScheduleButton"_s, u"generateScheduleButton"_s,
+                         u"editScheduleButton"_s, u"deleteScheduleButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -101,16 +107,16 @@ QWidget *SchedulesPage::_table(const Rows &schedules)
             actions << PlanRowAction{kPlanPlayGlyph, AppColor::success,
                                      schedulesText(u"sinh"_s, u"Sinh khởi hành"_s),
                                      u"generateScheduleButton"_s,
-                                     [this, s] { _gate.run([this, s] { return _generate(s); }); }};
+                                     [this, s] { _gate->run([this, s] { return _generate(s); }); }};
         // An edit without an id would save a copy; a delete would address record 0.
         if (id) {
             actions << PlanRowAction{
                 Glyph::pen, AppColor::primary, schedulesCommon(u"sua"_s, u"Sửa"_s),
                 u"editScheduleButton"_s,
-                [this, id] { _gate.run([this, id] { return _openForm(id); }); }};
+                [this, id] { _gate->run([this, id] { return _openForm(id); }); }};
             actions << PlanRowAction{Glyph::trash, AppColor::danger,
                                      schedulesCommon(u"xoa"_s, u"Xóa"_s), u"deleteScheduleButton"_s,
-                                     [this, s] { _gate.run([this, s] { return _delete(s); }); }};
+                                     [this, s] { _gate->run([this, s] { return _delete(s); }); }};
         }
         const QString status = asStr(member(s, "status"));
         WebRow row;
@@ -169,11 +175,8 @@ QCoro::Task<> SchedulesPage::_openForm(std::optional<qint64> id)
 
 QCoro::Task<json::object> SchedulesPage::_save(json::object body, std::optional<qint64> id)
 {
-    auto alive = _life.watch();
-    json::object answer = co_await _repo->saveSchedule(std::move(body), id);
-    if (!alive.expired())
-        co_await _list->load();
-    co_return answer;
+    // The list shows the record also when the answer to its save was lost.
+    return _list->saveThenReload(_repo->saveSchedule(std::move(body), id));
 }
 
 QCoro::Task<> SchedulesPage::_delete(json::object row)

@@ -5,7 +5,6 @@
 // guards creating departures.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -16,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -43,11 +43,9 @@ private:
     TourRepository *_repo;
 
     std::optional<boost::json::object> _formData;
-    TourOneAtATime _gate{
-        this,
-        _life,
-        {QStringLiteral("addScheduleButton"), QStringLiteral("generateScheduleButton"),
-         QStringLiteral("editScheduleButton"), QStringLiteral("deleteScheduleButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

@@ -45,7 +45,6 @@ QString tourIntText(const json::object &row, std::string_view key, const char *f
 class TourForm : public SavingDialog {
 public:
     TourForm(TourRepository &repo, std::optional<json::object> tour, QWidget *parent);
-    ~TourForm() override { _life.end(); }
 
 protected:
     void savingChanged(bool saving) override
@@ -59,9 +58,9 @@ private:
     void _setError(const QString &message);
     json::object _body() const;
     json::value _price(const QLineEdit *field, std::string_view key) const;
-    QCoro::Task<> _save();
+    // "Lưu": the name is required; then the frame sends the save.
+    void _press();
 
-    PageLifetime _life;
     TourRepository *_repo;
     std::optional<json::object> _tour;
     QString _type;
@@ -159,8 +158,7 @@ TourForm::TourForm(TourRepository &repo, std::optional<json::object> tour, QWidg
     _cancel = new WebButton(tourFormCommon(u"huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(u"tourFormCancel"_s);
-    _saveButton = new WebButton(tourFormCommon(u"luu"_s, u"Lưu"_s),
-                                [this] { runDetached(_save(), {}, &_life); });
+    _saveButton = new WebButton(tourFormCommon(u"luu"_s, u"Lưu"_s), [this] { _press(); });
     _saveButton->setObjectName(u"tourFormSave"_s);
     layOutTourForm(this, content, kTourFormWidth, 560, _cancel, _saveButton);
 
@@ -170,6 +168,13 @@ TourForm::TourForm(TourRepository &repo, std::optional<json::object> tour, QWidg
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _name->setFocus();
+    setSave(
+        [this] {
+            _setError({});
+            const std::optional<qint64> id = _tour ? rowId(*_tour) : std::nullopt;
+            return answerNotNeeded(_repo->saveTour(_body(), id));
+        },
+        [this](const QString &message) { _setError(message); });
 }
 
 void TourForm::_setError(const QString &message)
@@ -200,31 +205,14 @@ json::object TourForm::_body() const
     };
 }
 
-QCoro::Task<> TourForm::_save()
+void TourForm::_press()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (_name->text().trimmed().isEmpty()) {
         _setError(tourFormText(u"ten_bat_buoc"_s, u"Tên tour là bắt buộc."_s));
         _name->setFocus();
-        co_return;
+        return;
     }
-    const std::optional<qint64> id = _tour ? rowId(*_tour) : std::nullopt;
-    setSaving(true);
-    try {
-        co_await _repo->saveTour(_body(), id);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        _setError(e.message());
-        co_return;
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    accept();
+    save();
 }
 
 } // namespace

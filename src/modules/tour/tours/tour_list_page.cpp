@@ -1,5 +1,6 @@
 #include "modules/tour/tours/tour_list_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -53,6 +54,7 @@ QString tourDuration(const json::object &row)
 TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"tourListPage"_s);
 
     QList<QWidget *> actions;
@@ -89,7 +91,8 @@ TourListPage::TourListPage(ModuleContext ctx, QString key, TourRepository &repo,
     searchLine->addWidget(
         _list->searchBox(u"tourSearch"_s, tourListText(u"tim_kiem"_s, u"Tìm tour..."_s), 320));
     searchLine->addStretch(1);
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this,
+            [this] { holdTourButtons(_gate, this, {u"deleteTourButton"_s}); });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -120,7 +123,7 @@ QWidget *TourListPage::_table(const QList<json::object> &tours)
                 line->addWidget(tourRowButton(
                     Glyph::trash, AppColor::danger, tourListCommon(u"xoa"_s, u"Xóa"_s),
                     u"deleteTourButton"_s,
-                    [this, tour] { _gate.run([this, tour] { return _delete(tour); }); }, true));
+                    [this, tour] { _gate->run([this, tour] { return _delete(tour); }); }, true));
         }
         line->addStretch(1);
         const QString typeLabel = asStr(member(tour, "type_label"));

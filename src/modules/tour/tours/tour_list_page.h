@@ -4,7 +4,6 @@
 // follows the loaded page's numbers. Permitted staff add, edit and delete tours.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -13,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class QLineEdit;
 class ListFrame;
 class QVBoxLayout;
@@ -33,7 +33,9 @@ private:
     QString _key;
     TourRepository *_repo;
 
-    TourOneAtATime _gate{this, _life, {QStringLiteral("deleteTourButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

@@ -1,5 +1,6 @@
 #include "modules/tour/vendors/vendors_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
@@ -38,6 +39,7 @@ QString vendorsCommon(const QString &key, const QString &fallback)
 VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
+    _gate = new ActionRunner(this, [this] { return _list->load(); });
     setObjectName(u"vendorsPage"_s);
     _column = tourPageColumn(this);
     _column->addWidget(new PageHeader(vendorsText(u"title"_s, u"Nhà cung cấp"_s)));
@@ -51,9 +53,10 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
     flow->addWidget(search);
     if (_canManage()) {
-        auto *add = new WebButton(vendorsCommon(u"them"_s, u"Thêm"_s),
-                                  [this] { _gate.run([this] { return _openForm(std::nullopt); }); },
-                                  {.icon = Glyph::plus, .color = AppColor::success});
+        auto *add =
+            new WebButton(vendorsCommon(u"them"_s, u"Thêm"_s),
+                          [this] { _gate->run([this] { return _openForm(std::nullopt); }); },
+                          {.icon = Glyph::plus, .color = AppColor::success});
         add->setObjectName(u"addVendorButton"_s);
         flow->addWidget(add);
     }
@@ -65,7 +68,10 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         {.pager = ListPager::chevrons,
          .card = WebCardOptions{.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)},
          .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] { _gate.show(); });
+    connect(_list, &ListFrame::settled, this, [this] {
+        holdTourButtons(_gate, this,
+                        {u"addVendorButton"_s, u"editVendorButton"_s, u"deleteVendorButton"_s});
+    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -91,8 +97,8 @@ QWidget *VendorsPage::_table(const QList<json::object> &vendors)
         const std::optional<qint64> id = rowId(v);
         QWidget *buttons = tourEditDeleteCell(
             canManage && id.has_value(), u"editVendorButton"_s,
-            [this, id] { _gate.run([this, id] { return _openForm(id); }); },
-            u"deleteVendorButton"_s, [this, v] { _gate.run([this, v] { return _delete(v); }); });
+            [this, id] { _gate->run([this, id] { return _openForm(id); }); },
+            u"deleteVendorButton"_s, [this, v] { _gate->run([this, v] { return _delete(v); }); });
         WebRow row;
         row << tourOneLine(asStr(member(v, "name")), {}, QFont::DemiBold);
         row << tourOneLine(asStr(member(v, "type")));

@@ -4,7 +4,6 @@
 // and one server page at a time. Staff with "tour.vendors.manage" add, edit and delete them.
 
 #include "core/async.h"
-#include "modules/tour/agents/tour_one_at_a_time.h"
 #include "modules/tour/tour_repository.h"
 #include "tenant/module_context.h"
 
@@ -15,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActionRunner;
 class ListFrame;
 class QVBoxLayout;
 
@@ -36,10 +36,9 @@ private:
     TourRepository *_repo;
 
     QString _search;
-    TourOneAtATime _gate{this,
-                         _life,
-                         {QStringLiteral("addVendorButton"), QStringLiteral("editVendorButton"),
-                          QStringLiteral("deleteVendorButton")}};
+    // One write at a time; the controls that start them are held until it and its reload
+    // have answered.
+    ActionRunner *_gate = nullptr;
 
     QVBoxLayout *_column = nullptr;
     ListFrame *_list = nullptr;

@@ -64,7 +64,12 @@ QFrame *detailDivider()
 BookingDetailDialog::BookingDetailDialog(TransportRepository &repo, qint64 bookingId, bool canEdit,
                                          QWidget *parent)
     : SavingDialog(parent), _repo(&repo), _id(bookingId), _canEdit(canEdit),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(
+          this, [this] { return _reloadAfterChange(); },
+          [this](const QString &message) {
+              toast(this, message);
+              _render(); // the old content again, not a refused choice
+          }))
 {
     setObjectName(u"bookingDetail"_s);
     auto *head = new QHBoxLayout;
@@ -129,23 +134,15 @@ void BookingDetailDialog::_start(Action action)
     _actions->run([this, action] { return _run(action); });
 }
 
+// A failure goes to the runner: after one that may have been done (a CRM invoice made, a
+// status changed) the controls stay held until the booking has loaded again, so "Tạo hoá đơn"
+// is not offered on the booking from before.
 QCoro::Task<> BookingDetailDialog::_run(Action action)
 {
     auto alive = _life.watch();
-    bool done = false;
-    try {
-        co_await action();
-        done = true;
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            toast(this, e.message());
-    }
-    if (alive.expired())
-        co_return;
-    if (done)
+    co_await action();
+    if (!alive.expired())
         co_await _reloadAfterChange();
-    else
-        _render(); // the old content again, not a refused choice
 }
 
 QCoro::Task<> BookingDetailDialog::_reloadAfterChange()

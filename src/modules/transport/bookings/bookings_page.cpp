@@ -28,7 +28,8 @@ namespace transport {
 
 TransportBookingsPage::TransportBookingsPage(ModuleContext ctx, TransportRepository &repo,
                                              QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo), _actions(new ActionRunner(this))
+    : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo),
+      _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"transportBookingsPage"_s);
     _filterBox = formDropdown<QString>(_filter, {},
@@ -198,9 +199,11 @@ QCoro::Task<> TransportBookingsPage::_form(std::optional<json::object> row)
     if (!choices || alive.expired())
         co_return;
     auto *form = new BookingFormDialog(*_repo, std::move(*choices), std::move(row), this);
-    const bool saved = co_await openOwnedDialog(form);
-    if (saved && !alive.expired())
-        _reload();
+    const DialogEnd saved = co_await openSavingDialog(form);
+    // Also after a save that may have been done: the list shows the booking, so it is not made
+    // twice.
+    if (saved.changedServer() && !alive.expired())
+        co_await _list->load();
 }
 
 QCoro::Task<> TransportBookingsPage::_detail(qint64 id)
@@ -208,12 +211,13 @@ QCoro::Task<> TransportBookingsPage::_detail(qint64 id)
     if (id <= 0)
         co_return;
     auto alive = _life.watch();
-    auto *dialog = new BookingDetailDialog(*_repo, id, _ctx.can(u"transport.bookings.edit"_s), this);
+    auto *dialog =
+        new BookingDetailDialog(*_repo, id, _ctx.can(u"transport.bookings.edit"_s), this);
     const std::optional<int> code = co_await openAndWait(dialog);
     // Changes made in the detail show in the list however it was closed.
     const bool reload = code && (code == QDialog::Accepted || dialog->changed());
     if (reload && !alive.expired())
-        _reload();
+        co_await _list->load();
 }
 
 QCoro::Task<> TransportBookingsPage::_delete(json::object row)

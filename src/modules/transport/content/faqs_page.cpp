@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/content/clipped_text.h"
 #include "modules/transport/content/faq_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
@@ -59,9 +60,9 @@ WebRow TransportFaqsPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportFaqsPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportFaqsPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(new FaqFormDialog(*_repo, std::move(record), this));
+    return openSavingDialog(new FaqFormDialog(*_repo, std::move(record), this));
 }
 
 } // namespace transport

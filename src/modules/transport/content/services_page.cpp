@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/content/clipped_text.h"
 #include "modules/transport/content/service_form_dialog.h"
 #include "modules/transport/extras/text_choices.h"
@@ -59,11 +60,11 @@ WebRow TransportServicesPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportServicesPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportServicesPage::openForm(std::optional<boost::json::object> record)
 {
     auto *form = new ServiceFormDialog(*_repo, textChoices(answer(), "service_types"),
                                        std::move(record), this);
-    return openOwnedDialog(form);
+    return openSavingDialog(form);
 }
 
 } // namespace transport

@@ -4,6 +4,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/content/clipped_text.h"
 #include "modules/transport/content/testimonial_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
@@ -75,9 +76,10 @@ WebRow TransportTestimonialsPage::cells(const boost::json::object &r) const
             WebCell::plain(_stars(r), AppColor::warning), activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportTestimonialsPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd>
+TransportTestimonialsPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(new TestimonialFormDialog(*_repo, std::move(record), this));
+    return openSavingDialog(new TestimonialFormDialog(*_repo, std::move(record), this));
 }
 
 } // namespace transport

@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/extras/coupon_form_dialog.h"
 #include "modules/transport/extras/text_choices.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
@@ -79,11 +80,11 @@ WebRow TransportCouponsPage::cells(const boost::json::object &r) const
             WebCell(validity), WebCell(_uses(r)), activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportCouponsPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportCouponsPage::openForm(std::optional<boost::json::object> record)
 {
     auto *form = new CouponFormDialog(*_repo, std::move(record),
                                       textChoices(answer(), "discount_types"), this);
-    return openOwnedDialog(form);
+    return openSavingDialog(form);
 }
 
 } // namespace transport

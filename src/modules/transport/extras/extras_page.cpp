@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/extras/extra_form_dialog.h"
 #include "modules/transport/extras/text_choices.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
@@ -59,11 +60,11 @@ WebRow TransportExtrasPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportExtrasPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportExtrasPage::openForm(std::optional<boost::json::object> record)
 {
     auto *form = new ExtraFormDialog(*_repo, textChoices(answer(), "types"),
                                      textChoices(answer(), "methods"), std::move(record), this);
-    return openOwnedDialog(form);
+    return openSavingDialog(form);
 }
 
 } // namespace transport

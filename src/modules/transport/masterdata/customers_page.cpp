@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/masterdata/customer_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"
@@ -68,9 +69,9 @@ WebRow TransportCustomersPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportCustomersPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportCustomersPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(new CustomerFormDialog(*_repo, std::move(record), this));
+    return openSavingDialog(new CustomerFormDialog(*_repo, std::move(record), this));
 }
 
 } // namespace transport

@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/masterdata/driver_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"
@@ -77,9 +78,9 @@ WebRow TransportDriversPage::cells(const boost::json::object &r) const
             WebCell::badge(vocabularyLabel(_statusLabels(), status), _statusColor(status))};
 }
 
-QCoro::Task<bool> TransportDriversPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportDriversPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(new DriverFormDialog(*_repo, _statusLabels(), std::move(record), this));
+    return openSavingDialog(new DriverFormDialog(*_repo, _statusLabels(), std::move(record), this));
 }
 
 } // namespace transport

@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/masterdata/location_form_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/transport_repository.h"
@@ -63,9 +64,9 @@ WebRow TransportLocationsPage::cells(const boost::json::object &r) const
             WebCell(asStr(member(r, "country"))), activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportLocationsPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportLocationsPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(new LocationFormDialog(*_repo, _typeCodes(), std::move(record), this));
+    return openSavingDialog(new LocationFormDialog(*_repo, _typeCodes(), std::move(record), this));
 }
 
 } // namespace transport

@@ -24,7 +24,7 @@ protected:
     QCoro::Task<boost::json::object> loadAnswer() override;
     QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
     WebRow cells(const boost::json::object &record) const override;
-    QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+    QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) override;
 };
 
 } // namespace transport

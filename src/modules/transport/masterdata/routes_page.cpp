@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/masterdata/route_form_dialog.h"
 #include "modules/transport/transport_repository.h"
@@ -80,12 +81,12 @@ WebRow TransportRoutesPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportRoutesPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportRoutesPage::openForm(std::optional<boost::json::object> record)
 {
     QList<json::object> locations;
     if (answer())
         locations = asList(member(*answer(), "locations"));
-    return openOwnedDialog(
+    return openSavingDialog(
         new RouteFormDialog(*_repo, std::move(locations), std::move(record), this));
 }
 

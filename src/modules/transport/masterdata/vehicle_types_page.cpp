@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/masterdata/vehicle_type_form_dialog.h"
 #include "modules/transport/transport_repository.h"
@@ -75,11 +76,12 @@ WebRow TransportVehicleTypesPage::cells(const boost::json::object &r) const
             activeBadge(r)};
 }
 
-QCoro::Task<bool> TransportVehicleTypesPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd>
+TransportVehicleTypesPage::openForm(std::optional<boost::json::object> record)
 {
     auto *form = new VehicleTypeFormDialog(*_repo, _transmissionLabels(), _fuelLabels(),
                                            std::move(record), this);
-    return openOwnedDialog(form);
+    return openSavingDialog(form);
 }
 
 } // namespace transport

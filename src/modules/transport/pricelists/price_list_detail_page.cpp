@@ -5,6 +5,7 @@
 #include "core/json_utils.h"
 #include "core/navigation.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/pricelists/price_item_form_dialog.h"
@@ -105,10 +106,11 @@ WebRow TransportPriceListDetailPage::cells(const boost::json::object &item) cons
             WebCell(formatMoney(member(item, "price")))};
 }
 
-QCoro::Task<bool> TransportPriceListDetailPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd>
+TransportPriceListDetailPage::openForm(std::optional<boost::json::object> record)
 {
     PriceItemChoices choices{_services, _vehicleTypes, _locations, _methods};
-    return openOwnedDialog(
+    return openSavingDialog(
         new PriceItemFormDialog(*_repo, _listId, std::move(choices), std::move(record), this));
 }
 

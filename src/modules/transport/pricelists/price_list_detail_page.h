@@ -28,7 +28,7 @@ protected:
     QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
     void answerLoaded(const boost::json::object &answer) override;
     WebRow cells(const boost::json::object &record) const override;
-    QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+    QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) override;
     QCoro::Task<bool> removeRecord(boost::json::object record) override;
     void refreshHeader() override;
 

@@ -6,6 +6,7 @@
 #include "core/list_frame.h"
 #include "core/literal_caption.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "modules/transport/masterdata/masterdata_ui.h"
 #include "modules/transport/pricelists/price_list_detail_page.h"
 #include "modules/transport/pricelists/price_list_form_dialog.h"
@@ -101,9 +102,9 @@ WebCell TransportPriceListsPage::actionsCell(const boost::json::object &record)
     return WebCell::widget(actions);
 }
 
-QCoro::Task<bool> TransportPriceListsPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportPriceListsPage::openForm(std::optional<boost::json::object> record)
 {
-    return openOwnedDialog(new PriceListFormDialog(*_repo, std::move(record), this));
+    return openSavingDialog(new PriceListFormDialog(*_repo, std::move(record), this));
 }
 
 void TransportPriceListsPage::_openDetail(const boost::json::object &record)

@@ -21,7 +21,7 @@ protected:
     QCoro::Task<boost::json::object> deleteRecord(qint64 id) override;
     WebRow cells(const boost::json::object &record) const override;
     WebCell actionsCell(const boost::json::object &record) override;
-    QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+    QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) override;
 
 private:
     void _openDetail(const boost::json::object &record);

@@ -2,6 +2,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -240,24 +241,29 @@ QCoro::Task<> TransportSettingsPage::_save()
     body["transport_zalo_oa_id"] = toJsonString(_zalo->text().trimmed());
     body["transport_whatsapp_number"] = toJsonString(_whatsapp->text().trimmed());
     body["transport_footer_html"] = toJsonString(_footer->toPlainText());
-    bool saved = false;
+    std::exception_ptr failure;
     try {
         co_await _repo->saveTransportSettings(std::move(body));
-        saved = true;
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _error = e.message();
     } catch (...) {
-        if (alive.expired())
-            co_return;
-        _error = unreadableAnswerText();
+        failure = std::current_exception();
     }
     if (alive.expired())
         co_return;
+    const WriteOutcome outcome = writeOutcome(failure);
+    if (outcome.end != WriteOutcome::done)
+        _error = outcome.text;
     _refresh();
-    if (saved)
+    if (outcome.end == WriteOutcome::done)
         toast(this, settingsText(u"saved"_s, u"Đã lưu cài đặt."_s));
+    // A save that may have been done: the form shows what the server holds now, "Lưu" held
+    // until then, and still says why.
+    if (outcome.maybeDoneAnyway()) {
+        co_await _load();
+        if (alive.expired())
+            co_return;
+        _error = outcome.text;
+        _refresh();
+    }
 }
 
 } // namespace transport

@@ -4,6 +4,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/owned_dialog.h"
+#include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
@@ -106,11 +107,11 @@ QCoro::Task<bool> TransportVehiclesPage::prepareForm()
     co_return true;
 }
 
-QCoro::Task<bool> TransportVehiclesPage::openForm(std::optional<boost::json::object> record)
+QCoro::Task<DialogEnd> TransportVehiclesPage::openForm(std::optional<boost::json::object> record)
 {
     auto *form =
         new VehicleFormDialog(*_repo, _choices, vehicleStatusLabels(), std::move(record), this);
-    return openOwnedDialog(form);
+    return openSavingDialog(form);
 }
 
 } // namespace transport

@@ -21,12 +21,12 @@ protected:
     void answerLoaded(const boost::json::object &answer) override;
     WebRow cells(const boost::json::object &record) const override;
     QCoro::Task<bool> prepareForm() override;
-    QCoro::Task<bool> openForm(std::optional<boost::json::object> record) override;
+    QCoro::Task<DialogEnd> openForm(std::optional<boost::json::object> record) override;
 
 private:
     QList<std::pair<qint64, QString>> _typesOfAnswer() const;
 
-    boost::json::object _types; // of the loaded answer: type id as text to its name
+    boost::json::object _types;                 // of the loaded answer: type id as text to its name
     QList<std::pair<qint64, QString>> _choices; // the form's, read before it opens
 };
 
