@@ -129,6 +129,8 @@ bool PaloraQuentaApp::eventFilter(QObject *watched, QEvent *event)
         _popOnBackButton(watched, event);
         return false;
     case QEvent::Show:
+        if (watched->isWidgetType())
+            noteHandChanges(static_cast<QWidget *>(watched));
         _refillTypedInput(watched);
         return false;
     default:
@@ -219,7 +221,7 @@ void PaloraQuentaApp::_offerTypedInput(HomeShell *home)
 
 void PaloraQuentaApp::_refillTypedInput(QObject *watched)
 {
-    // A field goes back as it is shown, so that a form that builds its fields after a load
+    // An input goes back as it is shown, so that a form that builds its fields after a load
     // gets them too, after that load filled them.
     if (!_kept || !_kept->offered || !watched->isWidgetType() || watched->objectName().isEmpty())
         return;
@@ -233,7 +235,8 @@ void PaloraQuentaApp::_refillTypedInput(QObject *watched)
         });
         if (typed == form.fields.end())
             continue;
-        QWidget *in = field->parentWidget();
+        // The input is in its form, or is the form itself (a page that keeps its own).
+        QWidget *in = field;
         while (in && in->objectName() != form.name)
             in = in->parentWidget();
         if (!in || !putBackTyped(field, typed->second))

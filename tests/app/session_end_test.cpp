@@ -2,6 +2,8 @@
 #include "app/login_screen.h"
 #include "app/palora_quenta_app.h"
 #include "app_fixture.h"
+#include "core/choice_chip.h"
+#include "core/clock.h"
 #include "core/form_kit.h"
 #include "core/key_value_store.h"
 #include "core/navigation.h"
@@ -14,6 +16,8 @@
 #include "modules/pms/frontdesk/no_show_scanner.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/pms_repository.h"
+#include "modules/pms/rates/rates_page.h"
+#include "pms/rates_test_grid.h"
 #include "shell/app_shell.h"
 #include "shell/session_repositories.h"
 #include "support/notice_probe.h"
@@ -21,9 +25,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -120,6 +125,7 @@ private Q_SLOTS:
     void sessionEndEndsTheWaitOfAnOpenForm();
     void typedInputComesBackToTheSameUser_data();
     void typedInputComesBackToTheSameUser();
+    void changesThatAreNotTextComeBack();
 
 private:
     // Starts the program over the scripted server, signed in; null when it did not get there.
@@ -383,6 +389,115 @@ void SessionEndTest::typedInputComesBackToTheSameUser()
     QVERIFY(again);
     QCOMPARE(again->text(), back ? u"Nguyễn An"_s : QString());
     QCOMPARE(again->isModified(), back);
+}
+
+namespace {
+
+// A form of a chip, a check box and a drop-down, as a dialog builds them.
+struct TagForm {
+    QDialog *dialog = nullptr;
+    ChoiceChip *chip = nullptr;
+    QCheckBox *remind = nullptr;
+    QComboBox *kind = nullptr;
+};
+
+TagForm openTagForm(QWidget *over)
+{
+    TagForm f;
+    f.dialog = new QDialog(over);
+    f.dialog->setObjectName(u"tagForm"_s);
+    f.dialog->setWindowTitle(u"Gắn nhãn"_s);
+    auto *column = new QVBoxLayout(f.dialog);
+    // The chip's state follows the form's own, as on every page.
+    auto chosen = std::make_shared<bool>(false);
+    auto self = std::make_shared<ChoiceChip *>(nullptr);
+    f.chip = new ChoiceChip(u"Khách VIP"_s, false, [chosen, self] {
+        *chosen = !*chosen;
+        (*self)->setChosen(*chosen);
+    });
+    *self = f.chip;
+    f.chip->setObjectName(u"vipChip"_s);
+    f.remind = new QCheckBox(u"Nhắc trước một ngày"_s);
+    f.remind->setObjectName(u"remindBox"_s);
+    f.kind = new QComboBox;
+    f.kind->setObjectName(u"kindBox"_s);
+    f.kind->addItems({u"Cá nhân"_s, u"Đoàn"_s});
+    column->addWidget(f.chip);
+    column->addWidget(f.remind);
+    column->addWidget(f.kind);
+    runDetached(openDialog(f.dialog));
+    return f;
+}
+
+// Three lines of thirty days of this month: ninety cells.
+json::object ratesGrid()
+{
+    const QDate today = localToday();
+    const QDate first(today.year(), today.month(), 1);
+    const json::array five{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+                           5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+    return ratestest::answer("availability", ratestest::days(first, 30),
+                             {{.rt = 1, .rp = 10, .values = five},
+                              {.rt = 1, .rp = 11, .values = five},
+                              {.rt = 2, .rp = 20, .values = five}});
+}
+
+RatesPage *openRates(AppShell *shell)
+{
+    auto *page = new RatesPage(ModuleContext(json::object{{"id", 7}}, {u"pms.rates.manage"_s}),
+                               u"admin/pms/rates-alotments"_s, shell->repositories().pms, {});
+    runDetached(pushAndWait(shell, page));
+    return QTest::qWaitFor([page] { return page->grid()->columnCount() == 30; }, 5000) ? page
+                                                                                       : nullptr;
+}
+
+} // namespace
+
+// Pending grid cells, a chip, a check box and a drop-down changed by hand are unsaved input as
+// typed text is: the sign-in screen names their forms and the same user gets them back.
+void SessionEndTest::changesThatAreNotTextComeBack()
+{
+    _scriptExpiringSession();
+    _server->on("GET", ratestest::gridPath, Reply::ok(ratesGrid()));
+    QPointer<HomeShell> home = _startSignedIn();
+    QVERIFY(home);
+    RatesPage *rates = openRates(home->appShell());
+    QVERIFY(rates);
+    auto *value = rates->findChild<QLineEdit *>(u"ratesBulkValue"_s);
+    QTRY_VERIFY(value && value->isVisible());
+    typeKeys(value, u"9"_s);
+    pressButton(rates->findChild<QAbstractButton *>(u"ratesApply"_s), u"ratesApply"_s);
+    QTRY_COMPARE(rates->edits().size(), 90);
+
+    TagForm form = openTagForm(_app.get());
+    QTRY_VERIFY(form.dialog->isVisible());
+    pressButton(form.chip, u"vipChip"_s);
+    QVERIFY(form.chip->chosen());
+    pressButton(form.remind, u"remindBox"_s);
+    chooseText(form.kind, u"kindBox"_s, u"Đoàn"_s);
+
+    runDetached(expiringRequest(&_app->auth().api()));
+    QTRY_VERIFY(qobject_cast<LoginScreen *>(_app->pages().firstPage()));
+    auto *note = _app->pages().firstPage()->findChild<QLabel *>(u"loginSessionNote"_s);
+    QVERIFY(note);
+    QVERIFY2(note->text().contains(u"Quản lý giá"_s), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(u"Gắn nhãn"_s), qPrintable(note->text()));
+
+    auto *login = _app->pages().firstPage();
+    QTest::keyClicks(login->findChild<QLineEdit *>(u"loginEmail"_s), u"lan@palora.vn"_s);
+    QTest::keyClicks(login->findChild<QLineEdit *>(u"loginPassword"_s), u"bi mat"_s);
+    QTest::mouseClick(login->findChild<QWidget *>(u"loginSubmit"_s), Qt::LeftButton);
+    QTRY_VERIFY((home = qobject_cast<HomeShell *>(_app->pages().firstPage())) && home->appShell());
+    QTRY_VERIFY(noticeText().contains(u"Quản lý giá"_s) && noticeText().contains(u"Gắn nhãn"_s));
+
+    rates = openRates(home->appShell());
+    QVERIFY(rates);
+    QTRY_COMPARE(rates->edits().size(), 90);
+    form = openTagForm(_app.get());
+    QTRY_VERIFY(form.dialog->isVisible());
+    QTRY_VERIFY(form.chip->chosen());
+    QVERIFY(form.remind->isChecked());
+    QCOMPARE(form.kind->currentText(), u"Đoàn"_s);
 }
 
 QTEST_MAIN(SessionEndTest)

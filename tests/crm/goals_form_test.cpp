@@ -14,7 +14,7 @@ using namespace crmtest;
 namespace {
 
 const QString kGoals = u"/api/v1/crm/goals"_s;
-using Answer = std::optional<json::object>;
+using Answer = RecordFormEnd;
 
 json::object formLookups(bool withGoalType = true)
 {
@@ -93,7 +93,7 @@ void GoalsFormTest::newGoalWithOnlyATitle()
     f.field(u"goalTitle"_s)->setText(u"  Đón 5.000 lượt khách  "_s);
     f.save();
     QTRY_VERIFY(out->value);
-    QCOMPARE(asInt(member(**out->value, "id")), 12);
+    QCOMPARE(asInt(member(*(*out->value).answer, "id")), 12);
     QCOMPARE(
         f.sentBody("POST", kGoals),
         uR"({"title":"Đón 5.000 lượt khách","description":"","type":"goal","parent_id":null,)"_s

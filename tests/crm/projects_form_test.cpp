@@ -18,7 +18,7 @@ using namespace crmtest;
 namespace {
 
 const QString kProjects = u"/api/v1/crm/projects"_s;
-using Answer = std::optional<json::object>;
+using Answer = RecordFormEnd;
 
 struct ProjectFormWindow : CrmFormWindow {
     ProjectFormWindow() { hideSnack(); }
@@ -118,7 +118,7 @@ void ProjectsFormTest::createSendsTheBodyInOrder()
     f.find<QPlainTextEdit>(u"projectDescription"_s)->setPlainText(u"  Mô tả  "_s);
     f.save();
     QTRY_VERIFY(out->value);
-    QCOMPARE(asInt(member(**out->value, "id")), 77);
+    QCOMPARE(asInt(member(*(*out->value).answer, "id")), 77);
     const QString today = localToday().toString(Qt::ISODate);
     QCOMPARE(f.sentBody("POST", kProjects),
              uR"({"name":"Dự án & mới","description":"Mô tả","client_id":4,"status":"archived",)"_s
@@ -258,7 +258,7 @@ void ProjectsFormTest::closingYieldsNothing()
         else
             QTest::keyClick(f.form, Qt::Key_Escape);
         QTRY_VERIFY(out->value);
-        QVERIFY(!*out->value);
+        QVERIFY(!(*out->value).answer);
         QVERIFY(f.server.requests().isEmpty());
     }
 }

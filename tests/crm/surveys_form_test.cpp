@@ -16,7 +16,7 @@ using namespace crmtest;
 namespace {
 
 const QString kSurveys = u"/api/v1/crm/surveys"_s;
-using Answer = std::optional<json::object>;
+using Answer = RecordFormEnd;
 
 json::object formSurveyLookups()
 {

@@ -4,6 +4,7 @@
 
 #include "dialog_rows.h"
 
+#include "core/async.h"
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/doc/doc_page.h"
@@ -12,6 +13,7 @@
 #include "modules/settings/settings_page.h"
 #include "modules/termpages/term_pages_page.h"
 #include "modules/ticket/ticket_page.h"
+#include "modules/ticket/ticket_sheet.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -199,6 +201,31 @@ inline std::vector<DialogRow> adminDialogRows()
              QTRY_VERIFY(lan->isChecked());
          },
          "POST", u"/api/v1/ticket/departments/1/staff"_s},
+        {"tickets: the ticket's sheet (Trả lời)", u"ticketSheet"_s,
+         [](Program &p) {
+             json::object answer{
+                 {"ticket", json::object{{"id", 4},
+                                         {"subject", "Hóa đơn VAT"},
+                                         {"status_id", 1},
+                                         {"name", "Lê Văn Hùng"},
+                                         {"email", "hung@example.vn"},
+                                         {"message", "Xin xuất hóa đơn đỏ."}}},
+                 {"replies", json::array{}},
+                 {"statuses", json::array{json::object{{"id", 1}, {"name", "Mở"}},
+                                          json::object{{"id", 2}, {"name", "Đã xong"}}}}};
+             runDetached(ended(
+                 openAndWait(new TicketSheet(p.repos.ticket, 4, std::move(answer),
+                                             {.canEdit = true, .canReply = true}, &p.window))));
+         },
+         [](QDialog *d) {
+             QPlainTextEdit *reply = nullptr;
+             QTRY_VERIFY((reply = d->findChild<QPlainTextEdit *>(u"sheetReplyText"_s)));
+             reply->setFocus();
+             typeKeys(reply, u"Đã gửi hóa đơn qua email."_s);
+             // Enter in the reply box makes a new line; beside it, it sends.
+             d->findChild<QComboBox *>(u"sheetStatus"_s)->setFocus();
+         },
+         "POST", u"/api/v1/ticket/tickets/4/reply"_s},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "settings_test_fixture.h"
 
+#include "core/api_client.h"
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "support/json_text.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void ctlKeepsWhatFillSet();
     void withoutTheRightNothingCanBeChanged();
     void failedSaveKeepsTheInput();
+    void unreadableSaveAnswerMayHaveSaved_data();
+    void unreadableSaveAnswerMayHaveSaved();
     void currencyFirstChoice();
     void currencyLockedRequest();
     void currencyNothingPickedSendsNothing();
@@ -309,6 +312,40 @@ void SettingsPageTest::failedSaveKeepsTheInput()
     QVERIFY(noticeIsError());
     QCOMPARE(d.field(u"site_email"_s)->text(), u"lan@"_s);
     QTRY_VERIFY(saveButton(d)->isEnabled());
+}
+
+void SettingsPageTest::unreadableSaveAnswerMayHaveSaved_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("no envelope") << QByteArray(R"({"ok":true,"result":[1]})");
+    QTest::newRow("a success whose data is a list") << QByteArray(R"({"success":true,"data":[1]})");
+    QTest::newRow("a success whose data is a text")
+        << QByteArray(R"({"success":true,"data":"saved"})");
+    QTest::newRow("not JSON") << QByteArray("<html>Bad gateway</html>");
+}
+
+// The save may have been done: the page says it could not read the answer and that the change
+// may have been saved, never that it was; the tab then shows what the server holds.
+void SettingsPageTest::unreadableSaveAnswerMayHaveSaved()
+{
+    QFETCH(QByteArray, body);
+    SettingsDesk d;
+    d.server.on("GET", kGeneral, Reply::ok(json::object{}));
+    d.server.on("GET", kGeneral,
+                Reply::ok(json::object{{"settings", json::object{{"social_zalo", "0905 123 456"}}}}));
+    d.server.on("POST", kGeneral, Reply::raw(body, "application/json"));
+    d.open(u"general"_s);
+    QTRY_VERIFY(d.field(u"social_zalo"_s));
+    d.type(u"social_zalo"_s, u"0905 123 456"_s);
+    d.click(u"settingsSave"_s);
+    QTRY_VERIFY(noticeText().contains(u"có thể đã được lưu"_s));
+    QVERIFY2(noticeText().contains(unreadableAnswerText()), qPrintable(noticeText()));
+    QVERIFY(!noticeText().contains(u"Đã lưu cài đặt chung."_s));
+    QVERIFY(noticeIsError());
+    QTRY_COMPARE(d.sent("GET", kGeneral).size(), 2);
+    QTRY_VERIFY(d.field(u"social_zalo"_s) && saveButton(d)->isEnabled());
+    QCOMPARE(d.field(u"social_zalo"_s)->text(), u"0905 123 456"_s);
+    QCOMPARE(d.sent("POST", kGeneral).size(), 1);
 }
 
 void SettingsPageTest::currencyFirstChoice()

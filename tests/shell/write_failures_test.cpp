@@ -8,6 +8,7 @@
 #include "auth/auth_repository.h"
 #include "auth/token_storage.h"
 #include "core/api_failures.h"
+#include "core/elided_label.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
@@ -404,6 +405,78 @@ QList<WriteCase> mainWrites()
     };
 }
 
+// A write the one-write table cannot drive (behind its question, in a dialog or a drop-down),
+// under "the server acted, then the connection dropped": what it changed, as the server holds
+// it once it acted.
+struct ActedCase {
+    QString route;
+    Act act;
+    QByteArray method;
+    QString path;
+    // The control that sent it: held until the reload has answered.
+    QString held;
+    // The read that shows what it changed, and its answer once the server acted.
+    QString reloads;
+    json::value newState;
+    // A text of that state in a table of the page.
+    QString shows;
+    QStringList rights = {};
+    // For a dialog: closed once it said so (without a question), then the list reloads.
+    QString closeDialog = {};
+};
+
+QList<ActedCase> actedCases()
+{
+    json::array tokens{json::object{{"id", 3},
+                                    {"name", "Kết nối kênh OTA (đã tắt)"},
+                                    {"masked_token", "pq_live_3f9c…a1d2"},
+                                    {"is_active", 0}}};
+    json::object log{{"items", json::array{json::object{{"to_email", "ha.pham@example.vn"},
+                                                        {"subject", "Ưu đãi tháng Mười Hai"},
+                                                        {"status", "sent"},
+                                                        {"created_at", "2026-12-16 09:10"}}}},
+                     {"total", 1},
+                     {"page", 1},
+                     {"per_page", 20}};
+    json::object goals{
+        {"items", json::array{json::object{
+                      {"id", 41}, {"title", "Đón 5.000 lượt khách"}, {"status", "active"}}}},
+        {"total", 1},
+        {"page", 1},
+        {"per_page", 20}};
+    return {
+        {u"admin/api/tokens"_s, [](const Person &p) { p.click(u"toggleToken"_s); }, "POST",
+         u"/api/v1/api/tokens/3/toggle"_s, u"toggleToken"_s, u"/api/v1/api/tokens"_s, tokens,
+         u"Kết nối kênh OTA (đã tắt)"_s},
+        {u"admin/crm/notifications"_s,
+         [](const Person &p) {
+             p.click(u"ntf-send"_s);
+             p.click(u"confirmYes"_s);
+         },
+         "POST",
+         u"/api/v1/crm/customer-notifications/send"_s,
+         u"ntf-send"_s,
+         u"/api/v1/crm/customer-notifications/log"_s,
+         log,
+         u"Ưu đãi tháng Mười Hai"_s,
+         {u"crm.notifications.send"_s}},
+        {u"admin/crm/goals"_s,
+         [](const Person &p) {
+             p.click(u"addGoalButton"_s);
+             p.type(u"goalTitle"_s, u"Đón 5.000 lượt khách"_s);
+             p.click(u"goalFormSave"_s);
+         },
+         "POST",
+         u"/api/v1/crm/goals"_s,
+         u"goalFormSave"_s,
+         u"/api/v1/crm/goals"_s,
+         goals,
+         u"Đón 5.000 lượt khách"_s,
+         {u"goals.create"_s},
+         u"goalFormCancel"_s},
+    };
+}
+
 // The demo's own rights.
 QStringList demoRights(const FixtureStore &store)
 {
@@ -669,6 +742,30 @@ QList<DroppedWrite> droppedWrites()
     };
 }
 
+// Whether a visible table shows `text` in one of its cells.
+bool tableShows(const QString &text)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (const WebTable *table : top->findChildren<WebTable *>()) {
+            if (!table->isVisible())
+                continue;
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int col = 0; col < int(table->columns().size()); ++col) {
+                    if (table->cellText(row, col).contains(text))
+                        return true;
+                    const QWidget *cell = table->cellWidget(row, col);
+                    for (const ElidedLabel *label :
+                         cell ? cell->findChildren<ElidedLabel *>() : QList<ElidedLabel *>())
+                        if (label->text().contains(text))
+                            return true;
+                }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -690,6 +787,8 @@ private Q_SLOTS:
     void calendarWriteDroppedAfterActing();
     void writeActedThenDropped_data();
     void writeActedThenDropped();
+    void actedThenDroppedShowsTheServersState_data();
+    void actedThenDroppedShowsTheServersState();
 };
 
 void WriteFailuresTest::mainWriteUnderAFailingNetwork_data()
@@ -884,6 +983,64 @@ void WriteFailuresTest::writeActedThenDropped()
     }));
     d.settle();
     QCOMPARE(d.server.requestsTo(write.method, write.path).size(), 1);
+}
+
+void WriteFailuresTest::actedThenDroppedShowsTheServersState_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<ActedCase> cases = actedCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::addRow("%s", cases[i].route.toUtf8().constData()) << i;
+}
+
+// One request; the page says it may have been done, keeps the control that sent it held until
+// the reload has answered, and then shows what the server holds.
+void WriteFailuresTest::actedThenDroppedShowsTheServersState()
+{
+    QFETCH(int, index);
+    const ActedCase c = actedCases().at(index);
+    Desk d;
+    d.server.on(c.method, c.path, Reply::ok(json::object{}).dropBeforeAnswer());
+    RecordedRequest first;
+    first.method = "GET";
+    first.path = c.reloads;
+    d.server.on("GET", c.reloads, d.fixtures.answer(first));
+    d.server.on("GET", c.reloads, Reply::ok(c.newState).withDelay(400));
+
+    d.open(c.route, c.rights);
+    c.act(Person());
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo(c.method, c.path).isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được"_s), qPrintable(noticeText()), 10000);
+    QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
+    // The reads sent after the write.
+    const auto reloaded = [&] {
+        const QList<RecordedRequest> &all = d.server.requests();
+        const auto sent = std::find_if(all.begin(), all.end(), [&](const RecordedRequest &r) {
+            return r.method == c.method && r.path == c.path;
+        });
+        return std::any_of(sent, all.end(), [&](const RecordedRequest &r) {
+            return r.method == "GET" && r.path == c.reloads;
+        });
+    };
+    if (!c.closeDialog.isEmpty()) {
+        // The dialog's save stays off: a second one could create the record twice.
+        QVERIFY(shown<QAbstractButton>(c.held));
+        QVERIFY(!shown<QAbstractButton>(c.held)->isEnabled());
+        Person().click(c.closeDialog);
+        QTRY_VERIFY(!shown(c.closeDialog));
+        QVERIFY(!shown(u"confirmDialog"_s));
+    } else {
+        // Held from the press until the reload (slow here) has answered.
+        QVERIFY(shown<QAbstractButton>(c.held) && !shown<QAbstractButton>(c.held)->isEnabled());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tableShows(c.shows), 10000);
+    if (c.closeDialog.isEmpty())
+        QTRY_VERIFY(shown<QAbstractButton>(c.held) && shown<QAbstractButton>(c.held)->isEnabled());
+    d.settle();
+    QCOMPARE(d.server.requestsTo(c.method, c.path).size(), 1);
 }
 
 QTEST_MAIN(WriteFailuresTest)

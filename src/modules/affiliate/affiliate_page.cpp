@@ -71,7 +71,9 @@ QCoro::Task<> affiliateStoreLead(AffiliateRepository *repo, json::object body)
 AffiliatePage::AffiliatePage(ModuleContext ctx, QString key, AffiliateRepository &repo,
                              int initialTab, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this, [this](const QString &m) { _notice(m); })), _tab(initialTab)
+      _actions(new ActionRunner(
+          this, [this] { return _list->load(); }, [this](const QString &m) { _notice(m); })),
+      _tab(initialTab)
 {
     setObjectName(u"affiliatePage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -378,18 +380,10 @@ QWidget *AffiliatePage::_referralsTable()
 QCoro::Task<> AffiliatePage::_join()
 {
     auto alive = _life.watch();
-    std::optional<QString> failure;
-    try {
-        co_await _repo->join();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
+    // A failure is the runner's to tell; after a lost answer it loads the program again.
+    co_await _repo->join();
     if (alive.expired())
         co_return;
-    if (failure) {
-        _notice(*failure);
-        co_return;
-    }
     co_await _list->load();
 }
 
@@ -397,18 +391,9 @@ QCoro::Task<> AffiliatePage::_savePaypal()
 {
     auto alive = _life.watch();
     const QString email = _paypal->text().trimmed();
-    std::optional<QString> failure;
-    try {
-        co_await _repo->savePaypalEmail(email);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
+    co_await _repo->savePaypalEmail(email);
     if (alive.expired())
         co_return;
-    if (failure) {
-        _notice(*failure);
-        co_return;
-    }
     _notice(t(u"admin.app.affiliate.msg_paypal_saved"_s, u"Đã lưu email PayPal."_s));
     co_await _list->load();
 }

@@ -2,7 +2,6 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/icons.h"
@@ -62,7 +61,7 @@ FormDropdown<qint64>::Options aiChatSessions(const json::object &chat)
 
 AiChatTab::AiChatTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report, QWidget *parent)
     : AiTab(parent), _ctx(std::move(ctx)), _repo(&repo), _report(std::move(report)),
-      _runner(new ActionRunner(this))
+      _runner(new ActionRunner(this, [this] { return _loadChat(_currentId()); }))
 {
     setObjectName(u"aiChatTab"_s);
     _views = new QStackedLayout(this);
@@ -127,7 +126,10 @@ AiChatTab::AiChatTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report, 
     const auto send = [this] {
         // Nothing to send starts nothing, so the button stays as it is.
         if (!_input->text().trimmed().isEmpty() && _chat)
-            _runner->run([this] { return _send(); });
+            // A message that may have arrived is not offered again: the reload shows it.
+            _runner->run([this] { return _send(); },
+                         {.savedWords = aiText("co_the_da_gui", u"Tin nhắn có thể đã được gửi."_s),
+                          .whenMaybeDone = [this] { _input->clear(); }});
     };
     connect(_input, &QLineEdit::returnPressed, this, send);
     inputRow->addWidget(_input, 1);
@@ -217,23 +219,7 @@ QCoro::Task<> AiChatTab::_send()
         co_return;
     const qint64 id = _currentId();
     const std::weak_ptr<void> alive = _alive;
-    std::optional<QString> mayHaveArrived;
-    try {
-        co_await _repo->sendMessage(id, text);
-    } catch (const ApiException &e) {
-        if (alive.expired() || !mayHaveBeenApplied(e))
-            throw;
-        mayHaveArrived = e.message();
-    }
-    if (mayHaveArrived) {
-        // A send that timed out may have been kept: show what the server holds rather than
-        // invite the same message again.
-        SnackOptions failure;
-        failure.error = true;
-        showSnack(this, *mayHaveArrived, failure);
-        co_await _loadChat(id);
-        co_return;
-    }
+    co_await _repo->sendMessage(id, text);
     if (alive.expired())
         co_return;
     _input->clear();

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/lazy_tabs.h"
 #include "core/notices.h"
 #include "core/plain_notice.h"
@@ -39,7 +40,8 @@ QLineEdit *aiSettingsLine(const QString &name, const QString &label)
 AiSettingsTab::AiSettingsTab(ModuleContext ctx, AiRepository &repo, AiErrorSink report,
                              std::function<bool()> errorHeld, QWidget *parent)
     : AiTab(parent), _ctx(std::move(ctx)), _repo(&repo), _report(std::move(report)),
-      _errorHeld(std::move(errorHeld)), _runner(new ActionRunner(this))
+      _errorHeld(std::move(errorHeld)),
+      _runner(new ActionRunner(this, [this] { return _reload(); }))
 {
     setObjectName(u"aiSettingsTab"_s);
     _views = new QStackedLayout(this);
@@ -253,6 +255,12 @@ QCoro::Task<> AiSettingsTab::_save()
         co_return;
     const QString saved = aiText("da_luu", u"Đã lưu cài đặt AI."_s);
     showSnack(this, saved);
+    co_await _reload();
+}
+
+QCoro::Task<> AiSettingsTab::_reload()
+{
+    // The typed key goes once it may be stored.
     _settings.reset();
     _apiKey->clear();
     _buildSettings();
@@ -262,7 +270,15 @@ QCoro::Task<> AiSettingsTab::_save()
 QCoro::Task<> AiSettingsTab::_testConnection()
 {
     const std::weak_ptr<void> alive = _alive;
-    const json::object answer = co_await _repo->testConnection();
+    json::object answer;
+    try {
+        answer = co_await _repo->testConnection();
+    } catch (...) {
+        // The test stores nothing: its failure is told as it is, and what is typed stays.
+        if (!alive.expired())
+            showSnack(this, failureText(std::current_exception()), {.error = true});
+        co_return;
+    }
     if (alive.expired())
         co_return;
     const QString message = asStr(member(answer, "message"));

@@ -42,6 +42,7 @@ public:
 
     QCoro::Task<> _loadSettings();
     QCoro::Task<> _save();
+    QCoro::Task<> _reload();
     QCoro::Task<> _testConnection();
     QCoro::Task<> _usePlatform();
     QCoro::Task<> _useOwn();

@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 ApiAdminPage::ApiAdminPage(ModuleContext ctx, QString key, ApiAdminRepository &repo, int initialTab,
                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this, [this](const QString &m) { _toast(m); }))
+      _actions(new ActionRunner(
+          this, [this] { return _reloadTokens(); }, [this](const QString &m) { _toast(m); }))
 {
     setObjectName(u"apiAdminPage"_s);
     QList<LazyTab> tabs{

@@ -281,13 +281,8 @@ void ApiAdminPage::_showNewToken(const QString &token)
 QCoro::Task<> ApiAdminPage::_toggleToken(Object row)
 {
     auto alive = _life.watch();
-    try {
-        co_await _repo->toggleToken(rowId(row).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _toast(e.message());
-        co_return;
-    }
+    // A failure is the runner's to tell; after a lost answer it reloads the list.
+    co_await _repo->toggleToken(rowId(row).value_or(0));
     if (alive.expired())
         co_return;
     co_await _reloadTokens();
@@ -305,13 +300,8 @@ QCoro::Task<> ApiAdminPage::_deleteToken(Object row)
                                        std::move(noLabel));
     if (!yes || alive.expired())
         co_return;
-    try {
-        co_await _repo->deleteToken(rowId(row).value_or(0));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _toast(e.message());
-        co_return;
-    }
+    // A failure is the runner's to tell; after a lost answer it reloads the list.
+    co_await _repo->deleteToken(rowId(row).value_or(0));
     if (alive.expired())
         co_return;
     co_await _reloadTokens();

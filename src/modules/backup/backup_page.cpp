@@ -97,7 +97,8 @@ BackupPage::BackupPage(ModuleContext ctx, QString key, BackupRepository &repo, i
     if (_tab >= 0 && _tab < _bar->count())
         _bar->setCurrentIndex(_tab);
     outer->addWidget(_bar);
-    _actions = new ActionRunner(this, [this](const QString &m) { _notice(m); });
+    _actions = new ActionRunner(
+        this, [this] { return _list->load(); }, [this](const QString &m) { _notice(m); });
     // The start's button shows it running; the tab is drawn again when that changes.
     connect(_actions, &ActionRunner::busyChanged, this, [this] {
         if (_tab == 1)
@@ -379,23 +380,14 @@ QCoro::Task<> BackupPage::_runBackup()
 {
     auto alive = _life.watch();
     const QString type = _type;
-    std::optional<QString> failure;
-    try {
-        json::object answer = co_await _repo->run(type);
-        if (alive.expired())
-            co_return;
-        const QString file = asStr(member(answer, "filename"));
-        _notice(backupText(u"created"_s, u"Đã tạo backup: {f}"_s).replace(u"{f}"_s, file));
-        _setTab(0);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
+    // A failure is the runner's to tell. A start that ran out of time may still be running on
+    // the server: the runner then loads the list, which tells.
+    json::object answer = co_await _repo->run(type);
     if (alive.expired())
         co_return;
-    if (failure)
-        _notice(*failure);
-    // Also after a failure: a start that ran out of time may still be running on the server,
-    // and the list tells.
+    const QString file = asStr(member(answer, "filename"));
+    _notice(backupText(u"created"_s, u"Đã tạo backup: {f}"_s).replace(u"{f}"_s, file));
+    _setTab(0);
     co_await _list->load();
 }
 

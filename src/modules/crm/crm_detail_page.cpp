@@ -22,7 +22,13 @@ using namespace Qt::StringLiterals;
 
 CrmDetailPage::CrmDetailPage(const QString &title, CrmRepository &repo, ModuleContext ctx,
                              QWidget *parent)
-    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _actions(new ActionRunner(this))
+    : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)),
+      // After a write that may have been done the record is loaded again, and the list behind
+      // learns that it changed.
+      _actions(new ActionRunner(this, [this] {
+          _changed = true;
+          return load();
+      }))
 {
     setFocusPolicy(Qt::ClickFocus);
     _errorLabel = errorText({});
@@ -90,9 +96,10 @@ QCoro::Task<> CrmDetailPage::reloadAfter(QCoro::Task<bool> change)
     co_await load();
 }
 
-void CrmDetailPage::runExclusive(std::function<QCoro::Task<>()> action)
+void CrmDetailPage::runExclusive(std::function<QCoro::Task<>()> action,
+                                 std::function<void()> whenMaybeDone)
 {
-    _actions->run(std::move(action));
+    _actions->run(std::move(action), {.whenMaybeDone = std::move(whenMaybeDone)});
 }
 
 QWidget *CrmDetailPage::guarded(QWidget *control)

@@ -56,8 +56,10 @@ protected:
     QCoro::Task<> reloadAfter(QCoro::Task<bool> change);
     // Starts `action` (a write and the reload it awaits) through the page's action runner unless
     // another one still runs; meanwhile every control given to guarded() is disabled, so a write
-    // cannot be sent twice. A failure that is no ApiException is shown as an error notice.
-    void runExclusive(std::function<QCoro::Task<>()> action);
+    // cannot be sent twice. The runner tells a failure; after one that may have been done it
+    // runs `whenMaybeDone` (a create clears what was typed) and loads the record again.
+    void runExclusive(std::function<QCoro::Task<>()> action,
+                      std::function<void()> whenMaybeDone = {});
     // `control`, disabled while an exclusive action runs; call it wherever it is drawn.
     QWidget *guarded(QWidget *control);
     bool actionRunning() const;

@@ -291,13 +291,7 @@ QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, Q
     const bool yes = co_await confirmDialog(page, title, message);
     if (!yes || alive.expired())
         co_return false;
-    try {
-        co_await remove();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(page, e.message(), {.error = true});
-        co_return false;
-    }
+    co_await remove();
     if (alive.expired())
         co_return false;
     showSnack(page, done);

@@ -89,7 +89,8 @@ WebTable *crmOpeningTable(QList<WebCol> cols, QList<QList<WebCell>> rows,
                           const QString &emptyText, const QString &name);
 
 // Asks `title`/`message` over `page`, then runs `remove`: yields true once it succeeded and
-// `done` is on screen; a refusal shows the server's message as an error notice.
+// `done` is on screen. A failure is thrown on: run it through the page's action runner, which
+// tells it and after a lost answer loads again what the delete may have changed.
 QCoro::Task<bool> crmConfirmedDelete(QWidget *page, std::weak_ptr<void> alive, QString title,
                                      QString message,
                                      std::function<QCoro::Task<boost::json::value>()> remove,

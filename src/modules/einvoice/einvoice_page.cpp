@@ -67,7 +67,7 @@ QWidget *einvoiceCentred(const QString &text, const QString &name)
 EinvoicePage::EinvoicePage(ModuleContext ctx, QString key, EinvoiceRepository &repo, int initialTab,
                            PickFile pick, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _pick(std::move(pick)), _actions(new ActionRunner(this))
+      _pick(std::move(pick)), _actions(new ActionRunner(this, [this] { return _reloadSettings(); }))
 {
     setObjectName(u"einvoicePage"_s);
     const int first = qBound(0, initialTab, 2);

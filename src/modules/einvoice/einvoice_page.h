@@ -62,6 +62,7 @@ private:
     QWidget *_certificateRow();
     QCoro::Task<> _pickCertificate();
     QCoro::Task<> _save();
+    QCoro::Task<> _reloadSettings();
 
     PageLifetime _life;
     ModuleContext _ctx;

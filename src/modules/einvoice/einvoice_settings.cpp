@@ -226,18 +226,17 @@ QCoro::Task<> EinvoicePage::_save()
         body["certificate_base64"] = toJson(QString::fromLatin1(_certificate->bytes.toBase64()));
         body["certificate_name"] = toJson(_certificate->name);
     }
-    try {
-        Object answer = co_await _repo->saveSettings(std::move(body));
-        Q_UNUSED(answer);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message());
-        co_return;
-    }
+    // A failure is the runner's to tell; after one that may have been saved it loads again.
+    co_await _repo->saveSettings(std::move(body));
     if (alive.expired())
         co_return;
     showSnack(this, t(u"admin.app.einvoice.da_luu"_s, u"Đã lưu cấu hình hóa đơn điện tử."_s));
-    // Stored now: the typed secrets and the certificate's bytes are not kept any longer.
+    co_await _reloadSettings();
+}
+
+QCoro::Task<> EinvoicePage::_reloadSettings()
+{
+    // The typed secrets and the certificate's bytes are not kept once they may be stored.
     _secrets.clear();
     _certificate.reset();
     _settings.reset();

@@ -74,7 +74,12 @@ QWidget *ReminderPage::_remindersTable(const Rows &reminders)
                     // Two quick presses would send two test notices to real recipients.
                     QWidget *send = reminderRowButton(
                         ReminderGlyph::paperPlane, AppColor::info, sendTip, u"testSendReminder"_s,
-                        [this, r] { _actions->run([this, r] { return _testSend(r); }); });
+                        [this, r] {
+                            _actions->run([this, r] { return _testSend(r); },
+                                          {.savedWords = reminderText(
+                                               u"reminder.test_maybe_sent"_s,
+                                               u"Tin nhắn thử có thể đã được gửi."_s)});
+                        });
                     _actions->hold(send);
                     buttons << send;
                 }
@@ -125,14 +130,8 @@ void ReminderPage::_deleteReminder(Object record)
 QCoro::Task<> ReminderPage::_testSend(Object record)
 {
     auto alive = _life.watch();
-    Object answer;
-    try {
-        answer = co_await _repo->testSend(reminderListId(record));
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _toast(e.message());
-        co_return;
-    }
+    // A failure is the runner's to tell: a test that may have gone says so.
+    const Object answer = co_await _repo->testSend(reminderListId(record));
     if (alive.expired())
         co_return;
     const QString sent = _strs(member(answer, "sent")).join(u", "_s);

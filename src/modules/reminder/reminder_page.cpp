@@ -90,7 +90,10 @@ QWidget *reminderDueRow(const json::object &r)
 ReminderPage::ReminderPage(ModuleContext ctx, QString key, ReminderRepository &repo, int initialTab,
                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this, [this](const QString &m) { _toast(m); }))
+      _actions(new ActionRunner(
+          this, [this] { return _reminderList->load(); }, [this](const QString &m) { _toast(m); })),
+      _settingsActions(new ActionRunner(
+          this, [this] { return _reloadSettings(); }, [this](const QString &m) { _toast(m); }))
 {
     setObjectName(u"reminderPage"_s);
     _reminderList =

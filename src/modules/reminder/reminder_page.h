@@ -112,12 +112,14 @@ private:
     void _deleteCategory(Object record);
     QWidget *_settingsTab();
     QCoro::Task<> _saveSettings();
+    QCoro::Task<> _reloadSettings();
 
     PageLifetime _life;
     ModuleContext _ctx;
     QString _key;
     ReminderRepository *_repo;
-    ActionRunner *_actions;
+    ActionRunner *_actions;         // the list's test sends
+    ActionRunner *_settingsActions; // the settings' save
     LazyTabFrame *_frame = nullptr;
 
     Slot<Object> _dashboard;
@@ -131,5 +133,4 @@ private:
     QString _settingsChatId;
     QString _settingsToken; // write-only: never logged, emptied after a successful save
     bool _settingsFilled = false;
-    bool _settingsSaving = false;
 };

@@ -71,10 +71,11 @@ QWidget *ReminderPage::_settingsTab()
         {.help = reminderText(u"reminder.token_hint"_s, u"Để trống để giữ token hiện tại."_s)}));
 
     if (can) {
-        auto *save = new WebButton(reminderText(u"common.luu"_s, u"Lưu"_s),
-                                   [this] { runDetached(_saveSettings(), {}, &_life); });
+        auto *save = new WebButton(reminderText(u"common.luu"_s, u"Lưu"_s), [this] {
+            _settingsActions->run([this] { return _saveSettings(); });
+        });
         save->setObjectName(u"settingsSave"_s);
-        save->setEnabled(!_settingsSaving);
+        _settingsActions->hold(save);
         auto *line = new QHBoxLayout;
         line->addStretch(1);
         line->addWidget(save);
@@ -89,32 +90,24 @@ QWidget *ReminderPage::_settingsTab()
 
 QCoro::Task<> ReminderPage::_saveSettings()
 {
-    if (_settingsSaving)
-        co_return;
     auto alive = _life.watch();
     json::object body;
     body["is_active"] = _settingsActive ? 1 : 0;
     body["telegram_chat_id"] = toJson(_settingsChatId.trimmed());
     body["telegram_bot_token"] = toJson(_settingsToken.trimmed());
-    _settingsSaving = true;
-    _redraw(3);
-    try {
-        co_await _repo->saveSettings(std::move(body));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _settingsSaving = false;
-        _redraw(3);
-        _toast(e.message());
-        co_return;
-    }
+    co_await _repo->saveSettings(std::move(body));
     if (alive.expired())
         co_return;
-    _settingsSaving = false;
-    _settingsToken.clear();
     _toast(reminderText(u"reminder.saved"_s, u"Đã lưu cấu hình."_s));
+    co_await _reloadSettings();
+}
+
+QCoro::Task<> ReminderPage::_reloadSettings()
+{
+    // The typed token goes with the form it was typed in; the new form is filled from the answer.
+    _settingsToken.clear();
     _settings.value.reset();
     _settingsFilled = false;
     _redraw(3);
-    _loadSettings();
+    co_await _fetchSettings();
 }

@@ -90,9 +90,16 @@ SettingsPage::SettingsPage(ModuleContext ctx, QString initialTabId, SettingsRepo
     setProperty(kHoldsForm, true);
     _logModule = new SettingsText({}, this);
     _logAction = new SettingsText({}, this);
-    _staffActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
-    _aiActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
-    _langActions = new ActionRunner(this, [this](const QString &m) { _error(m); });
+    const auto error = [this](const QString &m) { _error(m); };
+    // Each runner's reload is what its writes change, loaded again after a lost answer.
+    _staffActions = new ActionRunner(
+        this, [this] { return _staffList->load(); }, error);
+    _aiActions = new ActionRunner(
+        this, [this] { return _reloadAfterChange(u"ai"_s); }, error);
+    _langActions = new ActionRunner(
+        this, [this] { return _reloadAfterChange(u"languages"_s); }, error);
+    _moduleActions = new ActionRunner(
+        this, [this] { return _reloadAfterChange(u"modules"_s); }, error);
     // The list tabs' frames outlive the tab's content, so a tab shown again keeps its rows.
     _staffList = new ListFrame(
         [this](qint64) {
@@ -336,54 +343,45 @@ SettingsPage::Object SettingsPage::_collect(const QStringList &keys) const
     return body;
 }
 
-QCoro::Task<> SettingsPage::_save(QString tab, QCoro::Task<> action, QString success)
+ActionRunner *SettingsPage::_saveRunner(const QString &tab)
 {
-    auto alive = _life.watch();
-    _savingTabs.insert(tab);
-    _refreshSaveBars();
-    try {
-        co_await std::move(action);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _savingTabs.remove(tab);
-        _refreshSaveBars();
-        _error(e.message());
-        co_return;
-    } catch (...) {
-        if (!alive.expired()) {
-            _savingTabs.remove(tab);
-            _refreshSaveBars();
-        }
-        throw;
-    }
-    if (alive.expired())
-        co_return;
-    _savingTabs.remove(tab);
-    _refreshSaveBars();
-    _notice(success);
+    if (ActionRunner *runner = _saveActions.value(tab))
+        return runner;
+    auto *runner = new ActionRunner(
+        this, [this, tab] { return _reloadAfterChange(tab); },
+        [this](const QString &m) { _error(m); });
+    connect(runner, &ActionRunner::busyChanged, this, [this] { _refreshSaveBars(); });
+    _saveActions.insert(tab, runner);
+    return runner;
 }
 
-void SettingsPage::_startSave(const QString &tab, QCoro::Task<> action, const QString &success)
+void SettingsPage::_startSave(const QString &tab, std::function<QCoro::Task<>()> send,
+                              const QString &success)
 {
-    _start(_save(tab, std::move(action), success));
+    _saveRunner(tab)->run([this, send, success] { return _save(send(), success); });
+}
+
+QCoro::Task<> SettingsPage::_save(QCoro::Task<> sent, QString success)
+{
+    auto alive = _life.watch();
+    co_await std::move(sent);
+    if (!alive.expired())
+        _notice(success);
 }
 
 QWidget *SettingsPage::_saveBar(const QString &label, std::function<void()> action)
 {
     std::function<void()> press;
     if (_canSettings() && action)
-        press = [this, tab = _buildingTab, action = std::move(action)] {
-            // One save of a tab at a time: a second press while it runs sends nothing.
-            if (!_savingTabs.contains(tab))
-                action();
-        };
+        press = std::move(action);
     auto *button = new WebButton(label, std::move(press));
     button->setObjectName(u"settingsSave"_s);
     button->setProperty("settingsTab", _buildingTab);
     button->setAccessibleName(label);
-    if (_savingTabs.contains(_buildingTab))
-        button->setBusy(true);
+    // One save of a tab at a time: the runner holds the bar while one runs.
+    ActionRunner *runner = _saveRunner(_buildingTab);
+    runner->hold(button);
+    button->setBusy(runner->busy());
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 0);
@@ -394,8 +392,10 @@ QWidget *SettingsPage::_saveBar(const QString &label, std::function<void()> acti
 
 void SettingsPage::_refreshSaveBars()
 {
-    for (WebButton *b : findChildren<WebButton *>(u"settingsSave"_s))
-        b->setBusy(_savingTabs.contains(b->property("settingsTab").toString()));
+    for (WebButton *b : findChildren<WebButton *>(u"settingsSave"_s)) {
+        const ActionRunner *runner = _saveActions.value(b->property("settingsTab").toString());
+        b->setBusy(runner && runner->busy());
+    }
 }
 
 QWidget *SettingsPage::_kv(const QString &label, const QString &value)

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -94,10 +93,13 @@ private:
     SettingsText *_ctl(const QString &key, const QString &initial = {});
     void _fill(const Object &values, const QStringList &keys);
     Object _collect(const QStringList &keys) const;
-    // Runs `action`; its success shows `success`, an ApiException its message in red. The save
-    // bar of `tab` is disabled meanwhile.
-    QCoro::Task<> _save(QString tab, QCoro::Task<> action, QString success);
-    void _startSave(const QString &tab, QCoro::Task<> action, const QString &success);
+    // Runs `send` on the save runner of `tab` (its save bar held meanwhile): its success shows
+    // `success`; what a failure says is the runner's, and after one that may have been saved
+    // the tab is loaded again from the server.
+    void _startSave(const QString &tab, std::function<QCoro::Task<>()> send,
+                    const QString &success);
+    QCoro::Task<> _save(QCoro::Task<> sent, QString success);
+    ActionRunner *_saveRunner(const QString &tab);
     QWidget *_saveBar(const QString &label, std::function<void()> action);
     void _refreshSaveBars();
     QWidget *_kv(const QString &label, const QString &value);
@@ -192,7 +194,7 @@ private:
 
     QHash<QString, SettingsText *> _controllers;
     QHash<QString, bool> _loaded;
-    QSet<QString> _savingTabs;
+    QHash<QString, ActionRunner *> _saveActions;
     QString _buildingTab;
 
     bool _statsEnabled = false;
@@ -212,7 +214,7 @@ private:
     QString _aiResult;
     Object _remAnswer;
     Rows _moduleRows;
-    QSet<QString> _modulePending;
+    ActionRunner *_moduleActions = nullptr;
     Object _langAnswer;
     ActionRunner *_langActions = nullptr;
 };

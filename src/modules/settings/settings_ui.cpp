@@ -1,5 +1,6 @@
 #include "modules/settings/settings_ui.h"
 
+#include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/page_header.h"
@@ -57,7 +58,9 @@ QWidget *settingsCardBody(QVBoxLayout *&column)
 
 QCoro::Task<> settingsDone(QCoro::Task<boost::json::value> request)
 {
-    co_await std::move(request);
+    const boost::json::value answer = co_await std::move(request);
+    if (!answer.is_object() && !answer.is_null())
+        throw UnreadableAnswer();
 }
 
 WebButton *settingsRowButton(char32_t icon, const QColor &color, const QString &tip,

@@ -28,7 +28,9 @@ QLabel *settingsLabel(const QString &text, qreal px = 14, bool semiBold = false)
 // A card's body with its layout.
 QWidget *settingsCardBody(QVBoxLayout *&column);
 
-// Waits for a request whose answer nobody reads.
+// Waits for a write whose answer nobody reads. A success whose data is neither an object nor
+// null is an answer that cannot be read (UnreadableAnswer): the write may have been saved, and
+// the page must not say it was.
 QCoro::Task<> settingsDone(QCoro::Task<boost::json::value> request);
 
 // A row's outlined icon button named `name`, its tooltip its accessible name; disabled unless

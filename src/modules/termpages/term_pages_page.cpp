@@ -111,7 +111,8 @@ QCoro::Task<ListPage> termPagesList(TermPagesRepository *repo, bool manage)
 TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository &repo,
                              QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this, [this](const QString &m) { _notice(m); }))
+      _actions(new ActionRunner(
+          this, [this] { return _list->load(); }, [this](const QString &m) { _notice(m); }))
 {
     setObjectName(u"termPagesPage"_s);
     const bool manage = _ctx.can(kTermPagesManage);

@@ -59,7 +59,9 @@ QWidget *dashRecentRow(const json::object &r)
 TicketPage::TicketPage(ModuleContext ctx, QString key, TicketRepository &repo, int initialTab,
                        QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this, [this](const QString &m) { _apiErr(m); }))
+      // Its one-click writes are the status list's closed switches.
+      _actions(new ActionRunner(
+          this, [this] { return _statuses->load(); }, [this](const QString &m) { _apiErr(m); }))
 {
     setObjectName(u"ticketPage"_s);
     _tickets = _listFrame(

@@ -65,9 +65,13 @@ TicketSheet::TicketSheet(TicketRepository &repo, qint64 id, json::object answer,
                          TicketSheetHooks hooks, QWidget *parent)
     : ScrimDialog(u"ticketSheetPanel"_s, kSheetMaxWidth, parent), _repo(&repo), _id(id),
       _answer(std::move(answer)), _hooks(std::move(hooks)),
-      _actions(new ActionRunner(this, [](const QString &) {
-          // Each write shows its own refusal.
-      }))
+      // After a write without an answer the sheet and the list show what the server holds.
+      _actions(new ActionRunner(
+          this, [this] { return _reload(); },
+          [this](const QString &message) {
+              if (_hooks.refused)
+                  _hooks.refused(message);
+          }))
 {
     setObjectName(u"ticketSheet"_s);
     const json::object ticket = asMap(member(_answer, "ticket"));
@@ -77,14 +81,14 @@ TicketSheet::TicketSheet(TicketRepository &repo, qint64 id, json::object answer,
     setWindowTitle(title);
     setAccessibleName(title);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"ticketSheetScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(_content());
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(u"ticketSheetScroll"_s);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidget(_content());
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(scroll);
+    column->addWidget(_scroll);
 
     // A sheet rises from the bottom edge.
     if (auto *outer = qobject_cast<QBoxLayout *>(layout())) {
@@ -184,10 +188,16 @@ QWidget *TicketSheet::_content()
         _replyText->setPlaceholderText(label);
         column->addWidget(formField(label, _replyText));
         column->addSpacing(8);
-        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s),
-                              [this] { _actions->run([this] { return _reply(); }); });
+        // A reply that may have gone without an answer is not offered again: the box empties
+        // and the reload shows whether it arrived.
+        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s), [this] {
+            _actions->run([this] { return _reply(); },
+                          {.whenMaybeDone = [this] { _replyText->clear(); }});
+        });
         _send->setObjectName(u"sheetSend"_s);
         _actions->hold(_send);
+        // Enter outside the reply box sends, as in every dialog.
+        setPrimary(_send);
         _send->setAccessibleName(_send->label());
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -206,24 +216,29 @@ QCoro::Task<> TicketSheet::_changeStatus(qint64 status)
     _status = status;
     try {
         co_await _repo->updateStatus(_id, status);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _status = before;
-        // Back to the status the server still holds.
-        const QList<json::object> statuses = asList(member(_answer, "statuses"));
-        for (qsizetype i = 0; i < statuses.size(); ++i)
-            if (asInt(member(statuses.at(i), "id")).value_or(0) == before) {
-                _statusBox->setCurrentIndex(int(i));
-                break;
-            }
-        if (_hooks.refused)
-            _hooks.refused(e.message());
-        co_return;
+    } catch (...) {
+        // Back to the status the server held, so a later reply never carries a refused one;
+        // after a lost answer the runner's reload shows what it holds now.
+        if (!alive.expired())
+            _showStatus(before);
+        throw;
     }
     // The list reloads even when the sheet was closed meanwhile.
     if (listChanged)
         listChanged();
+}
+
+void TicketSheet::_showStatus(qint64 status)
+{
+    _status = status;
+    if (!_statusBox)
+        return;
+    const QList<json::object> statuses = asList(member(_answer, "statuses"));
+    for (qsizetype i = 0; i < statuses.size(); ++i)
+        if (asInt(member(statuses.at(i), "id")).value_or(0) == status) {
+            _statusBox->setCurrentIndex(int(i));
+            break;
+        }
 }
 
 QCoro::Task<> TicketSheet::_reply()
@@ -232,17 +247,29 @@ QCoro::Task<> TicketSheet::_reply()
     json::object body{{"message", toJson(_replyText->toPlainText().trimmed())},
                       {"status_id", _status}};
     const auto listChanged = _hooks.listChanged;
-    try {
-        co_await _repo->reply(_id, std::move(body));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        if (_hooks.refused)
-            _hooks.refused(e.message());
-        co_return;
-    }
+    co_await _repo->reply(_id, std::move(body));
     if (!alive.expired())
         accept();
     if (listChanged)
         listChanged();
+}
+
+QCoro::Task<> TicketSheet::_reload()
+{
+    const std::weak_ptr<void> alive = _alive;
+    if (_hooks.listChanged)
+        _hooks.listChanged();
+    json::object answer = co_await _repo->ticket(_id);
+    if (alive.expired())
+        co_return;
+    _answer = std::move(answer);
+    // What is typed in the reply box stays (a reply that may have gone cleared it already).
+    const QString typed = _replyText ? _replyText->toPlainText() : QString();
+    _status = asInt(member(asMap(member(_answer, "ticket")), "status_id")).value_or(0);
+    _statusBox = nullptr;
+    _replyText = nullptr;
+    _send = nullptr;
+    _scroll->setWidget(_content());
+    if (_replyText)
+        _replyText->setPlainText(typed);
 }

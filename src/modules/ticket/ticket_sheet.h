@@ -3,7 +3,8 @@
 // One ticket's conversation in a modal sheet at the window's bottom, 85 % of its height: the
 // first message, the replies, the attachments' names, and for permitted staff the status choice
 // and the reply box. A status change or a reply is one write at a time; a refused status change
-// puts the choice back, so a later reply never carries a status the server refused.
+// puts the choice back, so a later reply never carries a status the server refused. After a
+// write whose answer was lost the sheet loads the ticket again (and the list behind it).
 
 #include "core/scrim_dialog.h"
 
@@ -16,6 +17,7 @@
 class ActionRunner;
 class FormDropdownBase;
 class QPlainTextEdit;
+class QScrollArea;
 class TicketRepository;
 class WebButton;
 
@@ -43,7 +45,10 @@ private:
     QWidget *_content();
     void _fit();
     QCoro::Task<> _changeStatus(qint64 status);
+    void _showStatus(qint64 status);
     QCoro::Task<> _reply();
+    // The ticket again, after a write whose answer was lost.
+    QCoro::Task<> _reload();
 
     TicketRepository *_repo;
     qint64 _id;
@@ -52,6 +57,7 @@ private:
     qint64 _status = 0;
     // The status change and the reply: one at a time.
     ActionRunner *_actions;
+    QScrollArea *_scroll = nullptr;
     FormDropdownBase *_statusBox = nullptr;
     QPlainTextEdit *_replyText = nullptr;
     WebButton *_send = nullptr;

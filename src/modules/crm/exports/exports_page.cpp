@@ -188,7 +188,7 @@ ExportsPage::ExportsPage(ModuleContext ctx, QString key, CrmRepository &repo,
     _to->setObjectName(u"exportTo"_s);
     _to->hide();
 
-    _actions = new ActionRunner(this);
+    _actions = new ActionRunner(this, [this] { return _list->load(); });
     connect(_actions, &ActionRunner::busyChanged, this, [this](bool on) {
         if (_runButton)
             _runButton->setBusy(on, exText(u"dang_xuat"_s, u"Đang xuất…"_s));

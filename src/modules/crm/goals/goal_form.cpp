@@ -197,9 +197,8 @@ QCoro::Task<json::object> GoalForm::write()
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showGoalForm(QWidget *context, CrmRepository &repo,
-                                                      json::object lookups,
-                                                      std::optional<json::object> goal)
+QCoro::Task<RecordFormEnd> showGoalForm(QWidget *context, CrmRepository &repo, json::object lookups,
+                                        std::optional<json::object> goal)
 {
     co_return co_await openRecordForm(
         new GoalForm(repo, std::move(lookups), std::move(goal), context));

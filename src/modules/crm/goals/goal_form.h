@@ -1,13 +1,15 @@
 #pragma once
 
 // The goal form: a dialog that creates a goal (no `goal`) or edits it, its choices taken from
-// the goals' lookups (types, statuses, parents, staff, units). Yields the server's answer when
-// it saved, none when closed without saving. Every key of the body is always sent: none as null,
+// the goals' lookups (types, statuses, parents, staff, units). Yields how it closed
+// (RecordFormEnd). Every key of the body is always sent: none as null,
 // nobody assigned as staff 0.
 //
 // The dialog "goalForm" holds "goalTitle", "goalDescription", "goalType", "goalParent",
 // "goalStatus", "goalStaff", "goalTarget", "goalCurrent", "goalUnit", "goalStart", "goalDue",
 // "goalFormCancel" and "goalFormSave".
+
+#include "modules/crm/records/record_form_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>
@@ -16,6 +18,6 @@
 class CrmRepository;
 class QWidget;
 
-QCoro::Task<std::optional<boost::json::object>>
-showGoalForm(QWidget *context, CrmRepository &repo, boost::json::object lookups,
-             std::optional<boost::json::object> goal = std::nullopt);
+QCoro::Task<RecordFormEnd> showGoalForm(QWidget *context, CrmRepository &repo,
+                                        boost::json::object lookups,
+                                        std::optional<boost::json::object> goal = std::nullopt);

@@ -207,7 +207,7 @@ QCoro::Task<> GoalsPage::_add()
 {
     if (!_lookups)
         co_return;
-    QCoro::Task<std::optional<json::object>> form = showGoalForm(this, repo(), *_lookups);
+    QCoro::Task<RecordFormEnd> form = showGoalForm(this, repo(), *_lookups);
     const QString notice = goalsText(u"da_tao"_s, u"Mục tiêu đã được tạo."_s);
     co_await reloadAfterForm(std::move(form), notice);
 }
@@ -223,8 +223,7 @@ QCoro::Task<> GoalsPage::_edit(json::object row)
     if (!answer || alive.expired() || !_lookups)
         co_return;
     std::optional<json::object> goal = asMap(member(*answer, "goal"));
-    QCoro::Task<std::optional<json::object>> form =
-        showGoalForm(this, repo(), *_lookups, std::move(goal));
+    QCoro::Task<RecordFormEnd> form = showGoalForm(this, repo(), *_lookups, std::move(goal));
     const QString noNotice;
     co_await reloadAfterForm(std::move(form), noNotice);
 }

@@ -429,8 +429,15 @@ QWidget *LeadDetailPage::_notesCard()
         _note->setMaximumHeight(line * 4 + 14);
         _note->setPlainText(_noteKept);
         entry->addWidget(_note, 1);
-        auto *add = new WebButton(leadPageText(u"them_ghi_chu"_s, u"Thêm"_s),
-                                  [this] { _act([this] { return _addNote(); }); });
+        // A note that may have been added is not offered again: the reload shows it.
+        auto *add = new WebButton(leadPageText(u"them_ghi_chu"_s, u"Thêm"_s), [this] {
+            _act([this] { return _addNote(); },
+                 [this] {
+                     _noteKept.clear();
+                     if (_note)
+                         _note->clear();
+                 });
+        });
         add->setObjectName(u"addNoteButton"_s);
         entry->addWidget(_runnerButton(add), 0, Qt::AlignTop);
         column->addLayout(entry);
@@ -501,14 +508,10 @@ QWidget *LeadDetailPage::_filesCard()
 QCoro::Task<bool> LeadDetailPage::_run(Request request, QString notice)
 {
     auto alive = _life.watch();
-    try {
-        QCoro::Task<json::object> call = request();
-        co_await std::move(call);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return false;
-    }
+    // A failure goes on to the page's action runner: it tells it and, after a lost answer,
+    // loads the lead again.
+    QCoro::Task<json::object> call = request();
+    co_await std::move(call);
     if (alive.expired())
         co_return false;
     co_await _done(notice);

@@ -48,7 +48,10 @@ private:
     QWidget *_filesCard();
     // A button served by the runner: disabled while it runs.
     QWidget *_runnerButton(QWidget *button) { return guarded(button); }
-    void _act(std::function<QCoro::Task<>()> action) { runExclusive(std::move(action)); }
+    void _act(std::function<QCoro::Task<>()> action, std::function<void()> whenMaybeDone = {})
+    {
+        runExclusive(std::move(action), std::move(whenMaybeDone));
+    }
 
     QCoro::Task<bool> _run(Request request, QString notice);
     // The dialog sends the request itself (a refusal stays in it), then as _run.

@@ -56,7 +56,9 @@ QWidget *ntfColumn(QVBoxLayout **layout, int spacing)
 NotificationsPage::NotificationsPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                      QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canSend(_ctx.can(kNtfSend)), _actions(new ActionRunner(this))
+      _canSend(_ctx.can(kNtfSend)),
+      // After a send without an answer "Gửi" stays held until the send log shows what went.
+      _actions(new ActionRunner(this, [this] { return _log->load(); }))
 {
     setObjectName(u"crmNotificationsPage"_s);
     auto *content = new QWidget;
@@ -284,7 +286,11 @@ QWidget *NotificationsPage::_sendBar()
     // Without the right to send the button stays disabled; the rest of the page works.
     std::function<void()> send;
     if (_canSend)
-        send = [this] { runDetached(_send(), {}, &_life); };
+        send = [this] {
+            _actions->run(
+                [this] { return _send(); },
+                {.savedWords = ntfText(u"co_the_da_gui"_s, u"Thông báo có thể đã được gửi."_s)});
+        };
     _sendButton = new WebButton(ntfText(u"gui_thong_bao"_s, u"Gửi thông báo"_s), std::move(send),
                                 {.icon = kNtfPaperPlane});
     _sendButton->setObjectName(u"ntf-send"_s);
@@ -485,7 +491,7 @@ void NotificationsPage::_addCustom(const json::object &contact)
 
 QCoro::Task<> NotificationsPage::_send()
 {
-    if (!_canSend || _actions->busy())
+    if (!_canSend)
         co_return;
     auto alive = _life.watch();
     const json::value *withEmail =
@@ -501,7 +507,7 @@ QCoro::Task<> NotificationsPage::_send()
     const bool yes = co_await confirmDialog(
         this, ntfText(u"gui_thong_bao"_s, u"Gửi thông báo"_s), question);
     if (yes && !alive.expired())
-        _actions->run([this] { return _sendNow(); });
+        co_await _sendNow();
 }
 
 QCoro::Task<> NotificationsPage::_sendNow()

@@ -55,7 +55,8 @@ private:
     void _renderError();
     void _pickSingle(const boost::json::object &contact);
     void _addCustom(const boost::json::object &contact);
-    // Asks, then sends unless a send runs.
+    // Asks, then sends; run by the action runner, which holds "Gửi" from the press until the
+    // send (or after a lost answer, the send log's reload) has answered.
     QCoro::Task<> _send();
     QCoro::Task<> _sendNow();
 

@@ -49,7 +49,7 @@ QString boardStageIdentity(const json::object &stage, int index)
 PipelineBoardPage::PipelineBoardPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                      QWidget *parent)
     : QWidget(parent), _token(QUuid::createUuid().toByteArray()), _ctx(std::move(ctx)),
-      _key(std::move(key)), _repo(&repo), _moves(new ActionRunner(this))
+      _key(std::move(key)), _repo(&repo), _moves(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"pipelineBoardPage"_s);
     installBoardAccessibility();
@@ -281,24 +281,16 @@ QCoro::Task<> PipelineBoardPage::_move(json::object lead, json::object stage)
     if (!leadId || !stageId || !_ctx.can(u"pipeline.leads.edit"_s))
         co_return;
     auto alive = _life.watch();
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<json::object> request = _repo->moveLead(*leadId, *stageId);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
+    // A refusal or a lost answer is the runner's to tell (and after a lost one, to reload).
+    QCoro::Task<json::object> request = _repo->moveLead(*leadId, *stageId);
+    co_await std::move(request);
     if (alive.expired())
         co_return;
-    if (failure) {
-        showSnack(this, *failure, {.error = true});
-    } else {
-        TParams params;
-        params.append({u"name"_s, toJson(asStr(member(lead, "name")))});
-        params.append({u"stage"_s, toJson(asStr(member(stage, "name")))});
-        showSnack(this, boardPageText(u"da_chuyen_sang"_s, u"Đã chuyển \"{name}\" sang {stage}."_s,
-                                      params));
-    }
+    TParams params;
+    params.append({u"name"_s, toJson(asStr(member(lead, "name")))});
+    params.append({u"stage"_s, toJson(asStr(member(stage, "name")))});
+    showSnack(this,
+              boardPageText(u"da_chuyen_sang"_s, u"Đã chuyển \"{name}\" sang {stage}."_s, params));
     co_await _load();
 }
 

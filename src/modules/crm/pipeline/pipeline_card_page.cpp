@@ -28,7 +28,8 @@ QCoro::Task<json::value> pipelineObjectAsValue(QCoro::Task<json::object> request
 } // namespace
 
 PipelineCardPage::PipelineCardPage(QString key, CrmRepository &repo, QWidget *parent)
-    : QWidget(parent), _key(std::move(key)), _repo(&repo), _actions(new ActionRunner(this))
+    : QWidget(parent), _key(std::move(key)), _repo(&repo),
+      _actions(new ActionRunner(this, [this] { return _frame->load(); }))
 {
 }
 
@@ -96,22 +97,11 @@ PipelineCardPage::objectRequest(std::function<QCoro::Task<json::object>()> reque
 QCoro::Task<std::optional<json::value>> PipelineCardPage::write(Request request)
 {
     auto alive = _life.watch();
-    std::optional<json::value> answer;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<json::value> sent = request();
-        answer = co_await std::move(sent);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // A failure goes on to the action runner: it tells it and, when the server may have acted
+    // all the same, loads the page again before its buttons come back.
+    QCoro::Task<json::value> sent = request();
+    json::value answer = co_await std::move(sent);
     if (alive.expired())
         co_return std::nullopt;
-    if (failure) {
-        showSnack(this, writeFailureText(failure), {.error = true});
-        // What the server holds now, when it may have acted all the same.
-        if (mayHaveBeenApplied(failure))
-            co_await load();
-        co_return std::nullopt;
-    }
     co_return answer;
 }

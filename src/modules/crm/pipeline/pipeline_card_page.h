@@ -52,9 +52,9 @@ protected:
     // Starts `action` (a write through write(), then the reload it awaits) unless another one
     // still runs; meanwhile the page's buttons are held.
     void runWrite(std::function<QCoro::Task<>()> action);
-    // Sends `request`. Yields the answer; none when it failed (its message then shown as an
-    // error notice, after the reload when the server may have acted all the same) or the page
-    // closed meanwhile.
+    // Sends `request` (within runWrite). Yields the answer; none when the page closed
+    // meanwhile. A failure is thrown on to the runner, which tells it and reloads after one
+    // that may have been done.
     QCoro::Task<std::optional<boost::json::value>> write(Request request);
     // An update of a record as a write: its answer object as a value.
     static Request objectRequest(std::function<QCoro::Task<boost::json::object>()> request);

@@ -96,7 +96,8 @@ QColor pipelineStageDotColor(const QString &text)
 PipelinesPage::PipelinesPage(ModuleContext ctx, QString key, CrmRepository &repo,
                              QString managePermission, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _managePermission(std::move(managePermission)), _actions(new ActionRunner(this))
+      _managePermission(std::move(managePermission)),
+      _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"pipelinesPage"_s);
     QList<QWidget *> actions;
@@ -343,14 +344,8 @@ QCoro::Task<> PipelinesPage::_duplicate(json::object pipeline)
     if (!id || !_canManage())
         co_return;
     auto alive = _life.watch();
-    try {
-        QCoro::Task<json::object> request = _repo->duplicatePipeline(*id);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    QCoro::Task<json::object> request = _repo->duplicatePipeline(*id);
+    co_await std::move(request);
     if (alive.expired())
         co_return;
     showSnack(this, pipelinesText(u"da_nhan_ban"_s, u"Đã nhân bản pipeline."_s));

@@ -272,12 +272,12 @@ QCoro::Task<> ProjectDetailPage::_edit()
     auto alive = _life.watch();
     std::optional<json::object> project = _p();
     std::optional<json::object> detail = answer();
-    QCoro::Task<std::optional<json::object>> form =
+    QCoro::Task<RecordFormEnd> form =
         showProjectForm(this, repo(), std::move(project), std::move(detail));
-    const std::optional<json::object> saved = co_await std::move(form);
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await std::move(form);
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    co_await _markChanged(*saved);
+    co_await _markChanged(closed.answer.value_or(json::object{}));
 }
 
 QCoro::Task<> ProjectDetailPage::_markChanged(json::object answer)
@@ -302,14 +302,9 @@ QCoro::Task<> ProjectDetailPage::_delete()
     if (!yes || alive.expired())
         co_return;
     const qint64 id = asInt(member(project, "id")).value_or(0);
-    try {
-        QCoro::Task<json::value> request = repo().deleteProject(id);
-        co_await std::move(request);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    // A failure is the runner's to tell; after a lost answer it loads the project again.
+    QCoro::Task<json::value> request = repo().deleteProject(id);
+    co_await std::move(request);
     if (alive.expired())
         co_return;
     markChanged();

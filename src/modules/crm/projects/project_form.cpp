@@ -202,9 +202,9 @@ QCoro::Task<json::object> ProjectForm::write()
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showProjectForm(QWidget *context, CrmRepository &repo,
-                                                         std::optional<json::object> project,
-                                                         std::optional<json::object> detail)
+QCoro::Task<RecordFormEnd> showProjectForm(QWidget *context, CrmRepository &repo,
+                                           std::optional<json::object> project,
+                                           std::optional<json::object> detail)
 {
     co_return co_await openRecordForm(
         new ProjectForm(repo, std::move(project), std::move(detail), context));

@@ -125,7 +125,7 @@ void ProjectsPage::_view(const json::object &row)
 
 QCoro::Task<> ProjectsPage::_add()
 {
-    QCoro::Task<std::optional<json::object>> form = showProjectForm(this, repo());
+    QCoro::Task<RecordFormEnd> form = showProjectForm(this, repo());
     const QString notice = projectsText(u"da_tao"_s, u"Đã tạo dự án."_s);
     co_await reloadAfterForm(std::move(form), notice);
 }
@@ -141,8 +141,7 @@ QCoro::Task<> ProjectsPage::_edit(json::object row)
     if (!detail || alive.expired())
         co_return;
     std::optional<json::object> project = row;
-    QCoro::Task<std::optional<json::object>> form =
-        showProjectForm(this, repo(), std::move(project), detail);
+    QCoro::Task<RecordFormEnd> form = showProjectForm(this, repo(), std::move(project), detail);
     const QString noNotice;
     co_await reloadAfterForm(std::move(form), noNotice);
 }

@@ -91,12 +91,10 @@ void CrmRecordForm::run(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
-QCoro::Task<std::optional<boost::json::object>> openRecordForm(CrmRecordForm *form)
+QCoro::Task<RecordFormEnd> openRecordForm(CrmRecordForm *form)
 {
-    // Read right after the wait, before the form is deleted.
-    QPointer<CrmRecordForm> guard(form);
+    // The answer outlives the form: nothing reads the form after the wait.
+    const std::shared_ptr<const std::optional<boost::json::object>> result = form->resultMark();
     const DialogEnd end = co_await openSavingDialog(form);
-    if (!end || !guard)
-        co_return std::nullopt;
-    co_return guard->result();
+    co_return RecordFormEnd{end, end ? *result : std::nullopt};
 }

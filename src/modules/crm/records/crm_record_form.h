@@ -8,10 +8,12 @@
 //   class GoalForm : public CrmRecordForm {
 //       QCoro::Task<boost::json::object> write() override { return repo().createGoal(body()); }
 //   };   // its constructor ends with setUpForm(content, 640, u"goalForm"_s)
-//   std::optional<boost::json::object> saved = co_await openRecordForm(new GoalForm(...));
+//   const RecordFormEnd end = co_await openRecordForm(new GoalForm(...));
+//   if (end.end.changedServer()) reload();   // also after a save that may have been done
 
 #include "core/async.h"
 #include "modules/crm/crm_form_dialog.h"
+#include "modules/crm/records/record_form_end.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -47,6 +49,8 @@ public:
 
     // The server's answer to the save; none until it saved.
     const std::optional<boost::json::object> &result() const { return *_result; }
+    // The same, readable after the dialog went.
+    std::shared_ptr<const std::optional<boost::json::object>> resultMark() const { return _result; }
 
     // Today's local date as "YYYY-MM-DD".
     static QString _today();
@@ -78,6 +82,7 @@ private:
         std::make_shared<std::optional<boost::json::object>>();
 };
 
-// Opens `form` window-modally; yields its server answer when it saved, none otherwise (Hủy,
-// Escape, its window gone). The form is deleted afterwards.
-QCoro::Task<std::optional<boost::json::object>> openRecordForm(CrmRecordForm *form);
+// Opens `form` window-modally; yields how it closed and its server answer when it saved (none
+// after Hủy, Escape, its window gone, or a save that may have been done). The form is deleted
+// afterwards.
+QCoro::Task<RecordFormEnd> openRecordForm(CrmRecordForm *form);

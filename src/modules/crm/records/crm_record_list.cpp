@@ -83,17 +83,15 @@ void CrmRecordListPage::run(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
-QCoro::Task<>
-CrmRecordListPage::reloadAfterForm(QCoro::Task<std::optional<boost::json::object>> form,
-                                   QString notice)
+QCoro::Task<> CrmRecordListPage::reloadAfterForm(QCoro::Task<RecordFormEnd> form, QString notice)
 {
     auto alive = _life.watch();
-    const std::optional<boost::json::object> saved = co_await std::move(form);
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await std::move(form);
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    if (!notice.isEmpty())
+    if (closed.end && !notice.isEmpty())
         showSnack(this, notice);
-    _load();
+    co_await load();
 }
 
 QCoro::Task<>

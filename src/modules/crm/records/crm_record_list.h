@@ -11,6 +11,7 @@
 
 #include "core/web_table.h"
 #include "modules/crm/crm_list_page.h"
+#include "modules/crm/records/record_form_end.h"
 
 #include <QList>
 #include <QString>
@@ -57,9 +58,10 @@ protected:
 
     // Runs a task of this page; a failure of any kind becomes an error notice.
     void run(QCoro::Task<> task);
-    // Loads again when the form yields an answer while the page stands; `notice` first, if any.
-    QCoro::Task<> reloadAfterForm(QCoro::Task<std::optional<boost::json::object>> form,
-                                  QString notice);
+    // Loads again when the form may have changed the server (also after a save without an
+    // answer, so the record is not created twice) while the page stands; `notice` first, only
+    // after a save that succeeded.
+    QCoro::Task<> reloadAfterForm(QCoro::Task<RecordFormEnd> form, QString notice);
     // Asks, deletes the row `id`, then shows `done` and loads again; a refusal is an error
     // notice. Without an id nothing is asked or sent.
     QCoro::Task<> deleteRow(QString title, QString message, std::optional<qint64> id,

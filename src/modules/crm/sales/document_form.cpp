@@ -1,7 +1,6 @@
 #include "modules/crm/sales/document_form.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
 #include "core/form_kit.h"
@@ -174,7 +173,20 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
     column->addWidget(formField(adminNoteLabel, _adminNote));
     column->addStretch(1);
 
-    setUpFrame(content, 780, _texts.objectPrefix, [this] { runDetached(_save(), {}, &_life); });
+    setUpFrame(content, 780, _texts.objectPrefix, [this] { save(); });
+    // The dialog frame reads how the save ended. A new document's save that may have been done
+    // leaves at once (sending it again could create it twice) and its opener reloads; an edit
+    // stays with what was typed and "Lưu" off, and the opener reloads once it is closed.
+    setSave([this] { return _save(); },
+            [this](const QString &message) {
+                if (maybeSaved() && !_document) {
+                    QWidget *opener = parentWidget();
+                    reject();
+                    showSnack(opener, message, {.error = true});
+                } else if (!message.isEmpty()) {
+                    showSnack(this, message, {.error = true});
+                }
+            });
     resize(width(), 640);
 }
 
@@ -286,60 +298,25 @@ json::object DocumentForm::body() const
 
 QCoro::Task<> DocumentForm::_save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
-    if (_clientId <= 0) {
-        showSnack(this,
-                  documentFormText(u"chon_khach_hang_truoc"_s, u"Vui lòng chọn khách hàng."_s),
-                  {.error = true});
-        co_return;
-    }
-    if (_lines->items().empty()) {
-        showSnack(this, _texts.noLinesText, {.error = true});
-        co_return;
-    }
+    if (_clientId <= 0)
+        throw ApiException(
+            documentFormText(u"chon_khach_hang_truoc"_s, u"Vui lòng chọn khách hàng."_s));
+    if (_lines->items().empty())
+        throw ApiException(_texts.noLinesText);
     json::object sent = body();
     const std::optional<qint64> id =
         _document ? asInt(member(*_document, "id")) : std::optional<qint64>();
-    setSaving(true);
-    std::optional<json::object> answer;
-    QString failure;
-    bool mayBeSaved = false;
-    try {
-        answer = co_await write(id, std::move(sent));
-    } catch (const ApiException &e) {
-        failure = writeFailureText(e);
-        mayBeSaved = mayHaveBeenApplied(e);
-    } catch (const std::exception &) {
-        failure = unreadableAnswerText();
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    if (mayBeSaved && !id) {
-        // Saving again could create the document twice: the form leaves, its opener reloads.
-        // An edit stays open with what was typed: sending it again changes nothing more.
-        _unconfirmed = true;
-        QWidget *opener = parentWidget();
-        accept();
-        showSnack(opener, failure, {.error = true});
-        co_return;
-    }
-    if (!answer) {
-        showSnack(this, failure, {.error = true});
-        co_return;
-    }
-    _result = std::move(answer);
-    accept();
+    *_result = co_await write(id, std::move(sent));
 }
 
 QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form)
 {
-    const std::optional<int> code = co_await openAndWait(form);
-    if (code != QDialog::Accepted)
-        co_return DocumentFormEnd{};
-    co_return DocumentFormEnd{form->result(), form->unconfirmed()};
+    // The answer outlives the form: nothing reads the form after the wait.
+    const std::shared_ptr<const std::optional<json::object>> result = form->resultMark();
+    const DialogEnd end = co_await openSavingDialog(form);
+    if (end)
+        co_return DocumentFormEnd{*result, false};
+    co_return DocumentFormEnd{std::nullopt, end.kind() == DialogEnd::maybeSaved};
 }
 
 QCoro::Task<DocumentFormEnd> asDocumentFormEnd(QCoro::Task<std::optional<json::object>> form)

@@ -2,11 +2,11 @@
 
 // The base of the sales document forms (invoice, estimate, credit note): the client chosen
 // through the contact picker, the currency, two dates through the date picker, the lines block,
-// two notes, and the save, which closes the dialog only once the server accepted it. While the
-// save runs, Escape, the close button and "Hủy" change nothing; a failure of the save ends the
-// saving state with its message and keeps everything typed, except a new document's save that
-// may have been done without a readable answer saying so: the form says so and closes
-// unconfirmed.
+// two notes, and the save on the dialog frame, which closes the dialog only once the server
+// accepted it. While the save runs, Escape, the close button and "Hủy" change nothing; a refusal
+// keeps everything typed with its message. A save that may have been done without a readable
+// answer saying so never offers "Lưu" again: a new document's form says so and closes
+// unconfirmed, an edit's keeps what was typed until it is closed, and the opener reloads.
 //
 //   class InvoiceForm : public DocumentForm { ... write(body) -> createInvoice / updateInvoice };
 //   const DocumentFormEnd end = co_await openDocumentForm(new InvoiceForm(...));
@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -56,8 +57,9 @@ public:
                  DocumentFormTexts texts, QWidget *parent);
     ~DocumentForm() override;
 
-    const std::optional<boost::json::object> &result() const { return _result; }
-    bool unconfirmed() const { return _unconfirmed; }
+    const std::optional<boost::json::object> &result() const { return *_result; }
+    // The same, readable after the dialog went.
+    std::shared_ptr<const std::optional<boost::json::object>> resultMark() const { return _result; }
 
 protected:
     // Sends the body; `id` is the document's id, none for a new document.
@@ -101,8 +103,9 @@ private:
     QPlainTextEdit *_clientNote = nullptr;
     QPlainTextEdit *_adminNote = nullptr;
     DocumentLines *_lines = nullptr;
-    std::optional<boost::json::object> _result;
-    bool _unconfirmed = false;
+    // Shared with the save: it may answer after the dialog went.
+    std::shared_ptr<std::optional<boost::json::object>> _result =
+        std::make_shared<std::optional<boost::json::object>>();
 };
 
 // What a document form starts from: the detail's own record under `key` when it is an object,

@@ -241,8 +241,8 @@ QCoro::Task<> EstimateDetailPage::_send()
         co_return;
     auto alive = _life.watch();
     auto request = repo().sendEstimate(*id);
-    const auto done = co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    co_await std::move(request);
+    if (alive.expired())
         co_return;
     showSnack(this, estimateDetailText(u"da_gui"_s, u"Đã gửi báo giá cho khách hàng."_s));
     _markChanged();
@@ -263,9 +263,8 @@ QCoro::Task<> EstimateDetailPage::_convert()
     if (!confirmed || alive.expired())
         co_return;
     auto request = repo().convertEstimate(*id);
-    const std::optional<json::object> answer =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!answer || alive.expired())
+    const std::optional<json::object> answer = co_await std::move(request);
+    if (alive.expired())
         co_return;
     _markChanged();
     // The notice names the invoice of the conversion's answer; the page stays and reloads.

@@ -329,8 +329,8 @@ QCoro::Task<> InvoiceDetailPage::_send()
         co_return;
     auto alive = _life.watch();
     auto request = repo().sendInvoice(*id);
-    const auto done = co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    co_await std::move(request);
+    if (alive.expired())
         co_return;
     showSnack(this, invoiceDetailText(u"da_gui"_s, u"Đã gửi hóa đơn cho khách hàng."_s));
     _markChanged();
@@ -402,9 +402,8 @@ QCoro::Task<> InvoiceDetailPage::_issueEinvoice()
     if (!confirmed || alive.expired())
         co_return;
     auto answerRequest = repo().issueEinvoice(*id);
-    const std::optional<json::object> answer =
-        co_await answerOrNotice(this, alive, std::move(answerRequest));
-    if (!answer)
+    const std::optional<json::object> answer = co_await std::move(answerRequest);
+    if (alive.expired())
         co_return;
     _markChanged(*answer);
     showSnack(this, invoiceDetailText(u"hddt_ok"_s, u"Đã xử lý hóa đơn điện tử."_s));

@@ -46,10 +46,11 @@ QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message
     const bool confirmed = co_await confirmDialog(this, title, message);
     if (!confirmed || alive.expired())
         co_return false;
+    // A failure goes on to the page's action runner, which tells it and after a lost answer
+    // loads the record again.
     auto request = write();
-    const std::optional<json::value> done =
-        co_await answerOrNotice(this, alive, std::move(request));
-    co_return done.has_value() && !alive.expired();
+    co_await std::move(request);
+    co_return !alive.expired();
 }
 
 QWidget *SalesDetailPage::titleIconButton(char32_t icon, const QString &tip, const QString &name,

@@ -132,9 +132,8 @@ QCoro::Task<json::object> SurveyForm::write()
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showSurveyForm(QWidget *context, CrmRepository &repo,
-                                                        json::object lookups,
-                                                        std::optional<json::object> survey)
+QCoro::Task<RecordFormEnd> showSurveyForm(QWidget *context, CrmRepository &repo,
+                                          json::object lookups, std::optional<json::object> survey)
 {
     co_return co_await openRecordForm(
         new SurveyForm(repo, std::move(lookups), std::move(survey), context));

@@ -2,10 +2,12 @@
 
 // The survey form: a dialog that creates a survey (no `survey`) or edits its settings, its
 // status choices taken from the surveys' lookups. Questions are written in the web
-// administration. Yields the server's answer when it saved, none when closed without saving.
+// administration. Yields how it closed (RecordFormEnd).
 //
 // The dialog "surveyForm" holds "surveyTitle", "surveyDescription", "surveyStatus",
 // "surveyStart", "surveyEnd", "surveyAnonymous", "surveyFormCancel" and "surveyFormSave".
+
+#include "modules/crm/records/record_form_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>
@@ -14,6 +16,6 @@
 class CrmRepository;
 class QWidget;
 
-QCoro::Task<std::optional<boost::json::object>>
-showSurveyForm(QWidget *context, CrmRepository &repo, boost::json::object lookups,
-               std::optional<boost::json::object> survey = std::nullopt);
+QCoro::Task<RecordFormEnd> showSurveyForm(QWidget *context, CrmRepository &repo,
+                                          boost::json::object lookups,
+                                          std::optional<boost::json::object> survey = std::nullopt);

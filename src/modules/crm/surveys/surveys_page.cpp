@@ -45,7 +45,7 @@ QString surveyPeriodText(const json::object &survey)
 
 SurveysPage::SurveysPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
     : CrmRecordListPage(std::move(ctx), std::move(key), repo, parent),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return load(); }))
 {
     setObjectName(u"surveysPage"_s);
     QList<WebButton *> actions;
@@ -137,7 +137,7 @@ QCoro::Task<> SurveysPage::_add()
 {
     if (!_lookups)
         co_return;
-    QCoro::Task<std::optional<json::object>> form = showSurveyForm(this, repo(), *_lookups);
+    QCoro::Task<RecordFormEnd> form = showSurveyForm(this, repo(), *_lookups);
     const QString notice = surveysText(u"da_tao"_s, u"Đã tạo khảo sát."_s);
     co_await reloadAfterForm(std::move(form), notice);
 }
@@ -153,8 +153,7 @@ QCoro::Task<> SurveysPage::_edit(json::object row)
     if (!answer || alive.expired() || !_lookups)
         co_return;
     std::optional<json::object> survey = asMap(member(*answer, "survey"));
-    QCoro::Task<std::optional<json::object>> form =
-        showSurveyForm(this, repo(), *_lookups, std::move(survey));
+    QCoro::Task<RecordFormEnd> form = showSurveyForm(this, repo(), *_lookups, std::move(survey));
     const QString noNotice;
     co_await reloadAfterForm(std::move(form), noNotice);
 }

@@ -69,7 +69,7 @@ QString taskDash(const QString &text)
 
 TasksPage::TasksPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _actions(new ActionRunner(this))
+      _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"tasksPage"_s);
     WebButton *refresh = reloadButton([this] { _reload(); });

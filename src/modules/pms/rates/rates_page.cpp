@@ -13,6 +13,7 @@
 #include "core/latest_load.h"
 #include "core/notices.h"
 #include "core/page_header.h"
+#include "core/unsaved_input.h"
 #include "core/url_open.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -115,6 +116,8 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
 {
     _pushes = new ActionRunner(this, [this] { return _load(); });
     setObjectName(u"ratesPage"_s);
+    // Its pending cells are unsaved input the sign-in screen names after a session ends.
+    setProperty(kHoldsForm, true);
     // Kept across redraws of the bulk bar, so what is typed survives every redraw.
     _bulkValue = new QLineEdit(this);
     _bulkValue->hide();
@@ -224,6 +227,38 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
 RatesPage::~RatesPage()
 {
     _life.end();
+}
+
+bool RatesPage::holdsUnsavedInput() const
+{
+    return !_edits.isEmpty();
+}
+
+QString RatesPage::unsavedInput() const
+{
+    json::array cells;
+    for (const QString &key : _edits.keys()) {
+        const rates::RateEdit &e = *_edits.find(key);
+        cells.push_back(
+            json::object{{"date", toJson(e.date)}, {"rp", e.rp}, {"rt", e.rt}, {"value", e.value}});
+    }
+    return QString::fromUtf8(jsonText(cells));
+}
+
+bool RatesPage::putBackUnsavedInput(const QString &input)
+{
+    const std::optional<json::value> cells = parseJson(input.toUtf8());
+    if (!cells || !cells->is_array())
+        return false;
+    for (const json::object &c : asList(*cells)) {
+        const QString date = asStr(member(c, "date"));
+        const qint64 rp = asInt(member(c, "rp")).value_or(0);
+        const qint64 rt = asInt(member(c, "rt")).value_or(0);
+        _edits.put(rates::editKey(rt, rp, date),
+                   {.date = date, .rp = rp, .rt = rt, .value = asDouble(member(c, "value"))});
+    }
+    _redraw();
+    return true;
 }
 
 QDate RatesPage::_today() const

@@ -6,6 +6,7 @@
 // saving and the push of stored changes to the channel manager, and the hotel's rate plans.
 
 #include "core/async.h"
+#include "core/unsaved_input.h"
 #include "modules/pms/rates/rates_cells.h"
 #include "modules/pms/rates_data.h"
 #include "tenant/module_context.h"
@@ -28,7 +29,7 @@ class QVBoxLayout;
 class RatesGrid;
 class WebButton;
 
-class RatesPage : public QWidget {
+class RatesPage : public QWidget, public HoldsUnsavedInput {
     Q_OBJECT
 public:
     using Clock = std::function<QDate()>;
@@ -42,6 +43,11 @@ public:
     // True while a load of the grid is on its way.
     bool isLoading() const { return _loading || _recalculating; }
     const rates::PendingEdits &edits() const { return _edits; }
+
+    // The pending cells, kept and given back when a session ends and the same user returns.
+    bool holdsUnsavedInput() const override;
+    QString unsavedInput() const override;
+    bool putBackUnsavedInput(const QString &input) override;
     // The bulk bar's choices.
     const QString &bulkOperator() const { return _bulkOp; }
     const QSet<int> &bulkDays() const { return _bulkDays; }

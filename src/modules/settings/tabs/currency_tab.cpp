@@ -38,12 +38,13 @@ void SettingsPage::_saveCurrencyPick(bool locked)
         return;
     const QString code = *_pickedCurrency;
     if (locked)
-        _startSave(u"currency"_s, _currencySaveThenReload(std::nullopt, code),
-                   settingsText(u"admin.app.settings.currency_request_saved"_s,
-                                u"Đã gửi yêu cầu đổi tiền tệ."_s));
+        _startSave(
+            u"currency"_s, [this, code] { return _currencySaveThenReload(std::nullopt, code); },
+            settingsText(u"admin.app.settings.currency_request_saved"_s,
+                         u"Đã gửi yêu cầu đổi tiền tệ."_s));
     else
         _startSave(
-            u"currency"_s, _currencySaveThenReload(code, std::nullopt),
+            u"currency"_s, [this, code] { return _currencySaveThenReload(code, std::nullopt); },
             settingsText(u"admin.app.settings.currency_saved"_s, u"Đã lưu cấu hình tiền tệ."_s));
 }
 

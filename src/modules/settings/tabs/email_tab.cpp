@@ -164,8 +164,9 @@ QWidget *SettingsPage::_emailTab()
         column->addWidget(card);
 
     column->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), [this] {
-        _startSave(u"email"_s, _saveEmailNow(),
-                   settingsText(u"admin.app.settings.saved_email"_s, u"Đã lưu cấu hình email."_s));
+        _startSave(
+            u"email"_s, [this] { return _saveEmailNow(); },
+            settingsText(u"admin.app.settings.saved_email"_s, u"Đã lưu cấu hình email."_s));
     }));
     column->addStretch(1);
     return tab;

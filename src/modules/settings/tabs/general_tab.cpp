@@ -100,8 +100,9 @@ QWidget *SettingsPage::_generalTab()
     column->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), [this] {
         Object body = _collect(generalKeys());
         body["homepage_stats_enabled"] = _statsEnabled ? "1" : "0";
-        _startSave(u"general"_s, settingsDone(_repo->saveGeneral(std::move(body))),
-                   settingsText(u"admin.app.settings.saved_general"_s, u"Đã lưu cài đặt chung."_s));
+        _startSave(
+            u"general"_s, [this, body] { return settingsDone(_repo->saveGeneral(body)); },
+            settingsText(u"admin.app.settings.saved_general"_s, u"Đã lưu cài đặt chung."_s));
     }));
     column->addStretch(1);
     return tab;

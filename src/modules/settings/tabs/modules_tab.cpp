@@ -1,5 +1,6 @@
 #include "modules/settings/settings_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/json_utils.h"
@@ -24,24 +25,13 @@ QCoro::Task<> SettingsPage::_loadModules()
     _markLoaded(u"modules"_s);
 }
 
+// Runs on _moduleActions: one switch at a time, every switch held until it answered.
 QCoro::Task<> SettingsPage::_moduleSwitch(QString slug, bool value)
 {
     auto alive = _life.watch();
-    _modulePending.insert(slug);
-    _redraw(u"modules"_s);
-    try {
-        co_await _repo->moduleToggle(slug, value);
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _modulePending.remove(slug);
-        _redraw(u"modules"_s);
-        _error(e.message());
-        co_return;
-    }
+    co_await _repo->moduleToggle(slug, value);
     if (alive.expired())
         co_return;
-    _modulePending.remove(slug);
     for (json::object &row : _moduleRows)
         if (asStr(member(row, "slug")) == slug)
             row["is_active"] = value;
@@ -81,12 +71,12 @@ QWidget *SettingsPage::_modulesTab()
         toggle->setProperty("slug", slug);
         toggle->setChecked(active);
         toggle->setAccessibleName(name);
-        toggle->setEnabled(_canSettings() && !_modulePending.contains(slug));
+        toggle->setEnabled(_canSettings());
+        _moduleActions->hold(toggle);
         // The switch moves only once the server agreed.
         connect(toggle, &QCheckBox::clicked, this, [this, toggle, slug, active](bool) {
             toggle->setChecked(active);
-            if (!_modulePending.contains(slug))
-                _start(_moduleSwitch(slug, !active));
+            _moduleActions->run([this, slug, active] { return _moduleSwitch(slug, !active); });
         });
         h->addWidget(toggle, 0, Qt::AlignVCenter);
         card->addWidget(line);

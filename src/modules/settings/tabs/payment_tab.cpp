@@ -139,7 +139,7 @@ QWidget *SettingsPage::_paymentTab()
 
     column->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), [this] {
         _startSave(
-            u"payment"_s, _savePaymentNow(),
+            u"payment"_s, [this] { return _savePaymentNow(); },
             settingsText(u"admin.app.settings.saved_payment"_s, u"Đã lưu cấu hình thanh toán."_s));
     }));
     column->addStretch(1);

@@ -102,7 +102,7 @@ QWidget *SettingsPage::_remindersTab()
         b["reminder_notification_enabled"] =
             reminderFlag(_remAnswer, "reminder_notification_enabled");
         _startSave(
-            u"reminders"_s, settingsDone(_repo->saveReminders(std::move(b))),
+            u"reminders"_s, [this, b] { return settingsDone(_repo->saveReminders(b)); },
             settingsText(u"admin.app.settings.rem_saved"_s, u"Đã lưu cài đặt nhắc nhở hết hạn."_s));
     }));
     column->addWidget(new WebCard(

@@ -85,9 +85,10 @@ QWidget *SettingsPage::_themestyleTab()
     // Code that goes into the website is saved only by who may both see and manage it.
     if (canView)
         save = [this] {
-            _startSave(u"themestyle"_s,
-                       settingsDone(_repo->saveThemestyle(_collect(themeKeyList()))),
-                       settingsText(u"admin.app.settings.ts_saved"_s, u"Đã lưu theme style."_s));
+            _startSave(
+                u"themestyle"_s,
+                [this] { return settingsDone(_repo->saveThemestyle(_collect(themeKeyList()))); },
+                settingsText(u"admin.app.settings.ts_saved"_s, u"Đã lưu theme style."_s));
         };
     card->addWidget(_saveBar(settingsText(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(save)));
 

@@ -203,9 +203,8 @@ QCoro::Task<> ContractDetailPage::_send()
         co_return;
     auto alive = _life.watch();
     auto request = repo().sendContract(*id);
-    const std::optional<json::value> done =
-        co_await answerOrNotice(this, alive, std::move(request));
-    if (!done)
+    co_await std::move(request);
+    if (alive.expired())
         co_return;
     showSnack(this, contractDetailText(u"da_gui"_s, u"Đã gửi hợp đồng cho khách hàng."_s));
     _markChanged();

@@ -204,16 +204,17 @@ QCoro::Task<> ProposalDetailPage::_setStatus(qint64 code)
     if (!id || !ctx().can(u"crm.proposals.edit"_s))
         co_return;
     auto alive = _life.watch();
-    auto request = repo().setProposalStatus(*id, code);
-    const std::optional<json::value> done =
-        co_await answerOrNotice(this, alive, std::move(request));
+    try {
+        co_await repo().setProposalStatus(*id, code);
+    } catch (...) {
+        // The menu goes back to the stored status; the runner tells why, and after a lost
+        // answer loads the proposal again.
+        if (!alive.expired())
+            redraw();
+        throw;
+    }
     if (alive.expired())
         co_return;
-    if (!done) {
-        // Refused: the menu goes back to the stored status.
-        redraw();
-        co_return;
-    }
     _markChanged();
     start(load());
     showSnack(this, proposalDetailText(u"da_doi_trang_thai"_s, u"Đã đổi trạng thái đề xuất."_s));

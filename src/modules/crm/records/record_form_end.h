@@ -1,0 +1,14 @@
+#pragma once
+
+// How a CRM record form (project, goal, survey) closed, and the server's answer when it saved.
+// A caller reloads on `end.changedServer()`: also after a save that may have been done.
+
+#include "core/dialog_end.h"
+
+#include <boost/json/object.hpp>
+#include <optional>
+
+struct RecordFormEnd {
+    DialogEnd end;
+    std::optional<boost::json::object> answer; // only when `end` is true
+};
