@@ -71,7 +71,7 @@ QString whereRowsGo(Table table)
 }
 
 // Parts that have no row, each with why. A part is named as its table's rows name it: a list
-// by "route|table", a held control by "PageClass|control", a dialog by "Class" (from the
+// by "PageClass|table" (the class the route table names), a held control by "PageClass|control", a dialog by "Class" (from the
 // source) or "Class#objectName" (opened), a full-window form by "page:Class", an edit form by
 // "route|save button".
 const QHash<QString, QString> &exemptions()
@@ -139,9 +139,9 @@ QList<Part> declaredDialogs()
 {
     const QString root = QStringLiteral(PALORA_SOURCE_DIR) + u"/src"_s;
     static const QRegularExpression declared(
-        uR"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))"_s);
+        u"\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"_s);
     static const QRegularExpression built(
-        uR"(\b(\w+)\s*=\s*new\s+(SavingDialog|ScrimDialog|SaveDialog)\s*\()"_s);
+        u"\\b(\\w+)\\s*=\\s*new\\s+(SavingDialog|ScrimDialog|SaveDialog)\\s*\\("_s);
     QHash<QString, QString> baseOf;
     QHash<QString, QString> whereOf;
     QList<Part> parts;
@@ -166,7 +166,7 @@ QList<Part> declaredDialogs()
                 continue; // a usage note
             // The name it is given right after it is made; SaveDialog names itself "saveDialog".
             const QRegularExpression naming(QRegularExpression::escape(m.captured(1)) +
-                                            uR"re(->setObjectName\(u"([^"]+)"_s\))re"_s);
+                                            u"->setObjectName\\(u\"([^\"]+)\"_s\\)"_s);
             const QRegularExpressionMatch name = naming.match(text.mid(m.capturedEnd(), 600));
             QString object = name.hasMatch() ? name.captured(1) : QString();
             if (object.isEmpty() && m.captured(2) == u"SaveDialog"_s)
@@ -212,13 +212,28 @@ void addHeld(QList<Part> &parts, QWidget *in, const QString &where)
     }
 }
 
+// The class of the page the route table builds for `route` (one class may serve several routes,
+// each showing another of its tabs).
+QString pageClassOf(const QString &route)
+{
+    const RouteEntry *entry = RouteTable::standard().find(route);
+    return entry ? entry->page : route;
+}
+
 // The lists and held controls that stand in the page now.
 void addListsAndHeld(QList<Part> &parts, const QString &route, QWidget *page, const QString &where)
 {
+    const QString cls = pageClassOf(route);
     for (ListFrame *list : page->findChildren<ListFrame *>()) {
-        auto *table = list->findChild<WebTable *>();
-        const QString name = table ? table->objectName() : list->objectName();
-        parts.append({Table::lists, route + u'|' + name, where});
+        // Its table; for a list of cards, the name a row of that page gives its cards.
+        QString name = list->objectName();
+        if (auto *table = list->findChild<WebTable *>())
+            name = table->objectName();
+        else
+            for (const ListRow &row : listPages())
+                if (pageClassOf(row.route) == cls && list->findChild<QWidget *>(row.table))
+                    name = row.table;
+        parts.append({Table::lists, cls + u'|' + name, where});
     }
     addHeld(parts, page, where);
 }
@@ -329,10 +344,9 @@ QString writeRowKey(const WriteRow &r)
     QAbstractButton *control = nullptr;
     if (!QTest::qWaitFor([&] { return (control = p.shown<QAbstractButton>(r.control)); }, 5000))
         return {};
-    for (ActionRunner *runner : p.window.findChildren<ActionRunner *>())
-        if (runner->page() && runner->heldControls().contains(control))
-            return className(runner->page()) + u'|' + controlKey(control);
-    return {};
+    const ActionRunner *runner = p.runnerHolding(control);
+    return runner && runner->page() ? className(runner->page()) + u'|' + controlKey(control)
+                                    : QString();
 }
 
 // The dialog row's dialog as the table names it.
@@ -347,13 +361,13 @@ QStringList dialogRowKeys(const DialogRow &r)
 }
 
 // What each table's rows cover, each key with the rows that give it.
-QMultiHash<QString, QString> coveredBy(Table table)
+QMultiHash<QString, QString> rowsCovering(Table table)
 {
     QMultiHash<QString, QString> covered;
     switch (table) {
     case Table::lists:
         for (const ListRow &row : listPages())
-            covered.insert(row.route + u'|' + row.table, QString::fromUtf8(row.name));
+            covered.insert(pageClassOf(row.route) + u'|' + row.table, QString::fromUtf8(row.name));
         break;
     case Table::writes:
         for (const WriteRow &row : writeRows())
@@ -373,11 +387,20 @@ QMultiHash<QString, QString> coveredBy(Table table)
     return covered;
 }
 
+// The same, worked out once.
+const QMultiHash<QString, QString> &coveredBy(Table table)
+{
+    static QHash<int, QMultiHash<QString, QString>> tables;
+    if (!tables.contains(int(table)))
+        tables.insert(int(table), rowsCovering(table));
+    return tables[int(table)];
+}
+
 // Fails, naming each part of `table` that has neither a row nor an exemption, and where its
 // row goes.
 void verifyCovered(Table table, const QList<Part> &parts)
 {
-    const QMultiHash<QString, QString> covered = coveredBy(table);
+    const QMultiHash<QString, QString> &covered = coveredBy(table);
     QMap<QString, QString> missing;
     for (const Part &part : parts) {
         if (part.table != table || covered.contains(part.key) ||
@@ -432,19 +455,29 @@ void CoverageTest::initTestCase()
         QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
 }
 
-// An exemption names a part the program still has and no row covers.
+// An exemption names a part the program still has and no row covers: one whose row came goes.
 void CoverageTest::everyExemptionIsStillNeeded()
 {
     QSet<QString> found;
-    for (const QList<Part> &parts : {walked(), declaredDialogs()})
-        for (const Part &part : parts)
+    QSet<QString> covered;
+    for (const QList<Part> &parts : {walked(), declaredDialogs()}) {
+        for (const Part &part : parts) {
             found.insert(exemptionKey(part.table, part.key));
+            if (coveredBy(part.table).contains(part.key))
+                covered.insert(exemptionKey(part.table, part.key));
+        }
+    }
     QStringList stale;
-    for (auto it = exemptions().cbegin(); it != exemptions().cend(); ++it)
+    for (auto it = exemptions().cbegin(); it != exemptions().cend(); ++it) {
         if (!found.contains(it.key()))
-            stale << it.key();
-    QVERIFY2(stale.isEmpty(),
-             qPrintable(u"exemptions for parts the program no longer has: "_s + stale.join(u", "_s)));
+            stale << it.key() + u" (the program no longer has it)"_s;
+        else if (covered.contains(it.key()))
+            stale << it.key() + u" (a row covers it now)"_s;
+    }
+    stale.sort();
+    QVERIFY2(stale.isEmpty(), qPrintable(u"exemptions to drop from exemptions() in "
+                                         "tests/program/coverage_test.cpp:\n  "_s +
+                                         stale.join(u"\n  "_s)));
 }
 
 QTEST_MAIN(CoverageTest)

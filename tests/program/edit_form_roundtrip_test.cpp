@@ -261,14 +261,14 @@ void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
     Console console;
 
     // The record's values of this variant, as the server sends them.
-    QList<QByteArray> written;
+    QList<QByteArray> loaded; // each value as the record's answer writes it
     QList<json::value> values;
     QHash<int, int> seen;
     for (const Field &field : f.fields) {
         const QList<QByteArray> &forms = formsOf(field.kind);
         const int k = seen[int(field.kind)]++;
-        written << forms.at((variant + k) % forms.size());
-        values << testjson::parsed(written.last().constData());
+        loaded << forms.at((variant + k) % forms.size());
+        values << testjson::parsed(loaded.last().constData());
     }
     for (const Source &source : f.sources) {
         json::value data = console.demoData(source.path);
@@ -312,9 +312,9 @@ void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
         QVERIFY2(got, qPrintable(what));
         if (field.kind == Kind::Flag) {
             const std::optional<bool> sentTruth = truthSent(*got);
-            QVERIFY2(sentTruth && *sentTruth == truthWritten(written[i]), qPrintable(what));
+            QVERIFY2(sentTruth && *sentTruth == truthWritten(loaded[i]), qPrintable(what));
         } else {
-            QVERIFY2(sameAmount(written[i], *got), qPrintable(what));
+            QVERIFY2(sameAmount(loaded[i], *got), qPrintable(what));
         }
     }
 }
