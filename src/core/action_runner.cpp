@@ -46,6 +46,15 @@ bool ActionRunner::run(Action action, Options options)
     return true;
 }
 
+QList<QWidget *> ActionRunner::heldControls() const
+{
+    QList<QWidget *> out;
+    for (const Held &h : _held)
+        if (h.control)
+            out << h.control.data();
+    return out;
+}
+
 void ActionRunner::hold(QWidget *control)
 {
     if (!control)

@@ -67,6 +67,10 @@ public:
     // disabled and gets the state it was made with back when the action has answered. One the
     // page switches on meanwhile stays off until then.
     void hold(QWidget *control);
+    // The controls it holds that still stand, and the page it runs for: what a test of every
+    // write of the program presses.
+    QList<QWidget *> heldControls() const;
+    QWidget *page() const { return _page; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,7 @@
 #include "core/form_readings.h"
 
+#include "core/form_reading_probe.h"
+
 #include "core/i18n.h"
 #include "core/number_text.h"
 
@@ -57,8 +59,26 @@ QString moneyText(double d)
 
 } // namespace
 
+std::function<void()> &formReadingObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+void observeFormReadings(std::function<void()> observer)
+{
+    formReadingObserver() = std::move(observer);
+}
+
+void noteFormReading()
+{
+    if (const std::function<void()> &observer = formReadingObserver())
+        observer();
+}
+
 bool asFlag(const json::value &v, bool whenAbsent)
 {
+    noteFormReading();
     // A number or boolean is read as it stands (only 1 is on), a text as "true", "false" or the
     // number it holds; anything else says nothing, so the form's default holds.
     if (v.is_bool() || v.is_number())
@@ -93,6 +113,7 @@ QString moneyEditText(double amount)
 
 QString moneyEditText(const json::value &amount, const QString &whenAbsent)
 {
+    noteFormReading();
     return amount.is_null() ? whenAbsent : loadedText(amount, moneyText);
 }
 
@@ -126,6 +147,7 @@ std::optional<double> parsePercent(const QString &text)
 
 QString percentEditText(const json::value &percent)
 {
+    noteFormReading();
     return loadedText(percent, percentText);
 }
 

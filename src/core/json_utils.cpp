@@ -1,5 +1,6 @@
 #include "core/json_utils.h"
 
+#include "core/form_reading_probe.h"
 #include "core/i18n.h"
 
 #include <QLocale>
@@ -589,6 +590,7 @@ json::object asMap(const json::value &v)
 
 bool asFlag(const json::value &v)
 {
+    noteFormReading();
     switch (v.kind()) {
     case json::kind::bool_:
         return v.get_bool();

@@ -2,19 +2,16 @@
 // Enter (pressed twice, the second time while the write runs) sends exactly one write and the
 // dialog closes after it, and Escape after typing asks before it drops anything and sends
 // nothing. A picker opens with an entry focused, Enter picks it with one write, and Escape
-// closes it without a question. A new dialog joins with one row in its area's dialog_rows_<area>.h.
+// closes it without a question. The session ending while it stands, typed into, closes it and
+// ends its opener's wait without a write. A new dialog joins with one row in its area's dialog_rows_<area>.h.
 
-#include "dialog_rows_admin.h"
-#include "dialog_rows_crm.h"
-#include "dialog_rows_pms.h"
-#include "dialog_rows_restaurant.h"
-#include "dialog_rows_travel.h"
+#include "dialog_table.h"
 
 #include "core/saving_dialog.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace programtest;
@@ -25,18 +22,6 @@ namespace {
 bool isField(const QWidget *w)
 {
     return w && !qobject_cast<const QPushButton *>(w) && !qobject_cast<const QToolButton *>(w);
-}
-
-// Every dialog of the program, area by area.
-const std::vector<DialogRow> &dialogRows()
-{
-    static const std::vector<DialogRow> rows =
-        rowsOfShard<DialogRow>({{"crm", crmDialogRows},
-                                {"pms", pmsDialogRows},
-                                {"restaurant", restaurantDialogRows},
-                                {"travel", travelDialogRows},
-                                {"admin", adminDialogRows}});
-    return rows;
 }
 
 QDialog *awaitDialog(Program &p, const QString &name)
@@ -55,6 +40,8 @@ private Q_SLOTS:
     void enterSendsOneWrite();
     void escapeSendsNothing_data() { rows(); }
     void escapeSendsNothing();
+    void sessionEndClosesIt_data() { rows(); }
+    void sessionEndClosesIt();
 
 private:
     static void rows()
@@ -121,6 +108,25 @@ void EveryDialogTest::escapeSendsNothing()
     QVERIFY(question);
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
     QTRY_VERIFY(!p.dialog(r.dialog));
+    QVERIFY(p.writes().isEmpty());
+}
+
+// The session ends as the main window ends it, with a new first page: the dialog goes at once,
+// its opener's wait ends (the frame then deletes the dialog) and nothing is sent.
+void EveryDialogTest::sessionEndClosesIt()
+{
+    QFETCH(int, row);
+    const DialogRow &r = dialogRows()[std::size_t(row)];
+    Program p;
+    r.open(p);
+    QPointer<QDialog> open = awaitDialog(p, r.dialog);
+    QVERIFY(open);
+    QTRY_VERIFY(open->isAncestorOf(QApplication::focusWidget()));
+    r.fill(open);
+    p.stack->setFirstPage(new QWidget);
+    QTRY_VERIFY(open.isNull());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<QDialog *>(w) || !w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(p.writes().isEmpty());
 }
 

@@ -1,33 +1,20 @@
 // Every one-click write of the program, pressed as an impatient person does: twice while its
-// request runs, and once more while the reload after it runs. Each sends one request. A new
-// page's write joins with one row in its area's write_rows_<area>.h.
+// request runs, and once more while the reload after it runs. Each sends one request. Then the
+// same write whose answer is lost after the server acted on it (the connection dropped, or an
+// answer that cannot be read): still one request, the page says the change may have been saved,
+// loads again what the write changed and keeps the control held until that reload answered. A
+// new page's write joins with one row in its area's write_rows_<area>.h.
 
-#include "write_rows_admin.h"
-#include "write_rows_crm.h"
-#include "write_rows_office.h"
-#include "write_rows_pms.h"
-#include "write_rows_restaurant.h"
-#include "write_rows_travel.h"
+#include "write_table.h"
 
-#include <vector>
+#include "support/notice_probe.h"
+
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 using namespace programtest;
 
 namespace {
-
-// Every one-click write of the program, area by area.
-const std::vector<WriteRow> &writeRows()
-{
-    static const std::vector<WriteRow> rows =
-        rowsOfShard<WriteRow>({{"crm", crmWriteRows},
-                               {"pms", pmsWriteRows},
-                               {"restaurant", restaurantWriteRows},
-                               {"travel", travelWriteRows},
-                               {"office", officeWriteRows},
-                               {"admin", adminWriteRows}});
-    return rows;
-}
 
 // Presses `name` when it is there, as a person would: a disabled control takes no press.
 void pressIfShown(Program &p, const QString &name)
@@ -56,6 +43,41 @@ void answerYes(Program &p)
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
 }
 
+// How the answer to the write is lost.
+enum class Loss { dropped, unreadable };
+
+Reply lostAnswer(Loss loss)
+{
+    if (loss == Loss::dropped)
+        return Reply::ok().withDelay(300).dropBeforeAnswer();
+    return Reply::raw("<html><body>502 Bad Gateway</body></html>", "text/html").withDelay(300);
+}
+
+// What every page's words for a change that may have been saved share ("Thay đổi có thể đã
+// được lưu.", "Thanh toán có thể đã được ghi nhận.").
+const QString kMaybeSaved = u"có thể đã"_s;
+
+// Whether the notice, the page or a dialog over it says the write may have been saved.
+bool saysMaybeSaved()
+{
+    if (noticeText().contains(kMaybeSaved))
+        return true;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QLabel *label : top->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(kMaybeSaved))
+                return true;
+    }
+    return false;
+}
+
+bool offered(const Program &p, const QString &name)
+{
+    auto *control = p.shown<QAbstractButton>(name);
+    return control && control->isEnabled();
+}
+
 } // namespace
 
 class OneWriteTest : public QObject {
@@ -63,6 +85,8 @@ class OneWriteTest : public QObject {
 private Q_SLOTS:
     void pressedTwiceSendsOnce_data();
     void pressedTwiceSendsOnce();
+    void lostAnswerIsLoadedAgain_data();
+    void lostAnswerIsLoadedAgain();
 };
 
 void OneWriteTest::pressedTwiceSendsOnce_data()
@@ -101,6 +125,78 @@ void OneWriteTest::pressedTwiceSendsOnce()
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
     QCOMPARE(p.writes().size(), 1);
     QCOMPARE(p.writes().at(0).method, r.method);
+    QCOMPARE(p.writes().at(0).path, r.path);
+}
+
+void OneWriteTest::lostAnswerIsLoadedAgain_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("loss");
+    for (std::size_t i = 0; i < writeRows().size(); ++i) {
+        QTest::addRow("%s, acted then dropped", writeRows()[i].name) << int(i) << int(Loss::dropped);
+        QTest::addRow("%s, unreadable answer", writeRows()[i].name)
+            << int(i) << int(Loss::unreadable);
+    }
+}
+
+void OneWriteTest::lostAnswerIsLoadedAgain()
+{
+    QFETCH(int, row);
+    QFETCH(int, loss);
+    const WriteRow &r = writeRows()[std::size_t(row)];
+    Program p;
+    p.server.on(r.method, r.path, lostAnswer(Loss(loss)));
+    r.open(p);
+    QAbstractButton *control = nullptr;
+    QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
+
+    // A page whose action runner was given no reload cannot load again what the write changed.
+    const ActionRunner *runner = p.runnerHolding(control);
+    const bool noReload = runner && !runner->reloads();
+
+    QTest::mouseClick(control, Qt::LeftButton);
+    if (r.asks)
+        answerYes(p);
+    pressIfShown(p, r.control);
+    QTRY_COMPARE(p.writes().size(), 1);
+
+    // What the page does about it, every fault named at once: the text (a notice goes by itself
+    // after a while, so it is watched from the start), the reload and the control held meanwhile.
+    bool said = false;
+    bool reloaded = false;
+    bool heldWhileReloading = true;
+    (void)QTest::qWaitFor(
+        [&] {
+            said = said || saysMaybeSaved();
+            if (!reloaded && readsAfterTheWrite(p) > 0) {
+                reloaded = true;
+                heldWhileReloading = !offered(p, r.control);
+                pressIfShown(p, r.control);
+            }
+            return said && reloaded;
+        },
+        3000);
+    if (r.asks && p.dialog(u"confirmDialog"_s))
+        answerYes(p);
+    QStringList faults;
+    if (!reloaded)
+        faults << u"nothing is loaded again after the write"_s;
+    if (!heldWhileReloading)
+        faults << u"the control is offered again before the reload answered"_s;
+    if (!said)
+        faults << u"it does not say the change may have been saved"_s;
+    if (p.writes().size() != 1)
+        faults << u"%1 writes went out"_s.arg(p.writes().size());
+    if (!faults.isEmpty() && (r.lostAnswerGap || noReload))
+        qInfo("%s", qPrintable(faults.join(u"; "_s)));
+    if (r.lostAnswerGap && faults.isEmpty())
+        QFAIL("the page handles a lost answer now: drop the row's lostAnswerGap");
+    if (r.lostAnswerGap && !faults.isEmpty())
+        QEXPECT_FAIL("", r.lostAnswerGap, Abort);
+    else if (noReload && !faults.isEmpty())
+        QEXPECT_FAIL("", "its action runner has no reload: the page is not yet on the write frame",
+                     Abort);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     QCOMPARE(p.writes().at(0).path, r.path);
 }
 

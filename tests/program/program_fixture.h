@@ -3,6 +3,7 @@
 // What the whole-program tables share: every module's repository over one test server, a
 // window of 1366 × 768 with a page stack, and the requests that write (anything but GET).
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
@@ -97,6 +98,15 @@ struct Program {
         for (W *w : window.findChildren<W *>(name))
             if (w->isVisible())
                 return w;
+        return nullptr;
+    }
+
+    // The action runner that holds `control`; null when none does.
+    ActionRunner *runnerHolding(const QWidget *control) const
+    {
+        for (ActionRunner *runner : window.findChildren<ActionRunner *>())
+            if (runner->heldControls().contains(control))
+                return runner;
         return nullptr;
     }
 

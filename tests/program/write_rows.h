@@ -38,6 +38,10 @@ struct WriteRow {
     // pressed in a viewer that closes, a button that needs a row chosen first). It runs once the
     // reload has gone out, so it waits itself for what it presses (Program::press does).
     std::function<void(Program &)> reachAgain = {};
+    // Why the page does not yet handle an answer lost after the write went out (the lost-answer
+    // cases of the row are then expected to fail, and fail the table once they pass); null for a
+    // page that does.
+    const char *lostAnswerGap = nullptr;
 };
 
 } // namespace programtest

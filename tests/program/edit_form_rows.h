@@ -1,39 +1,16 @@
-// Every edit form of the console, opened on a record whose flags and amounts arrive in each
-// form the server may send them, and saved without a change: the form sends every flag with
-// the record's own truth and every amount as the record's own number. The pages are built by
-// the route table over the demo's answers, with the record's answers changed; a new form joins
-// with one row of editForms().
+#pragma once
 
-#include "auth/token_storage.h"
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/menu.h"
-#include "core/navigation.h"
-#include "core/pms_tick.h"
-#include "modules/pms/hotel_selection.h"
-#include "shell/route_context.h"
-#include "shell/route_table.h"
-#include "shell/session_repositories.h"
-#include "support/fixture_store.h"
-#include "support/json_text.h"
-#include "support/route_page_context.h"
-#include "support/task_wait.h"
-#include "support/test_server.h"
-#include "support/widget_driver.h"
-#include "tenant/module_context.h"
+// The edit-form table (edit_form_roundtrip_test): every edit form that reads a flag or an
+// amount, where its record comes from, how a person opens it and what its save sends.
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QFile>
-#include <QPointer>
-#include <QTest>
-#include <memory>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace programtest {
 
 using namespace Qt::StringLiterals;
-
-namespace {
 
 enum class Kind { Flag, Money, Percent };
 
@@ -45,17 +22,17 @@ struct Field {
     Kind kind;
 };
 
-Field flag(const char *read, const char *sent = nullptr)
+inline Field flag(const char *read, const char *sent = nullptr)
 {
     return {read, sent ? sent : read, Kind::Flag};
 }
 
-Field money(const char *read, const char *sent = nullptr)
+inline Field money(const char *read, const char *sent = nullptr)
 {
     return {read, sent ? sent : read, Kind::Money};
 }
 
-Field percent(const char *read, const char *sent = nullptr)
+inline Field percent(const char *read, const char *sent = nullptr)
 {
     return {read, sent ? sent : read, Kind::Percent};
 }
@@ -83,17 +60,17 @@ struct EditForm {
 
 // The forms the server may send each kind of value in; the k-th field of a kind takes the
 // ((variant + k) % n)-th form, so over the variants every field meets every form.
-const QList<QByteArray> kFlagForms{"true", "false", "1", "0", "\"1\""};
-const QList<QByteArray> kMoneyForms{"12.125", "99.875", "1234567.5", "0.1"};
-const QList<QByteArray> kPercentForms{"12.125", "99.875", "2.5", "0.1"};
+inline const QList<QByteArray> kFlagForms{"true", "false", "1", "0", "\"1\""};
+inline const QList<QByteArray> kMoneyForms{"12.125", "99.875", "1234567.5", "0.1", "\"12.125\""};
+inline const QList<QByteArray> kPercentForms{"12.125", "99.875", "2.5", "0.1", "\"2.5\""};
 constexpr int kVariants = 5;
 
-const QList<QByteArray> &formsOf(Kind kind)
+inline const QList<QByteArray> &formsOf(Kind kind)
 {
     return kind == Kind::Flag ? kFlagForms : kind == Kind::Money ? kMoneyForms : kPercentForms;
 }
 
-const QList<EditForm> &editForms()
+inline const QList<EditForm> &editForms()
 {
     static const QList<EditForm> forms{
         // Hotel booking engine.
@@ -596,7 +573,7 @@ const QList<EditForm> &editForms()
 }
 
 // Every right of the console: the forms are opened by someone who may do everything.
-const QStringList kAllRights{
+inline const QStringList kAllRights{
     u"pms.booking_engine.manage"_s,
     u"pms.bookings.create"_s,
     u"pms.bookings.delete"_s,
@@ -727,245 +704,4 @@ const QStringList kAllRights{
     u"einvoice.settings.manage"_s,
 };
 
-QStringList pointerSteps(const QString &pointer)
-{
-    return pointer.split(u'/', Qt::SkipEmptyParts);
-}
-
-// The value at `pointer`; null when there is none.
-const json::value *valueAt(const json::value &root, const QString &pointer)
-{
-    const json::value *v = &root;
-    for (const QString &step : pointerSteps(pointer)) {
-        if (const json::object *o = v->if_object()) {
-            const auto it = o->find(step.toStdString());
-            if (it == o->end())
-                return nullptr;
-            v = &it->value();
-        } else if (const json::array *a = v->if_array()) {
-            bool ok = false;
-            const qsizetype i = step.toLongLong(&ok);
-            if (!ok || i < 0 || i >= qsizetype(a->size()))
-                return nullptr;
-            v = &(*a)[std::size_t(i)];
-        } else {
-            return nullptr;
-        }
-    }
-    return v;
-}
-
-// Sets the value at `pointer`, which must lead through existing objects and list entries.
-bool setAt(json::value &root, const QString &pointer, json::value value)
-{
-    const QStringList steps = pointerSteps(pointer);
-    if (steps.isEmpty())
-        return false;
-    const json::value *parent = valueAt(root, steps.mid(0, steps.size() - 1).join(u'/'));
-    auto *holder = const_cast<json::value *>(parent);
-    if (!holder)
-        return false;
-    if (json::object *o = holder->if_object()) {
-        (*o)[steps.last().toStdString()] = std::move(value);
-        return true;
-    }
-    if (json::array *a = holder->if_array()) {
-        bool ok = false;
-        const qsizetype i = steps.last().toLongLong(&ok);
-        if (!ok || i < 0 || i >= qsizetype(a->size()))
-            return false;
-        (*a)[std::size_t(i)] = std::move(value);
-        return true;
-    }
-    return false;
-}
-
-QCoro::Task<bool> noTokenRefresh()
-{
-    co_return false;
-}
-
-// The main window's content area over the demo's answers.
-struct Console {
-    Console()
-        : store(FixtureStore::demoFixturesDir()),
-          api(
-              server.baseUrl(), [] { return u"demo-token"_s; }, [] { return noTokenRefresh(); }),
-          repos(api), hotel(repos.pms, TokenStorage(&keys)),
-          ctx(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}}, kAllRights)
-    {
-        server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
-        window.resize(1366, 900);
-        window.show();
-        awaitTask(hotel.load());
-    }
-    ~Console()
-    {
-        for (int round = 0; round < 4; ++round) {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                    d->done(QDialog::Rejected);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-
-    // The demo's data for GET `path`.
-    json::value demoData(const QString &path) const
-    {
-        RecordedRequest request;
-        request.method = "GET";
-        request.path = path;
-        QFile file(store.fileFor(request));
-        if (!file.open(QIODevice::ReadOnly))
-            return nullptr;
-        return parseJson(file.readAll()).value_or(nullptr);
-    }
-
-    void open(const QString &route)
-    {
-        const RouteEntry *entry = RouteTable::standard().find(route);
-        QVERIFY2(entry && entry->build, qPrintable(route));
-        node.key = route;
-        node.route = route;
-        const RouteContext context = routePageContext(ctx, node, route, repos, hotel, tick);
-        // Form pages are pushed over the list, as in the main window.
-        page = entry->build(context);
-        window.setFirstPage(page);
-    }
-
-    TestServer server;
-    FixtureStore store;
-    MemoryKeyValueStore keys;
-    ApiClient api;
-    SessionRepositories repos;
-    HotelSelection hotel;
-    PmsTick tick;
-    ModuleContext ctx;
-    MenuNode node;
-    PageStack window;
-    QPointer<QWidget> page;
-};
-
-// The widgets named `name` shown on screen, in every window; "outer>name" only those inside
-// a shown widget named `outer`; "name#i" the i-th of them.
-template<typename W>
-QList<W *> shownWidgets(const QString &step)
-{
-    QString path = step;
-    qsizetype index = 0;
-    if (const qsizetype hash = path.lastIndexOf(u'#'); hash > 0) {
-        index = path.mid(hash + 1).toLongLong();
-        path = path.left(hash);
-    }
-    const QString outer = path.contains(u'>') ? path.section(u'>', 0, 0) : QString();
-    const QString name = path.section(u'>', -1);
-    QList<W *> found;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        QList<QWidget *> scopes{top};
-        if (!outer.isEmpty())
-            scopes = top->findChildren<QWidget *>(outer);
-        for (QWidget *scope : std::as_const(scopes)) {
-            if (!scope->isVisible())
-                continue;
-            for (W *w : scope->template findChildren<W *>(name))
-                if (w->isVisible() && !found.contains(w))
-                    found << w;
-        }
-    }
-    return found.mid(index, 1);
-}
-
-QString sentText(const json::value *v)
-{
-    return v ? testjson::text(*v) : u"nothing"_s;
-}
-
-} // namespace
-
-class EditFormRoundTripTest : public QObject {
-    Q_OBJECT
-
-private Q_SLOTS:
-    void unchangedSaveSendsTheRecord_data();
-    void unchangedSaveSendsTheRecord();
-};
-
-void EditFormRoundTripTest::unchangedSaveSendsTheRecord_data()
-{
-    QTest::addColumn<int>("form");
-    QTest::addColumn<int>("variant");
-    const QList<EditForm> &forms = editForms();
-    for (int f = 0; f < forms.size(); ++f)
-        for (int v = 0; v < kVariants; ++v)
-            QTest::addRow("%s, values %d", forms[f].name, v + 1) << f << v;
-}
-
-void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
-{
-    QFETCH(int, form);
-    QFETCH(int, variant);
-    const EditForm &f = editForms().at(form);
-    Console console;
-
-    // The record's values of this variant, as the server sends them.
-    QList<json::value> values;
-    QHash<int, int> seen;
-    for (const Field &field : f.fields) {
-        const QList<QByteArray> &forms = formsOf(field.kind);
-        const int k = seen[int(field.kind)]++;
-        values << testjson::parsed(forms.at((variant + k) % forms.size()).constData());
-    }
-    for (const Source &source : f.sources) {
-        json::value data = console.demoData(source.path);
-        QVERIFY2(valueAt(data, source.record), qPrintable(source.path + source.record));
-        for (qsizetype i = 0; i < f.fields.size(); ++i)
-            QVERIFY2(setAt(data, source.record + QString::fromLatin1(f.fields[i].read), values[i]),
-                     f.fields[i].read);
-        console.server.on("GET", source.path, Reply::ok(data));
-    }
-
-    console.open(f.route);
-    for (const QString &step : f.open) {
-        if (step.startsWith(u"enter:"_s)) {
-            QTRY_VERIFY2(!shownWidgets<QWidget>(step.mid(6)).isEmpty(), qPrintable(step));
-            QWidget *target = shownWidgets<QWidget>(step.mid(6)).first();
-            target->setFocus();
-            QTest::keyClick(target, Qt::Key_Return);
-            continue;
-        }
-        QTRY_VERIFY2(!shownWidgets<QAbstractButton>(step).isEmpty(), qPrintable(step));
-        pressButton(shownWidgets<QAbstractButton>(step).first(), step);
-    }
-    QTRY_VERIFY2(!shownWidgets<QAbstractButton>(f.save).isEmpty(), qPrintable(f.save));
-    QTRY_VERIFY2(shownWidgets<QAbstractButton>(f.save).first()->isEnabled(), qPrintable(f.save));
-    pressButton(shownWidgets<QAbstractButton>(f.save).first(), f.save);
-
-    const auto written = [&]() -> const RecordedRequest * {
-        for (const RecordedRequest &r : console.server.requests())
-            if (r.method == f.method && r.path == f.write)
-                return &r;
-        return nullptr;
-    };
-    QTRY_VERIFY2(written(), qPrintable(f.write));
-    const RecordedRequest sent = *written();
-    QVERIFY2(sent.json, qPrintable(sent.bodyText()));
-    for (qsizetype i = 0; i < f.fields.size(); ++i) {
-        const Field &field = f.fields[i];
-        const json::value *got = valueAt(*sent.json, QString::fromLatin1(field.sent));
-        const QString what = QString::fromLatin1(field.sent) + u": the record holds "_s +
-                             testjson::text(values[i]) + u", the save sent "_s + sentText(got);
-        QVERIFY2(got, qPrintable(what));
-        if (field.kind == Kind::Flag)
-            QVERIFY2(asFlag(*got) == asFlag(values[i]), qPrintable(what));
-        else
-            QVERIFY2((got->is_number() || got->is_string()) &&
-                         asDouble(*got) == asDouble(values[i]),
-                     qPrintable(what));
-    }
-}
-
-QTEST_MAIN(EditFormRoundTripTest)
-#include "edit_form_roundtrip_test.moc"
+} // namespace programtest

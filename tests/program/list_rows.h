@@ -1,32 +1,19 @@
-// Every list page of the program, opened from the route table as the main window opens it: its
-// first load, an answer of the wrong shape, a refused load followed by a successful one, and the
-// delete of the last row of the last page. A new list page joins with one row of listPages().
-#include "auth/token_storage.h"
-#include "core/api_client.h"
-#include "core/json_utils.h"
-#include "core/key_value_store.h"
-#include "core/menu.h"
-#include "core/pms_tick.h"
-#include "modules/pms/hotel_selection.h"
-#include "shell/route_context.h"
-#include "shell/route_table.h"
-#include "shell/session_repositories.h"
-#include "support/notice_probe.h"
-#include "support/route_page_context.h"
-#include "support/test_server.h"
-#include "support/widget_driver.h"
-#include "tenant/module_context.h"
+#pragma once
 
-#include <QAbstractButton>
-#include <QDialog>
-#include <QLabel>
-#include <QTest>
-#include <algorithm>
-#include <memory>
+// The list table (list_pages_test): every list page of the program, with the answer shape of
+// its list, its table and, for a paged list whose rows can be deleted, its pager and delete.
+
+#include "core/json_utils.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <boost/json/object.hpp>
+#include <string>
+
+namespace programtest {
 
 using namespace Qt::StringLiterals;
-
-namespace {
 
 // How a page of rows is answered.
 enum class Shape {
@@ -63,7 +50,7 @@ struct ListRow {
 
 constexpr qint64 kPerPage = 20;
 
-const QList<ListRow> &listPages()
+inline const QList<ListRow> &listPages()
 {
     static const QList<ListRow> pages{
         // The tour module.
@@ -749,269 +736,4 @@ const QList<ListRow> &listPages()
     return pages;
 }
 
-json::array rowsFrom(qint64 first, qint64 count)
-{
-    json::array rows;
-    for (qint64 id = first; id < first + count; ++id)
-        rows.push_back(json::object{
-            {"id", id}, {"name", "Mục " + std::to_string(id)}, {"status", 1}, {"is_active", 1}});
-    return rows;
-}
-
-json::value answerOf(const ListRow &row, json::array rows, qint64 total, qint64 page)
-{
-    switch (row.shape) {
-    case Shape::tourNested:
-        return json::object{{"data", json::object{{"items", std::move(rows)},
-                                                  {"pager", json::object{{"total", total},
-                                                                         {"perPage", kPerPage}}}}}};
-    case Shape::paged:
-        return json::object{
-            {"items", std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
-    case Shape::keyed: {
-        json::object answer = row.also;
-        answer[row.key] = std::move(rows);
-        return answer;
-    }
-    case Shape::keyedPaged:
-        return json::object{
-            {row.key, std::move(rows)}, {"total", total}, {"page", page}, {"per_page", kPerPage}};
-    case Shape::lastPage:
-        return json::object{{"data", std::move(rows)},
-                            {"lastPage", std::max<qint64>(1, (total + kPerPage - 1) / kPerPage)}};
-    case Shape::plain:
-        break;
-    }
-    return rows;
-}
-
-json::object signedIn(const ListRow &row)
-{
-    json::object user{{"id", 1}, {"name", "Lan"}};
-    if (!row.role.isEmpty())
-        user["role"] = toJson(row.role);
-    return user;
-}
-
-QCoro::Task<bool> noRefresh()
-{
-    co_return false;
-}
-
-// The main window's part for one page: the session's repositories over a test server that
-// answers the lookups of every page with an empty object and the list as the test says.
-struct Desk {
-    using ListAnswer = std::function<Reply(const RecordedRequest &)>;
-
-    explicit Desk(const ListRow &row)
-        : row(row), api(
-                        server.baseUrl(), [] { return QString(); }, [] { return noRefresh(); }),
-          repos(api), hotel(repos.pms, TokenStorage(&store)), ctx(signedIn(row), row.rights)
-    {
-        node.key = u"k"_s;
-        node.label = u"Mục"_s;
-        node.route = row.route;
-        server.setFallback([this](const RecordedRequest &r) -> std::optional<Reply> {
-            if (r.method == "GET" && r.path == this->row.path) {
-                ++lists;
-                return list(r);
-            }
-            if (r.method == "GET" || (r.method == "POST" && this->row.posts.contains(r.path)))
-                return Reply::ok(json::object{});
-            if (!this->row.removePath.isEmpty() && r.path == this->row.removePath.arg(deleted)) {
-                removed = true;
-                return Reply::ok(json::object{});
-            }
-            return std::nullopt;
-        });
-        window.resize(1280, 800);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        list = [this](const RecordedRequest &) {
-            return Reply::ok(answerOf(this->row, rowsFrom(1, 2), 2, 1));
-        };
-    }
-    ~Desk()
-    {
-        for (QDialog *d : window.findChildren<QDialog *>())
-            d->done(QDialog::Rejected);
-        QCoreApplication::sendPostedEvents();
-    }
-
-    void open()
-    {
-        const RouteContext context = routePageContext(ctx, node, row.route, repos, hotel, tick);
-        QWidget *page = RouteTable::standard().content(&context);
-        QVERIFY(page);
-        window.layout()->addWidget(page);
-        window.show();
-    }
-
-    template<typename W = QWidget>
-    W *shown(const QString &name) const
-    {
-        for (W *w : window.findChildren<W *>(name))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-    int tableRows() const
-    {
-        if (!row.item.isEmpty()) {
-            QWidget *list = shown(row.table);
-            if (!list)
-                return -1;
-            int items = 0;
-            for (QWidget *w : list->findChildren<QWidget *>(row.item))
-                items += w->isVisible() ? 1 : 0;
-            return items;
-        }
-        if (auto *table = shown<WebTable>(row.table))
-            return table->rowCount();
-        // A board shows each row as a card of its own.
-        int cards = 0;
-        for (QWidget *card : window.findChildren<QWidget *>(row.table))
-            if (card->isVisible() && !qobject_cast<WebTable *>(card))
-                ++cards;
-        return cards > 0 ? cards : -1;
-    }
-    QString error() const
-    {
-        auto *label = shown<QLabel>(u"errorText"_s);
-        return label ? label->text() : QString();
-    }
-    // The `index`-th visible button named `name`.
-    QAbstractButton *button(const QString &name, int index) const
-    {
-        for (QAbstractButton *b : window.findChildren<QAbstractButton *>(name))
-            if (b->isVisible() && index-- == 0)
-                return b;
-        return nullptr;
-    }
-    void press(const QString &name, int index = 0)
-    {
-        QTRY_VERIFY2(button(name, index), qPrintable(name));
-        pressButton(button(name, index), name);
-    }
-
-    const ListRow &row;
-    TestServer server;
-    MemoryKeyValueStore store;
-    ApiClient api;
-    SessionRepositories repos;
-    HotelSelection hotel;
-    PmsTick tick;
-    ModuleContext ctx;
-    MenuNode node;
-    QWidget window;
-    ListAnswer list;
-    int lists = 0;
-    qint64 deleted = 0;
-    bool removed = false;
-};
-
-void addRows(bool pagedWithDelete)
-{
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < listPages().size(); ++i)
-        if (!pagedWithDelete || !listPages().at(i).remove.isEmpty())
-            QTest::newRow(listPages().at(i).name) << i;
-}
-
-} // namespace
-
-class ListPagesTest : public QObject {
-    Q_OBJECT
-
-private Q_SLOTS:
-    void everyRouteOfTheTableOpensItsPage();
-    void firstLoadShowsTheRows_data() { addRows(false); }
-    void firstLoadShowsTheRows();
-    void wrongShapeAnswerIsShownAsAFailure_data() { addRows(false); }
-    void wrongShapeAnswerIsShownAsAFailure();
-    void refusedLoadThenReloadShowsTheRows_data() { addRows(false); }
-    void refusedLoadThenReloadShowsTheRows();
-    void deletingTheLastRowOfTheLastPageShowsThePageBefore_data() { addRows(true); }
-    void deletingTheLastRowOfTheLastPageShowsThePageBefore();
-};
-
-void ListPagesTest::everyRouteOfTheTableOpensItsPage()
-{
-    for (const ListRow &row : listPages()) {
-        const RouteEntry *entry = RouteTable::standard().find(row.route);
-        QVERIFY2(entry && entry->build, row.name);
-    }
-}
-
-void ListPagesTest::firstLoadShowsTheRows()
-{
-    QFETCH(int, index);
-    Desk d(listPages().at(index));
-    d.open();
-    QTRY_COMPARE(d.tableRows(), 2);
-    QVERIFY(!d.shown(u"loadingSpinner"_s));
-    QVERIFY(!d.shown(u"errorCard"_s));
-}
-
-void ListPagesTest::wrongShapeAnswerIsShownAsAFailure()
-{
-    QFETCH(int, index);
-    Desk d(listPages().at(index));
-    d.list = [](const RecordedRequest &) { return Reply::ok(json::value("không phải danh sách")); };
-    d.open();
-    // Told as a failure (its wording is the repository's), never a spinner left running.
-    QTRY_VERIFY(!d.error().isEmpty());
-    QVERIFY(!d.shown(u"loadingSpinner"_s));
-    QVERIFY(!d.shown(d.row.table));
-}
-
-void ListPagesTest::refusedLoadThenReloadShowsTheRows()
-{
-    QFETCH(int, index);
-    const ListRow &row = listPages().at(index);
-    Desk d(row);
-    d.list = [&d, &row](const RecordedRequest &) {
-        if (d.lists == 1)
-            return Reply::fail(u"Không có quyền xem"_s, 403);
-        return Reply::ok(answerOf(row, rowsFrom(1, 2), 2, 1));
-    };
-    d.open();
-    QTRY_COMPARE(d.error(), u"Không có quyền xem"_s);
-    QVERIFY(!d.shown(u"loadingSpinner"_s));
-    d.press(u"retryButton"_s);
-    QTRY_COMPARE(d.tableRows(), 2);
-    QVERIFY(!d.shown(u"errorCard"_s));
-}
-
-void ListPagesTest::deletingTheLastRowOfTheLastPageShowsThePageBefore()
-{
-    QFETCH(int, index);
-    const ListRow &row = listPages().at(index);
-    Desk d(row);
-    QList<qint64> asked;
-    d.deleted = kPerPage + 1;
-    d.list = [&d, &row, &asked](const RecordedRequest &r) {
-        const qint64 page = r.queryValue(u"page"_s).toLongLong();
-        asked << page;
-        const qint64 total = d.removed ? kPerPage : kPerPage + 1;
-        if (page == 2)
-            return Reply::ok(answerOf(row, rowsFrom(kPerPage + 1, d.removed ? 0 : 1), total, 2));
-        return Reply::ok(answerOf(row, rowsFrom(1, kPerPage), total, 1));
-    };
-    d.open();
-    QTRY_COMPARE(d.tableRows(), int(kPerPage));
-    d.press(row.next, row.nextIndex);
-    QTRY_COMPARE(d.tableRows(), 1);
-    d.press(row.remove);
-    QTRY_VERIFY(d.shown<QDialog>(u"confirmDialog"_s));
-    pressButton(d.shown<QDialog>(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmYes"_s),
-                u"confirmYes"_s);
-    QTRY_VERIFY(d.removed);
-    // Page 2 came back empty: the page before is shown in its place.
-    QTRY_COMPARE(d.tableRows(), int(kPerPage));
-    QCOMPARE(asked.last(), qint64(1));
-    QCOMPARE(asked.mid(asked.size() - 2, 1), QList<qint64>{2});
-}
-
-QTEST_MAIN(ListPagesTest)
-#include "list_pages_test.moc"
+} // namespace programtest

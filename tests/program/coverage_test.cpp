@@ -1,0 +1,484 @@
+// The whole-program tables are complete: the program's parts, taken from the program itself,
+// each have a row in their table or an entry with its reason in the exemptions below. The
+// parts are what the route table's pages show over the demo with every right (every list frame,
+// every control an action runner holds, every dialog and full-window form their add and edit
+// buttons open, every edit form that reads a flag or an amount through core's readings) and
+// every dialog class of the source. A row says what it covers by what it opens: its page's
+// class and control, its dialog's class and name, its route and table or save button.
+
+#include "dialog_table.h"
+#include "edit_form_rows.h"
+#include "list_rows.h"
+#include "write_table.h"
+
+#include "a11y/a11y_console.h"
+#include "core/action_runner.h"
+#include "core/form_reading_probe.h"
+#include "core/list_frame.h"
+#include "core/web_table.h"
+#include "support/demo_rights.h"
+#include "tenant/permission_checks.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabBar>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+using namespace programtest;
+
+namespace {
+
+// The tables, each with where a new part's row goes.
+enum class Table { lists, writes, dialogs, editForms };
+
+QString tableName(Table table)
+{
+    switch (table) {
+    case Table::lists:
+        return u"list table"_s;
+    case Table::writes:
+        return u"one-write table"_s;
+    case Table::dialogs:
+        return u"dialog table"_s;
+    case Table::editForms:
+        return u"edit-form table"_s;
+    }
+    return {};
+}
+
+QString whereRowsGo(Table table)
+{
+    switch (table) {
+    case Table::lists:
+        return u"a row of listPages() in tests/program/list_rows.h"_s;
+    case Table::writes:
+        return u"a row in its area's tests/program/write_rows_<area>.h"_s;
+    case Table::dialogs:
+        return u"a row in its area's tests/program/dialog_rows_<area>.h"_s;
+    case Table::editForms:
+        return u"a row of editForms() in tests/program/edit_form_rows.h"_s;
+    }
+    return {};
+}
+
+// Parts that have no row, each with why. A part is named as its table's rows name it: a list
+// by "PageClass|table" (the class the route table names), a held control by "PageClass|control", a dialog by "Class" (from the
+// source) or "Class#objectName" (opened), a full-window form by "page:Class", an edit form by
+// "route|save button".
+const QHash<QString, QString> &exemptions()
+{
+    static const QHash<QString, QString> reasons{
+        {u"dialog table: ConfirmDialog"_s,
+         u"the question before a delete or a send: answered in every one-write row that asks and "
+         "in the list table's deletes; it has no field to fill"_s},
+    };
+    return reasons;
+}
+
+// A part of the program and where it was found.
+struct Part {
+    Table table;
+    QString key;
+    QString where;
+};
+
+QString exemptionKey(Table table, const QString &key)
+{
+    return tableName(table) + u": "_s + key;
+}
+
+// The class of `o` as declared, without its namespace.
+QString className(const QObject *o)
+{
+    const char *mangled = typeid(*o).name();
+    int status = 0;
+    char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return name.section(u"::"_s, -1);
+}
+
+// A control's name as rows give it: without the record's id ("planEdit_1" is "planEdit").
+QString controlKey(const QWidget *control)
+{
+    static const QRegularExpression id(u"(_\\d+)+$"_s);
+    QString name = control->objectName();
+    if (name.isEmpty()) {
+        QString said = control->accessibleName();
+        if (auto *button = qobject_cast<const QAbstractButton *>(control); said.isEmpty() && button)
+            said = button->text();
+        return u"(unnamed \"%1\")"_s.arg(said);
+    }
+    return name.remove(id);
+}
+
+// The frames a dialog is built on: a dialog made of one of them, not of a class of its own, is
+// told apart by its object name.
+const QStringList kFrames{u"SavingDialog"_s, u"ScrimDialog"_s, u"SaveDialog"_s};
+
+// A dialog as the dialog table names it: its class, and its class with its object name.
+QStringList dialogKeys(const QDialog *dialog)
+{
+    const QString cls = className(dialog);
+    const QString named = cls + u'#' + dialog->objectName();
+    return kFrames.contains(cls) ? QStringList{named} : QStringList{cls, named};
+}
+
+// Every dialog the source declares: each class derived (in any number of steps) from the
+// dialog frame, and each dialog built of a frame itself, by the object name it is given.
+QList<Part> declaredDialogs()
+{
+    const QString root = QStringLiteral(PALORA_SOURCE_DIR) + u"/src"_s;
+    static const QRegularExpression declared(
+        u"\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"_s);
+    static const QRegularExpression built(
+        u"\\b(\\w+)\\s*=\\s*new\\s+(SavingDialog|ScrimDialog|SaveDialog)\\s*\\("_s);
+    QHash<QString, QString> baseOf;
+    QHash<QString, QString> whereOf;
+    QList<Part> parts;
+    QDirIterator files(root, {u"*.h"_s, u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString relative = path.mid(root.size() - 3);
+        const auto lineOf = [&](qsizetype at) {
+            return relative + u':' + QString::number(text.left(at).count(u'\n') + 1);
+        };
+        for (const QRegularExpressionMatch &m : declared.globalMatch(text)) {
+            baseOf.insert(m.captured(1), m.captured(2));
+            whereOf.insert(m.captured(1), lineOf(m.capturedStart()));
+        }
+        for (const QRegularExpressionMatch &m : built.globalMatch(text)) {
+            const qsizetype lineStart = text.lastIndexOf(u'\n', m.capturedStart()) + 1;
+            if (text.mid(lineStart, m.capturedStart() - lineStart).contains(u"//"_s))
+                continue; // a usage note
+            // The name it is given right after it is made; SaveDialog names itself "saveDialog".
+            const QRegularExpression naming(QRegularExpression::escape(m.captured(1)) +
+                                            u"->setObjectName\\(u\"([^\"]+)\"_s\\)"_s);
+            const QRegularExpressionMatch name = naming.match(text.mid(m.capturedEnd(), 600));
+            QString object = name.hasMatch() ? name.captured(1) : QString();
+            if (object.isEmpty() && m.captured(2) == u"SaveDialog"_s)
+                object = u"saveDialog"_s;
+            parts.append({Table::dialogs,
+                          m.captured(2) + u'#' +
+                              (object.isEmpty() ? u"(no object name: name it)"_s : object),
+                          lineOf(m.capturedStart())});
+        }
+    }
+    for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it) {
+        if (kFrames.contains(it.key()))
+            continue;
+        QString base = it.value();
+        for (int step = 0; step < 8 && base != u"SavingDialog"_s && baseOf.contains(base); ++step)
+            base = baseOf.value(base);
+        if (base == u"SavingDialog"_s)
+            parts.append({Table::dialogs, it.key(), whereOf.value(it.key())});
+    }
+    return parts;
+}
+
+// The first visible button of the scope whose name says it saves: a full-window form's save.
+QString saveButtonOf(QWidget *scope)
+{
+    if (auto *frame = qobject_cast<SavingDialog *>(scope); frame && frame->primaryButton())
+        return frame->primaryButton()->objectName();
+    for (QAbstractButton *b : scope->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->objectName().contains(u"save"_s, Qt::CaseInsensitive))
+            return b->objectName();
+    return {};
+}
+
+// Every control an action runner of `in` holds, by its runner's page.
+void addHeld(QList<Part> &parts, QWidget *in, const QString &where)
+{
+    for (ActionRunner *runner : in->findChildren<ActionRunner *>()) {
+        if (!runner->page())
+            continue;
+        const QString page = className(runner->page());
+        for (QWidget *control : runner->heldControls())
+            parts.append({Table::writes, page + u'|' + controlKey(control), where});
+    }
+}
+
+// The class of the page the route table builds for `route` (one class may serve several routes,
+// each showing another of its tabs).
+QString pageClassOf(const QString &route)
+{
+    const RouteEntry *entry = RouteTable::standard().find(route);
+    return entry ? entry->page : route;
+}
+
+// The lists and held controls that stand in the page now.
+void addListsAndHeld(QList<Part> &parts, const QString &route, QWidget *page, const QString &where)
+{
+    const QString cls = pageClassOf(route);
+    for (ListFrame *list : page->findChildren<ListFrame *>()) {
+        // Its table; for a list of cards, the name a row of that page gives its cards.
+        QString name = list->objectName();
+        if (auto *table = list->findChild<WebTable *>())
+            name = table->objectName();
+        else
+            for (const ListRow &row : listPages())
+                if (pageClassOf(row.route) == cls && list->findChild<QWidget *>(row.table))
+                    name = row.table;
+        parts.append({Table::lists, cls + u'|' + name, where});
+    }
+    addHeld(parts, page, where);
+}
+
+// The route table's pages over the demo, opened by someone with every right.
+QList<Part> walkedParts()
+{
+    QList<Part> parts;
+    auto console = std::make_unique<DemoConsole>();
+    QStringList rights = console->ctx.permissions() + kAllRights;
+    QStringList missing;
+    observePermissionChecks([&missing](const QString &key, bool held) {
+        if (!held && !missing.contains(key))
+            missing << key;
+    });
+    bool reads = false;
+    observeFormReadings([&reads] { reads = true; });
+    for (const QString &route : DemoConsole::builtRoutes()) {
+        missing.clear();
+        console->ctx = ModuleContext(console->ctx.user(), rights);
+        QWidget *page = console->open(route);
+        console->settle();
+        if (!missing.isEmpty()) {
+            // A right the page asks for that the demo does not give: again with it.
+            rights += missing;
+            console->ctx = ModuleContext(console->ctx.user(), rights);
+            page = console->open(route);
+            console->settle();
+        }
+        if (!page)
+            continue;
+        const QString where = u"route "_s + route;
+        addListsAndHeld(parts, route, page, where);
+        // Its add and edit buttons, each pressed in turn, as the accessibility walk presses them.
+        for (const QString &name : a11yFormOpeners(page)) {
+            QWidget *shown = console->stack->currentPage();
+            QAbstractButton *opener = shown ? a11yButtonNamed(shown, name) : nullptr;
+            if (!opener)
+                continue;
+            reads = false;
+            opener->click();
+            if (QTest::qWaitFor([&] { return console->stack->hasOverlay(); }, 3000)) {
+                console->settle();
+                const QString at = where + u" › "_s + name;
+                QWidget *form = nullptr;
+                if (QDialog *dialog = console->stack->topDialog()) {
+                    form = dialog;
+                    if (qobject_cast<SavingDialog *>(dialog))
+                        for (const QString &key : dialogKeys(dialog))
+                            parts.append({Table::dialogs, key, at});
+                } else if (!console->stack->pushedPages().isEmpty()) {
+                    form = console->stack->pushedPages().constLast();
+                    parts.append({Table::dialogs, u"page:"_s + className(form), at});
+                }
+                if (form && reads && name.startsWith(u"Sửa"_s))
+                    parts.append({Table::editForms, route + u'|' + saveButtonOf(form), at});
+            }
+            console->closeOverlays();
+            console->settle();
+        }
+        // Its tabs, each shown in turn: a tab may build its lists and controls when first shown.
+        QList<QPointer<QAbstractButton>> tabButtons;
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->objectName().startsWith(u"tab_"_s))
+                tabButtons << b;
+        for (const QPointer<QAbstractButton> &tab : std::as_const(tabButtons)) {
+            if (!tab || !tab->isVisible() || !tab->isEnabled())
+                continue;
+            const QString at = where + u" › "_s + tab->objectName();
+            tab->click();
+            console->settle();
+            addListsAndHeld(parts, route, page, at);
+        }
+        QList<QPointer<QTabBar>> tabBars;
+        for (QTabBar *bar : page->findChildren<QTabBar *>())
+            if (bar->isVisible())
+                tabBars << bar;
+        for (const QPointer<QTabBar> &bar : std::as_const(tabBars)) {
+            for (int i = 0; bar && i < bar->count(); ++i) {
+                if (!bar->isTabEnabled(i))
+                    continue;
+                const QString at = where + u" › tab "_s + bar->tabText(i);
+                bar->setCurrentIndex(i);
+                console->settle();
+                addListsAndHeld(parts, route, page, at);
+            }
+        }
+        console->reset();
+    }
+    observeFormReadings({});
+    observePermissionChecks({});
+    return parts;
+}
+
+// What the walk found, once for every check.
+const QList<Part> &walked()
+{
+    static const QList<Part> parts = walkedParts();
+    return parts;
+}
+
+// The write row's control's page (the class of the page its action runner runs for) and name;
+// empty when no action runner holds it (a list frame's delete, which the list table covers).
+QString writeRowKey(const WriteRow &r)
+{
+    Program p;
+    r.open(p);
+    QAbstractButton *control = nullptr;
+    if (!QTest::qWaitFor([&] { return (control = p.shown<QAbstractButton>(r.control)); }, 5000))
+        return {};
+    const ActionRunner *runner = p.runnerHolding(control);
+    return runner && runner->page() ? className(runner->page()) + u'|' + controlKey(control)
+                                    : QString();
+}
+
+// The dialog row's dialog as the table names it.
+QStringList dialogRowKeys(const DialogRow &r)
+{
+    Program p;
+    r.open(p);
+    QDialog *dialog = nullptr;
+    if (!QTest::qWaitFor([&] { return (dialog = p.dialog(r.dialog)); }, 5000))
+        return {};
+    return dialogKeys(dialog);
+}
+
+// What each table's rows cover, each key with the rows that give it.
+QMultiHash<QString, QString> rowsCovering(Table table)
+{
+    QMultiHash<QString, QString> covered;
+    switch (table) {
+    case Table::lists:
+        for (const ListRow &row : listPages())
+            covered.insert(pageClassOf(row.route) + u'|' + row.table, QString::fromUtf8(row.name));
+        break;
+    case Table::writes:
+        for (const WriteRow &row : writeRows())
+            if (const QString key = writeRowKey(row); !key.isEmpty())
+                covered.insert(key, QString::fromUtf8(row.name));
+        break;
+    case Table::dialogs:
+        for (const DialogRow &row : dialogRows())
+            for (const QString &key : dialogRowKeys(row))
+                covered.insert(key, QString::fromUtf8(row.name));
+        break;
+    case Table::editForms:
+        for (const EditForm &form : editForms())
+            covered.insert(form.route + u'|' + form.save, QString::fromUtf8(form.name));
+        break;
+    }
+    return covered;
+}
+
+// The same, worked out once.
+const QMultiHash<QString, QString> &coveredBy(Table table)
+{
+    static QHash<int, QMultiHash<QString, QString>> tables;
+    if (!tables.contains(int(table)))
+        tables.insert(int(table), rowsCovering(table));
+    return tables[int(table)];
+}
+
+// Fails, naming each part of `table` that has neither a row nor an exemption, and where its
+// row goes.
+void verifyCovered(Table table, const QList<Part> &parts)
+{
+    const QMultiHash<QString, QString> &covered = coveredBy(table);
+    QMap<QString, QString> missing;
+    for (const Part &part : parts) {
+        if (part.table != table || covered.contains(part.key) ||
+            exemptions().contains(exemptionKey(table, part.key)))
+            continue;
+        missing.insert(part.key, part.where);
+    }
+    // Rows for parts the walk does not reach (a record's page, a form's own controls): their
+    // rule holds all the same, but nothing here misses them when they go.
+    QSet<QString> found;
+    for (const Part &part : parts)
+        if (part.table == table)
+            found.insert(part.key);
+    QStringList beyond;
+    for (auto it = covered.cbegin(); it != covered.cend(); ++it)
+        if (!found.contains(it.key()))
+            beyond << it.value() + u" ("_s + it.key() + u')';
+    if (!beyond.isEmpty() && qEnvironmentVariableIsSet("PALORA_COVERAGE_VERBOSE"))
+        qInfo("%s rows beyond the walk: %s", qPrintable(tableName(table)),
+              qPrintable(beyond.join(u"; "_s)));
+    QStringList lines;
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+        lines << u"  %1 (found at %2)"_s.arg(it.key(), it.value());
+    QVERIFY2(lines.isEmpty(),
+             qPrintable(u"%1 part(s) without a row in the %2: each joins with %3, or with an "
+                        "entry and its reason in exemptions() in tests/program/coverage_test.cpp:\n"_s
+                            .arg(lines.size())
+                            .arg(tableName(table), whereRowsGo(table)) +
+                        lines.join(u'\n')));
+}
+
+} // namespace
+
+class CoverageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void everyListHasARow() { verifyCovered(Table::lists, walked()); }
+    void everyHeldControlHasARow() { verifyCovered(Table::writes, walked()); }
+    void everyOpenedDialogHasARow() { verifyCovered(Table::dialogs, walked()); }
+    void everyDeclaredDialogHasARow() { verifyCovered(Table::dialogs, declaredDialogs()); }
+    void everyEditFormReadingAFlagOrAnAmountHasARow()
+    {
+        verifyCovered(Table::editForms, walked());
+    }
+    void everyExemptionIsStillNeeded();
+};
+
+void CoverageTest::initTestCase()
+{
+    if (!FixtureStore(FixtureStore::demoFixturesDir()).exists())
+        QSKIP("PALORA_FIXTURES_DIR names no fixtures folder");
+}
+
+// An exemption names a part the program still has and no row covers: one whose row came goes.
+void CoverageTest::everyExemptionIsStillNeeded()
+{
+    QSet<QString> found;
+    QSet<QString> covered;
+    for (const QList<Part> &parts : {walked(), declaredDialogs()}) {
+        for (const Part &part : parts) {
+            found.insert(exemptionKey(part.table, part.key));
+            if (coveredBy(part.table).contains(part.key))
+                covered.insert(exemptionKey(part.table, part.key));
+        }
+    }
+    QStringList stale;
+    for (auto it = exemptions().cbegin(); it != exemptions().cend(); ++it) {
+        if (!found.contains(it.key()))
+            stale << it.key() + u" (the program no longer has it)"_s;
+        else if (covered.contains(it.key()))
+            stale << it.key() + u" (a row covers it now)"_s;
+    }
+    stale.sort();
+    QVERIFY2(stale.isEmpty(), qPrintable(u"exemptions to drop from exemptions() in "
+                                         "tests/program/coverage_test.cpp:\n  "_s +
+                                         stale.join(u"\n  "_s)));
+}
+
+QTEST_MAIN(CoverageTest)
+#include "coverage_test.moc"

@@ -1,0 +1,323 @@
+// Every edit form of the console, opened on a record whose flags and amounts arrive in each
+// form the server may send them, and saved without a change: the form sends every flag with
+// the record's own truth and every amount as the record wrote it (a text amount as the same
+// text or as its number), compared with what the record's answer held, not read back through
+// the console's own readings. The pages are built by the route table over the demo's answers,
+// with the record's answers changed; a new form joins with one row of editForms() in
+// edit_form_rows.h.
+
+#include "edit_form_rows.h"
+
+#include "auth/token_storage.h"
+#include "core/api_client.h"
+#include "core/json_utils.h"
+#include "core/key_value_store.h"
+#include "core/menu.h"
+#include "core/navigation.h"
+#include "core/pms_tick.h"
+#include "modules/pms/hotel_selection.h"
+#include "shell/route_context.h"
+#include "shell/route_table.h"
+#include "shell/session_repositories.h"
+#include "support/fixture_store.h"
+#include "support/json_text.h"
+#include "support/route_page_context.h"
+#include "support/task_wait.h"
+#include "support/test_server.h"
+#include "support/widget_driver.h"
+#include "tenant/module_context.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace programtest;
+
+namespace {
+
+
+QStringList pointerSteps(const QString &pointer)
+{
+    return pointer.split(u'/', Qt::SkipEmptyParts);
+}
+
+// The value at `pointer`; null when there is none.
+const json::value *valueAt(const json::value &root, const QString &pointer)
+{
+    const json::value *v = &root;
+    for (const QString &step : pointerSteps(pointer)) {
+        if (const json::object *o = v->if_object()) {
+            const auto it = o->find(step.toStdString());
+            if (it == o->end())
+                return nullptr;
+            v = &it->value();
+        } else if (const json::array *a = v->if_array()) {
+            bool ok = false;
+            const qsizetype i = step.toLongLong(&ok);
+            if (!ok || i < 0 || i >= qsizetype(a->size()))
+                return nullptr;
+            v = &(*a)[std::size_t(i)];
+        } else {
+            return nullptr;
+        }
+    }
+    return v;
+}
+
+// Sets the value at `pointer`, which must lead through existing objects and list entries.
+bool setAt(json::value &root, const QString &pointer, json::value value)
+{
+    const QStringList steps = pointerSteps(pointer);
+    if (steps.isEmpty())
+        return false;
+    const json::value *parent = valueAt(root, steps.mid(0, steps.size() - 1).join(u'/'));
+    auto *holder = const_cast<json::value *>(parent);
+    if (!holder)
+        return false;
+    if (json::object *o = holder->if_object()) {
+        (*o)[steps.last().toStdString()] = std::move(value);
+        return true;
+    }
+    if (json::array *a = holder->if_array()) {
+        bool ok = false;
+        const qsizetype i = steps.last().toLongLong(&ok);
+        if (!ok || i < 0 || i >= qsizetype(a->size()))
+            return false;
+        (*a)[std::size_t(i)] = std::move(value);
+        return true;
+    }
+    return false;
+}
+
+QCoro::Task<bool> noTokenRefresh()
+{
+    co_return false;
+}
+
+// The main window's content area over the demo's answers.
+struct Console {
+    Console()
+        : store(FixtureStore::demoFixturesDir()),
+          api(
+              server.baseUrl(), [] { return u"demo-token"_s; }, [] { return noTokenRefresh(); }),
+          repos(api), hotel(repos.pms, TokenStorage(&keys)),
+          ctx(json::object{{"id", 7}, {"name", "Nguyễn Thị Lan"}}, kAllRights)
+    {
+        server.setFallback([this](const RecordedRequest &r) { return store.answer(r); });
+        window.resize(1366, 900);
+        window.show();
+        awaitTask(hotel.load());
+    }
+    ~Console()
+    {
+        for (int round = 0; round < 4; ++round) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                    d->done(QDialog::Rejected);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The demo's data for GET `path`.
+    json::value demoData(const QString &path) const
+    {
+        RecordedRequest request;
+        request.method = "GET";
+        request.path = path;
+        QFile file(store.fileFor(request));
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        return parseJson(file.readAll()).value_or(nullptr);
+    }
+
+    void open(const QString &route)
+    {
+        const RouteEntry *entry = RouteTable::standard().find(route);
+        QVERIFY2(entry && entry->build, qPrintable(route));
+        node.key = route;
+        node.route = route;
+        const RouteContext context = routePageContext(ctx, node, route, repos, hotel, tick);
+        // Form pages are pushed over the list, as in the main window.
+        page = entry->build(context);
+        window.setFirstPage(page);
+    }
+
+    TestServer server;
+    FixtureStore store;
+    MemoryKeyValueStore keys;
+    ApiClient api;
+    SessionRepositories repos;
+    HotelSelection hotel;
+    PmsTick tick;
+    ModuleContext ctx;
+    MenuNode node;
+    PageStack window;
+    QPointer<QWidget> page;
+};
+
+// The widgets named `name` shown on screen, in every window; "outer>name" only those inside
+// a shown widget named `outer`; "name#i" the i-th of them.
+template<typename W>
+QList<W *> shownWidgets(const QString &step)
+{
+    QString path = step;
+    qsizetype index = 0;
+    if (const qsizetype hash = path.lastIndexOf(u'#'); hash > 0) {
+        index = path.mid(hash + 1).toLongLong();
+        path = path.left(hash);
+    }
+    const QString outer = path.contains(u'>') ? path.section(u'>', 0, 0) : QString();
+    const QString name = path.section(u'>', -1);
+    QList<W *> found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<QWidget *> scopes{top};
+        if (!outer.isEmpty())
+            scopes = top->findChildren<QWidget *>(outer);
+        for (QWidget *scope : std::as_const(scopes)) {
+            if (!scope->isVisible())
+                continue;
+            for (W *w : scope->template findChildren<W *>(name))
+                if (w->isVisible() && !found.contains(w))
+                    found << w;
+        }
+    }
+    return found.mid(index, 1);
+}
+
+QString sentText(const json::value *v)
+{
+    return v ? testjson::text(*v) : u"nothing"_s;
+}
+
+// The truth of a flag as the record's answer wrote it (one of kFlagForms).
+bool truthWritten(const QByteArray &form)
+{
+    return form == "true" || form == "1" || form == "\"1\"";
+}
+
+// The truth of a flag a save sent, in the forms a flag is sent in: true or false, the number 1
+// or 0, the text "1" or "0". None for anything else.
+std::optional<bool> truthSent(const json::value &v)
+{
+    if (v.is_bool())
+        return v.as_bool();
+    if ((v.is_int64() || v.is_uint64()) && (v == 0 || v == 1))
+        return v == 1;
+    if (v.is_string() && (v.as_string() == "0" || v.as_string() == "1"))
+        return v.as_string() == "1";
+    return std::nullopt;
+}
+
+// Whether a save sent the amount as the record's answer wrote it: the same text, or as a
+// number, the number that text writes.
+bool sameAmount(const QByteArray &form, const json::value &v)
+{
+    const QByteArray digits = form.startsWith('"') ? form.mid(1, form.size() - 2) : form;
+    if (v.is_string())
+        return QByteArrayView(v.as_string().data(), qsizetype(v.as_string().size())) == digits;
+    bool ok = false;
+    const double number = digits.toDouble(&ok);
+    if (v.is_double())
+        return ok && v.as_double() == number;
+    if (v.is_int64())
+        return ok && double(v.as_int64()) == number;
+    return false;
+}
+
+} // namespace
+
+class EditFormRoundTripTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unchangedSaveSendsTheRecord_data();
+    void unchangedSaveSendsTheRecord();
+};
+
+void EditFormRoundTripTest::unchangedSaveSendsTheRecord_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("variant");
+    const QList<EditForm> &forms = editForms();
+    for (int f = 0; f < forms.size(); ++f)
+        for (int v = 0; v < kVariants; ++v)
+            QTest::addRow("%s, values %d", forms[f].name, v + 1) << f << v;
+}
+
+void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
+{
+    QFETCH(int, form);
+    QFETCH(int, variant);
+    const EditForm &f = editForms().at(form);
+    Console console;
+
+    // The record's values of this variant, as the server sends them.
+    QList<QByteArray> loaded; // each value as the record's answer writes it
+    QList<json::value> values;
+    QHash<int, int> seen;
+    for (const Field &field : f.fields) {
+        const QList<QByteArray> &forms = formsOf(field.kind);
+        const int k = seen[int(field.kind)]++;
+        loaded << forms.at((variant + k) % forms.size());
+        values << testjson::parsed(loaded.last().constData());
+    }
+    for (const Source &source : f.sources) {
+        json::value data = console.demoData(source.path);
+        QVERIFY2(valueAt(data, source.record), qPrintable(source.path + source.record));
+        for (qsizetype i = 0; i < f.fields.size(); ++i)
+            QVERIFY2(setAt(data, source.record + QString::fromLatin1(f.fields[i].read), values[i]),
+                     f.fields[i].read);
+        console.server.on("GET", source.path, Reply::ok(data));
+    }
+
+    console.open(f.route);
+    for (const QString &step : f.open) {
+        if (step.startsWith(u"enter:"_s)) {
+            QTRY_VERIFY2(!shownWidgets<QWidget>(step.mid(6)).isEmpty(), qPrintable(step));
+            QWidget *target = shownWidgets<QWidget>(step.mid(6)).first();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            continue;
+        }
+        QTRY_VERIFY2(!shownWidgets<QAbstractButton>(step).isEmpty(), qPrintable(step));
+        pressButton(shownWidgets<QAbstractButton>(step).first(), step);
+    }
+    QTRY_VERIFY2(!shownWidgets<QAbstractButton>(f.save).isEmpty(), qPrintable(f.save));
+    QTRY_VERIFY2(shownWidgets<QAbstractButton>(f.save).first()->isEnabled(), qPrintable(f.save));
+    pressButton(shownWidgets<QAbstractButton>(f.save).first(), f.save);
+
+    const auto written = [&]() -> const RecordedRequest * {
+        for (const RecordedRequest &r : console.server.requests())
+            if (r.method == f.method && r.path == f.write)
+                return &r;
+        return nullptr;
+    };
+    QTRY_VERIFY2(written(), qPrintable(f.write));
+    const RecordedRequest sent = *written();
+    QVERIFY2(sent.json, qPrintable(sent.bodyText()));
+    for (qsizetype i = 0; i < f.fields.size(); ++i) {
+        const Field &field = f.fields[i];
+        const json::value *got = valueAt(*sent.json, QString::fromLatin1(field.sent));
+        const QString what = QString::fromLatin1(field.sent) + u": the record holds "_s +
+                             testjson::text(values[i]) + u", the save sent "_s + sentText(got);
+        QVERIFY2(got, qPrintable(what));
+        if (field.kind == Kind::Flag) {
+            const std::optional<bool> sentTruth = truthSent(*got);
+            QVERIFY2(sentTruth && *sentTruth == truthWritten(loaded[i]), qPrintable(what));
+        } else {
+            QVERIFY2(sameAmount(loaded[i], *got), qPrintable(what));
+        }
+    }
+}
+
+QTEST_MAIN(EditFormRoundTripTest)
+#include "edit_form_roundtrip_test.moc"
