@@ -380,7 +380,7 @@ void WebTableBody::findRowKeys()
 {
     // A row is named by its first shown text, with the next ones while other rows share it
     // ("Hạ Long 2 ngày 1 đêm, 20/12/2026"); a widget not made yet is not made for it.
-    constexpr qsizetype kParts = 3;
+    constexpr qsizetype kParts = 6;
     std::vector<QStringList> parts(size_t(_rows.size()));
     for (int r = 0; r < _rows.size(); ++r) {
         const WebRow &cells = _rows.at(r);

@@ -156,8 +156,8 @@ private:
         QItemSelectionModel *selection = combo->view()->selectionModel();
         if (!selection)
             return;
-        const QModelIndex chosen =
-            combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+        const QModelIndex chosen = combo->model()->index(
+            combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
         if (!chosen.isValid())
             selection->clearSelection();
         else if (!selection->isSelected(chosen))
@@ -243,7 +243,8 @@ public:
     {
         auto all = QAccessibleWidget::relations(match);
         if ((match & QAccessible::Labelled) && label()->buddy())
-            if (QAccessibleInterface *buddy = QAccessible::queryAccessibleInterface(label()->buddy()))
+            if (QAccessibleInterface *buddy =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
                 all.append({buddy, QAccessible::Labelled});
         return all;
     }

@@ -508,9 +508,9 @@ private Q_SLOTS:
             const auto buttons = [] {
                 auto *checkOut = new QToolButton;
                 checkOut->setToolTip(u"Trả phòng"_s);
-                return listRowActions({listRowButton(Glyph::eye, Qt::black, u"Xem"_s,
-                                                     u"viewAction"_s, [] {}),
-                                       new QPushButton(u"Sửa"_s), checkOut});
+                return listRowActions(
+                    {listRowButton(Glyph::eye, Qt::black, u"Xem"_s, u"viewAction"_s, [] {}),
+                     new QPushButton(u"Sửa"_s), checkOut});
             };
             rows << WebRow{WebCell::widget(new QLabel(code)),
                            code == u"BK-3"_s ? WebCell::lazyWidget(buttons, QSize(60, 28))

@@ -13,12 +13,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -64,7 +64,8 @@ protected:
             // Typing opens the picker and goes on in its search.
             const QString typed = press->text();
             if (!typed.isEmpty() && typed.at(0).isPrint() &&
-                !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                !(press->modifiers() &
+                  (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
                 const QList<QDialog *> before = openDialogs(field);
                 _onTap();
                 for (QDialog *dialog : openDialogs(field))
@@ -95,7 +96,6 @@ private:
         if (search && !search->isReadOnly())
             search->insert(typed);
     }
-
 
 private:
     std::function<void()> _onTap;
