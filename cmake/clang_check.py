@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Compiles every source of the program and of the fuzz targets on its own with clang
-(syntax only), so that neither the fuzz build (clang, no shared header) nor the sanitizer build
-rots unseen while the test build compiles in batches under GCC with a shared header.
+"""Compiles every source of the program and of the fuzz targets on its own with clang, so that
+the fuzz build (clang, no shared header) cannot break unseen while the test and sanitizer builds
+compile in batches under GCC with a shared header.
 
     clang_check.py BUILD_DIR SOURCE_DIR [PATH_REGEX]
 
