@@ -106,6 +106,15 @@ QWidget *keyedTransportPage(Program &p, ModuleContext ctx)
     return new Page(std::move(ctx), u"admin/transport"_s, p.repos.transport);
 }
 
+// The channel hub with conflict 3, for one who manages it.
+inline void showHubConflict(Program &p)
+{
+    loads(p, u"/api/v1/tour/distribution/hub"_s,
+          json::object{{"conflicts",
+                        json::array{json::object{{"id", 3}, {"conflict_type", "overbooking"}}}}});
+    p.showPage(new HubPage(Program::everyRight({u"tour.ota.manage"_s}), p.repos.tour));
+}
+
 inline std::vector<WriteRow> transportDeleteRows()
 {
     using namespace transport;
@@ -365,22 +374,10 @@ inline std::vector<WriteRow> travelWriteRows()
                  {}));
          },
          u"unassignButton"_s, "DELETE", u"/api/v1/tour/operations/assignments/4"_s, false, false},
-        {"tour channel hub: resolve a conflict",
-         [](Program &p) {
-             loads(p, u"/api/v1/tour/distribution/hub"_s,
-                   json::object{{"conflicts", json::array{json::object{
-                                                  {"id", 3}, {"conflict_type", "overbooking"}}}}});
-             p.showPage(new HubPage(Program::everyRight({u"tour.ota.manage"_s}), p.repos.tour));
-         },
-         u"hubResolve"_s, "POST", u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
-        {"tour channel hub: ignore a conflict",
-         [](Program &p) {
-             loads(p, u"/api/v1/tour/distribution/hub"_s,
-                   json::object{{"conflicts", json::array{json::object{
-                                                  {"id", 3}, {"conflict_type", "overbooking"}}}}});
-             p.showPage(new HubPage(Program::everyRight({u"tour.ota.manage"_s}), p.repos.tour));
-         },
-         u"hubIgnore"_s, "POST", u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
+        {"tour channel hub: resolve a conflict", showHubConflict, u"hubResolve"_s, "POST",
+         u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
+        {"tour channel hub: ignore a conflict", showHubConflict, u"hubIgnore"_s, "POST",
+         u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
         {"transport bookings: delete",
          [](Program &p) {
              loads(p, u"/api/v1/transport/bookings"_s,
@@ -390,7 +387,7 @@ inline std::vector<WriteRow> travelWriteRows()
              p.showPage(new transport::TransportBookingsPage(
                  Program::everyRight({u"transport.bookings.delete"_s}), p.repos.transport));
          },
-         u"transportDeleteButton"_s, "DELETE", u"/api/v1/transport/bookings/4"_s, true},
+         u"transportDeleteButton"_s, "POST", u"/api/v1/transport/bookings/4/delete"_s, true},
         {"tour pictures: upload",
          [](Program &p) {
              loads(p, u"/api/v1/tour/media"_s, json::object{{"items", json::array{}}});

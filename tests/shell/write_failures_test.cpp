@@ -577,18 +577,26 @@ bool showsText(const QString &part)
     return false;
 }
 
+// A dialog's wait, for a test that only needs it open.
+QCoro::Task<> whenClosed(QCoro::Task<bool> wait)
+{
+    co_await std::move(wait);
+}
+
 // A write sent from its page whose answer the connection loses after the server acted.
 struct DroppedWrite {
     const char *name;
-    // Scripts what the page first shows and opens it, up to the control.
+    // Opens the page, up to the control.
     std::function<void(Desk &)> open;
     QString control;
     // What the person does after pressing the control, to send the write.
     Act send;
     QByteArray method;
     QString path;
-    // The read that shows what the write changed, and what the server answers to it now.
+    // The read that shows what the write changed, what it answers before the write and what
+    // after it.
     QString reload;
+    json::value before;
     json::value changed;
     // A button that closes the form the write was sent from, when it stays (with "Lưu" off).
     QString closeForm = {};
@@ -663,37 +671,36 @@ bool tableRows(const QString &name, int rows)
 QList<DroppedWrite> droppedWrites()
 {
     const ModuleContext dayRights(json::object{{"id", 7}}, {u"restaurant.shifts.manage"_s});
+    const auto bookingsOf = [](json::array rows) {
+        const auto total = static_cast<qint64>(rows.size());
+        return json::object{{"items", std::move(rows)},
+                            {"pager", json::object{{"total", total}, {"perPage", 15}}}};
+    };
     return {
         {"bill payment",
-         [](Desk &d) {
-             d.server.on("GET", u"/api/v1/restaurant/bills/126"_s, Reply::ok(bill126(false)));
-             d.show(new BillDetailPage(d.repos.rest, 126));
-         },
+         [](Desk &d) { d.show(new BillDetailPage(d.repos.rest, 126)); },
          u"settleButton"_s,
          [](const Person &p) { p.click(u"formYes"_s); },
          "POST",
          u"/api/v1/restaurant/bills/126/settle"_s,
          u"/api/v1/restaurant/bills/126"_s,
+         bill126(false),
          bill126(true),
          {},
          [] { return !shown(u"settleButton"_s) && showsText(u"HD-000126"_s); }},
         {"day close",
-         [dayRights](Desk &d) {
-             d.server.on("GET", u"/api/v1/restaurant/shifts/day-close"_s, Reply::ok(dayOf(false)));
-             d.show(new DayClosePage(d.repos.rest, dayRights, 1));
-         },
+         [dayRights](Desk &d) { d.show(new DayClosePage(d.repos.rest, dayRights, 1)); },
          u"dayCloseSubmit"_s,
          [](const Person &p) { p.click(u"formYes"_s); },
          "POST",
          u"/api/v1/restaurant/shifts/day-close"_s,
          u"/api/v1/restaurant/shifts/day-close"_s,
+         dayOf(false),
          dayOf(true),
          {},
          [] { return !shown(u"dayCloseSubmit"_s) && shown(u"closedCard"_s); }},
         {"agent payment",
          [](Desk &d) {
-             d.server.on("GET", u"/api/v1/tour/agents/2/ledger"_s,
-                         Reply::ok(json::object{{"balance", 5000000}}));
              d.show(new QWidget);
              runDetached(showAgentLedger(d.window.get(), d.repos.tour,
                                          json::object{{"id", 2}, {"name", "Vietravel"}}, true,
@@ -705,37 +712,31 @@ QList<DroppedWrite> droppedWrites()
              p.click(u"paymentSave"_s);
          },
          "POST", u"/api/v1/tour/agents/2/payments"_s, u"/api/v1/tour/agents/2/ledger"_s,
+         json::object{{"balance", 5000000}},
          json::object{{"balance", 4000000},
                       {"transactions",
                        json::array{json::object{{"type", "payment"}, {"amount", -1000000}}}}},
          u"paymentCancel"_s, [] { return tableRows(u"agentLedgerTable"_s, 1); }},
         {"tour booking",
-         [](Desk &d) {
-             d.server.on(
-                 "GET", u"/api/v1/tour/bookings"_s,
-                 Reply::ok(json::object{{"items", json::array{tourBookingRow(101, "TB-260101")}},
-                                        {"pager", json::object{{"total", 1}, {"perPage", 15}}}}));
-             d.open(u"admin/tour/bookings"_s, {u"tour.bookings.edit"_s});
-         },
+         [](Desk &d) { d.open(u"admin/tour/bookings"_s, {u"tour.bookings.edit"_s}); },
          u"addBookingButton"_s, [](const Person &p) { p.click(u"bookingFormSave"_s); }, "POST",
          u"/api/v1/tour/bookings"_s, u"/api/v1/tour/bookings"_s,
-         json::object{{"items", json::array{tourBookingRow(101, "TB-260101"),
-                                            tourBookingRow(140, "TB-260140")}},
-                      {"pager", json::object{{"total", 2}, {"perPage", 15}}}},
+         bookingsOf(json::array{tourBookingRow(101, "TB-260101")}),
+         bookingsOf(
+             json::array{tourBookingRow(101, "TB-260101"), tourBookingRow(140, "TB-260140")}),
          u"bookingFormCancel"_s, [] { return tableRows(u"tourBookingsTable"_s, 2); }},
         {"transport invoice",
          [](Desk &d) {
-             d.server.on("GET", u"/api/v1/transport/bookings/3"_s,
-                         Reply::ok(transportBooking3(false)));
              d.show(new QWidget);
-             runDetached(openOwnedDialog(
-                 new transport::BookingDetailDialog(d.repos.transport, 3, true, d.window.get())));
+             runDetached(whenClosed(openOwnedDialog(
+                 new transport::BookingDetailDialog(d.repos.transport, 3, true, d.window.get()))));
          },
          u"bookingInvoice"_s,
          [](const Person &) {},
          "POST",
          u"/api/v1/transport/bookings/3/invoice"_s,
          u"/api/v1/transport/bookings/3"_s,
+         transportBooking3(false),
          transportBooking3(true),
          {},
          [] { return !shown(u"bookingInvoice"_s) && shown(u"bookingInvoiceDone"_s); }},
@@ -946,6 +947,10 @@ void WriteFailuresTest::writeActedThenDropped()
     QFETCH(int, index);
     const DroppedWrite write = droppedWrites().at(index);
     Desk d;
+    // The page's first load shows the state before the write; every later one, after a while,
+    // the state after it.
+    d.server.on("GET", write.reload, Reply::ok(write.before));
+    d.server.on("GET", write.reload, Reply::ok(write.changed).withDelay(400));
     write.open(d);
     const Person person;
     person.waitFor(write.control);
@@ -953,8 +958,6 @@ void WriteFailuresTest::writeActedThenDropped()
         return;
     d.server.on(write.method, write.path, Reply::ok(json::object{}).dropBeforeAnswer());
     d.server.on(write.method, write.path, Reply::ok(json::object{{"id", 99}}));
-    // From now on the read shows the write done, and answers only after a while.
-    d.server.on("GET", write.reload, Reply::ok(write.changed).withDelay(400));
     const qsizetype before = d.server.requests().size();
     person.click(write.control);
     write.send(person);

@@ -134,7 +134,9 @@ QCoro::Task<> afterRestaurantWrite(QWidget *page, std::weak_ptr<void> alive,
 
 QCoro::Task<SetupFormEnd> writeEnd(QCoro::Task<json::object> write)
 {
-    co_return SetupFormEnd{DialogEnd::saved, co_await std::move(write)};
+    // Awaited on a line of its own: GCC 12 mishandles a co_await inside a braced initializer.
+    json::object answer = co_await std::move(write);
+    co_return SetupFormEnd{DialogEnd::saved, std::move(answer)};
 }
 
 QCoro::Task<SetupFormEnd> askedEnd(QCoro::Task<std::optional<json::object>> asked)

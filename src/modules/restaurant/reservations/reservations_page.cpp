@@ -157,10 +157,7 @@ bool ReservationsPage::isBusy() const
 void ReservationsPage::_run(RestaurantWrite write)
 {
     // The controls are disabled while an action runs, so nothing is dropped unseen.
-    _actions->run([this, write] {
-        return afterRestaurantWrite(this, _life.watch(), writeEnd(write()),
-                                    [this] { return _list->load(); }, {.showResult = true});
-    });
+    _runForm([write] { return writeEnd(write()); });
 }
 
 void ReservationsPage::_runForm(std::function<QCoro::Task<SetupFormEnd>()> form)

@@ -401,10 +401,7 @@ bool RestaurantReviewsPage::busy() const
 
 void RestaurantReviewsPage::_run(RestaurantWrite write)
 {
-    _actions->run([this, write] {
-        return afterRestaurantWrite(this, _life.watch(), writeEnd(write()),
-                                    [this] { return _list->load(); }, {.showResult = true});
-    });
+    _runForm([write] { return writeEnd(write()); });
 }
 
 void RestaurantReviewsPage::_runForm(std::function<QCoro::Task<SetupFormEnd>()> form)

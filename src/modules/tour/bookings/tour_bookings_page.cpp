@@ -242,11 +242,12 @@ QCoro::Task<> TourBookingsPage::_openForm(std::optional<qint64> id)
         }
         input.tours = _tours;
         input.loadDepartures = [this](qint64 tourId) { return _loadDepartures(tourId); };
-        // The list shows the booking also when the answer to its save was lost.
-        input.save = [this, id](json::object body) {
-            return _list->saveThenReload(_repo->saveBooking(std::move(body), id));
-        };
-        co_await showTourBookingForm(this, std::move(input));
+        input.save = [this, id](json::object body) { return _saveBooking(std::move(body), id); };
+        const DialogEnd end = co_await showTourBookingForm(this, std::move(input));
+        // A save that may have been done: the list shows whether the booking is there, so it
+        // is not made twice.
+        if (end.kind() == DialogEnd::maybeSaved && !alive.expired())
+            co_await _list->load();
     } catch (const ApiException &e) {
         if (!alive.expired())
             _list->tell(e.message());
@@ -262,6 +263,16 @@ QCoro::Task<QList<json::object>> TourBookingsPage::_loadDepartures(qint64 tourId
     } catch (const ApiException &) {
         co_return Rows(); // the form offers no departures
     }
+}
+
+QCoro::Task<json::object> TourBookingsPage::_saveBooking(json::object body,
+                                                         std::optional<qint64> id)
+{
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveBooking(std::move(body), id);
+    if (!alive.expired())
+        co_await _list->load();
+    co_return answer;
 }
 
 QCoro::Task<> TourBookingsPage::_changeStatus(json::object row)

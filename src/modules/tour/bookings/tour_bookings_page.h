@@ -36,6 +36,8 @@ private:
     void _run(std::function<QCoro::Task<>()> action);
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<Rows> _loadDepartures(qint64 tourId);
+    QCoro::Task<boost::json::object> _saveBooking(boost::json::object body,
+                                                  std::optional<qint64> id);
     QCoro::Task<> _changeStatus(boost::json::object row);
     QCoro::Task<> _delete(boost::json::object row);
 

@@ -396,9 +396,9 @@ QWidget *LocationsPage::_table(const Rows &locations)
 
 QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
 {
+    const std::weak_ptr<void> alive = _life.watch();
     std::optional<json::object> record;
     if (id) {
-        const std::weak_ptr<void> alive = _life.watch();
         record = co_await _list->recordFor(_repo->location(*id));
         if (alive.expired() || !record)
             co_return;
@@ -410,14 +410,21 @@ QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
             parents.append(p);
     }
     LocationSave save = [this, id](json::object body) { return _save(std::move(body), id); };
-    co_await openSavingDialog(
+    const DialogEnd end = co_await openSavingDialog(
         new LocationFormDialog(std::move(parents), std::move(record), std::move(save), this));
+    // A save that may have been done: the list shows whether the place is there.
+    if (end.kind() == DialogEnd::maybeSaved && !alive.expired())
+        co_await _list->load();
 }
 
 QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<qint64> id)
 {
-    // The list shows the record also when the answer to its save was lost.
-    return _list->saveThenReload(_repo->saveLocation(std::move(body), id));
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveLocation(std::move(body), id);
+    // The record is saved: the form closes, and a failed reload shows on the page.
+    if (!alive.expired())
+        _list->reload();
+    co_return answer;
 }
 
 QCoro::Task<> LocationsPage::_delete(json::object row)

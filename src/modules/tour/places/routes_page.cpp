@@ -338,14 +338,21 @@ QCoro::Task<> RoutesPage::_openForm(std::optional<qint64> id)
     _showBar();
     QList<json::object> tours = _tours;
     RouteSave save = [this, id](json::object body) { return _save(std::move(body), id); };
-    co_await openSavingDialog(new RouteFormDialog(std::move(tours), std::move(places),
-                                                  std::move(record), std::move(save), this));
+    const DialogEnd end = co_await openSavingDialog(new RouteFormDialog(
+        std::move(tours), std::move(places), std::move(record), std::move(save), this));
+    // A save that may have been done: the list shows whether the route is there.
+    if (end.kind() == DialogEnd::maybeSaved && !alive.expired())
+        co_await _list->load();
 }
 
 QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qint64> id)
 {
-    // The list shows the record also when the answer to its save was lost.
-    return _list->saveThenReload(_repo->saveRoute(std::move(body), id));
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveRoute(std::move(body), id);
+    // The route is saved: the form closes, and a failed reload shows on the page.
+    if (!alive.expired())
+        _list->reload();
+    co_return answer;
 }
 
 QCoro::Task<> RoutesPage::_delete(json::object row)

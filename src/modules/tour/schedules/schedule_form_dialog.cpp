@@ -265,8 +265,8 @@ QString tourschedule::weekdayText(const std::array<bool, 7> &flags)
     return days.join(u',');
 }
 
-QCoro::Task<bool> showScheduleForm(QWidget *context, json::object formData,
-                                   std::optional<json::object> record, ScheduleSave save)
+QCoro::Task<DialogEnd> showScheduleForm(QWidget *context, json::object formData,
+                                        std::optional<json::object> record, ScheduleSave save)
 {
     co_return co_await openSavingDialog(
         new ScheduleFormDialog(std::move(formData), std::move(record), std::move(save), context));

@@ -4,6 +4,8 @@
 // and the defaults of the departures the server generates from it. "Lưu" hands the body to
 // `save`; the form closes once that finished and keeps everything typed when it failed.
 
+#include "core/dialog_end.h"
+
 #include <QList>
 #include <QString>
 #include <array>
@@ -27,8 +29,9 @@ QString weekdayText(const std::array<bool, 7> &flags);
 
 } // namespace tourschedule
 
-// True exactly when the form saved. The dialog "scheduleForm" holds "schedule_<key>" for every
-// field, the chips "scheduleDay1" … "scheduleDay7", "scheduleFormMessage", "scheduleFormCancel"
-// and "scheduleFormSave".
-QCoro::Task<bool> showScheduleForm(QWidget *context, boost::json::object formData,
-                                   std::optional<boost::json::object> record, ScheduleSave save);
+// How the form closed (the dialog frame's end). The dialog "scheduleForm" holds "schedule_<key>"
+// for every field, the chips "scheduleDay1" … "scheduleDay7", "scheduleFormMessage",
+// "scheduleFormCancel" and "scheduleFormSave".
+QCoro::Task<DialogEnd> showScheduleForm(QWidget *context, boost::json::object formData,
+                                        std::optional<boost::json::object> record,
+                                        ScheduleSave save);

@@ -170,13 +170,20 @@ QCoro::Task<> SchedulesPage::_openForm(std::optional<qint64> id)
     }
     json::object formData = *_formData;
     ScheduleSave save = [this, id](json::object body) { return _save(std::move(body), id); };
-    co_await showScheduleForm(this, std::move(formData), std::move(record), std::move(save));
+    const DialogEnd end =
+        co_await showScheduleForm(this, std::move(formData), std::move(record), std::move(save));
+    // A save that may have been done: the list shows whether the schedule is there.
+    if (end.kind() == DialogEnd::maybeSaved && !alive.expired())
+        co_await _list->load();
 }
 
 QCoro::Task<json::object> SchedulesPage::_save(json::object body, std::optional<qint64> id)
 {
-    // The list shows the record also when the answer to its save was lost.
-    return _list->saveThenReload(_repo->saveSchedule(std::move(body), id));
+    auto alive = _life.watch();
+    json::object answer = co_await _repo->saveSchedule(std::move(body), id);
+    if (!alive.expired())
+        co_await _list->load();
+    co_return answer;
 }
 
 QCoro::Task<> SchedulesPage::_delete(json::object row)
