@@ -41,7 +41,6 @@ using namespace programtest;
 
 namespace {
 
-
 QStringList pointerSteps(const QString &pointer)
 {
     return pointer.split(u'/', Qt::SkipEmptyParts);

@@ -3,7 +3,8 @@
 // dialog closes after it, and Escape after typing asks before it drops anything and sends
 // nothing. A picker opens with an entry focused, Enter picks it with one write, and Escape
 // closes it without a question. The session ending while it stands, typed into, closes it and
-// ends its opener's wait without a write. A new dialog joins with one row in its area's dialog_rows_<area>.h.
+// ends its opener's wait without a write. A new dialog joins with one row in its area's
+// dialog_rows_<area>.h.
 
 #include "dialog_table.h"
 
