@@ -228,7 +228,10 @@ void InvoiceFormTest::refusalKeepsEverythingTyped()
     if (!message.isEmpty())
         QCOMPARE(noticeText(), message);
     QVERIFY(f.form->isVisible());
-    QVERIFY(f.button(u"invoiceFormSave"_s)->isEnabled());
+    // An answer that cannot be read may follow a save that was done: "Lưu" is not offered again.
+    QCOMPARE(f.button(u"invoiceFormSave"_s)->isEnabled(), kind == 0);
+    if (kind == 1)
+        QVERIFY2(noticeText().contains(u"có thể đã được lưu"_s), qPrintable(noticeText()));
     QVERIFY(f.button(u"invoiceFormCancel"_s)->isEnabled());
     QCOMPARE(f.edit(u"lineDescription"_s)->text(), u"Tiệc buffet"_s);
     QCOMPARE(f.edit(u"lineRate"_s)->text(), u"450.000"_s);

@@ -2,6 +2,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/elided_label.h"
 #include "core/form_kit.h"
@@ -380,11 +381,22 @@ QCoro::Task<> BackupPage::_runBackup()
 {
     auto alive = _life.watch();
     const QString type = _type;
-    // A failure is the runner's to tell. A start that ran out of time may still be running on
-    // the server: the runner then loads the list, which tells.
-    json::object answer = co_await _repo->run(type);
+    json::object answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await _repo->run(type);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (alive.expired())
         co_return;
+    if (failure) {
+        // The runner tells why. A refused start loads the list too, which tells what runs; a
+        // start that ran out of time may still be running, and the runner loads it then.
+        if (writeOutcome(failure).end == WriteOutcome::refused)
+            co_await _list->load();
+        std::rethrow_exception(failure);
+    }
     const QString file = asStr(member(answer, "filename"));
     _notice(backupText(u"created"_s, u"Đã tạo backup: {f}"_s).replace(u"{f}"_s, file));
     _setTab(0);
