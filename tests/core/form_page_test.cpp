@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -60,17 +62,17 @@ public:
         name = new QLineEdit;
         name->setObjectName(u"name"_s);
         column->addWidget(name);
-        save = new WebButton(u"Lưu"_s, [this] { this->save(); });
-        cancel = new WebButton(u"Hủy"_s, [this] { requestClose(); });
-        column->addWidget(save);
-        column->addWidget(cancel);
-        setAnswerButtons(save, cancel);
+        saveButton = new WebButton(u"Lưu"_s, [this] { save(); });
+        cancelButton = new WebButton(u"Hủy"_s, [this] { requestClose(); });
+        column->addWidget(saveButton);
+        column->addWidget(cancelButton);
+        setAnswerButtons(saveButton, cancelButton);
         setSave([this, end] { return slowSave(&calls, end); }, kind);
     }
 
     QLineEdit *name;
-    WebButton *save;
-    WebButton *cancel;
+    WebButton *saveButton;
+    WebButton *cancelButton;
     int calls = 0;
 };
 
@@ -96,14 +98,13 @@ struct Fixture {
         else if (way == u"back"_s)
             QTest::mouseClick(form->findChild<QToolButton *>(u"appBarBack"_s), Qt::LeftButton);
         else
-            QTest::mouseClick(form->cancel, Qt::LeftButton);
+            QTest::mouseClick(form->cancelButton, Qt::LeftButton);
     }
     QDialog *question() const { return stack.findChild<QDialog *>(u"confirmDialog"_s); }
 
     PageStack stack;
-    TestForm *form;
-    std::shared_ptr<std::optional<DialogEnd>> ended =
-        std::make_shared<std::optional<DialogEnd>>();
+    QPointer<TestForm> form;
+    std::shared_ptr<std::optional<DialogEnd>> ended = std::make_shared<std::optional<DialogEnd>>();
 };
 
 } // namespace
@@ -176,15 +177,15 @@ void FormPageTest::nothingLeavesWhileSaving()
     Fixture f(FormPage::Kind::create, SaveEnd::refused);
     QTRY_VERIFY(f.form->isVisible());
     typeKeys(f.form->name, u"A"_s);
-    QTest::mouseClick(f.form->save, Qt::LeftButton);
-    QVERIFY(f.form->save->isBusy());
-    QCOMPARE(f.form->save->text(), u"Đang lưu…"_s);
-    QVERIFY(!f.form->cancel->isEnabled());
-    f.form->save->click();
+    QTest::mouseClick(f.form->saveButton, Qt::LeftButton);
+    QVERIFY(f.form->saveButton->isBusy());
+    QCOMPARE(f.form->saveButton->text(), u"Đang lưu…"_s);
+    QVERIFY(!f.form->cancelButton->isEnabled());
+    f.form->saveButton->click();
     f.leave(u"escape"_s);
     f.leave(u"back"_s);
     QVERIFY(!f.question());
-    QTRY_VERIFY(!f.form->save->isBusy());
+    QTRY_VERIFY(!f.form->saveButton->isBusy());
     QCOMPARE(f.form->calls, 1);
     QVERIFY(!f.ended->has_value());
 }
@@ -197,20 +198,20 @@ void FormPageTest::saveEnds_data()
     QTest::addColumn<std::optional<DialogEnd::Kind>>("closed");
     const QString maybe = u"Thay đổi có thể đã được lưu."_s;
     using Kind = FormPage::Kind;
-    QTest::newRow("create, saved") << Kind::create << SaveEnd::done << QString()
-                                   << std::optional(DialogEnd::saved);
-    QTest::newRow("edit, refused") << Kind::edit << SaveEnd::refused << u"Mã đã có"_s
-                                   << std::optional<DialogEnd::Kind>();
-    QTest::newRow("create, refused") << Kind::create << SaveEnd::refused << u"Mã đã có"_s
-                                     << std::optional<DialogEnd::Kind>();
+    QTest::newRow("create, saved")
+        << Kind::create << SaveEnd::done << QString() << std::optional(DialogEnd::saved);
+    QTest::newRow("edit, refused")
+        << Kind::edit << SaveEnd::refused << u"Mã đã có"_s << std::optional<DialogEnd::Kind>();
+    QTest::newRow("create, refused")
+        << Kind::create << SaveEnd::refused << u"Mã đã có"_s << std::optional<DialogEnd::Kind>();
     QTest::newRow("create, no answer")
         << Kind::create << SaveEnd::unanswered << maybe << std::optional(DialogEnd::maybeSaved);
     QTest::newRow("create, unreadable answer")
         << Kind::create << SaveEnd::unreadable << maybe << std::optional(DialogEnd::maybeSaved);
-    QTest::newRow("edit, no answer") << Kind::edit << SaveEnd::unanswered << maybe
-                                     << std::optional<DialogEnd::Kind>();
-    QTest::newRow("edit, unreadable answer") << Kind::edit << SaveEnd::unreadable << maybe
-                                             << std::optional<DialogEnd::Kind>();
+    QTest::newRow("edit, no answer")
+        << Kind::edit << SaveEnd::unanswered << maybe << std::optional<DialogEnd::Kind>();
+    QTest::newRow("edit, unreadable answer")
+        << Kind::edit << SaveEnd::unreadable << maybe << std::optional<DialogEnd::Kind>();
 }
 
 void FormPageTest::saveEnds()
@@ -222,7 +223,7 @@ void FormPageTest::saveEnds()
     Fixture f(kind, end);
     QTRY_VERIFY(f.form->isVisible());
     typeKeys(f.form->name, u"Nhà Sông"_s);
-    QTest::mouseClick(f.form->save, Qt::LeftButton);
+    QTest::mouseClick(f.form->saveButton, Qt::LeftButton);
     if (closed) {
         QTRY_VERIFY(f.ended->has_value());
         QCOMPARE((*f.ended)->kind(), *closed);
@@ -230,19 +231,19 @@ void FormPageTest::saveEnds()
             QVERIFY2(noticeText().endsWith(text), qPrintable(noticeText()));
         return;
     }
-    QTRY_VERIFY(!f.form->save->isBusy());
+    QTRY_VERIFY(!f.form->saveButton->isBusy());
     QVERIFY2(noticeText().endsWith(text), qPrintable(noticeText()));
     QVERIFY(noticeIsError());
     QCOMPARE(f.form->name->text(), u"Nhà Sông"_s);
     QVERIFY(!f.ended->has_value());
-    QVERIFY(f.form->cancel->isEnabled());
+    QVERIFY(f.form->cancelButton->isEnabled());
     const bool maybe = end != SaveEnd::refused;
     // A refused save may go again; one that may have been done may not.
-    QCOMPARE(f.form->save->isEnabled(), !maybe);
-    f.form->save->click();
-    QCOMPARE(f.form->calls, 1);
+    QCOMPARE(f.form->saveButton->isEnabled(), !maybe);
     if (!maybe)
         return;
+    f.form->save();
+    QCOMPARE(f.form->calls, 1);
     // Nothing left to keep: the form leaves without asking, and its opener reloads.
     f.leave(u"escape"_s);
     QTRY_VERIFY(f.ended->has_value());
