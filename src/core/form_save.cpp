@@ -7,6 +7,38 @@
 #include <QWidget>
 #include <exception>
 
+QCoro::Task<> runFormSave(std::weak_ptr<void> alive, std::function<QCoro::Task<>()> save,
+                          QString savedWords, FormSaveHooks hooks)
+{
+    hooks.savingChanged(true);
+    std::exception_ptr failure;
+    try {
+        co_await save();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired())
+        co_return;
+    hooks.savingChanged(false);
+    const WriteOutcome outcome = writeOutcome(failure, savedWords);
+    if (outcome.end == WriteOutcome::done)
+        hooks.saved();
+    else
+        hooks.failed(outcome);
+}
+
+QCoro::Task<> leaveAfterAsking(QWidget *form, std::weak_ptr<void> alive,
+                               std::function<void(bool asking)> asking, std::function<void()> leave)
+{
+    asking(true);
+    const bool drop = co_await confirmDiscard(form);
+    if (alive.expired())
+        co_return;
+    asking(false);
+    if (drop)
+        leave();
+}
+
 FormSave::FormSave(QWidget *form, Hooks hooks)
     : QObject(form), _form(form), _hooks(std::move(hooks)), _changes(new FormChanges(this))
 {
@@ -19,15 +51,26 @@ FormSave::~FormSave()
 
 void FormSave::save()
 {
-    if (!_saving)
-        runDetached(_run());
-}
-
-void FormSave::setSaving(bool saving)
-{
-    _saving = saving;
-    if (_hooks.savingChanged)
-        _hooks.savingChanged(saving);
+    if (_saving)
+        return;
+    if (!_save) {
+        _hooks.saved();
+        return;
+    }
+    // Named: GCC 12 destroys a braced temporary argument of a coroutine twice.
+    FormSaveHooks hooks{.savingChanged =
+                            [this](bool saving) {
+                                _saving = saving;
+                                _hooks.savingChanged(saving);
+                            },
+                        .saved = _hooks.saved,
+                        .failed =
+                            [this](const WriteOutcome &outcome) {
+                                _maybeSaved = _maybeSaved || outcome.maybeDoneAnyway();
+                                _hooks.failed(outcome);
+                            }};
+    const std::weak_ptr<void> alive = _alive;
+    runDetached(runFormSave(alive, _save, _savedWords, std::move(hooks)));
 }
 
 bool FormSave::edited() const
@@ -55,48 +98,11 @@ void FormSave::leave(bool asks)
 {
     if (_saving || _asking) // the answer decides how a running save ends
         return;
-    if (asks && edited() && !*_maybeSaved) {
-        runDetached(_askDropping());
+    if (asks && edited() && !_maybeSaved) {
+        const std::weak_ptr<void> alive = _alive;
+        std::function<void(bool)> asking = [this](bool on) { _asking = on; };
+        runDetached(leaveAfterAsking(_form, alive, std::move(asking), _hooks.leave));
         return;
     }
     _hooks.leave();
-}
-
-QCoro::Task<> FormSave::_run()
-{
-    if (!_save) {
-        _hooks.saved();
-        co_return;
-    }
-    const std::weak_ptr<void> alive = _alive;
-    setSaving(true);
-    std::exception_ptr failure;
-    try {
-        co_await _save();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    const WriteOutcome outcome = writeOutcome(failure, _savedWords);
-    if (outcome.end == WriteOutcome::done) {
-        _hooks.saved();
-        co_return;
-    }
-    if (outcome.maybeDoneAnyway())
-        markMaybeSaved();
-    _hooks.failed(outcome);
-}
-
-QCoro::Task<> FormSave::_askDropping()
-{
-    const std::weak_ptr<void> alive = _alive;
-    _asking = true;
-    const bool drop = co_await confirmDiscard(_form);
-    if (alive.expired())
-        co_return;
-    _asking = false;
-    if (drop)
-        _hooks.leave();
 }

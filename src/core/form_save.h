@@ -5,9 +5,9 @@
 // is dropped.
 //
 //   _flow = new FormSave(this, {.savingChanged = [this](bool on) { ... },
-//                               .saved = [this] { accept(); },
+//                               .saved = [this] { closePage(this, true); },
 //                               .failed = [this](const WriteOutcome &o) { show(o.text); },
-//                               .leave = [this] { QDialog::reject(); }});
+//                               .leave = [this] { closePage(this); }});
 //   _flow->setSave([this] { return repo->save(body()); });
 //   _flow->save();              // the primary button
 //   _flow->leave(true);         // "Hủy", Escape, the back arrow
@@ -22,16 +22,32 @@ class FormChanges;
 class QWidget;
 struct WriteOutcome;
 
+struct FormSaveHooks {
+    std::function<void(bool saving)> savingChanged;
+    // The save succeeded.
+    std::function<void()> saved;
+    // Refused (nothing was done) or sent without a readable answer; the outcome says which.
+    std::function<void(const WriteOutcome &outcome)> failed;
+};
+
+// One save of a form: savingChanged(true), the save, savingChanged(false), then saved() or
+// failed(). Nothing is called once `alive` expired.
+QCoro::Task<> runFormSave(std::weak_ptr<void> alive, std::function<QCoro::Task<>()> save,
+                          QString savedWords, FormSaveHooks hooks);
+
+// Asks whether typed input may be dropped (`asking` marks the question open) and calls `leave`
+// only when the person says so. Nothing is called once `alive` expired.
+QCoro::Task<> leaveAfterAsking(QWidget *form, std::weak_ptr<void> alive,
+                               std::function<void(bool asking)> asking,
+                               std::function<void()> leave);
+
 class FormSave : public QObject {
 public:
     using Save = std::function<QCoro::Task<>()>;
 
     struct Hooks {
         std::function<void(bool saving)> savingChanged;
-        // The save succeeded.
         std::function<void()> saved;
-        // Refused (nothing was done) or sent without a readable answer (maybeSaved() is set by
-        // then); the outcome's text says which.
         std::function<void(const WriteOutcome &outcome)> failed;
         // Closes without a write.
         std::function<void()> leave;
@@ -47,17 +63,11 @@ public:
     void setSave(Save save) { _save = std::move(save); }
     // The form's words for what may have been saved; the shared ones when empty.
     void setSavedWords(QString words) { _savedWords = std::move(words); }
-    bool hasSave() const { return static_cast<bool>(_save); }
     // Runs the save unless one runs; without a save it counts as saved.
     void save();
-    // For a form that runs its own save.
-    void setSaving(bool saving);
     bool saving() const { return _saving; }
-
-    void markMaybeSaved() { *_maybeSaved = true; }
-    bool maybeSaved() const { return *_maybeSaved; }
-    // Readable after the form went.
-    std::shared_ptr<const bool> maybeSavedMark() const { return _maybeSaved; }
+    // Whether a save went out and got no readable answer: the server may have carried it out.
+    bool maybeSaved() const { return _maybeSaved; }
 
     // Whether a person changed an input since the form was watched (or markUnchanged).
     bool edited() const;
@@ -72,9 +82,6 @@ public:
     void leave(bool asks);
 
 private:
-    QCoro::Task<> _run();
-    QCoro::Task<> _askDropping();
-
     QWidget *_form;
     Hooks _hooks;
     Save _save;
@@ -82,6 +89,6 @@ private:
     FormChanges *_changes;
     bool _saving = false;
     bool _asking = false;
-    std::shared_ptr<bool> _maybeSaved = std::make_shared<bool>(false);
+    bool _maybeSaved = false;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

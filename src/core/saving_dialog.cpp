@@ -4,6 +4,7 @@
 #include "core/api_failures.h"
 #include "core/async.h"
 #include "core/form_guards.h"
+#include "core/form_save.h"
 #include "core/notices.h"
 #include "core/owned_dialog.h"
 #include "core/web_button.h"
@@ -234,42 +235,27 @@ QCoro::Task<> SavingDialog::_run()
         accept();
         co_return;
     }
+    // Named: GCC 12 destroys a braced temporary argument of a coroutine twice.
+    FormSaveHooks hooks{.savingChanged = [this](bool saving) { setSaving(saving); },
+                        .saved = [this] { accept(); },
+                        .failed = [this](const WriteOutcome &outcome) {
+                            if (outcome.maybeDoneAnyway())
+                                markMaybeSaved();
+                            if (_refused)
+                                _refused(outcome.text);
+                            else if (!outcome.text.isEmpty())
+                                showSnack(this, outcome.text, {.error = true});
+                        }};
     const std::weak_ptr<void> alive = _alive;
-    setSaving(true);
-    std::exception_ptr failure;
-    try {
-        co_await _save();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    const WriteOutcome outcome = writeOutcome(failure);
-    if (outcome.end == WriteOutcome::done) {
-        accept();
-        co_return;
-    }
-    const bool maybeDone = outcome.maybeDoneAnyway();
-    const QString refusal = outcome.text;
-    if (maybeDone)
-        markMaybeSaved();
-    if (_refused)
-        _refused(refusal);
-    else if (!refusal.isEmpty())
-        showSnack(this, refusal, {.error = true});
+    co_await runFormSave(alive, _save, QString(), std::move(hooks));
 }
 
 QCoro::Task<> SavingDialog::_askDropping()
 {
     const std::weak_ptr<void> alive = _alive;
-    _asking = true;
-    const bool drop = co_await confirmDiscard(this);
-    if (alive.expired())
-        co_return;
-    _asking = false;
-    if (drop)
-        QDialog::reject();
+    std::function<void(bool)> asking = [this](bool on) { _asking = on; };
+    std::function<void()> leave = [this] { QDialog::reject(); };
+    co_await leaveAfterAsking(this, alive, std::move(asking), std::move(leave));
 }
 
 QCoro::Task<> nothingToSend()

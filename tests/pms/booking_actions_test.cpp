@@ -1,4 +1,5 @@
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/async.h"
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void forcedCheckInRefused();
     void otherRefusalIsReported_data();
     void otherRefusalIsReported();
+    void lostAnswerReachesTheRunner_data();
+    void lostAnswerReachesTheRunner();
     void pageClosedDuringTheRequest_data();
     void pageClosedDuringTheRequest();
     void pageClosedBeforeTheEarlyQuestion();
@@ -355,9 +358,9 @@ void BookingActionsTest::forcedCheckInRefused()
     auto task = desk.act(203, u"Operational"_s);
     QTRY_VERIFY(question());
     answer(u"yes"_s);
-    QCOMPARE(awaitTask(std::move(task)), false);
-    QCOMPARE(noticeText(), u"Phòng 203 đang có khách."_s);
-    QVERIFY(noticeIsError());
+    // The refusal reaches the page's action runner, which shows it.
+    QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(std::move(task)));
+    QCOMPARE(desk.server.requests().size(), 2);
 }
 
 void BookingActionsTest::otherRefusalIsReported_data()
@@ -376,11 +379,46 @@ void BookingActionsTest::otherRefusalIsReported()
     QFETCH(QString, message);
     Desk desk;
     desk.server.on("POST", status41, Reply::fail(message, 422));
-    QCOMPARE(awaitTask(desk.act(203, status)), false);
+    QString refusal;
+    try {
+        awaitTask(desk.act(203, status));
+    } catch (const ApiException &e) {
+        refusal = writeOutcome(std::current_exception()).text;
+    }
+    QCOMPARE(refusal, message);
     QVERIFY(!question());
     QCOMPARE(desk.server.requests().size(), 1);
-    QCOMPARE(noticeText(), message);
-    QVERIFY(noticeIsError());
+}
+
+void BookingActionsTest::lostAnswerReachesTheRunner_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("check-in") << u"Operational"_s;
+    QTest::newRow("no show") << u"No Show"_s;
+    QTest::newRow("confirm") << u"Confirmed"_s;
+}
+
+// A status change that may have been made is never asked about as an early check-in nor sent
+// again: it reaches the page's runner, which says so and reloads.
+void BookingActionsTest::lostAnswerReachesTheRunner()
+{
+    QFETCH(QString, status);
+    Desk desk;
+    desk.server.on("POST", status41, Reply::ok(json::object{}).dropBeforeAnswer());
+    auto task = desk.act(203, status);
+    if (status == u"No Show"_s) {
+        QTRY_VERIFY(question());
+        answer(u"yes"_s);
+    }
+    QString text;
+    try {
+        awaitTask(std::move(task));
+    } catch (const ApiException &) {
+        text = writeOutcome(std::current_exception()).text;
+    }
+    QVERIFY2(text.endsWith(u"Thay đổi có thể đã được lưu."_s), qPrintable(text));
+    QVERIFY(!question());
+    QCOMPARE(desk.server.requests().size(), 1);
 }
 
 void BookingActionsTest::pageClosedDuringTheRequest_data()
@@ -413,7 +451,10 @@ void BookingActionsTest::pageClosedDuringTheRequest()
     }
     QVERIFY(arrived.wait());
     desk.life.end(); // the page closes while the server thinks
-    QCOMPARE(awaitTask(std::move(task)), changed);
+    if (answer == u"fail"_s) // a refusal reaches the runner, which shows nothing for a page gone
+        QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(std::move(task)));
+    else
+        QCOMPARE(awaitTask(std::move(task)), changed);
     QVERIFY(!currentSnack());
     QVERIFY(!question());
 }
@@ -491,9 +532,8 @@ void BookingActionsTest::deleteRefused()
     auto task = runDeleteBooking(desk.host(), &desk.repo, 41);
     QTRY_VERIFY(question());
     answer(u"yes"_s);
-    QCOMPARE(awaitTask(std::move(task)), false);
-    QCOMPARE(noticeText(), u"Booking đang ở, không thể xóa."_s);
-    QVERIFY(noticeIsError());
+    QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(std::move(task)));
+    QCOMPARE(desk.server.requestsTo("DELETE", bookings + u"/41"_s).size(), 1);
 }
 
 void BookingActionsTest::translatedQuestion()

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(desk.server.requests().isEmpty());
         typeInto(form, u"ruleValue"_s, u"-5"_s);
         press(form, u"ruleSave"_s);
-        QTRY_COMPARE(textOf(form, u"ruleSave"_s), u"Đang lưu…"_s);
+        QTRY_COMPARE(form->findChild<WebButton *>(u"ruleSave"_s)->text(), u"Đang lưu…"_s);
         QCOMPARE(enabledOf(form, u"ruleSave"_s), std::optional<bool>(false));
         QCOMPARE(enabledOf(form, u"ruleCancel"_s), std::optional<bool>(false));
         QTRY_COMPARE(noticeText(), u"Trùng tên"_s);

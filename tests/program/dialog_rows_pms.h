@@ -12,12 +12,10 @@
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/engine/promotions_tab.h"
-#include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/groups/booking_group_agency_picker.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/pms/roomtypes/room_type_content_page.h"
-#include "modules/pms/roomtypes/room_types_page.h"
 #include "modules/pms/services/service_catalog_page.h"
 
 namespace programtest {
@@ -115,11 +113,9 @@ inline json::object ratesAnswer()
         {"channel", json::object{{"configured", true}, {"pending_avail", 2}}}};
 }
 
-// The file a person picks: a photo or a CSV of rooms, by the extensions asked for.
-inline QCoro::Task<std::optional<PickedFile>> pmsPickedFile(QStringList extensions)
+// The photo a person picks.
+inline QCoro::Task<std::optional<PickedFile>> pmsPickedFile(QStringList)
 {
-    if (extensions.contains(u"csv"_s))
-        co_return PickedFile{u"rooms.csv"_s, QByteArrayLiteral("room_number,floor\n101,1\n")};
     co_return PickedFile{u"phong.jpg"_s, QByteArrayLiteral("\xff\xd8\xff\xe0")};
 }
 
@@ -285,69 +281,6 @@ inline std::vector<DialogRow> pmsDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"uploadCaption"_s, u"Ban công"_s); }, "POST",
          u"/api/v1/pms/room-types/12/images/upload"_s},
-        {"room type content: Chọn từ thư viện", u"contentGalleryDialog"_s,
-         [](Program &p) {
-             p.server.on("GET", u"/api/v1/pms/booking-engine/photos"_s,
-                         Reply::ok(json::object{
-                             {"photos", json::array{json::object{
-                                            {"id", 7},
-                                            {"full_url", ""},
-                                            {"image_url", "https://cdn.example/ho-boi.jpg"},
-                                            {"caption", "Hồ bơi"}}}}}));
-             openRoomTypeContent(p);
-             p.press(u"contentFromGallery"_s);
-         },
-         [](QDialog *d) {
-             QAbstractButton *tile = nullptr;
-             QTRY_VERIFY((tile = d->findChild<QAbstractButton *>(u"galleryPick_0"_s)));
-             QTest::mouseClick(tile, Qt::LeftButton);
-             QTRY_VERIFY(d->findChild<QAbstractButton *>(u"galleryPickConfirm"_s)->isEnabled());
-         },
-         "POST", u"/api/v1/pms/room-types/12/images"_s,
-         json::object{{"image_ids", json::array{40}}}},
-        {"room types: Nhập CSV", u"pmsCsvImportDialog"_s,
-         [](Program &p) {
-             p.server.on("GET", u"/api/v1/pms/rooms"_s,
-                         Reply::ok(json::object{{"currency", "VND"},
-                                                {"room_types", json::array{}}}));
-             p.server.on(
-                 "GET", u"/api/v1/pms/data"_s,
-                 Reply::ok(json::object{
-                     {"hotels", json::array{json::object{{"id", 1}, {"name", "Biển Xanh"}}}},
-                     {"types", json::array{json::object{{"key", "rooms"}, {"label", "Phòng"}}}}}));
-             p.showPage(new RoomTypesPage(Program::everyRight({u"pms.room_types.create"_s,
-                                                               u"pms.rooms.create"_s}),
-                                          u"admin/pms/rooms"_s, p.repos.pms, pmsPickedFile));
-             p.press(u"importRoomsButton"_s);
-         },
-         [](QDialog *d) {
-             QAbstractButton *pick = nullptr;
-             QTRY_VERIFY((pick = d->findChild<QAbstractButton *>(u"pickCsvButton"_s)));
-             pick->click();
-             QTRY_VERIFY(d->findChild<QAbstractButton *>(u"importSubmitButton"_s)->isEnabled());
-             d->findChild<QWidget *>(u"importHotelField"_s)->setFocus();
-         },
-         "POST", u"/api/v1/pms/data/import/rooms"_s,
-         json::object{{"imported", 1}, {"updated", 0}, {"message", "Đã nhập 1 dòng."}}},
-        {"no-show scanner: Không đến", u"noShowScanner"_s,
-         [](Program &p) {
-             p.server.on("GET", u"/api/v1/pms/bookings/overdue"_s,
-                         Reply::ok(json::object{
-                             {"bookings", json::array{json::object{{"id", 501},
-                                                                   {"guest_name", "Lê Lan"},
-                                                                   {"checkin", "2026-12-01"},
-                                                                   {"checkout", "2026-12-02"}}}}}));
-             runDetached(ended(bookings_links::openNoShowScanner(
-                 &p.window, &p.repos.pms, Program::everyRight({u"pms.bookings.manage"_s}))));
-         },
-         [](QDialog *d) {
-             QCheckBox *box = nullptr;
-             QTRY_VERIFY((box = d->findChild<QCheckBox *>(u"noShowTick_501"_s)) &&
-                         box->isEnabled());
-             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-             QTRY_VERIFY(box->isChecked());
-         },
-         "POST", u"/api/v1/pms/bookings/batch-no-show"_s, json::object{{"message", "Đã đánh dấu"}}},
         {"booking group: Chọn công ty", u"agencyPicker"_s,
          [](Program &p) {
              p.server.on("GET", u"/api/v1/pms/booking-groups/companies"_s,

@@ -875,7 +875,7 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing_data()
     QTest::newRow("check in from the bar's menu")
         << u"checkin"_s << u"/api/v1/pms/bookings/8814/status"_s;
     QTest::newRow("cancel from the bar's menu")
-        << u"cancel"_s << u"/api/v1/pms/bookings/8814/status"_s;
+        << u"cancel"_s << u"/api/v1/pms/bookings/8814/cancel"_s;
     QTest::newRow("housekeeping mark") << u"cleaning"_s << u"/api/v1/pms/rooms/101/housekeeping"_s;
 }
 

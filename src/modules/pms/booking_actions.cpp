@@ -56,11 +56,15 @@ QString missingText(const StatusChangeResult &result)
     return result.missingRequired().join(u", "_s);
 }
 
+// Each question's answer is named before the next wait: GCC 12 miscompiles a co_await in an if
+// condition that a co_await outside a try block follows.
 QCoro::Task<bool> cancelAction(Host host, PmsRepository *repo, qint64 id)
 {
-    if (!co_await host.ask(t(u"admin.app.common.huy_booking"_s, u"Hủy booking"_s),
-                           t(u"admin.app.booking.huy_booking_phong_se_duoc_nha"_s,
-                             u"Hủy booking #{bookingId}? Phòng sẽ được nhả trống."_s, idParam(id))))
+    const bool yes =
+        co_await host.ask(t(u"admin.app.common.huy_booking"_s, u"Hủy booking"_s),
+                          t(u"admin.app.booking.huy_booking_phong_se_duoc_nha"_s,
+                            u"Hủy booking #{bookingId}? Phòng sẽ được nhả trống."_s, idParam(id)));
+    if (!yes)
         co_return false;
     co_await repo->cancelBooking(id);
     co_return true;
@@ -68,9 +72,10 @@ QCoro::Task<bool> cancelAction(Host host, PmsRepository *repo, qint64 id)
 
 QCoro::Task<bool> noShowAction(Host host, PmsRepository *repo, qint64 id)
 {
-    if (!co_await host.ask(t(u"admin.app.common.khong_den"_s, u"Không đến"_s),
-                           t(u"admin.app.booking.danh_dau_khach_khong_den_no_show"_s,
-                             u"Đánh dấu khách không đến (No Show)?"_s)))
+    const bool yes = co_await host.ask(t(u"admin.app.common.khong_den"_s, u"Không đến"_s),
+                                       t(u"admin.app.booking.danh_dau_khach_khong_den_no_show"_s,
+                                         u"Đánh dấu khách không đến (No Show)?"_s));
+    if (!yes)
         co_return false;
     co_await repo->changeStatus(id, u"No Show"_s);
     co_return true;
@@ -79,9 +84,10 @@ QCoro::Task<bool> noShowAction(Host host, PmsRepository *repo, qint64 id)
 QCoro::Task<bool> checkOutAction(Host host, PmsRepository *repo, qint64 id,
                                  std::optional<qint64> roomId)
 {
-    if (!co_await host.ask(t(u"admin.app.common.check_out"_s, u"Check-out"_s),
-                           t(u"admin.app.booking.tra_phong_cho_booking"_s,
-                             u"Trả phòng cho booking #{bookingId}?"_s, idParam(id))))
+    const bool yes = co_await host.ask(t(u"admin.app.common.check_out"_s, u"Check-out"_s),
+                                       t(u"admin.app.booking.tra_phong_cho_booking"_s,
+                                         u"Trả phòng cho booking #{bookingId}?"_s, idParam(id)));
+    if (!yes)
         co_return false;
     const CheckOutResult out = co_await repo->checkOut(id, roomId);
     host.notice(out.markedDirty ? t(u"admin.app.booking.da_tra_phong_phong_chuyen_sang_can"_s,
@@ -115,7 +121,9 @@ QCoro::Task<bool> checkInAction(Host host, PmsRepository *repo, qint64 id)
         const QString question =
             t(u"admin.app.booking.n_nvan_check_in_ngay_bay_gio"_s,
               u"{message}\n\nVẫn check-in ngay bây giờ?"_s, {{u"message"_s, toJson(refusal)}});
-        if (!co_await host.ask(t(u"admin.app.booking.check_in_som"_s, u"Check-in sớm"_s), question))
+        const bool yes =
+            co_await host.ask(t(u"admin.app.booking.check_in_som"_s, u"Check-in sớm"_s), question);
+        if (!yes)
             co_return false;
         result = co_await repo->changeStatus(id, operational, true);
     }
@@ -165,10 +173,11 @@ QCoro::Task<bool> runDeleteBooking(BookingActionHost host, PmsRepository *reposi
     if (!canDeleteBooking(host.context))
         co_return false;
     const Host page(host);
-    if (!co_await page.ask(t(u"admin.app.booking.xoa_booking"_s, u"Xóa booking"_s),
-                           t(u"admin.app.booking.xoa_han_booking_khong_the_hoan_tac"_s,
-                             u"Xóa hẳn booking #{bookingId}? Không thể hoàn tác."_s,
-                             idParam(bookingId))))
+    const bool yes = co_await page.ask(t(u"admin.app.booking.xoa_booking"_s, u"Xóa booking"_s),
+                                       t(u"admin.app.booking.xoa_han_booking_khong_the_hoan_tac"_s,
+                                         u"Xóa hẳn booking #{bookingId}? Không thể hoàn tác."_s,
+                                         idParam(bookingId)));
+    if (!yes)
         co_return false;
     co_await repository->deleteBooking(bookingId);
     co_return true;

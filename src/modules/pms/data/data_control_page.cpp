@@ -479,9 +479,8 @@ QCoro::Task<> DataControlPage::_import(QString type)
     const PmsCsvImportHost host{.widget = this, .alive = alive};
     const QList<json::object> hotels = asList(member(*_data, "hotels"));
     const PmsCsvTypes types{{type, type}};
-    if (co_await showPmsCsvImportDialog(host, _repo, hotels, types, _hotelFilter, _pickFile) &&
-        !alive.expired())
-        co_await _load();
+    // The page shows nothing an import changes: no reload after it.
+    co_await showPmsCsvImportDialog(host, _repo, hotels, types, _hotelFilter, _pickFile);
 }
 
 QCoro::Task<> DataControlPage::_saveApi()

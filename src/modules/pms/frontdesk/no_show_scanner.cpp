@@ -219,8 +219,9 @@ QCoro::Task<> NoShowScanner::_mark()
     showSnack(this, asStr(member(answer, "message")), {.error = failed});
     _ticked.clear();
     _sync();
-    // Held until the list shows what was marked.
-    co_await _load(++_sequence);
+    // Nothing is ticked any more, so no second marking can start; the rows may be ticked again
+    // while the list reloads.
+    _reload();
 }
 
 void NoShowScanner::_startMark()

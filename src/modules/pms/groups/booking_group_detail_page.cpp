@@ -419,7 +419,8 @@ QCoro::Task<> BookingGroupDetailPage::_bulk(bool checkIn)
         checkIn ? groupText(u"nhan_phong_hoi"_s,
                             u"Nhận phòng mọi booking đang chờ / đã xác nhận của nhóm?"_s)
                 : groupText(u"tra_phong_hoi"_s, u"Trả phòng mọi booking đang ở của nhóm?"_s);
-    if (!co_await confirmDialog(this, title, question) || alive.expired())
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
         co_return;
     Operation bulk = [this, checkIn] {
         return checkIn ? _repo->groupCheckIn(_groupId) : _repo->groupCheckOut(_groupId);
@@ -484,7 +485,8 @@ QCoro::Task<> BookingGroupDetailPage::_groupInvoice()
     const QString title = groupText(u"tao_hoa_don"_s, u"Tạo hoá đơn"_s);
     const QString question =
         groupText(u"tao_hoa_don_hoi"_s, u"Tạo một hoá đơn cho toàn bộ booking của nhóm?"_s);
-    if (!co_await confirmDialog(this, title, question) || alive.expired())
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
         co_return;
     // After a lost answer the runner loads the group, so "Tạo hoá đơn" is not offered again.
     const qint64 invoiceId = co_await _repo->createGroupInvoice(_groupId);
@@ -503,7 +505,8 @@ QCoro::Task<> BookingGroupDetailPage::_sendConfirmation()
     const TParams asked{{u"email"_s, toJson(email.isEmpty() ? u"—"_s : email)}};
     const QString question = groupText(u"gui_xac_nhan_hoi"_s,
                                        u"Gửi email xác nhận đặt phòng đoàn tới {email}?"_s, asked);
-    if (!co_await confirmDialog(this, title, question) || alive.expired())
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
         co_return;
     const TParams sent{{u"email"_s, toJson(email)}};
     const QString notice = groupText(u"da_gui"_s, u"Đã gửi link xác nhận tới {email}"_s, sent);
@@ -519,7 +522,8 @@ QCoro::Task<> BookingGroupDetailPage::_delete()
     const QString title = groupText(u"xoa_nhom"_s, u"Xóa nhóm"_s);
     const TParams named{{u"name"_s, toJson(fieldText(_group(), "group_name"))}};
     const QString question = groupText(u"xoa_nhom_hoi"_s, u"Xóa nhóm \"{name}\"?"_s, named);
-    if (!co_await confirmDialog(this, title, question) || alive.expired())
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
         co_return;
     co_await _repo->deleteBookingGroup(_groupId);
     if (alive.expired())
@@ -535,7 +539,8 @@ QCoro::Task<> BookingGroupDetailPage::_unlink(qint64 bookingId)
     const TParams which{{u"id"_s, json::value(bookingId)}};
     const QString question =
         groupText(u"bo_lien_ket_hoi"_s, u"Bỏ booking #{id} khỏi nhóm? (booking vẫn còn)"_s, which);
-    if (!co_await confirmDialog(this, title, question) || alive.expired())
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
         co_return;
     Operation unlink = [this, bookingId] {
         return withNotice(_repo->unlinkGroupBooking(_groupId, bookingId),

@@ -440,7 +440,8 @@ QCoro::Task<> RatesPage::_deletePlan(qint64 id, QString name)
     auto alive = _life.watch();
     const QString title = t(u"admin.app.rates.xoa_goi_gia"_s, u"Xoá gói giá"_s);
     const QString question = deleteQuestion(name);
-    if (!co_await confirmDialog(this, title, question) || alive.expired())
+    const bool yes = co_await confirmDialog(this, title, question);
+    if (!yes || alive.expired())
         co_return;
     PmsRepository *repo = _repo;
     // After a lost answer the runner loads the plans again.
