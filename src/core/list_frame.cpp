@@ -208,18 +208,15 @@ QCoro::Task<> ListFrame::_loadTask()
 
 bool ListFrame::_apply(ListPage answer)
 {
-    const qint64 asked = _setup.pageSize;
-    const qint64 size = asked > 0 ? asked : answer.perPage;
+    const qint64 size = _setup.pageSize > 0 ? _setup.pageSize : answer.perPage;
     if (answer.rows.isEmpty() && _page > 1) {
         const qint64 last =
             size > 0 ? pagerNumbers(answer.total, _page, size).pageCount : _page - 1;
         _page = std::clamp<qint64>(last, 1, _page - 1);
         return false;
     }
-    // Only a size the request asked for cuts the rows: an answer's page size may be a reading's
-    // default for a pager, not a promise about how many rows came.
-    if (asked > 0 && answer.rows.size() > asked)
-        answer.rows.resize(qsizetype(std::min<qint64>(asked, kPagerMaxPerPage)));
+    if (size > 0 && !_setup.everyRow && answer.rows.size() > size)
+        answer.rows.resize(qsizetype(std::min<qint64>(size, kPagerMaxPerPage)));
     _shown = std::move(answer);
     _error.reset();
     if (_onLoaded)

@@ -65,9 +65,11 @@ enum class ListPager {
 
 struct ListFrameSetup {
     ListPager pager = ListPager::none;
-    // Rows asked for per page; an answer's rows past it are not shown. 0: none asked, every row
-    // of the answer is shown.
+    // Rows asked for per page; an answer's rows past it are not shown. 0: the answer's page size.
     qint64 pageSize = 0;
+    // Every row of an answer is shown, whatever its page size says (a list whose page size only
+    // counts its pages).
+    bool everyRow = false;
     // The table (and the pager) in a card of this look.
     std::optional<WebCardOptions> card;
     // A widget of the page shown above the table, in the card when there is one (a filter bar);

@@ -244,9 +244,10 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     QVERIFY(open.isNull());
     QVERIFY(question.isNull());
     QVERIFY(lower.isNull());
-    QVERIFY(*dialogEnded);
+    // The waits end from the event loop, right after.
+    QTRY_VERIFY(*dialogEnded);
     if (opener != u"page")
-        QVERIFY(*openerEnded);
+        QTRY_VERIFY(*openerEnded);
     QVERIFY(home.isNull() || !home->isVisible());
     QTRY_VERIFY(home.isNull());
     QTRY_VERIFY(pushed.isNull());
@@ -323,7 +324,13 @@ void SessionEndTest::sessionEndEndsTheWaitOfAnOpenForm()
         runDetached(runAndFlag(moneyDialog(shell), ended));
     QPointer<QDialog> open;
     QTRY_VERIFY((open = _app->findChild<QDialog *>(form)) && open->isVisible());
-    auto *field = open->findChild<QLineEdit *>();
+    // A field that takes the typing itself (the customer field opens its picker).
+    QLineEdit *field = nullptr;
+    for (QLineEdit *line : open->findChildren<QLineEdit *>())
+        if (!line->isReadOnly() && line->isVisible()) {
+            field = line;
+            break;
+        }
     QVERIFY(field);
     QTest::keyClicks(field, u"12"_s);
 

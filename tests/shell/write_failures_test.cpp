@@ -816,7 +816,8 @@ void WriteFailuresTest::mainWriteUnderAFailingNetwork()
     switch (fault) {
     case Fault::DroppedAfterActing:
         d.server.on(write.method, write.path, Reply::ok(json::object{}).dropBeforeAnswer());
-        expected = u"có thể đã được lưu."_s;
+        // The page's own words for what may have been done ("lưu", "gửi", "ghi nhận").
+        expected = u"có thể đã được"_s;
         break;
     case Fault::WrongShape:
         d.server.on(write.method, write.path,

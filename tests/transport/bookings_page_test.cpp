@@ -300,8 +300,9 @@ void BookingsPageTest::detailClosedAnyWayReloadsAfterAChange()
     f.dialog(u"bookingDetail"_s)->reject();
     QTRY_COMPARE(f.lists().size(), 2);
 
-    // "Đóng" reloads in any case; the reload builds the rows anew.
-    QTRY_VERIFY(f.one(u"transportViewButton"_s));
+    // "Đóng" reloads in any case; the reload builds the rows anew (its buttons held until then).
+    QTRY_VERIFY(f.one<QAbstractButton>(u"transportViewButton"_s) &&
+                f.one<QAbstractButton>(u"transportViewButton"_s)->isEnabled());
     f.click(u"transportViewButton"_s);
     QTRY_VERIFY(f.dialog(u"bookingDetail"_s));
     f.click(u"bookingDetailClose"_s, 0, f.dialog(u"bookingDetail"_s));

@@ -1,6 +1,7 @@
 #include "modules/crm/pipeline/pipeline_board_page.h"
 
 #include "core/action_runner.h"
+#include "core/api_failures.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
@@ -281,11 +282,23 @@ QCoro::Task<> PipelineBoardPage::_move(json::object lead, json::object stage)
     if (!leadId || !stageId || !_ctx.can(u"pipeline.leads.edit"_s))
         co_return;
     auto alive = _life.watch();
-    // A refusal or a lost answer is the runner's to tell (and after a lost one, to reload).
-    QCoro::Task<json::object> request = _repo->moveLead(*leadId, *stageId);
-    co_await std::move(request);
+    // A refusal or a lost answer is the runner's to tell (and after a lost one, to reload). The
+    // card was dropped on its new stage before the answer: after a refusal the board loads again
+    // too, so it goes back to where the server holds it.
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<json::object> request = _repo->moveLead(*leadId, *stageId);
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (alive.expired())
         co_return;
+    if (failure) {
+        if (writeOutcome(failure).end == WriteOutcome::refused)
+            co_await _load();
+        std::rethrow_exception(failure);
+    }
     TParams params;
     params.append({u"name"_s, toJson(asStr(member(lead, "name")))});
     params.append({u"stage"_s, toJson(asStr(member(stage, "name")))});

@@ -60,6 +60,7 @@ DeparturesPage::DeparturesPage(ModuleContext ctx, QString key, TourRepository &r
         [this](qint64 page) { return planPageOf(_fetch(page), page); },
         [this](const ListPage &shown) { return _table(shown.rows); },
         {.pager = ListPager::chevrons,
+         .everyRow = true,
          .card = WebCardOptions{.title = departuresText(u"danh_sach"_s, u"Danh sách khởi hành"_s)},
          .failuresInCard = true});
     connect(_list, &ListFrame::settled, this, [this] {

@@ -66,6 +66,7 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         [this](qint64 page) { return planPageOf(_repo->vendors(page, _search), page); },
         [this](const ListPage &shown) { return _table(shown.rows); },
         {.pager = ListPager::chevrons,
+         .everyRow = true,
          .card = WebCardOptions{.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)},
          .failuresInCard = true});
     connect(_list, &ListFrame::settled, this, [this] {
