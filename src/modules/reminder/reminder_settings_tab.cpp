@@ -1,5 +1,6 @@
 #include "modules/reminder/reminder_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
