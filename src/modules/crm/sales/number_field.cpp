@@ -80,7 +80,8 @@ double NumberField::value() const
 
 boost::json::value NumberField::jsonValue() const
 {
-    if (_untouched())
+    // A figure the server wrote as text goes back as that text.
+    if (_untouched() && _loaded.is_string())
         return _loaded;
     return boost::json::value(value());
 }

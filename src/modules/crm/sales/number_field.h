@@ -2,8 +2,8 @@
 
 // A text field for a typed figure of a sales document. A figure loaded from the server is shown
 // in its decimal form with at least one fraction digit (2 shows "2.0") and, while its text stays
-// as shown, is read and sent exactly as the server wrote it; typed text is read by the field's
-// reading, unreadable text as 0.
+// as shown, is read as loaded and sent as that number, or as the same text when the server wrote
+// it as one; typed text is read by the field's reading, unreadable text as 0.
 //
 //   auto *price = new NumberField(NumberField::money, member(item, "rate"));   // 12.125: "12.1250"
 //   auto *qty = new NumberField(NumberField::quantity, member(item, "qty"));   // 1.125: "1.125"
