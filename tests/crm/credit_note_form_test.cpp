@@ -188,7 +188,7 @@ void CreditNoteFormTest::detailRecordWinsWithTheCallersId()
              uR"({"client_id":101,"date":"2026-11-22","currency_id":2,"reference_no":"PO-78",)"
              uR"("discount_type":"percent","discount_percent":5.0,"adjustment":-2750.0,)"
              uR"("clientnote":"Trừ vào hóa đơn sau","adminnote":"","items":[{"description":)"
-             uR"("Phụ thu","qty":1.0,"rate":450000.0,"tax_id":1,"unit":""}]})"_s);
+             uR"("Phụ thu","qty":1.0,"rate":"450000","tax_id":1,"unit":""}]})"_s);
 }
 
 void CreditNoteFormTest::emptyLinesOpenOneLineAndARefusalKeepsTheForm()

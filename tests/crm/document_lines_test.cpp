@@ -62,6 +62,8 @@ private Q_SLOTS:
     void totals();
     void dropRuleAndKeyOrder();
     void loadedFiguresReturnAsLoaded();
+    void typedFiguresByTheirReading_data();
+    void typedFiguresByTheirReading();
     void removeNeedsTwoLines();
     void taxChoiceReplacesTheRate();
 };
@@ -184,24 +186,70 @@ void DocumentLinesTest::loadedFiguresReturnAsLoaded()
     QCOMPARE(f.field(u"lineRate"_s)->text(), u"450000.0"_s);
     QCOMPARE(f.field(u"lineQty"_s, 1)->text(), u"2.0"_s);
     QCOMPARE(f.field(u"discountValue"_s)->text(), u"12.5"_s);
-    QCOMPARE(f.field(u"adjustmentValue"_s)->text(), u"1.125"_s);
+    // As it came, "1.125" would read back as 1125 through the money reading.
+    QCOMPARE(f.field(u"adjustmentValue"_s)->text(), u"1.1250"_s);
     QCOMPARE(f.lines.discountType(), u"percent"_s);
     QCOMPARE(f.label(u"totalTax"_s), u"Thuế: 40500.00"_s); // 8 % of 506250, not 10 %
     QCOMPARE(
         jsonText(f.lines.items()),
         QByteArray(
-            R"([{"description":"Tiệc buffet","qty":1.125,"rate":450000.0,"tax_id":2,"unit":"suất"},)"
+            R"([{"description":"Tiệc buffet","qty":1.125,"rate":"450000","tax_id":2,"unit":"suất"},)"
             R"({"description":"","qty":2.0,"rate":0.0,"tax_id":0,"unit":""}])"));
     json::object body;
     f.lines.addDiscountTo(body);
     QCOMPARE(
         jsonText(body),
-        QByteArray(R"({"discount_type":"percent","discount_percent":12.5,"adjustment":1.125})"));
-    // Typed text is money: digit groups. Back at the shown text, the loaded figure returns.
-    f.field(u"lineQty"_s)->setText(u"2.125"_s);
-    QCOMPARE(jsonText(member(f.lines.items().at(0), "qty")), QByteArray("2125.0"));
-    f.field(u"lineQty"_s)->setText(u"1.125"_s);
-    QCOMPARE(jsonText(member(f.lines.items().at(0), "qty")), QByteArray("1.125"));
+        QByteArray(R"({"discount_type":"percent","discount_percent":12.5,"adjustment":"1.125"})"));
+    // Back at the shown text, the loaded figure returns.
+    f.field(u"lineRate"_s)->setText(u"450001"_s);
+    f.field(u"lineRate"_s)->setText(u"450000.0"_s);
+    QCOMPARE(jsonText(member(f.lines.items().at(0), "rate")), QByteArray(R"("450000")"));
+}
+
+void DocumentLinesTest::typedFiguresByTheirReading_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("discountType"); // the label chosen; empty: "%"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent");
+    // Money reads digit groups as thousands; quantities and percentages keep the point.
+    QTest::newRow("price grouped")
+        << u"lineRate"_s << QString() << u"1.250"_s << QByteArray("1250.0");
+    QTest::newRow("price decimal comma")
+        << u"lineRate"_s << QString() << u"12,5"_s << QByteArray("12.5");
+    QTest::newRow("quantity point")
+        << u"lineQty"_s << QString() << u"2.125"_s << QByteArray("2.125");
+    QTest::newRow("quantity comma") << u"lineQty"_s << QString() << u"1,5"_s << QByteArray("1.5");
+    QTest::newRow("quantity two points")
+        << u"lineQty"_s << QString() << u"1.234,5"_s << QByteArray("0.0");
+    QTest::newRow("percent point")
+        << u"discountValue"_s << QString() << u"2.125"_s << QByteArray("2.125");
+    QTest::newRow("fixed discount grouped")
+        << u"discountValue"_s << u"Cố định"_s << u"2.125"_s << QByteArray("2125.0");
+    QTest::newRow("adjustment grouped")
+        << u"adjustmentValue"_s << QString() << u"1.500"_s << QByteArray("1500.0");
+}
+
+void DocumentLinesTest::typedFiguresByTheirReading()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, discountType);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    LinesFixture f;
+    f.field(u"lineDescription"_s)->setText(u"Phòng"_s); // a line of no quantity stays
+    if (!discountType.isEmpty())
+        chooseText(f.lines.findChild<QComboBox *>(u"discountType"_s), u"discountType"_s,
+                   discountType);
+    f.field(field)->setText(typed);
+    json::object body;
+    f.lines.addDiscountTo(body);
+    const json::object line = f.lines.items().at(0).as_object();
+    const json::value &got = field == u"lineRate"_s        ? member(line, "rate")
+                             : field == u"lineQty"_s       ? member(line, "qty")
+                             : field == u"discountValue"_s ? member(body, "discount_percent")
+                                                           : member(body, "adjustment");
+    QCOMPARE(jsonText(got), sent);
 }
 
 void DocumentLinesTest::removeNeedsTwoLines()

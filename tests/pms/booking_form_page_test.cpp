@@ -62,7 +62,7 @@ const char *editedBooking = R"({"booking": {
     "guest_address": "Huế", "booking_source": "Hotels.com", "ota_booking_code": "HX9",
     "booking_status": "Confirmed", "room_type_id": 1, "room_id": 21, "room_number": "305",
     "checkin_date": "2026-10-02", "checkout_date": "2026-10-05", "adults": 2, "children": 1,
-    "infants": 0, "total_amount": 1000000, "deposit": 250000.5, "discount": 0,
+    "infants": 0, "total_amount": 1000000, "deposit": 250000.5, "discount": "12.125",
     "currency_iso": "JPY", "payment_type": "cash", "rate_plan_id": 4,
     "special_requests": "Tầng cao", "notes": "VIP"}, "currency": "JPY"})";
 
@@ -424,6 +424,8 @@ void BookingFormPageTest::editKeepsLoadedMoneyAndSendsPatch()
     QCOMPARE(f.field(u"price"_s)->text(), u"333333"_s);
     QCOMPARE(f.field(u"total"_s)->text(), u"1000000"_s);
     QCOMPARE(f.field(u"deposit"_s)->text(), u"250000.5"_s);
+    // As it came, "12.125" would read back as 12125.
+    QCOMPARE(f.field(u"discount"_s)->text(), u"12.1250"_s);
     QCOMPARE(f.list(u"source"_s)->count(), 16);
     QCOMPARE(f.list(u"source"_s)->currentText(), u"Hotels.com"_s);
     QCOMPARE(f.list(u"currency"_s)->currentText(), u"JPY"_s);
@@ -443,8 +445,8 @@ void BookingFormPageTest::editKeepsLoadedMoneyAndSendsPatch()
              uR"("guest_address":"Huế","booking_source":"Hotels.com","ota_booking_code":"HX9",)"
              uR"("booking_status":"Confirmed","room_type_id":1,"room_id":21,)"
              uR"("checkin_date":"2026-10-02","checkout_date":"2026-10-05","adults":2,)"
-             uR"("children":1,"infants":0,"total_amount":1000000.0,"deposit":250000.5,)"
-             uR"("discount":0.0,"currency_iso":"JPY","payment_type":"cash","rate_plan_id":4,)"
+             uR"("children":1,"infants":0,"total_amount":1000000,"deposit":250000.5,)"
+             uR"("discount":"12.125","currency_iso":"JPY","payment_type":"cash","rate_plan_id":4,)"
              uR"("special_requests":"Tầng cao","notes":"VIP"})"_s);
 }
 

@@ -269,7 +269,10 @@ void BookingGroupDialogsTest::priceStartText_data()
     QTest::newRow("whole reals") << QByteArray(R"({"4": 1500000.0, "5": 2})") << u"1500000"_s
                                  << u"2"_s;
     QTest::newRow("numeric text") << QByteArray(R"({"4": "1500000", "5": " 980000.50 "})")
-                                  << u"1500000"_s << u"980000.50"_s;
+                                  << u"1500000"_s << u"980000.5"_s;
+    // Shown as it came, these would read back as 12125 and 1000500.
+    QTest::newRow("fractions like thousands")
+        << QByteArray(R"({"4": 12.125, "5": "1000.500"})") << u"12.1250"_s << u"1000.5"_s;
     QTest::newRow("unreadable text counts 0")
         << QByteArray(R"({"4": "abc"})") << u"0"_s << QString();
     QTest::newRow("no entries") << QByteArray(R"({})") << QString() << QString();
@@ -325,6 +328,8 @@ void BookingGroupDialogsTest::untouchedPricesAreSentAsLoaded_data()
     QTest::newRow("fraction") << QByteArray(R"({"4": 99.50})") << 99.5;
     QTest::newRow("thousands-like text") << QByteArray(R"({"4": "1000.500"})") << 1000.5;
     QTest::newRow("whole") << QByteArray(R"({"4": 1500000})") << 1500000.0;
+    QTest::newRow("three fraction digits") << QByteArray(R"({"4": 12.125})") << 12.125;
+    QTest::newRow("unreadable text") << QByteArray(R"({"4": "abc"})") << 0.0;
 }
 
 void BookingGroupDialogsTest::untouchedPricesAreSentAsLoaded()

@@ -206,6 +206,7 @@ private Q_SLOTS:
     void editSendsUpdate();
     void numbersAsTyped_data();
     void numbersAsTyped();
+    void untouchedAmountsGoBackAsLoaded_data();
     void untouchedAmountsGoBackAsLoaded();
     void failedSaveKeepsEntries();
     void savingLocksTheForm();
@@ -274,7 +275,7 @@ void BookingGroupFormTest::editStartsFromGroup()
     QCOMPARE(f.field(u"expectedPax"_s)->text(), u"24"_s);
     // A zero real shows as "0", not "0.0".
     QCOMPARE(f.field(u"discountValue"_s)->text(), u"0"_s);
-    QCOMPARE(f.field(u"rohRate"_s)->text(), u"1250000.0"_s);
+    QCOMPARE(f.field(u"rohRate"_s)->text(), u"1250000"_s);
     QCOMPARE(f.find<QComboBox>(u"groupType"_s)->currentText(), u"Công ty lữ hành"_s);
     QCOMPARE(f.find<QComboBox>(u"groupStatus"_s)->currentText(), u"Đã xác nhận"_s);
     QCOMPARE(f.find<QComboBox>(u"discountType"_s)->currentText(), u"%"_s);
@@ -482,22 +483,49 @@ void BookingGroupFormTest::numbersAsTyped()
     QCOMPARE(got, sent);
 }
 
+void BookingGroupFormTest::untouchedAmountsGoBackAsLoaded_data()
+{
+    QTest::addColumn<QString>("discountType");
+    QTest::addColumn<QString>("discount"); // as the server writes them
+    QTest::addColumn<QString>("roh");
+    QTest::addColumn<QString>("discountShown");
+    QTest::addColumn<QString>("rohShown");
+    QTest::addColumn<QString>("chosenType"); // chosen after opening; empty: none
+    // "12.125" shown as it came would read back as 12125 through the money reading.
+    QTest::newRow("fixed amounts")
+        << u"fixed"_s << u"12.125"_s << u"1.125"_s << u"12.1250"_s << u"1.1250"_s << QString();
+    QTest::newRow("percent and text amount") << u"percent"_s << u"12.125"_s << u"\"12.125\""_s
+                                             << u"12.125"_s << u"12.1250"_s << QString();
+    QTest::newRow("type changed, text left")
+        << u"percent"_s << u"12.125"_s << u"0"_s << u"12.125"_s << u"0"_s << u"Số tiền cố định"_s;
+    QTest::newRow("whole amounts") << u"fixed"_s << u"2000000"_s << u"1250000.0"_s << u"2000000"_s
+                                   << u"1250000"_s << QString();
+}
+
 void BookingGroupFormTest::untouchedAmountsGoBackAsLoaded()
 {
-    // "1.125" would read as 1125 if the loaded price were read back like typed money.
+    QFETCH(QString, discountType);
+    QFETCH(QString, discount);
+    QFETCH(QString, roh);
+    QFETCH(QString, discountShown);
+    QFETCH(QString, rohShown);
+    QFETCH(QString, chosenType);
     json::object group = loadedGroup();
-    group["roh_rate"] = 1.125;
-    group["discount_type"] = "fixed";
-    group["discount_value"] = 2.5;
+    group["discount_type"] = toJson(discountType);
+    group["discount_value"] = *parseJson(discount.toUtf8());
+    group["roh_rate"] = *parseJson(roh.toUtf8());
     Fixture f;
     f.server.on("PATCH", kGroups + u"/7"_s, Reply::ok(json::object{}));
     f.open(group);
-    QCOMPARE(f.field(u"rohRate"_s)->text(), u"1.125"_s);
+    QCOMPARE(f.field(u"discountValue"_s)->text(), discountShown);
+    QCOMPARE(f.field(u"rohRate"_s)->text(), rohShown);
+    if (!chosenType.isEmpty())
+        f.choose(u"discountType"_s, chosenType);
     f.click(u"groupFormSave"_s);
     QCOMPARE(f.finish(), true);
     const json::object body = f.server.last().json->as_object();
-    QCOMPARE(asDouble(member(body, "roh_rate")), 1.125);
-    QCOMPARE(asDouble(member(body, "discount_value")), 2.5);
+    QCOMPARE(QString::fromUtf8(jsonText(member(body, "discount_value"))), discount);
+    QCOMPARE(QString::fromUtf8(jsonText(member(body, "roh_rate"))), roh);
 }
 
 void BookingGroupFormTest::failedSaveKeepsEntries()

@@ -42,6 +42,12 @@ QLabel *linesTotalLabel(const QString &name, bool big)
     return label;
 }
 
+// Any type but "percent" is an amount.
+NumberField::Reading discountReading(const QString &type)
+{
+    return type == u"percent"_s ? NumberField::percent : NumberField::money;
+}
+
 } // namespace
 
 DocumentLines::DocumentLines(QList<json::object> taxes, const std::optional<json::object> &document,
@@ -53,11 +59,12 @@ DocumentLines::DocumentLines(QList<json::object> taxes, const std::optional<json
         const QString type = asStr(member(*document, "discount_type"));
         if (!type.isEmpty())
             _discountType = type;
-        _discount = new NumberField(member(*document, "discount_percent"));
-        _adjustment = new NumberField(member(*document, "adjustment"));
+        _discount =
+            new NumberField(discountReading(_discountType), member(*document, "discount_percent"));
+        _adjustment = new NumberField(NumberField::money, member(*document, "adjustment"));
     } else {
-        _discount = new NumberField(u"0.0"_s);
-        _adjustment = new NumberField(u"0.0"_s);
+        _discount = new NumberField(discountReading(_discountType), u"0.0"_s);
+        _adjustment = new NumberField(NumberField::money, u"0.0"_s);
     }
     _discount->setObjectName(u"discountValue"_s);
     _adjustment->setObjectName(u"adjustmentValue"_s);
@@ -100,6 +107,7 @@ DocumentLines::DocumentLines(QList<json::object> taxes, const std::optional<json
         {{u"percent"_s, u"%"_s}, {u"fixed"_s, linesText(u"co_dinh"_s, u"Cố định"_s)}},
         [this](std::optional<QString> v) {
             _discountType = v.value_or(u"percent"_s);
+            _discount->setReading(discountReading(_discountType));
             _showTotals();
         });
     _type = type;
@@ -221,15 +229,15 @@ void DocumentLines::_addLine(std::optional<json::object> item)
     Line line;
     if (item) {
         line.description = new QLineEdit(asStr(member(*item, "description")));
-        line.quantity = new NumberField(member(*item, "qty"));
-        line.unitPrice = new NumberField(member(*item, "rate"));
+        line.quantity = new NumberField(NumberField::quantity, member(*item, "qty"));
+        line.unitPrice = new NumberField(NumberField::money, member(*item, "rate"));
         line.unit = new QLineEdit(asStr(member(*item, "unit")));
         line.taxId = asInt(member(*item, "tax_id")).value_or(0);
         line.taxRate = salesNumber(member(*item, "tax_rate"));
     } else {
         line.description = new QLineEdit;
-        line.quantity = new NumberField(u"1"_s);
-        line.unitPrice = new NumberField(u"0"_s);
+        line.quantity = new NumberField(NumberField::quantity, u"1"_s);
+        line.unitPrice = new NumberField(NumberField::money, u"0"_s);
         line.unit = new QLineEdit;
     }
     line.row = _lineRow(line);

@@ -46,8 +46,8 @@ QString paymentsText(const QString &key, const QString &fallback, const TParams 
 NumberField *balanceField(const json::value &balance)
 {
     if (balance.is_null())
-        return new NumberField(QString());
-    return new NumberField(asStr(balance), salesNumber(balance));
+        return new NumberField(NumberField::money, QString());
+    return new NumberField(NumberField::money, balance, asStr(balance));
 }
 
 QCoro::Task<> pickPaymentDate(QWidget *dialog, QPointer<QLineEdit> field, std::weak_ptr<void> alive)
@@ -93,7 +93,8 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
                              editing ? paymentsText(u"sua_thanh_toan"_s, u"Sửa thanh toán"_s)
                                      : paymentsText(u"them_thanh_toan"_s, u"Thêm thanh toán"_s),
                              this);
-    NumberField *amount = editing ? new NumberField(member(p, "amount")) : balanceField(balance);
+    NumberField *amount =
+        editing ? new NumberField(NumberField::money, member(p, "amount")) : balanceField(balance);
     amount->setObjectName(u"paymentAmount"_s);
     const QString amountLabel = paymentsText(u"so_tien"_s, u"Số tiền"_s);
     amount->setAccessibleName(amountLabel);

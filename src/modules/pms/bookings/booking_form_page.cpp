@@ -7,6 +7,7 @@
 #include "core/form_guards.h"
 #include "core/form_header.h"
 #include "core/form_kit.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -53,14 +54,6 @@ QString form(const QString &key, const QString &fallback)
 QDate readDate(const QString &text)
 {
     return QDate::fromString(text, Qt::ISODate);
-}
-
-// A whole number as integer text; otherwise the shortest text that reads back.
-QString amountText(double v)
-{
-    if (std::isfinite(v) && v == std::trunc(v) && std::abs(v) < 9e15)
-        return QString::number(qint64(v));
-    return realText(v);
 }
 
 QString wholeText(double v)
@@ -362,16 +355,14 @@ void BookingFormPage::_fill(const json::object &b)
     _children->setText(orDefault("children", u"0"_s));
     _infants->setText(orDefault("infants", u"0"_s));
     // Loaded money stays as the server sent it; only the person's changes recompute it.
-    const double total = asDouble(member(b, "total_amount"));
-    const std::pair<QLineEdit *, double> amounts[] = {{_total, total},
-                                                      {_deposit, asDouble(member(b, "deposit"))},
-                                                      {_discount, asDouble(member(b, "discount"))}};
-    for (const auto &[field, value] : amounts) {
-        field->setText(amountText(value));
-        _loadedAmounts.insert(field, {field->text(), value});
+    const std::pair<QLineEdit *, const char *> amounts[] = {
+        {_total, "total_amount"}, {_deposit, "deposit"}, {_discount, "discount"}};
+    for (const auto &[field, key] : amounts) {
+        _loadedAmounts.insert(field, member(b, key));
+        field->setText(moneyEditText(member(b, key), u"0"_s));
     }
     if (const int nights = _nights(); nights >= 1)
-        _price->setText(wholeText(total / nights));
+        _price->setText(wholeText(asDouble(member(b, "total_amount")) / nights));
 }
 
 void BookingFormPage::_buildForm()
@@ -721,12 +712,12 @@ std::optional<std::pair<QWidget *, QString>> BookingFormPage::_firstFailedCheck(
     return std::nullopt;
 }
 
-double BookingFormPage::_amount(const QLineEdit *field) const
+json::value BookingFormPage::_amount(const QLineEdit *field) const
 {
+    static const json::value none;
     const auto loaded = _loadedAmounts.constFind(field);
-    if (loaded != _loadedAmounts.cend() && loaded->first == field->text())
-        return loaded->second;
-    return parseMoney(field->text()).value_or(0);
+    return editedMoney(field->text(), loaded != _loadedAmounts.cend() ? *loaded : none)
+        .value_or(0.0);
 }
 
 json::object BookingFormPage::_body() const

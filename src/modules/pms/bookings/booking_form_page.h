@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -74,7 +75,7 @@ private:
     QCoro::Task<> _save();
     std::optional<std::pair<QWidget *, QString>> _firstFailedCheck() const;
     boost::json::object _body() const;
-    double _amount(const QLineEdit *field) const;
+    boost::json::value _amount(const QLineEdit *field) const;
     void _startAiFill();
     QCoro::Task<> _aiFill(QString description);
     void _copyParsed(const boost::json::object &parsed);
@@ -100,8 +101,8 @@ private:
     std::optional<qint64> _roomTypeId, _roomId, _ratePlanId;
     std::optional<qint64> _ownRoomId;
     QString _ownRoomNumber;
-    // Amounts as loaded for editing: sent unchanged while their text is the one shown at load.
-    QHash<const QLineEdit *, std::pair<QString, double>> _loadedAmounts;
+    // Amounts as loaded for editing: sent as the server wrote them while their text is unchanged.
+    QHash<const QLineEdit *, boost::json::value> _loadedAmounts;
 
     std::optional<BookingFormMeta> _meta;
     QList<boost::json::object> _rooms;

@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -44,22 +43,6 @@ QDate parseDate(const QString &text)
     if (!d.isValid())
         d = QDateTime::fromString(s, Qt::ISODate).date();
     return d;
-}
-
-// A number as the form reads it: "," taken for ".", 0 when it does not read.
-double typedNumber(const QString &text)
-{
-    QString s = text.trimmed();
-    s.replace(u',', u'.');
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-double typedMoney(const QString &text)
-{
-    const std::optional<double> v = parseMoney(text.trimmed());
-    return v && std::isfinite(*v) ? *v : 0.0;
 }
 
 qint64 typedWhole(const QString &text)
@@ -108,11 +91,12 @@ protected:
 
 private:
     QLineEdit *_text(const QString &name, const char *key);
+    QLineEdit *_text(const QString &name, const QString &text);
     QCoro::Task<> _pickDate(DateButton *field);
     QCoro::Task<> _pickCompany();
     QCoro::Task<> _save();
     json::object _body() const;
-    double _amount(QLineEdit *field, const char *key, bool money) const;
+    boost::json::value _discountValue() const;
 
     PageLifetime _life;
     PmsRepository *_repo;
@@ -132,6 +116,7 @@ private:
     DateButton *_departure = nullptr;
     QLineEdit *_pax = nullptr;
     QLineEdit *_discount = nullptr;
+    QString _discountOpened;
     QLineEdit *_roh = nullptr;
     WebButton *_company = nullptr;
     WebButton *_cancel = nullptr;
@@ -146,6 +131,11 @@ QString initialText(const std::optional<json::object> &group, const char *key, b
     if (zeroAsZero && v.is_number() && asDouble(v) == 0)
         return u"0"_s;
     return asStr(v);
+}
+
+bool isMoneyDiscount(const QString &discountType)
+{
+    return discountType == u"fixed"_s;
 }
 
 GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWidget *parent)
@@ -173,9 +163,13 @@ GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWi
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _pax = _text(u"expectedPax"_s, "expected_pax");
     _pax->setInputMethodHints(Qt::ImhDigitsOnly);
-    _discount = _text(u"discountValue"_s, "discount_value");
+    const json::value &discount = member(_group, "discount_value");
+    _discount =
+        _text(u"discountValue"_s,
+              isMoneyDiscount(_discountType) ? moneyEditText(discount) : percentEditText(discount));
     _discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    _roh = _text(u"rohRate"_s, "roh_rate");
+    _discountOpened = _discount->text();
+    _roh = _text(u"rohRate"_s, moneyEditText(member(_group, "roh_rate")));
     _roh->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     _arrival = new DateButton;
@@ -274,9 +268,12 @@ GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWi
 
 QLineEdit *GroupForm::_text(const QString &name, const char *key)
 {
-    const bool number = qstrcmp(key, "expected_pax") == 0 || qstrcmp(key, "discount_value") == 0 ||
-                        qstrcmp(key, "roh_rate") == 0;
-    auto *field = new QLineEdit(initialText(_group, key, number));
+    return _text(name, initialText(_group, key, qstrcmp(key, "expected_pax") == 0));
+}
+
+QLineEdit *GroupForm::_text(const QString &name, const QString &text)
+{
+    auto *field = new QLineEdit(text);
     field->setObjectName(name);
     return field;
 }
@@ -315,15 +312,17 @@ QCoro::Task<> GroupForm::_pickCompany()
     }
 }
 
-// A loaded amount left as it was goes back exactly as the server sent it.
-double GroupForm::_amount(QLineEdit *field, const char *key, bool money) const
+// The discount's text is read as an amount for a fixed discount and as a percentage otherwise;
+// left as it opened, it sends the loaded value even when the type was changed since.
+json::value GroupForm::_discountValue() const
 {
-    if (_group) {
-        const json::value &loaded = member(*_group, key);
-        if (loaded.is_number() && field->text() == initialText(_group, key, true))
-            return asDouble(loaded);
-    }
-    return money ? typedMoney(field->text()) : typedNumber(field->text());
+    const json::value &loaded = member(_group, "discount_value");
+    const QString text = _discount->text();
+    if (!loaded.is_null() && text == _discountOpened)
+        return loaded;
+    const auto typed =
+        isMoneyDiscount(_discountType) ? editedMoney(text, loaded) : editedPercent(text, loaded);
+    return typed.value_or(0.0);
 }
 
 json::object GroupForm::_body() const
@@ -338,8 +337,8 @@ json::object GroupForm::_body() const
     body["departure_date"] = toJson(_departure->value().trimmed());
     body["expected_pax"] = typedWhole(_pax->text());
     // A fixed discount is an amount of money; a percentage is not.
-    body["discount_value"] = _amount(_discount, "discount_value", _discountType == u"fixed");
-    body["roh_rate"] = _amount(_roh, "roh_rate", true);
+    body["discount_value"] = _discountValue();
+    body["roh_rate"] = editedMoney(_roh->text(), member(_group, "roh_rate")).value_or(0.0);
     body["group_type"] = toJson(_type);
     body["status"] = toJson(_status);
     body["discount_type"] = toJson(_discountType);

@@ -1,6 +1,7 @@
 #include "modules/pms/groups/booking_group_pricing_dialog.h"
 
 #include "core/app_theme.h"
+#include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/web_button.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -39,11 +39,10 @@ const json::value *groupPrice(const json::object &answer, qint64 roomTypeId)
     return price && !price->is_null() ? price : nullptr;
 }
 
-// A numeric text is read; an unreadable one is 0.
-double groupPriceValue(const json::value &price)
+// The group's price as loaded; a text that holds no number counts 0.
+json::value loadedPrice(const json::value &price)
 {
-    const double value = asDouble(price);
-    return std::isfinite(value) ? value : 0;
+    return parseMoney(moneyEditText(price)) ? price : json::value(0);
 }
 
 } // namespace
@@ -51,19 +50,7 @@ double groupPriceValue(const json::value &price)
 QString BookingGroupPricingDialog::startText(const json::object &answer, qint64 roomTypeId)
 {
     const json::value *price = groupPrice(answer, roomTypeId);
-    if (!price)
-        return {};
-    if (price->is_string()) {
-        const QString text = asStr(*price).trimmed();
-        bool readable = false;
-        text.toDouble(&readable);
-        if (readable)
-            return text;
-    }
-    const double value = groupPriceValue(*price);
-    if (value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return asStr(json::value(value));
+    return price ? moneyEditText(loadedPrice(*price)) : QString();
 }
 
 BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer, bool editable,
@@ -98,15 +85,14 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
                              u"color:#6C757D"_s);
         base->setObjectName(u"basePrice_"_s + QString::number(id));
         row->addWidget(base);
-        const QString start = startText(answer, id);
         const json::value *price = groupPrice(answer, id);
-        auto *field = new QLineEdit(start);
+        auto *field = new QLineEdit(startText(answer, id));
         field->setObjectName(u"rate_"_s + QString::number(id));
         field->setAccessibleName(name);
         field->setFixedWidth(140);
         field->setReadOnly(!editable);
         row->addWidget(field);
-        _fields.append({id, field, start, price ? groupPriceValue(*price) : 0});
+        _fields.append({id, field, price ? loadedPrice(*price) : json::value()});
         column->addWidget(line);
     }
     column->addStretch(1);
@@ -134,14 +120,9 @@ BookingGroupPricingDialog::BookingGroupPricingDialog(const json::object &answer,
 QMap<qint64, double> BookingGroupPricingDialog::rates() const
 {
     QMap<qint64, double> out;
-    for (const PriceField &price : _fields) {
-        const QString text = price.field->text().trimmed();
-        if (text.isEmpty())
-            continue;
-        if (!price.startText.isEmpty() && price.field->text() == price.startText)
-            out.insert(price.id, price.startPrice);
-        else if (const std::optional<double> amount = parseMoney(text))
-            out.insert(price.id, *amount);
-    }
+    for (const PriceField &price : _fields)
+        if (const std::optional<json::value> amount =
+                editedMoney(price.field->text(), price.loaded))
+            out.insert(price.id, asDouble(*amount));
     return out;
 }

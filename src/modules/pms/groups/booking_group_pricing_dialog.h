@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 
 class QLineEdit;
 
@@ -30,8 +31,7 @@ private:
     struct PriceField {
         qint64 id = 0;
         QLineEdit *field = nullptr;
-        QString startText;
-        double startPrice = 0;
+        boost::json::value loaded;
     };
     QList<PriceField> _fields;
 };

@@ -110,8 +110,8 @@ public:
 
         const QString valueLabel = contractFormText(u"gia_tri"_s, u"Giá trị"_s);
         const json::value &storedValue = member(record, "contract_value");
-        _value = storedValue.is_null() ? new NumberField(json::value(0.0))
-                                       : new NumberField(storedValue);
+        _value = storedValue.is_null() ? new NumberField(NumberField::money, u"0.0"_s)
+                                       : new NumberField(NumberField::money, storedValue);
         _value->setObjectName(u"contractValue"_s);
         _value->setAccessibleName(valueLabel);
         const QString currencyLabel = t(u"admin.app.crm_invoices.tien_te"_s, u"Tiền tệ"_s);
@@ -163,7 +163,7 @@ private:
         body["contract_type_id"] = _typeId;
         body["datestart"] = toJson(_start->text().trimmed());
         body["dateend"] = toJson(_end->text().trimmed());
-        body["contract_value"] = _value->jsonValue();
+        body["contract_value"] = _value->value(); // always a number
         body["currency_id"] = _currencyId;
         return body;
     }

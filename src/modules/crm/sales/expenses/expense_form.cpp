@@ -100,8 +100,8 @@ public:
 
         const QString amountLabel = expenseFormText(u"so_tien"_s, u"Số tiền"_s);
         const json::value &storedAmount = member(r, "amount");
-        _amount = storedAmount.is_null() ? new NumberField(json::value(0.0))
-                                         : new NumberField(storedAmount);
+        _amount = storedAmount.is_null() ? new NumberField(NumberField::money, u"0.0"_s)
+                                         : new NumberField(NumberField::money, storedAmount);
         _amount->setObjectName(u"expenseAmount"_s);
         _amount->setAccessibleName(amountLabel);
         const QString dateLabel = expenseFormText(u"ngay"_s, u"Ngày"_s);
