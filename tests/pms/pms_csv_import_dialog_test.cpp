@@ -10,6 +10,7 @@
 #include "support/widget_driver.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -104,6 +105,15 @@ struct Fixture {
         const qsizetype asked = askedExtensions.size();
         click(u"pickCsvButton"_s);
         QTRY_COMPARE(askedExtensions.size(), asked + 1);
+    }
+    // A picked file is input: leaving asks first, and the question is answered yes.
+    void dropAfterAsking()
+    {
+        QDialog *question = nullptr;
+        QTRY_VERIFY((question = host.findChild<QDialog *>(u"confirmDialog"_s)) &&
+                    question->isVisible());
+        QVERIFY(!finished());
+        pressButton(question->findChild<QAbstractButton *>(u"confirmYes"_s), u"confirmYes"_s);
     }
     bool finished() const { return state && state->done; }
     bool result() const { return state && state->value.value_or(false); }
@@ -243,6 +253,7 @@ void PmsCsvImportDialogTest::importNeedsFileAndHotel()
         f.pick(PickedFile{u"khac.csv"_s, "a\n"_ba});
         QCOMPARE(f.fileLabel(), u"khac.csv"_s);
         f.click(u"importCancelButton"_s);
+        f.dropAfterAsking();
         QTRY_VERIFY(f.finished());
         QVERIFY(!f.result());
         QVERIFY(f.server.requests().isEmpty());
@@ -254,6 +265,7 @@ void PmsCsvImportDialogTest::importNeedsFileAndHotel()
         f.pick(kFile);
         QVERIFY(!f.find<QPushButton>(u"importSubmitButton"_s)->isEnabled());
         QTest::keyClick(f.dialog(), Qt::Key_Escape);
+        f.dropAfterAsking();
         QTRY_VERIFY(f.finished());
         QVERIFY(!f.result());
         QVERIFY(f.server.requests().isEmpty());
@@ -333,6 +345,7 @@ void PmsCsvImportDialogTest::refusalKeepsTheFile()
     QCOMPARE(f.fileLabel(), kFile.name);
     QVERIFY(f.find<QAbstractButton>(u"importSubmitButton"_s)->isEnabled());
     f.click(u"importCancelButton"_s);
+    f.dropAfterAsking();
     QTRY_VERIFY(f.finished());
     QVERIFY(!f.result());
     QCOMPARE(f.server.requestsTo("POST", kImportRooms).size(), 1);

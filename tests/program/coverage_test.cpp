@@ -101,21 +101,55 @@ const QHash<QString, QString> &exemptions()
          u"a full-window form (a pushed page), not a dialog: tested in tests/pms/pricing_rule_form_test"_s},
         {u"dialog table: page:RoomTypeFormPage"_s,
          u"a full-window form (a pushed page), not a dialog: tested in tests/pms/room_types_forms_test"_s},
+        {u"dialog table: ImportErrorsDialog"_s,
+         u"the rows an import refused, shown after the import answered: a viewer with only \"Đóng\" "
+         "that writes nothing; shown and closed in tests/pms/pms_csv_import_dialog_test"_s},
+        {u"one-write table: BookingPhotosTab|arrangeButton"_s,
+         u"starts putting the gallery in order on the screen and writes nothing itself; held so that no "
+         "order starts while a write runs; its save is the row \"booking engine photos: save the "
+         "order\""_s},
+        {u"one-write table: RoomTypesPage|typeContentButton"_s,
+         u"opens the room type's photos and amenities page and writes nothing itself; held so that it "
+         "opens no record a delete is removing; that page's writes have the rows \"room type "
+         "content: …\""_s},
+        {u"one-write table: DataControlPage|importButton_bookings"_s,
+         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: DataControlPage|importButton_rates"_s,
+         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: DataControlPage|importButton_room_types"_s,
+         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: DataControlPage|importButton_rooms"_s,
+         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: BookingPhotosTab|chooseRoomPhotos"_s,
+         u"opens a form, whose row is \"booking engine: Ảnh của loại phòng\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: PromotionsTab|addCodeButton"_s,
+         u"opens a form, whose row is \"booking engine: Tạo mã giảm giá\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: PromotionsTab|addPromotionButton"_s,
+         u"opens a form, whose row is \"booking engine: Tạo khuyến mãi\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: PromotionsTab|promoEdit"_s,
+         u"opens a form, whose row is \"booking engine: Sửa khuyến mãi\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
+        {u"one-write table: ServiceCatalogPage|edit_item"_s,
+         u"opens a form, whose row is \"service catalogue: Sửa dịch vụ\"; "
+         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
+         "buttons, so it does not see this one open it"_s},
         // Parts that had no row when this test came, each a row still to add; the entry goes
         // when its row comes (everyExemptionIsStillNeeded says so).
-        {u"one-write table: DataControlPage|exportButton_bookings"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|exportButton_rates"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|exportButton_room_types"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|exportButton_rooms"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|guestsButton"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|importButton_bookings"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|importButton_rates"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|importButton_room_types"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|importButton_rooms"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|templateButton_bookings"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|templateButton_rates"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|templateButton_room_types"_s, u"no row yet (found at route admin/pms/data)"_s},
-        {u"one-write table: DataControlPage|templateButton_rooms"_s, u"no row yet (found at route admin/pms/data)"_s},
         {u"one-write table: ReconciliationPage|reconImportButton"_s, u"no row yet (found at route admin/tour/reconciliation)"_s},
         {u"one-write table: ReservationsPage|resvSeat"_s, u"no row yet (found at route admin/restaurant/reservations)"_s},
         {u"one-write table: RestaurantReviewsPage|reviewReplyButton"_s, u"no row yet (found at route admin/restaurant/reviews)"_s},
@@ -141,20 +175,12 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at src/modules/feedback/feedback_page.cpp:62)"_s},
         {u"dialog table: FormDialog"_s,
          u"no row yet (found at src/modules/transport/transport_form_dialog.h:35)"_s},
-        {u"dialog table: ImmigrationExport"_s,
-         u"no row yet (found at src/modules/pms/frontdesk/immigration_export.h:22)"_s},
-        {u"dialog table: ImportErrorsDialog"_s,
-         u"no row yet (found at src/modules/pms/data/pms_csv_import_dialog.cpp:45)"_s},
         {u"dialog table: ItemOptionsDialog"_s,
          u"no row yet (found at src/modules/restaurant/menu/item_options_dialog.h:25)"_s},
         {u"dialog table: LedgerDialog"_s,
          u"no row yet (found at src/modules/tour/agents/agent_ledger_dialog.cpp:89)"_s},
-        {u"dialog table: NoShowScanner"_s,
-         u"no row yet (found at src/modules/pms/frontdesk/no_show_scanner.h:29)"_s},
         {u"dialog table: PairCodeDialog"_s,
          u"no row yet (found at src/modules/restaurant/setup/printers_page.cpp:54)"_s},
-        {u"dialog table: PmsCsvImportDialog"_s,
-         u"no row yet (found at src/modules/pms/data/pms_csv_import_dialog.h:50)"_s},
         {u"dialog table: RatesDialog"_s,
          u"no row yet (found at src/modules/tour/agents/agent_rates_dialog.cpp:127)"_s},
         {u"dialog table: RecordPicker"_s,
@@ -187,8 +213,6 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/crm/tasks › Sửa)"_s},
         {u"edit-form table: admin/transport/bookings|bookingFormSave"_s,
          u"no row yet (found at route admin/transport/bookings › Sửa)"_s},
-        {u"list table: BookingEnginePage|promotionsTable"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_promotions)"_s},
         {u"list table: DocPage|listFrame"_s,
          u"no row yet (found at route admin/doc/articles › tab Dashboard)"_s},
         {u"list table: EinvoicePage|listFrame"_s,
@@ -208,32 +232,10 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/reminder/settings › tab Lịch nhắc)"_s},
         {u"list table: RestaurantMenuPage|itemsTable"_s,
          u"no row yet (found at route admin/restaurant/menu)"_s},
-        {u"list table: ReviewsPage|listFrame"_s,
-         u"no row yet (found at route admin/pms/reviews)"_s},
-        {u"list table: RoomTypesPage|listFrame"_s,
-         u"no row yet (found at route admin/pms/rooms)"_s},
         {u"list table: SettingsPage|listFrame"_s,
          u"no row yet (found at route admin/settings/themestyle › tab Nhân viên)"_s},
         {u"list table: TicketPage|listFrame"_s,
          u"no row yet (found at route admin/ticket/predefined › tab Trạng thái)"_s},
-        {u"one-write table: BookingEnginePage|headerSaveButton"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_translations)"_s},
-        {u"one-write table: BookingPhotosTab|arrangeButton"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|brandGallery_cover"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|brandGallery_favicon"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|brandGallery_logo"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|brandRemove_cover"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|brandUpload_cover"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|brandUpload_favicon"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: BookingPhotosTab|chooseRoomPhotos"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
         {u"one-write table: CrmSettingsPage|addSourceButton"_s,
          u"no row yet (found at route admin/crm/settings)"_s},
         {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
@@ -256,18 +258,8 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/crm/pipeline-board)"_s},
         {u"one-write table: PricingRulesPage|pricingPush"_s,
          u"no row yet (found at route admin/pms/pricing-rules)"_s},
-        {u"one-write table: PromotionsTab|addCodeButton"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_promotions)"_s},
-        {u"one-write table: PromotionsTab|addPromotionButton"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_promotions)"_s},
-        {u"one-write table: PromotionsTab|promoEdit"_s,
-         u"no row yet (found at route admin/pms/booking-engine › tab_promotions)"_s},
-        {u"one-write table: RoomTypesPage|typeContentButton"_s,
-         u"no row yet (found at route admin/pms/rooms)"_s},
         {u"one-write table: SchedulesPage|generateScheduleButton"_s,
          u"no row yet (found at route admin/tour/schedules)"_s},
-        {u"one-write table: ServiceCatalogPage|edit_item"_s,
-         u"no row yet (found at route admin/pms/service-catalog)"_s},
         {u"one-write table: TasksPage|statusMenu"_s,
          u"no row yet (found at route admin/crm/tasks)"_s},
         {u"one-write table: TourBookingsPage|statusBookingButton"_s,

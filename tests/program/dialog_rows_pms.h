@@ -9,14 +9,20 @@
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
 #include "modules/pms/calendar/calendar_transfer_dialog.h"
 #include "modules/pms/channels/channel_setup.h"
+#include "modules/pms/data/data_control_page.h"
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/booking_photos_tab.h"
 #include "modules/pms/engine/promotions_tab.h"
+#include "modules/pms/frontdesk/immigration_export.h"
+#include "modules/pms/frontdesk/no_show_scanner.h"
 #include "modules/pms/groups/booking_group_agency_picker.h"
 #include "modules/pms/groups/booking_group_detail_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/pms/roomtypes/room_type_content_page.h"
 #include "modules/pms/services/service_catalog_page.h"
+
+#include <QCheckBox>
+#include <QTimer>
 
 namespace programtest {
 
@@ -135,9 +141,150 @@ inline void showRatesPage(Program &p)
                              p.repos.pms, std::nullopt));
 }
 
+inline QCoro::Task<QString> pmsSavedNowhere(QString name, QString)
+{
+    co_return u"/tmp/"_s + name;
+}
+
+inline QCoro::Task<std::optional<PickedFile>> pmsPickedCsv(QStringList)
+{
+    co_return PickedFile{u"phong.csv"_s, QByteArrayLiteral("room_number\n101\n")};
+}
+
+// Each question asked over the window (the scanner asks before it marks) is answered yes as
+// soon as it shows.
+inline void pmsAnswerYes(Program &p)
+{
+    auto *answering = new QTimer(&p.window);
+    QObject::connect(answering, &QTimer::timeout, &p.window, [&p] {
+        if (QDialog *question = p.dialog(u"confirmDialog"_s))
+            if (auto *yes = question->findChild<QAbstractButton *>(u"confirmYes"_s))
+                yes->click();
+    });
+    answering->start(20);
+}
+
+// The booking engine's gallery of photos 7 and 8, with one room type.
+inline void openEngineGallery(Program &p)
+{
+    const auto photo = [](qint64 id, const char *caption) {
+        return json::object{{"id", id},
+                            {"full_url", ""},
+                            {"caption", caption},
+                            {"tags", json::array{}},
+                            {"room_type_ids", json::array{4}}};
+    };
+    p.server.on("GET", u"/api/v1/pms/booking-engine/photos"_s,
+                Reply::ok(json::object{
+                    {"photos", json::array{photo(7, "Hồ bơi"), photo(8, "Sảnh")}},
+                    {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
+                    {"tags", json::array{}}}));
+    p.showPage(new BookingPhotosTab(p.repos.pms, true));
+}
+
 inline std::vector<DialogRow> pmsDialogRows()
 {
     return {
+        {"data control: Nhập dữ liệu từ CSV", u"pmsCsvImportDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/data"_s,
+                         Reply::ok(json::object{
+                             {"types", json::array{json::object{{"key", "rooms"},
+                                                                {"label", "Phòng"}}}},
+                             {"hotels", json::array{json::object{{"id", 1},
+                                                                 {"name", "Sông Hàn"}}}}}));
+             p.showPage(new DataControlPage(Program::everyRight({u"pms.settings.manage"_s}),
+                                            u"admin/pms/data"_s, p.repos.pms, pmsSavedNowhere,
+                                            pmsPickedCsv));
+             p.press(u"importButton_rooms"_s);
+         },
+         [](QDialog *d) {
+             pressButton(d->findChild<QAbstractButton *>(u"pickCsvButton"_s), u"pickCsvButton"_s);
+             QTRY_VERIFY(d->findChild<QAbstractButton *>(u"importSubmitButton"_s)->isEnabled());
+             d->findChild<QWidget *>(u"importHotelField"_s)->setFocus();
+         },
+         "POST", u"/api/v1/pms/data/import/rooms"_s,
+         json::object{{"message", "Đã nhập 1 dòng."}, {"imported", 1}}},
+        {"booking list: Quét Không đến", u"noShowScanner"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/bookings/overdue"_s,
+                         Reply::ok(json::object{{"bookings", json::array{json::object{
+                                                                 {"id", 501},
+                                                                 {"guest_name", "Lê Lan"},
+                                                                 {"booking_status", "Confirmed"}}}}}));
+             pmsAnswerYes(p);
+             runDetached(ended(showNoShowScanner(&p.window, &p.repos.pms)));
+         },
+         [](QDialog *d) {
+             QCheckBox *box = nullptr;
+             QTRY_VERIFY((box = d->findChild<QCheckBox *>(u"noShowTick_501"_s)) &&
+                         box->isVisible() && box->isEnabled());
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Space);
+             QTRY_VERIFY(box->isChecked());
+         },
+         "POST", u"/api/v1/pms/bookings/batch-no-show"_s, json::object{{"message", "Đã đánh dấu."}},
+         true, true},
+        {"booking list: Xuất nhanh (Xuất nhập cảnh)", u"immigrationExport"_s,
+         [](Program &p) {
+             runDetached(ended(showImmigrationExport(&p.window, &p.repos.pms, pmsSavedNowhere)));
+         },
+         [](QDialog *) {}, "GET", u"/api/v1/pms/bookings/export-immigration"_s,
+         json::object{{"count", 1}, {"filename", "khach.csv"}, {"csv", "ho_ten\nLê Lan\n"}},
+         true},
+        {"booking engine: Chọn ảnh cho logo", u"photoChooser"_s,
+         [](Program &p) {
+             openEngineGallery(p);
+             p.press(u"brandGallery_logo"_s);
+         },
+         [](QDialog *d) { tabToEntry(d, u"chooserTile_8"_s); }, "POST",
+         u"/api/v1/pms/booking-engine/branding/from-gallery"_s, json::object{}, true},
+        {"booking engine: Ảnh của loại phòng", u"roomPhotosDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/booking-engine/room-types/4/photos"_s,
+                         Reply::ok(json::object{
+                             {"photos", json::array{json::object{{"id", 7}, {"full_url", ""}},
+                                                    json::object{{"id", 8}, {"full_url", ""}}}}}));
+             openEngineGallery(p);
+             p.press(u"chooseRoomPhotos_4"_s);
+         },
+         [](QDialog *d) {
+             // Photo 8 leaves the room type's set; the keyboard stays on the one left.
+             const auto rowOf = [d](qint64 id) -> QWidget * {
+                 for (QWidget *w : d->findChildren<QWidget *>())
+                     if (w->isVisible() && w->property("photoId").toLongLong() == id)
+                         return w;
+                 return nullptr;
+             };
+             QWidget *row = nullptr;
+             QTRY_VERIFY((row = rowOf(8)));
+             pressButton(row->findChild<QAbstractButton *>(u"removeRoomPhoto"_s),
+                         u"removeRoomPhoto"_s);
+             QTRY_VERIFY(!rowOf(8) && rowOf(7));
+             rowOf(7)->setFocus();
+         },
+         "PUT", u"/api/v1/pms/booking-engine/room-types/4/photos"_s, json::object{}},
+        {"booking engine: Sửa khuyến mãi", u"promotionForm"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/pms/promotions"_s,
+                 Reply::ok(json::object{
+                     {"promotions", json::array{json::object{{"id", 1},
+                                                             {"name", "Hè"},
+                                                             {"promo_type", "basic"},
+                                                             {"discount_percent", 10},
+                                                             {"is_active", 1}}}},
+                     {"promo_types",
+                      json::array{json::object{{"type", "basic"}, {"label", "Cơ bản"}}}},
+                     {"room_types", json::array{}},
+                     {"rate_plans", json::array{}}}));
+             p.server.on("GET", u"/api/v1/pms/promo-codes"_s,
+                         Reply::ok(json::object{{"promo_codes", json::array{}}}));
+             p.showPage(new PromotionsTab(p.repos.pms, true));
+             p.press(u"promoEdit"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"promoName"_s, u"Hè rực rỡ"_s); }, "PATCH",
+         u"/api/v1/pms/promotions/1"_s},
         {"hotel: Thêm property Channex", u"channelAddPropertyDialog"_s,
          [](Program &p) {
              runDetached(ended(showAddChannelPropertyDialog(&p.window, &p.repos.pms)));

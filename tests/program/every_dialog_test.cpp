@@ -78,9 +78,19 @@ void EveryDialogTest::enterSendsOneWrite()
     QVERIFY(d->isAncestorOf(focus));
     QTest::keyClick(focus, Qt::Key_Return);
     QTest::keyClick(focus, Qt::Key_Return); // while the write runs
-    QTRY_COMPARE(p.writes().size(), 1);
-    QTRY_VERIFY(!p.dialog(r.dialog)); // the write succeeded: the dialog closed
-    QCOMPARE(p.writes().size(), 1);
+    QTRY_COMPARE(sentBy(p, r), 1);
+    if (r.staysOpen) {
+        // It loads again what the write changed and shows it.
+        QTRY_VERIFY(p.server.requests().last().method == "GET");
+        QVERIFY(p.dialog(r.dialog));
+    } else {
+        QTRY_VERIFY(!p.dialog(r.dialog)); // the write succeeded: the dialog closed
+    }
+    QCOMPARE(sentBy(p, r), 1);
+    if (r.method == "GET") {
+        QVERIFY(p.writes().isEmpty());
+        return;
+    }
     QCOMPARE(p.writes().at(0).method, r.method);
     QCOMPARE(p.writes().at(0).path, r.path);
 }

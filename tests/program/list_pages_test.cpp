@@ -99,6 +99,9 @@ struct Desk {
                 ++lists;
                 return list(r);
             }
+            for (const auto &[path, answer] : this->row.loads)
+                if (r.method == "GET" && r.path == path)
+                    return Reply::ok(answer);
             if (r.method == "GET" || (r.method == "POST" && this->row.posts.contains(r.path)))
                 return Reply::ok(json::object{});
             if (!this->row.removePath.isEmpty() && r.path == this->row.removePath.arg(deleted)) {
@@ -128,6 +131,8 @@ struct Desk {
         QVERIFY(page);
         window.layout()->addWidget(page);
         window.show();
+        if (!row.tab.isEmpty())
+            press(row.tab);
     }
 
     template<typename W = QWidget>

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <boost/json/object.hpp>
 #include <string>
+#include <utility>
 
 namespace programtest {
 
@@ -46,6 +47,10 @@ struct ListRow {
     QString item = {};
     // What a keyed answer holds beside its rows, for pages that show rows only with it.
     json::object also = {};
+    // The tab pressed once the page shows, for a list on a tab of its page.
+    QString tab = {};
+    // The page's other loads that need more than an empty object, by path.
+    QList<std::pair<QString, json::object>> loads = {};
 };
 
 constexpr qint64 kPerPage = 20;
@@ -482,6 +487,51 @@ inline const QList<ListRow> &listPages()
          u"promotionsTable"_s,
          Shape::keyed,
          "promotions"},
+        {"pms reviews",
+         u"admin/pms/reviews"_s,
+         {u"pms.reviews.manage"_s},
+         u"/api/v1/pms/reviews"_s,
+         u"reviewsListTab"_s,
+         Shape::keyedPaged,
+         "reviews",
+         {},
+         {},
+         {},
+         {},
+         {},
+         0,
+         u"reviewGuest"_s},
+        {"pms room types",
+         u"admin/pms/rooms"_s,
+         {u"pms.room_types.manage"_s},
+         u"/api/v1/pms/rooms"_s,
+         u"typeCards"_s,
+         Shape::keyed,
+         "room_types",
+         {},
+         {},
+         {},
+         {},
+         {},
+         0,
+         u"typeName"_s},
+        {"pms booking engine promotions",
+         u"admin/pms/booking-engine"_s,
+         {u"pms.booking_engine.manage"_s},
+         u"/api/v1/pms/promotions"_s,
+         u"promotionsTable"_s,
+         Shape::keyed,
+         "promotions",
+         {},
+         {},
+         {},
+         {},
+         {},
+         0,
+         {},
+         {},
+         u"tab_promotions"_s,
+         {{u"/api/v1/pms/promo-codes"_s, json::object{{"promo_codes", json::array{}}}}}},
         {"pms bookings",
          u"admin/pms/bookings"_s,
          {u"pms.bookings.delete"_s},

@@ -95,6 +95,18 @@ bool saysMaybeSaved()
     return false;
 }
 
+// What the row's press sent: its writes, or for a download (a GET of a file) the reads of its
+// path.
+qsizetype sent(const Program &p, const WriteRow &r)
+{
+    if (r.method != "GET")
+        return p.writes().size();
+    qsizetype reads = 0;
+    for (const RecordedRequest &q : p.server.requests())
+        reads += q.method == "GET" && q.path == r.path;
+    return reads;
+}
+
 bool offered(const Program &p, const QString &name)
 {
     auto *control = p.shown<QAbstractButton>(name);
@@ -133,7 +145,7 @@ void OneWriteTest::pressedTwiceSendsOnce()
     if (r.asks)
         answerYes(p);
     pressIfShown(p, r.control);
-    QTRY_COMPARE(p.writes().size(), 1);
+    QTRY_COMPARE(sent(p, r), 1);
     pressIfShown(p, r.control);
     if (r.reloads) {
         // The write answered; the reload it awaits runs: still no second request.
@@ -146,7 +158,11 @@ void OneWriteTest::pressedTwiceSendsOnce()
     if (r.reachAgain)
         r.reachAgain(p);
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
-    QCOMPARE(p.writes().size(), 1);
+    QCOMPARE(sent(p, r), 1);
+    if (r.method == "GET") {
+        QVERIFY(p.writes().isEmpty());
+        return;
+    }
     QCOMPARE(p.writes().at(0).method, r.method);
     QCOMPARE(p.writes().at(0).path, r.path);
 }
@@ -156,6 +172,9 @@ void OneWriteTest::lostAnswerIsLoadedAgain_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("loss");
     for (std::size_t i = 0; i < writeRows().size(); ++i) {
+        // A download changes nothing on the server: nothing may have been saved.
+        if (writeRows()[i].method == "GET")
+            continue;
         QTest::addRow("%s, acted then dropped", writeRows()[i].name)
             << int(i) << int(Loss::dropped);
         QTest::addRow("%s, unreadable answer", writeRows()[i].name)

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace programtest {
 
@@ -229,7 +230,7 @@ inline void openRoomContent(Program &p)
         p.repos.pms, Program::everyRight({u"pms.room_types.manage"_s}), 12, u"Deluxe"_s, {}));
 }
 
-// The booking engine's photos tab: photos 7 and 8 in the gallery, a logo set.
+// The booking engine's photos tab: photos 7 and 8 in the gallery, a logo and a cover set.
 inline void openEnginePhotos(Program &p)
 {
     const auto photo = [](qint64 id, const char *caption) {
@@ -243,8 +244,10 @@ inline void openEnginePhotos(Program &p)
           json::object{{"photos", json::array{photo(7, "Hồ bơi"), photo(8, "Sảnh")}},
                        {"room_types", json::array{}},
                        {"tags", json::array{}},
-                       {"branding", json::object{{"logo", json::object{{"path", "logo.png"},
-                                                                       {"full_url", ""}}}}}});
+                       {"branding",
+                        json::object{
+                            {"logo", json::object{{"path", "logo.png"}, {"full_url", ""}}},
+                            {"cover", json::object{{"path", "cover.jpg"}, {"full_url", ""}}}}}});
     p.showPage(new BookingPhotosTab(p.repos.pms, true));
 }
 
@@ -321,9 +324,105 @@ inline void pmsTypeOnPage(Program &p, const QString &name, const QString &text)
     line->setText(text);
 }
 
+// The data page with every kind the server offers, its files saved nowhere.
+inline void openDataControl(Program &p)
+{
+    const auto kind = [](const char *key, const char *label) {
+        return json::object{{"key", key}, {"label", label}};
+    };
+    loads(p, u"/api/v1/pms/data"_s,
+          json::object{{"types", json::array{kind("bookings", "Đặt phòng"),
+                                             kind("rates", "Giá & tồn phòng"),
+                                             kind("room_types", "Loại phòng"),
+                                             kind("rooms", "Phòng")}},
+                       {"hotels", json::array{json::object{{"id", 1}, {"name", "Sông Hàn"}}}}});
+    p.showPage(new DataControlPage(
+        Program::everyRight({u"pms.settings.manage"_s, u"pms.bookings.view"_s}),
+        u"admin/pms/data"_s, p.repos.pms, pmsSavedNowhere));
+}
+
+// A file of the data page: `control` reads it from `path` and saves it; nothing reloads.
+inline WriteRow dataDownloadRow(const char *name, const QString &control, const QString &path)
+{
+    return {name,
+            openDataControl,
+            control,
+            "GET",
+            path,
+            false,
+            false,
+            json::object{{"filename", "du-lieu.csv"}, {"csv", "id\n1\n"}, {"count", 1}}};
+}
+
+// A branding image of `type` (logo, cover, favicon) uploaded from a picked file.
+inline WriteRow brandUploadRow(const char *name, const QString &type)
+{
+    return {name, openEnginePhotosPicking, u"brandUpload_"_s + type, "POST",
+            u"/api/v1/pms/booking-engine/branding"_s};
+}
+
+// Whenever the gallery chooser shows, photo 8 is chosen in it, as a click does.
+inline void choosePhoto8WhenAsked(Program &p)
+{
+    auto *choosing = new QTimer(&p.window);
+    QObject::connect(choosing, &QTimer::timeout, &p.window, [&p] {
+        if (QDialog *chooser = p.dialog(u"photoChooser"_s))
+            if (auto *tile = chooser->findChild<QAbstractButton *>(u"chooserTile_8"_s))
+                tile->click();
+    });
+    choosing->start(20);
+}
+
+// A branding image of `type` chosen from the gallery.
+inline WriteRow brandGalleryRow(const char *name, const QString &type)
+{
+    return {name,
+            [](Program &p) {
+                choosePhoto8WhenAsked(p);
+                openEnginePhotos(p);
+            },
+            u"brandGallery_"_s + type, "POST",
+            u"/api/v1/pms/booking-engine/branding/from-gallery"_s};
+}
+
+// A branding image of `type` that is set, removed after the question.
+inline WriteRow brandRemoveRow(const char *name, const QString &type)
+{
+    return {name, openEnginePhotos, u"brandRemove_"_s + type, "POST",
+            u"/api/v1/pms/booking-engine/branding/from-gallery"_s, true};
+}
+
 inline std::vector<WriteRow> pmsWriteRows()
 {
     return {
+        // The header's save is the settings tab's save, shown above every tab's content.
+        {"booking engine: save the settings from the header",
+         [](Program &p) { openBookingEngine(p, u"settings"_s); }, u"headerSaveButton"_s, "PATCH",
+         u"/api/v1/pms/booking-engine"_s},
+        brandUploadRow("booking engine photos: upload the cover", u"cover"_s),
+        brandUploadRow("booking engine photos: upload the favicon", u"favicon"_s),
+        brandRemoveRow("booking engine photos: remove the cover", u"cover"_s),
+        brandGalleryRow("booking engine photos: the logo from the gallery", u"logo"_s),
+        brandGalleryRow("booking engine photos: the cover from the gallery", u"cover"_s),
+        brandGalleryRow("booking engine photos: the favicon from the gallery", u"favicon"_s),
+        dataDownloadRow("data control: export the bookings", u"exportButton_bookings"_s,
+                        u"/api/v1/pms/data/export/bookings"_s),
+        dataDownloadRow("data control: export the rates", u"exportButton_rates"_s,
+                        u"/api/v1/pms/data/export/rates"_s),
+        dataDownloadRow("data control: export the room types", u"exportButton_room_types"_s,
+                        u"/api/v1/pms/data/export/room_types"_s),
+        dataDownloadRow("data control: export the rooms", u"exportButton_rooms"_s,
+                        u"/api/v1/pms/data/export/rooms"_s),
+        dataDownloadRow("data control: the bookings' import template",
+                        u"templateButton_bookings"_s, u"/api/v1/pms/data/template/bookings"_s),
+        dataDownloadRow("data control: the rates' import template", u"templateButton_rates"_s,
+                        u"/api/v1/pms/data/template/rates"_s),
+        dataDownloadRow("data control: the room types' import template",
+                        u"templateButton_room_types"_s, u"/api/v1/pms/data/template/room_types"_s),
+        dataDownloadRow("data control: the rooms' import template", u"templateButton_rooms"_s,
+                        u"/api/v1/pms/data/template/rooms"_s),
+        dataDownloadRow("data control: today's check-in guests", u"guestsButton"_s,
+                        u"/api/v1/pms/data/checkin-guests-today"_s),
         {"hotel reviews: approve",
          [](Program &p) {
              loads(p, u"/api/v1/pms/reviews"_s,
@@ -414,10 +513,8 @@ inline std::vector<WriteRow> pmsWriteRows()
         {"booking engine photos: upload photos", openEnginePhotosPicking, u"uploadPhotosButton"_s,
          "POST", u"/api/v1/pms/booking-engine/photos"_s, false, true,
          json::object{{"photo", json::object{{"id", 9}}}}},
-        {"booking engine photos: upload the logo", openEnginePhotosPicking, u"brandUpload_logo"_s,
-         "POST", u"/api/v1/pms/booking-engine/branding"_s},
-        {"booking engine photos: remove the logo", openEnginePhotos, u"brandRemove_logo"_s, "POST",
-         u"/api/v1/pms/booking-engine/branding/from-gallery"_s, true},
+        brandUploadRow("booking engine photos: upload the logo", u"logo"_s),
+        brandRemoveRow("booking engine photos: remove the logo", u"logo"_s),
         {"booking group: assign rooms automatically",
          [](Program &p) {
              loads(

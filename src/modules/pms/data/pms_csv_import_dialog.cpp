@@ -209,6 +209,8 @@ QCoro::Task<> PmsCsvImportDialog::_pickFile()
     if (alive.expired() || !picked)
         co_return; // cancelling keeps the file picked before
     _file = std::move(picked);
+    // A picked file is input: closing asks before it is dropped.
+    markEdited();
     _refresh();
 }
 

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -42,10 +43,12 @@ QLabel *roomPhotosGrey(const QString &text)
 
 } // namespace
 
-// One photo of the gallery chooser: the picture in a box whose border shows the choice.
+// One photo of the gallery chooser: the picture in a box whose border shows the choice. Where
+// one photo is chosen, Enter on a tile chooses it, as a click does.
 class PhotoChooserTile : public QAbstractButton {
 public:
-    PhotoChooserTile(const json::object &photo, bool chosen) : _chosen(chosen)
+    PhotoChooserTile(const json::object &photo, bool chosen, bool picksOnEnter)
+        : _chosen(chosen), _picksOnEnter(picksOnEnter)
     {
         setFixedSize(120, 90);
         setCursor(Qt::PointingHandCursor);
@@ -64,6 +67,16 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (_picksOnEnter && enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            event->accept();
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -82,6 +95,7 @@ protected:
 
 private:
     bool _chosen;
+    bool _picksOnEnter;
 };
 
 QWidget *BookingPhotosTab::_roomsCard()
@@ -159,7 +173,9 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
 
     auto refill = std::make_shared<std::function<void()>>();
     QPointer<QWidget> areaGuard(area);
-    *refill = [working, areaGuard, refill = std::weak_ptr(refill)] {
+    // The frame does not watch the rows: each change of the set counts as input.
+    QPointer<EngineDialog> edited(dialog);
+    *refill = [working, areaGuard, edited, refill = std::weak_ptr(refill)] {
         if (!areaGuard)
             return;
         auto *areaLayout = static_cast<QVBoxLayout *>(areaGuard->layout());
@@ -181,7 +197,7 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
             ids.append(photoId(photo));
         auto *list = new PhotoDragList(
             ids,
-            [working, refill](qint64 photo, int place) {
+            [working, refill, edited](qint64 photo, int place) {
                 std::optional<json::object> found;
                 for (const json::object &p : *working)
                     if (photoId(p) == photo)
@@ -193,9 +209,12 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                 remove->setAccessibleName(tip);
                 remove->setFlat(true);
                 remove->setFixedSize(28, 28);
-                QObject::connect(remove, &QPushButton::clicked, remove, [working, refill, photo] {
+                QObject::connect(remove, &QPushButton::clicked, remove,
+                                 [working, refill, edited, photo] {
                     working->removeIf(
                         [photo](const json::object &p) { return photoId(p) == photo; });
+                    if (edited)
+                        edited->markEdited();
                     if (auto again = refill.lock())
                         QMetaObject::invokeMethod(
                             qApp, [again] { (*again)(); }, Qt::QueuedConnection);
@@ -210,7 +229,9 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                 row->setProperty("photoId", photo);
                 return row;
             },
-            [working](const QList<qint64> &order) {
+            [working, edited](const QList<qint64> &order) {
+                if (edited)
+                    edited->markEdited();
                 QList<json::object> sorted;
                 for (qint64 photo : order)
                     for (const json::object &p : std::as_const(*working))
@@ -233,7 +254,13 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
             photoText("them_tu_thu_vien", "Thêm từ thư viện"),
             [this, working, refill, pickTitle, over] {
                 _start(_addToRoom(
-                    working, [refill] { (*refill)(); }, pickTitle, over));
+                    working,
+                    [refill, over] {
+                        if (auto *form = qobject_cast<SavingDialog *>(over.data()))
+                            form->markEdited();
+                        (*refill)();
+                    },
+                    pickTitle, over));
             },
             PhotoGlyph::imagePlus)
         ->setObjectName(u"roomAddFromGallery"_s);
@@ -302,7 +329,7 @@ BookingPhotosTab::_choosePhotos(QList<qint64> initial, bool multiple, QString ti
         QPointer<EngineDialog> guard(dialog);
         for (const json::object &photo : photos) {
             const qint64 id = photoId(photo);
-            auto *tile = new PhotoChooserTile(photo, set->contains(id));
+            auto *tile = new PhotoChooserTile(photo, set->contains(id), !multiple);
             tile->setObjectName(u"chooserTile_"_s + QString::number(id));
             QObject::connect(tile, &QAbstractButton::clicked, tile,
                              [tile, set, id, multiple, guard] {

@@ -246,6 +246,7 @@ QWidget *RoomTypesPage::_typeCards()
         return new WebCard(text);
     }
     auto *cards = new QWidget;
+    cards->setObjectName(u"typeCards"_s);
     _cardsLayout = new QVBoxLayout(cards);
     _cardsLayout->setContentsMargins({});
     _cardsLayout->setSpacing(12);
