@@ -749,3 +749,18 @@ QString isoDate(const QDate &d)
 {
     return d.toString(u"yyyy-MM-dd"_s);
 }
+
+bool isJsonTrue(const json::value &v)
+{
+    return v.is_bool() && v.get_bool();
+}
+
+bool readsAsOne(const json::value &v)
+{
+    return asInt(v) == 1;
+}
+
+bool textIsOne(const json::value &v)
+{
+    return asStr(v) == u"1"_s;
+}

@@ -82,3 +82,12 @@ QString fmtDate(const QDate &d);
 
 // A local calendar date as the server's text (2026-10-02).
 QString isoDate(const QDate &d);
+
+// Flags the console never writes, each read back by the rule its answer is given under.
+// Set only when the value is the JSON value true: 1, "1" and "true" do not count.
+bool isJsonTrue(const json::value &v);
+// Set only when asInt reads it as 1 (1, 1.0, "1", " 1"): JSON true does not count.
+bool readsAsOne(const json::value &v);
+// Set only when its text is exactly "1" (the number 1 or the text "1"): 1.0, " 1" and JSON true
+// do not count.
+bool textIsOne(const json::value &v);

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void asMapAndMemberNeverFail();
     void asFlagAcceptsEveryWrittenForm_data();
     void asFlagAcceptsEveryWrittenForm();
+    void serverFlagsKeepTheirOwnRule_data();
+    void serverFlagsKeepTheirOwnRule();
 
     void jsonTextWritesWhatWeSend_data();
     void jsonTextWritesWhatWeSend();
@@ -259,6 +261,38 @@ void JsonUtilsTest::asFlagAcceptsEveryWrittenForm()
     QFETCH(QByteArray, json);
     QFETCH(bool, set);
     QCOMPARE(asFlag(parsed(json)), set);
+}
+
+// Each reading of a flag the console never writes holds to its own rule, where asFlag would
+// take every form the console writes.
+void JsonUtilsTest::serverFlagsKeepTheirOwnRule_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("jsonTrue");
+    QTest::addColumn<bool>("asOne");
+    QTest::addColumn<bool>("textOne");
+    QTest::newRow("true") << "true"_ba << true << false << false;
+    QTest::newRow("false") << "false"_ba << false << false << false;
+    QTest::newRow("1") << "1"_ba << false << true << true;
+    QTest::newRow("1.0") << "1.0"_ba << false << true << false;
+    QTest::newRow("text 1") << "\"1\""_ba << false << true << true;
+    QTest::newRow("text with blanks") << "\" 1 \""_ba << false << true << false;
+    QTest::newRow("text true") << "\"true\""_ba << false << false << false;
+    QTest::newRow("0") << "0"_ba << false << false << false;
+    QTest::newRow("2") << "2"_ba << false << false << false;
+    QTest::newRow("null") << "null"_ba << false << false << false;
+}
+
+void JsonUtilsTest::serverFlagsKeepTheirOwnRule()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, jsonTrue);
+    QFETCH(bool, asOne);
+    QFETCH(bool, textOne);
+    const json::value v = parsed(json);
+    QCOMPARE(isJsonTrue(v), jsonTrue);
+    QCOMPARE(readsAsOne(v), asOne);
+    QCOMPARE(textIsOne(v), textOne);
 }
 
 void JsonUtilsTest::jsonTextWritesWhatWeSend_data()

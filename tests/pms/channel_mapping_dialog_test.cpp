@@ -405,6 +405,27 @@ private slots:
         QVERIFY(**o.answer);
     }
 
+    // A delete whose answer was lost may have been done: that room type shows what the server
+    // holds now, and what was typed for another one stays.
+    void lostDeleteLoadsItsRoomTypeAgain()
+    {
+        TestServer server;
+        server.on("GET", path("/mapping"), Reply::ok(mappingAnswer(storedRows())));
+        server.on("GET", path("/mapping"),
+                  Reply::ok(mappingAnswer(json::array{row(2, 2, "", "", "p2", "", 10)})));
+        server.on("DELETE", path("/mapping"), Reply::ok().dropBeforeAnswer());
+        ChannelDesk desk(server);
+        Opened o = openMapping(desk);
+        typeInto(o.dialog, u"mapRoomId_2_0"_s, u"r2"_s);
+        press(o.dialog, u"mappingClear_1"_s);
+        answerQuestion(true);
+        QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QTRY_VERIFY(shown<QLabel>(o.dialog, u"mappingEmpty_1"_s));
+        QCOMPARE(server.requestsTo("GET", path("/mapping")).size(), 2);
+        QCOMPARE(lineEdit(o.dialog, u"mapRoomId_2_0"_s)->text(), u"r2"_s);
+        QCOMPARE(server.requestsTo("DELETE", path("/mapping")).size(), 1);
+    }
+
     void loadFailures_data()
     {
         QTest::addColumn<int>("kind");

@@ -366,6 +366,27 @@ private Q_SLOTS:
         QTRY_VERIFY(desk.find<WebButton>(u"aiRun_all"_s)->isEnabled());
     }
 
+    // A job whose answer was lost may have translated its texts: its line and a notice after
+    // the reload say so, and the other jobs still run.
+    void aiJobWithALostAnswerMayHaveTranslated()
+    {
+        TrDesk desk;
+        desk.open();
+        desk.server.on("POST", aiPath(u"en"_s), Reply::ok().dropBeforeAnswer());
+        desk.server.on("POST", aiPath(u"ko"_s), Reply::ok(aiAnswer(2, 2, 0)));
+        desk.click(u"aiRun_all"_s);
+        QTRY_VERIFY(trQuestion());
+        trAnswerQuestion(true);
+        QTRY_COMPARE(desk.server.requestsTo("GET", kTrPath).size(), 2);
+        QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QVERIFY(noticeIsError());
+        const QStringList log = desk.find<QPlainTextEdit>(u"aiLog"_s)->toPlainText().split(u'\n');
+        QCOMPARE(log.size(), 4);
+        QVERIFY(log.first().startsWith(u"✗ Loại phòng → EN: "_s));
+        QVERIFY(log.first().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QCOMPARE(desk.server.requestsTo("POST", aiPath(u"ko"_s)).size(), 3);
+    }
+
     void aiForceAndNothingToDo()
     {
         TrDesk desk;

@@ -160,6 +160,23 @@ private Q_SLOTS:
         QVERIFY(!noticeIsError());
     }
 
+    // A file whose answer was lost may be in the gallery: its line says so, the run goes on and
+    // the gallery is loaded again once.
+    void uploadRunTellsAFileThatMayHaveBeenSaved()
+    {
+        PhotosDesk desk;
+        desk.open();
+        desk.pickFiles({{{u"a.jpg"_s, "A"}, {u"b.jpg"_s, "B"}}});
+        desk.server.on("POST", kPhotosPath, Reply::ok().dropBeforeAnswer());
+        desk.server.on("POST", kPhotosPath, Reply::ok(json::object{{"photo", json::object{}}}));
+        desk.click(u"uploadPhotosButton"_s);
+        QTRY_VERIFY(noticeText().startsWith(u"Đã tải 1/2 ảnh. Lỗi: a.jpg: "_s));
+        QVERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QVERIFY(noticeIsError());
+        QCOMPARE(desk.server.requestsTo("POST", kPhotosPath).size(), 2);
+        QCOMPARE(desk.server.requestsTo("GET", kPhotosPath).size(), 2);
+    }
+
     void uploadRunStopsWhenTheTabCloses()
     {
         PhotosDesk desk;

@@ -253,34 +253,52 @@ private slots:
             uR"({"cells":[{"room_type_id":2,"rate_plan_id":20,"date":"2026-12-01","field":"availability","value":7}]})"_s);
     }
 
-    void refusedSaveKeepsEveryEdit_data()
+    // A refusal keeps every edit and loads nothing. An answer that was lost or cannot be read
+    // may come after a save: the grid is loaded again, and only the edits the server now holds
+    // stop being pending.
+    void failedSaveKeepsWhatTheServerLacks_data()
     {
-        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("refused") << Reply::fail(u"Ngày đã khóa"_s) << u"Ngày đã khóa"_s;
+        QTest::addColumn<bool>("reloads");
+        QTest::addColumn<double>("firstCellAfter");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList both{u"1|10|2026-12-01"_s, u"1|10|2026-12-02"_s};
+        const QString maybe = u"Thay đổi có thể đã được lưu."_s;
+        QTest::newRow("refused") << Reply::fail(u"Ngày đã khóa"_s) << u"Ngày đã khóa"_s << false
+                                 << 2.0 << both;
         // A "success" that does not say what it saved is no save.
-        const QString unread =
-            u"Không đọc được câu trả lời của máy chủ. Thay đổi có thể đã được lưu."_s;
         QTest::newRow("success without a count")
-            << Reply::ok(json::object{{"has_dirty", true}}) << unread;
-        QTest::newRow("success of another shape") << Reply::ok(json::array{1, 2}) << unread;
+            << Reply::ok(json::object{{"has_dirty", true}}) << maybe << true << 2.0 << both;
+        QTest::newRow("success of another shape")
+            << Reply::ok(json::array{1, 2}) << maybe << true << 2.0 << both;
+        QTest::newRow("dropped, the first cell saved")
+            << Reply::ok().dropBeforeAnswer() << maybe << true << 3.0
+            << QStringList{u"1|10|2026-12-02"_s};
     }
-    void refusedSaveKeepsEveryEdit()
+    void failedSaveKeepsWhatTheServerLacks()
     {
-        QFETCH(Reply, answer);
+        QFETCH(Reply, reply);
         QFETCH(QString, notice);
+        QFETCH(bool, reloads);
+        QFETCH(double, firstCellAfter);
+        QFETCH(QStringList, kept);
         TestServer server;
         Desk desk(server);
         auto page = openOn(desk, server, "min_nights");
-        server.on("POST", gridPath, answer);
+        server.on("GET", gridPath,
+                  Reply::ok(answer("min_nights", days(QDate(2026, 12, 1), 3),
+                                   {{.rt = 1, .rp = 10, .values = {firstCellAfter, 0, 1}}})));
+        server.on("POST", gridPath, reply);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
         pressButton(button(page.get(), u"ratesSave"_s), u"save"_s);
-        QTRY_COMPARE(noticeText(), notice);
+        QTRY_VERIFY(noticeText().contains(notice));
         QVERIFY(noticeIsError());
-        QCOMPARE(page->edits().size(), 2);
         QTRY_VERIFY(button(page.get(), u"ratesSave"_s)->isEnabled());
-        QCOMPARE(server.requestsTo("GET", gridPath).size(), 2);
+        QCOMPARE(server.requestsTo("GET", gridPath).size(), reloads ? 3 : 2);
+        QCOMPARE(page->edits().keys(), kept);
+        QCOMPARE(server.requestsTo("POST", gridPath).size(), 1);
     }
 
     // Only what was sent, with the value sent, leaves the pending edits.

@@ -458,13 +458,14 @@ private slots:
         QCOMPARE(server.requestsTo("POST", recalcPath).size(), 1);
     }
 
-    // A save and push that meets a push under way saves, says so and shows what was stored.
-    void saveAndPushDuringARunningPushSavesAndReloads()
+    // While a push runs the saves are held, so nothing is sent beside it; once it and its
+    // reload have answered, apply and save saves and pushes.
+    void savesWaitForARunningPush()
     {
         TestServer server;
         server.on("GET", gridPath, Reply::ok(availabilityWeek()));
         server.on("POST", pushPath,
-                  Reply::ok(json::object{{"message", "Đã đẩy 3 thay đổi."}}).withDelay(1500));
+                  Reply::ok(json::object{{"message", "Đã đẩy 3 thay đổi."}}).withDelay(600));
         server.on("POST", gridPath,
                   Reply::ok(json::object{{"saved", 14}, {"skipped", 0}, {"has_dirty", true}}));
         Desk desk(server);
@@ -479,14 +480,14 @@ private slots:
         pressButton(q->findChild<QAbstractButton *>(u"confirmYes"_s), u"yes"_s);
         QTRY_COMPARE(server.requestsTo("POST", pushPath).size(), 1);
         typeValue(page.get(), u"4"_s);
-        press(page.get(), u"ratesApplySave"_s);
-        QTRY_COMPARE(server.requestsTo("POST", gridPath).size(), 1);
-        QTRY_COMPARE(
-            noticeText(),
-            u"Đã lưu 14 ô. Đã đánh dấu chờ đồng bộ lên kênh — bấm \"Đẩy lên kênh\" để gửi."_s);
+        QVERIFY(!control(page.get(), u"ratesApplySave"_s)->isEnabled());
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);
+        press(page.get(), u"ratesApplySave"_s);
+        QTRY_COMPARE(server.requestsTo("POST", pushPath).size(), 2);
+        QCOMPARE(server.requestsTo("POST", gridPath).size(), 1);
+        QTRY_COMPARE(noticeText(), u"Đã lưu 14 ô. Đã đẩy 3 thay đổi."_s);
+        QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 4);
         QCOMPARE(page->edits().size(), 0);
-        QCOMPARE(server.requestsTo("POST", pushPath).size(), 1);
     }
 };
 

@@ -152,8 +152,9 @@ inline void openEngineCurrency(Program &p)
     p.showPage(new BookingCurrencyTab(p.repos.pms, true));
 }
 
-// The translations page: one room type, English and Korean; Korean has one thing to translate.
-inline void openEngineTranslations(Program &p)
+// The translations page: one room type, English and Korean; `pending` (a language code) has one
+// thing to translate, the other language nothing.
+inline void openEngineTranslationsPending(Program &p, const char *pending)
 {
     const auto coverage = [](qint64 total, qint64 percent) {
         return json::object{{"total", total}, {"translated", 0}, {"percent", percent}};
@@ -167,12 +168,23 @@ inline void openEngineTranslations(Program &p)
             {"facilities", json::array{}},
             {"addons", json::array{}},
             {"translations", json::object{}},
-            {"coverage", json::object{{"ko", json::object{{"room_types", coverage(1, 0)},
-                                                          {"facilities", coverage(0, 0)},
-                                                          {"addon_services", coverage(0, 0)}}}}}});
+            {"coverage",
+             json::object{{pending, json::object{{"room_types", coverage(1, 0)},
+                                                 {"facilities", coverage(0, 0)},
+                                                 {"addon_services", coverage(0, 0)}}}}}});
     p.showPage(new TranslationsPage(Program::everyRight({u"pms.booking_engine.manage"_s}),
                                     u"admin/pms/booking-engine/translations"_s, p.repos.pms,
                                     std::nullopt));
+}
+
+inline void openEngineTranslations(Program &p)
+{
+    openEngineTranslationsPending(p, "ko");
+}
+
+inline void openEngineTranslationsEnglish(Program &p)
+{
+    openEngineTranslationsPending(p, "en");
 }
 
 // The service catalogue, its reload answering after a while.
@@ -390,6 +402,35 @@ inline WriteRow brandRemoveRow(const char *name, const QString &type)
 {
     return {name, openEnginePhotos, u"brandRemove_"_s + type, "POST",
             u"/api/v1/pms/booking-engine/branding/from-gallery"_s, true};
+}
+
+// The rates page on a grid of one day of one room type, 5 rooms kept for the channels.
+inline void openRatesOneDay(Program &p)
+{
+    json::object answer = ratesAnswer();
+    const QString today = isoDate(localToday());
+    answer["grid"] = json::object{
+        {"show_item", "availability"},
+        {"headers", json::array{json::object{{"date", toJson(today)},
+                                             {"day", localToday().day()},
+                                             {"dow", localToday().dayOfWeek() % 7}}}},
+        {"rows", json::array{json::object{{"room_type_id", 1},
+                                          {"rate_plan_id", 10},
+                                          {"name", "Deluxe"},
+                                          {"total_rooms", 6},
+                                          {"values", json::array{5}},
+                                          {"stored", json::array{5}}}}}};
+    loads(p, u"/api/v1/pms/rates/grid"_s, answer);
+    showRatesPage(p);
+}
+
+// Today's cell of that grid set to 7 rooms, pending.
+inline void editRatesDay(Program &p)
+{
+    RatesPage *page = nullptr;
+    QTRY_VERIFY((page = p.window.findChild<RatesPage *>()) && !page->isLoading());
+    const QString cell = u"[{\"date\":\"%1\",\"rp\":10,\"rt\":1,\"value\":7}]"_s;
+    QVERIFY(page->putBackUnsavedInput(cell.arg(isoDate(localToday()))));
 }
 
 inline std::vector<WriteRow> pmsWriteRows()
@@ -704,6 +745,43 @@ inline std::vector<WriteRow> pmsWriteRows()
          },
          u"channelSync_beds24"_s, "POST", u"/api/v1/pms/channel-manager/sync-now"_s, true, true,
          json::object{{"success", true}, {"message", "Đã đồng bộ."}}},
+        // The other AI runs: each queues the one job its fixture has pending. The editor's runs
+        // cover the language and type it shows, English room types.
+        {"translations: AI run of every language", openEngineTranslations, u"aiRun_all"_s, "POST",
+         u"/api/v1/pms/translations/ko/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"translations: translate every language again", openEngineTranslations,
+         u"aiForce_all"_s, "POST", u"/api/v1/pms/translations/ko/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"translations: translate a language again", openEngineTranslations, u"aiForce_lang_ko"_s,
+         "POST", u"/api/v1/pms/translations/ko/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"translations: AI run of the first language", openEngineTranslationsEnglish,
+         u"aiRun_lang_en"_s, "POST", u"/api/v1/pms/translations/en/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"translations: translate the first language again", openEngineTranslationsEnglish,
+         u"aiForce_lang_en"_s, "POST", u"/api/v1/pms/translations/en/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"translations: AI run of the editor's texts", openEngineTranslationsEnglish,
+         u"aiRun_editor"_s, "POST", u"/api/v1/pms/translations/en/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"translations: translate the editor's texts again", openEngineTranslationsEnglish,
+         u"aiForce_editor"_s, "POST", u"/api/v1/pms/translations/en/translate"_s, true, true,
+         json::object{{"total", 1}, {"translated", 1}}},
+        {"pricing rules: forecast and apply", openPricingRules, u"pricingPush"_s, "POST",
+         u"/api/v1/pms/pricing-rules/run"_s, true, true,
+         json::object{{"message", "Đã ghi giá 30 ngày."}}},
+        {"rates: save the changes",
+         [](Program &p) {
+             openRatesOneDay(p);
+             editRatesDay(p);
+         },
+         u"ratesSave"_s, "POST", u"/api/v1/pms/rates/grid"_s, false, true,
+         json::object{{"saved", 1}}, editRatesDay},
+        // The preview of the month loads nothing; its edits come from its own answer.
+        {"rates: recalculate the availability", openRatesOneDay, u"ratesRecalc"_s, "POST",
+         u"/api/v1/pms/rates/recalculate"_s, false, false,
+         json::object{{"calculated", json::array{}}}},
     };
 }
 

@@ -45,20 +45,9 @@ qint64 intOr0(const json::value &data, std::string_view key)
     return asInt(member(data, key)).value_or(0);
 }
 
-bool isOne(const json::value &v)
-{
-    return asInt(v) == 1;
-}
-
-bool isTrue(const json::value &data, std::string_view key)
-{
-    const json::value &v = member(data, key);
-    return v.is_bool() && v.get_bool();
-}
-
 RatesData::RoomTypePlan readRoomTypePlan(const json::value &j)
 {
-    return {intOr0(j, "id"), asStr(member(j, "name")), isOne(member(j, "is_primary"))};
+    return {intOr0(j, "id"), asStr(member(j, "name")), readsAsOne(member(j, "is_primary"))};
 }
 
 RatesData::RoomType readRoomType(const json::value &j)
@@ -82,7 +71,8 @@ RatesData::Plan readPlan(const json::value &j)
 
 RatesData::DayHeader readDayHeader(const json::value &j)
 {
-    return {asStr(member(j, "date")), intOr0(j, "day"), intOr0(j, "dow"), isTrue(j, "is_weekend")};
+    return {asStr(member(j, "date")), intOr0(j, "day"), intOr0(j, "dow"),
+            isJsonTrue(member(j, "is_weekend"))};
 }
 
 QHash<QString, json::object> rowFlags(const json::value &j)
@@ -122,8 +112,8 @@ RatesData::Row readRow(const json::value &j)
 
 RatesData::Channel readChannel(const json::value &j)
 {
-    return {isTrue(j, "configured"), asStr(member(j, "provider")), intOr0(j, "pending_avail"),
-            intOr0(j, "pending_restr")};
+    return {isJsonTrue(member(j, "configured")), asStr(member(j, "provider")),
+            intOr0(j, "pending_avail"), intOr0(j, "pending_restr")};
 }
 
 } // namespace

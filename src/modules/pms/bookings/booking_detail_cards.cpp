@@ -151,7 +151,7 @@ QString BookingDetailCards::paymentMethod(const json::object &booking)
     const QString type = asStr(member(booking, "payment_type"));
     if (!type.isEmpty())
         return type;
-    return asStr(member(booking, "pay_at_hotel")) == u"1"_s ? u"pay_at_hotel"_s : u"paid_online"_s;
+    return textIsOne(member(booking, "pay_at_hotel")) ? u"pay_at_hotel"_s : u"paid_online"_s;
 }
 
 PaymentLook BookingDetailCards::paymentLook(const QString &method)

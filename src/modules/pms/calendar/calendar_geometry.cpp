@@ -34,12 +34,8 @@ CalendarBarSpan calendarBarSpan(const boost::json::object &booking, int days)
         std::clamp<qint64>(asInt(member(booking, "col_start")).value_or(0), -columns, columns);
     const qint64 span = std::clamp<qint64>(asInt(member(booking, "col_span")).value_or(1), 1,
                                            std::max<qint64>(1, columns - start));
-    const auto isTrue = [&](std::string_view key) {
-        const auto &v = member(booking, key);
-        return v.is_bool() && v.get_bool();
-    };
-    const bool startCut = isTrue("is_start_cut");
-    const bool endCut = isTrue("is_end_cut");
+    const bool startCut = isJsonTrue(member(booking, "is_start_cut"));
+    const bool endCut = isJsonTrue(member(booking, "is_end_cut"));
     const double offset = startCut ? 0 : 0.5;
     const double units = endCut ? span - offset : (startCut ? span + 0.5 : double(span));
     return {double(start) + offset, units};

@@ -36,12 +36,6 @@ QLabel *plain(const QString &text, const QString &style)
     return label;
 }
 
-bool isTrue(const boost::json::object &o, std::string_view key)
-{
-    const auto &v = member(o, key);
-    return v.is_bool() && v.get_bool();
-}
-
 qint64 idOf(const boost::json::object &o)
 {
     return asInt(member(o, "id")).value_or(0);
@@ -104,7 +98,7 @@ void CalendarTransferDialog::_rebuild()
     for (const auto &r : _rooms) {
         if (!needle.isEmpty() && !asStr(member(r, "room_number")).toLower().contains(needle))
             continue;
-        (isTrue(r, "available") ? free : taken).append(r);
+        (isJsonTrue(member(r, "available")) ? free : taken).append(r);
     }
     if (free.isEmpty() && taken.isEmpty()) {
         auto *empty =
@@ -153,7 +147,7 @@ void CalendarTransferDialog::_group(const QString &caption,
         number->setFixedWidth(56);
         row->addWidget(number);
         row->addWidget(plain(asStr(member(entry, "room_type_name")), grey), 1);
-        const bool same = isTrue(entry, "same_type");
+        const bool same = isJsonTrue(member(entry, "same_type"));
         WebBadge *badge;
         if (!selectable)
             badge = new WebBadge(t(u"admin.app.calendar.da_co_khach"_s, u"Đã có khách"_s),

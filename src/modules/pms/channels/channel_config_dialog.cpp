@@ -167,7 +167,7 @@ public:
         setAnswerButtons(_save, _close);
         setSave([this] { return _saveFields(); });
         _save->setOnPressed([this] { save(); });
-        _runner = channelDialogActions(this);
+        _runner = channelDialogActions(this, [this] { return _reloadAfterWrite(); });
         _runner->hold(_save);
         _runner->hold(_close);
 
@@ -200,7 +200,7 @@ protected:
     }
 
 private:
-    bool _connected() const { return channelTrue(member(_own(), "connected")); }
+    bool _connected() const { return isJsonTrue(member(_own(), "connected")); }
 
     json::object _own() const
     {
@@ -223,15 +223,17 @@ private:
     void _syncButtons()
     {
         _save->setVisible(_config.has_value() && !_error);
-        for (const auto &[button, action] : std::as_const(_actions))
-            if (button)
-                button->setOnPressed([this, action = action] { _runner->run(action); });
+        for (const AccountAction &a : std::as_const(_actions))
+            if (a.button)
+                a.button->setOnPressed([this, action = a.action, options = a.options] {
+                    _runner->run(action, options);
+                });
         if (_fetchList)
             _fetchList->setOnPressed(
                 _connected() ? [this] { _runner->run([this] { return _beds24Props(); }); }
                              : std::function<void()>());
-        for (const auto &[button, action] : std::as_const(_actions))
-            _holdAction(button);
+        for (const AccountAction &a : std::as_const(_actions))
+            _holdAction(a.button);
         _holdAction(_fetchList);
     }
 
@@ -280,6 +282,14 @@ private:
                 asStr(member(own, "environment")) == u"staging"_s ? u"staging"_s : u"production"_s;
     }
 
+    // After a connect or disconnect whose answer was lost: the account as the server holds it,
+    // and the opener loads again when the dialog closes.
+    QCoro::Task<> _reloadAfterWrite()
+    {
+        _changed = true;
+        return _load();
+    }
+
     QCoro::Task<> _saveFields()
     {
         auto alive = _life.watch();
@@ -316,25 +326,31 @@ private:
         const QString invite = byKey ? QString() : _inviteCode->text().trimmed();
         const QString key = byKey ? _apiKey->text().trimmed() : QString();
         PmsRepository *repo = _repo;
-        try {
-            const json::object answer = co_await repo->channelBeds24Connect(key, invite);
-            if (alive.expired())
-                co_return;
-            const bool ok = channelTrue(member(answer, "success"));
-            showSnack(this, fieldText(answer, "message"), {.error = !ok});
-            if (!ok)
-                co_return;
-            _changed = true;
-            _inviteCode->clear();
-            _apiKey->clear();
-            const json::value &config = member(answer, "config");
-            _fill(config.is_object() ? config.get_object() : json::object());
-            _render();
-            markUnchanged(); // what was typed is stored: closing now drops nothing
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-        }
+        const json::object answer = co_await repo->channelBeds24Connect(key, invite);
+        if (alive.expired())
+            co_return;
+        const bool ok = isJsonTrue(member(answer, "success"));
+        showSnack(this, fieldText(answer, "message"), {.error = !ok});
+        if (!ok)
+            co_return;
+        _changed = true;
+        _clearTypedKeys();
+        const json::value &config = member(answer, "config");
+        _fill(config.is_object() ? config.get_object() : json::object());
+        _render();
+        markUnchanged(); // what was typed is stored: closing now drops nothing
+    }
+
+    void _clearTypedKeys()
+    {
+        _inviteCode->clear();
+        _apiKey->clear();
+    }
+
+    // A connect that may have been made is not offered again with the same key.
+    ActionRunner::Options _connectOptions()
+    {
+        return {.whenMaybeDone = [this] { _clearTypedKeys(); }};
     }
 
     QCoro::Task<> _beds24Disconnect()
@@ -347,21 +363,16 @@ private:
         if (!yes || alive.expired())
             co_return;
         PmsRepository *repo = _repo;
-        try {
-            co_await repo->channelBeds24Disconnect();
-            if (alive.expired())
-                co_return;
-            _changed = true;
-            json::object config = co_await repo->channelConfig();
-            if (alive.expired())
-                co_return;
-            _fill(config);
-            _render();
-            markUnchanged();
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-        }
+        co_await repo->channelBeds24Disconnect();
+        if (alive.expired())
+            co_return;
+        _changed = true;
+        json::object config = co_await repo->channelConfig();
+        if (alive.expired())
+            co_return;
+        _fill(config);
+        _render();
+        markUnchanged();
     }
 
     QCoro::Task<> _beds24Props()
@@ -439,7 +450,7 @@ private:
             QLineEdit *edit = _control(f.key, f.secret.has_value());
             edit->setAccessibleName(f.label);
             if (f.secret)
-                edit->setPlaceholderText(channelTrue(member(own, f.secret->toStdString()))
+                edit->setPlaceholderText(isJsonTrue(member(own, f.secret->toStdString()))
                                              ? t(u"admin.app.channel_setup.da_co_de_trong_de_giu"_s,
                                                  u"Đã có — để trống để giữ nguyên"_s)
                                              : QString());
@@ -514,7 +525,7 @@ private:
                 new WebButton(t(u"admin.app.channel_setup.ngat_ket_noi"_s, u"Ngắt kết nối"_s), {},
                               {.icon = 0xF127, .color = AppColor::danger, .outlined = true});
             disconnect->setObjectName(u"beds24Disconnect"_s);
-            _actions.append({disconnect, [this] { return _beds24Disconnect(); }});
+            _actions.append({disconnect, [this] { return _beds24Disconnect(); }, {}});
             statusRow->addWidget(disconnect);
         }
         column->addWidget(status);
@@ -534,13 +545,13 @@ private:
         auto *byInvite = new WebButton(connectText, {}, {.icon = 0xF0C1});
         byInvite->setObjectName(u"beds24ConnectInvite"_s);
         byInvite->setAccessibleName(connectText + u" (Invite code)"_s);
-        _actions.append({byInvite, [this] { return _beds24Connect(false); }});
+        _actions.append({byInvite, [this] { return _beds24Connect(false); }, _connectOptions()});
         lineWithButton(u"Invite code"_s, _inviteCode, byInvite);
 
         auto *byKey = new WebButton(connectText, {}, {.icon = 0xF084});
         byKey->setObjectName(u"beds24ConnectKey"_s);
         byKey->setAccessibleName(connectText + u" (API key)"_s);
-        _actions.append({byKey, [this] { return _beds24Connect(true); }});
+        _actions.append({byKey, [this] { return _beds24Connect(true); }, _connectOptions()});
         lineWithButton(t(u"admin.app.channel_setup.hoac_api_key"_s, u"Hoặc API key"_s), _apiKey,
                        byKey);
 
@@ -590,7 +601,12 @@ private:
     QPushButton *_close;
     WebButton *_save;
     QPointer<WebButton> _fetchList;
-    QList<std::pair<QPointer<WebButton>, ActionRunner::Action>> _actions;
+    struct AccountAction {
+        QPointer<WebButton> button;
+        ActionRunner::Action action;
+        ActionRunner::Options options;
+    };
+    QList<AccountAction> _actions;
     ActionRunner *_runner;
 };
 

@@ -252,7 +252,7 @@ QCoro::Task<> ChannelManagerPage::_test(QString code)
         const json::object answer = co_await repo->channelTest(code);
         if (alive.expired())
             co_return;
-        const bool ok = channelTrue(member(answer, "success"));
+        const bool ok = isJsonTrue(member(answer, "success"));
         QString message = asStr(member(answer, "message"));
         if (message.isEmpty())
             message =
@@ -278,7 +278,7 @@ QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
     const json::object answer = co_await repo->channelSync(code);
     if (alive.expired())
         co_return;
-    const bool ok = channelTrue(member(answer, "success"));
+    const bool ok = isJsonTrue(member(answer, "success"));
     QString message = asStr(member(answer, "message"));
     if (message.isEmpty())
         message = t(u"admin.app.channel_manager.da_dong_bo"_s, u"Đã đồng bộ."_s);
@@ -383,7 +383,7 @@ QWidget *ChannelManagerPage::_providersCard()
             const QString code = toQString(entry.key());
             const QString label = providerLabel(entry.value());
             const bool isConfigured =
-                channelTrue(member(configured, std::string_view(entry.key())));
+                isJsonTrue(member(configured, std::string_view(entry.key())));
 
             auto *status = new QWidget;
             auto *badges = new QHBoxLayout(status);

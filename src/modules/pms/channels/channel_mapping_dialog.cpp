@@ -267,7 +267,7 @@ public:
         column->addLayout(buttons);
         setAnswerButtons(_save, _close);
         setSave([this] { return _saveRows(); });
-        _runner = channelDialogActions(this);
+        _runner = channelDialogActions(this, [this] { return _reloadCleared(); });
         _runner->hold(_close);
 
         _render();
@@ -344,19 +344,8 @@ private:
             } else {
                 _hotelRoomTypes = *types;
                 _hotelRatePlans = *plans;
-                for (const json::object &r : *rows) {
-                    auto row = std::make_shared<MapRow>();
-                    row->planId = mappingInt(member(r, "pms_rate_plan_id"));
-                    row->roomId = fieldText(r, "channel_room_type_id");
-                    row->roomLabel = fieldText(r, "channel_room_type_name");
-                    row->rateId = fieldText(r, "channel_rate_plan_id");
-                    row->rateLabel = fieldText(r, "channel_rate_plan_name");
-                    row->rateAdjustPct = pctText(asDouble(member(r, "rate_adjust_pct")));
-                    const qint64 typeId = mappingInt(member(r, "room_type_id"));
-                    _rowsOf(typeId).append(row);
-                    if (!row->isEmpty() && !_stored.contains(typeId))
-                        _stored.append(typeId);
-                }
+                for (const json::object &r : *rows)
+                    _addStoredRow(r);
             }
         } catch (const ApiException &e) {
             if (alive.expired())
@@ -366,6 +355,47 @@ private:
         _loading = false;
         _render();
         markUnchanged();
+    }
+
+    void _addStoredRow(const json::object &r)
+    {
+        auto row = std::make_shared<MapRow>();
+        row->planId = mappingInt(member(r, "pms_rate_plan_id"));
+        row->roomId = fieldText(r, "channel_room_type_id");
+        row->roomLabel = fieldText(r, "channel_room_type_name");
+        row->rateId = fieldText(r, "channel_rate_plan_id");
+        row->rateLabel = fieldText(r, "channel_rate_plan_name");
+        row->rateAdjustPct = pctText(asDouble(member(r, "rate_adjust_pct")));
+        const qint64 typeId = mappingInt(member(r, "room_type_id"));
+        _rowsOf(typeId).append(row);
+        if (!row->isEmpty() && !_stored.contains(typeId))
+            _stored.append(typeId);
+    }
+
+    // After a delete whose answer was lost: the room types it may have cleared show what the
+    // server holds for them; rows typed for other room types stay as they are.
+    QCoro::Task<> _reloadCleared()
+    {
+        auto alive = _life.watch();
+        const QList<qint64> types = std::exchange(_mayBeCleared, {});
+        _changed = true;
+        PmsRepository *repo = _repo;
+        const QString provider = _provider;
+        const QString propertyId = _propertyId;
+        const json::object answer = co_await repo->channelMapping(provider, propertyId);
+        if (alive.expired())
+            co_return;
+        const auto rows = channelStrictObjects(member(answer, "rows"));
+        if (!rows)
+            throw UnreadableAnswer();
+        for (const qint64 typeId : types) {
+            _rowsOf(typeId).clear();
+            _stored.removeAll(typeId);
+        }
+        for (const json::object &r : *rows)
+            if (types.contains(mappingInt(member(r, "room_type_id"))))
+                _addStoredRow(r);
+        _render();
     }
 
     QList<MapRowPtr> &_rowsOf(qint64 typeId)
@@ -385,7 +415,7 @@ private:
             const json::object rooms = co_await repo->channelFetchRoomTypes(provider, propertyId);
             if (alive.expired())
                 co_return;
-            if (!channelTrue(member(rooms, "success"))) {
+            if (!isJsonTrue(member(rooms, "success"))) {
                 showSnack(this, fieldText(rooms, "message"), {.error = true});
                 co_return;
             }
@@ -395,7 +425,7 @@ private:
                     co_await repo->channelFetchRatePlans(provider, propertyId);
                 if (alive.expired())
                     co_return;
-                if (!channelTrue(member(plans, "success"))) {
+                if (!isJsonTrue(member(plans, "success"))) {
                     showSnack(this, fieldText(plans, "message"), {.error = true});
                     co_return;
                 }
@@ -432,19 +462,14 @@ private:
         const QString provider = _provider;
         const QString propertyId = _propertyId;
         const qint64 typeId = mappingInt(member(type, "id"));
-        try {
-            co_await repo->channelDeleteMapping(provider, typeId, propertyId);
-            if (alive.expired())
-                co_return;
-            _rows.remove(typeId);
-            _order.removeAll(typeId);
-            _stored.removeAll(typeId);
-            _changed = true;
-            _render();
-        } catch (const ApiException &e) {
-            if (!alive.expired())
-                showSnack(this, e.message(), {.error = true});
-        }
+        co_await repo->channelDeleteMapping(provider, typeId, propertyId);
+        if (alive.expired())
+            co_return;
+        _rows.remove(typeId);
+        _order.removeAll(typeId);
+        _stored.removeAll(typeId);
+        _changed = true;
+        _render();
     }
 
     QCoro::Task<> _saveRows()
@@ -575,8 +600,10 @@ private:
                 new WebButton(t(u"admin.app.channel_setup.xoa_anh_xa"_s, u"Xóa ánh xạ"_s), {},
                               {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
             clear->setObjectName(u"mappingClear_"_s + tag);
-            clear->setOnPressed(
-                [this, type] { _runner->run([this, type] { return _clearType(type); }); });
+            clear->setOnPressed([this, type, typeId] {
+                _runner->run([this, type] { return _clearType(type); },
+                             {.whenMaybeDone = [this, typeId] { _mayBeCleared.append(typeId); }});
+            });
             _holdRowButton(clear);
             header->addWidget(clear);
         }
@@ -793,6 +820,8 @@ private:
     bool _loading = true;
     bool _changed = false;
     ActionRunner *_runner;
+    // The room types whose delete went out without a readable answer, for the reload after it.
+    QList<qint64> _mayBeCleared;
     QList<QPointer<WebButton>> _rowButtons;
 
     WebButton *_fetch = nullptr;

@@ -17,9 +17,10 @@
 
 using namespace Qt::StringLiterals;
 
-ActionRunner *channelDialogActions(SavingDialog *dialog)
+ActionRunner *channelDialogActions(SavingDialog *dialog, std::function<QCoro::Task<>()> reload)
 {
-    auto *runner = new ActionRunner(dialog);
+    auto *runner =
+        reload ? new ActionRunner(dialog, std::move(reload)) : new ActionRunner(dialog);
     QObject::connect(runner, &ActionRunner::busyChanged, dialog,
                      [dialog](bool busy) { dialog->setProperty("refusesClose", busy); });
     return runner;
@@ -49,11 +50,6 @@ std::optional<QList<json::object>> channelStrictObjects(const json::value &list)
         out.append(e.get_object());
     }
     return out;
-}
-
-bool channelTrue(const json::value &v)
-{
-    return v.is_bool() && v.get_bool();
 }
 
 QWidget *channelFact(const QString &label, const QString &value, const QString &name)
@@ -154,7 +150,7 @@ channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider
         const json::object answer = co_await repo->channelFetchProperties(provider);
         if (alive.expired() || !notices)
             co_return std::nullopt;
-        if (!channelTrue(member(answer, "success"))) {
+        if (!isJsonTrue(member(answer, "success"))) {
             showSnack(notices, fieldText(answer, "message"), {.error = true});
             co_return std::nullopt;
         }

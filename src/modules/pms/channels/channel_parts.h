@@ -6,6 +6,7 @@
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -24,9 +25,6 @@ QList<boost::json::object> channelObjects(const boost::json::value &list);
 // the value has another shape.
 std::optional<QList<boost::json::object>> channelStrictObjects(const boost::json::value &list);
 
-// True exactly when the value is JSON true.
-bool channelTrue(const boost::json::value &v);
-
 class PmsRepository;
 class QWidget;
 // The properties of `provider`'s account; none when the server refused (its message, or the
@@ -38,8 +36,10 @@ channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider
 
 // The one-click writes inside a setup dialog (fetch, connect, delete), apart from its save:
 // while one runs the window's Escape leaves the dialog alone; the dialog's reject() waits for
-// busy() itself.
-ActionRunner *channelDialogActions(SavingDialog *dialog);
+// busy() itself. `reload` loads again what they change after one whose answer was lost; none
+// for a dialog whose actions only fetch.
+ActionRunner *channelDialogActions(SavingDialog *dialog,
+                                   std::function<QCoro::Task<>()> reload = {});
 
 // "label: value", the value in bold; `name` names the value's label.
 QWidget *channelFact(const QString &label, const QString &value, const QString &name);

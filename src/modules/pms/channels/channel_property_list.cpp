@@ -33,11 +33,6 @@ qint64 propertyRecordId(const json::object &p)
     return asInt(member(p, "id")).value_or(0);
 }
 
-bool propertyOn(const json::object &p)
-{
-    return asInt(member(p, "is_active")) == 1;
-}
-
 QString withName(const QString &key, const QString &fallback, const QString &name)
 {
     return t(key, fallback, {{u"name"_s, toJson(name)}});
@@ -79,8 +74,8 @@ QWidget *ChannelManagerPage::_propertyList()
 QWidget *ChannelManagerPage::_propertyCard(const json::object &p)
 {
     const QString id = propertyIdText(p);
-    const bool on = propertyOn(p);
-    const bool registered = channelTrue(member(p, "webhook_registered"));
+    const bool on = readsAsOne(member(p, "is_active"));
+    const bool registered = isJsonTrue(member(p, "webhook_registered"));
     const bool manage = _canManage();
 
     QList<QWidget *> actions;
@@ -197,7 +192,7 @@ QCoro::Task<> ChannelManagerPage::_toggle(json::object p)
 {
     auto alive = _life.watch();
     const QString name = fieldText(p, "name");
-    const bool on = propertyOn(p);
+    const bool on = readsAsOne(member(p, "is_active"));
     const QString title = on ? t(u"admin.app.channel_manager.tat_property"_s, u"Tắt property"_s)
                              : t(u"admin.app.channel_manager.bat_property"_s, u"Bật property"_s);
     const QString question =
@@ -251,7 +246,7 @@ QCoro::Task<> ChannelManagerPage::_webhook(json::object p, bool test)
             answer = co_await repo->channelRegisterWebhook(id);
         if (alive.expired())
             co_return;
-        const bool ok = channelTrue(member(answer, "success"));
+        const bool ok = isJsonTrue(member(answer, "success"));
         QString message = fieldText(answer, "message");
         if (message.isEmpty())
             message = ok ? u"OK"_s : t(u"admin.app.channel_manager.that_bai"_s, u"Thất bại."_s);

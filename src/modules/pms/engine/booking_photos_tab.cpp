@@ -2,6 +2,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/dialog_end.h"
 #include "core/error_card.h"
@@ -494,8 +495,10 @@ QCoro::Task<> BookingPhotosTab::_uploadPhotos()
             try {
                 co_await _repo->uploadBookingPhoto(name, bytes);
                 ++ok;
-            } catch (const ApiException &e) {
-                errors << name + u": "_s + e.message();
+            } catch (...) {
+                // A file sent without a readable answer may be in the gallery: its line says
+                // so, and the reload below shows whether it is.
+                errors << name + u": "_s + writeFailureText(std::current_exception());
             }
         }
     } catch (...) {

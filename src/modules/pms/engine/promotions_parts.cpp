@@ -85,11 +85,6 @@ QString promoStr(const json::value &value, const QString &fallback)
     return text.isEmpty() ? fallback : text;
 }
 
-bool promoFlag(const json::value &value)
-{
-    return !value.is_bool() && asInt(value) == 1;
-}
-
 namespace {
 
 // "2025-03-07" shows as "07/03/2025"; a text too short to hold a day shows as it came.

@@ -34,9 +34,6 @@ QList<qint64> promoIdsOf(const boost::json::value &value);
 QColor promoColor(const boost::json::value &value, QColor fallback = QColor(0x6C, 0x75, 0x7D));
 // asStr of the value, or `fallback` when that is empty.
 QString promoStr(const boost::json::value &value, const QString &fallback);
-// Set only when the value reads as the integer 1 (the JSON value true does not): for the flags
-// the server alone writes, such as "is_shared".
-bool promoFlag(const boost::json::value &value);
 // "07/03/2025 → 09/03/2025", "07/03/2025 →", "→ 09/03/2025" or "—".
 QString promoRange(const boost::json::value &from, const boost::json::value &to);
 

@@ -289,7 +289,7 @@ QWidget *PromotionsTab::_codesCard()
 {
     QList<WebRow> rows;
     for (const json::object &c : _codes) {
-        const bool shared = promoFlag(member(c, "is_shared"));
+        const bool shared = readsAsOne(member(c, "is_shared"));
         auto *codeCell = new QWidget;
         auto *codeRow = new QHBoxLayout(codeCell);
         codeRow->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "modules/pms/engine/translations_page.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
@@ -105,6 +106,9 @@ QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types,
     _aiStatus = aiText("admin.app.translations.khoi_tao", "Khởi tạo...");
     _refreshProgress();
 
+    // What a job sent without a readable answer says; its texts may have been translated all
+    // the same.
+    QString maybeDone;
     for (const AiJob &job : jobs) {
         if (_aiCancel || alive.expired())
             break;
@@ -116,9 +120,12 @@ QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types,
             const QString type = job.type;
             const json::object answer = co_await _repo->translateAi(lang, type, force);
             line = aiResultLine(job.type, job.lang, answer);
-        } catch (const ApiException &e) {
-            // An answer that cannot be read is an ApiException too: logged, and the run goes on.
-            line = u"✗ "_s + aiJobName(job.type, job.lang) + u": "_s + e.message();
+        } catch (...) {
+            // Logged, and the run goes on.
+            const WriteOutcome outcome = writeOutcome(std::current_exception());
+            line = u"✗ "_s + aiJobName(job.type, job.lang) + u": "_s + outcome.text;
+            if (outcome.maybeDoneAnyway() && maybeDone.isEmpty())
+                maybeDone = outcome.text;
         }
         if (alive.expired())
             co_return;
@@ -142,6 +149,8 @@ QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types,
             co_return;
     }
     co_await _load(refill);
+    if (!alive.expired() && !maybeDone.isEmpty())
+        showSnack(this, maybeDone, {.error = true});
 }
 
 void TranslationsPage::_refreshProgress()

@@ -254,14 +254,8 @@ QCoro::Task<> PricingRulesPage::_applyBulk()
     const QString from = _bulkFrom;
     const QString to = _bulkTo;
     PmsRepository *repo = _repo;
-    QString message;
-    try {
-        message = co_await repo->applyPricing(type, from, to);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
+    // A refusal is told by the runner and loads nothing; a lost answer loads the rules again.
+    const QString message = co_await repo->applyPricing(type, from, to);
     if (alive.expired())
         co_return;
     showSnack(this, message, {.duration = std::chrono::seconds(6)});

@@ -1,6 +1,7 @@
 // The rates page's bulk edits and the recalculation of availability: the controls of the bulk
 // bar, the apply over the chosen weekdays of every loaded row, and "Tính lại".
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/form_kit.h"
@@ -54,7 +55,7 @@ bool RatesPage::_hasDays() const
 // chosen: a bulk apply waits for it, as the cells do.
 bool RatesPage::_canApply() const
 {
-    return _hasDays() && !_loading && !_recalculating;
+    return _hasDays() && !isLoading();
 }
 
 QList<QWidget *> RatesPage::_bulkValueControls()
@@ -152,8 +153,10 @@ QList<QWidget *> RatesPage::_bulkActions()
         auto *applySave = new WebButton(t(u"admin.app.rates.ap_dung_luu"_s, u"Áp dụng & Lưu"_s), {},
                                         {.icon = Glyph::floppyDisk, .color = kBulkRed});
         applySave->setObjectName(u"ratesApplySave"_s);
-        if (_canApply() && !_saving)
-            applySave->setOnPressed([this] { _start(_applyAndSave()); });
+        if (_canApply())
+            applySave->setOnPressed(
+                [this] { _run(u"save"_s, [this] { return _applyAndSave(); }); });
+        _actions->hold(applySave);
         out << applySave;
     }
     return out;
@@ -165,8 +168,9 @@ WebButton *RatesPage::_recalcButton()
         new WebButton(t(u"admin.app.rates.tinh_lai"_s, u"Tính lại"_s), {},
                       {.icon = Glyph::rotate, .color = kBulkAmber, .foreground = AppColor::text});
     recalc->setObjectName(u"ratesRecalc"_s);
-    if (_hasDays() && !_loading && !_recalculating)
-        recalc->setOnPressed([this] { _start(_recalc()); });
+    if (_hasDays() && !_loading)
+        recalc->setOnPressed([this] { _run(u"recalc"_s, [this] { return _recalc(); }); });
+    _actions->hold(recalc);
     return recalc;
 }
 
@@ -233,7 +237,7 @@ QCoro::Task<> RatesPage::_applyAndSave()
 
 QCoro::Task<> RatesPage::_recalc()
 {
-    if (!_hasDays() || _loading || _recalculating)
+    if (!_hasDays() || _loading)
         co_return;
     auto alive = _life.watch();
     // The preview belongs to the grid it was asked for: another month, range or item shown
@@ -246,77 +250,64 @@ QCoro::Task<> RatesPage::_recalc()
     const QString from = _data->headers.first().date;
     const QString to = _data->headers.last().date;
     const bool range = _rangeMode;
-    _recalculating = true;
-    _redraw();
-    std::optional<QString> failure;
-    try {
-        if (range) {
-            const QString title =
-                t(u"admin.app.rates.tinh_lai_tinh_trang_phong"_s, u"Tính lại tình trạng phòng"_s);
-            const QString question = recalcQuestion(from, to);
-            const bool yes = co_await confirmDialog(this, title, question);
+    _redraw(); // the grid shows it loading
+    // A failure is told by the runner; one that may have changed the availability loads the
+    // grid again.
+    if (range) {
+        const QString title =
+            t(u"admin.app.rates.tinh_lai_tinh_trang_phong"_s, u"Tính lại tình trạng phòng"_s);
+        const QString question = recalcQuestion(from, to);
+        const bool yes = co_await confirmDialog(this, title, question);
+        if (alive.expired())
+            co_return;
+        if (yes) {
+            const PmsRepository::AvailabilityRecalc done =
+                co_await _repo->recalcAvailability(from, to, types, false, true);
             if (alive.expired())
                 co_return;
-            if (yes) {
-                const PmsRepository::AvailabilityRecalc done =
-                    co_await _repo->recalcAvailability(from, to, types, false, true);
-                if (alive.expired())
-                    co_return;
-                showSnack(this, done.message);
-                co_await _load();
-                if (alive.expired())
-                    co_return;
-            }
-        } else {
-            const PmsRepository::AvailabilityRecalc preview =
-                co_await _repo->recalcAvailability(from, to, types, true, false);
+            showSnack(this, done.message);
+            co_await _load();
             if (alive.expired())
                 co_return;
-            if (_dataStamp != stamp || !_data || _data->showItem != u"availability"_s) {
-                _recalculating = false;
-                _redraw();
-                co_return;
-            }
-            qint64 changed = 0;
-            for (const json::object &entry : preview.calculated) {
-                const qint64 type = asInt(member(entry, "room_type_id")).value_or(0);
-                const QString date = fieldText(entry, "date");
-                int row = -1;
-                for (int i = 0; i < _data->rows.size() && row < 0; ++i)
-                    if (_data->rows.at(i).roomTypeId == type)
-                        row = i;
-                int day = -1;
-                for (int i = 0; i < _data->headers.size() && day < 0; ++i)
-                    if (_data->headers.at(i).date == date)
-                        day = i;
-                if (row < 0 || day < 0)
-                    continue;
-                const double value = double(asInt(member(entry, "availability")).value_or(0));
-                const RatesData::Row &r = _data->rows.at(row);
-                const QString key = rates::editKey(r.roomTypeId, r.ratePlanId, date);
-                const std::optional<double> server = rates::serverValue(*_data, r, day);
-                if (server && *server == value) {
-                    _edits.remove(key);
-                } else {
-                    _edits.put(
-                        key,
-                        {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
-                    ++changed;
-                }
-            }
-            const QString notice = changed > 0
-                                       ? recalcChanged(preview.calculated.size(), changed)
-                                       : t(u"admin.app.rates.da_tinh_so_luu_da_khop_booking"_s,
-                                           u"Đã tính: số lưu đã khớp booking, không có gì đổi."_s);
-            showSnack(this, notice, {.duration = std::chrono::seconds(7)});
         }
-    } catch (...) {
-        failure = failureText(std::current_exception());
+    } else {
+        const PmsRepository::AvailabilityRecalc preview =
+            co_await _repo->recalcAvailability(from, to, types, true, false);
+        if (alive.expired())
+            co_return;
+        if (_dataStamp != stamp || !_data || _data->showItem != u"availability"_s)
+            co_return;
+        qint64 changed = 0;
+        for (const json::object &entry : preview.calculated) {
+            const qint64 type = asInt(member(entry, "room_type_id")).value_or(0);
+            const QString date = fieldText(entry, "date");
+            int row = -1;
+            for (int i = 0; i < _data->rows.size() && row < 0; ++i)
+                if (_data->rows.at(i).roomTypeId == type)
+                    row = i;
+            int day = -1;
+            for (int i = 0; i < _data->headers.size() && day < 0; ++i)
+                if (_data->headers.at(i).date == date)
+                    day = i;
+            if (row < 0 || day < 0)
+                continue;
+            const double value = double(asInt(member(entry, "availability")).value_or(0));
+            const RatesData::Row &r = _data->rows.at(row);
+            const QString key = rates::editKey(r.roomTypeId, r.ratePlanId, date);
+            const std::optional<double> server = rates::serverValue(*_data, r, day);
+            if (server && *server == value) {
+                _edits.remove(key);
+            } else {
+                _edits.put(
+                    key,
+                    {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
+                ++changed;
+            }
+        }
+        const QString notice = changed > 0
+                                   ? recalcChanged(preview.calculated.size(), changed)
+                                   : t(u"admin.app.rates.da_tinh_so_luu_da_khop_booking"_s,
+                                       u"Đã tính: số lưu đã khớp booking, không có gì đổi."_s);
+        showSnack(this, notice, {.duration = std::chrono::seconds(7)});
     }
-    if (alive.expired())
-        co_return;
-    if (failure)
-        showSnack(this, *failure, {.error = true});
-    _recalculating = false;
-    _redraw();
 }

@@ -114,7 +114,13 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
       _url(std::move(url)), _clock(std::move(today)), _showItem(u"availability"_s),
       _bulkOp(u"set"_s)
 {
-    _pushes = new ActionRunner(this, [this] { return _load(); });
+    _actions = new ActionRunner(this, [this] { return _load(); });
+    connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
+        if (busy)
+            return;
+        _busyKey.reset();
+        _redraw();
+    });
     setObjectName(u"ratesPage"_s);
     // Its pending cells are unsaved input the sign-in screen names after a session ends.
     setProperty(kHoldsForm, true);
@@ -229,6 +235,11 @@ RatesPage::~RatesPage()
     _life.end();
 }
 
+bool RatesPage::isLoading() const
+{
+    return _loading || _busyKey == u"recalc"_s;
+}
+
 bool RatesPage::holdsUnsavedInput() const
 {
     return !_edits.isEmpty();
@@ -287,6 +298,14 @@ void RatesPage::_start(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
+void RatesPage::_run(QString busyKey, std::function<QCoro::Task<>()> write)
+{
+    if (_actions->busy())
+        return;
+    _busyKey = std::move(busyKey);
+    _actions->run(std::move(write));
+}
+
 // A newer load supersedes every earlier one, so edits never land on days of another month.
 QCoro::Task<> RatesPage::_load()
 {
@@ -320,6 +339,7 @@ QCoro::Task<> RatesPage::_load()
         _data = std::move(data);
         ++_dataStamp;
         _error.reset();
+        _dropHeldEdits();
         if (single && !_data->rows.isEmpty()) {
             _roomTypeId = _data->rows.first().roomTypeId;
             _ratePlanId = _data->rows.first().ratePlanId;
@@ -333,6 +353,21 @@ QCoro::Task<> RatesPage::_load()
         _error = failure;
     _loading = false;
     _redraw();
+}
+
+void RatesPage::_dropHeldEdits()
+{
+    for (int row = 0; row < _data->rows.size(); ++row) {
+        const RatesData::Row &r = _data->rows.at(row);
+        for (int day = 0; day < _data->headers.size(); ++day) {
+            const QString key =
+                rates::editKey(r.roomTypeId, r.ratePlanId, _data->headers.at(day).date);
+            const rates::RateEdit *edit = _edits.find(key);
+            const std::optional<double> server = rates::serverValue(*_data, r, day);
+            if (edit && server && *server == edit->value)
+                _edits.remove(key);
+        }
+    }
 }
 
 QCoro::Task<> RatesPage::_change(std::function<void()> apply)
@@ -449,12 +484,14 @@ void RatesPage::_commitCell(int row, int day, const QString &text)
     _setCell(row, day, *value);
 }
 
+// A refusal is told by the runner and keeps every pending edit. After an answer that was lost
+// the runner loads the grid again: the cells the server holds now stop being pending, the others
+// stay.
 QCoro::Task<> RatesPage::_save(bool thenPush)
 {
-    if (_edits.isEmpty() || _saving)
+    if (_edits.isEmpty())
         co_return;
     auto alive = _life.watch();
-    _saving = true;
     _redraw();
     const bool rate = _showItem == u"rates"_s;
     QList<json::object> cells;
@@ -473,38 +510,21 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
         cells << std::move(cell);
         sent.emplace_back(key, e.value);
     }
-    std::optional<QString> failure;
-    try {
-        const PmsRepository::RateCellsSaved saved = co_await _repo->saveRateCells(cells);
-        if (alive.expired())
-            co_return;
-        // Edits typed while the save ran stay pending.
-        for (const auto &[key, value] : sent)
-            if (const rates::RateEdit *e = _edits.find(key); e && e->value == value)
-                _edits.remove(key);
-        _saving = false;
-        _redraw();
-        // A push already under way is not started again: the save is told and the grid shows
-        // what was stored.
-        if (thenPush && !_pushing) {
-            co_await _push(savedPrefix(saved.saved));
-            co_return;
-        }
-        const QString notice = savedNotice(saved.saved, saved.hasDirty);
-        showSnack(this, notice, {.duration = std::chrono::seconds(6)});
-        co_await _load();
-        co_return;
-    } catch (const ApiException &e) {
-        // The edits stay pending: saving the same values again does no harm.
-        failure = writeFailureText(e);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    const PmsRepository::RateCellsSaved saved = co_await _repo->saveRateCells(cells);
     if (alive.expired())
         co_return;
-    showSnack(this, *failure, {.error = true});
-    _saving = false;
+    // Edits typed while the save ran stay pending.
+    for (const auto &[key, value] : sent)
+        if (const rates::RateEdit *e = _edits.find(key); e && e->value == value)
+            _edits.remove(key);
     _redraw();
+    if (thenPush) {
+        co_await _push(savedPrefix(saved.saved));
+        co_return;
+    }
+    const QString notice = savedNotice(saved.saved, saved.hasDirty);
+    showSnack(this, notice, {.duration = std::chrono::seconds(6)});
+    co_await _load();
 }
 
 QCoro::Task<> RatesPage::_confirmPush()
@@ -526,13 +546,10 @@ QCoro::Task<> RatesPage::_confirmPush()
     co_await _push();
 }
 
+// A failure is told with `after` in front of it, and the grid is loaded again all the same.
 QCoro::Task<> RatesPage::_push(QString after)
 {
-    if (_pushing)
-        co_return;
     auto alive = _life.watch();
-    _pushing = true;
-    _redraw();
     QString notice;
     bool failed = false;
     try {
@@ -544,7 +561,6 @@ QCoro::Task<> RatesPage::_push(QString after)
     }
     if (alive.expired())
         co_return;
-    _pushing = false;
     showSnack(this, notice, {.duration = std::chrono::seconds(8), .error = failed});
     co_await _load();
 }
@@ -612,10 +628,10 @@ void RatesPage::_redraw()
                     .edits = &_edits,
                     .showItem = _showItem,
                     .rangeMode = _rangeMode,
-                    .loading = _loading || _recalculating,
+                    .loading = isLoading(),
                     .canEdit = _canEdit()});
     _hintLabel->setText(_hint());
-    _loadingMark->setVisible(_loading || _recalculating);
+    _loadingMark->setVisible(isLoading());
     _loadingMark->move(_loadingMark->parentWidget()->width() - 16 - 18, 2);
     _loadingMark->raise();
 }
@@ -855,13 +871,17 @@ QWidget *RatesPage::_buildBulkBar()
     if (!_rangeMode || !_edits.isEmpty()) {
         const QString count =
             _edits.isEmpty() ? QString() : u" ("_s + QString::number(_edits.size()) + u')';
-        auto *save = new WebButton(_saving ? t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s)
-                                           : t(u"admin.app.rates.luu_thay_doi"_s,
-                                               u"Lưu thay đổi{p1}"_s, {{u"p1"_s, toJson(count)}}),
-                                   {}, {.icon = Glyph::floppyDisk, .color = AppColor::danger});
+        const QString label =
+            _busyKey == u"save"_s
+                ? t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s)
+                : t(u"admin.app.rates.luu_thay_doi"_s, u"Lưu thay đổi{p1}"_s,
+                    {{u"p1"_s, toJson(count)}});
+        auto *save = new WebButton(label, {},
+                                   {.icon = Glyph::floppyDisk, .color = AppColor::danger});
         save->setObjectName(u"ratesSave"_s);
-        if (!_edits.isEmpty() && !_saving)
-            save->setOnPressed([this] { _start(_save()); });
+        if (!_edits.isEmpty())
+            save->setOnPressed([this] { _run(u"save"_s, [this] { return _save(); }); });
+        _actions->hold(save);
         flow->addWidget(save);
     }
 
@@ -874,9 +894,9 @@ QWidget *RatesPage::_buildBulkBar()
                                           u"Đẩy lên kênh ({pending})"_s, {{u"pending"_s, pending}}),
                           {}, {.icon = Glyph::upload, .color = kRatesTeal});
         push->setObjectName(u"ratesPush"_s);
-        if (!_loading && !_pushing)
-            push->setOnPressed([this] { _pushes->run([this] { return _confirmPush(); }); });
-        _pushes->hold(push);
+        if (!_loading)
+            push->setOnPressed([this] { _run(u"push"_s, [this] { return _confirmPush(); }); });
+        _actions->hold(push);
         flow->addWidget(push);
     } else {
         auto *none = ratesLabel(

@@ -40,8 +40,8 @@ public:
     ~RatesPage() override;
 
     RatesGrid *grid() const { return _grid; }
-    // True while a load of the grid is on its way.
-    bool isLoading() const { return _loading || _recalculating; }
+    // True while a load of the grid, or the recalculation of its availability, is on its way.
+    bool isLoading() const;
     const rates::PendingEdits &edits() const { return _edits; }
 
     // The pending cells, kept and given back when a session ends and the same user returns.
@@ -58,8 +58,12 @@ private:
     bool _canEdit() const;
     bool _multiRow() const;
     void _start(QCoro::Task<> task);
+    // Starts a write on the page's runner; `busyKey` names it for the look of its button.
+    void _run(QString busyKey, std::function<QCoro::Task<>()> write);
 
     QCoro::Task<> _load();
+    // Pending edits whose value the loaded grid holds are pending no more.
+    void _dropHeldEdits();
     QCoro::Task<> _change(std::function<void()> apply);
     void _ask(std::function<void()> apply);
     QCoro::Task<> _pickDay(bool start);
@@ -119,11 +123,11 @@ private:
     std::optional<QString> _error;
     bool _loading = false;
     rates::PendingEdits _edits;
-    bool _saving = false;
-    bool _pushing = false;
-    // The push by hand and a plan's delete: from the press, through the question, to the reload.
-    ActionRunner *_pushes = nullptr;
-    bool _recalculating = false;
+    // The save, the push, the recalculation and a plan's delete: one at a time, from the press
+    // through its question to the reload.
+    ActionRunner *_actions = nullptr;
+    // Which of them runs ("save", "recalc"), for the look of its button and of the grid.
+    std::optional<QString> _busyKey;
     int _loadSeq = 0;
     QLineEdit *_bulkValue;
     bool _bulkOn = true;

@@ -377,10 +377,10 @@ QWidget *RatesPage::_plansPanel()
                 auto *remove = new WebButton(
                     {},
                     [this, id, name] {
-                        _pushes->run([this, id, name] { return _deletePlan(id, name); });
+                        _run(u"delete"_s, [this, id, name] { return _deletePlan(id, name); });
                     },
                     {.icon = Glyph::trash, .color = AppColor::danger, .outlined = true});
-                _pushes->hold(remove);
+                _actions->hold(remove);
                 remove->setObjectName(u"planDelete_"_s + QString::number(plan.id));
                 remove->setToolTip(t(u"admin.app.rates.xoa_goi_gia"_s, u"Xoá gói giá"_s));
                 remove->setAccessibleName(remove->toolTip());
