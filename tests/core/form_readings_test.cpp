@@ -48,6 +48,10 @@ void FormReadingsTest::flagWithDefault_data()
     QTest::newRow("other text keeps off") << "\"yes\""_ba << false << false;
     QTest::newRow("empty text keeps on") << "\"\""_ba << true << true;
     QTest::newRow("object keeps on") << "{}"_ba << true << true;
+    // The menu's flags are on only at 1, also written as digits, and a text that is no number
+    // says nothing.
+    QTest::newRow("digits 1.0") << "\"1.0\""_ba << false << true;
+    QTest::newRow("digits with blanks, 2 is off") << "\" 2 \""_ba << true << false;
 }
 
 void FormReadingsTest::flagWithDefault()

@@ -217,8 +217,6 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/doc/articles › tab Dashboard)"_s},
         {u"list table: EinvoicePage|listFrame"_s,
          u"no row yet (found at route admin/einvoice/settings › tab Cấu hình)"_s},
-        {u"list table: InventoryStockPage|lotsTable"_s,
-         u"no row yet (found at route admin/restaurant/inventory/stock)"_s},
         {u"list table: MediaPage|listFrame"_s, u"no row yet (found at route admin/tour/media)"_s},
         {u"list table: PaymentsPage|paymentsTable"_s,
          u"no row yet (found at route admin/crm/payments)"_s},

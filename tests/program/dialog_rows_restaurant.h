@@ -13,10 +13,13 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 #include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/shifts/shift_dialogs.h"
+#include "modules/restaurant/shifts/shifts_page.h"
 #include "modules/restaurant/stock/documents/document_form_dialog.h"
 #include "modules/restaurant/stock/inventory_suppliers_page.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 namespace programtest {
@@ -370,6 +373,67 @@ inline std::vector<DialogRow> restaurantDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"supplier_name"_s, u"Nông trại Đà Lạt"_s); }, "POST",
          u"/api/v1/restaurant/inventory/suppliers"_s},
+        {"restaurant promotions: Sửa", u"promotionForm"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/restaurant/promotions"_s,
+                         Reply::ok(json::object{{"promotions", json::array{json::object{
+                                                                   {"id", 7},
+                                                                   {"name", "Happy hour"},
+                                                                   {"discount_type", "percent"},
+                                                                   {"discount_value", 10},
+                                                                   {"is_active", 1}}}},
+                                                {"outletList", restaurantOutlets()}}));
+             p.showPage(new RestaurantPromotionsPage(
+                 p.repos.rest, Program::everyRight({u"restaurant.promotions.manage"_s}),
+                 u"admin/restaurant/promotions"_s));
+             p.press(u"promoEdit"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"promoName"_s, u"Giờ vàng"_s); }, "POST",
+         u"/api/v1/restaurant/promotions/7"_s},
+        {"restaurant shifts: Đóng ca", u"closeShiftDialog"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/restaurant/shifts"_s,
+                 Reply::ok(json::object{{"outlets", restaurantOutlets()},
+                                        {"currentOutlet", 1},
+                                        {"openShift", json::object{{"id", 9},
+                                                                   {"business_date", "2026-03-02"},
+                                                                   {"opening_cash", 500000}}},
+                                        {"openSummary", json::object{{"expected_cash", 500000}}},
+                                        {"recent", json::array{}}}));
+             p.showPage(new ShiftsPage(Program::everyRight({u"restaurant.shifts.manage"_s}),
+                                       u"admin/restaurant/shifts"_s, p.repos.rest));
+             p.press(u"closeShiftButton"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"shiftNote"_s, u"Đủ tiền"_s); }, "POST",
+         u"/api/v1/restaurant/shifts/9/close"_s},
+        {"stock documents: Tạo phiếu", u"docForm"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/restaurant/inventory-documents"_s,
+                         Reply::ok(json::object{
+                             {"docs", json::array{}},
+                             {"typeLabels", json::object{{"waste", "Hủy hàng"}}},
+                             {"outlets", json::object{{"1", json::object{{"name", "Bếp"}}}}}}));
+             p.server.on(
+                 "GET", u"/api/v1/restaurant/inventory-documents/form-data"_s,
+                 Reply::ok(json::object{
+                     {"doc", json::object{{"doc_type", "waste"}}},
+                     {"outlets", json::object{{"1", json::object{{"name", "Bếp trung tâm"}}}}},
+                     {"items", json::array{json::object{{"id", 101}, {"name", "Xà lách"}}}},
+                     {"lines", json::array{}}}));
+             p.showPage(new InventoryDocumentsPage(
+                 Program::everyRight({u"restaurant.inventory.manage"_s}),
+                 u"admin/restaurant/inventory/documents"_s, p.repos.rest));
+             // The button offers the document types in a menu: the person picks one.
+             QAction *waste = nullptr;
+             QTRY_VERIFY((waste = p.window.findChild<QAction *>(u"docCreate_waste"_s)));
+             p.press(u"docCreateButton"_s);
+             QMenu *menu = p.window.findChild<QMenu *>(u"docCreateMenu"_s);
+             QTRY_VERIFY(menu && menu->isVisible());
+             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(waste).center());
+         },
+         [](QDialog *d) { typeIn(d, u"docReason"_s, u"Hết hạn"_s); }, "POST",
+         u"/api/v1/restaurant/inventory-documents"_s},
         {"stock documents: Lưu nháp", u"docForm"_s,
          [](Program &p) {
              const json::object data{

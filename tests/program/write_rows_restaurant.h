@@ -332,6 +332,12 @@ inline std::vector<WriteRow> restaurantWriteRows()
          u"outletSave"_s, "POST", u"/api/v1/restaurant/outlets"_s},
         {"restaurant outlets: delete", openOutlets, u"outletDelete"_s, "POST",
          u"/api/v1/restaurant/outlets/1/delete"_s, true},
+        {"restaurant outlets: save an edit",
+         [](Program &p) {
+             openOutlets(p);
+             p.press(u"outletEdit"_s);
+         },
+         u"outletSave"_s, "POST", u"/api/v1/restaurant/outlets/1"_s},
         {"restaurant tables: delete an area", openTables, u"areaDelete"_s, "POST",
          u"/api/v1/restaurant/tables/areas/2/delete"_s, true},
         {"restaurant tables: delete a table", openTables, u"tableDelete"_s, "POST",

@@ -139,7 +139,7 @@ QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
     // deleted.
     const std::optional<qint64> usable = rowId(category);
     if (_canManage() && usable) {
-        if (!menuFlagOn(member(category, "is_active"))) {
+        if (!asFlag(member(category, "is_active"), true)) {
             auto *off = new WebBadge(menuText(u"dm_tat"_s, u"Tắt"_s), AppColor::secondary);
             off->setObjectName(u"categoryOffBadge"_s);
             actions.append(off);
@@ -180,7 +180,7 @@ QWidget *RestaurantMenuPage::_itemTable(const QList<json::object> &items, qint64
 {
     QList<WebRow> rows;
     for (const json::object &item : items) {
-        const bool available = menuFlagOn(member(item, "is_available"));
+        const bool available = asFlag(member(item, "is_available"), true);
         WebRow row;
         row << WebCell::widget(setupElidedLabel(asStr(member(item, "name")), 14, {}, true));
         row << WebCell::plain(formatMoney(asDouble(member(item, "base_price"))));
@@ -235,7 +235,7 @@ QCoro::Task<> RestaurantMenuPage::_categoryForm(std::optional<json::object> cate
     const QString nameText = category ? asStr(member(*category, "name")) : QString();
     const QString sortText =
         QString::number(category ? asInt(member(*category, "sort_order")).value_or(0) : 0);
-    const bool active = category ? menuFlagOn(member(*category, "is_active")) : true;
+    const bool active = category ? asFlag(member(*category, "is_active"), true) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"categoryForm"_s, title, this, 360);
     const QString nameLabel = menuText(u"ten_dm"_s, u"Tên danh mục"_s);
@@ -280,7 +280,7 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
     const QString sortText =
         QString::number(item ? asInt(member(*item, "sort_order")).value_or(0) : 0);
     const QString descriptionText = item ? asStr(member(*item, "description")) : QString();
-    const bool available = item ? menuFlagOn(member(*item, "is_available")) : true;
+    const bool available = item ? asFlag(member(*item, "is_available"), true) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 480);
     FormDropdown<qint64>::Options choices;

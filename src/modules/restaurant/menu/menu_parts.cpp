@@ -33,13 +33,6 @@ json::value menuTypedAmount(const QString &text, const json::value &loaded)
     return *amount;
 }
 
-bool menuFlagOn(const json::value &flag)
-{
-    if (flag.is_bool() || asInt(flag))
-        return asFlag(flag);
-    return asStr(flag).trimmed() != u"false"_s;
-}
-
 QLineEdit *menuLine(const QString &name, const QString &text, const QString &label,
                     const QString &hint)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the menu page and the item options dialog share: typed prices sent as typed, the
-// flags read back and the fields of their forms.
+// What the menu page and the item options dialog share: typed prices sent as typed and the
+// fields of their forms.
 
 #include <QString>
 #include <boost/json/value.hpp>
@@ -13,10 +13,6 @@ class QWidget;
 // 150000), one with a decimal part as a real number ("12,5" is 12.5); 0 when unreadable. While
 // the text is the one the field opened with on `loaded`, `loaded` itself.
 boost::json::value menuTypedAmount(const QString &text, const boost::json::value &loaded);
-
-// An on/off flag of the menu, written as 1/0: read as asFlag, but a missing or unreadable one
-// (neither a number nor true/false) counts as on.
-bool menuFlagOn(const boost::json::value &flag);
 
 // A one-line field named `name` for screen readers after `label`.
 QLineEdit *menuLine(const QString &name, const QString &text, const QString &label,

@@ -147,7 +147,7 @@ QWidget *OutletsPage::_table(const QList<json::object> &outlets)
         if (manage && rowId(o)) {
             QWidget *actions = setupRowActionsCell(
                 u"outletEdit"_s, [this, o] { _edit(o); }, u"outletDelete"_s,
-                [this, o] { runDetached(_delete(o), {}, &_life); });
+                [this, o] { _actions->run([this, o] { return _delete(o); }); });
             for (QToolButton *button : actions->findChildren<QToolButton *>())
                 _actions->hold(button);
             row.append(WebCell::widget(actions));

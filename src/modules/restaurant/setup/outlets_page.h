@@ -44,7 +44,8 @@ private:
     QString _key;
     RestaurantRepository *_repo;
     QList<boost::json::object> _hotels;
-    // The form's save: the row buttons stay off until it and the reload after it answered.
+    // The form's save and a row's delete: the row buttons and the form's stay off until the
+    // write and the reload after it answered.
     ActionRunner *_actions = nullptr;
     OutletForm *_form = nullptr; // a child of the page, alive as long as it
     ListFrame *_list = nullptr;
