@@ -52,7 +52,6 @@ const char *knownLostAnswerGap(const char *row)
         {"pricing rules: bulk apply", "the bulk apply does not load the rules again yet"},
         {"restaurant outlets: delete",
          "the delete is offered again while the list loads after a lost answer"},
-        {"tour operation: unassign", "the unassign does not load the operation again yet"},
         {"translations: AI run", "the AI run's failure does not say \"may have been saved\" yet"},
     };
     const auto it = gaps.find(row);
