@@ -638,6 +638,15 @@ inline const QList<EditForm> &editForms()
          u"sourceFormSave"_s,
          "PATCH",
          u"/api/v1/crm/pipeline/sources/1"_s},
+        // Transport bookings.
+        {"transport booking",
+         u"admin/transport/bookings"_s,
+         {{u"/api/v1/transport/bookings"_s, u"/bookings/0"_s}},
+         {money("/subtotal"), money("/discount"), money("/tax")},
+         {u"transportEditButton"_s},
+         u"bookingFormSave"_s,
+         "POST",
+         u"/api/v1/transport/bookings/1"_s},
     };
     return forms;
 }

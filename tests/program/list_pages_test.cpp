@@ -156,6 +156,9 @@ struct Desk {
         }
         if (auto *table = shown<WebTable>(row.table))
             return table->rowCount();
+        // A painted grid tells how many tiles it shows.
+        if (QWidget *grid = shown(row.table); grid && grid->property("count").isValid())
+            return grid->property("count").toInt();
         // A board shows each row as a card of its own.
         int cards = 0;
         for (QWidget *card : window.findChildren<QWidget *>(row.table))

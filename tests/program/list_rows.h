@@ -789,6 +789,14 @@ inline const QList<ListRow> &listPages()
          {},
          {},
          u"admin"_s},
+        // Tour pictures: a painted grid that tells its tiles' count.
+        {"tour pictures",
+         u"admin/tour/media"_s,
+         {u"tour.media.manage"_s},
+         u"/api/v1/tour/media"_s,
+         u"mediaGrid"_s,
+         Shape::keyed,
+         "items"},
     };
     return pages;
 }

@@ -47,7 +47,6 @@ const char *knownLostAnswerGap(const char *row)
          "a check of the connection, not a change: it loads nothing again"},
         {"settings: test the AI connection",
          "a check of the connection, not a change: it loads nothing again"},
-        {"tour operation: unassign", "the unassign does not load the operation again yet"},
     };
     const auto it = gaps.find(row);
     return it == gaps.end() ? nullptr : it->second;

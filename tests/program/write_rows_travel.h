@@ -42,6 +42,8 @@
 #include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
 
+#include <QTabBar>
+
 namespace programtest {
 
 using namespace Qt::StringLiterals;
@@ -160,6 +162,31 @@ inline std::vector<WriteRow> transportDeleteRows()
     return rows;
 }
 
+// The removal of each stored picture of the tour branding page.
+inline std::vector<WriteRow> brandingRemoveRows()
+{
+    const std::pair<const char *, const char *> pictures[] = {
+        {"tour branding: remove the logo", "logo"},
+        {"tour branding: remove the favicon", "favicon"},
+    };
+    std::vector<WriteRow> rows;
+    for (const auto &[name, kind] : pictures) {
+        const QString which = QLatin1StringView(kind);
+        rows.push_back(
+            {name,
+             [which](Program &p) {
+                 p.server.on("GET", u"/uploads/tour/branding/%1.png"_s.arg(which),
+                             Reply::raw(QByteArray("not really a picture"), "image/png"));
+                 loads(p, u"/api/v1/tour/settings"_s,
+                       json::object{{which.toStdString(), (which + u".png"_s).toStdString()}});
+                 p.showPage(new TourSettingsPage(Program::everyRight({u"tour.settings.manage"_s}),
+                                                 u"admin/tour/settings"_s, p.repos.tour));
+             },
+             which + u"Remove"_s, "POST", u"/api/v1/tour/settings/remove-"_s + which});
+    }
+    return rows;
+}
+
 inline std::vector<WriteRow> travelWriteRows()
 {
     std::vector<WriteRow> rows{
@@ -217,15 +244,6 @@ inline std::vector<WriteRow> travelWriteRows()
                  u"admin/transport/settings"_s, p.repos.transport));
          },
          u"transportSettingsSave"_s, "POST", u"/api/v1/transport/settings"_s, false, false},
-        {"tour branding: remove the logo",
-         [](Program &p) {
-             p.server.on("GET", u"/uploads/tour/branding/logo.png"_s,
-                         Reply::raw(QByteArray("not really a picture"), "image/png"));
-             loads(p, u"/api/v1/tour/settings"_s, json::object{{"logo", "logo.png"}});
-             p.showPage(new TourSettingsPage(Program::everyRight({u"tour.settings.manage"_s}),
-                                             u"admin/tour/settings"_s, p.repos.tour));
-         },
-         u"logoRemove"_s, "POST", u"/api/v1/tour/settings/remove-logo"_s},
         // A save that went through clears the picked files: a logo is picked again.
         {"tour branding: save",
          [](Program &p) {
@@ -360,20 +378,25 @@ inline std::vector<WriteRow> travelWriteRows()
                                         json::object{{"id", 9}, {"name", "Vietravel"}}, true));
          },
          u"deleteRateButton"_s, "DELETE", u"/api/v1/tour/agents/rates/4"_s},
+        // On the operation's page, which loads the operation again after a removal.
         {"tour operation: unassign",
          [](Program &p) {
-             p.showPage(new AssignTab(
-                 p.repos.tour,
-                 json::object{
-                     {"departure", json::object{{"id", 501}}},
-                     {"assignments",
-                      json::object{{"assignments",
-                                    json::array{json::object{{"id", 4},
-                                                             {"resource_type", "guide"},
-                                                             {"resource_name", "Lê Thị Hoa"}}}}}}},
-                 {}));
+             loads(p, u"/api/v1/tour/operations/7"_s,
+                   json::object{
+                       {"data", json::object{
+                                    {"departure", json::object{{"id", 501}}},
+                                    {"assignments",
+                                     json::object{{"assignments",
+                                                   json::array{json::object{
+                                                       {"id", 4},
+                                                       {"resource_type", "guide"},
+                                                       {"resource_name", "Lê Thị Hoa"}}}}}}}}});
+             p.showPage(new OperationDetailPage(p.repos.tour, 7));
+             QTabBar *tabs = nullptr;
+             QTRY_VERIFY((tabs = p.shown<QTabBar>(u"operationTabs"_s)) && p.reads() == 1);
+             tabs->setCurrentIndex(3);
          },
-         u"unassignButton"_s, "DELETE", u"/api/v1/tour/operations/assignments/4"_s, false, false},
+         u"unassignButton"_s, "DELETE", u"/api/v1/tour/operations/assignments/4"_s},
         {"tour channel hub: resolve a conflict", showHubConflict, u"hubResolve"_s, "POST",
          u"/api/v1/tour/distribution/hub/conflicts/3/resolve"_s},
         {"tour channel hub: ignore a conflict", showHubConflict, u"hubIgnore"_s, "POST",
@@ -405,6 +428,8 @@ inline std::vector<WriteRow> travelWriteRows()
          u"saveOperationButton"_s, "PUT", u"/api/v1/tour/operations/7"_s, false, false},
     };
     for (WriteRow &row : transportDeleteRows())
+        rows.push_back(std::move(row));
+    for (WriteRow &row : brandingRemoveRows())
         rows.push_back(std::move(row));
     return rows;
 }

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void assignChoosesFirstOfType();
     void assignWithoutResourcesSendsZero();
     void conflictWarnsAndReloads();
+    void assignWithoutAnAnswerReloads();
     void unassignAndRefusal();
     void assignNeedsTheDeparturesId_data();
     void assignNeedsTheDeparturesId();
@@ -454,6 +455,29 @@ void OperationTabsTest::conflictWarnsAndReloads()
     f.press(u"assignFormSave"_s, f.dialog(u"assignForm"_s));
     QTRY_COMPARE(noticeText(), u"Đã gán — nhưng nguồn lực trùng lịch với khởi hành khác."_s);
     QTRY_COMPARE(reloads, 1);
+}
+
+// The assignment went out and its answer was lost: the server may hold it, so the dialog says
+// so with "Gán" off, and once it is closed the operation is loaded again, without a conflict
+// warning.
+void OperationTabsTest::assignWithoutAnAnswerReloads()
+{
+    int reloads = 0;
+    TabFixture f;
+    f.server.on("POST", u"/api/v1/tour/operations/501/assign"_s, Reply::ok().dropBeforeAnswer());
+    f.put(new AssignTab(f.repo, assignAnswer(), [&reloads] { return tabsCountReload(&reloads); }));
+    f.press(u"assignButton"_s);
+    QTRY_VERIFY(f.dialog(u"assignForm"_s));
+    QDialog *d = f.dialog(u"assignForm"_s);
+    f.press(u"assignFormSave"_s, d);
+    QTRY_VERIFY(f.label(u"assignFormMessage"_s, d).contains(u"có thể đã"_s));
+    QVERIFY(!d->findChild<QAbstractButton *>(u"assignFormSave"_s)->isEnabled());
+    QCOMPARE(reloads, 0);
+    f.press(u"assignFormCancel"_s, d);
+    QTRY_VERIFY(!f.dialog(u"assignForm"_s));
+    QTRY_COMPARE(reloads, 1);
+    QCOMPARE(f.count("POST", u"/api/v1/tour/operations/501/assign"_s), 1);
+    QVERIFY(!noticeText().contains(u"trùng lịch"_s));
 }
 
 void OperationTabsTest::unassignAndRefusal()

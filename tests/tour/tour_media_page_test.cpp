@@ -250,12 +250,18 @@ void TourMediaPageTest::withoutRightOnlyTheGrid()
 void TourMediaPageTest::emptyAndFailedLoads()
 {
     MediaWindow f;
-    f.server.on("GET", kMedia, Reply::ok(json::array{json::object{{"id", 1}}}).withDelay(150));
+    f.server.on("GET", kMedia, Reply::ok(json::object{{"items", json::array{}}}).withDelay(150));
     f.open();
     QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
-    // A list that is not inside an object gives no rows.
     QTRY_VERIFY(f.shown(u"mediaEmpty"_s));
     QVERIFY(!f.shown(u"loadingSpinner"_s));
+
+    // A list that is not inside an object is unreadable: told, never shown as an empty library.
+    MediaWindow h;
+    h.server.on("GET", kMedia, Reply::ok(json::array{json::object{{"id", 1}}}));
+    h.open();
+    QTRY_COMPARE(h.texts(u"errorText"_s).size(), 1);
+    QVERIFY(!h.shown(u"mediaEmpty"_s));
 
     MediaWindow g;
     g.server.on("GET", kMedia, Reply::fail(u"Máy chủ bận"_s, 503));

@@ -391,9 +391,10 @@ void TourRepositoryTest::listAnswers_data()
     QTest::newRow("schedules: inner data text")
         << u"schedules"_s << QByteArray(R"({"data":"x"})") << -1;
     QTest::newRow("media: items") << u"media"_s << QByteArray(R"({"items":)" + two + "}") << 2;
-    QTest::newRow("media: a list itself gives none") << u"media"_s << two << 0;
+    QTest::newRow("media: a list itself is unreadable") << u"media"_s << two << -1;
     QTest::newRow("media: items null") << u"media"_s << QByteArray(R"({"items":null})") << 0;
-    QTest::newRow("media: text gives none") << u"media"_s << QByteArray(R"("x")") << 0;
+    QTest::newRow("media: text is unreadable") << u"media"_s << QByteArray(R"("x")") << -1;
+    QTest::newRow("media: null gives none") << u"media"_s << QByteArray("null") << 0;
     QTest::newRow("media: items an object") << u"media"_s << QByteArray(R"({"items":{}})") << -1;
 }
 

@@ -385,8 +385,11 @@ QCoro::Task<json::object> TourRepository::simulateHub(qint64 connectionId, json:
 QCoro::Task<QList<json::object>> TourRepository::mediaItems()
 {
     const json::value data = co_await _api->get(_path("media"));
-    if (!data.is_object())
+    // An answer of another shape is unreadable, not an empty library.
+    if (data.is_null())
         co_return QList<json::object>();
+    if (!data.is_object())
+        throw MalformedAnswer("tour answer: the media is not an object");
     co_return _rows(member(data, "items"), "the media items");
 }
 

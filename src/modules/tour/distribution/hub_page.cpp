@@ -78,12 +78,12 @@ WebTable *hubTable(const QString &name, QList<WebCol> cols, QList<WebRow> rows,
     return table;
 }
 
-// A form dialog over the page: `content`, then "Hủy" and `yesLabel`, which runs its save.
-SavingDialog *hubDialog(QWidget *parent, const QString &name, const QString &title,
-                        QWidget *content, const QString &yesLabel, WebButton **yes)
+// Lays out the form dialog `dialog` (named already): `content`, then "Hủy" and `yesLabel`,
+// which runs its save.
+void hubDialog(SavingDialog *dialog, const QString &title, QWidget *content,
+               const QString &yesLabel, WebButton **yes)
 {
-    auto *dialog = new SavingDialog(parent);
-    dialog->setObjectName(name);
+    const QString name = dialog->objectName();
     dialog->setWindowTitle(title);
     auto *cancel = new WebButton(hubCommon(u"huy"_s, u"Hủy"_s), [dialog] { dialog->reject(); },
                                  {.color = AppColor::secondary, .outlined = true});
@@ -91,7 +91,6 @@ SavingDialog *hubDialog(QWidget *parent, const QString &name, const QString &tit
     *yes = new WebButton(yesLabel, [dialog] { dialog->save(); }, {.color = AppColor::success});
     (*yes)->setObjectName(name + u"Yes"_s);
     layOutTourForm(dialog, content, kHubDialogWidth, 360, cancel, *yes);
-    return dialog;
 }
 
 // What the add-connection dialog collected. The credentials are a secret: they live only here
@@ -363,9 +362,10 @@ QCoro::Task<> HubPage::_addConnection()
     column->addWidget(show);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    SavingDialog *dialog =
-        hubDialog(this, u"hubConnectionDialog"_s, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s),
-                  content, hubCommon(u"luu"_s, u"Lưu"_s), &yes);
+    auto *dialog = new SavingDialog(this);
+    dialog->setObjectName(u"hubConnectionDialog"_s);
+    hubDialog(dialog, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s), content,
+              hubCommon(u"luu"_s, u"Lưu"_s), &yes);
     TourRepository *repo = _repo;
     dialog->setSave([repo, input] {
         json::object body;
@@ -424,9 +424,10 @@ QCoro::Task<> HubPage::_mapProduct(Rows connections)
     column->addWidget(formField(hubText(u"ext_id"_s, u"External ID"_s), external));
     column->addStretch(1);
     WebButton *yes = nullptr;
-    SavingDialog *dialog =
-        hubDialog(this, u"hubMapDialog"_s, hubText(u"map_sp"_s, u"Map sản phẩm"_s), content,
-                  hubText(u"map"_s, u"Map"_s), &yes);
+    auto *dialog = new SavingDialog(this);
+    dialog->setObjectName(u"hubMapDialog"_s);
+    hubDialog(dialog, hubText(u"map_sp"_s, u"Map sản phẩm"_s), content, hubText(u"map"_s, u"Map"_s),
+              &yes);
     TourRepository *repo = _repo;
     dialog->setSave([repo, input] {
         json::object body;
@@ -461,9 +462,10 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
     column->addWidget(message);
     column->addStretch(1);
     WebButton *yes = nullptr;
-    SavingDialog *dialog =
-        hubDialog(this, u"hubSimulateDialog"_s, hubText(u"gia_lap"_s, u"Giả lập webhook"_s),
-                  content, hubCommon(u"gui"_s, u"Gửi"_s), &yes);
+    auto *dialog = new SavingDialog(this);
+    dialog->setObjectName(u"hubSimulateDialog"_s);
+    hubDialog(dialog, hubText(u"gia_lap"_s, u"Giả lập webhook"_s), content,
+              hubCommon(u"gui"_s, u"Gửi"_s), &yes);
     // Text that is no JSON object keeps the dialog open with its message; nothing is sent. A
     // refusal shows on the same line.
     TourRepository *repo = _repo;

@@ -28,6 +28,8 @@ class ServerImageLoader;
 
 class MediaGrid : public QWidget {
     Q_OBJECT
+    // How many tiles it shows, for whatever reads lists by their rows.
+    Q_PROPERTY(int count READ count)
 public:
     static constexpr int kTileWidth = 180;
     static constexpr int kMinColumns = 2;

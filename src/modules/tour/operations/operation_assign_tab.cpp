@@ -132,12 +132,15 @@ private:
 AssignTab::AssignTab(TourRepository &repo, json::object answer, Reload reload, QWidget *parent)
     : QWidget(parent), _repo(&repo), _answer(std::move(answer)), _reload(std::move(reload))
 {
-    _gate = new ActionRunner(
-        this, [this] { return _reload(); },
-        [this](const QString &message) {
-            _error = message;
-            _render();
-        });
+    const ErrorSink tell = [this](const QString &message) {
+        _error = message;
+        _render();
+    };
+    // After a write that may have been done, the operation is loaded again before the buttons
+    // come back.
+    _gate = _reload ? new ActionRunner(
+                          this, [this] { return _reload(); }, tell)
+                    : new ActionRunner(this, tell);
     setObjectName(u"assignTab"_s);
     _column = tourPageColumn(this);
     _column->addStretch(1);
@@ -182,7 +185,10 @@ void AssignTab::_render()
         if (rowId(a)) {
             WebButton *remove = tourRowButton(
                 Glyph::xmark, AppColor::danger, t(u"admin.app.common.xoa"_s, u"Xóa"_s),
-                u"unassignButton"_s, [this, a] { _gate->run([this, a] { return _unassign(a); }); });
+                u"unassignButton"_s, [this, a] {
+                    _gate->run([this, a] { return _unassign(a); },
+                               {.whenMaybeDone = [this] { _tellOverReload(); }});
+                });
             remove->setIconSize(QSize(18, 18));
             row << WebCell::widget(remove);
         } else {
@@ -222,19 +228,27 @@ QCoro::Task<> AssignTab::_assign()
         co_return;
     const qint64 departureId = *departure;
     auto kept = std::make_shared<json::object>();
-    const bool assigned = co_await openSavingDialog(
+    const DialogEnd end = co_await openSavingDialog(
         new AssignFormDialog(*_repo, departureId, std::move(offered), kept, this));
-    if (!assigned || alive.expired())
+    // An assignment that may have been made without an answer is loaded again all the same.
+    if (alive.expired() || !end.changedServer())
         co_return;
     const json::object answer = *kept;
     const json::value &conflicts = planLookUp(answer, "conflicts");
-    if (conflicts.is_array() && !conflicts.as_array().empty())
+    if (end && conflicts.is_array() && !conflicts.as_array().empty())
         showSnack(this, assignText(u"xung_dot_lich"_s,
                                    u"Đã gán — nhưng nguồn lực trùng lịch với khởi hành khác."_s));
     _error.reset();
     Reload reload = _reload;
     if (reload)
         co_await reload();
+}
+
+void AssignTab::_tellOverReload()
+{
+    // The reload redraws the tab and its line: what it said stays over the page.
+    if (_reload && _error)
+        showSnack(this, *_error, {.error = true});
 }
 
 QCoro::Task<> AssignTab::_unassign(json::object row)

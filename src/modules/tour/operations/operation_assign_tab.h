@@ -32,6 +32,7 @@ private:
     QCoro::Task<> _assign();
     QCoro::Task<> _unassign(boost::json::object row);
     void _render();
+    void _tellOverReload();
 
     PageLifetime _life;
     TourRepository *_repo;

@@ -312,9 +312,11 @@ QWidget *LocationsPage::_filters()
                                  [this] { _gate->run([=, this] { return _seed(false); }); },
                                  {.icon = kLocationFlagGlyph, .color = AppColor::success});
         vn->setObjectName(u"seedVnButton"_s);
-        flow->addWidget(add);
-        flow->addWidget(popular);
-        flow->addWidget(vn);
+        // Held from the start: the bar is drawn before the list has loaded, and again later.
+        for (WebButton *b : {add, popular, vn}) {
+            _gate->hold(b);
+            flow->addWidget(b);
+        }
     }
     return bar;
 }
