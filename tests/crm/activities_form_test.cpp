@@ -40,7 +40,8 @@ QString minuteNow()
 struct ActivityFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<Saved>> open(std::optional<json::object> preset = std::nullopt)
     {
-        return openForm(showActivityForm(&window, repo, std::move(preset)), u"activityForm"_s);
+        return openForm(savedAnswer(showActivityForm(&window, repo, std::move(preset))),
+                        u"activityForm"_s);
     }
     QLineEdit *subject() const { return find<QLineEdit>(u"activitySubject"_s); }
     QLineEdit *date() const { return find<QLineEdit>(u"activityDate"_s); }

@@ -55,8 +55,8 @@ struct ContractFormFixture : CrmFormWindow {
                                               std::optional<json::object> detail = std::nullopt,
                                               json::object lookups = contractLookups())
     {
-        return openForm(showContractForm(&window, repo, std::move(lookups), std::move(contract),
-                                         std::move(detail)),
+        return openForm(savedAnswer(showContractForm(&window, repo, std::move(lookups),
+                                                     std::move(contract), std::move(detail))),
                         u"contractForm"_s);
     }
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }

@@ -9,6 +9,8 @@
 #include "core/navigation.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_repository.h"
+#include "modules/crm/records/record_form_end.h"
+#include "modules/crm/sales/document_form_end.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
@@ -28,6 +30,19 @@ namespace crmtest {
 inline QCoro::Task<bool> noServerRefresh()
 {
     co_return false;
+}
+
+// A form's end as the answer it saved: none when it closed without a confirmed save.
+inline QCoro::Task<std::optional<boost::json::object>> savedAnswer(QCoro::Task<RecordFormEnd> form)
+{
+    const RecordFormEnd end = co_await std::move(form);
+    co_return end.answer;
+}
+inline QCoro::Task<std::optional<boost::json::object>>
+savedAnswer(QCoro::Task<DocumentFormEnd> form)
+{
+    DocumentFormEnd end = co_await std::move(form);
+    co_return std::move(end.saved);
 }
 
 // `value` is set once the task ended.

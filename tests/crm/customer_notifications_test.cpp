@@ -132,6 +132,7 @@ private Q_SLOTS:
     void aTemplateHidesTheTextsButSendsThem();
     void noCountWhileThePreviewIsPendingOrFailed();
     void withoutTheRightNothingIsSent();
+    void sendPressedAgainSendsOnce();
     void olderSearchAnswersAreDropped();
 };
 
@@ -257,6 +258,29 @@ void CustomerNotificationsTest::withoutTheRightNothingIsSent()
     // The rest of the page still works.
     f.audience("all");
     QTRY_COMPARE(f.previews().size(), 2);
+}
+
+// An impatient person presses "Gửi thông báo" again while the send runs and while the log loads
+// after it: one send, and the button is back once the log has answered.
+void CustomerNotificationsTest::sendPressedAgainSendsOnce()
+{
+    NtfFixture f;
+    const QString log = kNtf + u"/log"_s;
+    f.server.on("GET", log, pageReply(json::array{ntfLogRow("an@x.vn", "sent")}, 1).withDelay(300));
+    f.server.on("POST", kNtf + u"/send"_s, Reply::ok(json::object{}).withDelay(300));
+    QTRY_VERIFY(f.find<QAbstractButton>(u"ntf-send"_s) &&
+                f.find<QAbstractButton>(u"ntf-send"_s)->isEnabled());
+    QAbstractButton *send = f.find<QAbstractButton>(u"ntf-send"_s);
+    QTest::mouseClick(send, Qt::LeftButton);
+    f.confirm();
+    QTRY_COMPARE(f.server.requestsTo("POST", kNtf + u"/send"_s).size(), 1);
+    QTest::mouseClick(send, Qt::LeftButton);
+    const qsizetype logs = f.server.requestsTo("GET", log).size();
+    QTRY_VERIFY(f.server.requestsTo("GET", log).size() > logs);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QVERIFY(!f.dialog(u"confirmDialog"_s));
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(f.server.requestsTo("POST", kNtf + u"/send"_s).size(), 1);
 }
 
 void CustomerNotificationsTest::olderSearchAnswersAreDropped()

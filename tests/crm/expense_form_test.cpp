@@ -51,9 +51,9 @@ struct ExpenseFormFixture : CrmFormWindow {
     std::shared_ptr<ExpenseFormOutcome> open(std::optional<json::object> expense = std::nullopt,
                                              std::optional<json::object> detail = std::nullopt)
     {
-        return openForm(
-            showExpenseForm(&window, repo, expenseLookups(), std::move(expense), std::move(detail)),
-            u"expenseForm"_s);
+        return openForm(savedAnswer(showExpenseForm(&window, repo, expenseLookups(),
+                                                    std::move(expense), std::move(detail))),
+                        u"expenseForm"_s);
     }
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     void save() const

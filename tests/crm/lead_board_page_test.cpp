@@ -129,6 +129,8 @@ private Q_SLOTS:
     void dragMovesToAnotherStage_data();
     void dragMovesToAnotherStage();
     void ownColumnAndForeignDropsAreRefused();
+    void lostMoveAnswerLoadsTheBoardAgain_data();
+    void lostMoveAnswerLoadsTheBoardAgain();
     void moveMenu();
     void moveMenuShowsAStageNameAsItStands();
     void keyboardAndAccessibility();
@@ -360,6 +362,54 @@ void LeadBoardPageTest::ownColumnAndForeignDropsAreRefused()
     QVERIFY(!litOwn);
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requests().size(), 1);
+}
+
+void LeadBoardPageTest::lostMoveAnswerLoadsTheBoardAgain_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("acted, then dropped") << true;
+    QTest::newRow("unreadable answer") << false;
+}
+
+// The move may have been done: the board says so, holds its columns until the board read
+// after it answered, then shows where the server holds the lead; the move went once.
+void LeadBoardPageTest::lostMoveAnswerLoadsTheBoardAgain()
+{
+    QFETCH(bool, dropped);
+    BoardFixture f(kBoardRights, false);
+    int reads = 0;
+    f.boardFor = [&reads](const RecordedRequest &) {
+        if (++reads == 1)
+            return Reply::ok(boardAnswer());
+        json::object moved = boardAnswer();
+        json::array &stages = moved["stages"].as_array();
+        json::value lead = stages[0].as_object()["leads"].as_array()[0];
+        lead.as_object()["stage_id"] = 12;
+        stages[0].as_object()["leads"].as_array().erase(
+            stages[0].as_object()["leads"].as_array().begin());
+        stages[1].as_object()["leads"].as_array().push_back(lead);
+        return Reply::ok(moved).withDelay(400);
+    };
+    QTRY_COMPARE(f.page->columns().size(), 3);
+    const QString path = u"/api/v1/crm/pipeline/leads/101/stage"_s;
+    f.server.on("POST", path,
+                dropped ? Reply::ok(json::object()).dropBeforeAnswer()
+                        : Reply::raw("<html><body>502 Bad Gateway</body></html>", "text/html"));
+    BoardCardList *list = f.cards(u"stage-11"_s);
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->menuRect(0).center());
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = f.page->findChild<QMenu *>(u"boardMoveMenu"_s)) && menu->isVisible());
+    QAction *quote = menu->findChild<QAction *>(u"moveTo-12"_s);
+    QVERIFY(quote);
+    menu->close();
+    quote->trigger();
+    QTRY_VERIFY(noticeText().contains(u"có thể đã được lưu"_s));
+    QTRY_COMPARE(f.loads(), 2);
+    QVERIFY(!f.column(u"stage-12"_s)->isEnabled());
+    QTRY_COMPARE(f.cards(u"stage-12"_s)->cards().size(), 1);
+    QTRY_VERIFY(f.column(u"stage-12"_s)->isEnabled());
+    QCOMPARE(f.cards(u"stage-11"_s)->cards().size(), 1);
+    QCOMPARE(f.server.requestsTo("POST", path).size(), 1);
 }
 
 void LeadBoardPageTest::moveMenu()

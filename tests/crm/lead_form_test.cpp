@@ -56,8 +56,9 @@ json::object savedLead()
 struct LeadFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<Saved>> open(bool canAssign = true, LeadFormOptions options = {})
     {
-        return openForm(showLeadForm(&window, repo, leadLookups(), canAssign, std::move(options)),
-                        u"leadForm"_s);
+        return openForm(
+            savedAnswer(showLeadForm(&window, repo, leadLookups(), canAssign, std::move(options))),
+            u"leadForm"_s);
     }
     QLineEdit *field(const char *key) const
     {

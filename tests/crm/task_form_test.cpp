@@ -45,7 +45,7 @@ json::object taskRow()
 struct TaskFormFixture : CrmFormWindow {
     std::shared_ptr<Outcome<Saved>> open(std::optional<json::object> task = std::nullopt)
     {
-        return openForm(showTaskForm(&window, repo, taskLookups(), std::move(task)),
+        return openForm(savedAnswer(showTaskForm(&window, repo, taskLookups(), std::move(task))),
                         u"taskForm"_s);
     }
     void press(const QString &name) const { pressButton(shown(form, name).value(0), name); }

@@ -287,7 +287,10 @@ void TaskListTest::statusMenuOffersTheOtherStatuses()
     TaskListFixture f;
     auto *badge = f.find<QToolButton>(u"statusMenu-1"_s);
     QCOMPARE(badge->toolTip(), u"Đổi trạng thái"_s);
-    QMenu *menu = badge->menu();
+    // A click pops the menu up, with no event loop of its own.
+    QTest::mouseClick(badge, Qt::LeftButton);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = badge->findChild<QMenu *>(u"statusMenu"_s)) && menu->isVisible());
     QStringList labels;
     QList<bool> enabled;
     for (QAction *a : menu->actions()) {
@@ -297,6 +300,7 @@ void TaskListTest::statusMenuOffersTheOtherStatuses()
     QCOMPARE(labels, (QStringList{u"Cần làm"_s, u"Đang làm"_s, u"Chờ phản hồi"_s, u"Hoàn tất"_s}));
     QCOMPARE(enabled, (QList<bool>{true, false, true, true}));
     f.server.on("POST", kTasks + u"/1/status"_s, Reply::ok(json::object{}));
+    menu->close();
     menu->findChild<QAction *>(u"statusAction-3"_s)->trigger();
     QTRY_COMPARE(f.server.requestsTo("POST", kTasks + u"/1/status"_s).size(), 1);
     QCOMPARE(f.server.requestsTo("POST", kTasks + u"/1/status"_s).at(0).bodyText(),

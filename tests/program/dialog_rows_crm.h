@@ -9,6 +9,7 @@
 #include "modules/crm/activities/activity_form.h"
 #include "modules/crm/companies/company_form.h"
 #include "modules/crm/contacts/contact_form.h"
+#include "modules/crm/crm_pickers.h"
 #include "modules/crm/goals/goal_check_in.h"
 #include "modules/crm/goals/goal_form.h"
 #include "modules/crm/leads/lead_detail_page.h"
@@ -324,6 +325,20 @@ inline std::vector<DialogRow> crmDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"crmSettingsNewName"_s, u"Hội chợ du lịch"_s); }, "POST",
          u"/api/v1/crm/settings/sources"_s},
+        {"CRM: company picker creates the typed company (a picker)", u"recordPicker"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/crm/companies/pick"_s,
+                         Reply::ok(json::object{{"items", json::array{json::object{
+                                                              {"id", 4}, {"name", "Sao Việt"}}}}}));
+             runDetached(ended(showCompanyPicker(&p.window, p.repos.crm, true)));
+         },
+         [](QDialog *d) {
+             // The create row follows the typed text once the first search answered.
+             QTRY_VERIFY(d->findChild<QAbstractButton *>(u"pickerRow"_s));
+             typeIn(d, u"pickerSearch"_s, u"Hoa Sen"_s);
+             tabToEntry(d, u"pickerCreate"_s);
+         },
+         "POST", u"/api/v1/crm/companies"_s, json::object{{"id", 41}, {"name", "Hoa Sen"}}, true},
     };
 }
 

@@ -36,6 +36,7 @@
 #include "tenant/module_context.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -444,10 +445,71 @@ QList<ActedCase> actedCases()
         {"total", 1},
         {"page", 1},
         {"per_page", 20}};
+    const auto crmPage = [](json::object item) {
+        return json::object{
+            {"items", json::array{std::move(item)}}, {"total", 1}, {"page", 1}, {"per_page", 20}};
+    };
+    const json::object newTask = crmPage({{"id", 436},
+                                          {"name", "Chuẩn bị hợp đồng"},
+                                          {"status", 1},
+                                          {"priority", 2},
+                                          {"project_name", "Tiệc cưới Hoa Sen"}});
+    const json::object doneTask = crmPage({{"id", 400},
+                                           {"name", "Gọi lại xác nhận số khách"},
+                                           {"status", 4},
+                                           {"priority", 1},
+                                           {"project_name", "Hội nghị đã chốt"}});
+    const json::object newLead = crmPage(
+        {{"id", 261}, {"name", "Tiệc cưới nhà hàng Hoa Sen"}, {"status", "open"}, {"value", 0}});
     return {
         {u"admin/api/tokens"_s, [](const Person &p) { p.click(u"toggleToken"_s); }, "POST",
          u"/api/v1/api/tokens/3/toggle"_s, u"toggleToken"_s, u"/api/v1/api/tokens"_s, tokens,
          u"Kết nối kênh OTA (đã tắt)"_s},
+        {u"admin/crm/tasks"_s,
+         [](const Person &p) {
+             p.click(u"addTaskButton"_s);
+             p.type(u"taskName"_s, u"Chuẩn bị hợp đồng"_s);
+             p.click(u"taskFormSave"_s);
+         },
+         "POST",
+         u"/api/v1/crm/tasks"_s,
+         u"taskFormSave"_s,
+         u"/api/v1/crm/tasks"_s,
+         newTask,
+         u"Tiệc cưới Hoa Sen"_s,
+         {u"crm.tasks.create"_s},
+         u"taskFormCancel"_s},
+        {u"admin/crm/tasks"_s,
+         [](const Person &p) {
+             p.click(u"statusMenu-400"_s); // pops its menu up
+             QMenu *menu = nullptr;
+             QTRY_VERIFY(shown(u"statusMenu-400"_s) &&
+                         (menu = shown(u"statusMenu-400"_s)->findChild<QMenu *>(u"statusMenu"_s)) &&
+                         menu->isVisible());
+             menu->close();
+             menu->findChild<QAction *>(u"statusAction-4"_s)->trigger();
+         },
+         "POST",
+         u"/api/v1/crm/tasks/400/status"_s,
+         u"statusMenu-400"_s,
+         u"/api/v1/crm/tasks"_s,
+         doneTask,
+         u"Hội nghị đã chốt"_s,
+         {u"crm.tasks.edit"_s}},
+        {u"admin/crm/pipeline-leads"_s,
+         [](const Person &p) {
+             p.click(u"addLeadButton"_s);
+             p.type(u"leadField_name"_s, u"Tiệc cưới nhà hàng Hoa Sen"_s);
+             p.click(u"leadFormSave"_s);
+         },
+         "POST",
+         u"/api/v1/crm/pipeline/leads"_s,
+         u"leadFormSave"_s,
+         u"/api/v1/crm/pipeline/leads"_s,
+         newLead,
+         u"Tiệc cưới nhà hàng Hoa Sen"_s,
+         {u"pipeline.leads.create"_s},
+         u"leadFormCancel"_s},
         {u"admin/crm/notifications"_s,
          [](const Person &p) {
              p.click(u"ntf-send"_s);
@@ -994,7 +1056,9 @@ void WriteFailuresTest::actedThenDroppedShowsTheServersState_data()
     QTest::addColumn<int>("index");
     const QList<ActedCase> cases = actedCases();
     for (int i = 0; i < cases.size(); ++i)
-        QTest::addRow("%s", cases[i].route.toUtf8().constData()) << i;
+        QTest::addRow("%s %s", cases[i].route.toUtf8().constData(),
+                      cases[i].path.toUtf8().constData())
+            << i;
 }
 
 // One request; the page says it may have been done, keeps the control that sent it held until

@@ -132,11 +132,11 @@ QCoro::Task<> CrmDetailPage::logActivity(QString relType)
     const json::object record = part(relType.toUtf8().constData());
     json::object preset{
         {"type", toJson(relType)}, {"id", member(record, "id")}, {"name", member(record, "name")}};
-    const std::optional<json::object> saved =
-        co_await showActivityForm(this, *_repo, std::move(preset));
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await showActivityForm(this, *_repo, std::move(preset));
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, t(u"admin.app.crm_activities.da_ghi"_s, u"Đã ghi hoạt động."_s));
+    if (closed.end)
+        showSnack(this, t(u"admin.app.crm_activities.da_ghi"_s, u"Đã ghi hoạt động."_s));
     co_await load();
 }
 

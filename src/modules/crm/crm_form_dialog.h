@@ -5,7 +5,8 @@
 // change nothing, so a save that succeeds always reaches the opener.
 //
 //   class CompanyForm : public CrmFormDialog { ... co_await saveWith(alive, write) ... accept(); };
-//   const bool saved = co_await openCrmForm(new CompanyForm(repo, company, context));
+//   const DialogEnd end = co_await openCrmForm(new CompanyForm(repo, company, context));
+//   if (end.changedServer()) reload();   // also after a save that may have been done
 
 #include "core/saving_dialog.h"
 
@@ -41,6 +42,6 @@ private:
     WebButton *_save = nullptr;
 };
 
-// Opens `form` window-modally and yields true exactly when it closed accepted (saved). The
-// form is deleted afterwards; when its parent goes first the wait yields false.
+// Opens `form` window-modally and yields how it closed: saved, closed, or after a save that may
+// have been done. The form is deleted afterwards.
 QCoro::Task<DialogEnd> openCrmForm(CrmFormDialog *form);

@@ -1,6 +1,7 @@
 #include "modules/crm/crm_pickers.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/i18n.h"
@@ -12,6 +13,7 @@
 #include "core/web_button.h"
 #include "modules/crm/crm_repository.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +83,9 @@ private:
     std::optional<QString> _error;
     quint64 _seq = 0;
     std::optional<json::object> _picked;
+    // A company whose create got no readable answer: not offered again until a search has
+    // answered since, which shows it when the server made it.
+    QString _unsure;
 
     QVBoxLayout *_bodyLayout = nullptr;
     QWidget *_body = nullptr;
@@ -166,6 +171,7 @@ QCoro::Task<> RecordPicker::_searchTask(QString text)
     if (answer) {
         _results = std::move(answer);
         _error.reset();
+        _unsure.clear();
     } else {
         _error = error;
     }
@@ -189,7 +195,11 @@ QCoro::Task<> RecordPicker::_create()
         if (alive.expired())
             co_return;
         setSaving(false);
-        showSnack(this, e.message(), {.error = true});
+        if (mayHaveBeenApplied(e)) {
+            _unsure = name;
+            _search();
+        }
+        showSnack(this, writeFailureText(e), {.error = true});
         _render();
     }
 }
@@ -202,6 +212,15 @@ void RecordPicker::_pick(json::object value)
 
 void RecordPicker::_render()
 {
+    // The entry that has the keyboard keeps it in the list built again.
+    QString focusedName;
+    QString focusedText;
+    if (QWidget *focus = QApplication::focusWidget();
+        _body && focus && _body->isAncestorOf(focus)) {
+        focusedName = focus->objectName();
+        if (auto *button = qobject_cast<QAbstractButton *>(focus))
+            focusedText = button->text();
+    }
     if (_body) {
         // The old list may hold the button whose click got us here.
         _body->hide();
@@ -216,6 +235,14 @@ void RecordPicker::_render()
     } else {
         _body = _buildList();
         _bodyLayout->addWidget(_body, 1);
+        if (!focusedName.isEmpty())
+            _body->show(); // now, so that it can take the focus
+        for (QAbstractButton *b : _body->findChildren<QAbstractButton *>(focusedName)) {
+            if (b->isEnabled() && (focusedName == u"pickerCreate"_s || b->text() == focusedText)) {
+                b->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
         return;
     }
     _bodyLayout->addWidget(_body, 1, Qt::AlignTop);
@@ -249,7 +276,7 @@ QWidget *RecordPicker::_buildList()
     if (_results->isEmpty())
         column->addWidget(
             pickerLabel(_setup.emptyText, u"pickerEmpty"_s, u"color: #6C757D; margin: 12px;"_s));
-    if (_setup.create && !typed.isEmpty() && !exact) {
+    if (_setup.create && !typed.isEmpty() && !exact && typed != _unsure) {
         const QString text = pickerText(u"tao_cong_ty_moi"_s, u"Tạo công ty mới \"{name}\""_s,
                                         {{u"name"_s, toJson(typed)}});
         auto *create = new QPushButton(faIcon(kBusinessAdd, AppColor::primary), text);

@@ -256,9 +256,10 @@ QCoro::Task<> ActivitiesPage::_toggle(qint64 id, bool done)
 QCoro::Task<> ActivitiesPage::_add()
 {
     auto alive = _life.watch();
-    const std::optional<json::object> saved = co_await showActivityForm(this, repo());
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await showActivityForm(this, repo());
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, activitiesText(u"da_ghi"_s, u"Đã ghi hoạt động."_s));
+    if (closed.end)
+        showSnack(this, activitiesText(u"da_ghi"_s, u"Đã ghi hoạt động."_s));
     reload();
 }

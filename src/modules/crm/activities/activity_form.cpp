@@ -299,11 +299,11 @@ QString activityTypeLabel(const QString &type)
     return activityFormText(u"khac"_s, u"Khác"_s);
 }
 
-QCoro::Task<std::optional<json::object>> showActivityForm(QWidget *context, CrmRepository &repo,
-                                                          std::optional<json::object> presetRel)
+QCoro::Task<RecordFormEnd> showActivityForm(QWidget *context, CrmRepository &repo,
+                                            std::optional<json::object> presetRel)
 {
     auto saved = std::make_shared<std::optional<json::object>>();
-    const bool ok =
+    const DialogEnd end =
         co_await openCrmForm(new ActivityForm(repo, std::move(presetRel), saved, context));
-    co_return ok ? *saved : std::nullopt;
+    co_return RecordFormEnd{end, end ? *saved : std::nullopt};
 }

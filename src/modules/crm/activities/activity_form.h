@@ -3,9 +3,11 @@
 // The activity form: a dialog that records one call, e-mail, meeting, note, task or other
 // action against a company, a contact or a lead, and the label of each activity type.
 //
-//   const auto saved = co_await showActivityForm(this, repo, json::object{
+//   const RecordFormEnd end = co_await showActivityForm(this, repo, json::object{
 //       {"type", "company"}, {"id", 12}, {"name", "ACME"}});
-//   if (saved) { showSnack(...); reload(); }
+//   if (end.end.changedServer()) reload();   // also after a save that may have been done
+
+#include "modules/crm/records/record_form_end.h"
 
 #include <QString>
 #include <boost/json/object.hpp>
@@ -23,6 +25,6 @@ QString activityTypeLabel(const QString &type);
 // The dialog "activityForm" holds "activityType", "activityDate", "activitySubject", the
 // buttons "activityRel_company|contact|lead", the chip "crmChip", "activityDescription",
 // "activityCompleted", "activityFormCancel" and "activityFormSave".
-QCoro::Task<std::optional<boost::json::object>>
+QCoro::Task<RecordFormEnd>
 showActivityForm(QWidget *context, CrmRepository &repo,
                  std::optional<boost::json::object> presetRel = std::nullopt);

@@ -671,9 +671,9 @@ QCoro::Task<> LeadDetailPage::_edit()
     options.lead = _lead();
     json::object lookupsCopy = *lookups;
     const bool canAssign = ctx().can(u"pipeline.leads.assign"_s);
-    const std::optional<json::object> saved =
+    const RecordFormEnd closed =
         co_await showLeadForm(this, repo(), std::move(lookupsCopy), canAssign, std::move(options));
-    if (!saved || alive.expired())
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
     markChanged();
     co_await load();

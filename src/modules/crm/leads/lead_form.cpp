@@ -491,13 +491,12 @@ QCoro::Task<> LeadForm::_save()
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showLeadForm(QWidget *context, CrmRepository &repo,
-                                                      json::object lookups, bool canAssign,
-                                                      LeadFormOptions options)
+QCoro::Task<RecordFormEnd> showLeadForm(QWidget *context, CrmRepository &repo, json::object lookups,
+                                        bool canAssign, LeadFormOptions options)
 {
     auto saved = std::make_shared<std::optional<json::object>>();
     auto *form =
         new LeadForm(repo, std::move(lookups), canAssign, std::move(options), saved, context);
-    const bool ok = co_await openCrmForm(form);
-    co_return ok ? *saved : std::nullopt;
+    const DialogEnd end = co_await openCrmForm(form);
+    co_return RecordFormEnd{end, end ? *saved : std::nullopt};
 }

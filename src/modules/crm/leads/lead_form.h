@@ -5,9 +5,11 @@
 //   for (const json::object &stage : leadMapList(member(answer, "stages"))) ...
 //   row << WebCell(leadDateTime(member(lead, "next_follow_up")));
 //   header->addWidget(leadStatusBadge(asStr(member(lead, "status"))));
-//   const auto saved = co_await showLeadForm(this, repo, lookups,
-//   ctx.can(u"pipeline.leads.assign"_s),
-//                                            {.presetPipelineId = 7, .presetStageId = 12});
+//   const RecordFormEnd end = co_await showLeadForm(this, repo, lookups,
+//       ctx.can(u"pipeline.leads.assign"_s), {.presetPipelineId = 7, .presetStageId = 12});
+//   if (end.end.changedServer()) reload();   // also after a save that may have been done
+
+#include "modules/crm/records/record_form_end.h"
 
 #include <QColor>
 #include <QList>
@@ -46,12 +48,11 @@ struct LeadFormOptions {
     qint64 presetStageId = 0;
 };
 
-// The lead as the server saved it; none when the dialog was cancelled or dismissed. While its
+// How the dialog closed, with the lead as the server saved it. While its
 // save runs the dialog cannot be dismissed, so a save that succeeds always reaches the caller.
 // The dialog "leadForm" holds the fields "leadField_<key>" (name … currency), "leadPipeline",
 // "leadStage", "leadSource", "leadPriority", "leadAssigned", "leadFollowUp", "leadCloseDate",
 // the chips "leadTag-<id>" and the buttons "leadFormCancel" and "leadFormSave".
-QCoro::Task<std::optional<boost::json::object>> showLeadForm(QWidget *context, CrmRepository &repo,
-                                                             boost::json::object lookups,
-                                                             bool canAssign,
-                                                             LeadFormOptions options = {});
+QCoro::Task<RecordFormEnd> showLeadForm(QWidget *context, CrmRepository &repo,
+                                        boost::json::object lookups, bool canAssign,
+                                        LeadFormOptions options = {});

@@ -336,11 +336,12 @@ QCoro::Task<> PipelineBoardPage::_add(qint64 stageId)
     options.presetPipelineId = _chosen;
     options.presetStageId = stageId;
     const bool canAssign = _ctx.can(u"pipeline.leads.assign"_s);
-    const std::optional<json::object> saved =
+    const RecordFormEnd closed =
         co_await showLeadForm(this, *_repo, std::move(lookups), canAssign, std::move(options));
-    if (!saved || alive.expired())
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, boardPageText(u"da_tao_lead"_s, u"Đã tạo lead."_s));
+    if (closed.end)
+        showSnack(this, boardPageText(u"da_tao_lead"_s, u"Đã tạo lead."_s));
     _reload();
 }
 

@@ -234,14 +234,14 @@ private:
 };
 
 template<typename Form>
-QCoro::Task<std::optional<json::object>> pipelineFormResult(QPointer<Form> form)
+QCoro::Task<RecordFormEnd> pipelineFormResult(QPointer<Form> form)
 {
     Form *raw = form.data();
     // openCrmForm deletes the form afterwards; its answer is taken as it accepts.
     auto result = std::make_shared<std::optional<json::object>>();
     QObject::connect(raw, &QDialog::accepted, raw, [raw, result] { *result = raw->saved; });
-    co_await openCrmForm(raw);
-    co_return *result;
+    const DialogEnd end = co_await openCrmForm(raw);
+    co_return RecordFormEnd{end, end ? *result : std::nullopt};
 }
 
 } // namespace
@@ -253,16 +253,15 @@ std::optional<qint64> pipelineWholeNumber(const QString &text)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QCoro::Task<std::optional<json::object>> showPipelineForm(QWidget *context, CrmRepository &repo,
-                                                          std::optional<json::object> pipeline)
+QCoro::Task<RecordFormEnd> showPipelineForm(QWidget *context, CrmRepository &repo,
+                                            std::optional<json::object> pipeline)
 {
     QPointer<PipelineForm> form = new PipelineForm(repo, std::move(pipeline), context);
     co_return co_await pipelineFormResult(form);
 }
 
-QCoro::Task<std::optional<json::object>> showStageForm(QWidget *context, CrmRepository &repo,
-                                                       json::object pipeline,
-                                                       std::optional<json::object> stage)
+QCoro::Task<RecordFormEnd> showStageForm(QWidget *context, CrmRepository &repo,
+                                         json::object pipeline, std::optional<json::object> stage)
 {
     QPointer<StageForm> form = new StageForm(repo, std::move(pipeline), std::move(stage), context);
     co_return co_await pipelineFormResult(form);

@@ -1,9 +1,12 @@
 #pragma once
 
 // The pipeline and stage dialogs of the pipelines page. Each stays open with what was typed
-// when the server refuses the save, and yields the server's answer once it accepted it.
+// when the server refuses the save, and yields how it closed with the server's answer once it
+// accepted it.
 //
-//   if (co_await showPipelineForm(this, repo, pipeline)) reload();
+//   if ((co_await showPipelineForm(this, repo, pipeline)).end.changedServer()) reload();
+
+#include "modules/crm/records/record_form_end.h"
 
 #include <boost/json/object.hpp>
 #include <optional>
@@ -14,15 +17,14 @@ class QWidget;
 
 // The dialog "pipelineForm": fields "pipelineName", "pipelineDescription", "pipelineInterval",
 // check boxes "pipelineDefault", "pipelineAutoRotate", "pipelineActive"; none for a new one.
-QCoro::Task<std::optional<boost::json::object>>
-showPipelineForm(QWidget *context, CrmRepository &repo,
-                 std::optional<boost::json::object> pipeline);
+QCoro::Task<RecordFormEnd> showPipelineForm(QWidget *context, CrmRepository &repo,
+                                            std::optional<boost::json::object> pipeline);
 
 // The dialog "stageForm": fields "stageName", "stageColor", "stageProbability", "stageSla" and
 // the drop-down "stageAutoAction"; `stage` none for a new stage of `pipeline`.
-QCoro::Task<std::optional<boost::json::object>>
-showStageForm(QWidget *context, CrmRepository &repo, boost::json::object pipeline,
-              std::optional<boost::json::object> stage);
+QCoro::Task<RecordFormEnd> showStageForm(QWidget *context, CrmRepository &repo,
+                                         boost::json::object pipeline,
+                                         std::optional<boost::json::object> stage);
 
 // A typed whole number (trimmed); none for anything else ("12.5", "abc", empty).
 std::optional<qint64> pipelineWholeNumber(const QString &text);

@@ -316,11 +316,11 @@ QCoro::Task<> PipelinesPage::_pipelineForm(std::optional<json::object> pipeline)
     if (!_canManage() || (pipeline && !asInt(member(*pipeline, "id"))))
         co_return;
     auto alive = _life.watch();
-    const std::optional<json::object> saved =
-        co_await showPipelineForm(this, *_repo, std::move(pipeline));
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await showPipelineForm(this, *_repo, std::move(pipeline));
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, pipelinesText(u"da_luu"_s, u"Đã lưu pipeline."_s));
+    if (closed.end)
+        showSnack(this, pipelinesText(u"da_luu"_s, u"Đã lưu pipeline."_s));
     _reload();
 }
 
@@ -330,11 +330,12 @@ QCoro::Task<> PipelinesPage::_stageForm(json::object pipeline, std::optional<jso
     if (!_canManage() || !asInt(member(pipeline, "id")) || (stage && !asInt(member(*stage, "id"))))
         co_return;
     auto alive = _life.watch();
-    const std::optional<json::object> saved =
+    const RecordFormEnd closed =
         co_await showStageForm(this, *_repo, std::move(pipeline), std::move(stage));
-    if (!saved || alive.expired())
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, pipelinesText(u"da_luu_giai_doan"_s, u"Đã lưu giai đoạn."_s));
+    if (closed.end)
+        showSnack(this, pipelinesText(u"da_luu_giai_doan"_s, u"Đã lưu giai đoạn."_s));
     _reload();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// How a CRM record form (project, goal, survey) closed, and the server's answer when it saved.
+// How a CRM form dialog closed, and the server's answer when it saved.
 // A caller reloads on `end.changedServer()`: also after a save that may have been done.
 
 #include "core/dialog_end.h"

@@ -318,9 +318,3 @@ QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form)
         co_return DocumentFormEnd{*result, false};
     co_return DocumentFormEnd{std::nullopt, end.kind() == DialogEnd::maybeSaved};
 }
-
-QCoro::Task<DocumentFormEnd> asDocumentFormEnd(QCoro::Task<std::optional<json::object>> form)
-{
-    std::optional<json::object> saved = co_await std::move(form);
-    co_return DocumentFormEnd{std::move(saved), false};
-}

@@ -16,6 +16,3 @@ struct DocumentFormEnd {
     std::optional<boost::json::object> saved;
     bool unconfirmed = false;
 };
-
-// A form that yields the saved answer or none, as a DocumentFormEnd.
-QCoro::Task<DocumentFormEnd> asDocumentFormEnd(QCoro::Task<std::optional<boost::json::object>> form);

@@ -68,14 +68,16 @@ QCoro::Task<> SalesForm::saveAndClose(QCoro::Task<json::object> request)
     std::optional<json::object> saved = co_await saveWith(alive, std::move(request));
     if (!saved || alive.expired())
         co_return;
-    _result = std::move(saved);
+    *_result = std::move(saved);
     accept();
 }
 
-QCoro::Task<std::optional<json::object>> openSalesForm(SalesForm *form)
+QCoro::Task<DocumentFormEnd> openSalesForm(SalesForm *form)
 {
-    const std::optional<int> code = co_await openAndWait(form);
-    if (code != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return form->result();
+    // The answer outlives the form: nothing reads the form after the wait.
+    const std::shared_ptr<const std::optional<json::object>> result = form->resultMark();
+    const DialogEnd end = co_await openCrmForm(form);
+    if (end)
+        co_return DocumentFormEnd{*result, false};
+    co_return DocumentFormEnd{std::nullopt, end.kind() == DialogEnd::maybeSaved};
 }

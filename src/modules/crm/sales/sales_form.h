@@ -6,14 +6,17 @@
 // shows why).
 //
 //   class ExpenseForm : public SalesForm { ... saveAndClose(repo.createExpense(body)); };
-//   std::optional<json::object> saved = co_await openSalesForm(new ExpenseForm(...));
+//   const DocumentFormEnd end = co_await openSalesForm(new ExpenseForm(...));
+//   if (end.saved || end.unconfirmed) reload();   // also after a save that may have been done
 
 #include "core/async.h"
 #include "modules/crm/crm_form_dialog.h"
+#include "modules/crm/sales/document_form_end.h"
 
 #include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -25,7 +28,9 @@ class SalesForm : public CrmFormDialog {
 public:
     SalesForm(CrmRepository &repo, QWidget *parent);
 
-    const std::optional<boost::json::object> &result() const { return _result; }
+    const std::optional<boost::json::object> &result() const { return *_result; }
+    // The same, readable after the dialog went.
+    std::shared_ptr<const std::optional<boost::json::object>> resultMark() const { return _result; }
 
 protected:
     CrmRepository &repo() const { return *_repo; }
@@ -50,9 +55,10 @@ private:
     QLineEdit *_clientBox = nullptr;
     qint64 _clientId = 0;
     bool _picking = false;
-    std::optional<boost::json::object> _result;
+    std::shared_ptr<std::optional<boost::json::object>> _result =
+        std::make_shared<std::optional<boost::json::object>>();
 };
 
-// Opens `form` window-modally; yields the server's answer to its save, none when it closed
-// without saving.
-QCoro::Task<std::optional<boost::json::object>> openSalesForm(SalesForm *form);
+// Opens `form` window-modally; yields the server's answer to its save, or that the save may
+// have been done without an answer saying so.
+QCoro::Task<DocumentFormEnd> openSalesForm(SalesForm *form);

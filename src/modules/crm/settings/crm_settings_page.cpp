@@ -361,10 +361,14 @@ QCoro::Task<> CrmSettingsPage::_add(bool status)
     if (!_canManage)
         co_return;
     auto alive = _life.watch();
-    auto *dialog = new SaveDialog(status ? csText(u"them_trang_thai"_s, u"Thêm trạng thái"_s)
-                                         : csText(u"them_nguon"_s, u"Thêm nguồn"_s),
-                                  400, window());
-    dialog->setObjectName(status ? u"addStatusDialog"_s : u"addSourceDialog"_s);
+    SaveDialog *dialog = nullptr;
+    if (status) {
+        dialog = new SaveDialog(csText(u"them_trang_thai"_s, u"Thêm trạng thái"_s), 400, window());
+        dialog->setObjectName(u"addStatusDialog"_s);
+    } else {
+        dialog = new SaveDialog(csText(u"them_nguon"_s, u"Thêm nguồn"_s), 400, window());
+        dialog->setObjectName(u"addSourceDialog"_s);
+    }
     auto *name = new QLineEdit;
     name->setObjectName(u"crmSettingsNewName"_s);
     dialog->body()->addWidget(formField(status ? csText(u"ten_trang_thai"_s, u"Tên trạng thái"_s)

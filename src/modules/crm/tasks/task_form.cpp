@@ -388,12 +388,11 @@ QCoro::Task<> TaskForm::_save()
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showTaskForm(QWidget *context, CrmRepository &repo,
-                                                      json::object lookups,
-                                                      std::optional<json::object> task)
+QCoro::Task<RecordFormEnd> showTaskForm(QWidget *context, CrmRepository &repo, json::object lookups,
+                                        std::optional<json::object> task)
 {
     auto saved = std::make_shared<std::optional<json::object>>();
     auto *form = new TaskForm(repo, lookups, std::move(task), saved, context);
-    const bool ok = co_await openCrmForm(form);
-    co_return ok ? *saved : std::nullopt;
+    const DialogEnd end = co_await openCrmForm(form);
+    co_return RecordFormEnd{end, end ? *saved : std::nullopt};
 }

@@ -3,8 +3,11 @@
 // The task dialog that creates or edits one CRM task, and how task statuses and priorities
 // are labelled and coloured. Task priorities rise from 1 (low) to 4 (urgent), unlike leads'.
 //
-//   const auto saved = co_await showTaskForm(this, repo, lookups, row);   // row: an edit
+//   const RecordFormEnd end = co_await showTaskForm(this, repo, lookups, row);   // row: an edit
+//   if (end.end.changedServer()) reload();   // also after a save that may have been done
 //   badge = new WebBadge(taskStatusLabel(status), taskStatusColor(status));
+
+#include "modules/crm/records/record_form_end.h"
 
 #include <QColor>
 #include <QString>
@@ -24,12 +27,12 @@ QString taskPriorityLabel(qint64 priority);
 // Teal, grey, amber, red; grey for anything else.
 QColor taskPriorityColor(qint64 priority);
 
-// The saved task as the server answered; none when closed without saving. `lookups` holds
+// How the dialog closed, with the saved task as the server answered. `lookups` holds
 // "projects" and "staff"; `task` is the list's row for an edit. While its save runs the dialog
 // cannot be dismissed. The dialog "taskForm" holds "taskName", "taskDescription",
 // "taskPriority", "taskStatus", "taskAssigned", "taskProject", "taskStart", "taskDue", the
 // buttons "taskRel_company|contact|lead", the chip "crmChip", "taskPublic", "taskBillable",
 // "taskFormCancel" and "taskFormSave".
-QCoro::Task<std::optional<boost::json::object>>
-showTaskForm(QWidget *context, CrmRepository &repo, boost::json::object lookups,
-             std::optional<boost::json::object> task = std::nullopt);
+QCoro::Task<RecordFormEnd> showTaskForm(QWidget *context, CrmRepository &repo,
+                                        boost::json::object lookups,
+                                        std::optional<boost::json::object> task = std::nullopt);

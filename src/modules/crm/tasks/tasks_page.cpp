@@ -330,7 +330,6 @@ QWidget *TasksPage::_statusCell(const json::object &task)
     const QString tip = tasksText(u"doi_trang_thai"_s, u"Đổi trạng thái"_s);
     button->setToolTip(tip);
     button->setAccessibleName(tip + u": "_s + taskStatusLabel(status));
-    button->setPopupMode(QToolButton::InstantPopup);
     button->setCursor(Qt::PointingHandCursor);
     const QColor color = taskStatusColor(status);
     button->setStyleSheet(u"QToolButton { background: %1; color: white; border: none; "
@@ -345,7 +344,9 @@ QWidget *TasksPage::_statusCell(const json::object &task)
         action->setEnabled(s != status);
         connect(action, &QAction::triggered, this, [this, task, s] { _changeStatus(task, s); });
     }
-    button->setMenu(menu);
+    // Popped up, not the button's own menu: that one runs an event loop of its own.
+    connect(button, &QToolButton::clicked, menu,
+            [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     _actions->hold(button);
     return button;
 }
@@ -502,11 +503,11 @@ QCoro::Task<> TasksPage::_add()
         co_return;
     auto alive = _life.watch();
     json::object lookups = *_lookups;
-    const std::optional<json::object> saved =
-        co_await showTaskForm(this, *_repo, std::move(lookups));
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await showTaskForm(this, *_repo, std::move(lookups));
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, tasksText(u"da_tao"_s, u"Đã tạo công việc."_s));
+    if (closed.end)
+        showSnack(this, tasksText(u"da_tao"_s, u"Đã tạo công việc."_s));
     _reload();
 }
 
@@ -517,9 +518,9 @@ QCoro::Task<> TasksPage::_edit(json::object task)
     auto alive = _life.watch();
     json::object lookups = *_lookups;
     std::optional<json::object> row = std::move(task);
-    const std::optional<json::object> saved =
+    const RecordFormEnd closed =
         co_await showTaskForm(this, *_repo, std::move(lookups), std::move(row));
-    if (!saved || alive.expired())
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
     _reload();
 }

@@ -266,11 +266,11 @@ QCoro::Task<> PipelineLeadsPage::add()
     auto alive = _life.watch();
     const json::object lookupsNow = *lookups();
     const bool canAssign = _can(u"pipeline.leads.assign"_s);
-    const std::optional<json::object> saved =
-        co_await showLeadForm(this, repo(), lookupsNow, canAssign);
-    if (!saved || alive.expired())
+    const RecordFormEnd closed = co_await showLeadForm(this, repo(), lookupsNow, canAssign);
+    if (!closed.end.changedServer() || alive.expired())
         co_return;
-    showSnack(this, leadListText(u"da_tao_lead"_s, u"Đã tạo lead."_s));
+    if (closed.end)
+        showSnack(this, leadListText(u"da_tao_lead"_s, u"Đã tạo lead."_s));
     _load();
 }
 
@@ -284,9 +284,9 @@ QCoro::Task<> PipelineLeadsPage::edit(json::object row)
     const bool canAssign = _can(u"pipeline.leads.assign"_s);
     LeadFormOptions options;
     options.lead = std::move(row);
-    const std::optional<json::object> saved =
+    const RecordFormEnd closed =
         co_await showLeadForm(this, repo(), lookupsNow, canAssign, std::move(options));
-    if (saved && !alive.expired())
+    if (closed.end.changedServer() && !alive.expired())
         _load();
 }
 

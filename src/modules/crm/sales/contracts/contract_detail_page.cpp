@@ -224,11 +224,16 @@ QCoro::Task<> ContractDetailPage::_edit()
         co_return;
     std::optional<json::object> contract = _ct();
     std::optional<json::object> current = detail();
-    const std::optional<json::object> saved =
+    const DocumentFormEnd end =
         co_await showContractForm(this, repo(), *lookups, contract, current);
-    if (!saved || alive.expired())
+    if (alive.expired())
         co_return;
-    _markChanged(*saved);
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
 }
 
 QCoro::Task<> ContractDetailPage::_delete()

@@ -205,10 +205,10 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showContractForm(QWidget *context, CrmRepository &repo,
-                                                          json::object lookups,
-                                                          std::optional<json::object> contract,
-                                                          std::optional<json::object> detail)
+QCoro::Task<DocumentFormEnd> showContractForm(QWidget *context, CrmRepository &repo,
+                                              json::object lookups,
+                                              std::optional<json::object> contract,
+                                              std::optional<json::object> detail)
 {
     // The detail's own record wins over the caller's copy.
     json::object record = contract.value_or(json::object());

@@ -178,7 +178,7 @@ SalesListPage::RecordForm ContractsPage::_form()
 {
     return [this](json::object lookups, std::optional<json::object> record,
                   std::optional<json::object> detail) {
-        return asDocumentFormEnd(showContractForm(this, repo(), std::move(lookups),
-                                                  std::move(record), std::move(detail)));
+        return showContractForm(this, repo(), std::move(lookups), std::move(record),
+                                std::move(detail));
     };
 }

@@ -221,10 +221,10 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<json::object>> showExpenseForm(QWidget *context, CrmRepository &repo,
-                                                         json::object lookups,
-                                                         std::optional<json::object> expense,
-                                                         std::optional<json::object> detail)
+QCoro::Task<DocumentFormEnd> showExpenseForm(QWidget *context, CrmRepository &repo,
+                                             json::object lookups,
+                                             std::optional<json::object> expense,
+                                             std::optional<json::object> detail)
 {
     // The detail's own record wins over the list row.
     std::optional<json::object> record = expense;

@@ -217,7 +217,7 @@ SalesListPage::RecordForm ExpensesPage::_form()
 {
     return [this](json::object lookups, std::optional<json::object> record,
                   std::optional<json::object> detail) {
-        return asDocumentFormEnd(showExpenseForm(this, repo(), std::move(lookups),
-                                                 std::move(record), std::move(detail)));
+        return showExpenseForm(this, repo(), std::move(lookups), std::move(record),
+                               std::move(detail));
     };
 }
