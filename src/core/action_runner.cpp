@@ -1,12 +1,11 @@
 #include "core/action_runner.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
+#include "core/settle_write.h"
 #include "core/notices.h"
 
 #include <QEvent>
 #include <QWidget>
-#include <exception>
 
 namespace {
 
@@ -97,15 +96,11 @@ void ActionRunner::_apply(QWidget *control, bool enabled)
 QCoro::Task<> ActionRunner::_run(Action action, Options options)
 {
     const std::weak_ptr<void> alive = _alive;
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
+    const std::optional<WriteOutcome> settled =
+        co_await settleWrite(alive, std::move(action), options.savedWords);
+    if (!settled)
         co_return;
-    const WriteOutcome outcome = writeOutcome(failure, options.savedWords);
+    const WriteOutcome &outcome = *settled;
     if (outcome.end != WriteOutcome::done && !outcome.text.isEmpty())
         _onError(outcome.text);
     if (outcome.maybeDoneAnyway()) {

@@ -1,30 +1,24 @@
 #include "core/form_save.h"
 
-#include "core/api_failures.h"
+#include "core/settle_write.h"
 #include "core/async.h"
 #include "core/form_guards.h"
 
 #include <QWidget>
-#include <exception>
 
 QCoro::Task<> runFormSave(std::weak_ptr<void> alive, std::function<QCoro::Task<>()> save,
                           QString savedWords, FormSaveHooks hooks)
 {
     hooks.savingChanged(true);
-    std::exception_ptr failure;
-    try {
-        co_await save();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
+    const std::optional<WriteOutcome> outcome =
+        co_await settleWrite(alive, std::move(save), std::move(savedWords));
+    if (!outcome)
         co_return;
     hooks.savingChanged(false);
-    const WriteOutcome outcome = writeOutcome(failure, savedWords);
-    if (outcome.end == WriteOutcome::done)
+    if (outcome->end == WriteOutcome::done)
         hooks.saved();
     else
-        hooks.failed(outcome);
+        hooks.failed(*outcome);
 }
 
 QCoro::Task<> leaveAfterAsking(QWidget *form, std::weak_ptr<void> alive,

@@ -1,6 +1,6 @@
 #include "core/list_frame.h"
 
-#include "core/api_failures.h"
+#include "core/settle_write.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/error_card.h"
@@ -69,6 +69,23 @@ QCoro::Task<bool> runWithNotice(QWidget *page, std::weak_ptr<void> alive,
     showSnack(page, done);
     co_return true;
 }
+
+namespace {
+
+// `write`, keeping its answer in `answer` and its failure in `failure` for the form.
+QCoro::Task<> keepingFailure(QCoro::Task<boost::json::object> write,
+                             std::shared_ptr<std::optional<boost::json::object>> answer,
+                             std::shared_ptr<std::exception_ptr> failure)
+{
+    try {
+        *answer = co_await std::move(write);
+    } catch (...) {
+        *failure = std::current_exception();
+        throw;
+    }
+}
+
+} // namespace
 
 QVBoxLayout *listPageColumn(QWidget *page, QMargins margins, int spacing)
 {
@@ -292,8 +309,11 @@ void ListFrame::_showContent(QWidget *content)
     }
     _content = content;
     _contentIsSpinner = false;
-    if (_content)
+    if (_content) {
+        // A table drawn while a delete runs offers nothing until the delete has answered.
+        _content->setEnabled(!_deleteRunning);
         _slot->addWidget(_content);
+    }
 }
 
 QWidget *ListFrame::withPager(QWidget *table, const ListPage &shown, ListPager pager,
@@ -326,11 +346,17 @@ QCoro::Task<bool> ListFrame::deleteAfterQuestion(ListDelete step)
         if (alive.expired() || deleted)
             co_return false;
     }
+    // From the press until the list loaded again its table offers nothing, so no row's action
+    // (the same delete above all) is offered on what the list showed before.
     _deleteRunning = true;
+    if (_content)
+        _content->setEnabled(false);
     const bool deleted = co_await _deleteSteps(std::move(step));
     if (alive.expired())
         co_return false;
     _deleteRunning = false;
+    if (_content)
+        _content->setEnabled(true);
     emit deleteEnded(deleted);
     co_return deleted;
 }
@@ -350,24 +376,21 @@ QCoro::Task<bool> ListFrame::_deleteSteps(ListDelete step)
         if (!confirmed || alive.expired())
             co_return false;
     }
-    std::exception_ptr failure;
-    try {
-        co_await step.remove(*step.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
+    const std::function<QCoro::Task<>()> send = [&step] { return step.remove(*step.id); };
+    const std::optional<WriteOutcome> outcome = co_await settleWrite(alive, send);
+    if (!outcome)
         co_return false;
-    const WriteOutcome outcome = writeOutcome(failure);
-    if (outcome.end == WriteOutcome::refused) {
-        tell(outcome.text);
+    if (outcome->end == WriteOutcome::refused) {
+        tell(outcome->text);
         co_return false;
     }
-    if (outcome.maybeDoneAnyway()) {
-        // The row may have gone: the list shows what the server holds, and the failure stays.
+    if (outcome->maybeDoneAnyway()) {
+        // The row may have gone: it is said at once, the list shows what the server holds, and
+        // the failure stays over it.
+        tell(outcome->text);
         co_await _loadTask();
-        if (!alive.expired())
-            tell(outcome.text);
+        if (!alive.expired() && _setup.failuresInCard)
+            tell(outcome->text); // the answer shown cleared the card
         co_return false;
     }
     if (!step.done.isEmpty())
@@ -384,28 +407,27 @@ void ListFrame::deleteRow(ListDelete step)
 QCoro::Task<boost::json::object> ListFrame::saveThenReload(QCoro::Task<boost::json::object> write)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    boost::json::object answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await std::move(write);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && !alive.expired()) {
+    auto answer = std::make_shared<std::optional<boost::json::object>>();
+    auto failure = std::make_shared<std::exception_ptr>();
+    const std::function<QCoro::Task<>()> send = [&write, answer, failure] {
+        return keepingFailure(std::move(write), answer, failure);
+    };
+    const std::optional<WriteOutcome> outcome = co_await settleWrite(alive, send);
+    if (outcome && outcome->end != WriteOutcome::done) {
         // A write that may have been done all the same: the list shows what the server holds.
-        if (mayHaveBeenApplied(failure))
+        if (outcome->maybeDoneAnyway())
             co_await _loadTask();
         // The form shows the refusal itself; a frame that shows failures keeps it too.
         if (!alive.expired() && _setup.failuresInCard) {
             _loadFailed = false;
-            _fail(writeOutcome(failure).text);
+            _fail(outcome->text);
         }
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (*failure)
+        std::rethrow_exception(*failure);
     if (!alive.expired())
         co_await _loadTask();
-    co_return answer;
+    co_return std::move(**answer);
 }
 
 QCoro::Task<std::optional<boost::json::object>>

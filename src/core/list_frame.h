@@ -150,10 +150,10 @@ public:
     void showError(const QString &message);
     void clearError();
 
-    // Asks, deletes, tells `done`, then loads again (the page before, when this one emptied).
-    // True when the row went and the frame still stands. One delete at a time: a press while
-    // another is asked, sent or reloaded after waits for it, and is dropped when that one went
-    // ahead; after its "Hủy" the press asks for itself.
+    // Asks, deletes, tells `done` (or that the change may have been saved), then loads again (the
+    // page before, when this one emptied); the table offers nothing from the press until then.
+    // True when the row went and the frame stands. One delete at a time: a press while another
+    // runs waits for it, and is dropped when that one went ahead; after "Hủy" it asks for itself.
     QCoro::Task<bool> deleteAfterQuestion(ListDelete step);
     // The same, not awaited.
     void deleteRow(ListDelete step);

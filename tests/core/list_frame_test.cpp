@@ -167,6 +167,8 @@ private Q_SLOTS:
     void emptyPagePastTheFirstLoadsThePageBefore();
     void deleteAsksSendsTellsAndLoadsAgain();
     void secondDeleteWhileOneRunsIsDropped();
+    void deleteHoldsTheRowsUntilTheListLoadedAgain_data();
+    void deleteHoldsTheRowsUntilTheListLoadedAgain();
     void deleteRefusedIsANoticeOrInTheCard_data();
     void deleteRefusedIsANoticeOrInTheCard();
     void noUsableIdAsksAndSendsNothing_data();
@@ -361,6 +363,57 @@ void ListFrameTest::secondDeleteWhileOneRunsIsDropped()
     QCOMPARE(d.server.requestsTo("DELETE", kList + u"/2"_s).size(), 0);
 }
 
+void ListFrameTest::deleteHoldsTheRowsUntilTheListLoadedAgain_data()
+{
+    QTest::addColumn<Reply>("answer");
+    QTest::addColumn<bool>("inCard");
+    QTest::addColumn<QString>("told");
+    const QString maybe = u"Thay đổi có thể đã được lưu."_s;
+    QTest::newRow("deleted") << Reply::ok().withDelay(200) << false << u"Đã xóa."_s;
+    QTest::newRow("acted, then dropped")
+        << Reply::ok().withDelay(200).dropBeforeAnswer() << false << maybe;
+    QTest::newRow("unreadable answer")
+        << Reply::raw("<html>502</html>", "text/html").withDelay(200) << false << maybe;
+    QTest::newRow("unreadable answer, in the card")
+        << Reply::raw("<html>502</html>", "text/html").withDelay(200) << true << maybe;
+}
+
+// From the press until the list has loaded again, the table offers nothing: not while asking,
+// not while the delete runs, not while the reload after it runs, whether the row went or the
+// answer was lost (which is said, over the table the reload drew). "Hủy" gives it back at once.
+void ListFrameTest::deleteHoldsTheRowsUntilTheListLoadedAgain()
+{
+    QFETCH(Reply, answer);
+    QFETCH(bool, inCard);
+    QFETCH(QString, told);
+    Desk d({.pager = ListPager::range, .failuresInCard = inCard});
+    d.server.on("GET", kList, page(1, 2, 2));
+    d.server.on("GET", kList, page(2, 1, 1).withDelay(300));
+    d.server.on("DELETE", kList + u"/1"_s, answer);
+    d.frame->reload();
+    QTRY_COMPARE(d.tableRows(), 2);
+    d.frame->deleteRow(d.deleteOf(1));
+    QTRY_VERIFY(d.question());
+    QVERIFY(!d.table()->isEnabled());
+    d.answerQuestion(false);
+    QTRY_VERIFY(d.table()->isEnabled());
+
+    d.frame->deleteRow(d.deleteOf(1));
+    d.answerQuestion(true);
+    QVERIFY(!d.table()->isEnabled());
+    QTRY_COMPARE(d.lists().size(), 2);
+    QVERIFY(!d.table()->isEnabled()); // the reload runs
+    QTRY_COMPARE(d.tableRows(), 1);
+    QTRY_VERIFY(d.table()->isEnabled());
+    if (inCard) {
+        QTRY_VERIFY(d.error().endsWith(told));
+    } else {
+        QTRY_VERIFY(noticeText().endsWith(told));
+        QCOMPARE(noticeIsError(), told != u"Đã xóa."_s);
+    }
+    QCOMPARE(d.server.requestsTo("DELETE", kList + u"/1"_s).size(), 1);
+}
+
 void ListFrameTest::deleteRefusedIsANoticeOrInTheCard_data()
 {
     QTest::addColumn<bool>("inCard");
@@ -385,8 +438,9 @@ void ListFrameTest::deleteRefusedIsANoticeOrInTheCard()
         QVERIFY(noticeIsError());
         QVERIFY(!d.shown(u"errorCard"_s));
     }
-    // The list stays as it was: nothing loads again after a refusal.
+    // The list stays as it was and offers its rows again: nothing loads again after a refusal.
     QCOMPARE(d.tableRows(), 2);
+    QVERIFY(d.table()->isEnabled());
     QCOMPARE(d.lists().size(), 1);
 }
 

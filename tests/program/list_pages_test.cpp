@@ -1,8 +1,9 @@
 // Every list page of the program, opened from the route table as the main window opens it: its
-// first load, an answer of the wrong shape, a refused load followed by a successful one, and the
-// delete of the last row of the last page. A new list page joins with one row of listPages()
-// in list_rows.h.
+// first load, an answer of the wrong shape, a refused load followed by a successful one, the
+// delete of the last row of the last page, and a delete whose answer is lost. A new list page
+// joins with one row of listPages() in list_rows.h.
 #include "list_rows.h"
+#include "lost_answer.h"
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
@@ -106,7 +107,7 @@ struct Desk {
                 return Reply::ok(json::object{});
             if (!this->row.removePath.isEmpty() && r.path == this->row.removePath.arg(deleted)) {
                 removed = true;
-                return Reply::ok(json::object{});
+                return removeAnswer;
             }
             return std::nullopt;
         });
@@ -198,6 +199,7 @@ struct Desk {
     ListAnswer list;
     int lists = 0;
     qint64 deleted = 0;
+    Reply removeAnswer = Reply::ok(json::object{});
     bool removed = false;
 };
 
@@ -224,6 +226,8 @@ private Q_SLOTS:
     void refusedLoadThenReloadShowsTheRows();
     void deletingTheLastRowOfTheLastPageShowsThePageBefore_data() { addRows(true); }
     void deletingTheLastRowOfTheLastPageShowsThePageBefore();
+    void deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded_data();
+    void deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded();
 };
 
 void ListPagesTest::everyRouteOfTheTableOpensItsPage()
@@ -302,6 +306,70 @@ void ListPagesTest::deletingTheLastRowOfTheLastPageShowsThePageBefore()
     QTRY_COMPARE(d.tableRows(), int(kPerPage));
     QCOMPARE(asked.last(), qint64(1));
     QCOMPARE(asked.mid(asked.size() - 2, 1), QList<qint64>{2});
+}
+
+void ListPagesTest::deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("loss");
+    for (int i = 0; i < listPages().size(); ++i) {
+        if (listPages().at(i).remove.isEmpty())
+            continue;
+        QTest::addRow("%s, acted then dropped", listPages().at(i).name) << i << int(Loss::dropped);
+        QTest::addRow("%s, unreadable answer", listPages().at(i).name)
+            << i << int(Loss::unreadable);
+    }
+}
+
+// The first row's delete whose answer is lost after the server acted: one request, the page says
+// the change may have been saved and loads the list again, and no row's delete is offered until
+// that load answered.
+void ListPagesTest::deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded()
+{
+    QFETCH(int, index);
+    QFETCH(int, loss);
+    const ListRow &row = listPages().at(index);
+    Desk d(row);
+    d.deleted = 1;
+    d.removeAnswer = lostAnswer(Loss(loss));
+    d.list = [&d, &row](const RecordedRequest &) {
+        Reply rows = Reply::ok(answerOf(row, rowsFrom(1, 2), 2, 1));
+        if (d.lists > 1)
+            rows.withDelay(300); // the reload after the delete
+        return rows;
+    };
+    d.open();
+    QTRY_COMPARE(d.tableRows(), 2);
+    d.press(row.remove);
+    QTRY_VERIFY(d.shown<QDialog>(u"confirmDialog"_s));
+    pressButton(d.shown<QDialog>(u"confirmDialog"_s)->findChild<QAbstractButton *>(u"confirmYes"_s),
+                u"confirmYes"_s);
+    QTRY_VERIFY(d.removed);
+    const auto offered = [&d, &row] {
+        QAbstractButton *remove = d.button(row.remove, 0);
+        return remove && remove->isEnabled();
+    };
+    bool said = false;
+    bool reloaded = false;
+    bool heldWhileReloading = true;
+    (void)QTest::qWaitFor(
+        [&] {
+            said = said || saysMaybeSaved();
+            if (!reloaded && d.lists > 1) {
+                reloaded = true;
+                heldWhileReloading = !offered();
+            }
+            return said && reloaded;
+        },
+        3000);
+    QVERIFY2(said, "it says the change may have been saved");
+    QVERIFY2(reloaded, "the list loads again");
+    QVERIFY2(heldWhileReloading, "a delete is offered before the list loaded again");
+    QTRY_VERIFY(offered());
+    const auto deletes = std::count_if(
+        d.server.requests().cbegin(), d.server.requests().cend(),
+        [&row](const RecordedRequest &r) { return r.path == row.removePath.arg(1); });
+    QCOMPARE(deletes, 1);
 }
 
 QTEST_MAIN(ListPagesTest)

@@ -7,9 +7,6 @@
 
 #include "write_table.h"
 
-#include "support/notice_probe.h"
-
-#include <QLabel>
 #include <map>
 #include <string>
 
@@ -23,19 +20,6 @@ void pressIfShown(Program &p, const QString &name)
 {
     if (auto *control = p.shown<QAbstractButton>(name))
         QTest::mouseClick(control, Qt::LeftButton);
-}
-
-// The loads that went out after the first write: the reload it awaits, not the page's first
-// load still under way when the control was pressed.
-qsizetype readsAfterTheWrite(const Program &p)
-{
-    qsizetype reads = 0;
-    bool written = false;
-    for (const RecordedRequest &r : p.server.requests()) {
-        written = written || r.method != "GET";
-        reads += written && r.method == "GET";
-    }
-    return reads;
 }
 
 // Rows whose page does not yet do all a lost answer asks for, each with what it lacks; an
@@ -57,35 +41,6 @@ void answerYes(Program &p)
     QDialog *question = nullptr;
     QTRY_VERIFY((question = p.dialog(u"confirmDialog"_s)));
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
-}
-
-// How the answer to the write is lost.
-enum class Loss { dropped, unreadable };
-
-Reply lostAnswer(Loss loss)
-{
-    if (loss == Loss::dropped)
-        return Reply::ok().withDelay(300).dropBeforeAnswer();
-    return Reply::raw("<html><body>502 Bad Gateway</body></html>", "text/html").withDelay(300);
-}
-
-// What every page's words for a change that may have been saved share ("Thay đổi có thể đã
-// được lưu.", "Thanh toán có thể đã được ghi nhận.").
-const QString kMaybeSaved = u"có thể đã"_s;
-
-// Whether the notice, the page or a dialog over it says the write may have been saved.
-bool saysMaybeSaved()
-{
-    if (noticeText().contains(kMaybeSaved))
-        return true;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        for (QLabel *label : top->findChildren<QLabel *>())
-            if (label->isVisible() && label->text().contains(kMaybeSaved))
-                return true;
-    }
-    return false;
 }
 
 // What the row's press sent: its writes, or for a download (a GET of a file) the reads of its

@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
+#include "lost_answer.h"
 #include "shell/session_repositories.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -127,6 +128,19 @@ struct Program {
     PageStack *stack;
     QWidget *first;
 };
+
+// The loads that went out after the first write: the reload it awaits, not a first load still
+// under way when the write was sent.
+inline qsizetype readsAfterTheWrite(const Program &p)
+{
+    qsizetype reads = 0;
+    bool written = false;
+    for (const RecordedRequest &r : p.server.requests()) {
+        written = written || r.method != "GET";
+        reads += written && r.method == "GET";
+    }
+    return reads;
+}
 
 // The rows of a table's areas: all of them, or those of the one area PALORA_TEST_SHARD names
 // (ctest runs each area as a test of its own).
