@@ -7,6 +7,8 @@
 
 #include "write_table.h"
 
+#include "core/api_failures.h"
+#include "core/check_failures.h"
 #include "support/notice_probe.h"
 
 #include <QLabel>
@@ -43,10 +45,6 @@ qsizetype readsAfterTheWrite(const Program &p)
 const char *knownLostAnswerGap(const char *row)
 {
     static const std::map<std::string, const char *> gaps{
-        {"assistant settings: test the connection",
-         "a check of the connection, not a change: it loads nothing again"},
-        {"settings: test the AI connection",
-         "a check of the connection, not a change: it loads nothing again"},
         {"booking engine photos: upload photos",
          "a failed upload tells its file's own failure, without \"may have been saved\""},
         {"pricing rules: bulk apply", "the bulk apply does not load the rules again yet"},
@@ -80,19 +78,25 @@ Reply lostAnswer(Loss loss)
 // được lưu.", "Thanh toán có thể đã được ghi nhận.").
 const QString kMaybeSaved = u"có thể đã"_s;
 
-// Whether the notice, the page or a dialog over it says the write may have been saved.
-bool saysMaybeSaved()
+// Whether the notice, the page or a dialog over it says `text`.
+bool says(const QString &text)
 {
-    if (noticeText().contains(kMaybeSaved))
+    if (noticeText().contains(text))
         return true;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
         for (QLabel *label : top->findChildren<QLabel *>())
-            if (label->isVisible() && label->text().contains(kMaybeSaved))
+            if (label->isVisible() && label->text().contains(text))
                 return true;
     }
     return false;
+}
+
+// Whether the notice, the page or a dialog over it says the write may have been saved.
+bool saysMaybeSaved()
+{
+    return says(kMaybeSaved);
 }
 
 bool offered(const Program &p, const QString &name)
@@ -191,6 +195,28 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
         answerYes(p);
     pressIfShown(p, r.control);
     QTRY_COMPARE(p.writes().size(), 1);
+
+    if (r.checksOnly) {
+        // Nothing can have been saved: the check failed, and it may be tried again.
+        const QString failed = Loss(loss) == Loss::dropped
+                                   ? checkFailureText(std::make_exception_ptr(UnansweredWrite()))
+                                   : unreadableAnswerText();
+        bool saidSaved = false;
+        bool saidFailed = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                saidSaved = saidSaved || saysMaybeSaved();
+                saidFailed = saidFailed || says(failed);
+                return saidFailed && offered(p, r.control);
+            },
+            3000);
+        QVERIFY2(saidFailed, qPrintable(u"it does not say \"%1\""_s.arg(failed)));
+        QVERIFY2(!saidSaved, "it says a change may have been saved");
+        QVERIFY2(offered(p, r.control), "the control is not given back");
+        QCOMPARE(p.writes().size(), 1);
+        QCOMPARE(readsAfterTheWrite(p), 0);
+        return;
+    }
 
     // What the page does about it, every fault named at once: the text (a notice goes by itself
     // after a while, so it is watched from the start), the reload and the control held meanwhile.
