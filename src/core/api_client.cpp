@@ -1,6 +1,7 @@
 #include "core/api_client.h"
 
 #include "core/api_failures.h"
+#include "core/check_failures.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 
@@ -95,6 +96,20 @@ QString writeFailureText(const std::exception_ptr &failure, const QString &saved
     } catch (...) {
     }
     return writeFailureText(UnreadableAnswer(), savedWords);
+}
+
+QString checkFailureText(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const UnansweredWrite &) {
+        return noAnswerText();
+    } catch (const ApiException &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return unreadableAnswerText();
 }
 
 WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords)

@@ -1,4 +1,5 @@
 #include "core/json_utils.h"
+#include "core/flag_readings.h"
 
 #include "core/form_reading_probe.h"
 #include "core/i18n.h"
@@ -763,4 +764,23 @@ bool readsAsOne(const json::value &v)
 bool textIsOne(const json::value &v)
 {
     return asStr(v) == u"1"_s;
+bool trueOrNumberOne(const json::value &v)
+{
+    switch (v.kind()) {
+    case json::kind::bool_:
+        return v.get_bool();
+    case json::kind::int64:
+        return v.get_int64() == 1;
+    case json::kind::uint64:
+        return v.get_uint64() == 1;
+    case json::kind::double_:
+        return v.get_double() == 1.0;
+    default:
+        return false;
+    }
+}
+
+bool languageFlag(const json::value &v)
+{
+    return trueOrNumberOne(v) || (v.is_string() && v.get_string() == "1");
 }

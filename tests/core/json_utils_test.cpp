@@ -1,3 +1,4 @@
+#include "core/flag_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void asFlagAcceptsEveryWrittenForm();
     void serverFlagsKeepTheirOwnRule_data();
     void serverFlagsKeepTheirOwnRule();
+    void namedFlagsReadTheirOwnForms_data();
+    void namedFlagsReadTheirOwnForms();
 
     void jsonTextWritesWhatWeSend_data();
     void jsonTextWritesWhatWeSend();
@@ -293,6 +296,34 @@ void JsonUtilsTest::serverFlagsKeepTheirOwnRule()
     QCOMPARE(isJsonTrue(v), jsonTrue);
     QCOMPARE(readsAsOne(v), asOne);
     QCOMPARE(textIsOne(v), textOne);
+}
+
+void JsonUtilsTest::namedFlagsReadTheirOwnForms_data()
+{
+    QTest::addColumn<bool>("language");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("set");
+    for (const bool language : {true, false}) {
+        const char *reading = language ? "languageFlag" : "trueOrNumberOne";
+        QTest::addRow("%s: true", reading) << language << "true"_ba << true;
+        QTest::addRow("%s: 1", reading) << language << "1"_ba << true;
+        QTest::addRow("%s: 1.0", reading) << language << "1.0"_ba << true;
+        QTest::addRow("%s: 1.5", reading) << language << "1.5"_ba << false;
+        QTest::addRow("%s: 0", reading) << language << "0"_ba << false;
+        QTest::addRow("%s: false", reading) << language << "false"_ba << false;
+        QTest::addRow("%s: text true", reading) << language << "\"true\""_ba << false;
+        QTest::addRow("%s: null", reading) << language << "null"_ba << false;
+        QTest::addRow("%s: text 1", reading) << language << "\"1\""_ba << language;
+    }
+}
+
+void JsonUtilsTest::namedFlagsReadTheirOwnForms()
+{
+    QFETCH(bool, language);
+    QFETCH(QByteArray, json);
+    QFETCH(bool, set);
+    const json::value v = parsed(json);
+    QCOMPARE(language ? languageFlag(v) : trueOrNumberOne(v), set);
 }
 
 void JsonUtilsTest::jsonTextWritesWhatWeSend_data()

@@ -15,6 +15,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/pms/hotel_selection.h"
+#include "modules/pms/pms_repository.h"
 #include "program/write_rows_admin.h"
 #include "program/write_rows_crm.h"
 #include "program/write_rows_office.h"
@@ -22,6 +23,7 @@
 #include "program/write_rows_restaurant.h"
 #include "program/write_rows_travel.h"
 #include "shell/app_shell.h"
+#include "shell/session_repositories.h"
 #include "shell/web_link_page.h"
 #include "support/demo_answers.h"
 #include "support/demo_rights.h"
@@ -619,6 +621,9 @@ private Q_SLOTS:
     void viewerSeesEveryPageReadOnly();
     void recordsOpenAsListed_data();
     void recordsOpenAsListed();
+    void eachHotelShowsItsOwnRooms();
+    void bookingFiltersKeepWhatTheyAskFor_data();
+    void bookingFiltersKeepWhatTheyAskFor();
 
 private:
     DemoConsole &console(const QString &email);
@@ -869,6 +874,101 @@ std::optional<RecordList> DemoWalkTest::findRecords(const QString &route)
         }
     }
     return std::nullopt;
+}
+
+// The names of the room types the demo's rooms file for `hotel` holds.
+QStringList demoRoomTypeNames(qint64 hotel)
+{
+    const QString file = hotel == demoDefaultHotel()
+                             ? u"GET/api/v1/pms/rooms.json"_s
+                             : u"GET/api/v1/pms/rooms@hotel_id=%1.json"_s.arg(hotel);
+    QStringList names;
+    for (const json::object &type : asList(member(demoFixtureFile(file), "room_types")))
+        names << asStr(member(type, "name"));
+    return names;
+}
+
+void DemoWalkTest::eachHotelShowsItsOwnRooms()
+{
+    DemoConsole &c = console(kDemoUser);
+    AppShell *shell = c.shell();
+    QVERIFY(shell);
+    QList<qint64> hotels;
+    for (const json::object &h :
+         asList(member(demoFixtureFile(u"GET/api/v1/pms/hotels.json"_s), "hotels")))
+        hotels << asInt(member(h, "id")).value_or(0);
+    QVERIFY(hotels.size() > 1);
+    for (const qint64 hotel : hotels) {
+        awaitTask(shell->hotelSelection().select(hotel));
+        shell->_goToRoute(u"admin/pms/rooms"_s);
+        c.settle();
+        QWidget *page = shell->contentPage();
+        QVERIFY(page);
+        QStringList shown;
+        for (const QLabel *name : page->findChildren<QLabel *>(u"typeName"_s))
+            shown << name->toolTip();
+        const QStringList own = demoRoomTypeNames(hotel);
+        QVERIFY2(!own.isEmpty(), qPrintable(u"hotel %1 has no rooms file"_s.arg(hotel)));
+        for (const QString &name : own)
+            QVERIFY2(shown.contains(name),
+                     qPrintable(u"hotel %1 does not show its %2"_s.arg(hotel).arg(name)));
+        for (const qint64 other : hotels)
+            for (const QString &name : demoRoomTypeNames(other))
+                QVERIFY2(
+                    own.contains(name) || !shown.contains(name),
+                    qPrintable(u"hotel %1 shows hotel %2's %3"_s.arg(hotel).arg(other).arg(name)));
+    }
+    awaitTask(shell->hotelSelection().select(demoDefaultHotel()));
+}
+
+void DemoWalkTest::bookingFiltersKeepWhatTheyAskFor_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QTest::newRow("status") << u"status"_s << u"Confirmed"_s;
+    QTest::newRow("source") << u"source"_s << u"Agoda"_s;
+    QTest::newRow("stays meeting today") << u"today"_s << today;
+    QTest::newRow("search, case and accents aside") << u"q"_s << u"nguyen"_s;
+}
+
+void DemoWalkTest::bookingFiltersKeepWhatTheyAskFor()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    DemoConsole &c = console(kDemoUser);
+    QVERIFY(c.shell());
+    PmsRepository &pms = c.shell()->repositories().pms;
+    BookingFilter filter;
+    if (key == u"status")
+        filter.status = value;
+    else if (key == u"source")
+        filter.source = value;
+    else if (key == u"q")
+        filter.q = value;
+    else
+        filter.from = filter.to = value;
+    const BookingPage all = awaitTask(pms.listBookings(1));
+    const BookingPage kept = awaitTask(pms.listBookings(1, filter));
+    QVERIFY(!kept.bookings().isEmpty());
+    QVERIFY(kept.total() < all.total());
+    QCOMPARE(kept.bookings().size(), qMin(kept.total(), kept.perPage()));
+    for (const json::object &b : kept.bookings()) {
+        const QString guest =
+            fieldText(b, "guest_first_name") + u' ' + fieldText(b, "guest_last_name");
+        if (key == u"status")
+            QCOMPARE(fieldText(b, "booking_status"), value);
+        else if (key == u"source")
+            QCOMPARE(fieldText(b, "booking_source"), value);
+        else if (key == u"q")
+            QVERIFY2(guest.normalized(QString::NormalizationForm_D)
+                         .contains(u"Nguye"_s, Qt::CaseInsensitive),
+                     qPrintable(guest));
+        else
+            QVERIFY2(fieldText(b, "checkin_date").left(10) <= value &&
+                         fieldText(b, "checkout_date").left(10) >= value,
+                     qPrintable(guest));
+    }
 }
 
 void DemoWalkTest::checkRecords(const RecordList &list)

@@ -156,7 +156,8 @@ const QHash<QString, QString> &exemptions()
         {u"one-write table: RestaurantReviewsPage|reviewSettingsButton"_s, u"no row yet (found at route admin/restaurant/reviews)"_s},
         {u"one-write table: ShiftsPage|closeShiftButton"_s, u"no row yet (found at route admin/restaurant/shifts)"_s},
         {u"dialog table: ApiNewTokenDialog"_s,
-         u"no row yet (found at src/modules/apiadmin/api_admin_tokens.cpp:74)"_s},
+         u"the one-time view of a new token that the \"API: Tạo token\" save opens: nothing to "
+         "type or send; its copy and its close are tested in tests/apiadmin/api_admin_test"_s},
         {u"dialog table: BookingDetailDialog"_s,
          u"no row yet (found at src/modules/transport/bookings/booking_detail_dialog.h:32)"_s},
         {u"dialog table: CrmFormDialog"_s,
@@ -164,15 +165,16 @@ const QHash<QString, QString> &exemptions()
         {u"dialog table: CrmRecordForm"_s,
          u"no row yet (found at src/modules/crm/records/crm_record_form.h:42)"_s},
         {u"dialog table: DocFormDialog"_s,
-         u"no row yet (found at src/modules/doc/doc_admin.cpp:77)"_s},
+         u"the frame the documentation's category and article dialogs share, never opened itself: "
+         "their rows (\"documentation: Thêm danh mục\", \"documentation: Thêm bài viết\") cover it"_s},
         {u"dialog table: DocGuideDialog"_s,
-         u"no row yet (found at src/modules/doc/doc_page.cpp:63)"_s},
+         u"the guide reader: nothing to type or send; tested in tests/doc/doc_page_test"_s},
         {u"dialog table: DocumentForm"_s,
          u"no row yet (found at src/modules/crm/sales/document_form.h:50)"_s},
         {u"dialog table: DocumentViewDialog"_s,
          u"no row yet (found at src/modules/restaurant/stock/documents/document_view_dialog.h:20)"_s},
         {u"dialog table: FeedbackDetailDialog"_s,
-         u"no row yet (found at src/modules/feedback/feedback_page.cpp:62)"_s},
+         u"the view of one feedback: nothing to type or send; tested in tests/feedback/feedback_page_test"_s},
         {u"dialog table: FormDialog"_s,
          u"no row yet (found at src/modules/transport/transport_form_dialog.h:35)"_s},
         {u"dialog table: ItemOptionsDialog"_s,
@@ -195,20 +197,10 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at src/modules/restaurant/stock/stock_ledger_dialog.h:30)"_s},
         {u"dialog table: TourSalesForm"_s,
          u"no row yet (found at src/modules/tour/agents/tour_sales_form.h:29)"_s},
-        {u"list table: DocPage|listFrame"_s,
-         u"no row yet (found at route admin/doc/articles › tab Dashboard)"_s},
-        {u"list table: EinvoicePage|listFrame"_s,
-         u"no row yet (found at route admin/einvoice/settings › tab Cấu hình)"_s},
         {u"list table: PrintersPage|printersTable"_s,
          u"no row yet (found at route admin/restaurant/printers)"_s},
-        {u"list table: ReminderPage|listFrame"_s,
-         u"no row yet (found at route admin/reminder/settings › tab Lịch nhắc)"_s},
         {u"list table: RestaurantMenuPage|itemsTable"_s,
          u"no row yet (found at route admin/restaurant/menu)"_s},
-        {u"list table: SettingsPage|listFrame"_s,
-         u"no row yet (found at route admin/settings/themestyle › tab Nhân viên)"_s},
-        {u"list table: TicketPage|listFrame"_s,
-         u"no row yet (found at route admin/ticket/predefined › tab Trạng thái)"_s},
         {u"one-write table: CrmSettingsPage|addSourceButton"_s,
          u"no row yet (found at route admin/crm/settings)"_s},
         {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
@@ -383,6 +375,9 @@ void addListsAndHeld(QList<Part> &parts, const QString &route, QWidget *page, co
 {
     const QString cls = pageClassOf(route);
     for (ListFrame *list : page->findChildren<ListFrame *>()) {
+        // A frame of a tab not shown yet has asked for nothing: the walk meets it on its tab.
+        if (!list->shown() && !list->loading() && !list->error())
+            continue;
         // Its table; for a list of cards, the name a row of that page gives its cards.
         QString name = list->objectName();
         if (auto *table = list->findChild<WebTable *>())

@@ -22,22 +22,26 @@ inline Reply lostAnswer(Loss loss)
     return Reply::raw("<html><body>502 Bad Gateway</body></html>", "text/html").withDelay(300);
 }
 
-// Whether the notice, the page or a dialog over it says the write may have been saved, in the
-// words every page's text for it shares ("Thay đổi có thể đã được lưu.", "Thanh toán có thể đã
-// được ghi nhận.").
-inline bool saysMaybeSaved()
+// Whether the notice, the page or a dialog over it says `text`.
+inline bool says(const QString &text)
 {
-    const QString maybeSaved = QStringLiteral("có thể đã");
-    if (noticeText().contains(maybeSaved))
+    if (noticeText().contains(text))
         return true;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
         for (QLabel *label : top->findChildren<QLabel *>())
-            if (label->isVisible() && label->text().contains(maybeSaved))
+            if (label->isVisible() && label->text().contains(text))
                 return true;
     }
     return false;
+}
+
+// Whether it says the write may have been saved, in the words every page's text for it shares
+// ("Thay đổi có thể đã được lưu.", "Thanh toán có thể đã được ghi nhận.").
+inline bool saysMaybeSaved()
+{
+    return says(QStringLiteral("có thể đã"));
 }
 
 } // namespace programtest

@@ -7,6 +7,11 @@
 
 #include "write_table.h"
 
+#include "core/api_failures.h"
+#include "core/check_failures.h"
+#include "support/notice_probe.h"
+
+#include <QLabel>
 #include <map>
 #include <string>
 
@@ -27,10 +32,6 @@ void pressIfShown(Program &p, const QString &name)
 const char *knownLostAnswerGap(const char *row)
 {
     static const std::map<std::string, const char *> gaps{
-        {"assistant settings: test the connection",
-         "a check of the connection, not a change: it loads nothing again"},
-        {"settings: test the AI connection",
-         "a check of the connection, not a change: it loads nothing again"},
     };
     const auto it = gaps.find(row);
     return it == gaps.end() ? nullptr : it->second;
@@ -158,6 +159,28 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
         answerYes(p);
     pressIfShown(p, r.control);
     QTRY_COMPARE(p.writes().size(), 1);
+
+    if (r.checksOnly) {
+        // Nothing can have been saved: the check failed, and it may be tried again.
+        const QString failed = Loss(loss) == Loss::dropped
+                                   ? checkFailureText(std::make_exception_ptr(UnansweredWrite()))
+                                   : unreadableAnswerText();
+        bool saidSaved = false;
+        bool saidFailed = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                saidSaved = saidSaved || saysMaybeSaved();
+                saidFailed = saidFailed || says(failed);
+                return saidFailed && offered(p, r.control);
+            },
+            3000);
+        QVERIFY2(saidFailed, qPrintable(u"it does not say \"%1\""_s.arg(failed)));
+        QVERIFY2(!saidSaved, "it says a change may have been saved");
+        QVERIFY2(offered(p, r.control), "the control is not given back");
+        QCOMPARE(p.writes().size(), 1);
+        QCOMPARE(readsAfterTheWrite(p), 0);
+        return;
+    }
 
     // What the page does about it, every fault named at once: the text (a notice goes by itself
     // after a while, so it is watched from the start), the reload and the control held meanwhile.

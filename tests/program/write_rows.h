@@ -42,6 +42,9 @@ struct WriteRow {
     // cases of the row are then expected to fail, and fail the table once they pass); null for a
     // page that does.
     const char *lostAnswerGap = nullptr;
+    // Why the write changes nothing (a connection test): under a lost answer it says the check
+    // failed, not that a change may have been saved, loads nothing and gives the control back.
+    const char *checksOnly = nullptr;
 };
 
 } // namespace programtest

@@ -276,7 +276,15 @@ inline std::vector<WriteRow> adminWriteRows()
              showSettings(p, u"ai"_s, u"ai"_s,
                           json::object{{"use_platform", false}, {"platform_configured", true}});
          },
-         u"aiTest"_s, "POST", u"/api/v1/settings/ai/test"_s, false, false},
+         u"aiTest"_s,
+         "POST",
+         u"/api/v1/settings/ai/test"_s,
+         false,
+         false,
+         json::object{},
+         {},
+         nullptr,
+         "a test of the connection stores nothing"},
         {"settings: switch a module on or off",
          [](Program &p) {
              showSettings(p, u"modules"_s, u"modules"_s,

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <boost/json/parse.hpp>
 
@@ -208,6 +209,92 @@ bool answersTheSearch(const QString &file)
     return std::any_of(pairs.begin(), pairs.end(), [](const auto &p) { return p.first == u"q"; });
 }
 
+// The booking list's filters: the booking's status and source, a period its stay meets, and a
+// search over the guest, the phone, the OTA code and the room.
+struct BookingFilters {
+    QString status, source, from, to, q;
+    bool any() const
+    {
+        return !status.isEmpty() || !source.isEmpty() || !from.isEmpty() || !to.isEmpty() ||
+               !q.trimmed().isEmpty();
+    }
+    bool keeps(const json::object &b) const
+    {
+        if (!status.isEmpty() && fieldText(b, "booking_status") != status)
+            return false;
+        if (!source.isEmpty() && fieldText(b, "booking_source") != source)
+            return false;
+        const QString checkin = fieldText(b, "checkin_date").left(10);
+        const QString checkout = fieldText(b, "checkout_date").left(10);
+        if (!to.isEmpty() && checkin > to)
+            return false;
+        if (!from.isEmpty() && checkout < from)
+            return false;
+        if (q.trimmed().isEmpty())
+            return true;
+        const QString wanted = searchForm(q.trimmed());
+        const QString guest =
+            fieldText(b, "guest_first_name") + u' ' + fieldText(b, "guest_last_name");
+        return std::any_of(std::begin(kBookingSearched), std::end(kBookingSearched),
+                           [&](std::string_view key) {
+                               return searchForm(fieldText(b, key)).contains(wanted);
+                           }) ||
+               searchForm(guest).contains(wanted);
+    }
+    static constexpr std::string_view kBookingSearched[] = {
+        "guest_first_name", "guest_last_name", "guest_phone", "ota_booking_code", "room_number"};
+};
+
+const QStringList kBookingFilterKeys{u"status"_s, u"source"_s, u"from"_s, u"to"_s, u"q"_s};
+
+// The booking list as the server filters it: the rows of every written page that the filters
+// keep, and of those the page asked for.
+Reply filteredBookings(const FixtureStore &store, const RecordedRequest &request, Reply reply,
+                       const BookingFilters &filters)
+{
+    std::optional<json::value> body = parseJson(reply.body);
+    json::value *data =
+        body && body->is_object() ? body->get_object().if_contains("data") : nullptr;
+    if (!data || !data->is_object())
+        return reply;
+    json::object &first = data->get_object();
+    RecordedRequest unfiltered = request;
+    unfiltered.query.removeIf([](const auto &pair) {
+        return pair.first == u"page" || kBookingFilterKeys.contains(pair.first);
+    });
+    QSet<QString> read;
+    json::array kept;
+    for (int page = 1; page <= 1000; ++page) {
+        RecordedRequest ask = unfiltered;
+        ask.query.append({u"page"_s, QString::number(page)});
+        // Past the last written page the first answers again.
+        const QString file = store.fileFor(ask);
+        if (file.isEmpty() || read.contains(file))
+            break;
+        read.insert(file);
+        const json::value answer = parseJson(store.answer(ask).body).value_or(json::value());
+        const json::value &rows = member(member(answer, "data"), "bookings");
+        if (!rows.is_array())
+            break;
+        for (const json::value &row : rows.get_array())
+            if (row.is_object() && filters.keeps(row.get_object()))
+                kept.push_back(row);
+    }
+    const qint64 perPage = qMax<qint64>(
+        1,
+        asInt(member(first, "per_page")).value_or(request.queryValue(u"per_page"_s).toLongLong()));
+    const qint64 page = qMax<qint64>(1, request.queryValue(u"page"_s).toLongLong());
+    json::array shown;
+    for (qint64 i = (page - 1) * perPage; i < qint64(kept.size()) && i < page * perPage; ++i)
+        shown.push_back(kept[std::size_t(i)]);
+    first["bookings"] = std::move(shown);
+    first["total"] = kept.size();
+    first["page"] = page;
+    first["per_page"] = perPage;
+    reply.body = jsonText(*body);
+    return reply;
+}
+
 } // namespace
 
 Reply demoAnswer(const FixtureStore &store, const RecordedRequest &request)
@@ -217,6 +304,13 @@ Reply demoAnswer(const FixtureStore &store, const RecordedRequest &request)
         return reply;
     if (request.path == u"/api/v1/pms/rates/grid")
         return ratesGrid(std::move(reply), request);
+    if (request.path == u"/api/v1/pms/bookings") {
+        const BookingFilters filters{request.queryValue(u"status"_s),
+                                     request.queryValue(u"source"_s), request.queryValue(u"from"_s),
+                                     request.queryValue(u"to"_s), request.queryValue(u"q"_s)};
+        if (filters.any())
+            return filteredBookings(store, request, std::move(reply), filters);
+    }
     if (const QString q = request.queryValue(u"q"_s);
         !q.trimmed().isEmpty() && !answersTheSearch(store.fileFor(request)))
         return searched(std::move(reply), q);

@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/check_failures.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -276,7 +277,7 @@ QCoro::Task<> AiSettingsTab::_testConnection()
     } catch (...) {
         // The test stores nothing: its failure is told as it is, and what is typed stays.
         if (!alive.expired())
-            showSnack(this, failureText(std::current_exception()), {.error = true});
+            showSnack(this, checkFailureText(std::current_exception()), {.error = true});
         co_return;
     }
     if (alive.expired())

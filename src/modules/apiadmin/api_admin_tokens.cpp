@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/flag_readings.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -37,20 +38,6 @@ namespace {
 constexpr char32_t kApiTokenPowerGlyph = 0xF011;
 const QColor kApiTokenActive(0xFF28A745);
 const QColor kApiTokenInactive(0xFF6C757D);
-
-// Only the number 1 and true count as active; "1" as text does not.
-bool apiTokenActive(const json::value &v)
-{
-    if (v.is_bool())
-        return v.as_bool();
-    if (v.is_int64())
-        return v.as_int64() == 1;
-    if (v.is_uint64())
-        return v.as_uint64() == 1;
-    if (v.is_double())
-        return v.as_double() == 1.0;
-    return false;
-}
 
 // The list kept once answered, so that coming back to the tab asks nothing.
 QCoro::Task<ListPage> apiTokenRows(ApiAdminRepository *repo,
@@ -186,7 +173,7 @@ QWidget *ApiAdminPage::_tokensTable(const Rows &tokens)
             line->addWidget(remove);
         }
         line->addStretch(1);
-        const bool active = apiTokenActive(member(r, "is_active"));
+        const bool active = trueOrNumberOne(member(r, "is_active"));
         auto *masked = new QLabel(asStr(member(r, "masked_token")));
         masked->setObjectName(u"maskedToken"_s);
         masked->setTextFormat(Qt::PlainText);

@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/flag_readings.h"
 #include "core/form_kit.h"
 #include "core/json_utils.h"
 #include "core/lazy_tabs.h"
@@ -17,16 +18,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The server reports a stored token as true or 1.
-bool reminderHasToken(const json::value &v)
-{
-    return (v.is_bool() && v.get_bool()) || (v.is_number() && asInt(v) == 1);
-}
-
-} // namespace
 
 QWidget *ReminderPage::_settingsTab()
 {
@@ -61,7 +52,7 @@ QWidget *ReminderPage::_settingsTab()
     token->setObjectName(u"settingsToken"_s);
     token->setEchoMode(QLineEdit::Password);
     token->setEnabled(can);
-    token->setPlaceholderText(reminderHasToken(member(settings, "has_bot_token"))
+    token->setPlaceholderText(trueOrNumberOne(member(settings, "has_bot_token"))
                                   ? u"•••••••• ("_s +
                                         reminderText(u"reminder.token_saved"_s, u"đã lưu"_s) + u')'
                                   : u"123456789:ABC-xyz..."_s);

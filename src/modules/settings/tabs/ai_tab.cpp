@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/check_failures.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -69,10 +70,10 @@ QCoro::Task<> SettingsPage::_testAi()
             co_return;
         const QString message = asStr(member(answer, "message"));
         _aiResult = message.isEmpty() ? u"OK"_s : message;
-    } catch (const ApiException &e) {
+    } catch (...) {
         if (alive.expired())
             co_return;
-        _aiResult = e.message();
+        _aiResult = checkFailureText(std::current_exception());
     }
     _redraw(u"ai"_s);
 }

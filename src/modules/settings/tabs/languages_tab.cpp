@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/flag_readings.h"
 #include "core/form_kit.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -26,12 +27,6 @@ constexpr QColor kLangDefaultColor = argb(0xFF00A0FD);
 constexpr char32_t kLangOnGlyph = 0xF205;   // toggle-on
 constexpr char32_t kLangOffGlyph = 0xF204;  // toggle-off
 constexpr char32_t kLangStarGlyph = 0xF005; // star
-
-// A language flag: 1, "1" or true.
-bool langFlag(const json::value &v)
-{
-    return (v.is_bool() && v.get_bool()) || asStr(v) == u"1"_s;
-}
 
 } // namespace
 
@@ -75,7 +70,7 @@ QWidget *SettingsPage::_languagesTab()
                                      asStr(member(lang, "locale")) + u')');
         name->setObjectName(u"langName"_s);
         line->addWidget(name);
-        if (langFlag(member(lang, "is_default"))) {
+        if (languageFlag(member(lang, "is_default"))) {
             auto *mark =
                 new WebBadge(settingsText(u"admin.app.settings.lang_default"_s, u"Mặc định"_s),
                              kLangDefaultColor);
@@ -84,7 +79,7 @@ QWidget *SettingsPage::_languagesTab()
         }
         line->addStretch(1);
         if (can) {
-            const bool active = langFlag(member(lang, "is_active"));
+            const bool active = languageFlag(member(lang, "is_active"));
             auto *toggle = settingsRowButton(
                 active ? kLangOnGlyph : kLangOffGlyph,
                 active ? AppColor::success : AppColor::secondary,

@@ -1,0 +1,13 @@
+#pragma once
+
+// Flags the console never writes, each read by the rule its record gives it; asFlag
+// (json_utils.h) reads the flags the console writes itself. Kept out of json_utils.h, which
+// nearly every file includes, so that a reading added here rebuilds only its readers.
+
+#include <boost/json/fwd.hpp>
+
+// A website language's `is_default` or `is_active`: JSON true, the number 1 or the text "1".
+bool languageFlag(const boost::json::value &v);
+// An API token's `is_active`, or the reminder settings' `has_bot_token` (a stored token): JSON
+// true or the number 1; the text "1" does not count.
+bool trueOrNumberOne(const boost::json::value &v);
