@@ -764,6 +764,8 @@ bool readsAsOne(const json::value &v)
 bool textIsOne(const json::value &v)
 {
     return asStr(v) == u"1"_s;
+}
+
 bool trueOrNumberOne(const json::value &v)
 {
     switch (v.kind()) {
