@@ -336,6 +336,8 @@ inline std::vector<DialogRow> crmDialogRows()
              // The create row follows the typed text once the first search answered.
              QTRY_VERIFY(d->findChild<QAbstractButton *>(u"pickerRow"_s));
              typeIn(d, u"pickerSearch"_s, u"Hoa Sen"_s);
+             QTRY_VERIFY(d->findChild<QAbstractButton *>(u"pickerCreate"_s) &&
+                         d->findChild<QAbstractButton *>(u"pickerCreate"_s)->isVisible());
              tabToEntry(d, u"pickerCreate"_s);
          },
          "POST", u"/api/v1/crm/companies"_s, json::object{{"id", 41}, {"name", "Hoa Sen"}}, true},
