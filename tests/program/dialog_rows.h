@@ -37,6 +37,13 @@ struct DialogRow {
     // A picker: an entry takes the focus, Enter on it picks, and there is nothing typed to lose,
     // so Escape closes it without a question.
     bool picker = false;
+    // The write changes a record in place, as a PUT or a PATCH does: after an answer lost once the
+    // write went out the form stays with its primary button off. Any other write creates or acts
+    // once, and its dialog closes then.
+    bool editsInPlace = false;
+    // Why the dialog does not yet do all a lost answer asks for (its lost-answer cases are then
+    // expected to fail, and fail the table once they pass); null for one that does.
+    const char *lostAnswerGap = nullptr;
 };
 
 // Types `text` into the line named `name`, replacing what it held.
