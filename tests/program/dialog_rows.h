@@ -39,6 +39,13 @@ struct DialogRow {
     bool picker = false;
     // A tool that stays open after its write, showing what the write changed.
     bool staysOpen = false;
+    // The write changes a record in place, as a PUT or a PATCH does: after an answer lost once the
+    // write went out the form stays with its primary button off. Any other write creates or acts
+    // once, and its dialog closes then.
+    bool editsInPlace = false;
+    // Why the dialog does not yet do all a lost answer asks for (its lost-answer cases are then
+    // expected to fail, and fail the table once they pass); null for one that does.
+    const char *lostAnswerGap = nullptr;
 };
 
 // What the dialog's Enter sent: its writes, or for a download (a GET of a file) the reads of

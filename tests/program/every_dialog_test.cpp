@@ -3,16 +3,23 @@
 // dialog closes after it, and Escape after typing asks before it drops anything and sends
 // nothing. A picker opens with an entry focused, Enter picks it with one write, and Escape
 // closes it without a question. The session ending while it stands, typed into, closes it and
-// ends its opener's wait without a write. A new dialog joins with one row in its area's
+// ends its opener's wait without a write. A write whose answer is lost after the server acted
+// on it (the connection dropped, or an answer that cannot be read) goes once and the dialog says
+// the change may have been saved: a create's dialog (a picker's too) closes and its opener loads
+// again what it changed; an edit's form stays with its primary button off, and closing it then
+// asks nothing and has its opener load again. A new dialog joins with one row in its area's
 // dialog_rows_<area>.h.
 
 #include "dialog_table.h"
 
 #include "core/saving_dialog.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <map>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace programtest;
@@ -32,6 +39,38 @@ QDialog *awaitDialog(Program &p, const QString &name)
     return d;
 }
 
+// Rows whose dialog does not yet do all a lost answer asks for, each with what it lacks; an
+// entry goes when its dialog is mended.
+const char *knownLostAnswerGap(const char *row)
+{
+    static const std::map<std::string, const char *> gaps{
+        {"stock documents: Lưu nháp",
+         "the draft's failure does not say \"may have been saved\" yet"},
+    };
+    const auto it = gaps.find(row);
+    return it == gaps.end() ? nullptr : it->second;
+}
+
+// Rows whose fixture cannot take a lost answer yet, each with why.
+const char *unscriptedAfterLoss(const char *row)
+{
+    static const std::map<std::string, const char *> rows{
+        {"tickets: the ticket's sheet (Trả lời)",
+         "the row scripts no answer for the ticket the sheet loads again after its write"},
+    };
+    const auto it = rows.find(row);
+    return it == rows.end() ? nullptr : it->second;
+}
+
+// Until the dialog frame closes a create's dialog after a save that may have been done, every
+// create's row lacks that alone.
+const char *const kCreateStaysOpen = "the dialog of a create stays open";
+
+bool editsInPlace(const DialogRow &r)
+{
+    return r.editsInPlace || r.method == "PUT" || r.method == "PATCH";
+}
+
 } // namespace
 
 class EveryDialogTest : public QObject {
@@ -43,6 +82,8 @@ private Q_SLOTS:
     void escapeSendsNothing();
     void sessionEndClosesIt_data() { rows(); }
     void sessionEndClosesIt();
+    void lostAnswerIsNotOfferedAgain_data();
+    void lostAnswerIsNotOfferedAgain();
 
 private:
     static void rows()
@@ -139,6 +180,97 @@ void EveryDialogTest::sessionEndClosesIt()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!qobject_cast<QDialog *>(w) || !w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(p.writes().isEmpty());
+}
+
+void EveryDialogTest::lostAnswerIsNotOfferedAgain_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("loss");
+    for (std::size_t i = 0; i < dialogRows().size(); ++i) {
+        QTest::addRow("%s, acted then dropped", dialogRows()[i].name)
+            << int(i) << int(Loss::dropped);
+        QTest::addRow("%s, unreadable answer", dialogRows()[i].name)
+            << int(i) << int(Loss::unreadable);
+    }
+}
+
+void EveryDialogTest::lostAnswerIsNotOfferedAgain()
+{
+    QFETCH(int, row);
+    QFETCH(int, loss);
+    const DialogRow &r = dialogRows()[std::size_t(row)];
+    if (const char *why = unscriptedAfterLoss(r.name))
+        QSKIP(why);
+    Program p;
+    p.server.on(r.method, r.path, lostAnswer(Loss(loss)));
+    r.open(p);
+    QPointer<QDialog> d = awaitDialog(p, r.dialog);
+    QVERIFY(d);
+    QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
+    r.fill(d);
+    auto *frame = qobject_cast<SavingDialog *>(d.data());
+    QVERIFY2(frame, "the dialog is on the frame");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(p.writes().size(), 1);
+
+    // Rows opened without a page have no opener that could load anything again.
+    const bool opener = p.first->layout() != nullptr;
+    const bool closes = !editsInPlace(r);
+    const auto gone = [&d] { return d.isNull() || !d->isVisible(); };
+    bool said = false;
+    QElapsedTimer sinceSaved; // it said so, its save ended, and it still stands
+    (void)QTest::qWaitFor(
+        [&] {
+            said = said || saysMaybeSaved();
+            if (said && !gone() && !frame->saving() && !sinceSaved.isValid())
+                sinceSaved.start();
+            // A dialog that is to close does so as its save ends, or soon after.
+            const bool staysOpen = sinceSaved.isValid() && sinceSaved.elapsed() > 500;
+            const bool ended = closes
+                                   ? staysOpen || (gone() && (!opener || readsAfterTheWrite(p) > 0))
+                                   : gone() || !frame->saving();
+            return said && ended;
+        },
+        3000);
+    QStringList faults;
+    if (!said)
+        faults << u"it does not say the change may have been saved"_s;
+    if (closes) {
+        if (!gone())
+            faults << QString::fromUtf8(kCreateStaysOpen);
+        else if (opener && readsAfterTheWrite(p) == 0)
+            faults << u"its opener loads nothing again"_s;
+    } else if (gone()) {
+        faults << u"the edit's form closed, dropping what was typed"_s;
+    } else {
+        QAbstractButton *primary = frame->primaryButton();
+        if (primary && primary->isEnabled())
+            faults << u"the primary button offers the same write again"_s;
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *keys = d->isAncestorOf(focus) ? focus : d.data();
+        QTest::keyClick(keys, Qt::Key_Return);
+        QTest::keyClick(keys, Qt::Key_Escape);
+        (void)QTest::qWaitFor([&] { return gone() || p.dialog(u"confirmDialog"_s); }, 2000);
+        if (p.dialog(u"confirmDialog"_s))
+            faults << u"closing it asks to drop input that cannot be sent again"_s;
+        else if (!gone())
+            faults << u"Escape does not close it"_s;
+        else if (opener && !QTest::qWaitFor([&] { return readsAfterTheWrite(p) > 0; }, 2000))
+            faults << u"its opener loads nothing again once it closed"_s;
+    }
+    if (p.writes().size() != 1)
+        faults << u"%1 writes went out"_s.arg(p.writes().size());
+
+    const char *gap = r.lostAnswerGap ? r.lostAnswerGap : knownLostAnswerGap(r.name);
+    if (r.lostAnswerGap && faults.isEmpty())
+        QFAIL("the dialog handles a lost answer now: drop the row's lostAnswerGap");
+    if (gap && !faults.isEmpty()) {
+        qInfo("%s", qPrintable(faults.join(u"; "_s)));
+        QEXPECT_FAIL("", gap, Abort);
+    } else if (faults == QStringList{QString::fromUtf8(kCreateStaysOpen)}) {
+        QEXPECT_FAIL("", "the dialog frame does not yet close a create's dialog", Abort);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }
 
 QTEST_MAIN(EveryDialogTest)
