@@ -4,7 +4,8 @@
 // every control an action runner holds, every dialog and full-window form their add and edit
 // buttons open, every edit form that reads a flag or an amount through core's readings) and
 // every dialog class of the source. A row says what it covers by what it opens: its page's
-// class and control, its dialog's class and name, its route and table or save button.
+// class and control, its dialog's class and name, its route and table or save button. A held
+// control that the walk presses and that opens a form is covered by that form's dialog row.
 
 #include "dialog_table.h"
 #include "edit_form_rows.h"
@@ -116,11 +117,7 @@ const QHash<QString, QString> &exemptions()
         {u"one-write table: DataControlPage|templateButton_room_types"_s, u"no row yet (found at route admin/pms/data)"_s},
         {u"one-write table: DataControlPage|templateButton_rooms"_s, u"no row yet (found at route admin/pms/data)"_s},
         {u"one-write table: ReconciliationPage|reconImportButton"_s, u"no row yet (found at route admin/tour/reconciliation)"_s},
-        {u"one-write table: ReservationsPage|addReservationButton"_s, u"no row yet (found at route admin/restaurant/reservations)"_s},
-        {u"one-write table: ReservationsPage|resvEdit"_s, u"no row yet (found at route admin/restaurant/reservations)"_s},
         {u"one-write table: ReservationsPage|resvSeat"_s, u"no row yet (found at route admin/restaurant/reservations)"_s},
-        {u"one-write table: RestaurantPromotionsPage|addPromotionButton"_s, u"no row yet (found at route admin/restaurant/promotions)"_s},
-        {u"one-write table: RestaurantPromotionsPage|promoEdit"_s, u"no row yet (found at route admin/restaurant/promotions)"_s},
         {u"one-write table: RestaurantReviewsPage|reviewReplyButton"_s, u"no row yet (found at route admin/restaurant/reviews)"_s},
         {u"one-write table: RestaurantReviewsPage|reviewSettingsButton"_s, u"no row yet (found at route admin/restaurant/reviews)"_s},
         {u"one-write table: ShiftsPage|closeShiftButton"_s, u"no row yet (found at route admin/restaurant/shifts)"_s},
@@ -229,28 +226,12 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
         {u"one-write table: BookingPhotosTab|chooseRoomPhotos"_s,
          u"no row yet (found at route admin/pms/booking-engine › tab_photos)"_s},
-        {u"one-write table: CouponsPage|addCouponButton"_s,
-         u"no row yet (found at route admin/tour/coupons)"_s},
-        {u"one-write table: CouponsPage|editCouponButton"_s,
-         u"no row yet (found at route admin/tour/coupons)"_s},
         {u"one-write table: CrmSettingsPage|addSourceButton"_s,
          u"no row yet (found at route admin/crm/settings)"_s},
-        {u"one-write table: CrmSettingsPage|addStatusButton"_s,
-         u"no row yet (found at route admin/crm/settings)"_s},
-        {u"one-write table: DeparturesPage|addDepartureButton"_s,
-         u"no row yet (found at route admin/tour/departures)"_s},
-        {u"one-write table: DeparturesPage|editDepartureButton"_s,
-         u"no row yet (found at route admin/tour/departures)"_s},
-        {u"one-write table: DistributionPage|addPartnerKeyButton"_s,
-         u"no row yet (found at route admin/tour/distribution)"_s},
         {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
          u"no row yet (found at route admin/restaurant/inventory/documents)"_s},
         {u"one-write table: InventoryDocumentsPage|docViewButton"_s,
          u"no row yet (found at route admin/restaurant/inventory/documents)"_s},
-        {u"one-write table: LocationsPage|addLocationButton"_s,
-         u"no row yet (found at route admin/tour/locations)"_s},
-        {u"one-write table: LocationsPage|editLocationButton"_s,
-         u"no row yet (found at route admin/tour/locations)"_s},
         {u"one-write table: LocationsPage|seedPopularButton"_s,
          u"no row yet (found at route admin/tour/locations)"_s},
         {u"one-write table: LocationsPage|seedVnButton"_s,
@@ -263,14 +244,8 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/restaurant/outlets)"_s},
         {u"one-write table: OutletsPage|outletEdit"_s,
          u"no row yet (found at route admin/restaurant/outlets)"_s},
-        {u"one-write table: PipelineAssignmentPage|editRuleButton"_s,
-         u"no row yet (found at route admin/crm/pipeline-assignment)"_s},
         {u"one-write table: PipelineBoardPage|stage"_s,
          u"no row yet (found at route admin/crm/pipeline-board)"_s},
-        {u"one-write table: PipelineNurturePage|editCampaignButton"_s,
-         u"no row yet (found at route admin/crm/pipeline-nurture)"_s},
-        {u"one-write table: PipelineSourcesPage|editSourceButton"_s,
-         u"no row yet (found at route admin/crm/pipeline-sources)"_s},
         {u"one-write table: PricingRulesPage|pricingPush"_s,
          u"no row yet (found at route admin/pms/pricing-rules)"_s},
         {u"one-write table: PromotionsTab|addCodeButton"_s,
@@ -281,40 +256,14 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/pms/booking-engine › tab_promotions)"_s},
         {u"one-write table: RoomTypesPage|typeContentButton"_s,
          u"no row yet (found at route admin/pms/rooms)"_s},
-        {u"one-write table: RoomTypesPage|typeEditButton"_s,
-         u"no row yet (found at route admin/pms/rooms)"_s},
-        {u"one-write table: RoutesPage|addRouteButton"_s,
-         u"no row yet (found at route admin/tour/routes)"_s},
-        {u"one-write table: RoutesPage|editRouteButton"_s,
-         u"no row yet (found at route admin/tour/routes)"_s},
-        {u"one-write table: SchedulesPage|addScheduleButton"_s,
-         u"no row yet (found at route admin/tour/schedules)"_s},
-        {u"one-write table: SchedulesPage|editScheduleButton"_s,
-         u"no row yet (found at route admin/tour/schedules)"_s},
         {u"one-write table: SchedulesPage|generateScheduleButton"_s,
          u"no row yet (found at route admin/tour/schedules)"_s},
-        {u"one-write table: ServiceCatalogPage|edit_category"_s,
-         u"no row yet (found at route admin/pms/service-catalog)"_s},
         {u"one-write table: ServiceCatalogPage|edit_item"_s,
          u"no row yet (found at route admin/pms/service-catalog)"_s},
-        {u"one-write table: SettingsPage|langAdd"_s,
-         u"no row yet (found at route admin/settings/themestyle › tab Ngôn ngữ website)"_s},
-        {u"one-write table: SettingsPage|staffAdd"_s,
-         u"no row yet (found at route admin/settings/themestyle › tab Giao diện)"_s},
-        {u"one-write table: SettingsPage|staffEdit"_s,
-         u"no row yet (found at route admin/settings/themestyle › tab Giao diện)"_s},
         {u"one-write table: TasksPage|statusMenu"_s,
          u"no row yet (found at route admin/crm/tasks)"_s},
-        {u"one-write table: TourBookingsPage|addBookingButton"_s,
-         u"no row yet (found at route admin/tour/bookings)"_s},
-        {u"one-write table: TourBookingsPage|editBookingButton"_s,
-         u"no row yet (found at route admin/tour/bookings)"_s},
         {u"one-write table: TourBookingsPage|statusBookingButton"_s,
          u"no row yet (found at route admin/tour/bookings)"_s},
-        {u"one-write table: TourPricingRulesPage|addPricingRuleButton"_s,
-         u"no row yet (found at route admin/tour/pricing-rules)"_s},
-        {u"one-write table: TourPricingRulesPage|editPricingRuleButton"_s,
-         u"no row yet (found at route admin/tour/pricing-rules)"_s},
         {u"one-write table: TourSettingsPage|faviconPick"_s,
          u"no row yet (found at route admin/tour/settings)"_s},
         {u"one-write table: TourSettingsPage|faviconRemove"_s,
@@ -335,62 +284,8 @@ const QHash<QString, QString> &exemptions()
          u"no row yet (found at route admin/pms/booking-engine/translations)"_s},
         {u"one-write table: TranslationsPage|aiRun_lang_en"_s,
          u"no row yet (found at route admin/pms/booking-engine/translations)"_s},
-        {u"one-write table: TransportBookingsPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/bookings)"_s},
-        {u"one-write table: TransportBookingsPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/bookings)"_s},
         {u"one-write table: TransportBookingsPage|transportViewButton"_s,
          u"no row yet (found at route admin/transport/bookings)"_s},
-        {u"one-write table: TransportCouponsPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/coupons)"_s},
-        {u"one-write table: TransportCouponsPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/coupons)"_s},
-        {u"one-write table: TransportCustomersPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/customers)"_s},
-        {u"one-write table: TransportCustomersPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/customers)"_s},
-        {u"one-write table: TransportDriversPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/drivers)"_s},
-        {u"one-write table: TransportDriversPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/drivers)"_s},
-        {u"one-write table: TransportExtrasPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/extras)"_s},
-        {u"one-write table: TransportExtrasPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/extras)"_s},
-        {u"one-write table: TransportFaqsPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/faqs)"_s},
-        {u"one-write table: TransportFaqsPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/faqs)"_s},
-        {u"one-write table: TransportLocationsPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/locations)"_s},
-        {u"one-write table: TransportLocationsPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/locations)"_s},
-        {u"one-write table: TransportPriceListsPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/pricing)"_s},
-        {u"one-write table: TransportRoutesPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/routes)"_s},
-        {u"one-write table: TransportRoutesPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/routes)"_s},
-        {u"one-write table: TransportServicesPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/services)"_s},
-        {u"one-write table: TransportServicesPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/services)"_s},
-        {u"one-write table: TransportTestimonialsPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/testimonials)"_s},
-        {u"one-write table: TransportTestimonialsPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/testimonials)"_s},
-        {u"one-write table: TransportVehicleTypesPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/vehicle-types)"_s},
-        {u"one-write table: TransportVehicleTypesPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/vehicle-types)"_s},
-        {u"one-write table: TransportVehiclesPage|transportAddButton"_s,
-         u"no row yet (found at route admin/transport/vehicles)"_s},
-        {u"one-write table: TransportVehiclesPage|transportEditButton"_s,
-         u"no row yet (found at route admin/transport/vehicles)"_s},
-        {u"one-write table: VendorsPage|addVendorButton"_s,
-         u"no row yet (found at route admin/tour/vendors)"_s},
-        {u"one-write table: VendorsPage|editVendorButton"_s,
-         u"no row yet (found at route admin/tour/vendors)"_s},
     };
     return reasons;
 }
@@ -553,6 +448,24 @@ void addListsAndHeld(QList<Part> &parts, const QString &route, QWidget *page, co
     addHeld(parts, page, where);
 }
 
+// The held control `control` as the one-write table names it, empty when no runner holds it.
+QString heldKey(QWidget *in, const QWidget *control)
+{
+    for (ActionRunner *runner : in->findChildren<ActionRunner *>())
+        if (runner->page() && runner->heldControls().contains(control))
+            return className(runner->page()) + u'|' + controlKey(control);
+    return {};
+}
+
+// The dialogs (as the dialog table names them) that each held opener opened in the walk: a
+// control that only opens a form is covered by its dialog's row, whose table proves the save
+// goes once and what a lost answer does.
+QMultiHash<QString, QString> &openedBy()
+{
+    static QMultiHash<QString, QString> dialogs;
+    return dialogs;
+}
+
 // The route table's pages over the demo, opened by someone with every right.
 QList<Part> walkedParts()
 {
@@ -589,6 +502,7 @@ QList<Part> walkedParts()
             if (!opener)
                 continue;
             reads = false;
+            const QString held = heldKey(shown, opener);
             opener->click();
             if (QTest::qWaitFor([&] { return console->stack->hasOverlay(); }, 3000)) {
                 console->settle();
@@ -597,11 +511,16 @@ QList<Part> walkedParts()
                 if (QDialog *dialog = console->stack->topDialog()) {
                     form = dialog;
                     if (qobject_cast<SavingDialog *>(dialog))
-                        for (const QString &key : dialogKeys(dialog))
+                        for (const QString &key : dialogKeys(dialog)) {
                             parts.append({Table::dialogs, key, at});
+                            if (!held.isEmpty())
+                                openedBy().insert(held, key);
+                        }
                 } else if (!console->stack->pushedPages().isEmpty()) {
                     form = console->stack->pushedPages().constLast();
                     parts.append({Table::dialogs, u"page:"_s + className(form), at});
+                    if (!held.isEmpty())
+                        openedBy().insert(held, u"page:"_s + className(form));
                 }
                 if (form && reads && name.startsWith(u"Sửa"_s))
                     parts.append({Table::editForms, route + u'|' + saveButtonOf(form), at});
@@ -711,6 +630,28 @@ const QMultiHash<QString, QString> &coveredBy(Table table)
     return tables[int(table)];
 }
 
+// Whether a row covers the part: its own table's, or for a held control that opens a form, the
+// dialog table's row (or reasoned exemption) of every form it opened.
+bool rowCovers(Table table, const QString &key)
+{
+    if (coveredBy(table).contains(key))
+        return true;
+    if (table != Table::writes || !openedBy().contains(key))
+        return false;
+    for (const QString &dialog : openedBy().values(key)) {
+        // A question before the write is no form: the write is a one-click write that asks.
+        if (dialog.startsWith(u"ConfirmDialog"_s))
+            return false;
+        // A form exempted with its reason (a full-window form tested on its page) covers it; one
+        // still waiting for its row does not.
+        const QString reason = exemptions().value(exemptionKey(Table::dialogs, dialog));
+        if (!coveredBy(Table::dialogs).contains(dialog) &&
+            (reason.isEmpty() || reason.startsWith(u"no row yet"_s)))
+            return false;
+    }
+    return true;
+}
+
 // Fails, naming each part of `table` that has neither a row nor an exemption, and where its
 // row goes.
 void verifyCovered(Table table, const QList<Part> &parts)
@@ -718,7 +659,7 @@ void verifyCovered(Table table, const QList<Part> &parts)
     const QMultiHash<QString, QString> &covered = coveredBy(table);
     QMap<QString, QString> missing;
     for (const Part &part : parts) {
-        if (part.table != table || covered.contains(part.key) ||
+        if (part.table != table || rowCovers(table, part.key) ||
             exemptions().contains(exemptionKey(table, part.key)))
             continue;
         missing.insert(part.key, part.where);
@@ -779,7 +720,7 @@ void CoverageTest::everyExemptionIsStillNeeded()
     for (const QList<Part> &parts : {walked(), declaredDialogs()}) {
         for (const Part &part : parts) {
             found.insert(exemptionKey(part.table, part.key));
-            if (coveredBy(part.table).contains(part.key))
+            if (rowCovers(part.table, part.key))
                 covered.insert(exemptionKey(part.table, part.key));
         }
     }
@@ -791,6 +732,8 @@ void CoverageTest::everyExemptionIsStillNeeded()
             stale << it.key() + u" (a row covers it now)"_s;
     }
     stale.sort();
+    for (const QString &line : std::as_const(stale)) // a failure's message is cut short
+        qInfo("stale exemption: %s", qPrintable(line));
     QVERIFY2(stale.isEmpty(), qPrintable(u"exemptions to drop from exemptions() in "
                                          "tests/program/coverage_test.cpp:\n  "_s +
                                          stale.join(u"\n  "_s)));
