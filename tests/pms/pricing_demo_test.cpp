@@ -37,7 +37,7 @@ private slots:
         QTRY_VERIFY(shown<QLabel>(page, u"pricingBanner"_s));
         QTRY_VERIFY(!page->busy());
 
-        choose(page, u"bulkRoomType"_s, u"Superior"_s);
+        choose(page, u"bulkRoomType"_s, u"Deluxe"_s);
         press(page, u"bulkForecast"_s);
         QWidget *forecast = nullptr;
         QTRY_VERIFY((forecast = qobject_cast<PricingForecastPage *>(desk.top())));
