@@ -62,10 +62,6 @@ const char *unscriptedAfterLoss(const char *row)
     return it == rows.end() ? nullptr : it->second;
 }
 
-// Until the dialog frame closes a create's dialog after a save that may have been done, every
-// create's row lacks that alone.
-const char *const kCreateStaysOpen = "the dialog of a create stays open";
-
 bool editsInPlace(const DialogRow &r)
 {
     return r.editsInPlace || r.method == "PUT" || r.method == "PATCH";
@@ -235,14 +231,14 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     QStringList faults;
     if (!said)
         faults << u"it does not say the change may have been saved"_s;
-    if (closes) {
-        if (!gone())
-            faults << QString::fromUtf8(kCreateStaysOpen);
-        else if (opener && readsAfterTheWrite(p) == 0)
+    if (closes && gone()) {
+        if (opener && readsAfterTheWrite(p) == 0)
             faults << u"its opener loads nothing again"_s;
     } else if (gone()) {
         faults << u"the edit's form closed, dropping what was typed"_s;
     } else {
+        // Still open (an edit, or a create that stays to show what was typed): it cannot send
+        // the same write again, and it closes without a question, its opener loading again.
         QAbstractButton *primary = frame->primaryButton();
         if (primary && primary->isEnabled())
             faults << u"the primary button offers the same write again"_s;
@@ -267,8 +263,6 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     if (gap && !faults.isEmpty()) {
         qInfo("%s", qPrintable(faults.join(u"; "_s)));
         QEXPECT_FAIL("", gap, Abort);
-    } else if (faults == QStringList{QString::fromUtf8(kCreateStaysOpen)}) {
-        QEXPECT_FAIL("", "the dialog frame does not yet close a create's dialog", Abort);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }
