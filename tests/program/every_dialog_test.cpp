@@ -6,8 +6,8 @@
 // ends its opener's wait without a write. A write whose answer is lost after the server acted
 // on it (the connection dropped, or an answer that cannot be read) goes once and the dialog says
 // the change may have been saved: a create's dialog (a picker's too) closes and its opener loads
-// again what it changed; an edit's form stays with its primary button off, and closing it then
-// asks nothing and has its opener load again. A new dialog joins with one row in its area's
+// again what it changed, or stays like an edit's form: with its primary button off, and closing
+// it then asks nothing and has its opener load again. A new dialog joins with one row in its area's
 // dialog_rows_<area>.h.
 
 #include "dialog_table.h"
