@@ -253,9 +253,8 @@ private slots:
             uR"({"cells":[{"room_type_id":2,"rate_plan_id":20,"date":"2026-12-01","field":"availability","value":7}]})"_s);
     }
 
-    // A refusal keeps every edit and loads nothing. An answer that was lost or cannot be read
-    // may come after a save: the grid is loaded again, and only the edits the server now holds
-    // stop being pending.
+    // A refusal keeps every edit and loads nothing. After an answer that was lost or cannot be
+    // read the grid is loaded again, and every pending edit stays.
     void failedSaveKeepsWhatTheServerLacks_data()
     {
         QTest::addColumn<Reply>("reply");
@@ -272,9 +271,7 @@ private slots:
             << Reply::ok(json::object{{"has_dirty", true}}) << maybe << true << 2.0 << both;
         QTest::newRow("success of another shape")
             << Reply::ok(json::array{1, 2}) << maybe << true << 2.0 << both;
-        QTest::newRow("dropped, the first cell saved")
-            << Reply::ok().dropBeforeAnswer() << maybe << true << 3.0
-            << QStringList{u"1|10|2026-12-02"_s};
+        QTest::newRow("dropped") << Reply::ok().dropBeforeAnswer() << maybe << true << 3.0 << both;
     }
     void failedSaveKeepsWhatTheServerLacks()
     {

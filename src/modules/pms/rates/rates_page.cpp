@@ -339,7 +339,6 @@ QCoro::Task<> RatesPage::_load()
         _data = std::move(data);
         ++_dataStamp;
         _error.reset();
-        _dropHeldEdits();
         if (single && !_data->rows.isEmpty()) {
             _roomTypeId = _data->rows.first().roomTypeId;
             _ratePlanId = _data->rows.first().ratePlanId;
@@ -353,21 +352,6 @@ QCoro::Task<> RatesPage::_load()
         _error = failure;
     _loading = false;
     _redraw();
-}
-
-void RatesPage::_dropHeldEdits()
-{
-    for (int row = 0; row < _data->rows.size(); ++row) {
-        const RatesData::Row &r = _data->rows.at(row);
-        for (int day = 0; day < _data->headers.size(); ++day) {
-            const QString key =
-                rates::editKey(r.roomTypeId, r.ratePlanId, _data->headers.at(day).date);
-            const rates::RateEdit *edit = _edits.find(key);
-            const std::optional<double> server = rates::serverValue(*_data, r, day);
-            if (edit && server && *server == edit->value)
-                _edits.remove(key);
-        }
-    }
 }
 
 QCoro::Task<> RatesPage::_change(std::function<void()> apply)
@@ -485,8 +469,7 @@ void RatesPage::_commitCell(int row, int day, const QString &text)
 }
 
 // A refusal is told by the runner and keeps every pending edit. After an answer that was lost
-// the runner loads the grid again: the cells the server holds now stop being pending, the others
-// stay.
+// the runner loads the grid again and the pending edits stay.
 QCoro::Task<> RatesPage::_save(bool thenPush)
 {
     if (_edits.isEmpty())

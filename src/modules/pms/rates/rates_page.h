@@ -62,8 +62,6 @@ private:
     void _run(QString busyKey, std::function<QCoro::Task<>()> write);
 
     QCoro::Task<> _load();
-    // Pending edits whose value the loaded grid holds are pending no more.
-    void _dropHeldEdits();
     QCoro::Task<> _change(std::function<void()> apply);
     void _ask(std::function<void()> apply);
     QCoro::Task<> _pickDay(bool start);
