@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkReply>
 #include <QStringList>
 #include <QTimer>
 #include <optional>
@@ -154,11 +155,22 @@ struct DemoConsole {
                 seen = server.requests().size();
                 quiet.restart();
             }
-            if (quiet.elapsed() >= latencyMs + 200 || total.elapsed() >= 4000 + latencyMs)
+            // A loaded machine may hand the answers on late: quiet counts only once every
+            // answer has reached its page.
+            if ((quiet.elapsed() >= latencyMs + 200 && !awaitingAnswers()) ||
+                total.elapsed() >= 4000 + latencyMs)
                 loop.quit();
         });
         tick.start(20);
         loop.exec();
+    }
+    // Whether a request of the client's is still without its answer.
+    bool awaitingAnswers() const
+    {
+        for (const QNetworkReply *reply : api.findChildren<QNetworkReply *>())
+            if (!reply->isFinished())
+                return true;
+        return false;
     }
     // Closes every dialog and pushed page over the first page.
     void closeOverlays()
