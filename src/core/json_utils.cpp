@@ -1,6 +1,6 @@
 #include "core/json_utils.h"
-#include "core/flag_readings.h"
 
+#include "core/flag_readings.h"
 #include "core/form_reading_probe.h"
 #include "core/i18n.h"
 
@@ -592,20 +592,8 @@ json::object asMap(const json::value &v)
 bool asFlag(const json::value &v)
 {
     noteFormReading();
-    switch (v.kind()) {
-    case json::kind::bool_:
-        return v.get_bool();
-    case json::kind::int64:
-        return v.get_int64() == 1;
-    case json::kind::uint64:
-        return v.get_uint64() == 1;
-    case json::kind::double_:
-        return v.get_double() == 1.0;
-    case json::kind::string:
-        return v.get_string() == "1" || v.get_string() == "true";
-    default:
-        return false;
-    }
+    return trueOrNumberOne(v) ||
+           (v.is_string() && (v.get_string() == "1" || v.get_string() == "true"));
 }
 
 QString realText(double d)

@@ -48,18 +48,6 @@ struct DialogRow {
     const char *lostAnswerGap = nullptr;
 };
 
-// What the dialog's Enter sent: its writes, or for a download (a GET of a file) the reads of
-// its path.
-inline qsizetype sentBy(const Program &p, const DialogRow &r)
-{
-    if (r.method != "GET")
-        return p.writes().size();
-    qsizetype reads = 0;
-    for (const RecordedRequest &q : p.server.requests())
-        reads += q.method == "GET" && q.path == r.path;
-    return reads;
-}
-
 // Types `text` into the line named `name`, replacing what it held.
 inline void typeIn(QDialog *dialog, const QString &name, const QString &text)
 {

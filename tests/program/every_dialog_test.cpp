@@ -115,7 +115,7 @@ void EveryDialogTest::enterSendsOneWrite()
     QVERIFY(d->isAncestorOf(focus));
     QTest::keyClick(focus, Qt::Key_Return);
     QTest::keyClick(focus, Qt::Key_Return); // while the write runs
-    QTRY_COMPARE(sentBy(p, r), 1);
+    QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
     if (r.staysOpen) {
         // It loads again what the write changed and shows it.
         QTRY_VERIFY(p.server.requests().last().method == "GET");
@@ -123,7 +123,7 @@ void EveryDialogTest::enterSendsOneWrite()
     } else {
         QTRY_VERIFY(!p.dialog(r.dialog)); // the write succeeded: the dialog closed
     }
-    QCOMPARE(sentBy(p, r), 1);
+    QCOMPARE(sentBy(p, r.method, r.path), 1);
     if (r.method == "GET") {
         QVERIFY(p.writes().isEmpty());
         return;

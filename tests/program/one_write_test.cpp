@@ -44,18 +44,6 @@ void answerYes(Program &p)
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
 }
 
-// What the row's press sent: its writes, or for a download (a GET of a file) the reads of its
-// path.
-qsizetype sent(const Program &p, const WriteRow &r)
-{
-    if (r.method != "GET")
-        return p.writes().size();
-    qsizetype reads = 0;
-    for (const RecordedRequest &q : p.server.requests())
-        reads += q.method == "GET" && q.path == r.path;
-    return reads;
-}
-
 bool offered(const Program &p, const QString &name)
 {
     auto *control = p.shown<QAbstractButton>(name);
@@ -94,7 +82,7 @@ void OneWriteTest::pressedTwiceSendsOnce()
     if (r.asks)
         answerYes(p);
     pressIfShown(p, r.control);
-    QTRY_COMPARE(sent(p, r), 1);
+    QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
     pressIfShown(p, r.control);
     if (r.reloads) {
         // The write answered; the reload it awaits runs: still no second request.
@@ -107,7 +95,7 @@ void OneWriteTest::pressedTwiceSendsOnce()
     if (r.reachAgain)
         r.reachAgain(p);
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
-    QCOMPARE(sent(p, r), 1);
+    QCOMPARE(sentBy(p, r.method, r.path), 1);
     if (r.method == "GET") {
         QVERIFY(p.writes().isEmpty());
         return;

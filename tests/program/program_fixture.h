@@ -129,6 +129,18 @@ struct Program {
     QWidget *first;
 };
 
+// What a press sent: its writes, or for a download (a GET of a file at `path`) the reads of
+// that path.
+inline qsizetype sentBy(const Program &p, const QByteArray &method, const QString &path)
+{
+    if (method != "GET")
+        return p.writes().size();
+    qsizetype reads = 0;
+    for (const RecordedRequest &q : p.server.requests())
+        reads += q.method == "GET" && q.path == path;
+    return reads;
+}
+
 // The loads that went out after the first write: the reload it awaits, not a first load still
 // under way when the write was sent.
 inline qsizetype readsAfterTheWrite(const Program &p)
