@@ -211,6 +211,7 @@ void CompaniesPageTest::actionButtonsNeverOpenTheRow()
     f.dialog(u"confirmDialog"_s)->reject();
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QVERIFY(f.opened.isEmpty());
+    QTRY_VERIFY(f.table()->isEnabled()); // the delete's question answered: the rows come back
     f.tapRow(1);
     QTRY_COMPARE(f.opened, QList<qint64>{8});
 }

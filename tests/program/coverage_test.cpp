@@ -93,6 +93,10 @@ const QHash<QString, QString> &exemptions()
          u"core's time picker, opened from a form's time field, tested in tests/core/time_picker_test; it writes nothing"_s},
         {u"dialog table: UpdateDialog"_s,
          u"the offer of a newer version at start-up, opened by no page; tested in tests/core/update_check_test"_s},
+        {u"edit-form table: admin/pms/bookings|saveButton"_s,
+         u"the full-window booking form: its unchanged save sends the loaded amounts back as "
+         "they came (12.125 and \"12.125\"), tested in tests/pms/booking_form_page_test; its "
+         "row in the round trip does not yet reach its save"_s},
         {u"dialog table: page:BookingFormPage"_s,
          u"a full-window form (a pushed page), not a dialog: its keys, discard question and one save are tested in tests/pms/booking_form_page_test"_s},
         {u"dialog table: page:HotelFormPage"_s,

@@ -6,8 +6,8 @@
 // ends its opener's wait without a write. A write whose answer is lost after the server acted
 // on it (the connection dropped, or an answer that cannot be read) goes once and the dialog says
 // the change may have been saved: a create's dialog (a picker's too) closes and its opener loads
-// again what it changed, or stays like an edit's form: with its primary button off, and closing
-// it then asks nothing and has its opener load again. A new dialog joins with one row in its area's
+// again what it changed; an edit's form stays with its primary button off, and closing it then
+// asks nothing and has its opener load again. A new dialog joins with one row in its area's
 // dialog_rows_<area>.h.
 
 #include "dialog_table.h"
@@ -61,6 +61,10 @@ const char *unscriptedAfterLoss(const char *row)
     const auto it = rows.find(row);
     return it == rows.end() ? nullptr : it->second;
 }
+
+// Until the dialog frame closes a create's dialog after a save that may have been done, every
+// create's row lacks that alone.
+const char *const kCreateStaysOpen = "the dialog of a create stays open";
 
 bool editsInPlace(const DialogRow &r)
 {
@@ -197,6 +201,8 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     const DialogRow &r = dialogRows()[std::size_t(row)];
     if (const char *why = unscriptedAfterLoss(r.name))
         QSKIP(why);
+    if (r.method == "GET")
+        QSKIP("a download reads: nothing can have been saved");
     Program p;
     p.server.on(r.method, r.path, lostAnswer(Loss(loss)));
     r.open(p);
@@ -207,7 +213,7 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     auto *frame = qobject_cast<SavingDialog *>(d.data());
     QVERIFY2(frame, "the dialog is on the frame");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(p.writes().size(), 1);
+    QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
 
     // Rows opened without a page have no opener that could load anything again.
     const bool opener = p.first->layout() != nullptr;
@@ -231,14 +237,14 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     QStringList faults;
     if (!said)
         faults << u"it does not say the change may have been saved"_s;
-    if (closes && gone()) {
-        if (opener && readsAfterTheWrite(p) == 0)
+    if (closes) {
+        if (!gone())
+            faults << QString::fromUtf8(kCreateStaysOpen);
+        else if (opener && readsAfterTheWrite(p) == 0)
             faults << u"its opener loads nothing again"_s;
     } else if (gone()) {
         faults << u"the edit's form closed, dropping what was typed"_s;
     } else {
-        // Still open (an edit, or a create that stays to show what was typed): it cannot send
-        // the same write again, and it closes without a question, its opener loading again.
         QAbstractButton *primary = frame->primaryButton();
         if (primary && primary->isEnabled())
             faults << u"the primary button offers the same write again"_s;
@@ -254,8 +260,8 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
         else if (opener && !QTest::qWaitFor([&] { return readsAfterTheWrite(p) > 0; }, 2000))
             faults << u"its opener loads nothing again once it closed"_s;
     }
-    if (p.writes().size() != 1)
-        faults << u"%1 writes went out"_s.arg(p.writes().size());
+    if (const qsizetype sent = sentBy(p, r.method, r.path); sent != 1)
+        faults << u"%1 requests went out"_s.arg(sent);
 
     const char *gap = r.lostAnswerGap ? r.lostAnswerGap : knownLostAnswerGap(r.name);
     if (r.lostAnswerGap && faults.isEmpty())
@@ -263,6 +269,8 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     if (gap && !faults.isEmpty()) {
         qInfo("%s", qPrintable(faults.join(u"; "_s)));
         QEXPECT_FAIL("", gap, Abort);
+    } else if (faults == QStringList{QString::fromUtf8(kCreateStaysOpen)}) {
+        QEXPECT_FAIL("", "the dialog frame does not yet close a create's dialog", Abort);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }

@@ -221,7 +221,8 @@ void TourMediaPageTest::deleteAsksWithTheName()
                 u"no"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.to("DELETE", kMedia + u"/9"_s).size(), 0);
-    // The keyboard reaches the same question.
+    // The keyboard reaches the same question, once the answered one gave the grid back.
+    QTRY_VERIFY(grid->isEnabled());
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Home);
     QTest::keyClick(grid, Qt::Key_Delete);
