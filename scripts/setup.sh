@@ -11,7 +11,7 @@ PACKAGES=(
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   xvfb xauth fonts-dejavu-core ca-certificates faketime
   fonts-noto-color-emoji fonts-noto-cjk
-  dbus dbus-bin at-spi2-core python3-pyatspi
+  dbus dbus-bin at-spi2-core python3-pyatspi xdotool
   desktop-file-utils appstream
 )
 
