@@ -50,26 +50,6 @@ QCoro::Task<bool> askDelete(QWidget *context, QString question)
     co_return answer;
 }
 
-QCoro::Task<bool> runWithNotice(QWidget *page, std::weak_ptr<void> alive,
-                                std::function<QCoro::Task<boost::json::value>()> action,
-                                QString done)
-{
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
-        co_return false;
-    if (failure) {
-        showSnack(page, failureText(failure), {.error = true});
-        co_return false;
-    }
-    showSnack(page, done);
-    co_return true;
-}
-
 namespace {
 
 // `write`, keeping its answer in `answer` and its failure in `failure` for the form.

@@ -112,12 +112,6 @@ std::optional<qint64> rowId(const boost::json::object &row, std::string_view key
 // The question before a delete: "Xác nhận xóa" with `question`, "Xóa" (yes) and "Hủy" (no).
 QCoro::Task<bool> askDelete(QWidget *context, QString question);
 
-// A row action: awaits `action`; a failure is an error notice over `page`, success the notice
-// `done`. True only on success; nothing is shown once `alive` has expired.
-QCoro::Task<bool> runWithNotice(QWidget *page, std::weak_ptr<void> alive,
-                                std::function<QCoro::Task<boost::json::value>()> action,
-                                QString done);
-
 // The scrolling column of a list page, `margins` around it and `spacing` between its parts;
 // `page`, which has no layout yet, gets it as its content.
 QVBoxLayout *listPageColumn(QWidget *page, QMargins margins, int spacing);
