@@ -247,8 +247,9 @@ struct BookingFilters {
 
 const QStringList kBookingFilterKeys{u"status"_s, u"source"_s, u"from"_s, u"to"_s, u"q"_s};
 
-// The booking list as the server filters it: the rows of every written page that the filters
-// keep, and of those the page asked for.
+// The booking list as the server filters it: the rows of the asking hotel's written pages that
+// the filters keep, and of those the page asked for. The hotel's first page counts its pages: a
+// page past them would be answered by a file of no page of that hotel.
 Reply filteredBookings(const FixtureStore &store, const RecordedRequest &request, Reply reply,
                        const BookingFilters &filters)
 {
@@ -257,17 +258,27 @@ Reply filteredBookings(const FixtureStore &store, const RecordedRequest &request
         body && body->is_object() ? body->get_object().if_contains("data") : nullptr;
     if (!data || !data->is_object())
         return reply;
-    json::object &first = data->get_object();
+    json::object &shownPage = data->get_object();
     RecordedRequest unfiltered = request;
     unfiltered.query.removeIf([](const auto &pair) {
         return pair.first == u"page" || kBookingFilterKeys.contains(pair.first);
     });
-    QSet<QString> read;
-    json::array kept;
-    for (int page = 1; page <= 1000; ++page) {
+    const auto writtenPage = [&](qint64 page) {
         RecordedRequest ask = unfiltered;
         ask.query.append({u"page"_s, QString::number(page)});
-        // Past the last written page the first answers again.
+        return ask;
+    };
+    const json::value first =
+        member(parseJson(store.answer(writtenPage(1)).body).value_or(json::value()), "data");
+    const qint64 writtenPerPage = asInt(member(first, "per_page")).value_or(0);
+    const qint64 writtenTotal = asInt(member(first, "total")).value_or(0);
+    const qint64 lastPage =
+        writtenPerPage > 0 ? qMax<qint64>(1, (writtenTotal + writtenPerPage - 1) / writtenPerPage)
+                           : 1;
+    QSet<QString> read;
+    json::array kept;
+    for (qint64 page = 1; page <= lastPage; ++page) {
+        const RecordedRequest ask = writtenPage(page);
         const QString file = store.fileFor(ask);
         if (file.isEmpty() || read.contains(file))
             break;
@@ -280,17 +291,17 @@ Reply filteredBookings(const FixtureStore &store, const RecordedRequest &request
             if (row.is_object() && filters.keeps(row.get_object()))
                 kept.push_back(row);
     }
-    const qint64 perPage = qMax<qint64>(
-        1,
-        asInt(member(first, "per_page")).value_or(request.queryValue(u"per_page"_s).toLongLong()));
+    const qint64 perPage =
+        qMax<qint64>(1, asInt(member(shownPage, "per_page"))
+                            .value_or(request.queryValue(u"per_page"_s).toLongLong()));
     const qint64 page = qMax<qint64>(1, request.queryValue(u"page"_s).toLongLong());
     json::array shown;
     for (qint64 i = (page - 1) * perPage; i < qint64(kept.size()) && i < page * perPage; ++i)
         shown.push_back(kept[std::size_t(i)]);
-    first["bookings"] = std::move(shown);
-    first["total"] = kept.size();
-    first["page"] = page;
-    first["per_page"] = perPage;
+    shownPage["bookings"] = std::move(shown);
+    shownPage["total"] = kept.size();
+    shownPage["page"] = page;
+    shownPage["per_page"] = perPage;
     reply.body = jsonText(*body);
     return reply;
 }
