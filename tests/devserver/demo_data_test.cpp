@@ -7,6 +7,7 @@
 #include "support/demo_answers.h"
 #include "support/fixture_store.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -45,6 +46,12 @@ private:
 QDate dayOf(const json::object &o, std::string_view key)
 {
     return QDate::fromString(fieldText(o, key).left(10), Qt::ISODate);
+}
+
+// A booking as a person tells it apart: the guest and the room type.
+QString guestAndType(const QString &guest, const QString &type)
+{
+    return guest.simplified() + u" / "_s + type;
 }
 
 } // namespace
@@ -196,6 +203,159 @@ private Q_SLOTS:
         }
         QVERIFY(!overdue.isEmpty());
         QCOMPARE(overdue, overdueByList);
+    }
+
+    // Each hotel's pages name only that hotel's room types, and a booking its list or its
+    // calendar shows opens as that booking: its guest, in a room type of that hotel.
+    void hotelPagesNameTheirOwnRoomTypes_data()
+    {
+        QTest::addColumn<qint64>("hotel");
+        QTest::addColumn<QString>("endpoint");
+        const QStringList endpoints{u"booking list"_s,
+                                    u"filtered booking list"_s,
+                                    u"booking opened from the list"_s,
+                                    u"calendar"_s,
+                                    u"statistics"_s,
+                                    u"translations"_s};
+        for (const json::object &h :
+             asList(member(_demo.ask("GET", u"/api/v1/pms/hotels"_s), "hotels"))) {
+            const qint64 hotel = asInt(member(h, "id")).value_or(0);
+            for (const QString &endpoint : endpoints)
+                QTest::addRow("hotel %lld, %s", hotel, qPrintable(endpoint)) << hotel << endpoint;
+        }
+    }
+
+    void hotelPagesNameTheirOwnRoomTypes()
+    {
+        QFETCH(qint64, hotel);
+        QFETCH(QString, endpoint);
+        const QString id = QString::number(hotel);
+        const Query at{{u"hotel_id"_s, id}};
+        QHash<qint64, QString> types; // the hotel's own room types by id
+        QSet<qint64> rooms;
+        for (const json::object &t :
+             asList(member(_demo.ask("GET", u"/api/v1/pms/rooms"_s, at), "room_types"))) {
+            types.insert(asInt(member(t, "id")).value_or(0), fieldText(t, "name"));
+            for (const json::object &r : asList(member(t, "rooms")))
+                rooms.insert(asInt(member(r, "id")).value_or(0));
+        }
+        QVERIFY2(types.size() >= 3, qPrintable(u"hotel %1 has no room types"_s.arg(hotel)));
+        const QStringList own = types.values();
+        const auto misnamed = [&](const QString &name, const QString &where) {
+            return u"hotel %1: %2 names \"%3\", not one of %4"_s.arg(id, where, name,
+                                                                     own.join(u", "_s));
+        };
+
+        // Every page of the hotel's list, as its first page counts them.
+        const auto listed = [&](const Query &filters) {
+            QList<json::object> rows;
+            const auto pageOf = [&](qint64 page) {
+                Query q = at;
+                q << filters << std::pair{u"page"_s, QString::number(page)}
+                  << std::pair{u"per_page"_s, u"25"_s};
+                return _demo.ask("GET", u"/api/v1/pms/bookings"_s, q);
+            };
+            const json::value first = pageOf(1);
+            const qint64 total = asInt(member(first, "total")).value_or(-1);
+            const qint64 perPage = qMax<qint64>(1, asInt(member(first, "per_page")).value_or(1));
+            for (qint64 page = 1; page <= (total + perPage - 1) / perPage; ++page)
+                rows << asList(member(pageOf(page), "bookings"));
+            return std::pair{rows, total};
+        };
+        // What the booking's own answer tells of it; empty when it does not open.
+        const auto opened = [&](const QString &booking) {
+            const json::object b = asMap(
+                member(_demo.ask("GET", u"/api/v1/pms/bookings/"_s + booking, at), "booking"));
+            if (fieldText(b, "id") != booking)
+                return QString();
+            const QString type = fieldText(b, "room_type_name");
+            if (types.value(asInt(member(b, "room_type_id")).value_or(0)) != type)
+                return u"type id %1 is not %2"_s.arg(fieldText(b, "room_type_id"), type);
+            return guestAndType(
+                fieldText(b, "guest_first_name") + u' ' + fieldText(b, "guest_last_name"), type);
+        };
+
+        if (endpoint == u"booking list") {
+            const auto [rows, total] = listed({});
+            QVERIFY(total > 25);
+            QSet<QString> ids;
+            for (const json::object &row : rows) {
+                const QString type = fieldText(row, "room_type_name");
+                QVERIFY2(own.contains(type),
+                         qPrintable(misnamed(type, u"booking "_s + fieldText(row, "id"))));
+                ids.insert(fieldText(row, "id"));
+            }
+            QCOMPARE(qint64(ids.size()), total);
+            QCOMPARE(qint64(rows.size()), total);
+        } else if (endpoint == u"filtered booking list") {
+            const auto [all, total] = listed({});
+            QSet<QString> confirmed;
+            for (const json::object &row : all)
+                if (fieldText(row, "booking_status") == u"Confirmed")
+                    confirmed.insert(fieldText(row, "id"));
+            QVERIFY(!confirmed.isEmpty() && qint64(confirmed.size()) < total);
+            const auto [kept, keptTotal] = listed({{u"status"_s, u"Confirmed"_s}});
+            QSet<QString> keptIds;
+            for (const json::object &row : kept)
+                keptIds.insert(fieldText(row, "id"));
+            QCOMPARE(keptTotal, qint64(confirmed.size()));
+            QCOMPARE(keptIds, confirmed);
+        } else if (endpoint == u"booking opened from the list") {
+            for (const json::object &row : listed({}).first) {
+                const QString booking = fieldText(row, "id");
+                QCOMPARE(opened(booking), guestAndType(fieldText(row, "guest_first_name") + u' ' +
+                                                           fieldText(row, "guest_last_name"),
+                                                       fieldText(row, "room_type_name")));
+            }
+        } else if (endpoint == u"calendar") {
+            const json::value calendar = _demo.ask("GET", u"/api/v1/pms/calendar"_s, at);
+            const json::object byRoom = asMap(member(calendar, "bookings_by_room"));
+            QVERIFY(!byRoom.empty());
+            QSet<QString> onCalendar;
+            for (const auto &entry : byRoom) {
+                const qint64 room = toQString(entry.key()).toLongLong();
+                QVERIFY2(room == 0 || rooms.contains(room),
+                         qPrintable(u"hotel %1 has no room %2"_s.arg(hotel).arg(room)));
+                for (const json::object &b : asList(entry.value())) {
+                    const QString booking = fieldText(b, "id");
+                    const QString type = fieldText(b, "room_type");
+                    QVERIFY2(own.contains(type),
+                             qPrintable(misnamed(type, u"calendar booking "_s + booking)));
+                    QCOMPARE(types.value(asInt(member(b, "room_type_id")).value_or(0)), type);
+                    QCOMPARE(opened(booking), guestAndType(fieldText(b, "guest_name"), type));
+                    onCalendar.insert(booking);
+                }
+            }
+            // The calendar's bookings are the list's.
+            QSet<QString> onList;
+            for (const json::object &row : listed({}).first)
+                onList.insert(fieldText(row, "id"));
+            QCOMPARE(onCalendar, onList);
+        } else if (endpoint == u"statistics") {
+            const json::value report = _demo.ask("GET", u"/api/v1/pms/reports/statistics"_s, at);
+            const QList<json::object> byType = asList(member(report, "by_room_type"));
+            QVERIFY(!byType.isEmpty());
+            qint64 bookings = 0;
+            for (const json::object &t : byType) {
+                const QString type = fieldText(t, "room_type_name");
+                QVERIFY2(own.contains(type), qPrintable(misnamed(type, u"the statistics"_s)));
+                bookings += asInt(member(t, "bookings")).value_or(0);
+            }
+            QCOMPARE(bookings, asInt(member(report, "total_bookings")).value_or(-1));
+        } else if (endpoint == u"translations") {
+            const json::value answer = _demo.ask("GET", u"/api/v1/pms/translations"_s, at);
+            QHash<qint64, QString> translated;
+            for (const json::object &t : asList(member(answer, "room_types")))
+                translated.insert(asInt(member(t, "id")).value_or(0), fieldText(t, "name"));
+            QCOMPARE(translated, types);
+            for (const auto &language : asMap(member(answer, "translations")))
+                for (const auto &t : asMap(member(language.value(), "room_types")))
+                    QVERIFY2(types.contains(toQString(t.key()).toLongLong()),
+                             qPrintable(u"hotel %1 translates room type %2"_s.arg(
+                                 id, toQString(t.key()))));
+        } else {
+            QFAIL(qPrintable(u"no case for "_s + endpoint));
+        }
     }
 
     // A search on the stock pages keeps the rows that hold the text, and the lists the page picks
