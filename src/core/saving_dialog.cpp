@@ -115,7 +115,8 @@ void SavingDialog::setSave(Save save, Refused refused)
 
 void SavingDialog::save()
 {
-    if (!_saving)
+    // After a save that may have been done a second one could do it twice.
+    if (!_saving && !*_maybeSaved)
         runDetached(_run());
 }
 
@@ -149,7 +150,7 @@ void SavingDialog::reject()
     QDialog::reject();
 }
 
-void SavingDialog::setSaving(bool saving)
+void SavingDialog::_setSaving(bool saving)
 {
     _saving = saving;
     // The window-wide Escape and back button leave the dialog alone meanwhile.
@@ -167,12 +168,30 @@ void SavingDialog::savingChanged(bool saving)
         _cancel->setEnabled(!saving);
 }
 
-void SavingDialog::markMaybeSaved()
+void SavingDialog::_failed(const WriteOutcome &outcome)
 {
-    *_maybeSaved = true;
-    // A second save could do it twice.
-    if (_primary)
-        _primary->setEnabled(false);
+    if (outcome.maybeDoneAnyway()) {
+        *_maybeSaved = true;
+        if (_closesAfterMaybe()) {
+            // Its inputs could only send the same write again. The dialog goes first, so the
+            // notice lands in the window that opened it, which loads again what may have changed.
+            QWidget *opener = parentWidget();
+            QDialog::reject();
+            showSnack(opener, outcome.text, {.duration = std::chrono::seconds(7), .error = true});
+            return;
+        }
+        if (_primary)
+            _primary->setEnabled(false);
+    }
+    if (_refused)
+        _refused(outcome.text);
+    else if (!outcome.text.isEmpty())
+        showSnack(this, outcome.text, {.error = true});
+}
+
+bool SavingDialog::_closesAfterMaybe() const
+{
+    return _creates || _dropping == Dropping::silent || !_primary;
 }
 
 void SavingDialog::showEvent(QShowEvent *event)
@@ -236,16 +255,9 @@ QCoro::Task<> SavingDialog::_run()
         co_return;
     }
     // Named: GCC 12 destroys a braced temporary argument of a coroutine twice.
-    FormSaveHooks hooks{.savingChanged = [this](bool saving) { setSaving(saving); },
+    FormSaveHooks hooks{.savingChanged = [this](bool saving) { _setSaving(saving); },
                         .saved = [this] { accept(); },
-                        .failed = [this](const WriteOutcome &outcome) {
-                            if (outcome.maybeDoneAnyway())
-                                markMaybeSaved();
-                            if (_refused)
-                                _refused(outcome.text);
-                            else if (!outcome.text.isEmpty())
-                                showSnack(this, outcome.text, {.error = true});
-                        }};
+                        .failed = [this](const WriteOutcome &outcome) { _failed(outcome); }};
     const std::weak_ptr<void> alive = _alive;
     co_await runFormSave(alive, _save, QString(), std::move(hooks));
 }

@@ -15,8 +15,9 @@
 // a form asks first when something was typed. While the save runs the primary button is busy
 // and all of those do nothing; a refusal shows inside the dialog with everything typed kept,
 // and only a save that succeeded closes it. A save that may have been done although no readable
-// answer says so keeps the inputs with the primary button off (a second one could do it twice),
-// and the dialog then closes without asking about them.
+// answer says so can never go again: a create's dialog and a picker close at once (the opener's
+// window says so, and its wait yields maybeSaved so it loads again what may have changed); an
+// edit's form keeps the inputs with the primary button off, and then closes without asking.
 
 #include "core/dialog_end.h"
 
@@ -28,6 +29,7 @@
 #include <qcoro/qcorotask.h>
 
 class FormChanges;
+struct WriteOutcome;
 class QAbstractButton;
 class QKeyEvent;
 class QScrollArea;
@@ -58,7 +60,15 @@ public:
     // message shows nothing) and the dialog stays with everything typed. Without a save the
     // primary button just accepts.
     void setSave(Save save, Refused refused = {});
-    // What the primary button does: runs the save; nothing while one runs.
+    // The save creates a record or acts once (a payment, a check-in, a status change): after a
+    // save that may have been done the dialog closes, since its inputs would only send the same
+    // write again. Without it the dialog is an edit's and stays with what was typed and its
+    // primary button off: a create left undeclared is then only kept open, never sent twice,
+    // and typed input is never dropped. A picker (Dropping::silent, or no primary button)
+    // closes either way.
+    void setCreates(bool creates = true) { _creates = creates; }
+    // What the primary button does: runs the save; nothing while one runs or after one that may
+    // have been done.
     void save();
 
     bool saving() const { return _saving; }
@@ -78,17 +88,15 @@ public:
     void reject() override;
 
 protected:
-    // Marks a save as running, for a dialog that runs its own; savingChanged shows it.
-    void setSaving(bool saving);
     // By default: the primary button busy, "Hủy" disabled.
     virtual void savingChanged(bool saving);
-    // For a dialog that runs its own save: the write went out and got no readable answer, so the
-    // primary button stays off and the opener learns that the server may hold it.
-    void markMaybeSaved();
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void _setSaving(bool saving);
+    void _failed(const WriteOutcome &outcome);
+    bool _closesAfterMaybe() const;
     QCoro::Task<> _run();
     QCoro::Task<> _askDropping();
     void _takeOver();
@@ -97,6 +105,7 @@ private:
     QPointer<QAbstractButton> _primary;
     QPointer<QAbstractButton> _cancel;
     Dropping _dropping = Dropping::asks;
+    bool _creates = false;
     Save _save;
     Refused _refused;
     FormChanges *_changes;

@@ -1,16 +1,18 @@
 // The dialog frame's rules, on a plain dialog and on a card over a window: the first field
 // takes the focus, Enter presses the primary button (a multi-line field keeps it), closing
 // without a write asks first only when something was typed, nothing closes the dialog while
-// its save runs, a save that may have been done is not offered again, and the answer row stays
-// in view however long the form.
+// its save runs, a save that may have been done is not offered again (a create's dialog and a
+// picker close, an edit's form stays), and the answer row stays in view however long the form.
 
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/async.h"
 #include "core/form_guards.h"
+#include "core/notices.h"
 #include "core/save_dialog.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
+#include "support/notice_probe.h"
 #include "support/type_keys.h"
 
 #include <QApplication>
@@ -61,9 +63,12 @@ QCoro::Task<> slowSave(int *calls, std::chrono::milliseconds wait, SaveEnd end, 
     }
 }
 
+// What the dialog's save does: edits a record, creates one, or picks (a picker's entry sends it).
+enum class Writes { edit, create, pick };
+
 // "Hủy" made first, as many dialogs do, then a line, a note and "Lưu".
 struct Form {
-    explicit Form(QWidget *window, bool card)
+    explicit Form(QWidget *window, bool card, Writes writes = Writes::edit)
     {
         if (card) {
             auto *scrim = new SaveDialog(u"Thêm"_s, 400, window);
@@ -95,6 +100,10 @@ struct Form {
         }
         dialog->setSave([this] { return slowSave(&calls, wait, end, refusal); },
                         [this](const QString &m) { refused << m; });
+        if (writes == Writes::create)
+            dialog->setCreates();
+        if (writes == Writes::pick)
+            dialog->setAnswerButtons(save, cancel, SavingDialog::Dropping::silent);
         runDetached(keepResult(openSavingDialog(dialog), result));
     }
 
@@ -138,6 +147,7 @@ void typeInto(QWidget *field, const QString &text)
 } // namespace
 
 Q_DECLARE_METATYPE(SaveEnd)
+Q_DECLARE_METATYPE(Writes)
 
 class SavingDialogTest : public QObject {
     Q_OBJECT
@@ -281,31 +291,48 @@ void SavingDialogTest::saveThatMayHaveBeenDoneIsNotOfferedAgain_data()
 {
     QTest::addColumn<bool>("card");
     QTest::addColumn<SaveEnd>("end");
-    QTest::newRow("no answer, plain dialog") << false << SaveEnd::unanswered;
-    QTest::newRow("no answer, card over the window") << true << SaveEnd::unanswered;
-    QTest::newRow("unreadable answer") << true << SaveEnd::unreadable;
+    QTest::addColumn<Writes>("writes");
+    QTest::newRow("edit, no answer, plain dialog") << false << SaveEnd::unanswered << Writes::edit;
+    QTest::newRow("edit, no answer, card") << true << SaveEnd::unanswered << Writes::edit;
+    QTest::newRow("edit, unreadable answer") << true << SaveEnd::unreadable << Writes::edit;
+    QTest::newRow("create, no answer, card") << true << SaveEnd::unanswered << Writes::create;
+    QTest::newRow("create, unreadable answer, plain dialog")
+        << false << SaveEnd::unreadable << Writes::create;
+    QTest::newRow("picker, no answer") << false << SaveEnd::unanswered << Writes::pick;
+    QTest::newRow("picker, unreadable answer, card") << true << SaveEnd::unreadable << Writes::pick;
 }
 
-// A save that went out and got no readable answer may have been done: the dialog keeps what was
-// typed with its save off, closes without asking about it, and tells its opener so, which
-// reloads what the save would have changed.
+// A save that went out and got no readable answer may have been done, and its opener learns so
+// and reloads what it would have changed. An edit's form keeps what was typed with its save off
+// and closes without asking about it. A create's dialog and a picker close at once (what they
+// hold could only send the same write again), saying so in the opener's window.
 void SavingDialogTest::saveThatMayHaveBeenDoneIsNotOfferedAgain()
 {
     QFETCH(bool, card);
     QFETCH(SaveEnd, end);
+    QFETCH(Writes, writes);
     Window w;
-    Form f(&w.window, card);
+    Form f(&w.window, card, writes);
     f.end = end;
     QTRY_VERIFY(f.dialog->isVisible());
     typeInto(f.name, u"Lễ tân"_s);
     QTest::mouseClick(f.save, Qt::LeftButton);
-    QTRY_COMPARE(f.refused.size(), 1);
-    QVERIFY(f.refused.first().endsWith(u"Thay đổi có thể đã được lưu."_s));
-    QVERIFY(f.dialog->maybeSaved());
-    QVERIFY(!f.save->isEnabled());
-    QCOMPARE(f.name->text(), u"Lễ tân"_s);
-    QTest::keyClick(f.name, Qt::Key_Return);
-    QTest::mouseClick(f.cancel, Qt::LeftButton);
+    if (writes == Writes::edit) {
+        QTRY_COMPARE(f.refused.size(), 1);
+        QVERIFY(f.refused.first().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QVERIFY(f.dialog->maybeSaved());
+        QVERIFY(!f.save->isEnabled());
+        QCOMPARE(f.name->text(), u"Lễ tân"_s);
+        QTest::keyClick(f.name, Qt::Key_Return);
+        QTest::mouseClick(f.cancel, Qt::LeftButton);
+    } else {
+        // Gone with the dialog, the dialog's own message line could tell nobody.
+        QTRY_VERIFY(f.result->has_value());
+        QVERIFY(f.refused.isEmpty());
+        QVERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
+        QVERIFY(noticeIsError());
+        QCOMPARE(currentSnack()->window(), &w.window);
+    }
     QTRY_VERIFY(f.result->has_value());
     QVERIFY(!openQuestion());
     QCOMPARE(**f.result, DialogEnd::maybeSaved);

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -55,7 +56,7 @@ private Q_SLOTS:
     void createRow();
     void creatingClosesWithTheNewCompany();
     void failedCreateStaysOpen();
-    void createWithoutAnAnswerIsLookedFor();
+    void createWithoutAnAnswerCloses();
     void olderAnswerNeverReplacesNewer_data();
     void olderAnswerNeverReplacesNewer();
     void failedSearchShowsItsMessage();
@@ -193,28 +194,25 @@ void CrmPickersTest::failedCreateStaysOpen()
     QCOMPARE(rowNames(d), QStringList{u"Biển Xanh"_s});
 }
 
-// The server may have made the company: the picker says so, searches again and offers the
-// company it finds, never a second create of it.
-void CrmPickersTest::createWithoutAnAnswerIsLookedFor()
+// The server may have made the company: the picker says so and closes without a pick, so the
+// same create cannot go twice; opened again, its search shows what the server holds.
+void CrmPickersTest::createWithoutAnAnswerCloses()
 {
     CrmWindow w;
     w.server.on("GET", kPick, pickAnswer(pickerRows({{1, "Biển Xanh"}})));
     w.server.on("GET", kPick, pickAnswer(pickerRows({{1, "Biển Xanh"}})));
-    w.server.on("GET", kPick, pickAnswer(pickerRows({{1, "Biển Xanh"}, {46, "Hải Vân"}})));
     w.server.on("POST", u"/api/v1/crm/companies"_s, Reply::ok(json::object{}).dropBeforeAnswer());
     auto out = w.start(showCompanyPicker(&w.window, w.repo, true));
     QTRY_VERIFY(w.dialog(u"recordPicker"_s));
-    QDialog *d = w.dialog(u"recordPicker"_s);
+    QPointer<QDialog> d = w.dialog(u"recordPicker"_s);
     d->findChild<QLineEdit *>(u"pickerSearch"_s)->setText(u"Hải Vân"_s);
     QTRY_COMPARE(w.server.requestsTo("GET", kPick).size(), 2);
     QTRY_COMPARE(CrmWindow::shown(d, u"pickerCreate"_s).size(), 1);
     pressButton(CrmWindow::shown(d, u"pickerCreate"_s).at(0), u"pickerCreate"_s);
-    QTRY_VERIFY(noticeText().contains(u"có thể đã được lưu"_s));
-    QVERIFY(CrmWindow::shown(d, u"pickerCreate"_s).isEmpty());
-    QTRY_COMPARE(rowNames(d), (QStringList{u"Biển Xanh"_s, u"Hải Vân"_s}));
-    QVERIFY(CrmWindow::shown(d, u"pickerCreate"_s).isEmpty());
-    QVERIFY(d->isVisible());
-    QVERIFY(!out->value);
+    QTRY_VERIFY(out->value.has_value()); // the wait ended without a pick
+    QVERIFY(!*out->value);
+    QVERIFY(d.isNull() || !d->isVisible());
+    QVERIFY(noticeText().contains(u"có thể đã được lưu"_s));
     QCOMPARE(w.server.requestsTo("POST", u"/api/v1/crm/companies"_s).size(), 1);
 }
 

@@ -352,7 +352,8 @@ void PmsCsvImportDialogTest::refusalKeepsTheFile()
     QVERIFY(!f.host.findChild<QWidget *>(u"importErrorsDialog"_s));
 }
 
-// The rows may have been imported: "Nhập" is not offered again and the opener reloads.
+// The rows may have been imported: the dialog closes at once, so "Nhập" cannot send them again,
+// and the opener reloads.
 void PmsCsvImportDialogTest::lostAnswerIsNotSentAgain()
 {
     Fixture f;
@@ -361,10 +362,8 @@ void PmsCsvImportDialogTest::lostAnswerIsNotSentAgain()
     QTRY_VERIFY(f.dialog() && f.dialog()->isVisible());
     f.pick(kFile);
     f.click(u"importSubmitButton"_s);
-    QTRY_VERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
-    QVERIFY(!f.find<QAbstractButton>(u"importSubmitButton"_s)->isEnabled());
-    QTest::keyClick(f.dialog(), Qt::Key_Escape);
     QTRY_VERIFY(f.finished());
+    QVERIFY(noticeText().endsWith(u"Thay đổi có thể đã được lưu."_s));
     QVERIFY(f.result());
     QCOMPARE(f.server.requestsTo("POST", kImportRooms).size(), 1);
 }

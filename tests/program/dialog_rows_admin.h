@@ -200,7 +200,8 @@ inline std::vector<DialogRow> adminDialogRows()
              QTest::keyClick(lan, Qt::Key_Space);
              QTRY_VERIFY(lan->isChecked());
          },
-         "POST", u"/api/v1/ticket/departments/1/staff"_s},
+         "POST", u"/api/v1/ticket/departments/1/staff"_s, json::object{{"id", 41}}, false, false,
+         true},
         {"tickets: the ticket's sheet (Trả lời)", u"ticketSheet"_s,
          [](Program &p) {
              json::object answer{

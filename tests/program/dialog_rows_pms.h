@@ -458,6 +458,7 @@ inline std::vector<DialogRow> pmsDialogRows()
                      asInt(member(dialog->selected().value_or(json::object()), "id")).value_or(0);
                  return answerNotNeeded(pms->moveBookingToRoom(77, room, std::nullopt));
              });
+             dialog->setCreates(); // as its page declares it
              runDetached(ended(openSavingDialog(dialog)));
          },
          [](QDialog *d) {
@@ -477,6 +478,7 @@ inline std::vector<DialogRow> pmsDialogRows()
              dialog->setSave([pms, dialog] {
                  return answerNotNeeded(pms->addBookingCharge(77, dialog->body()));
              });
+             dialog->setCreates(); // as its page declares it
              runDetached(ended(openSavingDialog(dialog)));
          },
          [](QDialog *d) {
@@ -492,6 +494,7 @@ inline std::vector<DialogRow> pmsDialogRows()
                  return answerNotNeeded(pms->createBookingInvoice(
                      77, dialog->markPaid(), dialog->paymentMode().value_or(QString())));
              });
+             dialog->setCreates(); // as its page declares it
              runDetached(ended(openSavingDialog(dialog)));
          },
          [](QDialog *d) { chooseIn(d, u"invoiceMode"_s, u"Tiền mặt"_s); }, "POST",

@@ -253,7 +253,7 @@ inline std::vector<DialogRow> restaurantDialogRows()
              p.press(u"resvEdit"_s);
          },
          [](QDialog *d) { typeIn(d, u"resvParty"_s, u"6"_s); }, "POST",
-         u"/api/v1/restaurant/reservations/1"_s},
+         u"/api/v1/restaurant/reservations/1"_s, json::object{{"id", 41}}, false, false, true},
         {"restaurant reviews: Phản hồi", u"reviewReplyDialog"_s,
          [](Program &p) {
              p.server.on("GET", u"/api/v1/restaurant/reviews"_s,
@@ -283,7 +283,7 @@ inline std::vector<DialogRow> restaurantDialogRows()
              p.press(u"reviewSettingsButton"_s);
          },
          [](QDialog *d) { typeIn(d, u"reviewPlaceId"_s, u"ChIJ-sen"_s); }, "POST",
-         u"/api/v1/restaurant/reviews/settings"_s},
+         u"/api/v1/restaurant/reviews/settings"_s, json::object{{"id", 41}}, false, false, true},
         {"restaurant menu: Thêm danh mục", u"categoryForm"_s,
          [](Program &p) {
              openMenu(p);
@@ -346,7 +346,8 @@ inline std::vector<DialogRow> restaurantDialogRows()
              p.press(u"categoryEdit"_s);
          },
          [](QDialog *d) { typeIn(d, u"categoryFormName"_s, u"Rau"_s); }, "POST",
-         u"/api/v1/restaurant/inventory/categories/2"_s},
+         u"/api/v1/restaurant/inventory/categories/2"_s, json::object{{"id", 41}}, false, false,
+         true},
         {"stock items: Thêm nguyên liệu", u"itemForm"_s,
          [](Program &p) {
              p.server.on(
@@ -389,7 +390,7 @@ inline std::vector<DialogRow> restaurantDialogRows()
              p.press(u"promoEdit"_s);
          },
          [](QDialog *d) { typeIn(d, u"promoName"_s, u"Giờ vàng"_s); }, "POST",
-         u"/api/v1/restaurant/promotions/7"_s},
+         u"/api/v1/restaurant/promotions/7"_s, json::object{{"id", 41}}, false, false, true},
         {"restaurant shifts: Đóng ca", u"closeShiftDialog"_s,
          [](Program &p) {
              p.server.on(

@@ -62,10 +62,6 @@ const char *unscriptedAfterLoss(const char *row)
     return it == rows.end() ? nullptr : it->second;
 }
 
-// Until the dialog frame closes a create's dialog after a save that may have been done, every
-// create's row lacks that alone.
-const char *const kCreateStaysOpen = "the dialog of a create stays open";
-
 bool editsInPlace(const DialogRow &r)
 {
     return r.editsInPlace || r.method == "PUT" || r.method == "PATCH";
@@ -239,7 +235,7 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
         faults << u"it does not say the change may have been saved"_s;
     if (closes) {
         if (!gone())
-            faults << QString::fromUtf8(kCreateStaysOpen);
+            faults << u"the dialog of a create stays open"_s;
         else if (opener && readsAfterTheWrite(p) == 0)
             faults << u"its opener loads nothing again"_s;
     } else if (gone()) {
@@ -269,8 +265,6 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     if (gap && !faults.isEmpty()) {
         qInfo("%s", qPrintable(faults.join(u"; "_s)));
         QEXPECT_FAIL("", gap, Abort);
-    } else if (faults == QStringList{QString::fromUtf8(kCreateStaysOpen)}) {
-        QEXPECT_FAIL("", "the dialog frame does not yet close a create's dialog", Abort);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }

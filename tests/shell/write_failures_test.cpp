@@ -17,7 +17,6 @@
 #include "core/owned_dialog.h"
 #include "core/pms_tick.h"
 #include "modules/pms/calendar/calendar_grid.h"
-#include "core/saving_dialog.h"
 #include "core/web_table.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
@@ -114,9 +113,9 @@ struct Person {
 using Act = std::function<void(const Person &)>;
 
 // One module's main write: the page's route key, what a person does to send it, the request
-// it sends, the rights it needs beyond the demo user's, and for a write sent from a dialog, the
-// dialog's close button and the read that shows what it changed (by default from the write's
-// own path).
+// it sends, the rights it needs beyond the demo user's, and for a write sent from a create's
+// dialog, the dialog's close button and the read that shows what it changed (by default from the
+// write's own path).
 struct WriteCase {
     QString route;
     Act act;
@@ -422,7 +421,8 @@ struct ActedCase {
     // A text of that state in a table of the page.
     QString shows;
     QStringList rights = {};
-    // For a dialog: closed once it said so (without a question), then the list reloads.
+    // For a create's dialog: it closes by itself once it said so (without a question), then the
+    // list reloads.
     QString closeDialog = {};
 };
 
@@ -660,7 +660,7 @@ struct DroppedWrite {
     QString reload;
     json::value before;
     json::value changed;
-    // A button that closes the form the write was sent from, when it stays (with "Lưu" off).
+    // The close button of the create's form the write was sent from: the form closes by itself.
     QString closeForm = {};
     // The page shows the server's new state.
     std::function<bool()> showsChange;
@@ -906,15 +906,15 @@ void WriteFailuresTest::mainWriteUnderAFailingNetwork()
     QCOMPARE(d.server.requestsTo(write.method, write.path).size(), 1);
     QVERIFY(d.auth.isSignedIn());
     if (fault == Fault::DroppedAfterActing && !write.closeDialog.isEmpty()) {
-        // The write may have been done: once its dialog is closed, the list under it shows
-        // what the server holds, with no word of success.
+        // The write may have been done: its dialog closes by itself (the same create cannot go
+        // twice) and the list under it shows what the server holds, with no word of success.
         const QList<RecordedRequest> &all = d.server.requests();
         const auto sent = std::find_if(all.begin(), all.end(), [&](const RecordedRequest &r) {
             return r.method == write.method && r.path == write.path;
         });
         const qsizetype before = std::distance(all.begin(), sent);
-        Person().click(write.closeDialog);
         QTRY_VERIFY(!shown(write.closeDialog));
+        QVERIFY(!shown(u"confirmDialog"_s));
         const QString read = write.reloads.isEmpty() ? write.path : write.reloads;
         const auto reloaded = [&] {
             const QList<RecordedRequest> &now = d.server.requests();
@@ -1030,13 +1030,9 @@ void WriteFailuresTest::writeActedThenDropped()
     QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()), 10000);
     QVERIFY2(!noticeText().startsWith(u"Đã "_s), qPrintable(noticeText()));
     if (!write.closeForm.isEmpty()) {
-        // The form stays with "Lưu" off: it cannot send the same write again.
-        person.waitFor(write.closeForm);
-        auto *form = qobject_cast<SavingDialog *>(shown(write.closeForm)->window());
-        QVERIFY(form && form->primaryButton());
-        QVERIFY(!form->primaryButton()->isEnabled());
-        person.click(write.closeForm);
+        // The form goes by itself, without a question: it cannot send the same write again.
         QTRY_VERIFY(!shown(write.closeForm));
+        QVERIFY(!shown(u"confirmDialog"_s));
     }
     // Until the read has answered, the control cannot send the write again.
     if (QAbstractButton *control = shown<QAbstractButton>(write.control);
@@ -1093,10 +1089,7 @@ void WriteFailuresTest::actedThenDroppedShowsTheServersState()
         });
     };
     if (!c.closeDialog.isEmpty()) {
-        // The dialog's save stays off: a second one could create the record twice.
-        QVERIFY(shown<QAbstractButton>(c.held));
-        QVERIFY(!shown<QAbstractButton>(c.held)->isEnabled());
-        Person().click(c.closeDialog);
+        // The dialog goes: a second save could create the record twice.
         QTRY_VERIFY(!shown(c.closeDialog));
         QVERIFY(!shown(u"confirmDialog"_s));
     } else {

@@ -457,9 +457,9 @@ void OperationTabsTest::conflictWarnsAndReloads()
     QTRY_COMPARE(reloads, 1);
 }
 
-// The assignment went out and its answer was lost: the server may hold it, so the dialog says
-// so with "Gán" off, and once it is closed the operation is loaded again, without a conflict
-// warning.
+// The assignment went out and its answer was lost: the server may hold it, so the dialog closes
+// at once (the same assignment cannot go twice), the tab says so and loads the operation again,
+// without a conflict warning.
 void OperationTabsTest::assignWithoutAnAnswerReloads()
 {
     int reloads = 0;
@@ -470,11 +470,8 @@ void OperationTabsTest::assignWithoutAnAnswerReloads()
     QTRY_VERIFY(f.dialog(u"assignForm"_s));
     QDialog *d = f.dialog(u"assignForm"_s);
     f.press(u"assignFormSave"_s, d);
-    QTRY_VERIFY(f.label(u"assignFormMessage"_s, d).contains(u"có thể đã"_s));
-    QVERIFY(!d->findChild<QAbstractButton *>(u"assignFormSave"_s)->isEnabled());
-    QCOMPARE(reloads, 0);
-    f.press(u"assignFormCancel"_s, d);
     QTRY_VERIFY(!f.dialog(u"assignForm"_s));
+    QVERIFY(noticeText().contains(u"có thể đã"_s));
     QTRY_COMPARE(reloads, 1);
     QCOMPARE(f.count("POST", u"/api/v1/tour/operations/501/assign"_s), 1);
     QVERIFY(!noticeText().contains(u"trùng lịch"_s));

@@ -416,6 +416,7 @@ QCoro::Task<> AffiliatePage::_showLeadForm()
         formField(t(u"admin.app.affiliate.col_name"_s, u"Tên"_s), name, {.required = true}));
     dialog->body()->addWidget(formField(t(u"admin.app.affiliate.col_email"_s, u"Email"_s), email));
     dialog->body()->addWidget(formField(t(u"admin.app.affiliate.col_phone"_s, u"SĐT"_s), phone));
+    dialog->setCreates();
     dialog->setSave(
         [repo = _repo, name, email, phone] {
             json::object body;

@@ -237,6 +237,7 @@ QCoro::Task<> ApiAdminPage::_showTokenForm()
     dialog->body()->addWidget(formField(t(u"admin.app.apiadmin.col_expires"_s, u"Hết hạn"_s),
                                         expires, {.help = u"YYYY-MM-DD"_s}));
     auto created = std::make_shared<std::optional<QString>>();
+    dialog->setCreates();
     dialog->setSave(
         [repo = _repo, name, abilities, expires, created] {
             json::object body;

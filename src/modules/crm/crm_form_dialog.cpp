@@ -1,9 +1,7 @@
 #include "modules/crm/crm_form_dialog.h"
 
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
-#include "core/notices.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
@@ -13,8 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefix,
-                               std::function<void()> onSave)
+void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefix, Save save)
 {
     QScrollArea *scroll = dialogScroll(content);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -23,7 +20,7 @@ void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefi
     _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(prefix + u"Cancel"_s);
-    _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), std::move(onSave));
+    _save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { this->save(); });
     _save->setObjectName(prefix + u"Save"_s);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -35,30 +32,7 @@ void CrmFormDialog::setUpFrame(QWidget *content, int width, const QString &prefi
     outer->addLayout(actions);
     resize(width + 60, 520);
     setAnswerButtons(_save, _cancel);
-}
-
-QCoro::Task<std::optional<boost::json::object>>
-CrmFormDialog::saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write)
-{
-    setSaving(true);
-    std::optional<boost::json::object> saved;
-    QString failure;
-    bool maybeSaved = false;
-    try {
-        saved = co_await std::move(write);
-    } catch (const ApiException &e) {
-        failure = writeFailureText(e);
-        maybeSaved = mayHaveBeenApplied(e);
-    }
-    if (alive.expired())
-        co_return std::nullopt;
-    if (!saved) {
-        setSaving(false);
-        if (maybeSaved)
-            markMaybeSaved();
-        showSnack(this, failure, {.error = true});
-    }
-    co_return saved;
+    setSave(std::move(save));
 }
 
 QCoro::Task<DialogEnd> openCrmForm(CrmFormDialog *form)

@@ -4,7 +4,8 @@
 // above "Hủy" and "Lưu". While its save runs, Escape, the window's close button and "Hủy"
 // change nothing, so a save that succeeds always reaches the opener.
 //
-//   class CompanyForm : public CrmFormDialog { ... co_await saveWith(alive, write) ... accept(); };
+//   // in the form's constructor; a check in _save throws ApiException with its message
+//   setUpFrame(content, 640, u"companyForm"_s, [this] { return _save(); });
 //   const DialogEnd end = co_await openCrmForm(new CompanyForm(repo, company, context));
 //   if (end.changedServer()) reload();   // also after a save that may have been done
 
@@ -25,17 +26,10 @@ public:
 
 protected:
     // Lays the dialog out: `content` scrolling, `width` wide, above "Hủy" and "Lưu" (named
-    // `prefix` + "Cancel" / "Save"); "Lưu" (and Enter) runs `onSave`.
-    void setUpFrame(QWidget *content, int width, const QString &prefix,
-                    std::function<void()> onSave);
+    // `prefix` + "Cancel" / "Save"); "Lưu" (and Enter) runs `save` as the dialog frame's save.
+    void setUpFrame(QWidget *content, int width, const QString &prefix, Save save);
     WebButton *cancelButton() const { return _cancel; }
     WebButton *saveButton() const { return _save; }
-
-    // Awaits the save request `write` with saving set; a refusal shows the server's message
-    // over the dialog and clears saving. None when refused or when the form behind `alive`
-    // went meanwhile.
-    QCoro::Task<std::optional<boost::json::object>>
-    saveWith(std::weak_ptr<void> alive, QCoro::Task<boost::json::object> write);
 
 private:
     WebButton *_cancel = nullptr;

@@ -1,7 +1,6 @@
 #include "modules/crm/crm_pickers.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/i18n.h"
@@ -67,6 +66,14 @@ public:
 
     const std::optional<json::object> &picked() const { return _picked; }
 
+protected:
+    // The create row waits for the company it creates.
+    void savingChanged(bool saving) override
+    {
+        SavingDialog::savingChanged(saving);
+        _render();
+    }
+
 private:
     void _search();
     QCoro::Task<> _searchTask(QString text);
@@ -83,9 +90,6 @@ private:
     std::optional<QString> _error;
     quint64 _seq = 0;
     std::optional<json::object> _picked;
-    // A company whose create got no readable answer: not offered again until a search has
-    // answered since, which shows it when the server made it.
-    QString _unsure;
 
     QVBoxLayout *_bodyLayout = nullptr;
     QWidget *_body = nullptr;
@@ -127,6 +131,9 @@ RecordPicker::RecordPicker(PickerSetup setup, QWidget *parent)
         if (_setup.create && _results && !_error)
             _render(); // the create row follows the text at once
     });
+    // The create row's write: on success the picker closes with the company it made; after one
+    // that may have been done the frame closes it (a picker), so it cannot go twice.
+    setSave([this] { return _create(); });
 
     auto *holder = new QWidget;
     _bodyLayout = new QVBoxLayout(holder);
@@ -171,7 +178,6 @@ QCoro::Task<> RecordPicker::_searchTask(QString text)
     if (answer) {
         _results = std::move(answer);
         _error.reset();
-        _unsure.clear();
     } else {
         _error = error;
     }
@@ -181,27 +187,9 @@ QCoro::Task<> RecordPicker::_searchTask(QString text)
 QCoro::Task<> RecordPicker::_create()
 {
     auto alive = _life.watch();
-    const QString name = _field->text().trimmed();
-    // The frame's busy state: Escape and "Hủy" wait for the company it creates.
-    setSaving(true);
-    _render();
-    try {
-        const json::object company = co_await _setup.create(name);
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        _pick(pickedValue(company));
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        setSaving(false);
-        if (mayHaveBeenApplied(e)) {
-            _unsure = name;
-            _search();
-        }
-        showSnack(this, writeFailureText(e), {.error = true});
-        _render();
-    }
+    const json::object company = co_await _setup.create(_field->text().trimmed());
+    if (!alive.expired())
+        _picked = pickedValue(company);
 }
 
 void RecordPicker::_pick(json::object value)
@@ -276,7 +264,7 @@ QWidget *RecordPicker::_buildList()
     if (_results->isEmpty())
         column->addWidget(
             pickerLabel(_setup.emptyText, u"pickerEmpty"_s, u"color: #6C757D; margin: 12px;"_s));
-    if (_setup.create && !typed.isEmpty() && !exact && typed != _unsure) {
+    if (_setup.create && !typed.isEmpty() && !exact) {
         const QString text = pickerText(u"tao_cong_ty_moi"_s, u"Tạo công ty mới \"{name}\""_s,
                                         {{u"name"_s, toJson(typed)}});
         auto *create = new QPushButton(faIcon(kBusinessAdd, AppColor::primary), text);
@@ -285,10 +273,7 @@ QWidget *RecordPicker::_buildList()
         create->setAccessibleName(text);
         create->setStyleSheet(u"QPushButton { text-align: left; padding: 8px; }"_s);
         create->setEnabled(!saving());
-        connect(create, &QPushButton::clicked, this, [this] {
-            if (!saving())
-                runDetached(_create(), {}, &_life);
-        });
+        connect(create, &QPushButton::clicked, this, [this] { save(); });
         column->addWidget(create);
     }
     column->addStretch(1);

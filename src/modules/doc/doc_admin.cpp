@@ -88,6 +88,7 @@ public:
         _required = docLabel(docText(u"common.bat_buoc"_s, u"Bắt buộc"_s), 12, kDocAdminRed);
         _required->setObjectName(u"requiredError"_s);
         _required->hide();
+        setCreates(!_record);
         setSave([this] { return _save(); },
                 [this](const QString &message) {
                     if (!message.isEmpty())

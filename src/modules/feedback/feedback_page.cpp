@@ -331,6 +331,7 @@ QCoro::Task<> FeedbackPage::_showForm()
     scroll->setMinimumHeight(400);
     dialog->body()->addWidget(scroll);
 
+    dialog->setCreates();
     dialog->setSave(
         [repo = _repo, type, priority, module, subject, message, pageUrl] {
             json::object body;

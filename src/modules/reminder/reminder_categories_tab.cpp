@@ -143,6 +143,7 @@ QCoro::Task<> ReminderPage::_categoryDialog(std::optional<Object> record)
     dialog->body()->addWidget(formField(u"Icon"_s, icon));
 
     const std::optional<qint64> id = record ? rowId(row) : std::nullopt;
+    dialog->setCreates(!id);
     dialog->setSave(
         [repo = _repo, id, name, colorField, icon] {
             json::object body;

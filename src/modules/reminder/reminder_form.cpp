@@ -326,6 +326,7 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
 
     const std::optional<qint64> id =
         editing ? std::optional<qint64>(asInt(member(row, "id")).value_or(0)) : std::nullopt;
+    dialog->setCreates(!editing);
     dialog->setSave([repo = _repo, state, id] { return reminderSave(repo, state->body(), id); },
                     _refusedNotice());
     const DialogEnd saved = co_await openSaveDialog(dialog);

@@ -330,6 +330,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     dialog->body()->addWidget(scroll);
 
     const std::optional<qint64> id = editing ? rowId(page) : std::nullopt;
+    dialog->setCreates(!editing);
     dialog->setSave(
         [repo = _repo, id, titleEdit, titleField, content, metaTitle, metaDescription, sortOrder,
          active, boxes, loaded, error] {

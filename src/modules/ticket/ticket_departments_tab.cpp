@@ -150,6 +150,7 @@ QCoro::Task<> TicketPage::_deptDialog(std::optional<Object> department)
 
     const std::optional<qint64> id = department ? asInt(member(row, "id")) : std::nullopt;
     const bool editing = department.has_value();
+    dialog->setCreates(!editing);
     dialog->setSave(
         [repo = _repo, editing, id, name, email, order, active] {
             json::object body;

@@ -151,6 +151,7 @@ QCoro::Task<> TicketPage::_ticketDialog()
     // The dialog's own body scrolls when the window is short.
     dialog->body()->addWidget(fields);
 
+    dialog->setCreates();
     dialog->setSave([repo = _repo, state] { return ticketCreate(repo, state->body()); },
                     _refusedNotice());
     const DialogEnd saved = co_await openSaveDialog(dialog);

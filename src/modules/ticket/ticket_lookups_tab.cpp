@@ -238,6 +238,7 @@ QCoro::Task<> TicketPage::_lookupDialog(int kind, std::optional<Object> row)
 
     const bool editing = row.has_value();
     const qint64 id = asInt(member(r, "id")).value_or(0);
+    dialog->setCreates(!editing);
     dialog->setSave(
         [repo = _repo, kind, editing, id, name, color, order, isDefault, isClosed, active] {
             json::object b;

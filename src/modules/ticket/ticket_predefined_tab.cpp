@@ -146,6 +146,7 @@ QCoro::Task<> TicketPage::_predefinedDialog(std::optional<Object> reply)
         formField(ticketText(u"ticket.col_message"_s, u"Nội dung"_s), message, {.required = true}));
     const bool editing = reply.has_value();
     const qint64 id = asInt(member(r, "id")).value_or(0);
+    dialog->setCreates(!editing);
     dialog->setSave(
         [repo = _repo, editing, id, name, message] {
             json::object b;

@@ -1,10 +1,8 @@
 #include "modules/transport/transport_form_dialog.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
-#include "core/notices.h"
 #include "core/web_button.h"
 #include "modules/transport/transport_ui.h"
 
@@ -113,17 +111,7 @@ QCoro::Task<> FormDialog::_save()
     if (const std::optional<QString> refused = check())
         throw ApiException(*refused);
     setErrorText(std::nullopt);
-    std::optional<QString> unconfirmed;
-    try {
-        co_await send(body());
-    } catch (const ApiException &e) {
-        if (!mayHaveBeenApplied(e))
-            throw;
-        // Saving again could do it twice: the form leaves, and its opener reloads.
-        unconfirmed = writeFailureText(e);
-    }
-    if (unconfirmed)
-        showSnack(parentWidget(), *unconfirmed, {.error = true});
+    co_await send(body());
 }
 
 QPushButton *dialogTextButton(const QString &label, const QString &objectName)

@@ -5,9 +5,9 @@
 // taller than the window), and "Hủy" / "Lưu". Save checks the required text fields ("Bắt buộc"
 // under each empty one), then the form's own checks (their message becomes the error line),
 // then sends the body; success closes the dialog accepted, a refusal stays in the error line
-// with everything typed. A save that may have been done although no readable answer says so
-// also closes it accepted, so the list shows what the server holds, with a notice saying so.
-// While the save runs the dialog cannot be dismissed.
+// with everything typed. After a save that may have been done although no readable answer says
+// so, a new record's form closes (its opener reloads) and an edit's stays with "Lưu" off, as the
+// dialog frame does for every dialog. While the save runs the dialog cannot be dismissed.
 //
 //   class VehicleFormDialog : public transport::FormDialog {
 //       std::optional<QString> check() const override;           // "Vui lòng chọn loại xe."

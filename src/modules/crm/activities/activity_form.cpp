@@ -149,7 +149,8 @@ ActivityForm::ActivityForm(CrmRepository &repo, std::optional<json::object> pres
     column->addWidget(completed);
     column->addStretch(1);
 
-    setUpFrame(content, 620, u"activityForm"_s, [this] { runDetached(_save(), {}, &_life); });
+    setUpFrame(content, 620, u"activityForm"_s, [this] { return _save(); });
+    setCreates();
 
     _renderRelation();
     setTabOrder(typeBox, _date);
@@ -258,28 +259,15 @@ json::object ActivityForm::_body() const
 
 QCoro::Task<> ActivityForm::_save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (_subject->text().trimmed().isEmpty()) {
-        showSnack(this, activityFormText(u"nhap_chu_de"_s, u"Vui lòng nhập chủ đề."_s),
-                  {.error = true});
         _subject->setFocus();
-        co_return;
+        throw ApiException(activityFormText(u"nhap_chu_de"_s, u"Vui lòng nhập chủ đề."_s));
     }
-    if (_relId < 1) {
-        showSnack(this,
-                  activityFormText(u"chon_doi_tuong"_s,
-                                   u"Vui lòng chọn công ty, liên hệ hoặc lead mà hoạt động "
-                                   u"này liên quan."_s),
-                  {.error = true});
-        co_return;
-    }
-    std::optional<json::object> answer = co_await saveWith(alive, _repo->createActivity(_body()));
-    if (!answer)
-        co_return;
-    *_saved = std::move(answer);
-    accept();
+    if (_relId < 1)
+        throw ApiException(activityFormText(u"chon_doi_tuong"_s,
+                                            u"Vui lòng chọn công ty, liên hệ hoặc lead mà hoạt "
+                                            u"động này liên quan."_s));
+    return keepAnswer(_repo->createActivity(_body()), _saved);
 }
 
 } // namespace

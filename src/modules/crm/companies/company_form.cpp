@@ -109,7 +109,8 @@ CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> compan
                  formField(companyFormCommon(u"trang_thai"_s, u"Trạng thái"_s), statusBox)}));
     column->addStretch(1);
 
-    setUpFrame(content, 640, u"companyForm"_s, [this] { runDetached(_save(), {}, &_life); });
+    setUpFrame(content, 640, u"companyForm"_s, [this] { return _save(); });
+    setCreates(!_company || !asInt(member(*_company, "id")));
 
     QList<QWidget *> order(_fields.begin(), _fields.end());
     order << _assignee << statusBox << cancelButton() << saveButton();
@@ -162,20 +163,11 @@ json::object CompanyForm::_body() const
 
 QCoro::Task<> CompanyForm::_save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
-    if (_fields[0]->text().trimmed().isEmpty()) {
-        showSnack(this, companyFormText(u"nhap_ten_cong_ty"_s, u"Vui lòng nhập tên công ty."_s),
-                  {.error = true});
-        co_return;
-    }
+    if (_fields[0]->text().trimmed().isEmpty())
+        throw ApiException(companyFormText(u"nhap_ten_cong_ty"_s, u"Vui lòng nhập tên công ty."_s));
     const std::optional<qint64> id =
         _company ? asInt(member(*_company, "id")) : std::optional<qint64>();
-    QCoro::Task<json::object> write =
-        id ? _repo->updateCompany(*id, _body()) : _repo->createCompany(_body());
-    if (co_await saveWith(alive, std::move(write)))
-        accept();
+    return answerNotNeeded(id ? _repo->updateCompany(*id, _body()) : _repo->createCompany(_body()));
 }
 
 } // namespace

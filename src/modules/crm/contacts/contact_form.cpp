@@ -131,7 +131,8 @@ ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
     column->addWidget(active);
     column->addStretch(1);
 
-    setUpFrame(content, 600, u"contactForm"_s, [this] { runDetached(_save(), {}, &_life); });
+    setUpFrame(content, 600, u"contactForm"_s, [this] { return _save(); });
+    setCreates(!_contact || !asInt(member(*_contact, "id")));
 
     QList<QWidget *> order{_company};
     order.append(QList<QWidget *>(_fields.begin(), _fields.end()));
@@ -169,27 +170,18 @@ json::object ContactForm::_body() const
 
 QCoro::Task<> ContactForm::_save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (_fields[0]->text().trimmed().isEmpty()) {
-        showSnack(this, contactFormText(u"nhap_ho"_s, u"Vui lòng nhập họ."_s), {.error = true});
         _fields[0]->setFocus();
-        co_return;
+        throw ApiException(contactFormText(u"nhap_ho"_s, u"Vui lòng nhập họ."_s));
     }
     if (_companyId <= 0) {
-        showSnack(this,
-                  contactFormText(u"chon_cong_ty"_s, u"Vui lòng chọn công ty cho liên hệ này."_s),
-                  {.error = true});
         _company->setFocus();
-        co_return;
+        throw ApiException(
+            contactFormText(u"chon_cong_ty"_s, u"Vui lòng chọn công ty cho liên hệ này."_s));
     }
     const std::optional<qint64> id =
         _contact ? asInt(member(*_contact, "id")) : std::optional<qint64>();
-    QCoro::Task<json::object> write =
-        id ? _repo->updateContact(*id, _body()) : _repo->createContact(_body());
-    if (co_await saveWith(alive, std::move(write)))
-        accept();
+    return answerNotNeeded(id ? _repo->updateContact(*id, _body()) : _repo->createContact(_body()));
 }
 
 } // namespace

@@ -118,5 +118,6 @@ QCoro::Task<DialogEnd> askGoalCheckIn(QWidget *context, qint64 progress,
 {
     auto *dialog = new GoalCheckInDialog(progress, context);
     dialog->setSave([dialog, send] { return answerNotNeeded(send(dialog->reading())); });
+    dialog->setCreates();
     co_return co_await openSavingDialog(dialog);
 }

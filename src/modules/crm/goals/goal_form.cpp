@@ -165,6 +165,7 @@ GoalForm::GoalForm(CrmRepository &repo, json::object lookups, std::optional<json
     column->addStretch(1);
 
     setUpForm(content, 640, u"goalForm"_s);
+    setCreates(!_id);
     _title->setFocus();
 }
 

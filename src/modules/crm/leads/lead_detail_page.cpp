@@ -522,6 +522,7 @@ QCoro::Task<> LeadDetailPage::_runInDialog(SavingDialog *dialog, Request request
 {
     auto alive = _life.watch();
     dialog->setSave([request] { return answerNotNeeded(request()); });
+    dialog->setCreates();
     const DialogEnd end = co_await openSavingDialog(dialog);
     if (!end.changedServer() || alive.expired())
         co_return;

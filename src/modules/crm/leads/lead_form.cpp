@@ -287,7 +287,8 @@ LeadForm::LeadForm(CrmRepository &repo, json::object lookups, bool canAssign,
     _followUp->setText(leadDateTime(member(lead, "next_follow_up")));
     _closeDate->setText(asStr(member(lead, "expected_close_date")));
 
-    setUpFrame(content, 720, u"leadForm"_s, [this] { runDetached(_save(), {}, &_life); });
+    setUpFrame(content, 720, u"leadForm"_s, [this] { return _save(); });
+    setCreates(!_lead || !asInt(member(*_lead, "id")));
 }
 
 QWidget *LeadForm::_f(const QString &label, const char *key, int lines, bool required,
@@ -466,27 +467,12 @@ json::object LeadForm::_body() const
 
 QCoro::Task<> LeadForm::_save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
-    if (_text("name").isEmpty()) {
-        showSnack(this, leadText(u"nhap_ten"_s, u"Vui lòng nhập tên lead."_s), {.error = true});
-        co_return;
-    }
+    if (_text("name").isEmpty())
+        throw ApiException(leadText(u"nhap_ten"_s, u"Vui lòng nhập tên lead."_s));
     json::object body = _body();
     const std::optional<qint64> id = _lead ? asInt(member(*_lead, "id")) : std::optional<qint64>();
-    std::optional<json::object> answer;
-    if (id) {
-        QCoro::Task<json::object> write = _repo->updateLead(*id, std::move(body));
-        answer = co_await saveWith(alive, std::move(write));
-    } else {
-        QCoro::Task<json::object> write = _repo->createLead(std::move(body));
-        answer = co_await saveWith(alive, std::move(write));
-    }
-    if (!answer)
-        co_return;
-    *_saved = std::move(answer);
-    accept();
+    return keepAnswer(
+        id ? _repo->updateLead(*id, std::move(body)) : _repo->createLead(std::move(body)), _saved);
 }
 
 } // namespace

@@ -81,7 +81,8 @@ public:
         column->addWidget(_autoRotate);
         column->addWidget(_active);
         column->addStretch(1);
-        setUpFrame(content, 480, u"pipelineForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 480, u"pipelineForm"_s, [this] { return _save(); });
+        setCreates(!_pipeline || !asInt(member(*_pipeline, "id")));
         const QList<QWidget *> order{_name,       _description, _interval,      _default,
                                      _autoRotate, _active,      cancelButton(), saveButton()};
         for (qsizetype i = 1; i < order.size(); ++i)
@@ -107,18 +108,14 @@ private:
 
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
         auto alive = _life.watch();
         const std::optional<qint64> id =
             _pipeline ? asInt(member(*_pipeline, "id")) : std::optional<qint64>();
         QCoro::Task<json::object> write =
             id ? _repo->updatePipeline(*id, _body()) : _repo->createPipeline(_body());
-        std::optional<json::object> answer = co_await saveWith(alive, std::move(write));
-        if (!answer || alive.expired())
-            co_return;
-        saved = std::move(answer);
-        accept();
+        json::object answer = co_await std::move(write);
+        if (!alive.expired())
+            saved = std::move(answer);
     }
 
     PageLifetime _life;
@@ -181,7 +178,8 @@ public:
                      formField(u"SLA (h)"_s, _sla)}));
         column->addWidget(formField(actionLabel, _action));
         column->addStretch(1);
-        setUpFrame(content, 480, u"stageForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 480, u"stageForm"_s, [this] { return _save(); });
+        setCreates(!_stage || !asInt(member(*_stage, "id")));
         const QList<QWidget *> order{_name,   _color,         _probability, _sla,
                                      _action, cancelButton(), saveButton()};
         for (qsizetype i = 1; i < order.size(); ++i)
@@ -208,18 +206,14 @@ private:
 
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
         auto alive = _life.watch();
         const std::optional<qint64> id =
             _stage ? asInt(member(*_stage, "id")) : std::optional<qint64>();
         QCoro::Task<json::object> write =
             id ? _repo->updatePipelineStage(*id, _body()) : _repo->createPipelineStage(_body());
-        std::optional<json::object> answer = co_await saveWith(alive, std::move(write));
-        if (!answer || alive.expired())
-            co_return;
-        saved = std::move(answer);
-        accept();
+        json::object answer = co_await std::move(write);
+        if (!alive.expired())
+            saved = std::move(answer);
     }
 
     PageLifetime _life;

@@ -145,6 +145,7 @@ ProjectForm::ProjectForm(CrmRepository &repo, std::optional<json::object> projec
     column->addStretch(1);
 
     setUpForm(content, 640, u"projectForm"_s);
+    setCreates(!_id);
     _name->setFocus();
 }
 

@@ -81,8 +81,7 @@ QCoro::Task<> CrmRecordForm::_pickDate(QLineEdit *field)
 
 void CrmRecordForm::setUpForm(QWidget *content, int width, const QString &prefix)
 {
-    setUpFrame(content, width, prefix, [this] { save(); });
-    setSave([this] { return keepAnswer(write(), _result); });
+    setUpFrame(content, width, prefix, [this] { return keepAnswer(write(), _result); });
 }
 
 void CrmRecordForm::run(QCoro::Task<> task)

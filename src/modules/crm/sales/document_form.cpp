@@ -173,20 +173,8 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
     column->addWidget(formField(adminNoteLabel, _adminNote));
     column->addStretch(1);
 
-    setUpFrame(content, 780, _texts.objectPrefix, [this] { save(); });
-    // The dialog frame reads how the save ended. A new document's save that may have been done
-    // leaves at once (sending it again could create it twice) and its opener reloads; an edit
-    // stays with what was typed and "Lưu" off, and the opener reloads once it is closed.
-    setSave([this] { return _save(); },
-            [this](const QString &message) {
-                if (maybeSaved() && !_document) {
-                    QWidget *opener = parentWidget();
-                    reject();
-                    showSnack(opener, message, {.error = true});
-                } else if (!message.isEmpty()) {
-                    showSnack(this, message, {.error = true});
-                }
-            });
+    setUpFrame(content, 780, _texts.objectPrefix, [this] { return _save(); });
+    setCreates(!_document);
     resize(width(), 640);
 }
 

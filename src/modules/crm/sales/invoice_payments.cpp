@@ -147,15 +147,17 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
             return keepAnswer(r->updateInvoicePayment(*paymentId, std::move(body)), updated);
         return keepAnswer(r->addInvoicePayment(invoiceId.value_or(0), std::move(body)), added);
     });
+    dialog->setCreates(!editing);
     if ((editing && !paymentId) || (!editing && !invoiceId)) {
         dialog->deleteLater();
         co_return;
     }
 
-    const bool yes = co_await openOwnedDialog(dialog);
-    if (!yes || alive.expired())
+    // Also after a payment that may have been recorded: the invoice shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
         co_return;
-    if (*added) {
+    if (end && *added) {
         _markChanged(**added);
     } else {
         _markChanged();
@@ -163,7 +165,8 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
         if (alive.expired())
             co_return;
     }
-    showSnack(this, paymentsText(u"da_ghi_thanh_toan"_s, u"Đã ghi nhận thanh toán."_s));
+    if (end)
+        showSnack(this, paymentsText(u"da_ghi_thanh_toan"_s, u"Đã ghi nhận thanh toán."_s));
 }
 
 QCoro::Task<> InvoiceDetailPage::_deletePayment(json::object payment)
@@ -232,13 +235,21 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
             return nothingToSend();
         return keepAnswer(r->applyInvoiceCredit(id.value_or(0), *chosen, amount->value()), applied);
     });
+    dialog->setCreates();
     if (!id) {
         dialog->deleteLater();
         co_return;
     }
 
-    const bool yes = co_await openOwnedDialog(dialog);
-    if (!yes || alive.expired() || !*applied)
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired())
+        co_return;
+    if (!end) { // may have been applied: the invoice shows what the server holds
+        _markChanged();
+        co_await load();
+        co_return;
+    }
+    if (!*applied)
         co_return;
     _markChanged(**applied);
     showSnack(this, paymentsText(u"da_ap_dung_cong_no"_s, u"Đã áp dụng công nợ vào hóa đơn."_s));

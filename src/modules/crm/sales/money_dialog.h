@@ -9,7 +9,8 @@
 //   dialog->addField(formField(label, amount));
 //   dialog->finish(yesLabel);
 //   dialog->setSave([=] { return answerNotNeeded(repo->applyCredit(...)); });
-//   if (co_await openOwnedDialog(dialog)) ...       // deleted by the opener afterwards
+//   const DialogEnd end = co_await openSavingDialog(dialog);   // deleted afterwards
+//   if (end.changedServer()) ...                   // also after one that may have been done
 
 #include "core/async.h"
 #include "core/saving_dialog.h"

@@ -62,14 +62,9 @@ QCoro::Task<> SalesForm::_pickClient(QString title)
         setClient(asInt(member(*picked, "id")).value_or(0), asStr(member(*picked, "name")));
 }
 
-QCoro::Task<> SalesForm::saveAndClose(QCoro::Task<json::object> request)
+QCoro::Task<> SalesForm::keptAnswer(QCoro::Task<json::object> request)
 {
-    auto alive = _life.watch();
-    std::optional<json::object> saved = co_await saveWith(alive, std::move(request));
-    if (!saved || alive.expired())
-        co_return;
-    *_result = std::move(saved);
-    accept();
+    return keepAnswer(std::move(request), _result);
 }
 
 QCoro::Task<DocumentFormEnd> openSalesForm(SalesForm *form)

@@ -5,7 +5,7 @@
 // the server's answer only once the server accepted it (a refusal keeps everything typed and
 // shows why).
 //
-//   class ExpenseForm : public SalesForm { ... saveAndClose(repo.createExpense(body)); };
+//   class ExpenseForm : public SalesForm { ... return keptAnswer(repo.createExpense(body)); };
 //   const DocumentFormEnd end = co_await openSalesForm(new ExpenseForm(...));
 //   if (end.saved || end.unconfirmed) reload();   // also after a save that may have been done
 
@@ -41,8 +41,8 @@ protected:
     void makeClientBox(QLineEdit *box, QString title);
     qint64 clientId() const { return _clientId; }
     void setClient(qint64 id, const QString &name);
-    // Sends `request` with saving set; closes with its answer once accepted.
-    QCoro::Task<> saveAndClose(QCoro::Task<boost::json::object> request);
+    // `request` as the dialog frame's save, its answer kept for the opener.
+    QCoro::Task<> keptAnswer(QCoro::Task<boost::json::object> request);
 
     // Reset first thing in the subclass's destructor.
     PageLifetime _life;

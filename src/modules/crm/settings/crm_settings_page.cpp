@@ -380,6 +380,7 @@ QCoro::Task<> CrmSettingsPage::_add(bool status)
     dialog->setSave(
         [repo, name, status] { return csCreate(repo, name->text().trimmed(), status); },
         [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
+    dialog->setCreates();
     const DialogEnd added = co_await openSaveDialog(dialog);
     if (!added.changedServer() || alive.expired())
         co_return;

@@ -105,6 +105,7 @@ SurveyForm::SurveyForm(CrmRepository &repo, json::object lookups,
     column->addStretch(1);
 
     setUpForm(content, 560, u"surveyForm"_s);
+    setCreates(!_id);
     _title->setFocus();
 }
 

@@ -250,7 +250,8 @@ TaskForm::TaskForm(CrmRepository &repo, const json::object &lookups,
 
     // Complete before the frame sizes its scrolling content.
     _renderRelation();
-    setUpFrame(content, 680, u"taskForm"_s, [this] { runDetached(_save(), {}, &_life); });
+    setUpFrame(content, 680, u"taskForm"_s, [this] { return _save(); });
+    setCreates(!_task || !asInt(member(*_task, "id")));
     if (!_task)
         _name->setFocus();
 }
@@ -361,29 +362,14 @@ json::object TaskForm::_body() const
 
 QCoro::Task<> TaskForm::_save()
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
     if (_name->text().trimmed().isEmpty()) {
-        showSnack(this, taskText(u"nhap_ten"_s, u"Vui lòng nhập tên công việc."_s),
-                  {.error = true});
         _name->setFocus();
-        co_return;
+        throw ApiException(taskText(u"nhap_ten"_s, u"Vui lòng nhập tên công việc."_s));
     }
     json::object body = _body();
     const std::optional<qint64> id = _task ? asInt(member(*_task, "id")) : std::nullopt;
-    std::optional<json::object> answer;
-    if (id) {
-        QCoro::Task<json::object> write = _repo->updateTask(*id, std::move(body));
-        answer = co_await saveWith(alive, std::move(write));
-    } else {
-        QCoro::Task<json::object> write = _repo->createTask(std::move(body));
-        answer = co_await saveWith(alive, std::move(write));
-    }
-    if (!answer)
-        co_return;
-    *_saved = std::move(answer);
-    accept();
+    return keepAnswer(
+        id ? _repo->updateTask(*id, std::move(body)) : _repo->createTask(std::move(body)), _saved);
 }
 
 } // namespace

@@ -343,6 +343,7 @@ QCoro::Task<> BookingDetailPage::_addCharge()
         co_return;
     auto *dialog = new BookingDetailChargeDialog(items, _currency, window());
     // A refused charge stays in the dialog with what was typed.
+    dialog->setCreates();
     dialog->setSave([this, dialog] {
         return answerNotNeeded(_repo.addBookingCharge(_bookingId, dialog->body()));
     });
@@ -391,6 +392,7 @@ QCoro::Task<> BookingDetailPage::_invoice()
     auto *dialog = new BookingDetailInvoiceDialog(window());
     auto created = std::make_shared<std::optional<qint64>>();
     // The dialog saves only with a mode; a refusal stays in it.
+    dialog->setCreates();
     dialog->setSave([this, dialog, created] {
         return keepAnswer(_repo.createBookingInvoice(_bookingId, dialog->markPaid(),
                                                      dialog->paymentMode().value_or(QString())),

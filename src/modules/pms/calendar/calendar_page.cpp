@@ -521,6 +521,7 @@ QCoro::Task<> CalendarPage::_transfer(boost::json::object booking)
         co_return;
     QPointer<CalendarTransferDialog> dialog = new CalendarTransferDialog(booking, *rooms, this);
     CalendarTransferDialog *raw = dialog;
+    raw->setCreates();
     raw->setSave(
         [this, id, raw] { return _moveTo(id, raw->selected().value_or(boost::json::object())); });
     const DialogEnd end = co_await openSavingDialog(raw);

@@ -105,6 +105,7 @@ public:
         column->addLayout(buttons);
         setTabOrder(_cancel, _add);
         setAnswerButtons(_add, _cancel);
+        setCreates();
         setSave([this] { return _addProperty(); });
         // The list fetch and the save exclude each other.
         _fetchRun = channelDialogActions(this);

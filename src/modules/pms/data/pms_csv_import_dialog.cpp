@@ -234,6 +234,7 @@ QCoro::Task<bool> showPmsCsvImportDialog(PmsCsvImportHost host, PmsRepository *r
                                host.widget->window());
     // The import is the dialog's save: a refusal keeps the dialog with the file picked.
     auto reply = std::make_shared<std::optional<json::object>>();
+    dialog->setCreates();
     dialog->setSave([repository, dialog, reply] {
         const PickedFile file = dialog->file().value_or(PickedFile());
         return keepAnswer(repository->importCsv(dialog->type(), file.bytes,

@@ -210,6 +210,7 @@ SaveDialog *BookingEnginePage::_addonDialog(const EngineAddonInput &in, std::opt
     body->addWidget(perRow);
     body->addWidget(activeRow);
 
+    dialog->setCreates(!id);
     dialog->setSave(
         [this, id, name, description, price, unit, maxQuantity, sortOrder, refund, flags] {
             EngineAddonInput typed;

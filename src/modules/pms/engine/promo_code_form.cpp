@@ -196,6 +196,7 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
         }
         return true;
     });
+    dialog->setCreates(!editing);
     dialog->setWrite([this, input, edits, from, to, editing, id] {
         for (std::size_t i = 0; i < edits.size(); ++i)
             if (edits[i])

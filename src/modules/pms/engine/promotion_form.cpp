@@ -322,6 +322,7 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
         }
         return true;
     });
+    dialog->setCreates(!editing);
     dialog->setWrite([this, input, nameGuard, percentGuard, dates, numbers, editing, id] {
         if (nameGuard)
             input->name = nameGuard->text();

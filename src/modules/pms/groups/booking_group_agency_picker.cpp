@@ -118,13 +118,11 @@ AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent)
     outer->addLayout(actions);
     setAnswerButtons(nullptr, cancel, Dropping::silent);
     // Adding the typed name is the picker's write: a refusal keeps the name; after one that may
-    // have been done the list is searched again and the name is not offered for adding twice.
+    // have been done the dialog frame closes the picker, so the name is never added twice.
     setSave([this] { return _add(); }, [this](const QString &message) {
         if (!message.isEmpty())
             showSnack(this, message, {.error = true});
         _render();
-        if (maybeSaved())
-            _search();
     });
 
     _render();
@@ -252,7 +250,7 @@ QWidget *AgencyPicker::_buildList()
         note->setObjectName(u"agencyEmpty"_s);
         column->addWidget(note);
     }
-    if (!typed.isEmpty() && !exact && !maybeSaved()) {
+    if (!typed.isEmpty() && !exact) {
         const QString text = groupText(u"them_vao_crm"_s, u"Thêm \"{name}\" vào CRM"_s,
                                        {{u"name"_s, toJson(typed)}});
         auto *add = new QPushButton(faIcon(kAddBusiness, AppColor::primary), literalCaption(text));

@@ -396,6 +396,7 @@ QCoro::Task<> BookingGroupDetailPage::_addRooms()
     Operation add = [this, dialog] {
         return _repo->addGroupRooms(_groupId, dialog->items(), dialog->discountApply());
     };
+    dialog->setCreates();
     co_await _runInDialog(dialog, std::move(add), true);
 }
 

@@ -245,6 +245,7 @@ GroupForm::GroupForm(PmsRepository &repo, std::optional<json::object> group, QWi
     _cancel->setObjectName(u"groupFormCancel"_s);
     _saveButton = new WebButton(commonText(u"luu"_s, u"Lưu"_s), [this] { save(); },
                                 {.color = AppColor::primary});
+    setCreates(!_group || !asInt(member(*_group, "id")));
     setSave([this] { return _save(); });
     _saveButton->setObjectName(u"groupFormSave"_s);
     auto *actions = new QHBoxLayout;

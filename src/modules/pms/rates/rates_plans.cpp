@@ -414,6 +414,7 @@ QCoro::Task<> RatesPage::_editPlan(std::optional<RatesData::Plan> plan)
     const std::optional<qint64> id = plan ? std::optional<qint64>(plan->id) : std::nullopt;
     PmsRepository *repo = _repo;
     PlanEditor *raw = editor;
+    editor->setCreates(!id);
     editor->setSave(
         [repo, id, raw] {
             return savePlan(repo, id, !raw->name().isEmpty() && raw->hasRoomTypes(),

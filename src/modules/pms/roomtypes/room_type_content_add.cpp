@@ -137,6 +137,7 @@ QCoro::Task<> RoomTypeContentPage::_uploadImage()
     const qint64 id = _roomTypeId;
     const QByteArray bytes = file->bytes;
     const QString fileName = file->name;
+    dialog->setCreates();
     dialog->setWrite([this, id, bytes, fileName, captionGuard, primaryGuard] {
         const std::optional<QString> text =
             addImageCaption(captionGuard ? captionGuard->text() : QString());
@@ -173,6 +174,7 @@ QCoro::Task<> RoomTypeContentPage::_addByUrl()
     QPointer<QLineEdit> captionGuard(caption);
     QPointer<QCheckBox> primaryGuard(primary);
     const qint64 id = _roomTypeId;
+    dialog->setCreates();
     dialog->setWrite([this, id, addressGuard, captionGuard, primaryGuard]() -> QCoro::Task<> {
         const QString url = addressGuard ? addressGuard->text().trimmed() : QString();
         if (url.isEmpty())
@@ -263,6 +265,7 @@ QCoro::Task<> RoomTypeContentPage::_pickFromGallery()
     // Nothing picked: the button stays, and says nothing.
     dialog->setCheck([chosen] { return !chosen->isEmpty(); });
     const qint64 id = _roomTypeId;
+    dialog->setCreates();
     dialog->setWrite(
         [this, id, chosen] { return answerNotNeeded(_repo.addRoomTypeImages(id, *chosen)); });
     co_await _afterDialog(dialog);

@@ -280,6 +280,7 @@ QCoro::Task<> ItemOptionsDialog::_groupForm(std::optional<json::object> group)
     const bool required = group && asFlag(member(*group, "is_required"));
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"groupForm"_s, title, this, 360);
+    dialog->setCreates(!group);
     const QString nameLabel = optionsText(u"ten_nhom_tc"_s, u"Tên nhóm"_s);
     QLineEdit *name = menuLine(u"groupName"_s, nameText, nameLabel, u"Size, Topping..."_s);
     dialog->addField(formField(menuStarred(nameLabel), name));
@@ -335,6 +336,7 @@ QCoro::Task<> ItemOptionsDialog::_optionForm(json::object group, std::optional<j
         QString::number(option ? asInt(member(*option, "sort_order")).value_or(0) : 0);
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"optionForm"_s, title, this, 340);
+    dialog->setCreates(!option);
     const QString nameLabel = optionsText(u"ten_tc"_s, u"Tên tùy chọn"_s);
     QLineEdit *name = menuLine(u"optionName"_s, nameText, nameLabel);
     dialog->addField(formField(menuStarred(nameLabel), name));

@@ -238,6 +238,7 @@ QCoro::Task<> RestaurantMenuPage::_categoryForm(std::optional<json::object> cate
     const bool active = category ? asFlag(member(*category, "is_active"), true) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"categoryForm"_s, title, this, 360);
+    dialog->setCreates(!category);
     const QString nameLabel = menuText(u"ten_dm"_s, u"Tên danh mục"_s);
     QLineEdit *name = menuLine(u"categoryName"_s, nameText, nameLabel);
     dialog->addField(formField(menuStarred(nameLabel), name));
@@ -283,6 +284,7 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
     const bool available = item ? asFlag(member(*item, "is_available"), true) : true;
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 480);
+    dialog->setCreates(!item);
     FormDropdown<qint64>::Options choices;
     for (const json::object &c : asList(member(_menu, "categories")))
         choices.append({asInt(member(c, "id")).value_or(0), asStr(member(c, "name"))});

@@ -46,14 +46,15 @@ QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &
     return row;
 }
 
-// Opens `dialog` and yields what its save kept. A write that may have been done without a
-// readable answer closes the dialog at once and its failure is thrown on, so the page's runner
-// says so and loads the order again.
+// Opens `dialog` and yields what its save kept. After a write that may have been done without a
+// readable answer the dialog frame closes it and its failure is thrown on, so the page's runner
+// loads the order again.
 QCoro::Task<std::optional<json::object>> posAsk(SavingDialog *dialog,
                                                 std::shared_ptr<std::optional<json::object>> answer,
                                                 std::shared_ptr<std::exception_ptr> failure)
 {
-    const DialogEnd end = co_await openClosingOnMaybe(dialog, std::move(failure));
+    dialog->setCreates();
+    const DialogEnd end = co_await openPassingLoss(dialog, std::move(failure));
     co_return end ? *answer : std::nullopt;
 }
 
@@ -197,7 +198,7 @@ QCoro::Task<std::optional<json::object>> askNewItem(QWidget *context, json::obje
         if (const auto over = percentRefusal(item.discountValue.value_or(0));
             over && item.discountType == u"percent")
             throw ApiException(*over);
-        return closingOnMaybe(keepAnswer(send(std::move(item)), answer), dialog, failure);
+        return keepFailure(keepAnswer(send(std::move(item)), answer), failure);
     });
     co_return co_await posAsk(dialog, answer, failure);
 }
@@ -213,7 +214,7 @@ QCoro::Task<std::optional<json::object>> askReason(QWidget *context, QString tit
         // A blank reason closes the dialog without a request.
         if (reason.isEmpty())
             return nothingToSend();
-        return closingOnMaybe(keepAnswer(send(reason), answer), dialog, failure);
+        return keepFailure(keepAnswer(send(reason), answer), failure);
     });
     co_return co_await posAsk(dialog, answer, failure);
 }

@@ -98,6 +98,7 @@ QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::
     const QString title = existing ? promoFormText(u"sua"_s, u"Sửa khuyến mãi"_s)
                                    : promoFormText(u"them"_s, u"Thêm khuyến mãi"_s);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"promotionForm"_s, title, context, 560);
+    dialog->setCreates(!existing);
 
     const QString nameLabel = promoFormText(u"ten_khuyen_mai"_s, u"Tên khuyến mãi"_s);
     QLineEdit *name = promoLine(u"promoName"_s, asStr(member(p, "name")), nameLabel);

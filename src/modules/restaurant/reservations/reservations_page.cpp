@@ -361,6 +361,7 @@ QCoro::Task<SetupFormEnd> ReservationsPage::_seatDialog(json::object reservation
     const QString title = resvText(u"xep_ban"_s, u"Xếp bàn"_s);
     const QString yes = t(u"admin.app.common.dong_y"_s, u"Đồng ý"_s);
     auto *dialog = new SetupFormDialog(u"seatDialog"_s, title, this, 360, yes);
+    dialog->setCreates();
     auto *tables = formDropdown<qint64>(*chosen, resvTables(*_board),
                                         [chosen](std::optional<qint64> v) { *chosen = v; });
     tables->setObjectName(u"seatTable"_s);
@@ -402,6 +403,7 @@ QCoro::Task<SetupFormEnd> ReservationsPage::_formDialog(std::optional<json::obje
     const QString title =
         editing ? resvText(u"sua"_s, u"Sửa đặt bàn"_s) : resvText(u"them"_s, u"Thêm đặt bàn"_s);
     auto *dialog = new SetupFormDialog(u"reservationForm"_s, title, this, 520);
+    dialog->setCreates(!editing);
     const QString dateLabel = resvText(u"ngay"_s, u"Ngày"_s);
     const QString timeLabel = resvText(u"gio"_s, u"Giờ"_s);
     QLineEdit *dateEdit = resvLine(u"resvDate"_s, date, dateLabel, u"YYYY-MM-DD"_s);

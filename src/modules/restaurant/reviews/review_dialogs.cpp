@@ -28,6 +28,7 @@ QCoro::Task<SetupFormEnd> askReviewReply(RestaurantRepository &repo, json::objec
     QPointer<SetupFormDialog> dialog =
         new SetupFormDialog(u"reviewReplyDialog"_s,
                             reviewDialogText(u"phan_hoi"_s, u"Phản hồi đánh giá"_s), context, 460);
+    dialog->setCreates();
     auto *text = new QPlainTextEdit(asStr(member(review, "admin_reply")));
     text->setObjectName(u"reviewReplyText"_s);
     text->setTabChangesFocus(true);

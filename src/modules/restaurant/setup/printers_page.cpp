@@ -334,6 +334,7 @@ QCoro::Task<> PrintersPage::_gatewayForm()
     const std::weak_ptr<void> alive = _life.watch();
     const QString title = printerText(u"them_gateway"_s, u"Thêm Gateway"_s);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"gatewayForm"_s, title, this);
+    dialog->setCreates();
     const QString nameLabel = printerText(u"ten_gateway"_s, u"Tên thiết bị"_s);
     auto *name = new QLineEdit;
     name->setObjectName(u"gatewayName"_s);
@@ -387,6 +388,7 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
     auto station = std::make_shared<QString>(startStation);
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"printerForm"_s, title, this);
+    dialog->setCreates(!printer);
     const QString nameLabel = printerText(u"ten_may_in"_s, u"Tên máy in"_s);
     auto *name = new QLineEdit(printer ? asStr(member(*printer, "name")) : QString());
     name->setObjectName(u"printerName"_s);

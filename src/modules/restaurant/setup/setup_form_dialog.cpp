@@ -69,10 +69,7 @@ void SetupFormDialog::setSave(Write write)
     SavingDialog::setSave(
         [this, write] {
             _error->hide();
-            QCoro::Task<> save = keepAnswer(write(), _answer);
-            if (!_closingOnMaybe)
-                return save;
-            return closingOnMaybe(std::move(save), this, _failure);
+            return keepFailure(keepAnswer(write(), _answer), _failure);
         },
         [this](const QString &message) {
             _error->setText(message);
@@ -82,10 +79,10 @@ void SetupFormDialog::setSave(Write write)
 
 QCoro::Task<std::optional<boost::json::object>> askSetupForm(SetupFormDialog *dialog)
 {
-    dialog->setClosingOnMaybe(true);
+    dialog->setCreates();
     // Read across the wait without the dialog.
     const auto answer = dialog->_answer;
-    const DialogEnd end = co_await openClosingOnMaybe(dialog, dialog->_failure);
+    const DialogEnd end = co_await openPassingLoss(dialog, dialog->_failure);
     if (!end)
         co_return std::nullopt;
     co_return *answer;
@@ -101,25 +98,18 @@ QCoro::Task<SetupFormEnd> endOfSetupForm(SetupFormDialog *dialog)
     co_return ended;
 }
 
-QCoro::Task<> closingOnMaybe(QCoro::Task<> save, QPointer<SavingDialog> dialog,
-                             std::shared_ptr<std::exception_ptr> failure)
+QCoro::Task<> keepFailure(QCoro::Task<> save, std::shared_ptr<std::exception_ptr> failure)
 {
     try {
         co_await std::move(save);
     } catch (...) {
-        const std::exception_ptr caught = std::current_exception();
-        if (writeOutcome(caught).maybeDoneAnyway() && dialog) {
-            *failure = caught;
-            // Once the frame has marked the save and shown why: nothing is left to send.
-            QMetaObject::invokeMethod(
-                dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
-        }
-        std::rethrow_exception(caught);
+        *failure = std::current_exception();
+        throw;
     }
 }
 
-QCoro::Task<DialogEnd> openClosingOnMaybe(SavingDialog *dialog,
-                                          std::shared_ptr<std::exception_ptr> failure)
+QCoro::Task<DialogEnd> openPassingLoss(SavingDialog *dialog,
+                                       std::shared_ptr<std::exception_ptr> failure)
 {
     const DialogEnd end = co_await openSavingDialog(dialog);
     if (end.kind() == DialogEnd::maybeSaved && *failure)

@@ -17,7 +17,6 @@
 #include "core/scrim_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
-#include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <exception>
@@ -43,9 +42,6 @@ public:
     void addField(QWidget *field);
     // What the yes button sends, built from the fields when it is pressed.
     void setSave(Write write);
-    // Whether a save that may have been done without a readable answer closes the dialog
-    // (askSetupForm) rather than keeping it with "Lưu" off.
-    void setClosingOnMaybe(bool closing) { _closingOnMaybe = closing; }
     // The answer of the write that closed the dialog.
     const boost::json::object &answer() const { return **_answer; }
     WebButton *saveButton() const { return _yes; }
@@ -60,25 +56,22 @@ private:
     std::shared_ptr<std::optional<boost::json::object>> _answer =
         std::make_shared<std::optional<boost::json::object>>(boost::json::object());
     std::shared_ptr<std::exception_ptr> _failure = std::make_shared<std::exception_ptr>();
-    bool _closingOnMaybe = false;
 };
 
 // Opens the dialog of a write that must never go twice (a payment, a refund, the day close)
 // without a nested event loop; yields the write's answer when a write closed it, nothing when it
-// was dismissed. A write that may have been done without a readable answer closes the dialog at
-// once and the wait throws its failure on, so the page's action runner says so, loads again
+// was dismissed. After a write that may have been done without a readable answer the dialog
+// frame closes it, and the wait throws that failure on, so the page's action runner loads again
 // what it changed and holds its controls until then.
 QCoro::Task<std::optional<boost::json::object>> askSetupForm(SetupFormDialog *dialog);
 // Opens a set-up form and yields how it closed, telling also a write that may have been done
-// although no readable answer said so (the form then stays with "Lưu" off until closed).
+// although no readable answer said so (a create's form has then closed, an edit's stays with
+// "Lưu" off until closed).
 QCoro::Task<SetupFormEnd> endOfSetupForm(SetupFormDialog *dialog);
 
-// The save of `dialog` that closes it as soon as the save may have been done without a readable
-// answer: its failure is kept in `failure`, thrown on to the dialog frame, and the dialog closes
-// once the frame has shown it. openClosingOnMaybe throws it to the opener.
-QCoro::Task<> closingOnMaybe(QCoro::Task<> save, QPointer<SavingDialog> dialog,
-                             std::shared_ptr<std::exception_ptr> failure);
-// Opens `dialog`, whose save runs through closingOnMaybe with `failure`; throws that failure
-// when the dialog closed after a save that may have been done.
-QCoro::Task<DialogEnd> openClosingOnMaybe(SavingDialog *dialog,
-                                          std::shared_ptr<std::exception_ptr> failure);
+// `save`, keeping how it failed in `failure` for the dialog's opener.
+QCoro::Task<> keepFailure(QCoro::Task<> save, std::shared_ptr<std::exception_ptr> failure);
+// Opens `dialog`, whose save keeps its failure in `failure`, and yields how it closed; throws
+// that failure once the dialog closed after a save that may have been done.
+QCoro::Task<DialogEnd> openPassingLoss(SavingDialog *dialog,
+                                       std::shared_ptr<std::exception_ptr> failure);

@@ -265,6 +265,7 @@ QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
     const QString sortText =
         QString::number(area ? asInt(member(*area, "sort_order")).value_or(0) : 0);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"areaForm"_s, title, this);
+    dialog->setCreates(!area);
     const QString nameLabel = tablesText(u"ten_khu_vuc"_s, u"Tên khu vực"_s);
     QLineEdit *name = tablesLine(u"areaName"_s, nameText,
                                  tablesText(u"goi_y_ten_khu_vuc"_s, u"Tầng trệt, Sân thượng..."_s));
@@ -308,6 +309,7 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area, std::optional<
     auto status = std::make_shared<QString>(startStatus);
 
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"tableForm"_s, title, this);
+    dialog->setCreates(!table);
     const QString nameLabel = tablesText(u"ten_ban"_s, u"Tên/số bàn"_s);
     QLineEdit *name =
         tablesLine(u"tableName"_s, nameText, tablesText(u"goi_y_ten_ban"_s, u"T01, Bàn 12..."_s));

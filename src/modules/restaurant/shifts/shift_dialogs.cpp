@@ -116,6 +116,7 @@ QCoro::Task<SetupFormEnd> askOpenShift(QWidget *context, ShiftSend<ShiftOpenInpu
 {
     const QString title = shiftDialogText(u"mo_ca"_s, u"Mở ca"_s);
     QPointer dialog = new SetupFormDialog(u"openShiftDialog"_s, title, context, 420, title);
+    dialog->setCreates();
     QLineEdit *date = shiftDialogEdit(u"shiftDate"_s, isoDate(localToday()));
     date->setPlaceholderText(u"YYYY-MM-DD"_s);
     QLineEdit *cash = shiftDialogEdit(u"shiftOpeningCash"_s, u"0"_s, true);
@@ -137,6 +138,7 @@ QCoro::Task<SetupFormEnd> askCloseShift(QWidget *context, double expectedCash,
 {
     const QString title = shiftDialogText(u"dong_ca"_s, u"Đóng ca"_s);
     QPointer dialog = new SetupFormDialog(u"closeShiftDialog"_s, title, context, 420, title);
+    dialog->setCreates();
     QLabel *expected = restaurantLabel(shiftDialogText(u"tien_he_thong"_s, u"Tiền hệ thống"_s) +
                                        u": "_s + restaurantMoney(expectedCash));
     expected->setObjectName(u"shiftExpected"_s);

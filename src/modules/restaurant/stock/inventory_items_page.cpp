@@ -468,6 +468,7 @@ QCoro::Task<> InventoryItemsPage::_openItemForm(std::optional<json::object> item
     const QString title = item ? itemsText(u"sua_nl"_s, u"Sửa nguyên liệu"_s)
                                : itemsText(u"them_nl"_s, u"Thêm nguyên liệu"_s);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 640);
+    dialog->setCreates(!item);
     ItemFormFields f;
     const QString codeLabel = itemsText(u"ma"_s, u"Mã"_s);
     f.code = itemsLine(u"itemCode"_s, asStr(member(row, "code")), codeLabel);

@@ -208,6 +208,7 @@ QCoro::Task<> InventorySuppliersPage::_openForm(std::optional<json::object> supp
     const QString title = editing ? supplierText(u"sua_ncc"_s, u"Sửa nhà cung cấp"_s)
                                   : supplierText(u"them_ncc"_s, u"Thêm nhà cung cấp"_s);
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"supplierForm"_s, title, this, 560);
+    dialog->setCreates(!editing);
     const QStringList labels{supplierText(u"ten"_s, u"Tên"_s),
                              supplierText(u"mst"_s, u"Mã số thuế"_s),
                              supplierText(u"nguoi_lh"_s, u"Người liên hệ"_s),

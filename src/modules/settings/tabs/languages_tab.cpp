@@ -167,6 +167,7 @@ QCoro::Task<> SettingsPage::_langAddDialog()
     dialog->body()->addWidget(pick);
     dialog->body()->addWidget(
         formField(settingsText(u"admin.app.settings.lang_name"_s, u"Tên (tuỳ chọn)"_s), name));
+    dialog->setCreates();
     dialog->setSave(
         [repo = _repo, code, name] {
             Object body;

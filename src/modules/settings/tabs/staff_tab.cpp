@@ -191,6 +191,7 @@ QCoro::Task<> SettingsPage::_staffForm(std::optional<Object> user)
                                .required = !editing}));
     body->addWidget(formField(settingsText(u"admin.app.settings.role"_s, u"Vai trò"_s), roleBox));
 
+    dialog->setCreates(!editing);
     dialog->setSave(
         [repo = _repo, id, role, name, email, password] {
             return staffSaveCall(repo, id, *role, name->text(), email->text(), password->text());

@@ -82,6 +82,7 @@ AgentForm::AgentForm(TourRepository &repo, std::optional<json::object> agent, QW
                     parent),
       _repo(&repo), _agent(std::move(agent))
 {
+    setCreates(!_agent);
     _commissionType = agentChoice(_agent, "commission_type", u"percent"_s);
     _currency = agentChoice(_agent, "currency", u"VND"_s);
 

@@ -59,6 +59,7 @@ PaymentDialog::PaymentDialog(TourRepository &repo, qint64 agentId, QWidget *pare
                     ledgerText(u"ghi_thanh_toan"_s, u"Ghi nhận thanh toán"_s), parent),
       _repo(&repo), _agentId(agentId)
 {
+    setCreates();
     _amount = new QLineEdit;
     _amount->setObjectName(u"paymentAmount"_s);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

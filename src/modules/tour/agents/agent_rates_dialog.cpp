@@ -64,6 +64,7 @@ AddRateDialog::AddRateDialog(TourRepository &repo, qint64 agentId,
                     parent),
       _repo(&repo), _agentId(agentId)
 {
+    setCreates();
     FormDropdown<qint64>::Options optionEntries;
     for (const json::object &o : options)
         optionEntries.append({asInt(member(o, "id")).value_or(0),

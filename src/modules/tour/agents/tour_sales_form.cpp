@@ -24,9 +24,15 @@ TourSalesForm::TourSalesForm(const QString &name, const QString &prefix, const Q
     _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = AppColor::secondary, .outlined = true});
     _cancel->setObjectName(prefix + u"Cancel"_s);
-    _saveButton = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s),
-                                [this] { runDetached(save(), {}, &_life); });
+    _saveButton =
+        new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [this] { SavingDialog::save(); });
     _saveButton->setObjectName(prefix + u"Save"_s);
+    SavingDialog::setSave(
+        [this] {
+            setTourMessage(_message, {});
+            return save();
+        },
+        [this](const QString &message) { _showMessage(message); });
 }
 
 TourSalesForm::~TourSalesForm()
@@ -49,9 +55,9 @@ void TourSalesForm::layOut(QWidget *content, QVBoxLayout *column, int width, int
 
 void TourSalesForm::refuse(const QString &message, QWidget *field)
 {
-    _showMessage(message);
     if (field)
         field->setFocus();
+    throw ApiException(message);
 }
 
 // The line stands under the last field: scrolled into view once it is laid out.
@@ -68,35 +74,13 @@ void TourSalesForm::_showMessage(const QString &message)
 
 QCoro::Task<> TourSalesForm::submit(Write write)
 {
-    if (saving())
-        co_return;
-    auto alive = _life.watch();
-    setTourMessage(_message, {});
-    setSaving(true);
-    std::exception_ptr failure;
-    try {
-        co_await write();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive.expired())
-        co_return;
-    setSaving(false);
-    const WriteOutcome outcome = writeOutcome(failure);
-    if (outcome.end == WriteOutcome::done) {
-        accept();
-        co_return;
-    }
-    // Sent without a readable answer: "Lưu" stays off, so the same write cannot go twice.
-    if (outcome.maybeDoneAnyway())
-        markMaybeSaved();
-    _showMessage(outcome.text);
+    co_await write();
 }
 
 QCoro::Task<> TourSalesForm::submitBody(BodyWrite action, json::object body)
 {
     if (!action)
-        co_return;
+        throw ApiException(QString()); // nothing to send it to: the form stays
     const Write write = [action, body] { return action(body); };
     co_await submit(write);
 }

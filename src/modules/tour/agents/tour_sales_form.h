@@ -1,8 +1,9 @@
 #pragma once
 
 // The form dialogs of the agents, coupons and pricing-rule pages: "Hủy" and "Lưu" under the
-// fields, a red message line below them, and one way a save runs. The subclass fills a column,
-// hands it to `layOut`, and answers "Lưu" in `save` with its checks and then `submit`.
+// fields, a red message line below them, and the dialog frame's save. The subclass fills a
+// column, hands it to `layOut`, and answers "Lưu" in `save` with its checks and then `submit`.
+// A create's form (setCreates) closes after a write that may have been done; an edit's stays.
 //
 //   class PaymentDialog : public TourSalesForm {
 //       QCoro::Task<> save() override {
@@ -42,12 +43,12 @@ protected:
     void layOut(QWidget *content, QVBoxLayout *column, int width, int height,
                 QList<QWidget *> order);
 
-    // A check refused the input: the message shows and `field` takes the focus; nothing is sent.
-    void refuse(const QString &message, QWidget *field = nullptr);
+    // A check refused the input: `field` takes the focus and the save ends with the message
+    // shown; nothing is sent.
+    [[noreturn]] void refuse(const QString &message, QWidget *field = nullptr);
 
-    // Runs the write while the form is busy; success closes it accepted, a refusal shows the
-    // server's message and keeps everything typed. A write sent without a readable answer says
-    // it may have been saved and leaves "Lưu" off (the opener's end is maybeSaved).
+    // The write of the save; success closes the form accepted, a refusal shows the server's
+    // message and keeps everything typed.
     QCoro::Task<> submit(Write write);
 
     // The save of a form that hands its record to the page: `submit` of `body` through `action`;
@@ -55,7 +56,7 @@ protected:
     using BodyWrite = std::function<QCoro::Task<boost::json::object>(boost::json::object body)>;
     QCoro::Task<> submitBody(BodyWrite action, boost::json::object body);
 
-    // "Lưu": the subclass's checks, then `submit`.
+    // The save "Lưu" runs on the dialog frame: the subclass's checks, then `submit`.
     virtual QCoro::Task<> save() = 0;
 
     void savingChanged(bool saving) override;

@@ -234,6 +234,7 @@ TourBookingFormDialog::TourBookingFormDialog(TourBookingFormInput input, QWidget
         setTabOrder(order.at(i - 1), order.at(i));
     _tourPicker->setFocus();
     _showTotal();
+    setCreates(!_in.booking);
     setSave(
         [this] {
             _error->hide();

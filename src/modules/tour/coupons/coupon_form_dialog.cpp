@@ -85,6 +85,7 @@ CouponFormDialog::CouponFormDialog(std::optional<json::object> coupon, CouponSav
                     parent),
       _saveAction(std::move(save))
 {
+    setCreates(!coupon);
     _discountType = couponFormValue(coupon, "discount_type", u"fixed"_s);
 
     constexpr auto number = Qt::ImhFormattedNumbersOnly;

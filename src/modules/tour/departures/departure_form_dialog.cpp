@@ -63,6 +63,7 @@ DepartureFormDialog::DepartureFormDialog(QList<json::object> tours,
                     parent),
       _saveAction(std::move(save)), _record(std::move(record))
 {
+    setCreates(!_record);
     for (const char *key : {"tour_id", "departure_date", "end_date", "notes"})
         _v[QLatin1StringView(key)] = planText(_record, key);
     for (const char *key : {"price", "child_price"})

@@ -319,6 +319,7 @@ QCoro::Task<> DistributionPage::_createDialog()
     // The dialog sends the key itself: a blank partner or a refusal stays in it with its reason.
     TourRepository *repo = _repo;
     auto created = std::make_shared<std::optional<json::object>>();
+    dialog->setCreates();
     dialog->setSave([repo, input, partner, created]() -> QCoro::Task<> {
         const QString name = input->partner.trimmed();
         if (name.isEmpty()) {

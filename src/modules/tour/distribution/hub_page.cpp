@@ -367,6 +367,7 @@ QCoro::Task<> HubPage::_addConnection()
     hubDialog(dialog, hubText(u"them_ket_noi"_s, u"Thêm kết nối"_s), content,
               hubCommon(u"luu"_s, u"Lưu"_s), &yes);
     TourRepository *repo = _repo;
+    dialog->setCreates();
     dialog->setSave([repo, input] {
         json::object body;
         body["name"] = toJson(input->name.trimmed());
@@ -429,6 +430,7 @@ QCoro::Task<> HubPage::_mapProduct(Rows connections)
     hubDialog(dialog, hubText(u"map_sp"_s, u"Map sản phẩm"_s), content, hubText(u"map"_s, u"Map"_s),
               &yes);
     TourRepository *repo = _repo;
+    dialog->setCreates();
     dialog->setSave([repo, input] {
         json::object body;
         body["connection_id"] = input->connectionId;
@@ -470,6 +472,7 @@ QCoro::Task<> HubPage::_simulate(qint64 connectionId)
     // refusal shows on the same line.
     TourRepository *repo = _repo;
     auto answer = std::make_shared<std::optional<json::object>>();
+    dialog->setCreates();
     dialog->setSave(
         [repo, connectionId, text, message, answer]() -> QCoro::Task<> {
             const std::optional<json::value> parsed = parseJson(text->toPlainText().toUtf8());

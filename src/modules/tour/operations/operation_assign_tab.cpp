@@ -42,6 +42,7 @@ public:
           _repo(&repo), _departureId(departureId), _resources(std::move(resources)),
           _answer(std::move(answer))
     {
+        setCreates();
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         _typeBox = formDropdown<QString>(_type,

@@ -57,6 +57,7 @@ public:
                         costingText(u"them_chi_phi"_s, u"Thêm chi phí"_s), parent),
           _repo(&repo), _id(operationId)
     {
+        setCreates();
         const auto line = [](const QString &name, bool numeric) {
             auto *field = new QLineEdit;
             field->setObjectName(name);

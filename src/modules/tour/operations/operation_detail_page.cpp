@@ -45,6 +45,7 @@ public:
                         detailText(u"send_voucher"_s, u"Gửi voucher"_s), parent),
           _repo(&repo), _id(operationId)
     {
+        setCreates();
         _email = new QLineEdit;
         _email->setObjectName(u"voucherEmail"_s);
         _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);

@@ -112,6 +112,7 @@ LocationFormDialog::LocationFormDialog(QList<json::object> parents,
                     parent),
       _saveAction(std::move(save))
 {
+    setCreates(!record);
     const json::object empty;
     const json::object &r = record ? *record : empty;
     const auto textOf = [&r](std::string_view key) {

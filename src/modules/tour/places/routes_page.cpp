@@ -107,6 +107,7 @@ RouteFormDialog::RouteFormDialog(QList<json::object> tours, QList<json::object> 
                     parent),
       _saveAction(std::move(save))
 {
+    setCreates(!record);
     const json::object empty;
     const json::object &r = record ? *record : empty;
     const auto textOf = [&r](std::string_view key, const QString &whenAbsent) {

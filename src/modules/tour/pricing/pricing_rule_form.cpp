@@ -102,6 +102,7 @@ PricingRuleForm::PricingRuleForm(TourRepository &repo, const QList<json::object>
                     parent),
       _repo(&repo), _rule(std::move(rule))
 {
+    setCreates(!_rule);
     const json::object none;
     const json::object &r = _rule ? *_rule : none;
     _tourId = _rule ? asInt(member(r, "tour_id")) : std::nullopt;

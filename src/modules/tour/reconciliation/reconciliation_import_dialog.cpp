@@ -129,6 +129,7 @@ ReconciliationImportDialog::ReconciliationImportDialog(TourRepository &repo,
     setTabOrder(cancel, _submit);
     resize(kReconImportWidth + 24, sizeHint().height());
     setAnswerButtons(_submit, cancel);
+    setCreates();
     setSave([this] { return _import(); }, [this](const QString &message) { _setMessage(message); });
 }
 

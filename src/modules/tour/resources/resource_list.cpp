@@ -90,6 +90,7 @@ ResourceFormDialog::ResourceFormDialog(QString kind, std::optional<json::object>
                     parent),
       _kind(std::move(kind)), _write(std::move(write))
 {
+    setCreates(!row);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     QList<QWidget *> order;

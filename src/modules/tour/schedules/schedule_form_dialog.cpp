@@ -81,6 +81,7 @@ ScheduleFormDialog::ScheduleFormDialog(json::object formData, std::optional<json
                     parent),
       _saveAction(std::move(save)), _record(std::move(record))
 {
+    setCreates(!_record);
     _v[u"tour_id"_s] = planText(_record, "tour_id");
     _v[u"route_id"_s] = planText(_record, "route_id", u"0"_s);
     _v[u"name"_s] = planText(_record, "name");

@@ -168,6 +168,7 @@ TourForm::TourForm(TourRepository &repo, std::optional<json::object> tour, QWidg
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     _name->setFocus();
+    setCreates(!_tour);
     setSave(
         [this] {
             _setError({});

@@ -59,6 +59,7 @@ VendorFormDialog::VendorFormDialog(std::optional<json::object> record, VendorSav
                     parent),
       _saveAction(std::move(save)), _record(std::move(record))
 {
+    setCreates(!_record);
     QLineEdit *name = _line("name");
     QLineEdit *type = _line("type", u"Transport, Hotel, Restaurant…"_s);
     QLineEdit *contact = _line("contact_person");

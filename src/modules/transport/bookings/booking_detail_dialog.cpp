@@ -156,6 +156,7 @@ QCoro::Task<> BookingDetailDialog::_runInLine(LineDialog *dialog, QString nameFi
     auto alive = _life.watch();
     auto sent = std::make_shared<bool>(false);
     // A blank name closes the line's dialog and sends nothing.
+    dialog->setCreates();
     dialog->setSave([dialog, nameField, action, sent]() -> QCoro::Task<> {
         if (dialog->text(nameField).trimmed().isEmpty())
             return nothingToSend();

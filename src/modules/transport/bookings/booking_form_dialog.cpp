@@ -41,6 +41,7 @@ BookingFormDialog::BookingFormDialog(TransportRepository &repo, boost::json::obj
                  640, parent),
       _repo(&repo), _data(std::move(formData)), _row(std::move(row)), _isEdit(_row.has_value())
 {
+    setCreates(!_isEdit);
     const json::object none;
     const json::object &r = _row ? *_row : none;
     _customerId = bookingId(r, "customer_id");

@@ -25,6 +25,7 @@ FaqFormDialog::FaqFormDialog(TransportRepository &repo, std::optional<boost::jso
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!faq);
     const json::object &r = recordOrEmpty(faq);
     _id = asInt(member(r, "id")).value_or(0);
     _question = plainLine(u"faqQuestion"_s, fieldText(r, "question"));

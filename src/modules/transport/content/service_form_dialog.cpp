@@ -40,6 +40,7 @@ ServiceFormDialog::ServiceFormDialog(TransportRepository &repo, QStringList type
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!service);
     const json::object &r = recordOrEmpty(service);
     _id = asInt(member(r, "id")).value_or(0);
     _type = fieldText(r, "service_type");

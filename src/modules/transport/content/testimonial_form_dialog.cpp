@@ -37,6 +37,7 @@ TestimonialFormDialog::TestimonialFormDialog(TransportRepository &repo,
                  480, parent),
       _repo(&repo)
 {
+    setCreates(!testimonial);
     const json::object &r = recordOrEmpty(testimonial);
     _id = asInt(member(r, "id")).value_or(0);
     if (testimonial)

@@ -42,6 +42,7 @@ CouponFormDialog::CouponFormDialog(TransportRepository &repo,
                  480, parent),
       _repo(&repo), _coupon(std::move(coupon))
 {
+    setCreates(!_coupon);
     const json::object &r = recordOrEmpty(_coupon);
     _id = asInt(member(r, "id")).value_or(0);
     _type = fieldText(r, "discount_type");

@@ -25,6 +25,7 @@ ExtraFormDialog::ExtraFormDialog(TransportRepository &repo, QStringList types, Q
                  460, parent),
       _repo(&repo), _extra(std::move(extra))
 {
+    setCreates(!_extra);
     const json::object &r = recordOrEmpty(_extra);
     _id = asInt(member(r, "id")).value_or(0);
     _type = fieldText(r, "type");

@@ -24,6 +24,7 @@ CustomerFormDialog::CustomerFormDialog(TransportRepository &repo,
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!record);
     const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     QString type = fieldText(r, "type");

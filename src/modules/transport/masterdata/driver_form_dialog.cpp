@@ -21,6 +21,7 @@ DriverFormDialog::DriverFormDialog(TransportRepository &repo, Vocabulary statuse
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!record);
     const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     _status = fieldText(r, "status");

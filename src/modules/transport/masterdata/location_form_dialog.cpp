@@ -23,6 +23,7 @@ LocationFormDialog::LocationFormDialog(TransportRepository &repo, QStringList ty
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!record);
     const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     _type = fieldText(r, "type");

@@ -23,6 +23,7 @@ RouteFormDialog::RouteFormDialog(TransportRepository &repo, QList<boost::json::o
                  520, parent),
       _repo(&repo), _locations(std::move(locations))
 {
+    setCreates(!record);
     const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     _fromId = asInt(member(r, "from_location_id")).value_or(0);

@@ -35,6 +35,7 @@ VehicleTypeFormDialog::VehicleTypeFormDialog(TransportRepository &repo, Vocabula
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!record);
     const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     _transmission = fieldText(r, "transmission");

@@ -37,6 +37,7 @@ PriceItemFormDialog::PriceItemFormDialog(TransportRepository &repo, qint64 listI
     : FormDialog(u"priceItemForm"_s, pricingText(u"muc_gia"_s, u"Mức giá"_s), 520, parent),
       _repo(&repo), _listId(listId), _item(std::move(item))
 {
+    setCreates(!_item);
     const json::object &r = recordOrEmpty(_item);
     if (_item) {
         _serviceId = asInt(member(r, "service_id"));

@@ -22,6 +22,7 @@ PriceListFormDialog::PriceListFormDialog(TransportRepository &repo,
                  460, parent),
       _repo(&repo)
 {
+    setCreates(!record);
     const json::object &r = recordOrEmpty(record);
     _id = asInt(member(r, "id")).value_or(0);
     QString currency = fieldText(r, "currency");

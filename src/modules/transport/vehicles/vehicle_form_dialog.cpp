@@ -22,6 +22,7 @@ VehicleFormDialog::VehicleFormDialog(TransportRepository &repo, TypeChoices type
                  520, parent),
       _repo(&repo)
 {
+    setCreates(!record);
     const json::object none;
     const json::object &r = record ? *record : none;
     const auto text = [&r](std::string_view key) { return asStr(member(r, key)); };

@@ -112,7 +112,8 @@ public:
                         QString::number(asInt(member(step, "delay_hours")).value_or(0)), type,
                         asStr(member(step, "action_data")));
         }
-        setUpFrame(content, 560, u"campaignForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 560, u"campaignForm"_s, [this] { return _save(); });
+        setCreates(!_campaign);
         _name->setFocus();
     }
     ~NurtureCampaignForm() override { _life.end(); }
@@ -200,19 +201,12 @@ private:
 
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
-        auto alive = _life.watch();
         const std::optional<qint64> id =
             _campaign ? asInt(member(*_campaign, "id")) : std::optional<qint64>();
         if (_campaign && !id)
-            co_return; // a campaign without an id cannot be written
-        QCoro::Task<json::object> write =
-            id ? _repo->updateNurtureCampaign(*id, _body()) : _repo->createNurtureCampaign(_body());
-        std::optional<json::object> answer = co_await saveWith(alive, std::move(write));
-        if (!answer || alive.expired())
-            co_return;
-        accept();
+            throw ApiException(QString()); // a campaign without an id cannot be written
+        return answerNotNeeded(id ? _repo->updateNurtureCampaign(*id, _body())
+                                  : _repo->createNurtureCampaign(_body()));
     }
 
     void savingChanged(bool on) override

@@ -89,7 +89,8 @@ public:
                                   u"weights/capacities theo staff_id; map theo nguồn/khu vực"_s)}));
         column->addWidget(_active);
         column->addStretch(1);
-        setUpFrame(content, 480, u"ruleForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 480, u"ruleForm"_s, [this] { return _save(); });
+        setCreates(!_rule);
         const QList<QWidget *> order{_name,   _pipelineBox, _strategy,      _priority,
                                      _config, _active,      cancelButton(), saveButton()};
         for (qsizetype i = 1; i < order.size(); ++i)
@@ -109,19 +110,12 @@ private:
 
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
-        auto alive = _life.watch();
         const std::optional<qint64> id =
             _rule ? asInt(member(*_rule, "id")) : std::optional<qint64>();
         if (_rule && !id)
-            co_return; // a rule without an id cannot be written
-        QCoro::Task<json::object> write =
-            id ? _repo->updateAssignmentRule(*id, _body()) : _repo->createAssignmentRule(_body());
-        std::optional<json::object> answer = co_await saveWith(alive, std::move(write));
-        if (!answer || alive.expired())
-            co_return;
-        accept();
+            throw ApiException(QString()); // a rule without an id cannot be written
+        return answerNotNeeded(id ? _repo->updateAssignmentRule(*id, _body())
+                                  : _repo->createAssignmentRule(_body()));
     }
 
     PageLifetime _life;

@@ -53,7 +53,8 @@ public:
         column->addWidget(formField(sourceFormText(u"loai"_s, u"Loại"_s), _type));
         column->addWidget(_active);
         column->addStretch(1);
-        setUpFrame(content, 420, u"sourceForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 420, u"sourceForm"_s, [this] { return _save(); });
+        setCreates(!_source);
         const QList<QWidget *> order{_name, _type, _active, cancelButton(), saveButton()};
         for (qsizetype i = 1; i < order.size(); ++i)
             setTabOrder(order.at(i - 1), order.at(i));
@@ -64,21 +65,14 @@ public:
 private:
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
-        auto alive = _life.watch();
         const std::optional<qint64> id =
             _source ? asInt(member(*_source, "id")) : std::optional<qint64>();
         if (_source && !id)
-            co_return; // a source without an id cannot be written
+            throw ApiException(QString()); // a source without an id cannot be written
         json::object body =
             pipelineSourceBody(_name->text().trimmed(), _type->currentText(), _active->isChecked());
-        QCoro::Task<json::object> write = id ? _repo->updatePipelineSource(*id, std::move(body))
-                                             : _repo->createPipelineSource(std::move(body));
-        std::optional<json::object> answer = co_await saveWith(alive, std::move(write));
-        if (!answer || alive.expired())
-            co_return;
-        accept();
+        return answerNotNeeded(id ? _repo->updatePipelineSource(*id, std::move(body))
+                                  : _repo->createPipelineSource(std::move(body)));
     }
 
     PageLifetime _life;

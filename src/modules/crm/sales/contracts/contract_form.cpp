@@ -134,7 +134,8 @@ public:
         column->addWidget(formField(contentLabel, _content));
         column->addStretch(1);
 
-        setUpFrame(content, 640, u"contractForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 640, u"contractForm"_s, [this] { return _save(); });
+        setCreates(!_contract || !asInt(member(*_contract, "id")));
         resize(width(), 640);
     }
     ~ContractForm() override { _life.end(); }
@@ -170,26 +171,17 @@ private:
 
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
-        if (_subject->text().trimmed().isEmpty()) {
-            showSnack(this, contractFormText(u"nhap_chu_de"_s, u"Vui lòng nhập chủ đề."_s),
-                      {.error = true});
-            co_return;
-        }
-        if (clientId() <= 0) {
-            showSnack(this,
-                      t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s,
-                        u"Vui lòng chọn khách hàng."_s),
-                      {.error = true});
-            co_return;
-        }
+        if (_subject->text().trimmed().isEmpty())
+            throw ApiException(contractFormText(u"nhap_chu_de"_s, u"Vui lòng nhập chủ đề."_s));
+        if (clientId() <= 0)
+            throw ApiException(t(u"admin.app.crm_invoices.chon_khach_hang_truoc"_s,
+                                 u"Vui lòng chọn khách hàng."_s));
         json::object body = _body();
         const std::optional<qint64> id =
             _contract ? asInt(member(*_contract, "id")) : std::optional<qint64>();
         auto request = id ? repo().updateContract(*id, std::move(body))
                           : repo().createContract(std::move(body));
-        co_await saveAndClose(std::move(request));
+        return keptAnswer(std::move(request));
     }
 
     std::optional<json::object> _contract;

@@ -101,10 +101,13 @@ QCoro::Task<> CreditNoteDetailPage::_apply()
             return nothingToSend();
         return keepAnswer(r->applyCreditNote(id, invoice, *value), applied);
     });
-    const bool yes = co_await openOwnedDialog(dialog);
-    if (!yes || alive.expired() || !*applied)
+    dialog->setCreates();
+    // Also after an application that may have been done: the note shows what the server holds.
+    const DialogEnd end = co_await openSavingDialog(dialog);
+    if (!end.changedServer() || alive.expired() || (end && !*applied))
         co_return;
     _markChanged();
-    showSnack(this, creditNoteApplyText(u"da_ap_dung"_s, u"Đã áp dụng vào hóa đơn."_s));
+    if (end)
+        showSnack(this, creditNoteApplyText(u"da_ap_dung"_s, u"Đã áp dụng vào hóa đơn."_s));
     co_await load();
 }

@@ -164,7 +164,8 @@ public:
         column->addWidget(formField(noteLabel, _note));
         column->addStretch(1);
 
-        setUpFrame(content, 640, u"expenseForm"_s, [this] { runDetached(_save(), {}, &_life); });
+        setUpFrame(content, 640, u"expenseForm"_s, [this] { return _save(); });
+        setCreates(!_expense || !asInt(member(*_expense, "id")));
     }
     ~ExpenseForm() override { _life.end(); }
 
@@ -187,24 +188,16 @@ private:
 
     QCoro::Task<> _save()
     {
-        if (saving())
-            co_return;
-        if (_name->text().trimmed().isEmpty()) {
-            showSnack(this, expenseFormText(u"nhap_ten"_s, u"Vui lòng nhập tên chi phí."_s),
-                      {.error = true});
-            co_return;
-        }
-        if (_categoryId <= 0) {
-            showSnack(this, expenseFormText(u"chon_danh_muc"_s, u"Vui lòng chọn danh mục."_s),
-                      {.error = true});
-            co_return;
-        }
+        if (_name->text().trimmed().isEmpty())
+            throw ApiException(expenseFormText(u"nhap_ten"_s, u"Vui lòng nhập tên chi phí."_s));
+        if (_categoryId <= 0)
+            throw ApiException(expenseFormText(u"chon_danh_muc"_s, u"Vui lòng chọn danh mục."_s));
         json::object body = _body();
         const std::optional<qint64> id =
             _expense ? asInt(member(*_expense, "id")) : std::optional<qint64>();
         auto request =
             id ? repo().updateExpense(*id, std::move(body)) : repo().createExpense(std::move(body));
-        co_await saveAndClose(std::move(request));
+        return keptAnswer(std::move(request));
     }
 
     std::optional<json::object> _expense;

@@ -181,6 +181,7 @@ DocumentFormDialog::DocumentFormDialog(RestaurantRepository &repo, json::object 
     }
     column->addLayout(row);
     setAnswerButtons(_draft, _no);
+    setCreates(!_editId);
     setSave([this] { return _send(); }, [this](const QString &message) { _showError(message); });
 }
 
