@@ -33,14 +33,17 @@ json::object grid(const char *item)
 }
 
 // The page on `item`: availability opens first; any other item after its chip, with `shown`
-// as its grid when given.
+// as its grid when given, and `reloaded` as every later grid when given.
 std::unique_ptr<RatesPage> openOn(Desk &desk, TestServer &server, const char *item,
                                   QStringList permissions = {u"pms.rates.manage"_s},
-                                  std::optional<json::object> shown = std::nullopt)
+                                  std::optional<json::object> shown = std::nullopt,
+                                  std::optional<json::object> reloaded = std::nullopt)
 {
     server.on("GET", gridPath, Reply::ok(grid("availability")));
     if (QByteArray(item) != "availability")
         server.on("GET", gridPath, Reply::ok(shown.value_or(grid(item))));
+    if (reloaded)
+        server.on("GET", gridPath, Reply::ok(*reloaded));
     auto page = desk.open(permissions);
     [&] { QTRY_COMPARE(page->grid()->columnCount(), 3); }();
     if (QByteArray(item) != "availability") {
@@ -290,10 +293,9 @@ private slots:
         QFETCH(QStringList, kept);
         TestServer server;
         Desk desk(server);
-        auto page = openOn(desk, server, "min_nights");
-        server.on("GET", gridPath,
-                  Reply::ok(answer("min_nights", days(QDate(2026, 12, 1), 3),
-                                   {{.rt = 1, .rp = 10, .values = {firstCellAfter, 0, 1}}})));
+        auto page = openOn(desk, server, "min_nights", {u"pms.rates.manage"_s}, std::nullopt,
+                           answer("min_nights", days(QDate(2026, 12, 1), 3),
+                                  {{.rt = 1, .rp = 10, .values = {firstCellAfter, 0, 1}}}));
         server.on("POST", gridPath, reply);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
@@ -319,10 +321,9 @@ private slots:
         QFETCH(Reply, reply);
         TestServer server;
         Desk desk(server);
-        auto page = openOn(desk, server, "min_nights");
-        server.on("GET", gridPath,
-                  Reply::ok(answer("min_nights", days(QDate(2026, 12, 1), 3),
-                                   {{.rt = 1, .rp = 10, .values = {3, 4, 1}}})));
+        auto page = openOn(desk, server, "min_nights", {u"pms.rates.manage"_s}, std::nullopt,
+                           answer("min_nights", days(QDate(2026, 12, 1), 3),
+                                  {{.rt = 1, .rp = 10, .values = {3, 4, 1}}}));
         server.on("POST", gridPath, reply);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
