@@ -33,14 +33,17 @@ json::object grid(const char *item)
 }
 
 // The page on `item`: availability opens first; any other item after its chip, with `shown`
-// as its grid when given.
+// as its grid when given, and `reloaded` as every later grid when given.
 std::unique_ptr<RatesPage> openOn(Desk &desk, TestServer &server, const char *item,
                                   QStringList permissions = {u"pms.rates.manage"_s},
-                                  std::optional<json::object> shown = std::nullopt)
+                                  std::optional<json::object> shown = std::nullopt,
+                                  std::optional<json::object> reloaded = std::nullopt)
 {
     server.on("GET", gridPath, Reply::ok(grid("availability")));
     if (QByteArray(item) != "availability")
         server.on("GET", gridPath, Reply::ok(shown.value_or(grid(item))));
+    if (reloaded)
+        server.on("GET", gridPath, Reply::ok(*reloaded));
     auto page = desk.open(permissions);
     [&] { QTRY_COMPARE(page->grid()->columnCount(), 3); }();
     if (QByteArray(item) != "availability") {
@@ -254,7 +257,8 @@ private slots:
     }
 
     // A refusal keeps every edit and loads nothing. After an answer that was lost or cannot be
-    // read the grid is loaded again, and every pending edit stays.
+    // read the grid is loaded again: a sent cell it shows with the value sent is saved, every
+    // other stays pending.
     void failedSaveKeepsWhatTheServerLacks_data()
     {
         QTest::addColumn<Reply>("reply");
@@ -271,7 +275,14 @@ private slots:
             << Reply::ok(json::object{{"has_dirty", true}}) << maybe << true << 2.0 << both;
         QTest::newRow("success of another shape")
             << Reply::ok(json::array{1, 2}) << maybe << true << 2.0 << both;
-        QTest::newRow("dropped") << Reply::ok().dropBeforeAnswer() << maybe << true << 3.0 << both;
+        const QStringList second{u"1|10|2026-12-02"_s};
+        QTest::newRow("dropped, nothing saved")
+            << Reply::ok().dropBeforeAnswer() << maybe << true << 2.0 << both;
+        QTest::newRow("dropped, the first cell saved")
+            << Reply::ok().dropBeforeAnswer() << maybe << true << 3.0 << second;
+        QTest::newRow("unreadable, the first cell saved")
+            << Reply::raw("<html><body>502 Bad Gateway</body></html>", "text/html") << maybe << true
+            << 3.0 << second;
     }
     void failedSaveKeepsWhatTheServerLacks()
     {
@@ -282,10 +293,9 @@ private slots:
         QFETCH(QStringList, kept);
         TestServer server;
         Desk desk(server);
-        auto page = openOn(desk, server, "min_nights");
-        server.on("GET", gridPath,
-                  Reply::ok(answer("min_nights", days(QDate(2026, 12, 1), 3),
-                                   {{.rt = 1, .rp = 10, .values = {firstCellAfter, 0, 1}}})));
+        auto page = openOn(desk, server, "min_nights", {u"pms.rates.manage"_s}, std::nullopt,
+                           answer("min_nights", days(QDate(2026, 12, 1), 3),
+                                  {{.rt = 1, .rp = 10, .values = {firstCellAfter, 0, 1}}}));
         server.on("POST", gridPath, reply);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
@@ -298,13 +308,23 @@ private slots:
         QCOMPARE(server.requestsTo("POST", gridPath).size(), 1);
     }
 
-    // Only what was sent, with the value sent, leaves the pending edits.
+    // Only what was sent, with the value sent, leaves the pending edits: after a save that
+    // answered, and after one whose answer was lost once the server saved both cells.
+    void editsTypedDuringASaveAreKept_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("answered") << Reply::ok(json::object{{"saved", 2}}).withDelay(400);
+        QTest::newRow("answer lost") << Reply::ok().withDelay(400).dropBeforeAnswer();
+    }
     void editsTypedDuringASaveAreKept()
     {
+        QFETCH(Reply, reply);
         TestServer server;
         Desk desk(server);
-        auto page = openOn(desk, server, "min_nights");
-        server.on("POST", gridPath, Reply::ok(json::object{{"saved", 2}}).withDelay(400));
+        auto page = openOn(desk, server, "min_nights", {u"pms.rates.manage"_s}, std::nullopt,
+                           answer("min_nights", days(QDate(2026, 12, 1), 3),
+                                  {{.rt = 1, .rp = 10, .values = {3, 4, 1}}}));
+        server.on("POST", gridPath, reply);
         type(page.get(), 0, 0, u"3"_s);
         type(page.get(), 0, 1, u"4"_s);
         pressButton(button(page.get(), u"ratesSave"_s), u"save"_s);
@@ -313,6 +333,8 @@ private slots:
         type(page.get(), 0, 1, u"6"_s); // changed while the save runs
         type(page.get(), 0, 2, u"5"_s); // new while the save runs
         QTRY_COMPARE(server.requestsTo("GET", gridPath).size(), 3);
+        // Once the reload has answered, the button is back.
+        QTRY_VERIFY(button(page.get(), u"ratesSave"_s)->isEnabled());
         QCOMPARE(page->edits().keys(),
                  (QList<QString>{u"1|10|2026-12-02"_s, u"1|10|2026-12-03"_s}));
         QCOMPARE(editValue(page.get(), u"1|10|2026-12-02"_s), std::optional<double>(6));

@@ -43,10 +43,7 @@ QDialog *awaitDialog(Program &p, const QString &name)
 // entry goes when its dialog is mended.
 const char *knownLostAnswerGap(const char *row)
 {
-    static const std::map<std::string, const char *> gaps{
-        {"stock documents: Lưu nháp",
-         "the draft's failure does not say \"may have been saved\" yet"},
-    };
+    static const std::map<std::string, const char *> gaps{};
     const auto it = gaps.find(row);
     return it == gaps.end() ? nullptr : it->second;
 }
@@ -54,10 +51,7 @@ const char *knownLostAnswerGap(const char *row)
 // Rows whose fixture cannot take a lost answer yet, each with why.
 const char *unscriptedAfterLoss(const char *row)
 {
-    static const std::map<std::string, const char *> rows{
-        {"tickets: the ticket's sheet (Trả lời)",
-         "the row scripts no answer for the ticket the sheet loads again after its write"},
-    };
+    static const std::map<std::string, const char *> rows{};
     const auto it = rows.find(row);
     return it == rows.end() ? nullptr : it->second;
 }

@@ -16,8 +16,9 @@
 #include "core/notices.h"
 #include "core/owned_dialog.h"
 #include "core/pms_tick.h"
-#include "modules/pms/calendar/calendar_grid.h"
+#include "core/saving_dialog.h"
 #include "core/web_table.h"
+#include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/restaurant/bills/bill_detail_page.h"
 #include "modules/restaurant/dayclose/day_close_page.h"
@@ -723,6 +724,40 @@ json::object tourBookingRow(qint64 id, const char *code)
             {"payment_status", "unpaid"}};
 }
 
+json::object pricingRule(qint64 id, const char *name)
+{
+    return {{"id", id},
+            {"rule_no", id},
+            {"rule_name", name},
+            {"rule_type", "occupancy"},
+            {"room_type_id", 0},
+            {"priority", 100},
+            {"adjustment_type", "percentage"},
+            {"adjustment_value", 10},
+            {"is_active", 1},
+            {"conditions", json::object{{"min", 0}, {"max", 100}}}};
+}
+
+json::object pricingRulesOf(json::array rules)
+{
+    return {{"rules", std::move(rules)},
+            {"room_types", json::array{json::object{{"id", 1}, {"name", "Standard"}}}},
+            {"currency", "VND"},
+            {"logs", json::array{}}};
+}
+
+json::object roomType(qint64 id, const char *name)
+{
+    return {{"id", id},         {"name", name},           {"room_type_code", "STD"},
+            {"status", 1},      {"base_price", 650000.0}, {"max_occupancy", 2},
+            {"total_rooms", 0}, {"sort_order", id},       {"rooms", json::array{}}};
+}
+
+json::object roomTypesOf(json::array types)
+{
+    return {{"currency", "VND"}, {"room_types", std::move(types)}};
+}
+
 // The visible table named `name` holds exactly `rows` rows.
 bool tableRows(const QString &name, int rows)
 {
@@ -802,6 +837,44 @@ QList<DroppedWrite> droppedWrites()
          transportBooking3(true),
          {},
          [] { return !shown(u"bookingInvoice"_s) && shown(u"bookingInvoiceDone"_s); }},
+        // A create's full-window form closes after it said so; the list under it loads again.
+        {"pricing rule",
+         [](Desk &d) {
+             d.open(u"admin/pms/pricing-rules"_s, {u"pms.pricing_rules.manage"_s});
+             // "Tạo quy tắc" opens the form once the room types came.
+             QTRY_VERIFY_WITH_TIMEOUT(tableRows(u"pricingRules"_s, 1), 10000);
+         },
+         u"pricingCreate"_s,
+         [](const Person &p) {
+             p.type(u"ruleName"_s, u"Công suất thấp"_s);
+             p.type(u"ruleValue"_s, u"-5"_s);
+             p.click(u"ruleSave"_s);
+         },
+         "POST",
+         u"/api/v1/pms/pricing-rules"_s,
+         u"/api/v1/pms/pricing-rules"_s,
+         pricingRulesOf(json::array{pricingRule(1, "Cao điểm hè")}),
+         pricingRulesOf(
+             json::array{pricingRule(1, "Cao điểm hè"), pricingRule(5, "Công suất thấp")}),
+         {},
+         [] { return tableRows(u"pricingRules"_s, 2); }},
+        {"room type",
+         [](Desk &d) {
+             d.open(u"admin/pms/rooms"_s, {u"pms.room_types.create"_s});
+             QTRY_VERIFY_WITH_TIMEOUT(shown(u"typeCard_1"_s), 10000);
+         },
+         u"addRoomTypeButton"_s,
+         [](const Person &p) {
+             p.type(u"typeName"_s, u"Family"_s);
+             p.click(u"saveButton"_s);
+         },
+         "POST",
+         u"/api/v1/pms/room-types"_s,
+         u"/api/v1/pms/rooms"_s,
+         roomTypesOf(json::array{roomType(1, "Standard")}),
+         roomTypesOf(json::array{roomType(1, "Standard"), roomType(6, "Family")}),
+         {},
+         [] { return shown(u"typeCard_1"_s) && shown(u"typeCard_6"_s); }},
     };
 }
 
@@ -952,9 +1025,8 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing()
     d.server.on("POST", path, Reply::ok(json::object{{"cleaning_status", "dirty"}}));
     d.open(u"admin/pms/calendar"_s, {u"pms.calendar.manage"_s, u"pms.bookings.manage"_s});
     CalendarGrid *grid = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((grid = shown<CalendarGrid>(u"calendarGrid"_s)) &&
-                                 grid->roomRowTop(101) >= 0,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (grid = shown<CalendarGrid>(u"calendarGrid"_s)) && grid->roomRowTop(101) >= 0, 10000);
     const qsizetype before = d.server.requests().size();
     const auto toggleCleaning = [&] {
         QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(15, grid->roomRowTop(101) + 17));
@@ -979,8 +1051,7 @@ void WriteFailuresTest::calendarWriteDroppedAfterActing()
         Person().click(u"confirmYes"_s);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!d.server.requestsTo("POST", path).isEmpty(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()),
-                              10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(showsText(u"có thể đã được lưu."_s), qPrintable(noticeText()), 10000);
     // The calendar loads what the server holds; the write went once.
     const auto reloaded = [&] {
         const QList<RecordedRequest> &now = d.server.requests();

@@ -66,12 +66,11 @@ TicketSheet::TicketSheet(TicketRepository &repo, qint64 id, json::object answer,
     : ScrimDialog(u"ticketSheetPanel"_s, kSheetMaxWidth, parent), _repo(&repo), _id(id),
       _answer(std::move(answer)), _hooks(std::move(hooks)),
       // After a write without an answer the sheet and the list show what the server holds.
+      // A failure goes to the opener's notice, or over the sheet when it opened without one.
       _actions(new ActionRunner(
           this, [this] { return _reload(); },
-          [this](const QString &message) {
-              if (_hooks.refused)
-                  _hooks.refused(message);
-          }))
+          _hooks.refused ? ErrorSink([this](const QString &message) { _hooks.refused(message); })
+                         : ErrorSink()))
 {
     setObjectName(u"ticketSheet"_s);
     const json::object ticket = asMap(member(_answer, "ticket"));

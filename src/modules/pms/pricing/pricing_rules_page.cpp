@@ -207,8 +207,9 @@ QCoro::Task<> PricingRulesPage::_push(QWidget *page)
     const QVariant result = co_await pushPage(this, page);
     if (alive.expired())
         co_return;
+    // Awaited: a form that may have saved holds its button until the list shows the server's.
     if (formPageEnd(result).changedServer())
-        _start(_load());
+        co_await _load();
 }
 
 QCoro::Task<> PricingRulesPage::_date(QString *field)
@@ -284,9 +285,12 @@ QWidget *PricingRulesPage::_header()
         create->setObjectName(u"pricingCreate"_s);
         if (_data)
             create->setOnPressed([this] {
-                _start(_push(
-                    new PricingRuleFormPage(*_repo, _list("room_types"), std::nullopt, _clock)));
+                _actions->run([this] {
+                    return _push(
+                        new PricingRuleFormPage(*_repo, _list("room_types"), std::nullopt, _clock));
+                });
             });
+        _actions->hold(create);
         auto *preview =
             new WebButton(t(u"admin.app.pricing_rules.xem_truoc_du_bao"_s, u"Xem trước dự báo"_s),
                           {}, {.icon = kRulesEyeGlyph, .color = kRulesTeal});

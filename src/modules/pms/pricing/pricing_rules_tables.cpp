@@ -143,11 +143,15 @@ QWidget *PricingRulesPage::_ruleActions(const json::object &rule)
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(4);
     const json::object copy = rule;
-    line->addWidget(squareButton(
+    WebButton *edit = squareButton(
         u"ruleEdit_"_s + idText, Glyph::pen, kTableGrey, t(u"admin.app.common.sua"_s, u"Sửa"_s),
         [this, copy] {
-            _start(_push(new PricingRuleFormPage(*_repo, _list("room_types"), copy, _clock)));
-        }));
+            _actions->run([this, copy] {
+                return _push(new PricingRuleFormPage(*_repo, _list("room_types"), copy, _clock));
+            });
+        });
+    _actions->hold(edit);
+    line->addWidget(edit);
     const bool on = asFlag(member(rule, "is_active"));
     const std::function<void()> toggle = [this, id] {
         PmsRepository *repo = _repo;

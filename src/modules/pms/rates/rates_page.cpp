@@ -114,7 +114,7 @@ RatesPage::RatesPage(ModuleContext ctx, QString key, PmsRepository &repo,
       _url(std::move(url)), _clock(std::move(today)), _showItem(u"availability"_s),
       _bulkOp(u"set"_s)
 {
-    _actions = new ActionRunner(this, [this] { return _load(); });
+    _actions = new ActionRunner(this, [this] { return _reloadAfterLoss(); });
     connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
         if (busy)
             return;
@@ -469,7 +469,7 @@ void RatesPage::_commitCell(int row, int day, const QString &text)
 }
 
 // A refusal is told by the runner and keeps every pending edit. After an answer that was lost
-// the runner loads the grid again and the pending edits stay.
+// the runner loads the grid again, which tells what the save did (_reloadAfterLoss).
 QCoro::Task<> RatesPage::_save(bool thenPush)
 {
     if (_edits.isEmpty())
@@ -493,7 +493,14 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
         cells << std::move(cell);
         sent.emplace_back(key, e.value);
     }
-    const PmsRepository::RateCellsSaved saved = co_await _repo->saveRateCells(cells);
+    PmsRepository::RateCellsSaved saved;
+    try {
+        saved = co_await _repo->saveRateCells(cells);
+    } catch (...) {
+        if (!alive.expired() && mayHaveBeenApplied(std::current_exception()))
+            _sentUnanswered = sent;
+        throw;
+    }
     if (alive.expired())
         co_return;
     // Edits typed while the save ran stay pending.
@@ -508,6 +515,42 @@ QCoro::Task<> RatesPage::_save(bool thenPush)
     const QString notice = savedNotice(saved.saved, saved.hasDirty);
     showSnack(this, notice, {.duration = std::chrono::seconds(6)});
     co_await _load();
+}
+
+// A cell sent with its answer lost is saved when the grid loaded since holds the value sent;
+// one that holds another value, or that the person changed meanwhile, stays pending. Without a
+// grid that answered, every pending cell stays.
+QCoro::Task<> RatesPage::_reloadAfterLoss()
+{
+    auto alive = _life.watch();
+    const QList<std::pair<QString, double>> sent = std::exchange(_sentUnanswered, {});
+    co_await _load();
+    if (alive.expired() || sent.isEmpty() || !_data || _error)
+        co_return;
+    QHash<QString, double> sentValues;
+    for (const auto &[key, value] : sent)
+        sentValues.insert(key, value);
+    const bool rate = _data->showItem == u"rates"_s;
+    bool settled = false;
+    for (qsizetype row = 0; row < _data->rows.size(); ++row) {
+        const RatesData::Row &r = _data->rows.at(row);
+        for (qsizetype day = 0; day < _data->headers.size(); ++day) {
+            const QString key =
+                rates::editKey(r.roomTypeId, r.ratePlanId, _data->headers.at(day).date);
+            const auto value = sentValues.constFind(key);
+            const rates::RateEdit *edit = _edits.find(key);
+            if (value == sentValues.constEnd() || !edit || edit->value != *value)
+                continue;
+            const double asSent = rate ? *value : double(rates::wholeNumber(*value));
+            const std::optional<double> server = rates::serverValue(*_data, r, day);
+            if (server && *server == asSent) {
+                _edits.remove(key);
+                settled = true;
+            }
+        }
+    }
+    if (settled)
+        _redraw();
 }
 
 QCoro::Task<> RatesPage::_confirmPush()
@@ -854,13 +897,12 @@ QWidget *RatesPage::_buildBulkBar()
     if (!_rangeMode || !_edits.isEmpty()) {
         const QString count =
             _edits.isEmpty() ? QString() : u" ("_s + QString::number(_edits.size()) + u')';
-        const QString label =
-            _busyKey == u"save"_s
-                ? t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s)
-                : t(u"admin.app.rates.luu_thay_doi"_s, u"Lưu thay đổi{p1}"_s,
-                    {{u"p1"_s, toJson(count)}});
-        auto *save = new WebButton(label, {},
-                                   {.icon = Glyph::floppyDisk, .color = AppColor::danger});
+        const QString label = _busyKey == u"save"_s
+                                  ? t(u"admin.app.common.dang_luu_2"_s, u"Đang lưu…"_s)
+                                  : t(u"admin.app.rates.luu_thay_doi"_s, u"Lưu thay đổi{p1}"_s,
+                                      {{u"p1"_s, toJson(count)}});
+        auto *save =
+            new WebButton(label, {}, {.icon = Glyph::floppyDisk, .color = AppColor::danger});
         save->setObjectName(u"ratesSave"_s);
         if (!_edits.isEmpty())
             save->setOnPressed([this] { _run(u"save"_s, [this] { return _save(); }); });

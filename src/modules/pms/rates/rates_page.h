@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class ActionRunner;
 class PmsRepository;
@@ -73,6 +74,9 @@ private:
     void _putCell(int row, int day, double value);
     void _commitCell(int row, int day, const QString &text);
     QCoro::Task<> _save(bool thenPush = false);
+    // What the runner loads after a write whose answer was lost: the grid, and then the cells a
+    // lost save sent stop being pending where the grid now holds what was sent.
+    QCoro::Task<> _reloadAfterLoss();
     QCoro::Task<> _confirmPush();
     QCoro::Task<> _push(QString after = {});
 
@@ -121,6 +125,9 @@ private:
     std::optional<QString> _error;
     bool _loading = false;
     rates::PendingEdits _edits;
+    // The cells of a save whose answer was lost, each with the value sent, until the reload
+    // after it tells which of them the server holds.
+    QList<std::pair<QString, double>> _sentUnanswered;
     // The save, the push, the recalculation and a plan's delete: one at a time, from the press
     // through its question to the reload.
     ActionRunner *_actions = nullptr;

@@ -174,10 +174,12 @@ RoomTypesPage::RoomTypesPage(ModuleContext ctx, QString key, PmsRepository &repo
     setObjectName(u"roomTypesPage"_s);
     QList<QWidget *> actions;
     if (_ctx.can(u"pms.room_types.create"_s)) {
-        auto *add = new WebButton(roomTypesCommon(u"them_loai_phong"_s, u"Thêm loại phòng"_s),
-                                  [this] { _start(_push(new RoomTypeFormPage(_repo))); },
-                                  {.icon = Glyph::plus});
+        auto *add = new WebButton(
+            roomTypesCommon(u"them_loai_phong"_s, u"Thêm loại phòng"_s),
+            [this] { _writes->run([this] { return _push(new RoomTypeFormPage(_repo)); }); },
+            {.icon = Glyph::plus});
         add->setObjectName(u"addRoomTypeButton"_s);
+        _writes->hold(add);
         auto *import = new WebButton(
             roomTypesText(u"nhap_csv"_s, u"Nhập CSV"_s), [this] { _start(_openImport()); },
             {.icon = Glyph::upload, .color = AppColor::success, .outlined = true});
@@ -345,7 +347,9 @@ QWidget *RoomTypesPage::_typeHeader(const json::object &type, qint64 id, bool op
         buttons.append(_iconBtn(Glyph::pen, AppColor::warning,
                                 roomTypesCommon(u"sua_loai_phong"_s, u"Sửa loại phòng"_s),
                                 u"typeEditButton_"_s + idText, [this, type] {
-                                    _start(_push(new RoomTypeFormPage(_repo, type)));
+                                    _writes->run([this, type] {
+                                        return _push(new RoomTypeFormPage(_repo, type));
+                                    });
                                 }));
     }
     if (id > 0 && _ctx.can(u"pms.room_types.delete"_s)) {
@@ -551,8 +555,9 @@ QCoro::Task<> RoomTypesPage::_push(QWidget *page)
     const QVariant result = co_await pushPage(this, page);
     if (alive.expired())
         co_return;
+    // Awaited: a form that may have saved holds its button until the list shows the server's.
     if (formPageEnd(result).changedServer())
-        reload();
+        co_await _list->load();
 }
 
 QCoro::Task<> RoomTypesPage::_openImport()

@@ -1,7 +1,6 @@
 #include "modules/restaurant/stock/documents/document_form_dialog.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/clock.h"
@@ -182,7 +181,7 @@ DocumentFormDialog::DocumentFormDialog(RestaurantRepository &repo, json::object 
     column->addLayout(row);
     setAnswerButtons(_draft, _no);
     setCreates(!_editId);
-    setSave([this] { return _send(); }, [this](const QString &message) { _showError(message); });
+    setSave([this] { return _send(); }, [this](const QString &message) { _saveFailed(message); });
 }
 
 DocumentFormDialog::~DocumentFormDialog()
@@ -387,7 +386,7 @@ json::object DocumentFormDialog::body(bool completeNow) const
 
 void DocumentFormDialog::submit(bool completeNow)
 {
-    if (saving())
+    if (saving() || maybeSaved())
         return;
     if (completeNow) {
         runDetached(_askAndComplete());
@@ -404,7 +403,7 @@ QCoro::Task<> DocumentFormDialog::_askAndComplete()
         this, docText("hoan_tat_phieu", u"Hoàn tất phiếu"_s),
         docText("luu_hoan_tat_hoi",
                 u"Lưu và hoàn tất phiếu? Tồn kho sẽ được ghi nhận và không thể hoàn tác."_s));
-    if (!yes || alive.expired() || saving())
+    if (!yes || alive.expired() || saving() || maybeSaved())
         co_return;
     _completeNow = true;
     save();
@@ -422,17 +421,18 @@ void DocumentFormDialog::_showError(const QString &message)
     _error->setVisible(!message.isEmpty());
 }
 
+void DocumentFormDialog::_saveFailed(const QString &message)
+{
+    _showError(message);
+    // The frame holds the draft's button; completing could record the document twice too.
+    if (maybeSaved() && _complete)
+        _complete->setEnabled(false);
+}
+
 QCoro::Task<> DocumentFormDialog::_send()
 {
     _showError({});
-    try {
-        co_await _repo->saveInventoryDocument(_editId.value_or(0), body(_completeNow));
-    } catch (const ApiException &e) {
-        if (!mayHaveBeenApplied(e))
-            throw;
-        // Saving again could record the document twice: the form leaves, the list reloads.
-        _unconfirmed = writeFailureText(e);
-    }
+    co_await _repo->saveInventoryDocument(_editId.value_or(0), body(_completeNow));
 }
 
 QCoro::Task<> DocumentFormDialog::_loadCountTemplate()

@@ -4,8 +4,10 @@
 // note) and the lines (item, quantity and, for orders and receipts, unit, price, lot and
 // expiry). The server prepares it and checks it: the form sends everything it holds, fields it
 // does not show with the values they were loaded with. A refused save keeps the dialog open
-// with the server's message; a save that went through closes it as accepted. Enter saves a
-// draft; "Lưu & hoàn tất" cannot be undone and asks first.
+// with the server's message; a save that went through closes it as accepted. A save that may
+// have been done without a readable answer says so and offers neither save again; closing the
+// dialog then has its opener load the list again. Enter saves a draft; "Lưu & hoàn tất" cannot
+// be undone and asks first.
 //
 //   if (co_await openSavingDialog(new DocumentFormDialog(repo, formData, editId, ...))) ...
 
@@ -41,9 +43,6 @@ public:
     void submit(bool completeNow = false);
     // The body a save would send now.
     boost::json::object body(bool completeNow) const;
-    // After the dialog closed accepted: why its save was not confirmed, when the save may have
-    // been done without a readable answer saying so.
-    const std::optional<QString> &unconfirmed() const { return _unconfirmed; }
 
 protected:
     void savingChanged(bool saving) override;
@@ -73,6 +72,8 @@ private:
     QCoro::Task<> _send();
     QCoro::Task<> _loadCountTemplate();
     void _showError(const QString &message);
+    // What the frame tells of a save that did not go through.
+    void _saveFailed(const QString &message);
     bool _hasLineDetails() const;
 
     RestaurantRepository *_repo;
@@ -98,7 +99,6 @@ private:
     WebButton *_draft = nullptr;
     WebButton *_complete = nullptr;
     bool _completeNow = false;
-    std::optional<QString> _unconfirmed;
     bool _loadingTemplate = false;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

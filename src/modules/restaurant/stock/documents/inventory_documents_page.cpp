@@ -2,7 +2,6 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
@@ -103,7 +102,11 @@ InventoryDocumentsPage::InventoryDocumentsPage(ModuleContext ctx, QString key,
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo)
 {
     setObjectName(u"inventoryDocumentsPage"_s);
-    _actions = new ActionRunner(this, [this](const QString &message) { _toast(message, true); });
+    // After a step that may have been taken without an answer saying so, the list shows what
+    // the server holds before the buttons come back.
+    _actions = new ActionRunner(
+        this, [this] { return _list->load(); },
+        [this](const QString &message) { _toast(message, true); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *host = new QWidget;
@@ -314,28 +317,14 @@ void InventoryDocumentsPage::_toast(const QString &text, bool error)
     showSnack(this, text, options);
 }
 
+// A failure goes to the runner, which tells it and, when the step may have been taken all the
+// same, loads the list again.
 QCoro::Task<> InventoryDocumentsPage::_run(Action action)
 {
     const std::weak_ptr<void> alive = _life.watch();
-    json::object answer;
-    bool maybeDone = false;
-    try {
-        answer = co_await action();
-    } catch (const ApiException &e) {
-        if (alive.expired())
-            co_return;
-        _toast(writeFailureText(e), true);
-        if (!mayHaveBeenApplied(e))
-            co_return;
-        maybeDone = true;
-    }
+    const json::object answer = co_await action();
     if (alive.expired())
         co_return;
-    // A step that may have been taken shows in the list, with no word of success.
-    if (maybeDone) {
-        co_await _list->load();
-        co_return;
-    }
     const json::object inner = setupBoard(answer);
     const json::value *message = inner.if_contains("message");
     _toast(asStr(message ? *message : member(answer, "message")));
@@ -438,19 +427,12 @@ QCoro::Task<> InventoryDocumentsPage::_docFormDialog(json::object data,
     const std::weak_ptr<void> alive = _life.watch();
     const QString type = asStr(member(member(data, "doc"), "doc_type"));
     const bool approve = _ctx.can(u"restaurant.inventory.approve"_s);
-    const QPointer<DocumentFormDialog> dialog = new DocumentFormDialog(
-        *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this);
-    const DialogEnd end = co_await openSavingDialog(dialog);
+    const DialogEnd end = co_await openSavingDialog(new DocumentFormDialog(
+        *_repo, std::move(data), editId, docLabel(_typeLabels(), type), approve, this));
     // A save that may have gone through shows what the server holds, with no word of success.
     if (alive.expired() || !end.changedServer())
         co_return;
-    if (end) {
-        // The dialog is deleted later, so its outcome can still be read here.
-        const std::optional<QString> unconfirmed = dialog ? dialog->unconfirmed() : std::nullopt;
-        if (unconfirmed)
-            _toast(*unconfirmed, true);
-        else
-            _toast(docText("da_luu", u"Đã lưu phiếu."_s));
-    }
+    if (end)
+        _toast(docText("da_luu", u"Đã lưu phiếu."_s));
     co_await _list->load();
 }
