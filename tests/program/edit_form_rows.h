@@ -74,6 +74,14 @@ inline const QList<EditForm> &editForms()
 {
     static const QList<EditForm> forms{
         // Front desk.
+        {"hotel booking",
+         u"admin/pms/bookings"_s,
+         {{u"/api/v1/pms/bookings/8806"_s, u"/booking"_s}},
+         {money("/total_amount"), money("/deposit"), money("/discount")},
+         {u"bookingsTable>editAction"_s},
+         u"saveButton"_s,
+         "PATCH",
+         u"/api/v1/pms/bookings/8806"_s},
         {"booking group",
          u"admin/pms/bookings"_s,
          {{u"/api/v1/pms/booking-groups/31"_s, u"/group"_s}},
@@ -130,7 +138,7 @@ inline const QList<EditForm> &editForms()
         {"expense",
          u"admin/crm/expenses"_s,
          {{u"/api/v1/crm/expenses/6"_s, u"/expense"_s}},
-         {money("/amount")},
+         {money("/amount"), flag("/is_billable")},
          {u"editRowButton"_s},
          u"expenseFormSave"_s,
          "PATCH",
