@@ -138,7 +138,7 @@ inline const QList<EditForm> &editForms()
         {"expense",
          u"admin/crm/expenses"_s,
          {{u"/api/v1/crm/expenses/6"_s, u"/expense"_s}},
-         {money("/amount"), flag("/is_billable")},
+         {money("/amount")},
          {u"editRowButton"_s},
          u"expenseFormSave"_s,
          "PATCH",
