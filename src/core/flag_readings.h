@@ -11,3 +11,9 @@ bool languageFlag(const boost::json::value &v);
 // An API token's `is_active`, or the reminder settings' `has_bot_token` (a stored token): JSON
 // true or the number 1; the text "1" does not count.
 bool trueOrNumberOne(const boost::json::value &v);
+// A room type's `status` on the booking form: on sale unless its text is "0" (the number 0 or the
+// text "0"); a missing or null status, and any other value, counts as on sale.
+bool onUnlessTextZero(const boost::json::value &v);
+// A day's `closed` at the day close (the record of its closing, or a flag): closed unless it is
+// missing, null or JSON false.
+bool setUnlessNullOrFalse(const boost::json::value &v);

@@ -774,3 +774,13 @@ bool languageFlag(const json::value &v)
 {
     return trueOrNumberOne(v) || (v.is_string() && v.get_string() == "1");
 }
+
+bool onUnlessTextZero(const json::value &v)
+{
+    return asStr(v) != u"0"_s;
+}
+
+bool setUnlessNullOrFalse(const json::value &v)
+{
+    return !(v.is_null() || (v.is_bool() && !v.get_bool()));
+}

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void serverFlagsKeepTheirOwnRule();
     void namedFlagsReadTheirOwnForms_data();
     void namedFlagsReadTheirOwnForms();
+    void recordRulesReadTheirOwnForms_data();
+    void recordRulesReadTheirOwnForms();
 
     void jsonTextWritesWhatWeSend_data();
     void jsonTextWritesWhatWeSend();
@@ -324,6 +326,35 @@ void JsonUtilsTest::namedFlagsReadTheirOwnForms()
     QFETCH(bool, set);
     const json::value v = parsed(json);
     QCOMPARE(language ? languageFlag(v) : trueOrNumberOne(v), set);
+}
+
+// A room type's status (on sale unless "0") and a day's closing (closed unless missing, null or
+// false), each with its own rule.
+void JsonUtilsTest::recordRulesReadTheirOwnForms_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("onSale");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("missing") << QByteArray() << true << false;
+    QTest::newRow("null") << "null"_ba << true << false;
+    QTest::newRow("0") << "0"_ba << false << true;
+    QTest::newRow("text 0") << "\"0\""_ba << false << true;
+    QTest::newRow("0.0") << "0.0"_ba << true << true;
+    QTest::newRow("1") << "1"_ba << true << true;
+    QTest::newRow("false") << "false"_ba << true << false;
+    QTest::newRow("true") << "true"_ba << true << true;
+    QTest::newRow("a closing's record") << "{\"closed_at\":\"2026-03-02 23:10\"}"_ba << true
+                                        << true;
+}
+
+void JsonUtilsTest::recordRulesReadTheirOwnForms()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, onSale);
+    QFETCH(bool, closed);
+    const json::value v = json.isEmpty() ? member(parsed("{}"), "status") : parsed(json);
+    QCOMPARE(onUnlessTextZero(v), onSale);
+    QCOMPARE(setUnlessNullOrFalse(v), closed);
 }
 
 void JsonUtilsTest::jsonTextWritesWhatWeSend_data()

@@ -5,7 +5,8 @@
 // buttons open, every edit form that reads a flag or an amount through core's readings) and
 // every dialog class of the source. A row says what it covers by what it opens: its page's
 // class and control, its dialog's class and name, its route and table or save button. A held
-// control that the walk presses and that opens a form is covered by that form's dialog row.
+// control that opens a form is covered by that form's dialog row, once the walk or the row itself
+// is seen pressing it to open that form.
 
 #include "dialog_table.h"
 #include "edit_form_rows.h"
@@ -20,7 +21,9 @@
 #include "support/demo_rights.h"
 #include "tenant/permission_checks.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -93,10 +96,6 @@ const QHash<QString, QString> &exemptions()
          u"core's time picker, opened from a form's time field, tested in tests/core/time_picker_test; it writes nothing"_s},
         {u"dialog table: UpdateDialog"_s,
          u"the offer of a newer version at start-up, opened by no page; tested in tests/core/update_check_test"_s},
-        {u"edit-form table: admin/pms/bookings|saveButton"_s,
-         u"the full-window booking form: its unchanged save sends the loaded amounts back as "
-         "they came (12.125 and \"12.125\"), tested in tests/pms/booking_form_page_test; its "
-         "row in the round trip does not yet reach its save"_s},
         {u"dialog table: page:BookingFormPage"_s,
          u"a full-window form (a pushed page), not a dialog: its keys, discard question and one save are tested in tests/pms/booking_form_page_test"_s},
         {u"dialog table: page:HotelFormPage"_s,
@@ -117,51 +116,24 @@ const QHash<QString, QString> &exemptions()
          "opens no record a delete is removing; that page's writes have the rows \"room type "
          "content: …\""_s},
         {u"one-write table: DataControlPage|importButton_bookings"_s,
-         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
+         u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
+         "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
+         "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
         {u"one-write table: DataControlPage|importButton_rates"_s,
-         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
+         u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
+         "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
+         "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
         {u"one-write table: DataControlPage|importButton_room_types"_s,
-         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        {u"one-write table: DataControlPage|importButton_rooms"_s,
-         u"opens the CSV import dialog, whose row is \"data control: Nhập dữ liệu từ CSV\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        {u"one-write table: BookingPhotosTab|chooseRoomPhotos"_s,
-         u"opens a form, whose row is \"booking engine: Ảnh của loại phòng\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        {u"one-write table: PromotionsTab|addCodeButton"_s,
-         u"opens a form, whose row is \"booking engine: Tạo mã giảm giá\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        {u"one-write table: PromotionsTab|addPromotionButton"_s,
-         u"opens a form, whose row is \"booking engine: Tạo khuyến mãi\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        {u"one-write table: PromotionsTab|promoEdit"_s,
-         u"opens a form, whose row is \"booking engine: Sửa khuyến mãi\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        {u"one-write table: ServiceCatalogPage|edit_item"_s,
-         u"opens a form, whose row is \"service catalogue: Sửa dịch vụ\"; "
-         "the walk presses only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" "
-         "buttons, so it does not see this one open it"_s},
-        // Parts that had no row when this test came, each a row still to add; the entry goes
-        // when its row comes (everyExemptionIsStillNeeded says so).
-        {u"one-write table: ReconciliationPage|reconImportButton"_s, u"no row yet (found at route admin/tour/reconciliation)"_s},
-        {u"one-write table: ReservationsPage|resvSeat"_s, u"opens the seat dialog, a button the walk does not press: the dialog table's row \"table reservations: Xếp bàn\" opens it there"_s},
-        {u"one-write table: RestaurantReviewsPage|reviewReplyButton"_s, u"opens the reply dialog, a button the walk does not press: the dialog table's row \"restaurant reviews: Phản hồi\" opens it there"_s},
-        {u"one-write table: RestaurantReviewsPage|reviewSettingsButton"_s, u"opens the review settings dialog, a button the walk does not press: the dialog table's row \"restaurant reviews: Cấu hình\" opens it there"_s},
-        {u"one-write table: ShiftsPage|closeShiftButton"_s, u"opens the close-shift dialog, a button the walk does not press: the dialog table's row \"restaurant shifts: Đóng ca\" opens it there"_s},
+         u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
+         "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
+         "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
         {u"dialog table: ApiNewTokenDialog"_s,
          u"the one-time view of a new token that the \"API: Tạo token\" save opens: nothing to "
          "type or send; its copy and its close are tested in tests/apiadmin/api_admin_test"_s},
+        {u"one-write table: TransportBookingsPage|transportViewButton"_s,
+         u"opens a transport booking's detail, a viewer that writes nothing itself (held so that it "
+         "opens no booking a delete is removing): its writes are the one-write rows \"transport "
+         "booking: ...\", its item and passenger forms rows of the dialog table"_s},
         {u"dialog table: BookingDetailDialog"_s,
          u"a transport booking's detail, a viewer with no form of its own: its writes are rows of "
          "the one-write table (\"transport booking: ...\") and its item and passenger forms rows "
@@ -214,8 +186,6 @@ const QHash<QString, QString> &exemptions()
          u"the printer table inside each gateway card of the printers board, which the walk names by its first table: the board is the row \"restaurant printers\" (its gateway cards)"_s},
         {u"list table: RestaurantMenuPage|itemsTable"_s,
          u"the dish table inside each category card of the menu board, which the walk names by its first table: the board is the row \"restaurant menu\" (its category cards)"_s},
-        {u"one-write table: CrmSettingsPage|addSourceButton"_s,
-         u"no row yet (found at route admin/crm/settings)"_s},
         {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
          u"opens the menu of document types, not a dialog: the form a type opens is the dialog table's row \"stock documents: Tạo phiếu\""_s},
         {u"one-write table: InventoryDocumentsPage|docViewButton"_s,
@@ -230,20 +200,14 @@ const QHash<QString, QString> &exemptions()
          u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
         {u"one-write table: PipelineBoardPage|stage"_s,
          u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
-        {u"one-write table: SchedulesPage|generateScheduleButton"_s,
-         u"no row yet (found at route admin/tour/schedules)"_s},
         {u"one-write table: TasksPage|statusMenu"_s,
          u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
-        {u"one-write table: TourBookingsPage|statusBookingButton"_s,
-         u"no row yet (found at route admin/tour/bookings)"_s},
         {u"one-write table: TourSettingsPage|faviconPick"_s,
          u"picks a file for the branding save and writes nothing itself (held so no file changes "
          "while a save runs); the save's row \"tour branding: save\" picks one"_s},
         {u"one-write table: TourSettingsPage|logoPick"_s,
          u"picks a file for the branding save and writes nothing itself (held so no file changes "
          "while a save runs); the save's row \"tour branding: save\" picks one"_s},
-        {u"one-write table: TransportBookingsPage|transportViewButton"_s,
-         u"no row yet (found at route admin/transport/bookings)"_s},
     };
     return reasons;
 }
@@ -415,14 +379,46 @@ QString heldKey(QWidget *in, const QWidget *control)
     return {};
 }
 
-// The dialogs (as the dialog table names them) that each held opener opened in the walk: a
-// control that only opens a form is covered by its dialog's row, whose table proves the save
-// goes once and what a lost answer does.
+// The dialogs (as the dialog table names them) that each held opener was seen opening, in the
+// walk or in a dialog row: a control that only opens a form is covered by its dialog's row, whose
+// table proves the save goes once and what a lost answer does.
 QMultiHash<QString, QString> &openedBy()
 {
     static QMultiHash<QString, QString> dialogs;
     return dialogs;
 }
+
+// While it stands, the held control (as the one-write table names it) that was clicked last
+// before each dialog first showed: what a dialog row presses to open its dialog. A click on
+// anything else in between leaves the dialog without an opener.
+class OpenerWatch : public QObject {
+public:
+    OpenerWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~OpenerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QString openerOf(const QDialog *dialog) const { return _openers.value(dialog); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
+            // Seen before the button takes the click, so before what the click opens shows.
+            auto *widget = static_cast<QWidget *>(watched);
+            auto *button = qobject_cast<QAbstractButton *>(widget);
+            for (QWidget *w = widget; !button && w && !w->isWindow(); w = w->parentWidget())
+                button = qobject_cast<QAbstractButton *>(w->parentWidget());
+            _lastHeld = button ? heldKey(button->window(), button) : QString();
+        } else if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && !_openers.contains(dialog))
+                _openers.insert(dialog, _lastHeld);
+        }
+        return false;
+    }
+
+private:
+    QString _lastHeld;
+    QHash<const QDialog *, QString> _openers;
+};
 
 // The route table's pages over the demo, opened by someone with every right.
 QList<Part> walkedParts()
@@ -541,15 +537,21 @@ QString writeRowKey(const WriteRow &r)
                                     : QString();
 }
 
-// The dialog row's dialog as the table names it.
+// The dialog row's dialog as the table names it. A held control the row clicked to open it is
+// seen opening it.
 QStringList dialogRowKeys(const DialogRow &r)
 {
+    const OpenerWatch watch; // outlives the program, whose dialogs close as it goes
     Program p;
     r.open(p);
     QDialog *dialog = nullptr;
     if (!QTest::qWaitFor([&] { return (dialog = p.dialog(r.dialog)); }, 5000))
         return {};
-    return dialogKeys(dialog);
+    const QStringList keys = dialogKeys(dialog);
+    if (const QString opener = watch.openerOf(dialog); !opener.isEmpty())
+        for (const QString &key : keys)
+            openedBy().insert(opener, key);
+    return keys;
 }
 
 // What each table's rows cover, each key with the rows that give it.
@@ -592,6 +594,7 @@ const QMultiHash<QString, QString> &coveredBy(Table table)
 // dialog table's row (or reasoned exemption) of every form it opened.
 bool rowCovers(Table table, const QString &key)
 {
+    (void)coveredBy(Table::dialogs); // its rows tell the openers they press
     if (coveredBy(table).contains(key))
         return true;
     if (table != Table::writes || !openedBy().contains(key))

@@ -21,7 +21,7 @@
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
 #include "modules/tour/pricing/pricing_rule_form.h"
-#include "modules/tour/reconciliation/reconciliation_import_dialog.h"
+#include "modules/tour/reconciliation/reconciliation_page.h"
 #include "modules/tour/resources/resource_list.h"
 #include "modules/tour/schedules/schedule_form_dialog.h"
 #include "modules/tour/schedules/schedules_page.h"
@@ -174,10 +174,14 @@ inline std::vector<DialogRow> travelDialogRows()
          u"/api/v1/tour/agents"_s},
         {"tour: Nhập sao kê OTA", u"reconciliationImport"_s,
          [](Program &p) {
-             runDetached(ended(
-                 showReconciliationImport(&p.window, p.repos.tour, {}, [](QStringList extensions) {
-                     return pickStatement(extensions);
-                 })));
+             p.server.on("GET", u"/api/v1/tour/reconciliation"_s,
+                         Reply::ok(json::object{{"statements", json::array{}},
+                                                {"connections", json::array{}}}));
+             p.showPage(new ReconciliationPage(
+                 Program::everyRight({u"tour.reconciliation.manage"_s}),
+                 u"admin/tour/reconciliation"_s, p.repos.tour,
+                 [](QStringList extensions) { return pickStatement(extensions); }));
+             p.press(u"reconImportButton"_s);
          },
          [](QDialog *d) {
              QAbstractButton *pick = nullptr;

@@ -10,6 +10,7 @@
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
+#include "core/clock.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
@@ -124,7 +125,7 @@ struct Console {
         }
     }
 
-    // The demo's data for GET `path`.
+    // The demo's data for GET `path`, its dates read from today as the demo serves them.
     json::value demoData(const QString &path) const
     {
         RecordedRequest request;
@@ -133,7 +134,7 @@ struct Console {
         QFile file(store.fileFor(request));
         if (!file.open(QIODevice::ReadOnly))
             return nullptr;
-        return parseJson(file.readAll()).value_or(nullptr);
+        return parseJson(FixtureStore::withDates(file.readAll(), localToday())).value_or(nullptr);
     }
 
     void open(const QString &route)

@@ -74,6 +74,14 @@ inline const QList<EditForm> &editForms()
 {
     static const QList<EditForm> forms{
         // Front desk.
+        {"hotel booking",
+         u"admin/pms/bookings"_s,
+         {{u"/api/v1/pms/bookings/8806"_s, u"/booking"_s}},
+         {money("/total_amount"), money("/deposit"), money("/discount")},
+         {u"bookingsTable>editAction"_s},
+         u"saveButton"_s,
+         "PATCH",
+         u"/api/v1/pms/bookings/8806"_s},
         {"booking group",
          u"admin/pms/bookings"_s,
          {{u"/api/v1/pms/booking-groups/31"_s, u"/group"_s}},

@@ -173,7 +173,7 @@ QCoro::Task<> AiSettingsTab::_loadSettings()
 QWidget *AiSettingsTab::_platformCard()
 {
     const json::object &a = *_settings;
-    const bool usingPlatform = aiTrue(member(a, "use_platform"));
+    const bool usingPlatform = isJsonTrue(member(a, "use_platform"));
     auto *body = new QWidget;
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +213,7 @@ void AiSettingsTab::_buildSettings()
         _platform->deleteLater();
         _platform = nullptr;
     }
-    if (_settings && aiTrue(member(*_settings, "platform_configured"))) {
+    if (_settings && isJsonTrue(member(*_settings, "platform_configured"))) {
         _platform = _platformCard();
         _platformSlot->addWidget(_platform);
     }
@@ -223,7 +223,7 @@ void AiSettingsTab::_buildSettings()
                            static_cast<QWidget *>(_maxTokens), static_cast<QWidget *>(_temperature),
                            static_cast<QWidget *>(_activeBox)})
         field->setEnabled(manage);
-    const bool stored = _settings && aiTrue(member(member(*_settings, "settings"), "has_api_key"));
+    const bool stored = _settings && isJsonTrue(member(member(*_settings, "settings"), "has_api_key"));
     _apiKey->setPlaceholderText(stored ? u"•••••••• ("_s + aiText("da_luu_flag", u"đã lưu"_s) + u')'
                                        : QString());
     _actions->setVisible(manage);

@@ -33,12 +33,6 @@ QWidget *aiCentred(const QString &text, const QString &name, bool grey = false);
 // A tab's scrolling column; `column` receives its layout.
 QWidget *aiTabColumn(QVBoxLayout *&column);
 
-// A flag the server sets and the console never writes: only a JSON true counts.
-inline bool aiTrue(const boost::json::value &v)
-{
-    return v.is_bool() && v.get_bool();
-}
-
 // A flat blue text button named `name` and after its label.
 QPushButton *aiTextButton(const QString &label, const QString &name);
 

@@ -154,7 +154,7 @@ QWidget *EinvoicePage::_buildSettings()
         if (secret) {
             edit->setEchoMode(QLineEdit::Password);
             const json::value &flag = member(storedValue, f.flag);
-            if (flag.is_bool() && flag.as_bool())
+            if (isJsonTrue(flag))
                 edit->setPlaceholderText(storedHint);
             connect(edit, &QLineEdit::textChanged, this,
                     [this, key](const QString &text) { _secrets[key] = text; });

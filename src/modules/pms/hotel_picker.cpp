@@ -20,7 +20,7 @@ const QColor sharedAccent = argb(0xFFFFAB40);
 bool isShared(const json::object &hotel)
 {
     const json::value &shared = member(hotel, "shared");
-    return shared.is_bool() && shared.get_bool();
+    return isJsonTrue(shared);
 }
 
 QString labelOf(const json::object &hotel)

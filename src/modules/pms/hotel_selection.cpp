@@ -67,12 +67,12 @@ qint64 HotelSelection::_choose(const QList<json::object> &hotels, qint64 remembe
     if (remembered >= 1 && ids.contains(remembered))
         return remembered;
     for (qsizetype i = 0; i < hotels.size(); ++i) {
-        if (asInt(member(hotels[i], "is_default")).value_or(0) == 1)
+        if (readsAsOne(member(hotels[i], "is_default")))
             return ids[i];
     }
     for (qsizetype i = 0; i < hotels.size(); ++i) {
         const json::value &shared = member(hotels[i], "shared");
-        if (!(shared.is_bool() && shared.get_bool()))
+        if (!isJsonTrue(shared))
             return ids[i];
     }
     return ids.isEmpty() ? 0 : ids.first();

@@ -180,7 +180,7 @@ qint64 PmsRepository::_requiredInt(const json::value &data, std::string_view key
 bool PmsRepository::_flag(const json::value &data, std::string_view key)
 {
     const json::value &v = member(data, key);
-    return v.is_bool() && v.get_bool();
+    return isJsonTrue(v);
 }
 
 void PmsRepository::_malformed(std::string_view what)

@@ -40,12 +40,6 @@ inline constexpr char32_t bin = 0xF1F8;
 // formatMoney of the amount followed directly by "₫"; "—" when it is no number.
 QString restaurantMoney(const boost::json::value &amount);
 
-// A flag the server sets and the console never writes: only a JSON true counts.
-inline bool jsonTrue(const boost::json::value &v)
-{
-    return v.is_bool() && v.get_bool();
-}
-
 // An amount typed into a restaurant form: the shared money reading ("1.500.000" is 1500000),
 // 0 when the text cannot be read.
 double restaurantAmount(const QString &text);

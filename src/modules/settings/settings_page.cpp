@@ -454,7 +454,7 @@ QWidget *SettingsPage::_settingsField(const QString &key, const QString &label, 
         edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
                                   Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
         const json::value &stored = member(holder, (u"has_"_s + key).toStdString());
-        if (stored.is_bool() && stored.get_bool())
+        if (isJsonTrue(stored))
             edit->setPlaceholderText(settingsSavedHint());
     }
     edit->setEnabled(_canSettings());

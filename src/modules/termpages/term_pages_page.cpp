@@ -311,7 +311,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
         const bool on = editing && asFlag(member(page, m.flag));
         loaded->append(on ? 1 : 0);
         const json::value &offered = member(visibility, m.visibilityKey);
-        if (offered.is_bool() && offered.get_bool()) {
+        if (isJsonTrue(offered)) {
             auto *box =
                 new QCheckBox(t(QString::fromUtf16(m.formKey), QString::fromUtf16(m.formFallback)));
             box->setObjectName(u"termPageModule_"_s + QString::fromLatin1(m.visibilityKey));

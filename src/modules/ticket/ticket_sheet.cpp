@@ -146,7 +146,7 @@ QWidget *TicketSheet::_content()
         column->addSpacing(8);
         auto *who = sheetLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "date")), 12,
                                AppColor::secondary);
-        const bool staff = asInt(member(r, "is_admin")) == 1;
+        const bool staff = readsAsOne(member(r, "is_admin"));
         column->addWidget(
             sheetBubble({who, sheetLabel(asStr(member(r, "message")))}, staff, u"sheetReply"_s));
     }

@@ -366,7 +366,7 @@ QWidget *ExportsPage::_logsTable(const QList<json::object> &log)
         row << WebCell(asStr(member(r, "created_at")));
         const json::value &hasFile = member(r, "has_file");
         const std::optional<qint64> usable = rowId(r);
-        if (status == u"completed" && hasFile.is_bool() && hasFile.get_bool() && usable) {
+        if (status == u"completed" && isJsonTrue(hasFile) && usable) {
             const qint64 fileId = *usable;
             WebButton *download = crmRowButton(
                 Glyph::download, kExportsGrey, exText(u"tai_xuong"_s, u"Tải xuống"_s),

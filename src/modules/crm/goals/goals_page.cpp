@@ -52,7 +52,7 @@ QWidget *goalTitleCell(const json::object &goal)
         line->addWidget(badge);
     }
     const json::value &overdue = member(goal, "overdue");
-    if (overdue.is_bool() && overdue.get_bool()) {
+    if (isJsonTrue(overdue)) {
         auto *badge = new WebBadge(goalsText(u"qua_han"_s, u"Quá hạn"_s), kGoalRed);
         badge->setObjectName(u"goalOverdueBadge"_s);
         line->addWidget(badge);

@@ -424,7 +424,7 @@ void NotificationsPage::_renderSendBar()
         QString line = ntfText(u"se_gui_toi"_s, u"Sẽ gửi tới {with_email}/{count} khách hàng"_s,
                                params);
         const json::value &queued = member(*_previewAnswer, "queued");
-        if (queued.is_bool() && queued.get_bool())
+        if (isJsonTrue(queued))
             line += ntfText(u"qua_hang_doi"_s, u" (qua hàng đợi)"_s);
         _reach->setText(line);
         _reach->show();

@@ -62,7 +62,7 @@ QString pipelinesNamed(const QString &key, const QString &fallback, const json::
 bool pipelineEditable(const json::object &pipeline)
 {
     const json::value &v = member(pipeline, "editable");
-    return v.is_bool() && v.get_bool();
+    return isJsonTrue(v);
 }
 
 class StageDot : public QWidget {

@@ -61,7 +61,7 @@ qint64 defaultCurrencyId(const QList<json::object> &currencies)
 {
     for (const json::object &c : currencies) {
         const json::value &flag = member(c, "is_default");
-        if (!flag.is_bool() && asInt(flag) == std::optional<qint64>(1))
+        if (readsAsOne(flag))
             return asInt(member(c, "id")).value_or(0);
     }
     if (currencies.isEmpty())

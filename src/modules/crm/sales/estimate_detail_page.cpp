@@ -188,7 +188,7 @@ QWidget *EstimateDetailPage::_actionRow()
     }
     // Only 1 reads as sent (1.0 and "1" too); true does not.
     const json::value &sent = member(est, "sent");
-    if (!sent.is_bool() && asInt(sent) == std::optional<qint64>(1)) {
+    if (readsAsOne(sent)) {
         auto *badge =
             new WebBadge(estimateDetailText(u"da_gui_badge"_s, u"Đã gửi"_s), AppColor::secondary);
         badge->setObjectName(u"sentBadge"_s);

@@ -178,7 +178,7 @@ QWidget *InvoiceDetailPage::_actionRow()
     const json::object einvoice = asMap(member(detail(), "einvoice"));
     const QString number = asStr(member(einvoice, "number"));
     const json::value &draftMode = member(einvoice, "draft_mode");
-    const bool draft = draftMode.is_bool() && draftMode.get_bool();
+    const bool draft = isJsonTrue(draftMode);
     auto *row = new QWidget;
     auto *flow = new FlowLayout(8, 8, row);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -389,7 +389,7 @@ QCoro::Task<> InvoiceDetailPage::_issueEinvoice()
         co_return;
     auto alive = _life.watch();
     const json::value &draftMode = member(asMap(member(detail(), "einvoice")), "draft_mode");
-    const bool draft = draftMode.is_bool() && draftMode.get_bool();
+    const bool draft = isJsonTrue(draftMode);
     const QString title = draft ? invoiceDetailText(u"xem_truoc_hddt"_s, u"Xem trước HĐĐT (nháp)"_s)
                                 : invoiceDetailText(u"phat_hanh_hddt"_s, u"Phát hành HĐĐT"_s);
     const QString message =

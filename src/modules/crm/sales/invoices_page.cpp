@@ -104,7 +104,7 @@ QList<WebCell> InvoicesPage::cells(const json::object &row) const
         WebCell(client),
         WebCell(asStr(member(row, "date"))),
         WebCell::widget(invoicesDueCell(asStr(member(row, "due_date")),
-                                        overdue.is_bool() && overdue.get_bool())),
+                                        isJsonTrue(overdue))),
         WebCell(salesAmount(salesNumber(member(row, "total")))),
         WebCell::badge(invoiceStatusLabel(code), invoiceStatusColor(code)),
     };

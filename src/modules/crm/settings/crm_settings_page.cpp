@@ -46,7 +46,7 @@ QString csText(const QString &key, const QString &fallback)
 bool csOwn(const json::object &row)
 {
     const json::value &own = member(row, "own");
-    return own.is_bool() && own.get_bool();
+    return isJsonTrue(own);
 }
 
 // The colour swatch of a status: 22 by 16 with rounded corners.
@@ -299,7 +299,7 @@ QWidget *CrmSettingsPage::_statusesCard()
         WebRow row;
         row << WebCell::widget(new CrmStatusSwatch(color));
         row << WebCell::widget(csNameCell(s));
-        if (asInt(member(s, "is_default")) == 1) {
+        if (readsAsOne(member(s, "is_default"))) {
             auto *check = new QLabel;
             check->setObjectName(u"crmSettingsDefaultMark"_s);
             check->setPixmap(faIcon(Glyph::check, AppColor::success).pixmap(16, 16));

@@ -249,7 +249,7 @@ QWidget *SurveyResultsPage::_questionCard(int index, const json::object &entry)
     header->addWidget(
         resultsLabel(asStr(member(question, "question_text")), u"questionText"_s, 14, QFont::Bold),
         1);
-    if (asInt(member(question, "is_required")) == 1) {
+    if (readsAsOne(member(question, "is_required"))) {
         auto *required = new WebBadge(resultsText(u"bat_buoc"_s, u"Bắt buộc"_s), kResultsRed);
         required->setObjectName(u"questionRequired"_s);
         header->addWidget(required, 0, Qt::AlignTop);

@@ -361,7 +361,7 @@ QWidget *TasksPage::_table(const CrmPage &page)
         const qint64 priority = asInt(member(task, "priority")).value_or(2);
         const qint64 status = taskStatusOf(task);
         const bool overdue =
-            member(task, "overdue").is_bool() && member(task, "overdue").get_bool();
+            isJsonTrue(member(task, "overdue"));
         WebRow row;
         row << (canEdit ? WebCell::widget(_doneToggle(task)) : WebCell());
         row << WebCell::widget(_nameCell(task));

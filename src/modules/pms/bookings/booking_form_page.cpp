@@ -4,6 +4,7 @@
 #include "core/app_theme.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
+#include "core/flag_readings.h"
 #include "core/form_guards.h"
 #include "core/form_header.h"
 #include "core/form_kit.h"
@@ -94,7 +95,7 @@ Options idOptions(const QList<json::object> &rows, const char *labelKey)
 
 bool offered(const json::object &roomType)
 {
-    return asStr(member(roomType, "status")) != u"0"_s;
+    return onUnlessTextZero(member(roomType, "status"));
 }
 
 // The base price of room type `id` among `types`; none for an unknown type or one without a price.

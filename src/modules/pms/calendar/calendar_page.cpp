@@ -539,7 +539,7 @@ QCoro::Task<> CalendarPage::_moveTo(qint64 bookingId, boost::json::object room)
 {
     auto alive = _life.watch();
     const auto &same = member(room, "same_type");
-    if (!(same.is_bool() && same.get_bool())) {
+    if (!isJsonTrue(same)) {
         const QString title = t(u"admin.app.calendar.khac_loai_phong"_s, u"Khác loại phòng"_s);
         const QString message = t(u"admin.app.calendar.phong_nay_khac_loai_phong_da_dat"_s,
                                   u"Phòng này khác loại phòng đã đặt. Vẫn chuyển?"_s);

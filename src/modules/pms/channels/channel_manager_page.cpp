@@ -566,7 +566,7 @@ void ChannelManagerPage::_renderLogs()
         QList<WebRow> rows;
         rows.reserve(_logs->size());
         for (const json::object &log : std::as_const(*_logs)) {
-            const bool ok = asInt(member(log, "success")) == 1;
+            const bool ok = readsAsOne(member(log, "success"));
             rows.append(
                 {fieldText(log, "created_at"), fieldText(log, "type"),
                  WebCell::widget(

@@ -161,8 +161,7 @@ QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText, Fill what
 void BookingCurrencyTab::_refreshBusy()
 {
     const bool hasRates = !_rateFields.isEmpty();
-    const bool api = _data && member(*_data, "rates_api_available").is_bool() &&
-                     member(*_data, "rates_api_available").as_bool();
+    const bool api = _data && isJsonTrue(member(*_data, "rates_api_available"));
     if (_saveButton)
         _saveButton->setBusy(busy(), commonText("dang_luu", "Đang lưu..."));
     if (_saveRatesButton) {
@@ -284,8 +283,7 @@ QWidget *BookingCurrencyTab::_settingsCard()
 QWidget *BookingCurrencyTab::_ratesCard()
 {
     const QString base = asStr(member(*_data, "default_currency"));
-    const bool api = member(*_data, "rates_api_available").is_bool() &&
-                     member(*_data, "rates_api_available").as_bool();
+    const bool api = isJsonTrue(member(*_data, "rates_api_available"));
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -168,7 +168,7 @@ QWidget *HotelsPage::_table(const QList<json::object> &hotels)
 
 QWidget *HotelsPage::_defaultCell(const json::object &hotel, bool shared)
 {
-    if (asInt(member(hotel, "is_default")) == 1) {
+    if (readsAsOne(member(hotel, "is_default"))) {
         auto *badge = new WebBadge(hotelsText(u"mac_dinh"_s, u"★ Mặc định"_s), AppColor::warning,
                                    AppColor::text);
         badge->setObjectName(u"defaultBadge"_s);

@@ -535,7 +535,7 @@ QWidget *ReviewsPage::_invitesTab()
     QList<WebRow> rows;
     for (const json::object &invite : invites) {
         const json::value &reviewed = member(invite, "reviewed");
-        const bool done = reviewed.is_bool() && reviewed.get_bool();
+        const bool done = isJsonTrue(reviewed);
         WebRow row{WebCell(fieldText(invite, "guest_name")),
                    WebCell::widget(new ElidedLabel(fieldText(invite, "guest_email"))),
                    WebCell(dmy(fieldText(invite, "checkin_date")) + u" → "_s +

@@ -148,7 +148,7 @@ QWidget *BillDetailPage::_billCard()
     QList<QWidget *> actions;
     auto addAction = [&](const char *flag, const QString &label, const QColor &color,
                          const QString &name, std::function<void()> onPressed) {
-        if (!open || !jsonTrue(member(d, flag)))
+        if (!open || !isJsonTrue(member(d, flag)))
             return;
         auto *button = new WebButton(label, std::move(onPressed), {.color = color});
         button->setObjectName(name);
@@ -237,7 +237,7 @@ QWidget *BillDetailPage::_sumRow(const QString &label, const json::value &value,
 QWidget *BillDetailPage::_paymentsCard()
 {
     const json::object &d = *_detail;
-    const bool canRefund = jsonTrue(member(d, "canRefund"));
+    const bool canRefund = isJsonTrue(member(d, "canRefund"));
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     QList<WebRow> rows;
     for (const json::object &s : asList(member(d, "settlements"))) {

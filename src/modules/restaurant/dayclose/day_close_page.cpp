@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/clock.h"
 #include "core/date_picker.h"
+#include "core/flag_readings.h"
 #include "core/flow_layout.h"
 #include "core/form_header.h"
 #include "core/form_kit.h"
@@ -43,7 +44,7 @@ QWidget *dayChecklistLine(const json::object &item)
     QString state = u"checkOk"_s;
     if (count > 0) {
         glyph = Glyph::triangleExclamation;
-        const bool blocking = jsonTrue(member(item, "blocking"));
+        const bool blocking = isJsonTrue(member(item, "blocking"));
         color = blocking ? AppColor::danger : AppColor::warning;
         state = blocking ? u"checkBlocking"_s : u"checkWarning"_s;
     }
@@ -99,14 +100,12 @@ bool DayClosePage::isBusy() const
 
 bool DayClosePage::_closed() const
 {
-    // Closed unless absent, null or false.
-    const json::value &closed = member(*_day, "closed");
-    return !(closed.is_null() || (closed.is_bool() && !closed.get_bool()));
+    return setUnlessNullOrFalse(member(*_day, "closed"));
 }
 
 bool DayClosePage::_blocked() const
 {
-    return jsonTrue(member(*_day, "blocked"));
+    return isJsonTrue(member(*_day, "blocked"));
 }
 
 void DayClosePage::_load()

@@ -57,7 +57,7 @@ std::pair<QString, QColor> kitchenBadge(const QString &status)
 
 bool itemVoided(const json::object &item)
 {
-    return asInt(member(item, "is_voided")) == 1;
+    return readsAsOne(member(item, "is_voided"));
 }
 
 bool itemBilled(const json::object &item)

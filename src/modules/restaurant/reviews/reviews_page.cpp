@@ -165,7 +165,7 @@ QWidget *RestaurantReviewsPage::_header()
             {.icon = kReviewGlyphGear, .color = AppColor::secondary, .outlined = true});
         settings->setObjectName(u"reviewSettingsButton"_s);
         buttons << settings;
-        if (jsonTrue(member(*_board, "hasGoogleKey"))) {
+        if (isJsonTrue(member(*_board, "hasGoogleKey"))) {
             RestaurantRepository *repo = _repo;
             auto *sync = new WebButton(
                 reviewText(u"dong_bo"_s, u"Đồng bộ Google"_s),

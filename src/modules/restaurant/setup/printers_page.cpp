@@ -1,6 +1,7 @@
 #include "modules/restaurant/setup/printers_page.h"
 
 #include "core/api_client.h"
+#include "core/flag_readings.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -99,15 +100,7 @@ QColor printJobColor(const QString &status)
 
 bool gatewayOnline(const json::value &flag)
 {
-    if (flag.is_bool())
-        return flag.get_bool();
-    if (flag.is_int64())
-        return flag.get_int64() == 1;
-    if (flag.is_uint64())
-        return flag.get_uint64() == 1;
-    if (flag.is_double())
-        return flag.get_double() == 1.0;
-    return false;
+    return trueOrNumberOne(flag);
 }
 
 PrintersPage::PrintersPage(ModuleContext ctx, QString key, RestaurantRepository &repo,

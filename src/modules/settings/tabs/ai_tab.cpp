@@ -23,11 +23,6 @@ namespace {
 
 constexpr QColor kAiAccent = argb(0xFF00A0FD);
 
-bool aiTrue(const json::value &v)
-{
-    return v.is_bool() && v.get_bool();
-}
-
 } // namespace
 
 QCoro::Task<> SettingsPage::_loadAi()
@@ -80,8 +75,8 @@ QCoro::Task<> SettingsPage::_testAi()
 
 QWidget *SettingsPage::_aiTab()
 {
-    const bool usePlatform = aiTrue(member(_aiAnswer, "use_platform"));
-    const bool offered = aiTrue(member(_aiAnswer, "platform_configured"));
+    const bool usePlatform = isJsonTrue(member(_aiAnswer, "use_platform"));
+    const bool offered = isJsonTrue(member(_aiAnswer, "platform_configured"));
     const json::value &settings = member(_aiAnswer, "settings");
     QVBoxLayout *column = nullptr;
     QWidget *tab = settingsColumn(column);
@@ -137,7 +132,7 @@ QWidget *SettingsPage::_aiTab()
         key->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                  Qt::ImhNoPredictiveText);
         key->setEnabled(_canSettings());
-        if (aiTrue(member(settings, "has_ai_translate_api_key")))
+        if (isJsonTrue(member(settings, "has_ai_translate_api_key")))
             key->setPlaceholderText(settingsSavedHint());
         card->addWidget(
             formField(settingsText(u"admin.app.settings.ai_api_key"_s, u"API key"_s), key));

@@ -125,7 +125,7 @@ QWidget *SettingsPage::_paymentTab()
              settingsText(u"admin.app.settings.bank_account_number"_s, u"Số tài khoản"_s))}));
     bank->addWidget(_paymentField(u"bank_swift_code"_s, u"SWIFT"_s));
     const json::value &sepay = member(_paymentData, "sepay_connected");
-    if (sepay.is_bool() && sepay.get_bool()) {
+    if (isJsonTrue(sepay)) {
         QWidget *line =
             _kv(u"SePay"_s, asStr(member(_paymentData, "sepay_bank_name")) + u" — "_s +
                                 asStr(member(_paymentData, "sepay_account_number")) + u" ("_s +

@@ -224,8 +224,7 @@ QCoro::Task<> ManifestTab::_toggle(int booking, int passenger)
     const json::object answer = co_await _repo->togglePassengerCheckin(passengerId);
     if (alive.expired())
         co_return;
-    const bool in = member(planData(answer), "checked_in").is_bool() &&
-                    member(planData(answer), "checked_in").as_bool();
+    const bool in = isJsonTrue(member(planData(answer), "checked_in"));
     // Mark the passenger in the manifest's own list.
     json::value &byBooking = _manifest["passengersByBooking"];
     if (byBooking.is_object()) {

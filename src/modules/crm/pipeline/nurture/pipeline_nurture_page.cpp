@@ -42,7 +42,7 @@ QString nurtureText(const QString &key, const QString &fallback, const TParams &
 bool nurtureEditable(const json::object &campaign)
 {
     const json::value &v = member(campaign, "editable");
-    return v.is_bool() && v.get_bool();
+    return isJsonTrue(v);
 }
 
 QLabel *nurtureLabel(const QString &text, const QFont &font, const QColor &color)

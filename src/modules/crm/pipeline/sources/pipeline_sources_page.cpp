@@ -43,7 +43,7 @@ QString sourcesText(const QString &key, const QString &fallback, const TParams &
 bool sourceEditable(const json::object &source)
 {
     const json::value &v = member(source, "editable");
-    return v.is_bool() && v.get_bool();
+    return isJsonTrue(v);
 }
 
 // A widget of its own size at the left of a stretching cell.

@@ -60,12 +60,12 @@ QWidget *contractSubjectCell(const json::object &row)
 
 bool contractIsOne(const json::value &flag)
 {
-    return asInt(flag) == std::optional<qint64>(1);
+    return readsAsOne(flag);
 }
 
 bool contractExpired(const json::value &expiredFlag)
 {
-    return expiredFlag.is_bool() && expiredFlag.get_bool();
+    return isJsonTrue(expiredFlag);
 }
 
 QString ContractsPage::filterCode(qint64 chip)

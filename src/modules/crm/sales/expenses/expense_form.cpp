@@ -150,7 +150,7 @@ public:
 
         _billable = new QCheckBox(expenseFormText(u"co_the_tinh_phi"_s, u"Có thể tính phí"_s));
         _billable->setObjectName(u"expenseBillable"_s);
-        _billable->setChecked(asInt(member(r, "is_billable")) == std::optional<qint64>(1));
+        _billable->setChecked(readsAsOne(member(r, "is_billable")));
         column->addWidget(_billable);
 
         const QString noteLabel = expenseFormText(u"ghi_chu"_s, u"Ghi chú"_s);

@@ -161,7 +161,7 @@ QList<WebCell> ExpensesPage::cells(const json::object &row) const
                                  {.color = AppColor::primary, .weight = QFont::Bold});
     name->setObjectName(u"expenseName"_s);
     name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    const bool billable = asInt(member(row, "is_billable")) == std::optional<qint64>(1);
+    const bool billable = readsAsOne(member(row, "is_billable"));
     QString client = asStr(member(row, "client_name"));
     if (client.isEmpty())
         client = u"-"_s;

@@ -184,7 +184,7 @@ void DocumentViewDialog::_addButtons(QHBoxLayout *row, const json::object &data,
     const bool ordered = _status == QLatin1String(StockDoc::ordered);
     const bool partial = _status == QLatin1String(StockDoc::partial);
     // Only the server's JSON true lets this user complete the document.
-    const bool canApprove = jsonTrue(member(data, "can_approve"));
+    const bool canApprove = isJsonTrue(member(data, "can_approve"));
 
     QPushButton *close = textButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), panel());
     close->setObjectName(u"docClose"_s);
