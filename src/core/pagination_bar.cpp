@@ -31,6 +31,9 @@ PaginationBar::PaginationBar(qint64 page, qint64 pageCount, std::function<void(q
     : QWidget(parent)
 {
     setObjectName(u"paginationBar"_s);
+    // The page comes from the server: held within the pages, so neither step overflows.
+    pageCount = std::clamp<qint64>(pageCount, 1, kMaxPageCount);
+    page = std::clamp<qint64>(page, 1, pageCount);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(8);

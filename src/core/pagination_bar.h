@@ -16,7 +16,8 @@ class PaginationBar : public QWidget {
 public:
     static constexpr qint64 kMaxPageCount = 999999;
 
-    // Children: "pagerBack", "pagerText" and "pagerForward".
+    // Children: "pagerBack", "pagerText" and "pagerForward". A page outside 1 to `pageCount`
+    // shows as the nearest of them.
     PaginationBar(qint64 page, qint64 pageCount, std::function<void(qint64)> onPage,
                   QWidget *parent = nullptr);
 

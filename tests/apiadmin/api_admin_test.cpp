@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 namespace json = boost::json;
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void logQuery_data();
     void logQuery();
     void logFiltersAndPager();
+    void logPagerBoundsAHugeLastPage();
     void badges_data();
     void badges();
     void dashboardFigures();
@@ -289,6 +291,21 @@ void ApiAdminTest::logFiltersAndPager()
     QTRY_VERIFY(d.shown(u"logFind"_s));
     d.click(u"logFind"_s);
     QTRY_COMPARE(d.sent("GET", kApiLogs).size(), 7);
+}
+
+// The page count times the rows of a page would overflow: the pager shows its largest count.
+void ApiAdminTest::logPagerBoundsAHugeLastPage()
+{
+    ApiDesk d;
+    const json::object row{{"method", "GET"}, {"path", "/api/v1/pms/bookings"}};
+    d.server.on("GET", kApiLogs,
+                Reply::ok(json::object{{"data", json::array{row, row}},
+                                       {"lastPage", std::numeric_limits<qint64>::max()}}));
+    d.open(2);
+    QTRY_VERIFY(d.table(u"logsTable"_s));
+    auto *text = d.shown<QLabel>(u"pagerText"_s);
+    QVERIFY(text);
+    QCOMPARE(text->text(), u"1 / 999999"_s);
 }
 
 void ApiAdminTest::badges_data()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -55,7 +56,8 @@ ListPage readThings(const json::object &answer, qint64 page)
     shown.rows = asList(items);
     shown.total = asInt(member(answer, "total")).value_or(0);
     shown.perPage = asInt(member(answer, "per_page")).value_or(20);
-    shown.page = page;
+    // The page the server says it sent, as some lists read it; else the one asked for.
+    shown.page = asInt(member(answer, "page")).value_or(page);
     return shown;
 }
 
@@ -176,6 +178,8 @@ private Q_SLOTS:
     void searchStartsAtPageOneAndKeepsTheFilters();
     void chevronPagerShowsOnlyPastOnePage_data();
     void chevronPagerShowsOnlyPastOnePage();
+    void chevronPagerHoldsTheServersPageWithinThePages_data();
+    void chevronPagerHoldsTheServersPageWithinThePages();
 };
 
 void ListFrameTest::firstLoadShowsTheSpinnerThenTheRowsAndPager()
@@ -517,6 +521,43 @@ void ListFrameTest::chevronPagerShowsOnlyPastOnePage()
     }
     QVERIFY(text);
     QCOMPARE(text->text(), pagerText);
+}
+
+void ListFrameTest::chevronPagerHoldsTheServersPageWithinThePages_data()
+{
+    QTest::addColumn<qint64>("serverPage");
+    QTest::addColumn<QString>("pagerText");
+    QTest::addColumn<QString>("chevron"); // the one that leads to page 2
+    QTest::newRow("past the last page") << qint64(7) << u"3 / 3"_s << u"pagerBack"_s;
+    QTest::newRow("largest number")
+        << std::numeric_limits<qint64>::max() << u"3 / 3"_s << u"pagerBack"_s;
+    QTest::newRow("page 0") << qint64(0) << u"1 / 3"_s << u"pagerForward"_s;
+    QTest::newRow("smallest number")
+        << std::numeric_limits<qint64>::min() << u"1 / 3"_s << u"pagerForward"_s;
+}
+
+void ListFrameTest::chevronPagerHoldsTheServersPageWithinThePages()
+{
+    QFETCH(qint64, serverPage);
+    QFETCH(QString, pagerText);
+    QFETCH(QString, chevron);
+    Desk d({.pager = ListPager::chevrons});
+    json::object answer{
+        {"items", rows(1, 20)}, {"total", 60}, {"per_page", 20}, {"page", serverPage}};
+    d.server.on("GET", kList, Reply::ok(answer));
+    d.frame->reload();
+    QTRY_VERIFY(d.table());
+    auto *text = d.shown<QLabel>(u"pagerText"_s);
+    QVERIFY(text);
+    QCOMPARE(text->text(), pagerText);
+    // The other chevron has no page to go to.
+    const QString other = chevron == u"pagerBack"_s ? u"pagerForward"_s : u"pagerBack"_s;
+    auto *otherChevron = d.shown<QAbstractButton>(other);
+    QVERIFY(otherChevron);
+    QVERIFY(!otherChevron->isEnabled());
+    pressButton(d.shown<QAbstractButton>(chevron), chevron);
+    QTRY_COMPARE(d.lists().size(), 2);
+    QCOMPARE(d.lists().at(1).queryValue(u"page"_s), u"2"_s);
 }
 
 QTEST_MAIN(ListFrameTest)

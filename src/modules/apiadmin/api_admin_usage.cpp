@@ -9,6 +9,7 @@
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
+#include "core/pagination_bar.h"
 #include "core/small_box.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -102,8 +103,10 @@ ListPage apiLogPage(const json::object &answer, qint64 page)
     shown.rows = apiUsageRows(member(answer, "data"));
     shown.page = page;
     shown.perPage = std::max<qint64>(shown.rows.size(), 1);
-    shown.total =
-        std::max<qint64>(asInt(member(answer, "lastPage")).value_or(1), 1) * shown.perPage;
+    // Bounded first, as the pager bounds its count: the product cannot overflow.
+    const qint64 lastPage = std::clamp<qint64>(asInt(member(answer, "lastPage")).value_or(1), 1,
+                                               PaginationBar::kMaxPageCount);
+    shown.total = lastPage * shown.perPage;
     return shown;
 }
 
