@@ -1,8 +1,8 @@
 #include "modules/tour/reports/tour_reports_page.h"
 
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/clock.h"
-#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -54,6 +54,23 @@ QWidget *tourReportTable(const QString &name, const QString &title, QList<WebCol
     return card;
 }
 
+struct TourFigures {
+    json::object summary;
+    json::object revenue;
+};
+
+// The summary of the range, then (while the page stands) the revenue of the year.
+QCoro::Task<TourFigures> tourFigures(TourRepository *repo, QString from, QString to, int year,
+                                     std::weak_ptr<void> alive)
+{
+    TourFigures figures;
+    figures.summary = tourReportMap(co_await repo->reportSummary(from, to));
+    if (alive.expired())
+        co_return figures;
+    figures.revenue = tourReportMap(co_await repo->reportRevenue(year));
+    co_return figures;
+}
+
 } // namespace
 
 TourReportsPage::TourReportsPage(QString key, TourRepository &repo, QWidget *parent)
@@ -102,12 +119,20 @@ TourReportsPage::TourReportsPage(QString key, TourRepository &repo, QWidget *par
     flow->addWidget(showBox);
     column->addWidget(bar);
 
-    auto *host = new QWidget;
-    _content = new QVBoxLayout(host);
-    _content->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(host);
+    // Loads overlap when the year or dates change quickly; only the latest may show, so an
+    // older year's figures never replace the chosen one's. A failure leaves the figures before.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(tourFigures(_repo, _from->text(), _to->text(), _year, _life.watch()),
+                               [this](const TourFigures &figures) {
+                                   _summary = figures.summary;
+                                   _revenue = figures.revenue;
+                                   return _shown();
+                               });
+        },
+        {.contentUnderError = true, .spacing = 16});
+    column->addWidget(_frame);
     column->addStretch(1);
-    _render();
     _reload();
 }
 
@@ -126,54 +151,18 @@ QList<int> TourReportsPage::_years(int current)
 
 void TourReportsPage::_reload()
 {
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
-QCoro::Task<> TourReportsPage::_load()
+QWidget *TourReportsPage::_shown()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    // Loads overlap when the year or dates change quickly; only the latest may show, so an
-    // older year's figures never replace the chosen one's.
-    const quint64 sequence = ++_loadSequence;
-    const QString from = _from->text();
-    const QString to = _to->text();
-    const int year = _year;
-    json::object summary;
-    json::object revenue;
-    try {
-        json::object summaryAnswer = co_await _repo->reportSummary(from, to);
-        if (alive.expired() || sequence != _loadSequence)
-            co_return;
-        summary = tourReportMap(std::move(summaryAnswer));
-        json::object revenueAnswer = co_await _repo->reportRevenue(year);
-        revenue = tourReportMap(std::move(revenueAnswer));
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _loadSequence)
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired() || sequence != _loadSequence)
-        co_return;
-    _summary = std::move(summary);
-    _revenue = std::move(revenue);
-    _error.clear();
-    _render();
-}
-
-void TourReportsPage::_render()
-{
-    dropTourWidgets({&_shown});
-    _shown = new QWidget;
-    auto *column = new QVBoxLayout(_shown);
+    auto *shown = new QWidget;
+    auto *column = new QVBoxLayout(shown);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    _content->addWidget(_shown);
-    if (!_error.isEmpty())
-        column->addWidget(errorCard(_error));
     column->addWidget(_figures());
     column->addWidget(_tables());
+    return shown;
 }
 
 QWidget *TourReportsPage::_figures()

@@ -10,10 +10,9 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class QLineEdit;
-class QVBoxLayout;
 class TourRepository;
 
 class TourReportsPage : public QWidget {
@@ -28,8 +27,7 @@ public:
 
 private:
     void _reload();
-    QCoro::Task<> _load();
-    void _render();
+    QWidget *_shown();
     QWidget *_figures();
     QWidget *_tables();
 
@@ -39,10 +37,7 @@ private:
     int _year;
     boost::json::object _summary;
     boost::json::object _revenue;
-    QString _error;
-    quint64 _loadSequence = 0;
     QLineEdit *_from;
     QLineEdit *_to;
-    QVBoxLayout *_content;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame;
 };
