@@ -32,7 +32,8 @@ QCoro::Task<bool> noRefresh()
 // "total" read strictly: anything but a number is an answer the page cannot read.
 QCoro::Task<json::object> fetchFigures(ApiClient *api, QString day)
 {
-    const json::value data = co_await api->get(kFigures, {{u"day"_s, day}});
+    const ApiQuery query{{u"day"_s, day}};
+    const json::value data = co_await api->get(kFigures, query);
     const json::object figures = asMap(data);
     if (!member(figures, "total").is_number())
         throw MalformedAnswer("figures: \"total\" is not a number");
@@ -140,7 +141,7 @@ void AnswerFrameTest::answerOrFailure()
     d.server.on("GET", kFigures, reply.withDelay(100));
     QVERIFY(d.spinning()); // before the first load, too
     d.frame->reload();
-    QVERIFY(d.spinning());
+    QTRY_VERIFY(d.spinning());
     QVERIFY(d.frame->loading());
     QSignalSpy settled(d.frame, &AnswerFrame::settled);
     QTRY_COMPARE(settled.size(), 1);
@@ -221,7 +222,7 @@ void AnswerFrameTest::reloadShowsTheWaitAsSetUp()
     d.frame->reload();
     QTRY_COMPARE(d.figures(), u"2026-03-01: 3"_s);
     d.frame->reload();
-    QCOMPARE(d.spinning(), spinnerOnReload);
+    QTRY_COMPARE(d.spinning(), spinnerOnReload);
     QCOMPARE(d.figures(), spinnerOnReload ? QString() : u"2026-03-01: 3"_s);
     QTRY_COMPARE(d.figures(), u"2026-03-01: 4"_s);
     QVERIFY(!d.spinning());

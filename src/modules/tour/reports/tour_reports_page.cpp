@@ -1,12 +1,13 @@
 #include "modules/tour/reports/tour_reports_page.h"
 
-#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/clock.h"
+#include "core/error_card.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/ui_kit.h"
 #include "modules/tour/dashboard/tour_stat_card.h"
 #include "modules/tour/tour_repository.h"
@@ -119,20 +120,12 @@ TourReportsPage::TourReportsPage(QString key, TourRepository &repo, QWidget *par
     flow->addWidget(showBox);
     column->addWidget(bar);
 
-    // Loads overlap when the year or dates change quickly; only the latest may show, so an
-    // older year's figures never replace the chosen one's. A failure leaves the figures before.
-    _frame = new AnswerFrame(
-        [this] {
-            return answerShown(tourFigures(_repo, _from->text(), _to->text(), _year, _life.watch()),
-                               [this](const TourFigures &figures) {
-                                   _summary = figures.summary;
-                                   _revenue = figures.revenue;
-                                   return _shown();
-                               });
-        },
-        {.contentUnderError = true, .spacing = 16});
-    column->addWidget(_frame);
+    auto *host = new QWidget;
+    _content = new QVBoxLayout(host);
+    _content->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(host);
     column->addStretch(1);
+    _render();
     _reload();
 }
 
@@ -151,18 +144,43 @@ QList<int> TourReportsPage::_years(int current)
 
 void TourReportsPage::_reload()
 {
-    _frame->reload();
+    runDetached(_load(), {}, &_life);
 }
 
-QWidget *TourReportsPage::_shown()
+QCoro::Task<> TourReportsPage::_load()
 {
-    auto *shown = new QWidget;
-    auto *column = new QVBoxLayout(shown);
+    // Loads overlap when the year or dates change quickly; only the latest may show, so an
+    // older year's figures never replace the chosen one's. A failure of any kind is shown over
+    // the figures before.
+    QCoro::Task<TourFigures> request =
+        tourFigures(_repo, _from->text(), _to->text(), _year, _life.watch());
+    QCoro::Task<bool> loaded = _loads.run(
+        std::move(request), _life.watch(),
+        [this](TourFigures figures) {
+            _summary = std::move(figures.summary);
+            _revenue = std::move(figures.revenue);
+            _error.clear();
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
+}
+
+void TourReportsPage::_render()
+{
+    dropTourWidgets({&_shown});
+    _shown = new QWidget;
+    auto *column = new QVBoxLayout(_shown);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    _content->addWidget(_shown);
+    if (!_error.isEmpty())
+        column->addWidget(errorCard(_error));
     column->addWidget(_figures());
     column->addWidget(_tables());
-    return shown;
 }
 
 QWidget *TourReportsPage::_figures()

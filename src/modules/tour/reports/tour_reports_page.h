@@ -6,13 +6,15 @@
 //   new TourReportsPage(key, repo);   // route "admin/tour/reports"
 
 #include "core/async.h"
+#include "core/latest_load.h"
 
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <qcoro/qcorotask.h>
 
-class AnswerFrame;
 class QLineEdit;
+class QVBoxLayout;
 class TourRepository;
 
 class TourReportsPage : public QWidget {
@@ -27,7 +29,8 @@ public:
 
 private:
     void _reload();
-    QWidget *_shown();
+    QCoro::Task<> _load();
+    void _render();
     QWidget *_figures();
     QWidget *_tables();
 
@@ -37,7 +40,10 @@ private:
     int _year;
     boost::json::object _summary;
     boost::json::object _revenue;
+    QString _error;
+    LatestLoad _loads;
     QLineEdit *_from;
     QLineEdit *_to;
-    AnswerFrame *_frame;
+    QVBoxLayout *_content;
+    QWidget *_shown = nullptr;
 };
