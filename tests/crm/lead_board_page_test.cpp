@@ -74,6 +74,12 @@ struct BoardFixture : CrmWindow {
             [this] { QTRY_COMPARE(page->columns().size(), 3); }();
     }
     qsizetype loads() const { return server.requestsTo("GET", kBoard).size(); }
+    // The failure on screen; none while the board or the wait stands.
+    QLabel *boardError() const
+    {
+        auto *error = page->findChild<QLabel *>(u"boardError"_s);
+        return error && error->isVisible() ? error : nullptr;
+    }
     BoardColumn *column(const QString &name) const
     {
         for (BoardColumn *c : page->columns())
@@ -250,15 +256,14 @@ void LeadBoardPageTest::failedLoadShowsItsMessage()
     BoardFixture f;
     f.boardFor = [](const RecordedRequest &) { return Reply::fail(u"Máy chủ bận"_s, 500); };
     pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
-    auto *error = f.page->findChild<QLabel *>(u"boardError"_s);
-    QTRY_VERIFY(error->isVisible());
-    QCOMPARE(error->text(), u"Máy chủ bận"_s);
+    QTRY_VERIFY(f.boardError());
+    QCOMPARE(f.boardError()->text(), u"Máy chủ bận"_s);
     QVERIFY(!f.page->boardScroller()->isVisible());
     QVERIFY(f.page->findChild<QComboBox *>(u"boardPipelineChooser"_s)->isVisible());
     f.boardFor = {};
     pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_VERIFY(f.page->boardScroller()->isVisible());
-    QVERIFY(!error->isVisible());
+    QVERIFY(!f.boardError());
 }
 
 void LeadBoardPageTest::dragMovesToAnotherStage_data()
@@ -633,7 +638,7 @@ void LeadBoardPageTest::badInputNeverCrashes()
     };
     pressButton(f.page->findChild<QAbstractButton *>(u"reloadButton"_s), u"reloadButton"_s);
     QTRY_COMPARE(f.page->columns().size(), 0);
-    QVERIFY(!f.page->findChild<QLabel *>(u"boardError"_s)->isVisible());
+    QVERIFY(!f.boardError());
 }
 
 void LeadBoardPageTest::reloadKeepsColumnsAndScroll()

@@ -168,23 +168,17 @@ qint64 AiChatTab::_currentId() const
 
 QCoro::Task<> AiChatTab::_loadChat(qint64 sessionId)
 {
-    const std::weak_ptr<void> alive = _alive;
-    const quint64 sequence = ++_chatSequence;
-    json::object answer;
-    try {
-        answer = co_await _repo->chat(sessionId);
-    } catch (const ApiException &e) {
-        if (!alive.expired() && sequence == _chatSequence)
-            _report(e.message());
-        co_return;
-    }
     // A later choice asked since: its answer is the one that counts.
-    if (alive.expired() || sequence != _chatSequence)
-        co_return;
-    _chat = std::move(answer);
-    _list->setMessages(aiChatBubbles(*_chat));
-    _buildChat();
-    _scrollToEnd();
+    QCoro::Task<bool> loaded = _chats.run(
+        _repo->chat(sessionId), _alive,
+        [this](json::object answer) {
+            _chat = std::move(answer);
+            _list->setMessages(aiChatBubbles(*_chat));
+            _buildChat();
+            _scrollToEnd();
+        },
+        [this](const QString &message) { _report(message); });
+    co_await std::move(loaded);
 }
 
 void AiChatTab::_scrollToEnd()

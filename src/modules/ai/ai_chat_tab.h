@@ -4,6 +4,7 @@
 // messages of the conversation shown and the input row. A send waits for the server, then the
 // same conversation is loaded again with its end in view; one send runs at a time.
 
+#include "core/latest_load.h"
 #include "modules/ai/ai_ui.h"
 #include "tenant/module_context.h"
 
@@ -50,7 +51,7 @@ private:
     std::optional<boost::json::object> _chat;
     // A send and a new conversation: one at a time, until the conversation is shown again.
     ActionRunner *_runner;
-    quint64 _chatSequence = 0;
+    LatestLoad _chats;
     QStackedLayout *_views = nullptr;
     QWidget *_noRight = nullptr;
     QWidget *_loading = nullptr;

@@ -80,13 +80,14 @@ QCoro::Task<> ApiAdminPage::_run(QCoro::Task<> load)
 
 QCoro::Task<> ApiAdminPage::_loadDash()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_dashSeq;
-    Object answer = co_await _repo->dashboard();
-    if (alive.expired() || seq != _dashSeq)
-        co_return;
-    _dash = std::move(answer);
-    _redraw(0);
+    QCoro::Task<bool> loaded = _dashLoads.run(
+        _repo->dashboard(), _life.watch(),
+        [this](Object answer) {
+            _dash = std::move(answer);
+            _redraw(0);
+        },
+        [this](const QString &message) { _frame->setError(message); });
+    co_await std::move(loaded);
 }
 
 void ApiAdminPage::_toast(const QString &text)

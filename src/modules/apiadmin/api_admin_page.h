@@ -7,6 +7,7 @@
 //   new ApiAdminPage(ctx, u"admin/api/tokens"_s, repos.apiAdmin, 1);
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QList>
@@ -80,7 +81,7 @@ private:
     std::shared_ptr<std::optional<std::pair<qint64, Object>>> _logs =
         std::make_shared<std::optional<std::pair<qint64, Object>>>();
     QPointer<ListFrame> _logList;
-    quint64 _dashSeq = 0;
+    LatestLoad _dashLoads;
 
     QString _method;
     QString _searchText;

@@ -62,23 +62,15 @@ void CrmDetailPage::start(QCoro::Task<> task)
 
 QCoro::Task<> CrmDetailPage::load()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        answer = co_await fetch();
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (!answer) {
-        _showError(error);
-        co_return;
-    }
-    _answer = std::move(answer);
-    render();
+    // Only the latest load's answer or failure shows.
+    QCoro::Task<bool> loaded = _loads.run(
+        fetch(), _life.watch(),
+        [this](json::object answer) {
+            _answer = std::move(answer);
+            render();
+        },
+        [this](const QString &message) { _showError(message); });
+    co_await std::move(loaded);
 }
 
 json::object CrmDetailPage::part(const char *key) const

@@ -11,6 +11,7 @@
 //   };   // its constructor ends with start(load())
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "core/navigation.h"
 #include "tenant/module_context.h"
 
@@ -83,7 +84,7 @@ private:
     CrmRepository *_repo;
     const ModuleContext _ctx;
     std::optional<boost::json::object> _answer;
-    quint64 _seq = 0;
+    LatestLoad _loads;
     bool _changed = false;
     ActionRunner *_actions;
     QStackedWidget *_stack = nullptr;

@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
 #include "core/saving_dialog.h"
@@ -88,7 +89,7 @@ private:
     QTimer _timer;
     std::optional<QList<json::object>> _results;
     std::optional<QString> _error;
-    quint64 _seq = 0;
+    LatestLoad _loads;
     std::optional<json::object> _picked;
 
     QVBoxLayout *_bodyLayout = nullptr;
@@ -163,25 +164,23 @@ void RecordPicker::_search()
 
 QCoro::Task<> RecordPicker::_searchTask(QString text)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<QList<json::object>> answer;
-    QString error;
-    try {
-        answer = co_await _setup.search(text);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
     // An older search, answer or failure, never replaces what a newer one brings.
-    if (alive.expired() || seq != _seq || !isVisible())
-        co_return;
-    if (answer) {
-        _results = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    QCoro::Task<bool> loaded = _loads.run(
+        _setup.search(text), _life.watch(),
+        [this](QList<json::object> answer) {
+            if (!isVisible())
+                return;
+            _results = std::move(answer);
+            _error.reset();
+            _render();
+        },
+        [this](const QString &message) {
+            if (!isVisible())
+                return;
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 QCoro::Task<> RecordPicker::_create()

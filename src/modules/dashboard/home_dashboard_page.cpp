@@ -1,5 +1,6 @@
 #include "modules/dashboard/home_dashboard_page.h"
 
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -9,7 +10,6 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -88,95 +88,29 @@ QWidget *figure(const QString &objectName, const QString &value, const QString &
 
 HomeDashboardPage::HomeDashboardPage(GoToRoute goToRoute, DashboardRepository &repository,
                                      QWidget *parent)
-    : QWidget(parent), _goToRoute(std::move(goToRoute)), _repo(&repository),
-      _layout(new QVBoxLayout(this))
+    : QWidget(parent), _goToRoute(std::move(goToRoute)), _repo(&repository)
 {
     setObjectName(u"homeDashboardPage"_s);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    connect(&AppI18n::instance(), &AppI18n::changed, this, &HomeDashboardPage::_render);
-    _render();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->dashboard(), [this](const json::object &data) {
+                _data = data;
+                return _contentView();
+            });
+        },
+        messageLook(u"dashboard"_s), this);
+    layout->addWidget(_frame);
+    connect(&AppI18n::instance(), &AppI18n::changed, _frame, &AnswerFrame::redraw);
     reload();
 }
 
-HomeDashboardPage::~HomeDashboardPage()
-{
-    _life.end();
-}
+HomeDashboardPage::~HomeDashboardPage() = default;
 
 void HomeDashboardPage::reload()
 {
-    const quint64 sequence = ++_sequence;
-    // _load catches ApiException itself; anything else still ends the spinner.
-    runDetached(
-        _load(sequence),
-        [this, sequence](const QString &message) {
-            if (sequence != _sequence)
-                return;
-            _error = message;
-            _render();
-        },
-        &_life);
-}
-
-QCoro::Task<> HomeDashboardPage::_load(quint64 sequence)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    DashboardRepository *repo = _repo;
-    try {
-        json::object data = co_await repo->dashboard();
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _data = std::move(data);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void HomeDashboardPage::_render()
-{
-    QWidget *next = _error ? _errorView() : !_data ? _spinnerView() : _contentView();
-    if (_body) {
-        // Deleted later: the button that asked for this may still be on the call stack.
-        _layout->removeWidget(_body);
-        _body->setParent(nullptr);
-        _body->deleteLater();
-    }
-    _body = next;
-    _layout->addWidget(_body);
-    _body->show();
-}
-
-QWidget *HomeDashboardPage::_errorView()
-{
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    column->addStretch(1);
-    auto *message = plainLabel(*_error, kitFont(14), AppColor::danger);
-    message->setObjectName(u"dashboardError"_s);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
-    column->addWidget(message);
-    column->addStretch(1);
-    return view;
-}
-
-QWidget *HomeDashboardPage::_spinnerView()
-{
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(u"dashboardSpinner"_s);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    return view;
+    _frame->reload();
 }
 
 QWidget *HomeDashboardPage::_contentView()

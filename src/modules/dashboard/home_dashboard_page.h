@@ -6,17 +6,14 @@
 //
 //   new HomeDashboardPage([this](const QString &key) { _goToRoute(key); }, _dash);
 
-#include "core/async.h"
-
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class DashboardRepository;
-class QVBoxLayout;
 
 class HomeDashboardPage : public QWidget {
     Q_OBJECT
@@ -31,21 +28,12 @@ public:
     void reload();
 
 private:
-    QCoro::Task<> _load(quint64 sequence);
-    void _render();
-    QWidget *_errorView();
-    QWidget *_spinnerView();
     QWidget *_contentView();
     QWidget *_pmsCard(const boost::json::object &pms);
     QWidget *_tenantCard(const boost::json::object &tenant);
 
-    PageLifetime _life;
     GoToRoute _goToRoute;
     DashboardRepository *_repo;
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
-    // Only the answer of the latest load is taken.
-    quint64 _sequence = 0;
-    QVBoxLayout *_layout;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame;
 };

@@ -147,7 +147,6 @@ void EinvoicePage::_failed(const QString &message)
     _frame->redraw();
 }
 
-// A malformed answer is no ApiException: the task helper drops it and the tab keeps loading.
 void EinvoicePage::_start(QCoro::Task<> load)
 {
     runDetached(std::move(load), {}, &_life);
@@ -155,37 +154,29 @@ void EinvoicePage::_start(QCoro::Task<> load)
 
 QCoro::Task<> EinvoicePage::_loadDashboard()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_dashSeq;
-    try {
-        Object answer = co_await _repo->dashboard();
-        if (alive.expired() || seq != _dashSeq)
-            co_return;
-        _dashboard = std::move(answer);
-        _redraw(0);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _failed(e.message());
-    }
+    QCoro::Task<bool> loaded = _dashLoads.run(
+        _repo->dashboard(), _life.watch(),
+        [this](Object answer) {
+            _dashboard = std::move(answer);
+            _redraw(0);
+        },
+        [this](const QString &message) { _failed(message); });
+    co_await std::move(loaded);
 }
 
 QCoro::Task<> EinvoicePage::_loadSettings()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_settingsSeq;
-    try {
-        Object answer = co_await _repo->settings();
-        if (alive.expired() || seq != _settingsSeq)
-            co_return;
-        const json::value &stored = member(answer, "settings");
-        Object settings = stored.is_object() ? stored.as_object() : Object();
-        _fillForm(settings);
-        _settings = std::move(answer);
-        _redraw(1);
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            _failed(e.message());
-    }
+    QCoro::Task<bool> loaded = _settingsLoads.run(
+        _repo->settings(), _life.watch(),
+        [this](Object answer) {
+            const json::value &stored = member(answer, "settings");
+            Object settings = stored.is_object() ? stored.as_object() : Object();
+            _fillForm(settings);
+            _settings = std::move(answer);
+            _redraw(1);
+        },
+        [this](const QString &message) { _failed(message); });
+    co_await std::move(loaded);
 }
 
 void EinvoicePage::_loadLogs()

@@ -9,6 +9,7 @@
 
 #include "core/async.h"
 #include "core/file_pick.h"
+#include "core/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QHash>
@@ -76,8 +77,8 @@ private:
     ListFrame *_logs = nullptr;
     bool _logsAsked = false;
     QString _error;
-    quint64 _dashSeq = 0;
-    quint64 _settingsSeq = 0;
+    LatestLoad _dashLoads;
+    LatestLoad _settingsLoads;
 
     // The settings form.
     QString _provider = QStringLiteral("Viettel");

@@ -4,6 +4,7 @@
 #include "modules/pms/pms_repository.h"
 
 #include <exception>
+#include <optional>
 
 HotelSelection::HotelSelection(PmsRepository &repository, TokenStorage storage, QObject *parent)
     : QObject(parent), _repository(&repository), _storage(std::move(storage))
@@ -15,23 +16,51 @@ HotelSelection::~HotelSelection()
     _life.end();
 }
 
+namespace {
+
+// The stored hotel id, or what reading it threw: a failed read reaches load()'s caller, but
+// only from the latest load.
+struct Remembered {
+    qint64 id = 0;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<Remembered> rememberedHotel(TokenStorage storage)
+{
+    Remembered remembered;
+    try {
+        remembered.id = co_await storage.hotelId();
+    } catch (...) {
+        remembered.failure = std::current_exception();
+    }
+    co_return remembered;
+}
+
+} // namespace
+
 QCoro::Task<> HotelSelection::load()
 {
     const auto alive = _life.watch();
-    const quint64 sequence = ++_loadSequence;
-    QList<json::object> hotels;
-    try {
-        hotels = co_await _repository->hotels();
-    } catch (...) {
+    bool listed = false;
+    QCoro::Task<bool> listing = _loads.run(_repository->hotels(), alive,
+                                           [this, &listed](QList<json::object> hotels) {
+                                               _hotels = std::move(hotels);
+                                               listed = true;
+                                           },
+                                           {});
+    co_await std::move(listing);
+    if (!listed)
         co_return;
-    }
-    if (alive.expired() || sequence != _loadSequence)
+    std::optional<Remembered> remembered;
+    QCoro::Task<bool> reading =
+        _loads.run(rememberedHotel(_storage), alive,
+                   [&remembered](Remembered stored) { remembered = std::move(stored); }, {});
+    co_await std::move(reading);
+    if (!remembered)
         co_return;
-    _hotels = std::move(hotels);
-    const qint64 remembered = co_await _storage.hotelId();
-    if (alive.expired() || sequence != _loadSequence)
-        co_return;
-    co_await select(_choose(_hotels, remembered));
+    if (remembered->failure)
+        std::rethrow_exception(remembered->failure);
+    co_await select(_choose(_hotels, remembered->id));
 }
 
 QCoro::Task<> HotelSelection::select(qint64 id)

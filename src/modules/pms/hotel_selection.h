@@ -12,6 +12,7 @@
 
 #include "auth/token_storage.h"
 #include "core/async.h"
+#include "core/latest_load.h"
 
 #include <QList>
 #include <QObject>
@@ -53,7 +54,7 @@ private:
     TokenStorage _storage;
     QList<boost::json::object> _hotels;
     qint64 _current = 0;
-    quint64 _loadSequence = 0;
+    LatestLoad _loads;
     // Loads and selects may still be waiting when the session's selection is dropped.
     PageLifetime _life;
 };

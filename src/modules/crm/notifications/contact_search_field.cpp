@@ -57,22 +57,17 @@ bool ContactSearchField::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<> ContactSearchField::_ask(QString text)
 {
-    const quint64 seq = ++_seq;
     const QString term = text.trimmed();
     if (term.isEmpty()) {
+        _loads.drop();
         _show({});
         co_return;
     }
-    auto alive = _life.watch();
-    QList<json::object> rows;
-    try {
-        rows = co_await _search(term);
-    } catch (const ApiException &) {
-        rows.clear(); // a failed search offers nothing
-    }
-    if (alive.expired() || seq != _seq)
-        co_return;
-    _show(rows);
+    QCoro::Task<bool> loaded = _loads.run(
+        _search(term), _life.watch(), [this](QList<json::object> rows) { _show(rows); },
+        // A failed search offers nothing.
+        [this](const QString &) { _show({}); });
+    co_await std::move(loaded);
 }
 
 void ContactSearchField::_show(const QList<json::object> &rows)
@@ -90,7 +85,7 @@ void ContactSearchField::_pick(QListWidgetItem *item)
     if (index < 0 || index >= _rows.size())
         return;
     const json::object record = _rows.at(index);
-    ++_seq; // an answer still on its way no longer opens the list
+    _loads.drop(); // an answer still on its way no longer opens the list
     _picking = true;
     _field->setText(asStr(member(record, "name")));
     _picking = false;

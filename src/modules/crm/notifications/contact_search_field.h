@@ -5,6 +5,7 @@
 // Enter or a click picks a suggestion, which the field then shows.
 
 #include "core/async.h"
+#include "core/latest_load.h"
 
 #include <QList>
 #include <QWidget>
@@ -43,6 +44,6 @@ private:
     QLineEdit *_field;
     QListWidget *_list;
     QList<boost::json::object> _rows;
-    quint64 _seq = 0;
+    LatestLoad _loads;
     bool _picking = false;
 };

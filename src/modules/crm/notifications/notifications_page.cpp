@@ -145,23 +145,21 @@ void NotificationsPage::_preview()
 
 QCoro::Task<> NotificationsPage::_refreshPreview()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_previewSeq;
     // Until this audience's count is in, no earlier count is shown or asked about.
     _previewAnswer.reset();
     _renderSendBar();
     json::object body = audienceBody();
-    try {
-        json::object answer = co_await _repo->notificationPreview(std::move(body));
-        if (alive.expired() || seq != _previewSeq)
-            co_return;
-        _previewAnswer = std::move(answer);
-    } catch (const ApiException &) {
-        if (alive.expired() || seq != _previewSeq)
-            co_return;
-        _previewAnswer.reset();
-    }
-    _renderSendBar();
+    QCoro::Task<bool> loaded = _previews.run(
+        _repo->notificationPreview(std::move(body)), _life.watch(),
+        [this](json::object answer) {
+            _previewAnswer = std::move(answer);
+            _renderSendBar();
+        },
+        [this](const QString &) {
+            _previewAnswer.reset();
+            _renderSendBar();
+        });
+    co_await std::move(loaded);
 }
 
 QWidget *NotificationsPage::_audienceCard()

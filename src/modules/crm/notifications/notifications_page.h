@@ -5,6 +5,7 @@
 // reaches, the send after a question, and the first page of the send log.
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QList>
@@ -74,7 +75,7 @@ private:
     QList<std::pair<qint64, QString>> _chosen;
     qint64 _templateId = 0;
     std::optional<boost::json::object> _previewAnswer;
-    quint64 _previewSeq = 0;
+    LatestLoad _previews;
     ActionRunner *_actions = nullptr;
 
     QLabel *_errorLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "modules/crm/pipeline/pipeline_board_page.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_failures.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -82,12 +82,6 @@ PipelineBoardPage::PipelineBoardPage(ModuleContext ctx, QString key, CrmReposito
     column->addWidget(
         new PageHeader(boardPageText(u"kanban_board"_s, u"Kanban Board"_s), {_chooser, refresh}));
 
-    _stack = new QStackedLayout;
-    _errorLabel = errorText({});
-    _errorLabel->setObjectName(u"boardError"_s);
-    _errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    _stack->addWidget(_errorLabel);
-    _stack->addWidget(centredLoadingBar(40));
     _row = new QWidget;
     _row->setObjectName(u"boardRow"_s);
     _rowLayout = new QHBoxLayout(_row);
@@ -101,9 +95,22 @@ PipelineBoardPage::PipelineBoardPage(ModuleContext ctx, QString key, CrmReposito
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidget(_row);
-    _stack->addWidget(_scroll);
-    column->addLayout(_stack, 1);
-    _stack->setCurrentIndex(1);
+    // Only the latest load counts: a late answer for a pipeline the user left is dropped. The
+    // board keeps its columns (and where they were scrolled to) across loads.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->leadBoard(_chosen),
+                               [this](const json::object &board) { return _show(board); });
+        },
+        {.errorView = [](const QString &message) -> QWidget * {
+             QLabel *error = errorText(message);
+             error->setObjectName(u"boardError"_s);
+             error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+             return error;
+         },
+         .spinnerView = [] { return centredLoadingBar(40); },
+         .body = _scroll});
+    column->addWidget(_frame, 1);
     _reload();
 }
 
@@ -119,56 +126,22 @@ QList<BoardColumn *> PipelineBoardPage::columns() const
 
 void PipelineBoardPage::_reload()
 {
-    runDetached(_load(), {}, &_life);
+    _frame->reload();
 }
 
 QCoro::Task<> PipelineBoardPage::_load()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    const qint64 pipelineId = _chosen;
-    std::optional<json::object> answer;
-    QString error;
-    try {
-        QCoro::Task<json::object> request = _repo->leadBoard(pipelineId);
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
-    // Only the latest load counts: a late answer for a pipeline the user left is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (!answer) {
-        _error = error;
-        _render();
-        co_return;
-    }
-    _show(std::move(*answer));
+    return _frame->load();
 }
 
-void PipelineBoardPage::_show(json::object board)
+QWidget *PipelineBoardPage::_show(json::object board)
 {
     if (const std::optional<qint64> id = asInt(member(member(board, "pipeline"), "id")))
         _chosen = *id;
     _board = std::move(board);
-    _error.reset();
-    _render();
-}
-
-void PipelineBoardPage::_render()
-{
     _renderChooser();
-    if (_error) {
-        _errorLabel->setText(*_error);
-        _stack->setCurrentWidget(_errorLabel);
-        return;
-    }
-    if (!_board) {
-        _stack->setCurrentIndex(1);
-        return;
-    }
     _renderColumns();
-    _stack->setCurrentWidget(_scroll);
+    return _scroll;
 }
 
 void PipelineBoardPage::_renderChooser()

@@ -19,12 +19,11 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class CrmRepository;
 class QComboBox;
 class QHBoxLayout;
-class QLabel;
 class QScrollArea;
-class QStackedLayout;
 
 class PipelineBoardPage : public QWidget {
     Q_OBJECT
@@ -39,9 +38,8 @@ public:
     QScrollArea *boardScroller() const { return _scroll; }
 
 private:
-    void _show(boost::json::object board);
+    QWidget *_show(boost::json::object board);
     void _reload();
-    void _render();
     void _renderChooser();
     void _renderColumns();
     BoardColumn *_column(const boost::json::object &stage);
@@ -64,13 +62,10 @@ private:
     std::optional<boost::json::object> _board;
     std::optional<boost::json::object> _lookups;
     bool _readingLookups = false;
-    std::optional<QString> _error;
     qint64 _chosen = 0;
-    quint64 _seq = 0;
 
     QComboBox *_chooser = nullptr;
-    QStackedLayout *_stack = nullptr;
-    QLabel *_errorLabel = nullptr;
+    AnswerFrame *_frame = nullptr;
     QScrollArea *_scroll = nullptr;
     QWidget *_row = nullptr;
     QHBoxLayout *_rowLayout = nullptr;

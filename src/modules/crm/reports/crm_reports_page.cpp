@@ -125,25 +125,21 @@ QCoro::Task<json::value> CrmReportsPage::_fetch(QString tab, int year)
 
 QCoro::Task<> CrmReportsPage::_load(QString tab, QCoro::Task<json::value> step)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq[tab];
-    std::optional<json::value> data;
-    QString error;
-    try {
-        data = co_await std::move(step);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
     // An answer overtaken by a later load of its tab (or of another year) is dropped.
-    if (alive.expired() || seq != _seq.value(tab))
-        co_return;
-    if (data)
-        _store(tab, *data);
-    else if (tab == _tab)
-        _error = error;
-    else
-        co_return; // a tab left meanwhile loads again when it is shown
-    _render();
+    QCoro::Task<bool> loaded = _loads[tab].run(
+        std::move(step), _life.watch(),
+        [this, tab](json::value data) {
+            _store(tab, data);
+            _render();
+        },
+        [this, tab](const QString &message) {
+            // A tab left meanwhile loads again when it is shown.
+            if (tab != _tab)
+                return;
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 void CrmReportsPage::_store(const QString &tab, const json::value &data)
@@ -189,8 +185,8 @@ void CrmReportsPage::_chooseYear(int year)
     _revenue.reset();
     _expenses.reset();
     // Answers still on the way are for the year left behind.
-    ++_seq[u"revenue"_s];
-    ++_seq[u"expenses"_s];
+    _loads[u"revenue"_s].drop();
+    _loads[u"expenses"_s].drop();
     _render();
     _loadTab();
 }

@@ -5,6 +5,7 @@
 // overtaken by a later load of its tab, or given for another year, is dropped.
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "modules/crm/crm_repository.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <map>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -49,7 +51,8 @@ private:
     std::optional<boost::json::object> _expenses;
     std::optional<QList<boost::json::object>> _clients;
     std::optional<boost::json::object> _projects;
-    QHash<QString, quint64> _seq; // per tab
+    // Per tab; a map, whose entries stay where they are while their loads run.
+    std::map<QString, LatestLoad> _loads;
 
     QList<std::pair<QString, ChoiceChip *>> _chips;
     QVBoxLayout *_contentLayout = nullptr;

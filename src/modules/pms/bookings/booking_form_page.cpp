@@ -634,25 +634,22 @@ void BookingFormPage::_startRoomsLoad()
 
 QCoro::Task<> BookingFormPage::_loadRooms()
 {
-    auto alive = _life.watch();
-    // Every start moves the number on, so an answer for an earlier type or stay is dropped.
-    const quint64 seq = ++_roomsSeq;
+    // Every start drops the load before it, so an answer for an earlier type or stay is dropped.
     if (!_roomTypeId || _nights() < 1) {
+        _roomLoads.drop();
         _rooms.clear();
         _refresh();
         co_return;
     }
-    QList<json::object> rooms;
-    try {
-        rooms = co_await _repo.availableRooms(_checkin->text(), _checkout->text(), _bookingId,
-                                              *_roomTypeId);
-    } catch (const ApiException &e) {
-        if (!alive.expired() && seq == _roomsSeq)
-            showSnack(this, e.message(), {.error = true});
-        co_return;
-    }
-    if (alive.expired() || seq != _roomsSeq)
-        co_return;
+    QCoro::Task<bool> loaded = _roomLoads.run(
+        _repo.availableRooms(_checkin->text(), _checkout->text(), _bookingId, *_roomTypeId),
+        _life.watch(), [this](QList<json::object> rooms) { _takeRooms(std::move(rooms)); },
+        [this](const QString &message) { showSnack(this, message, {.error = true}); });
+    co_await std::move(loaded);
+}
+
+void BookingFormPage::_takeRooms(QList<json::object> rooms)
+{
     _rooms = std::move(rooms);
     if (_roomId) {
         bool held = false;

@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "core/form_page.h"
+#include "core/latest_load.h"
 #include "modules/pms/pms_records.h"
 
 #include <QDate>
@@ -71,6 +72,7 @@ private:
     void _chooseRoomType(std::optional<qint64> id);
     void _startRoomsLoad();
     QCoro::Task<> _loadRooms();
+    void _takeRooms(QList<boost::json::object> rooms);
     QCoro::Task<> _pickDate(DateField field);
     QCoro::Task<> _save();
     std::optional<std::pair<QWidget *, QString>> _firstFailedCheck() const;
@@ -106,7 +108,7 @@ private:
 
     std::optional<BookingFormMeta> _meta;
     QList<boost::json::object> _rooms;
-    quint64 _roomsSeq = 0;
+    LatestLoad _roomLoads;
     bool _aiBusy = false;
 
     QStackedWidget *_stack;

@@ -264,8 +264,6 @@ void CalendarPage::_view()
 // A later load supersedes every earlier one: only the newest answer is applied.
 QCoro::Task<> CalendarPage::_load()
 {
-    auto alive = _life.watch();
-    const int seq = ++_loadSeq;
     const QDate from = _from;
     const int days = calendarDayCount(_from, _to);
     if (_error) {
@@ -273,24 +271,25 @@ QCoro::Task<> CalendarPage::_load()
         _error.reset();
         _redraw();
     }
-    try {
-        // Named arguments: GCC 12 destroys temporaries in a co_await's call twice.
-        const QString dateFrom = isoDate(from);
-        const QString dateTo = isoDate(_to);
-        CalendarData data = co_await _repo->calendar(dateFrom, dateTo);
-        if (alive.expired() || seq != _loadSeq)
-            co_return;
-        _data = std::move(data);
-        _dataFrom = from;
-        _dataDays = days;
-        _error.reset();
-        _grid->setData(*_data, _dataFrom, _dataDays, _now());
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _loadSeq)
-            co_return;
-        _error = e.message();
-    }
-    _redraw();
+    // Named arguments: GCC 12 destroys temporaries in a co_await's call twice.
+    const QString dateFrom = isoDate(from);
+    const QString dateTo = isoDate(_to);
+    QCoro::Task<CalendarData> request = _repo->calendar(dateFrom, dateTo);
+    QCoro::Task<bool> loaded = _loads.run(
+        std::move(request), _life.watch(),
+        [this, from, days](CalendarData data) {
+            _data = std::move(data);
+            _dataFrom = from;
+            _dataDays = days;
+            _error.reset();
+            _grid->setData(*_data, _dataFrom, _dataDays, _now());
+            _redraw();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _redraw();
+        });
+    co_await std::move(loaded);
 }
 
 void CalendarPage::_redraw()

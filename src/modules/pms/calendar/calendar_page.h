@@ -5,6 +5,7 @@
 // from empty cells and the housekeeping toggle.
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "modules/pms/pms_records.h"
 #include "tenant/module_context.h"
 
@@ -79,7 +80,7 @@ private:
     QDate _dataFrom; // the range the shown data was asked for
     int _dataDays = 0;
     std::optional<QString> _error;
-    int _loadSeq = 0;
+    LatestLoad _loads;
     double _dayWidth = 38;
 
     QWidget *_banner;

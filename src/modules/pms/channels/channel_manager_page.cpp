@@ -1,6 +1,7 @@
 #include "modules/pms/channels/channel_manager_page.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/elided_label.h"
@@ -106,13 +107,19 @@ ChannelManagerPage::ChannelManagerPage(ModuleContext ctx, QString key, PmsReposi
         t(u"admin.app.channel_manager.quan_ly_kenh_phan_phoi"_s, u"Quản lý kênh phân phối"_s),
         {web, reload}));
 
-    auto *body = new QWidget;
-    _bodyLayout = new QVBoxLayout(body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(body);
+    // A reload keeps the cards on screen; an answer overtaken by a later load is dropped.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->channelManager(), [this](const json::object &data) {
+                _data = data;
+                return _content();
+            });
+        },
+        {.errorView = [](const QString &m) { return channelWarningBox(m, u"channelError"_s); },
+         .spinnerView = [] { return loadingSpinnerRow(48); }});
+    column->addWidget(_frame);
     column->addStretch(1);
 
-    _render();
     _start(_load());
 }
 
@@ -163,24 +170,9 @@ WebButton *ChannelManagerPage::_guarded(WebButton *button, std::function<void()>
     return button;
 }
 
-// A reload keeps the cards on screen; an answer overtaken by a later load is dropped.
 QCoro::Task<> ChannelManagerPage::_load()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_loadSeq;
-    PmsRepository *repo = _repo;
-    try {
-        json::object data = co_await repo->channelManager();
-        if (alive.expired() || seq != _loadSeq)
-            co_return;
-        _data = std::move(data);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _loadSeq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    return _frame->load();
 }
 
 QCoro::Task<> ChannelManagerPage::_guard(QString busyKey, Action action, QString done)
@@ -339,33 +331,20 @@ void ChannelManagerPage::_openWeb()
                    true);
 }
 
-void ChannelManagerPage::_render()
+QWidget *ChannelManagerPage::_content()
 {
     _controls.clear();
     _logHolder = nullptr;
     _logView = nullptr;
-    QWidget *next = new QWidget;
-    auto *column = new QVBoxLayout(next);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    if (_error) {
-        column->addWidget(channelWarningBox(*_error, u"channelError"_s));
-    } else if (!_data) {
-        column->addWidget(loadingSpinnerRow(48));
-    } else {
-        column->addWidget(_providersCard());
-        column->addWidget(_propertyList());
-        column->addWidget(_logCard());
-    }
-    if (_body) {
-        _bodyLayout->removeWidget(_body);
-        _body->hide();
-        _body->deleteLater();
-    }
-    _body = next;
-    _bodyLayout->addWidget(_body);
-    _body->show();
+    column->addWidget(_providersCard());
+    column->addWidget(_propertyList());
+    column->addWidget(_logCard());
     _syncBusy();
+    return content;
 }
 
 QWidget *ChannelManagerPage::_providersCard()

@@ -24,6 +24,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QVBoxLayout;
 class WebButton;
@@ -83,7 +84,7 @@ private:
     QCoro::Task<> _removeProperty(boost::json::object property);
     QCoro::Task<> _webhook(boost::json::object property, bool test);
 
-    void _render();
+    QWidget *_content();
     void _renderLogs();
     QWidget *_providersCard();
     QWidget *_providerActions(const QString &code, const QString &label, bool configured);
@@ -97,17 +98,15 @@ private:
     std::optional<QString> _url;
 
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
+    AnswerFrame *_frame = nullptr;
     ActionRunner *_actions = nullptr;
     std::optional<QString> _busyKey;
     std::optional<QList<boost::json::object>> _logs;
     bool _logsLoading = false;
-    quint64 _loadSeq = 0;
 
     QList<Guarded> _controls;
-    QVBoxLayout *_bodyLayout;
-    QWidget *_body = nullptr;
-    QVBoxLayout *_logHolder = nullptr;
-    QWidget *_logView = nullptr;
+    // In the content on screen, which a failed load takes away.
+    QPointer<QVBoxLayout> _logHolder;
+    QPointer<QWidget> _logView;
     QPointer<WebButton> _logButton;
 };

@@ -1,5 +1,6 @@
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -14,7 +15,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -65,16 +65,24 @@ QWidget *roomsValue(const QString &occupied, const QString &total)
 
 DashboardPage::DashboardPage(ModuleContext ctx, GoToRoute goToRoute, PmsTick &tick,
                              PmsRepository &repo, QWidget *parent)
-    : QWidget(parent), _ctx(std::move(ctx)), _goToRoute(std::move(goToRoute)), _repo(&repo),
-      _layout(new QVBoxLayout(this))
+    : QWidget(parent), _ctx(std::move(ctx)), _goToRoute(std::move(goToRoute)), _repo(&repo)
 {
     setObjectName(u"pmsDashboardPage"_s);
-    _layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->dashboardToday(), [this](const json::object &data) {
+                _data = data;
+                return _contentView();
+            });
+        },
+        messageLook(u"dashboard"_s), this);
+    layout->addWidget(_frame);
     new ReloadRunner(
-        tick, this, [this] { return _load(++_sequence); },
+        tick, this, [this] { return _frame->load(); },
         [this](const QString &m) { showSnack(this, m, {.error = true}); });
-    connect(&AppI18n::instance(), &AppI18n::changed, this, &DashboardPage::_render);
-    _render();
+    connect(&AppI18n::instance(), &AppI18n::changed, _frame, &AnswerFrame::redraw);
     reload();
 }
 
@@ -85,43 +93,7 @@ DashboardPage::~DashboardPage()
 
 void DashboardPage::reload()
 {
-    const quint64 sequence = ++_sequence;
-    // _load shows ApiException itself; anything else leaves the page as it was.
-    runDetached(
-        _load(sequence),
-        [this](const QString &message) { showSnack(this, message, {.error = true}); }, &_life);
-}
-
-QCoro::Task<> DashboardPage::_load(quint64 sequence)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    PmsRepository *repo = _repo;
-    try {
-        json::object data = co_await repo->dashboardToday();
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _data = std::move(data);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void DashboardPage::_render()
-{
-    QWidget *next = _error ? _errorView() : !_data ? _spinnerView() : _contentView();
-    if (_body) {
-        // Deleted later: the button that asked for this may still be on the call stack.
-        _layout->removeWidget(_body);
-        _body->setParent(nullptr);
-        _body->deleteLater();
-    }
-    _body = next;
-    _layout->addWidget(_body);
-    _body->show();
+    _frame->reload();
 }
 
 void DashboardPage::_go(const QString &routeKey)
@@ -143,33 +115,6 @@ void DashboardPage::_openBooking(int row)
     // Coming back does not reload: the next hotel event or the refresh button does.
     runThenIfChanged(
         bookings_links::openDetail(this, _repo, _ctx, *id), [] {}, _life);
-}
-
-QWidget *DashboardPage::_errorView()
-{
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(24, 24, 24, 24);
-    auto *message = plainLabel(*_error, kitFont(14), AppColor::danger);
-    message->setObjectName(u"dashboardError"_s);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
-    column->addWidget(message, 0, Qt::AlignCenter);
-    return view;
-}
-
-QWidget *DashboardPage::_spinnerView()
-{
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(u"dashboardSpinner"_s);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    return view;
 }
 
 QWidget *DashboardPage::_contentView()

@@ -14,11 +14,10 @@
 #include <boost/json/object.hpp>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class PmsRepository;
 class PmsTick;
-class QVBoxLayout;
 
 class DashboardPage : public QWidget {
     Q_OBJECT
@@ -33,12 +32,8 @@ public:
     void reload();
 
 private:
-    QCoro::Task<> _load(quint64 sequence);
-    void _render();
     void _go(const QString &routeKey);
     void _openBooking(int row);
-    QWidget *_errorView();
-    QWidget *_spinnerView();
     QWidget *_contentView();
     QWidget *_tiles();
     QWidget *_recentCard();
@@ -48,9 +43,5 @@ private:
     GoToRoute _goToRoute;
     PmsRepository *_repo;
     std::optional<boost::json::object> _data;
-    std::optional<QString> _error;
-    // Only the answer of the latest load is taken.
-    quint64 _sequence = 0;
-    QVBoxLayout *_layout;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame;
 };

@@ -1,6 +1,7 @@
 #include "modules/pms/frontdesk/no_show_scanner.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
@@ -17,7 +18,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -77,7 +77,7 @@ QWidget *centred(QWidget *child)
 
 NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
     : ScrimDialog(u"noShowPanel"_s, noShowPanelWidth, parent), _repo(&repo),
-      _actions(new ActionRunner(this, [this] { return _load(++_sequence); }))
+      _actions(new ActionRunner(this, [this] { return _frame->load(); }))
 {
     setObjectName(u"noShowScanner"_s);
     const QString title = t(u"admin.app.booking_tools.quet_khong_den"_s, u"Quét Không đến"_s);
@@ -99,11 +99,16 @@ NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
     heading->addWidget(titleLabel, 1);
     column->addLayout(heading);
 
-    auto *holder = new QWidget(card);
-    holder->setFixedHeight(contentHeight);
-    _contentLayout = new QVBoxLayout(holder);
-    _contentLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(holder);
+    // The list on screen stays while it loads again.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(
+                _repo->bookingsOverdue(),
+                [this](const QList<json::object> &bookings) { return _shown(bookings); });
+        },
+        messageLook(u"noShow"_s), card);
+    _frame->setFixedHeight(contentHeight);
+    column->addWidget(_frame);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -133,7 +138,6 @@ NoShowScanner::NoShowScanner(PmsRepository &repo, QWidget *parent)
             _sync();
     });
 
-    _render();
     _reload();
 }
 
@@ -162,35 +166,7 @@ void NoShowScanner::done(int result)
 
 void NoShowScanner::_reload()
 {
-    runDetached(
-        _load(++_sequence),
-        [this](const QString &message) {
-            if (_open)
-                showSnack(this, message, {.error = true});
-        },
-        &_life);
-}
-
-QCoro::Task<> NoShowScanner::_load(quint64 sequence)
-{
-    const std::weak_ptr<void> alive = _life.watch();
-    PmsRepository *repo = _repo;
-    try {
-        QList<json::object> bookings = co_await repo->bookingsOverdue();
-        if (alive.expired() || !_open || sequence != _sequence)
-            co_return;
-        QList<qint64> listed;
-        for (const json::object &b : std::as_const(bookings))
-            listed << bookingId(b);
-        _ticked.removeIf([&listed](qint64 id) { return !listed.contains(id); });
-        _bookings = std::move(bookings);
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || !_open || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _frame->reload();
 }
 
 QCoro::Task<> NoShowScanner::_mark()
@@ -255,25 +231,17 @@ void NoShowScanner::_tickAll(bool on)
     _sync();
 }
 
-void NoShowScanner::_render()
+QWidget *NoShowScanner::_shown(QList<json::object> bookings)
 {
+    QList<qint64> listed;
+    for (const json::object &b : std::as_const(bookings))
+        listed << bookingId(b);
+    _ticked.removeIf([&listed](qint64 id) { return !listed.contains(id); });
+    _bookings = std::move(bookings);
     _all = nullptr;
     _rowBoxes.clear();
     QWidget *next = nullptr;
-    if (_error) {
-        QLabel *message = label(*_error, kitFont(14), AppColor::danger);
-        message->setObjectName(u"noShowError"_s);
-        message->setAlignment(Qt::AlignCenter);
-        next = centred(message);
-    } else if (!_bookings) {
-        auto *spinner = new QProgressBar;
-        spinner->setObjectName(u"noShowSpinner"_s);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(160, 6);
-        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-        next = centred(spinner);
-    } else if (_bookings->isEmpty()) {
+    if (_bookings->isEmpty()) {
         auto *box = new QWidget;
         auto *column = new QVBoxLayout(box);
         auto *tick = new QLabel(faGlyph(Glyph::check));
@@ -292,16 +260,8 @@ void NoShowScanner::_render()
     } else {
         next = _listView();
     }
-    if (_content) {
-        // Deleted later: the tick box that asked for this may still be on the call stack.
-        _contentLayout->removeWidget(_content);
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    _content = next;
-    _contentLayout->addWidget(_content);
-    _content->show();
     _sync();
+    return next;
 }
 
 QWidget *NoShowScanner::_listView()
@@ -381,6 +341,7 @@ QWidget *NoShowScanner::_row(const json::object &b)
 
 void NoShowScanner::_sync()
 {
+    _rowBoxes.removeIf([](const QPointer<QCheckBox> &box) { return box.isNull(); });
     for (QCheckBox *box : std::as_const(_rowBoxes))
         box->setChecked(_ticked.contains(box->property("bookingId").toLongLong()));
     if (_all) {

@@ -14,12 +14,14 @@
 #include "core/scrim_dialog.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+class AnswerFrame;
 class PmsRepository;
 class QAbstractButton;
 class QCheckBox;
@@ -42,12 +44,11 @@ public:
 
 private:
     void _reload();
-    QCoro::Task<> _load(quint64 sequence);
     void _startMark();
     QCoro::Task<> _mark();
     void _tick(qint64 id, bool on);
     void _tickAll(bool on);
-    void _render();
+    QWidget *_shown(QList<boost::json::object> bookings);
     void _sync();
     QWidget *_listView();
     QWidget *_row(const boost::json::object &booking);
@@ -55,18 +56,16 @@ private:
     PageLifetime _life;
     PmsRepository *_repo;
     std::optional<QList<boost::json::object>> _bookings;
-    std::optional<QString> _error;
     // In the order of ticking.
     QList<qint64> _ticked;
     ActionRunner *_actions;
     bool _changed = false;
     bool _open = true;
-    quint64 _sequence = 0;
 
-    QVBoxLayout *_contentLayout;
-    QWidget *_content = nullptr;
-    QCheckBox *_all = nullptr;
-    QList<QCheckBox *> _rowBoxes;
+    AnswerFrame *_frame;
+    // In the list on screen, which a failed load takes away.
+    QPointer<QCheckBox> _all;
+    QList<QPointer<QCheckBox>> _rowBoxes;
     QAbstractButton *_close;
     WebButton *_markButton;
 };

@@ -142,25 +142,19 @@ void AgencyPicker::_search()
 
 QCoro::Task<> AgencyPicker::_searchTask(QString text)
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<QList<json::object>> answer;
-    QString error;
-    try {
-        answer = co_await _repo->groupCompanies(text);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
     // An older search, answer or failure, never replaces what a newer one brings.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _results = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    QCoro::Task<bool> loaded = _loads.run(
+        _repo->groupCompanies(text), _life.watch(),
+        [this](QList<json::object> answer) {
+            _results = std::move(answer);
+            _error.reset();
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 QCoro::Task<> AgencyPicker::_add()

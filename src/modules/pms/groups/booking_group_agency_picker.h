@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/async.h"
+#include "core/latest_load.h"
 
 class PmsRepository;
 class QLineEdit;
@@ -47,7 +48,7 @@ private:
     QLineEdit *_field;
     std::optional<QList<boost::json::object>> _results;
     std::optional<QString> _error;
-    quint64 _seq = 0;
+    LatestLoad _loads;
     std::optional<boost::json::object> _chosen;
 
     QVBoxLayout *_bodyLayout = nullptr;

@@ -149,25 +149,19 @@ void BookingGroupDetailPage::_load()
 
 QCoro::Task<> BookingGroupDetailPage::_loadTask()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    std::optional<json::object> answer;
-    std::optional<QString> error;
-    try {
-        answer = co_await _repo->bookingGroup(_groupId);
-    } catch (const ApiException &e) {
-        error = e.message();
-    }
     // An answer overtaken by a later load is dropped.
-    if (alive.expired() || seq != _seq)
-        co_return;
-    if (answer) {
-        _data = std::move(answer);
-        _error.reset();
-    } else {
-        _error = error;
-    }
-    _render();
+    QCoro::Task<bool> loaded = _loads.run(
+        _repo->bookingGroup(_groupId), _life.watch(),
+        [this](json::object answer) {
+            _data = std::move(answer);
+            _error.reset();
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 void BookingGroupDetailPage::_render()

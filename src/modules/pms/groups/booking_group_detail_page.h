@@ -18,6 +18,7 @@
 
 #include "core/async.h"
 #include "core/file_save.h"
+#include "core/latest_load.h"
 #include "tenant/module_context.h"
 
 class ActionRunner;
@@ -76,7 +77,7 @@ private:
 
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
-    quint64 _seq = 0;
+    LatestLoad _loads;
 
     QVBoxLayout *_bodyLayout = nullptr;
     QWidget *_body = nullptr;

@@ -94,7 +94,7 @@ QDate PricingRulesPage::_today() const
 
 bool PricingRulesPage::busy() const
 {
-    return _loading > 0 || _actions->busy();
+    return _loads.running() || _actions->busy();
 }
 
 bool PricingRulesPage::writing() const
@@ -115,22 +115,17 @@ QList<json::object> PricingRulesPage::_list(std::string_view key) const
     return asList(member(*_data, key));
 }
 
-// Loads may overlap (a filter during a reload): only the newest answer is kept.
+// Loads may overlap (a filter during a reload): only the newest answer is kept. Any failure,
+// also an answer of the wrong shape, is shown; the spinner ends with the last load.
 QCoro::Task<> PricingRulesPage::_load(bool first)
 {
-    auto alive = _life.watch();
-    const int seq = ++_loadSeq;
-    ++_loading;
-    _render();
-    PmsRepository *repo = _repo;
+    const std::weak_ptr<void> alive = _life.watch();
     const QString from = _logFrom;
     const QString to = _logTo;
     const qint64 type = _logRoomTypeId;
-    try {
-        json::object data = co_await repo->pricingRules(from, to, type);
-        if (alive.expired())
-            co_return;
-        if (seq == _loadSeq) {
+    QCoro::Task<bool> load = _loads.run(
+        _repo->pricingRules(from, to, type), alive,
+        [this, first](json::object data) {
             if (first) {
                 const json::value &settings = member(data, "settings");
                 _autoEnabled = asFlag(member(settings, "auto_enabled"));
@@ -140,16 +135,17 @@ QCoro::Task<> PricingRulesPage::_load(bool first)
             }
             _data = std::move(data);
             _error.reset();
-        }
-    } catch (...) {
-        // Any failure, also an answer of the wrong shape, is shown; the spinner ends.
-        if (alive.expired())
-            co_return;
-        if (seq == _loadSeq)
-            _error = failureText(std::current_exception());
-    }
-    --_loading;
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
     _render();
+    const bool shown = co_await std::move(load);
+    // A load a later one overtook still ends the spinner when it was the last one running.
+    if (!shown && !alive.expired())
+        _render();
 }
 
 QCoro::Task<> PricingRulesPage::_run(QString mode)
@@ -242,7 +238,7 @@ void PricingRulesPage::_render()
                                         [this] { _start(_load(true)); },
                                         {.color = AppColor::danger, .outlined = true});
             retry->setObjectName(u"retryButton"_s);
-            retry->setEnabled(_loading == 0);
+            retry->setEnabled(!_loads.running());
             column->addWidget(retry, 0, Qt::AlignLeft);
         }
     }
@@ -299,7 +295,7 @@ QWidget *PricingRulesPage::_header()
             new WebButton(t(u"admin.app.pricing_rules.du_bao_ap_dung"_s, u"Dự báo & Áp dụng"_s), {},
                           {.icon = kRulesBoltGlyph, .color = kRulesGreen});
         push->setObjectName(u"pricingPush"_s);
-        if (_loading == 0) {
+        if (!_loads.running()) {
             preview->setOnPressed([this] { _actions->run([this] { return _run(u"preview"_s); }); });
             push->setOnPressed([this] { _actions->run([this] { return _run(u"push"_s); }); });
         }

@@ -6,6 +6,7 @@
 // the log of price changes. Every change needs "pms.pricing_rules.manage".
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "tenant/module_context.h"
 
 #include <QDate>
@@ -88,8 +89,7 @@ private:
     qint64 _logRoomTypeId = 0;
     QString _logFrom;
     QString _logTo;
-    int _loadSeq = 0;
-    int _loading = 0;
+    LatestLoad _loads;
 
     QVBoxLayout *_column;
     QWidget *_headerView = nullptr;

@@ -309,8 +309,6 @@ void RatesPage::_run(QString busyKey, std::function<QCoro::Task<>()> write)
 // A newer load supersedes every earlier one, so edits never land on days of another month.
 QCoro::Task<> RatesPage::_load()
 {
-    auto alive = _life.watch();
-    const int seq = ++_loadSeq;
     _loading = true;
     _redraw();
     const bool single = !_multiRow();
@@ -330,28 +328,27 @@ QCoro::Task<> RatesPage::_load()
     } else if (_data && !_roomTypeIds.isEmpty() && _roomTypeIds.size() < _data->roomTypes.size()) {
         filter.roomTypeIds = _roomTypeIds;
     }
-    std::optional<QString> failure;
-    try {
-        const QString item = _showItem;
-        RatesData data = co_await _repo->ratesGrid(item, filter);
-        if (alive.expired() || seq != _loadSeq)
-            co_return;
-        _data = std::move(data);
-        ++_dataStamp;
-        _error.reset();
-        if (single && !_data->rows.isEmpty()) {
-            _roomTypeId = _data->rows.first().roomTypeId;
-            _ratePlanId = _data->rows.first().ratePlanId;
-        }
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (alive.expired() || seq != _loadSeq)
-        co_return;
-    if (failure)
-        _error = failure;
-    _loading = false;
-    _redraw();
+    const QString item = _showItem;
+    QCoro::Task<RatesData> request = _repo->ratesGrid(item, filter);
+    QCoro::Task<bool> loaded = _loads.run(
+        std::move(request), _life.watch(),
+        [this, single](RatesData data) {
+            _data = std::move(data);
+            ++_dataStamp;
+            _error.reset();
+            if (single && !_data->rows.isEmpty()) {
+                _roomTypeId = _data->rows.first().roomTypeId;
+                _ratePlanId = _data->rows.first().ratePlanId;
+            }
+            _loading = false;
+            _redraw();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _loading = false;
+            _redraw();
+        });
+    co_await std::move(loaded);
 }
 
 QCoro::Task<> RatesPage::_change(std::function<void()> apply)

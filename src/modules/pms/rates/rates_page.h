@@ -6,6 +6,7 @@
 // saving and the push of stored changes to the channel manager, and the hotel's rate plans.
 
 #include "core/async.h"
+#include "core/latest_load.h"
 #include "core/unsaved_input.h"
 #include "modules/pms/rates/rates_cells.h"
 #include "modules/pms/rates_data.h"
@@ -133,7 +134,7 @@ private:
     ActionRunner *_actions = nullptr;
     // Which of them runs ("save", "recalc"), for the look of its button and of the grid.
     std::optional<QString> _busyKey;
-    int _loadSeq = 0;
+    LatestLoad _loads;
     QLineEdit *_bulkValue;
     bool _bulkOn = true;
     QString _bulkOp;

@@ -122,11 +122,11 @@ QCoro::Task<> RangeBar::_pick(bool first)
     }
 }
 
-QWidget *Loading(const std::optional<QString> &message)
+AnswerFrameSetup frameLook()
 {
-    if (message)
-        return errorText(*message);
-    return loadingSpinnerRow(24);
+    return {.spinnerOnReload = true,
+            .errorView = [](const QString &message) -> QWidget * { return errorText(message); },
+            .spinnerView = [] { return loadingSpinnerRow(24); }};
 }
 
 } // namespace reports

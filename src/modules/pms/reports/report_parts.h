@@ -3,6 +3,7 @@
 // What the revenue and statistics tabs share: the date-range bar, the waiting box, the list
 // reader and the readings of figures.
 
+#include "core/answer_frame.h"
 #include "core/async.h"
 
 #include <QDate>
@@ -62,7 +63,8 @@ private:
     WebButton *_toButton;
 };
 
-// The centred progress indicator while `message` is none, else the message in red.
-QWidget *Loading(const std::optional<QString> &message);
+// How a report's figures load: the centred progress indicator in their place while they load,
+// a failure as the message in red.
+AnswerFrameSetup frameLook();
 
 } // namespace reports

@@ -57,8 +57,17 @@ RevenueTab::RevenueTab(PmsRepository &repo, QWidget *parent) : QWidget(parent), 
     line->setStyleSheet(u"background: #DEE2E6;"_s);
     column->addWidget(line);
     auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(16, 16, 16, 16);
+    auto *body = new QVBoxLayout(holder);
+    body->setContentsMargins(16, 16, 16, 16);
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo.reportRevenue(_from, _to), [this](const json::object &report) {
+                _report = report;
+                return _tables();
+            });
+        },
+        reports::frameLook());
+    body->addWidget(_frame);
     column->addWidget(holder);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins({});
@@ -73,56 +82,25 @@ RevenueTab::~RevenueTab()
 
 void RevenueTab::_reload()
 {
-    runDetached(
-        _load(), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
+    _frame->reload();
 }
 
-QCoro::Task<> RevenueTab::_load()
+QWidget *RevenueTab::_tables()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    _report.reset();
-    _error.reset();
-    _render();
-    const QString from = _from;
-    const QString to = _to;
-    try {
-        json::object report = co_await _repo.reportRevenue(from, to);
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _report = std::move(report);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void RevenueTab::_render()
-{
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
-    if (!_report) {
-        _body = reports::Loading(_error);
-    } else {
-        _body = new QWidget;
-        _body->setObjectName(u"revenueTables"_s);
-        auto *column = new QVBoxLayout(_body);
-        column->setContentsMargins({});
-        column->setSpacing(12);
-        column->addWidget(revenueHeading(revenueText(u"theo_trang_thai"_s, u"Theo trạng thái"_s)));
-        column->addWidget(_statusTable());
-        auto *divider = new QFrame;
-        divider->setFixedHeight(1);
-        divider->setStyleSheet(u"background: #DEE2E6;"_s);
-        column->addWidget(divider);
-        column->addWidget(revenueHeading(revenueText(u"theo_nguon"_s, u"Theo nguồn"_s)));
-        column->addWidget(_sourceTable());
-    }
-    _bodyLayout->addWidget(_body);
+    auto *tables = new QWidget;
+    tables->setObjectName(u"revenueTables"_s);
+    auto *column = new QVBoxLayout(tables);
+    column->setContentsMargins({});
+    column->setSpacing(12);
+    column->addWidget(revenueHeading(revenueText(u"theo_trang_thai"_s, u"Theo trạng thái"_s)));
+    column->addWidget(_statusTable());
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(u"background: #DEE2E6;"_s);
+    column->addWidget(divider);
+    column->addWidget(revenueHeading(revenueText(u"theo_nguon"_s, u"Theo nguồn"_s)));
+    column->addWidget(_sourceTable());
+    return tables;
 }
 
 QWidget *RevenueTab::_statusTable()

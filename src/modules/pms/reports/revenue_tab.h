@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
+class AnswerFrame;
 class QVBoxLayout;
 
 class RevenueTab : public QWidget {
@@ -24,8 +25,7 @@ public:
 
 private:
     void _reload();
-    QCoro::Task<> _load();
-    void _render();
+    QWidget *_tables();
     QWidget *_statusTable();
     QWidget *_sourceTable();
 
@@ -34,8 +34,5 @@ private:
     QString _from;
     QString _to;
     std::optional<boost::json::object> _report;
-    std::optional<QString> _error;
-    quint64 _seq = 0;
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
+    AnswerFrame *_frame = nullptr;
 };

@@ -79,7 +79,7 @@ StatisticsTab::StatisticsTab(PmsRepository &repo, SaveTextFunction saveText,
     _sourcePane = _sourceTab();
     column->addWidget(_sourcePane);
     _restyleSubTabs();
-    _start(_loadBreakdown());
+    _loadBreakdown();
 }
 
 StatisticsTab::~StatisticsTab()
@@ -127,7 +127,7 @@ void StatisticsTab::_setRangeMode(bool on)
         _rangePane->setVisible(on);
     _restyleSubTabs();
     if (on && !_rangeRequested)
-        _start(_loadRange());
+        _loadRange();
 }
 
 QWidget *StatisticsTab::_sourceTab()
@@ -164,7 +164,7 @@ QWidget *StatisticsTab::_sourceTab()
     QWidget *yearField = formField(t(u"admin.app.reports.nam"_s, u"Năm"_s), year);
     yearField->setFixedWidth(130);
     auto *view =
-        new WebButton(t(u"admin.app.common.view"_s, u"Xem"_s), [this] { _start(_loadBreakdown()); },
+        new WebButton(t(u"admin.app.common.view"_s, u"Xem"_s), [this] { _loadBreakdown(); },
                       {.icon = Glyph::rotate, .color = AppColor::primary});
     view->setObjectName(u"viewButton"_s);
     row->addWidget(monthField);
@@ -172,11 +172,14 @@ QWidget *StatisticsTab::_sourceTab()
     row->addWidget(view, 0, Qt::AlignBottom);
     row->addStretch(1);
     column->addWidget(choosers);
-    auto *holder = new QWidget;
-    _breakdownLayout = new QVBoxLayout(holder);
-    _breakdownLayout->setContentsMargins({});
-    column->addWidget(holder);
-    _renderBreakdown();
+    _breakdownFrame = new AnswerFrame(
+        [this] {
+            return answerShown(
+                _repo.reportBreakdown(_month, QString::number(_year)),
+                [](const json::object &answer) { return reports::breakdown(answer); });
+        },
+        reports::frameLook());
+    column->addWidget(_breakdownFrame);
     return pane;
 }
 
@@ -194,7 +197,7 @@ QWidget *StatisticsTab::_rangeTab()
     flow->addWidget(new reports::RangeBar(
         _from, _to, t(u"admin.app.common.ap_dung"_s, u"Áp dụng"_s),
         [this](QString d) { _from = d; }, [this](QString d) { _to = d; },
-        [this] { _start(_loadRange()); }));
+        [this] { _loadRange(); }));
     auto *csv = new WebButton(u"CSV"_s, [this] { _start(_export(false)); },
                               {.icon = Glyph::download, .color = AppColor::secondary});
     csv->setObjectName(u"exportCsv"_s);
@@ -204,82 +207,26 @@ QWidget *StatisticsTab::_rangeTab()
     flow->addWidget(csv);
     flow->addWidget(pdf);
     column->addWidget(bar);
-    auto *holder = new QWidget;
-    _rangeLayout = new QVBoxLayout(holder);
-    _rangeLayout->setContentsMargins({});
-    column->addWidget(holder);
-    _renderRange();
+    _rangeFrame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo.reportStatistics(_from, _to), [](const json::object &answer) {
+                return reports::rangeFigures(answer);
+            });
+        },
+        reports::frameLook());
+    column->addWidget(_rangeFrame);
     return pane;
 }
 
-QCoro::Task<> StatisticsTab::_loadBreakdown()
+void StatisticsTab::_loadBreakdown()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_breakdownSeq;
-    _breakdown.reset();
-    _breakdownError.reset();
-    _renderBreakdown();
-    const QString month = _month;
-    const QString year = QString::number(_year);
-    try {
-        json::object answer = co_await _repo.reportBreakdown(month, year);
-        if (alive.expired() || seq != _breakdownSeq)
-            co_return;
-        _breakdown = std::move(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _breakdownSeq)
-            co_return;
-        _breakdownError = e.message();
-    }
-    _renderBreakdown();
+    _breakdownFrame->reload();
 }
 
-QCoro::Task<> StatisticsTab::_loadRange()
+void StatisticsTab::_loadRange()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_rangeSeq;
-    _range.reset();
-    _rangeError.reset();
     _rangeRequested = true;
-    _renderRange();
-    const QString from = _from;
-    const QString to = _to;
-    try {
-        json::object answer = co_await _repo.reportStatistics(from, to);
-        if (alive.expired() || seq != _rangeSeq)
-            co_return;
-        _range = std::move(answer);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _rangeSeq)
-            co_return;
-        _rangeError = e.message();
-    }
-    _renderRange();
-}
-
-void StatisticsTab::_renderBreakdown()
-{
-    if (!_breakdownLayout)
-        return;
-    if (_breakdownBody) {
-        _breakdownBody->hide();
-        _breakdownBody->deleteLater();
-    }
-    _breakdownBody =
-        _breakdown ? reports::breakdown(*_breakdown) : reports::Loading(_breakdownError);
-    _breakdownLayout->addWidget(_breakdownBody);
-}
-
-void StatisticsTab::_renderRange()
-{
-    if (!_rangeLayout)
-        return;
-    if (_rangeBody) {
-        _rangeBody->hide();
-        _rangeBody->deleteLater();
-    }
-    _rangeBody = _range ? reports::rangeFigures(*_range) : reports::Loading(_rangeError);
-    _rangeLayout->addWidget(_rangeBody);
+    _rangeFrame->reload();
 }
 
 QCoro::Task<QString> StatisticsTab::_save(bool pdf, QString from, QString to)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class PmsRepository;
 class QPushButton;
 class QVBoxLayout;
@@ -34,12 +35,10 @@ private:
     void _start(QCoro::Task<> task);
     QWidget *_sourceTab();
     QWidget *_rangeTab();
-    QCoro::Task<> _loadBreakdown();
-    QCoro::Task<> _loadRange();
+    void _loadBreakdown();
+    void _loadRange();
     QCoro::Task<> _export(bool pdf);
     QCoro::Task<QString> _save(bool pdf, QString from, QString to);
-    void _renderBreakdown();
-    void _renderRange();
     void _restyleSubTabs();
 
     PageLifetime _life;
@@ -49,21 +48,13 @@ private:
     bool _rangeMode = false;
     QString _month;
     int _year;
-    std::optional<boost::json::object> _breakdown;
-    std::optional<QString> _breakdownError;
     QString _from;
     QString _to;
-    std::optional<boost::json::object> _range;
-    std::optional<QString> _rangeError;
     bool _rangeRequested = false;
-    quint64 _breakdownSeq = 0;
-    quint64 _rangeSeq = 0;
     QPushButton *_sourceLabel = nullptr;
     QPushButton *_rangeLabel = nullptr;
     QWidget *_sourcePane = nullptr;
     QWidget *_rangePane = nullptr;
-    QVBoxLayout *_breakdownLayout = nullptr;
-    QWidget *_breakdownBody = nullptr;
-    QVBoxLayout *_rangeLayout = nullptr;
-    QWidget *_rangeBody = nullptr;
+    AnswerFrame *_breakdownFrame = nullptr;
+    AnswerFrame *_rangeFrame = nullptr;
 };

@@ -1,13 +1,13 @@
 #include "modules/restaurant/pos/pos_order_page.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/flow_layout.h"
 #include "core/form_header.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/literal_caption.h"
-#include "core/loading_spinner.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -105,7 +105,7 @@ PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64
                            QWidget *parent)
     : QWidget(parent), _repo(&repo), _ctx(std::move(ctx)), _orderId(orderId),
       _actions(new ActionRunner(
-          this, [this] { return _loadTask(++_sequence); },
+          this, [this] { return _frame->load(); },
           [this](const QString &message) { plainNotice(this, message); }))
 {
     setObjectName(u"posOrderPage"_s);
@@ -117,11 +117,27 @@ PosOrderPage::PosOrderPage(RestaurantRepository &repo, ModuleContext ctx, qint64
                                         QString::number(_orderId),
                                     [this] { closePage(this); }));
     auto *inner = new QWidget;
-    _body = new QVBoxLayout(inner);
-    _body->setContentsMargins(16, 16, 16, 16);
-    _body->addStretch(1);
+    auto *body = new QVBoxLayout(inner);
+    body->setContentsMargins(16, 16, 16, 16);
+    // The order on screen stays while it loads again; only the latest answer shows.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->orderDetail(_orderId), [this](const json::object &detail) {
+                _detail = detail;
+                _selected.clear();
+                return _shown();
+            });
+        },
+        {.errorView = [](const QString &message) -> QWidget * {
+            QLabel *error = restaurantLabel(message, 14, AppColor::danger);
+            error->setObjectName(u"errorText"_s);
+            error->setAlignment(Qt::AlignCenter);
+            error->setWordWrap(true);
+            return error;
+        }});
+    body->addWidget(_frame);
+    body->addStretch(1);
     outer->addWidget(pageScroll(inner), 1);
-    _render();
     _load();
 }
 
@@ -156,62 +172,28 @@ bool PosOrderPage::_openForChanges() const
 
 void PosOrderPage::_load()
 {
-    runDetached(
-        _loadTask(++_sequence), [this](const QString &message) { plainNotice(this, message); },
-        &_life);
+    _frame->reload();
 }
 
-QCoro::Task<> PosOrderPage::_loadTask(quint64 sequence)
+QWidget *PosOrderPage::_shown()
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object detail = co_await _repo->orderDetail(_orderId);
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _detail = std::move(detail);
-        _error.clear();
-        _selected.clear();
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
-}
-
-void PosOrderPage::_render()
-{
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
     _splitButton = nullptr;
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    if (!_error.isEmpty()) {
-        QLabel *error = restaurantLabel(_error, 14, AppColor::danger);
-        error->setObjectName(u"errorText"_s);
-        error->setAlignment(Qt::AlignCenter);
-        error->setWordWrap(true);
-        column->addWidget(error);
-    } else if (!_detail) {
-        column->addWidget(centredLoadingBar());
-    } else {
-        column->addWidget(_header(asMap(member(*_detail, "order"))));
-        auto *middle = new QHBoxLayout;
-        middle->setSpacing(16);
-        middle->addWidget(_itemsCard(), 3, Qt::AlignTop);
-        if (_canOrder() && _openForChanges())
-            middle->addWidget(_menuCard(), 2, Qt::AlignTop);
-        else
-            middle->addStretch(2);
-        column->addLayout(middle);
-        if (!asList(member(*_detail, "bills")).isEmpty())
-            column->addWidget(_billsCard());
-    }
-    _body->insertWidget(0, _content);
+    column->addWidget(_header(asMap(member(*_detail, "order"))));
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(16);
+    middle->addWidget(_itemsCard(), 3, Qt::AlignTop);
+    if (_canOrder() && _openForChanges())
+        middle->addWidget(_menuCard(), 2, Qt::AlignTop);
+    else
+        middle->addStretch(2);
+    column->addLayout(middle);
+    if (!asList(member(*_detail, "bills")).isEmpty())
+        column->addWidget(_billsCard());
+    return content;
 }
 
 void PosOrderPage::_toggle(qint64 itemId, bool on)
@@ -478,7 +460,7 @@ void PosOrderPage::_write(RestaurantWrite write)
 {
     _actions->run([this, write] {
         return afterRestaurantWrite(this, _life.watch(), writeEnd(write()),
-                                    [this] { return _loadTask(++_sequence); });
+                                    [this] { return _frame->load(); });
     });
 }
 
@@ -490,8 +472,7 @@ void PosOrderPage::_ask(std::function<QCoro::Task<std::optional<json::object>>()
 {
     _actions->run([this, asked, options] {
         return afterRestaurantWrite(
-            this, _life.watch(), askedEnd(asked()), [this] { return _loadTask(++_sequence); },
-            options);
+            this, _life.watch(), askedEnd(asked()), [this] { return _frame->load(); }, options);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class QVBoxLayout;
 class RestaurantRepository;
 class WebButton;
@@ -43,8 +44,7 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadTask(quint64 sequence);
-    void _render();
+    QWidget *_shown();
     void _toggle(qint64 itemId, bool on);
     QWidget *_header(const boost::json::object &order);
     QWidget *_itemsCard();
@@ -77,13 +77,10 @@ private:
     ModuleContext _ctx;
     qint64 _orderId;
     std::optional<boost::json::object> _detail;
-    QString _error;
     QList<qint64> _selected;
     // One write at a time; after one that may have been done its controls stay held until the
     // order has loaded again.
     ActionRunner *_actions;
-    quint64 _sequence = 0;
-    QVBoxLayout *_body;
-    QWidget *_content = nullptr;
+    AnswerFrame *_frame = nullptr;
     QPointer<WebButton> _splitButton;
 };

@@ -1,11 +1,11 @@
 #include "modules/restaurant/pos/pos_page.h"
 
 #include "core/action_runner.h"
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 #include "core/ui_kit.h"
@@ -51,14 +51,23 @@ PosPage::PosPage(ModuleContext ctx, QString key, RestaurantRepository &repo, QWi
     _column = new QVBoxLayout(inner);
     _column->setContentsMargins(16, 16, 16, 16);
     _column->setSpacing(16);
+    _frame = new AnswerFrame(
+        [this] {
+            // An answer for an outlet the person has since left, or overtaken by a later load,
+            // is dropped; the board on screen stays until the answer.
+            return answerShown(_repo->posBoard(_outletId),
+                               [this](const json::object &board) { return _shown(board); });
+        },
+        {.spacing = 16});
+    _column->addWidget(_frame);
     _column->addStretch(1);
     outer->addWidget(pageScroll(inner));
     // After an order that may have been opened without an answer, the board shows it before
     // another can be opened.
     _actions = new ActionRunner(
-        this, [this] { return _loadBoard(++_sequence, _outletId); },
+        this, [this] { return _frame->load(); },
         [this](const QString &message) { plainNotice(this, message); });
-    _render();
+    _renderHeader();
     _load();
 }
 
@@ -74,29 +83,29 @@ bool PosPage::isBusy() const
 
 void PosPage::_load()
 {
-    _error.clear();
-    _render();
-    runDetached(
-        _loadBoard(++_sequence, _outletId),
-        [this](const QString &message) { plainNotice(this, message); }, &_life);
+    _frame->reload();
 }
 
-QCoro::Task<> PosPage::_loadBoard(quint64 sequence, qint64 outletId)
+QWidget *PosPage::_shown(json::object board)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    try {
-        json::object board = co_await _repo->posBoard(outletId);
-        // An answer for an outlet the person has since left, or overtaken by a later load.
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _outletId = asInt(member(board, "currentOutlet")).value_or(0);
-        _board = std::move(board);
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    _outletId = asInt(member(board, "currentOutlet")).value_or(0);
+    _board = std::move(board);
+    _renderHeader();
+    const QList<json::object> outlets = asList(member(*_board, "outlets"));
+    if (outlets.isEmpty())
+        return posGreyCard(
+            posText(u"can_tao_co_so"_s, u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
+            u"noOutletText"_s);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const QList<json::object> takeaways = asList(member(*_board, "openTakeaway"));
+    if (!takeaways.isEmpty())
+        column->addWidget(_takeawayCard(takeaways));
+    for (const json::object &area : asList(member(*_board, "areas")))
+        column->addWidget(_areaCard(area));
+    return body;
 }
 
 bool PosPage::_mayOpen(const json::object &table) const
@@ -135,17 +144,12 @@ QCoro::Task<> PosPage::_openOrder(qint64 orderId)
     _load();
 }
 
-void PosPage::_render()
+void PosPage::_renderHeader()
 {
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
+    if (_header) {
+        _header->hide();
+        _header->deleteLater();
     }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-
     QList<QWidget *> actions;
     const QList<json::object> outlets =
         _board ? asList(member(*_board, "outlets")) : QList<json::object>();
@@ -163,27 +167,8 @@ void PosPage::_render()
         _actions->hold(_takeawayButton);
         actions.append(_takeawayButton);
     }
-    column->addWidget(new PageHeader(posText(u"ban_hang"_s, u"Bán hàng (POS)"_s), actions));
-
-    if (!_error.isEmpty()) {
-        QLabel *error = restaurantLabel(_error, 14, AppColor::danger);
-        error->setObjectName(u"errorText"_s);
-        error->setWordWrap(true);
-        column->addWidget(new WebCard(error));
-    } else if (!_board) {
-        column->addWidget(centredLoadingBar());
-    } else if (outlets.isEmpty()) {
-        column->addWidget(posGreyCard(
-            posText(u"can_tao_co_so"_s, u"Vui lòng tạo một cơ sở (outlet) trước khi tiếp tục."_s),
-            u"noOutletText"_s));
-    } else {
-        const QList<json::object> takeaways = asList(member(*_board, "openTakeaway"));
-        if (!takeaways.isEmpty())
-            column->addWidget(_takeawayCard(takeaways));
-        for (const json::object &area : asList(member(*_board, "areas")))
-            column->addWidget(_areaCard(area));
-    }
-    _column->insertWidget(0, _content);
+    _header = new PageHeader(posText(u"ban_hang"_s, u"Bán hàng (POS)"_s), actions);
+    _column->insertWidget(0, _header);
 }
 
 QWidget *PosPage::_takeawayCard(const QList<json::object> &orders)

@@ -18,6 +18,7 @@
 
 class QVBoxLayout;
 class ActionRunner;
+class AnswerFrame;
 class RestaurantRepository;
 class WebButton;
 
@@ -32,11 +33,11 @@ public:
 
 private:
     void _load();
-    QCoro::Task<> _loadBoard(quint64 sequence, qint64 outletId);
+    QWidget *_shown(boost::json::object board);
     void _openTable(qint64 tableId);
     QCoro::Task<> _openTableTask(qint64 tableId);
     QCoro::Task<> _openOrder(qint64 orderId);
-    void _render();
+    void _renderHeader();
     QWidget *_boardBody() const;
     QWidget *_takeawayCard(const QList<boost::json::object> &orders);
     QWidget *_areaCard(const boost::json::object &area);
@@ -47,11 +48,10 @@ private:
     QString _key;
     RestaurantRepository *_repo;
     std::optional<boost::json::object> _board;
-    QString _error;
     qint64 _outletId = 0;
     ActionRunner *_actions = nullptr;
-    quint64 _sequence = 0;
     QVBoxLayout *_column;
-    QWidget *_content = nullptr;
+    QWidget *_header = nullptr;
+    AnswerFrame *_frame;
     QPointer<WebButton> _takeawayButton;
 };

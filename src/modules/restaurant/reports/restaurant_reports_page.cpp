@@ -1,11 +1,11 @@
 #include "modules/restaurant/reports/restaurant_reports_page.h"
 
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "core/loading_spinner.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/restaurant_ui.h"
@@ -164,58 +164,44 @@ RestaurantReportsPage::RestaurantReportsPage(QString key, RestaurantRepository &
     flow->addWidget(filterBox);
     column->addWidget(bar);
 
-    auto *host = new QWidget;
-    _content = new QVBoxLayout(host);
-    _content->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(host);
+    // Loads may overlap (the button stays usable): only the latest answer counts.
+    _frame = new AnswerFrame(
+        [this] {
+            return answerShown(_repo->reports(_from->text(), _outlet, _to->text()),
+                               [this](const json::object &answer) { return _shown(answer); });
+        },
+        {.spinnerOnReload = true, .spacing = 16});
+    column->addWidget(_frame);
     column->addStretch(1);
     _reload();
 }
 
-RestaurantReportsPage::~RestaurantReportsPage()
+RestaurantReportsPage::~RestaurantReportsPage() = default;
+
+bool RestaurantReportsPage::loading() const
 {
-    _life.end();
+    return _frame->loading();
 }
 
 void RestaurantReportsPage::_reload()
 {
-    runDetached(
-        _load(), [this](const QString &m) { plainNotice(this, m); }, &_life);
+    _frame->reload();
 }
 
-QCoro::Task<> RestaurantReportsPage::_load()
+QWidget *RestaurantReportsPage::_shown(json::object answer)
 {
-    const std::weak_ptr<void> alive = _life.watch();
-    // Loads may overlap (the button stays usable): only the latest answer counts.
-    const quint64 sequence = ++_loadSequence;
-    _loading = true;
-    _render();
-    const QString from = _from->text();
-    const QString to = _to->text();
-    const qint64 outlet = _outlet;
-    json::object answer;
-    try {
-        answer = co_await _repo->reports(from, outlet, to);
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _loadSequence)
-            co_return;
-        _error = e.message();
-        _failed = true;
-        _loading = false;
-        _render();
-        co_return;
-    }
-    if (alive.expired() || sequence != _loadSequence)
-        co_return;
     if (const json::value *data = answer.if_contains("data"); data && data->is_object())
         _report = data->as_object();
     else
         _report = std::move(answer);
-    _error.clear();
-    _failed = false;
-    _loading = false;
     _fillOutlets();
-    _render();
+    auto *shown = new QWidget;
+    auto *column = new QVBoxLayout(shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(_tiles());
+    column->addWidget(_tables());
+    return shown;
 }
 
 void RestaurantReportsPage::_fillOutlets()
@@ -225,33 +211,6 @@ void RestaurantReportsPage::_fillOutlets()
     for (const json::object &o : asList(member(_report, "outlets")))
         options.append({asInt(member(o, "id")).value_or(0), asStr(member(o, "name"))});
     _outlets->rebuild(_outlet, std::move(options));
-}
-
-void RestaurantReportsPage::_render()
-{
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    _shown = new QWidget;
-    auto *column = new QVBoxLayout(_shown);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    _content->addWidget(_shown);
-    if (!_error.isEmpty()) {
-        auto *card = new WebCard(restaurantCardText(_error, AppColor::danger, u"errorText"_s),
-                                 {.accent = AppColor::danger});
-        card->setObjectName(u"reportErrorCard"_s);
-        column->addWidget(card);
-    }
-    if (_loading) {
-        column->addWidget(centredLoadingBar());
-        return;
-    }
-    if (_failed)
-        return;
-    column->addWidget(_tiles());
-    column->addWidget(_tables());
 }
 
 QWidget *RestaurantReportsPage::_tiles()

@@ -6,15 +6,12 @@
 //
 //   new RestaurantReportsPage(key, repo);   // route "admin/restaurant/reports"
 
-#include "core/async.h"
-
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
-#include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class QLineEdit;
-class QVBoxLayout;
 class RestaurantRepository;
 template<typename T>
 class FormDropdown;
@@ -25,29 +22,22 @@ public:
     RestaurantReportsPage(QString key, RestaurantRepository &repo, QWidget *parent = nullptr);
     ~RestaurantReportsPage() override;
 
-    bool loading() const { return _loading; }
+    bool loading() const;
     qint64 outlet() const { return _outlet; }
 
 private:
     void _reload();
-    QCoro::Task<> _load();
-    void _render();
+    QWidget *_shown(boost::json::object answer);
     void _fillOutlets();
     QWidget *_tiles();
     QWidget *_tables();
 
-    PageLifetime _life;
     QString _key;
     RestaurantRepository *_repo;
     qint64 _outlet = 0;
-    bool _loading = true;
     boost::json::object _report;
-    QString _error;
-    bool _failed = false;
-    quint64 _loadSequence = 0;
     QLineEdit *_from;
     QLineEdit *_to;
     FormDropdown<qint64> *_outlets;
-    QVBoxLayout *_content;
-    QWidget *_shown = nullptr;
+    AnswerFrame *_frame;
 };

@@ -1,5 +1,6 @@
 #include "modules/restaurant/stock/stock_ledger_dialog.h"
 
+#include "core/answer_frame.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
@@ -21,6 +22,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// `child` in the middle of the room the movements take.
+QWidget *between(QWidget *child)
+{
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(child);
+    column->addStretch(1);
+    return view;
+}
 
 QString ledgerText(const QString &key, const QString &fallback)
 {
@@ -85,9 +98,25 @@ StockLedgerDialog::StockLedgerDialog(RestaurantRepository &repo, qint64 itemId,
         periodRow->addStretch(1);
         bodyColumn->addLayout(periodRow);
     }
-    _slot = new QVBoxLayout;
-    _slot->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addLayout(_slot, 1);
+    // A later "Lọc" decides what shows; the movements on screen stay until its answer.
+    _frame = new AnswerFrame(
+        [this] {
+            InventoryLedgerRange range;
+            if (_period) {
+                range.outletId = _period->outletId;
+                range.from = _from->text();
+                range.to = _to->text();
+            }
+            return answerShown(_repo->inventoryLedger(_itemId, range),
+                               [this](const json::object &answer) {
+                                   _answer = setupBoard(answer);
+                                   return _board();
+                               });
+        },
+        {.retry = false,
+         .errorView = [](const QString &message) { return between(restaurantErrorText(message)); },
+         .spinnerView = [] { return between(centredLoadingBar()); }});
+    bodyColumn->addWidget(_frame, 1);
     column->addWidget(body);
     QPushButton *close = textButton(t(u"admin.app.common.dong"_s, u"Đóng"_s), card);
     close->setObjectName(u"ledgerClose"_s);
@@ -96,68 +125,22 @@ StockLedgerDialog::StockLedgerDialog(RestaurantRepository &repo, qint64 itemId,
     buttons->addStretch(1);
     buttons->addWidget(close);
     column->addLayout(buttons);
-    _render();
-    runDetached(_fetch(++_sequence));
+    _frame->reload();
 }
 
 void StockLedgerDialog::_filter()
 {
-    runDetached(_fetch(++_sequence));
+    _frame->reload();
 }
 
 StockLedgerDialog::~StockLedgerDialog() = default;
 
-QCoro::Task<> StockLedgerDialog::_fetch(quint64 sequence)
+QWidget *StockLedgerDialog::_board()
 {
-    const std::weak_ptr<void> alive = _alive;
-    InventoryLedgerRange range;
-    if (_period) {
-        range.outletId = _period->outletId;
-        range.from = _from->text();
-        range.to = _to->text();
-    }
-    json::object answer;
-    try {
-        answer = co_await _repo->inventoryLedger(_itemId, range);
-    } catch (const ApiException &e) {
-        // A later "Lọc" decides what shows.
-        if (alive.expired() || sequence != _sequence)
-            co_return;
-        // The message in place of the progress indicator, which would otherwise spin on.
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired() || sequence != _sequence)
-        co_return;
-    _answer = setupBoard(answer);
-    _error.clear();
-    _render();
-}
-
-void StockLedgerDialog::_render()
-{
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
-    _content = new QWidget;
-    auto *column = new QVBoxLayout(_content);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    _slot->addWidget(_content);
-    if (!_error.isEmpty()) {
-        column->addStretch(1);
-        column->addWidget(restaurantErrorText(_error));
-        column->addStretch(1);
-        return;
-    }
-    if (!_answer) {
-        column->addStretch(1);
-        column->addWidget(centredLoadingBar());
-        column->addStretch(1);
-        return;
-    }
     const json::object &board = *_answer;
     auto *line = new QWidget;
     auto *lineRow = new QHBoxLayout(line);
@@ -215,4 +198,5 @@ void StockLedgerDialog::_render()
         {.emptyText = ledgerText(u"khong_co_phieu"_s, u"Chưa có biến động trong kỳ."_s)});
     table->setObjectName(u"ledgerTable"_s);
     column->addWidget(table, 1);
+    return content;
 }

@@ -18,8 +18,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class AnswerFrame;
 class QLineEdit;
-class QVBoxLayout;
 
 // The stock page's way of asking: the outlet whose stock is shown, and a period to choose.
 struct StockLedgerPeriod {
@@ -36,18 +36,13 @@ public:
 
 private:
     void _filter();
-    QCoro::Task<> _fetch(quint64 sequence);
-    void _render();
+    QWidget *_board();
 
     RestaurantRepository *_repo;
     qint64 _itemId;
     std::optional<StockLedgerPeriod> _period;
     QLineEdit *_from = nullptr;
     QLineEdit *_to = nullptr;
-    quint64 _sequence = 0;
     std::optional<boost::json::object> _answer;
-    QString _error;
-    QVBoxLayout *_slot;
-    QWidget *_content = nullptr;
-    std::shared_ptr<void> _alive = std::make_shared<int>(0);
+    AnswerFrame *_frame;
 };

@@ -9,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
@@ -110,7 +111,7 @@ private:
     QList<json::object> _transactions;
     double _balanceValue = 0;
     std::optional<QString> _error;
-    quint64 _seq = 0;
+    LatestLoad _loads;
     // A payment at a time: its button is held until the ledger loaded again.
     ActionRunner *_gate;
 
@@ -178,22 +179,20 @@ WebCell LedgerDialog::_typeBadge(const QString &type)
 
 QCoro::Task<> LedgerDialog::_load()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->agentLedger(ledgerAgentId(_agent));
-        if (alive.expired() || seq != _seq)
-            co_return;
-        const json::object data = tourAnswerData(answer);
-        _transactions = asList(member(data, "transactions"));
-        _balanceValue = asDouble(member(data, "balance"));
-        _error.reset();
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    QCoro::Task<bool> loaded = _loads.run(
+        _repo->agentLedger(ledgerAgentId(_agent)), _life.watch(),
+        [this](json::object answer) {
+            const json::object data = tourAnswerData(answer);
+            _transactions = asList(member(data, "transactions"));
+            _balanceValue = asDouble(member(data, "balance"));
+            _error.reset();
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 void LedgerDialog::_render()

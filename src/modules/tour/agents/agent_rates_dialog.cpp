@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
@@ -146,7 +147,7 @@ private:
     QList<json::object> _options;
     QList<json::object> _rates;
     std::optional<QString> _error;
-    quint64 _seq = 0;
+    LatestLoad _loads;
     // Adds and deletes, one at a time; their buttons are held until the rates loaded again.
     ActionRunner *_gate;
 
@@ -201,24 +202,22 @@ RatesDialog::RatesDialog(TourRepository &repo, json::object agent, bool canManag
 
 QCoro::Task<> RatesDialog::_load()
 {
-    auto alive = _life.watch();
-    const quint64 seq = ++_seq;
-    try {
-        const json::object answer = co_await _repo->agentRates(_agentId);
-        if (alive.expired() || seq != _seq)
-            co_return;
-        const json::object data = tourAnswerData(answer);
-        _options = asList(member(data, "options"));
-        _rates = asList(member(data, "rates"));
-        _error.reset();
-        if (_add && !_gate->busy())
-            _add->setEnabled(true);
-    } catch (const ApiException &e) {
-        if (alive.expired() || seq != _seq)
-            co_return;
-        _error = e.message();
-    }
-    _render();
+    QCoro::Task<bool> loaded = _loads.run(
+        _repo->agentRates(_agentId), _life.watch(),
+        [this](json::object answer) {
+            const json::object data = tourAnswerData(answer);
+            _options = asList(member(data, "options"));
+            _rates = asList(member(data, "rates"));
+            _error.reset();
+            if (_add && !_gate->busy())
+                _add->setEnabled(true);
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 void RatesDialog::_render()

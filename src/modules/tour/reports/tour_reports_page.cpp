@@ -7,6 +7,7 @@
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/ui_kit.h"
 #include "modules/tour/dashboard/tour_stat_card.h"
 #include "modules/tour/tour_repository.h"
@@ -52,6 +53,23 @@ QWidget *tourReportTable(const QString &name, const QString &title, QList<WebCol
     auto *card = new WebCard(table, {.title = title, .padding = {}});
     card->setObjectName(name + u"Card"_s);
     return card;
+}
+
+struct TourFigures {
+    json::object summary;
+    json::object revenue;
+};
+
+// The summary of the range, then (while the page stands) the revenue of the year.
+QCoro::Task<TourFigures> tourFigures(TourRepository *repo, QString from, QString to, int year,
+                                     std::weak_ptr<void> alive)
+{
+    TourFigures figures;
+    figures.summary = tourReportMap(co_await repo->reportSummary(from, to));
+    if (alive.expired())
+        co_return figures;
+    figures.revenue = tourReportMap(co_await repo->reportRevenue(year));
+    co_return figures;
 }
 
 } // namespace
@@ -131,35 +149,24 @@ void TourReportsPage::_reload()
 
 QCoro::Task<> TourReportsPage::_load()
 {
-    const std::weak_ptr<void> alive = _life.watch();
     // Loads overlap when the year or dates change quickly; only the latest may show, so an
-    // older year's figures never replace the chosen one's.
-    const quint64 sequence = ++_loadSequence;
-    const QString from = _from->text();
-    const QString to = _to->text();
-    const int year = _year;
-    json::object summary;
-    json::object revenue;
-    try {
-        json::object summaryAnswer = co_await _repo->reportSummary(from, to);
-        if (alive.expired() || sequence != _loadSequence)
-            co_return;
-        summary = tourReportMap(std::move(summaryAnswer));
-        json::object revenueAnswer = co_await _repo->reportRevenue(year);
-        revenue = tourReportMap(std::move(revenueAnswer));
-    } catch (const ApiException &e) {
-        if (alive.expired() || sequence != _loadSequence)
-            co_return;
-        _error = e.message();
-        _render();
-        co_return;
-    }
-    if (alive.expired() || sequence != _loadSequence)
-        co_return;
-    _summary = std::move(summary);
-    _revenue = std::move(revenue);
-    _error.clear();
-    _render();
+    // older year's figures never replace the chosen one's. A failure of any kind is shown over
+    // the figures before.
+    QCoro::Task<TourFigures> request =
+        tourFigures(_repo, _from->text(), _to->text(), _year, _life.watch());
+    QCoro::Task<bool> loaded = _loads.run(
+        std::move(request), _life.watch(),
+        [this](TourFigures figures) {
+            _summary = std::move(figures.summary);
+            _revenue = std::move(figures.revenue);
+            _error.clear();
+            _render();
+        },
+        [this](const QString &message) {
+            _error = message;
+            _render();
+        });
+    co_await std::move(loaded);
 }
 
 void TourReportsPage::_render()

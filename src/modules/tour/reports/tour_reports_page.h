@@ -6,6 +6,7 @@
 //   new TourReportsPage(key, repo);   // route "admin/tour/reports"
 
 #include "core/async.h"
+#include "core/latest_load.h"
 
 #include <QString>
 #include <QWidget>
@@ -40,7 +41,7 @@ private:
     boost::json::object _summary;
     boost::json::object _revenue;
     QString _error;
-    quint64 _loadSequence = 0;
+    LatestLoad _loads;
     QLineEdit *_from;
     QLineEdit *_to;
     QVBoxLayout *_content;
