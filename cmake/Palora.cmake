@@ -101,13 +101,19 @@ function(palora_use_pch target)
   endif()
 endfunction()
 
-# palora_library(<name> [DEPS ...] [EXCLUDE files...]): a static library of every source in
-# the calling folder and its feature subfolders.
+# palora_library(<name> [DEPS ...] [EXCLUDE files...] [FILES files...] [NO_PCH]): a static
+# library of every source in the calling folder and its feature subfolders, or of just the FILES
+# named. NO_PCH: the library does without the shared precompiled header, which holds widget
+# headers (a library that must not see them).
 function(palora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;EXCLUDE;FILES" ${ARGN})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  endif()
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
@@ -139,7 +145,9 @@ function(palora_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   palora_apply_defaults(${name})
-  palora_use_pch(${name})
+  if(NOT ARG_NO_PCH)
+    palora_use_pch(${name})
+  endif()
   # A library compiles as a few larger units: the shared headers are read and their templates
   # generated once per batch instead of once per file. Batches never span folders, so a file
   # added to one feature folder regroups only that folder's files.
@@ -165,21 +173,27 @@ function(palora_library name)
 endfunction()
 
 # palora_test(<source> LABEL <tier>): one Qt Test program registered with CTest.
+# BASE: a test of core's base layer, linked with that layer and the scripted server only (no
+# widgets, no program).
 function(palora_test source)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "BASE" "LABEL;TIMEOUT" "SHARDS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   get_filename_component(area ${source} DIRECTORY)
   get_filename_component(area ${area} NAME)
   set(target ${area}_${name})
   add_executable(${target} ${source})
-  target_link_libraries(${target} PRIVATE palora_test_support palora_everything)
   palora_apply_defaults(${target})
   target_compile_options(${target} PRIVATE ${PALORA_TEST_CODE_OPTIONS})
-  target_precompile_headers(${target} REUSE_FROM palora_test_pch)
-  # A test's class is moc'ed into its own source, so the generated collection unit is empty:
-  # it needs no precompiled header.
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(ARG_BASE)
+    target_link_libraries(${target} PRIVATE palora_test_server)
+  else()
+    target_link_libraries(${target} PRIVATE palora_test_support palora_everything)
+    target_precompile_headers(${target} REUSE_FROM palora_test_pch)
+    # A test's class is moc'ed into its own source, so the generated collection unit is empty:
+    # it needs no precompiled header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()

@@ -1,6 +1,7 @@
 #include "core/date_picker.h"
 
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/i18n.h"
 #include "core/saving_dialog.h"
 

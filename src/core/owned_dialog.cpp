@@ -1,3 +1,4 @@
+#include "core/dialog_wait.h"
 #include "core/owned_dialog.h"
 
 #include "core/async.h"

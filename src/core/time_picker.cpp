@@ -1,3 +1,4 @@
+#include "core/dialog_wait.h"
 #include "core/time_picker.h"
 
 #include "core/async.h"

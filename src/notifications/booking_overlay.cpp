@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/back_press.h"
+#include "core/dialog_wait.h"
 #include "core/file_save.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 

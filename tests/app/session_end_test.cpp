@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "core/choice_chip.h"
 #include "core/clock.h"
+#include "core/dialog_wait.h"
 #include "core/form_kit.h"
 #include "core/key_value_store.h"
 #include "core/navigation.h"

@@ -1,4 +1,5 @@
 #include "core/async.h"
+#include "core/dialog_wait.h"
 
 #include <QDialog>
 #include <QPointer>

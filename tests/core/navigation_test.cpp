@@ -1,3 +1,4 @@
+#include "core/dialog_wait.h"
 #include "core/navigation.h"
 
 #include "core/async.h"

@@ -5,6 +5,7 @@
 #include "dialog_rows.h"
 
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "modules/affiliate/affiliate_page.h"
 #include "modules/apiadmin/api_admin_page.h"
 #include "modules/doc/doc_page.h"

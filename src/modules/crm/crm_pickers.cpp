@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"

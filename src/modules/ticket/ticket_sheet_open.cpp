@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "modules/ticket/ticket_repository.h"

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/form_guards.h"
 #include "core/icons.h"
 #include "core/web_button.h"

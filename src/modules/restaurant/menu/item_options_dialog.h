@@ -8,6 +8,7 @@
 //   co_await openAndWait(dialog);          // however it closes, the menu then loads again
 
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/scrim_dialog.h"
 
 #include <QString>

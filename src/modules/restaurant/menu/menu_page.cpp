@@ -1,6 +1,7 @@
 #include "modules/restaurant/menu/menu_page.h"
 
 #include "core/api_client.h"
+#include "core/dialog_wait.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"

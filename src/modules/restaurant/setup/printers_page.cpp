@@ -1,6 +1,7 @@
 #include "modules/restaurant/setup/printers_page.h"
 
 #include "core/api_client.h"
+#include "core/dialog_wait.h"
 #include "core/flag_readings.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/app_theme.h"
+#include "core/dialog_wait.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"

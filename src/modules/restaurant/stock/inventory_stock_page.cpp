@@ -1,6 +1,7 @@
 #include "modules/restaurant/stock/inventory_stock_page.h"
 
 #include "core/app_theme.h"
+#include "core/dialog_wait.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"

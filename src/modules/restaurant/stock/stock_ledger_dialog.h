@@ -10,6 +10,7 @@
 //   auto *dialog = new StockLedgerDialog(repo, itemId, name, this, StockLedgerPeriod{outletId});
 //   co_await openAndWait(dialog);
 
+#include "core/dialog_wait.h"
 #include "core/scrim_dialog.h"
 
 #include <QString>

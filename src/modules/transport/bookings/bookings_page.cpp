@@ -3,6 +3,7 @@
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/dialog_wait.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
 #include "core/icons.h"

@@ -8,6 +8,7 @@
 //   co_await openAndWait(view);
 //   if (view && view->choice() == DocViewChoice::Edit) ...
 
+#include "core/dialog_wait.h"
 #include "core/scrim_dialog.h"
 #include "modules/restaurant/stock/documents/document_labels.h"
 
