@@ -46,6 +46,9 @@ struct DialogRow {
     // Why the dialog does not yet do all a lost answer asks for (its lost-answer cases are then
     // expected to fail, and fail the table once they pass); null for one that does.
     const char *lostAnswerGap = nullptr;
+    // The page that opens it shows nothing the write changes (an import into another screen, a
+    // mail sent), so it has nothing to load again afterwards.
+    bool openerShowsNoChange = false;
 };
 
 // Types `text` into the line named `name`, replacing what it held.

@@ -204,7 +204,8 @@ inline std::vector<DialogRow> pmsDialogRows()
              d->findChild<QWidget *>(u"importHotelField"_s)->setFocus();
          },
          "POST", u"/api/v1/pms/data/import/rooms"_s,
-         json::object{{"message", "Đã nhập 1 dòng."}, {"imported", 1}}},
+         json::object{{"message", "Đã nhập 1 dòng."}, {"imported", 1}}, false, false, false, nullptr,
+         /*openerShowsNoChange=*/true},
         {"booking list: Quét Không đến", u"noShowScanner"_s,
          [](Program &p) {
              p.server.on("GET", u"/api/v1/pms/bookings/overdue"_s,

@@ -44,6 +44,7 @@
 #include "modules/transport/vehicles/vehicles_page.h"
 
 #include <QPlainTextEdit>
+#include <QTabBar>
 
 namespace programtest {
 
@@ -445,16 +446,22 @@ inline std::vector<DialogRow> travelDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"cost_cost_type"_s, u"Xe đưa đón"_s); }, "POST",
          u"/api/v1/tour/operations/7/costs"_s},
+        // On the operation's page, which loads the operation again after an assignment.
         {"tour operation: Gán nguồn lực", u"assignForm"_s,
          [](Program &p) {
              const json::object guides{
                  {"guide", json::array{json::object{{"id", 101}, {"name", "Lê Thị Hoa"}}}}};
-             p.showPage(new AssignTab(
-                 p.repos.tour,
-                 json::object{{"departure", json::object{{"id", 501}}},
-                              {"assignments", json::object{{"assignments", json::array{}},
-                                                           {"resources", guides}}}},
-                 {}));
+             p.server.on(
+                 "GET", u"/api/v1/tour/operations/7"_s,
+                 Reply::ok(json::object{
+                     {"data", json::object{{"departure", json::object{{"id", 501}}},
+                                           {"assignments",
+                                            json::object{{"assignments", json::array{}},
+                                                         {"resources", guides}}}}}}));
+             p.showPage(new OperationDetailPage(p.repos.tour, 7));
+             QTabBar *tabs = nullptr;
+             QTRY_VERIFY((tabs = p.shown<QTabBar>(u"operationTabs"_s)));
+             tabs->setCurrentIndex(3);
              p.press(u"assignButton"_s);
          },
          [](QDialog *d) { typeIn(d, u"assign_notes"_s, u"Đón ở sảnh"_s); }, "POST",
@@ -468,7 +475,8 @@ inline std::vector<DialogRow> travelDialogRows()
              p.press(u"voucherSendButton"_s);
          },
          [](QDialog *d) { typeIn(d, u"voucherEmail"_s, u"khach@gmail.com"_s); }, "POST",
-         u"/api/v1/tour/operations/7/send-voucher"_s},
+         u"/api/v1/tour/operations/7/send-voucher"_s, {{"id", 41}}, false, false, false, nullptr,
+         /*openerShowsNoChange=*/true},
         {"tour distribution: Thêm kết nối", u"partnerKeyDialog"_s,
          [](Program &p) {
              p.server.on("GET", u"/api/v1/tour/distribution"_s, Reply::ok(json::object{}));

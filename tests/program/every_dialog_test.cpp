@@ -206,8 +206,9 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
 
     // Rows opened without a page have no opener that could load anything again.
-    const bool opener = p.first->layout() != nullptr;
-    const bool closes = !editsInPlace(r);
+    const bool opener = p.first->layout() != nullptr && !r.openerShowsNoChange;
+    // A tool that stays open loads again itself what it changed.
+    const bool closes = !editsInPlace(r) && !r.staysOpen;
     const auto gone = [&d] { return d.isNull() || !d->isVisible(); };
     bool said = false;
     QElapsedTimer sinceSaved; // it said so, its save ended, and it still stands
@@ -218,16 +219,22 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
                 sinceSaved.start();
             // A dialog that is to close does so as its save ends, or soon after.
             const bool staysOpen = sinceSaved.isValid() && sinceSaved.elapsed() > 500;
-            const bool ended = closes
-                                   ? staysOpen || (gone() && (!opener || readsAfterTheWrite(p) > 0))
-                                   : gone() || !frame->saving();
+            const bool ended =
+                r.staysOpen ? gone() || readsAfterTheWrite(p) > 0
+                : closes    ? staysOpen || (gone() && (!opener || readsAfterTheWrite(p) > 0))
+                            : gone() || !frame->saving();
             return said && ended;
         },
         3000);
     QStringList faults;
     if (!said)
         faults << u"it does not say the change may have been saved"_s;
-    if (closes) {
+    if (r.staysOpen) {
+        if (gone())
+            faults << u"the tool closed instead of showing what it changed"_s;
+        else if (readsAfterTheWrite(p) == 0)
+            faults << u"it loads nothing again"_s;
+    } else if (closes) {
         if (!gone())
             faults << u"the dialog of a create stays open"_s;
         else if (opener && readsAfterTheWrite(p) == 0)
