@@ -1,8 +1,8 @@
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 
-PmsTick::PmsTick(QObject *parent) : QObject(parent) {}
+EventCounter::EventCounter(QObject *parent) : QObject(parent) {}
 
-void PmsTick::advance()
+void EventCounter::advance()
 {
     ++_value;
     Q_EMIT changed(_value);

@@ -1,16 +1,17 @@
 #pragma once
 
-// The hotel event counter: goes up by one for every feed event of the hotel module. The main
-// window owns it for the session; the hotel pages that show live data reload when it moves.
+// A counter of events that goes up by one with each, for pages that reload when it moves. The
+// main window keeps one for the session that counts the hotel module's feed events; the hotel
+// pages that show live data listen to it.
 //
-//   connect(&tick, &PmsTick::changed, this, [this] { reload(); });   // filters and page kept
+//   connect(&tick, &EventCounter::changed, this, [this] { reload(); });   // filters and page kept
 
 #include <QObject>
 
-class PmsTick : public QObject {
+class EventCounter : public QObject {
     Q_OBJECT
 public:
-    explicit PmsTick(QObject *parent = nullptr);
+    explicit EventCounter(QObject *parent = nullptr);
 
     int value() const { return _value; }
     void advance();

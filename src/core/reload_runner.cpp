@@ -1,11 +1,11 @@
 #include "core/reload_runner.h"
 
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 
 #include <QTimer>
 #include <exception>
 
-ReloadRunner::ReloadRunner(PmsTick &tick, QObject *page, Reload reload, ErrorSink onError)
+ReloadRunner::ReloadRunner(EventCounter &tick, QObject *page, Reload reload, ErrorSink onError)
     : QObject(page), _reload(std::move(reload)), _onError(std::move(onError)),
       _gather(new QTimer(this))
 {
@@ -13,7 +13,7 @@ ReloadRunner::ReloadRunner(PmsTick &tick, QObject *page, Reload reload, ErrorSin
     _gather->setSingleShot(true);
     _gather->setInterval(0);
     connect(_gather, &QTimer::timeout, this, &ReloadRunner::_startNow);
-    connect(&tick, &PmsTick::changed, this, &ReloadRunner::request);
+    connect(&tick, &EventCounter::changed, this, &ReloadRunner::request);
 }
 
 ReloadRunner::~ReloadRunner()

@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs a page's reload when the hotel event counter moves: once for all the moves that arrive
+// Runs a page's reload when an event counter moves: once for all the moves that arrive
 // together, never while its own reload is still running, and once more after it when moves
 // came in meanwhile. A feed answer of thousands of events so costs one request, not thousands.
 //
@@ -13,7 +13,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class PmsTick;
+class EventCounter;
 class QTimer;
 
 class ReloadRunner : public QObject {
@@ -23,7 +23,7 @@ public:
 
     // `page` owns the runner; `reload` starts one reload of it; a failure it lets out goes to
     // `onError` (while the page stands).
-    ReloadRunner(PmsTick &tick, QObject *page, Reload reload, ErrorSink onError = {});
+    ReloadRunner(EventCounter &tick, QObject *page, Reload reload, ErrorSink onError = {});
     ~ReloadRunner() override;
 
     // Asks for a reload, as a move of the counter does.

@@ -14,7 +14,7 @@
 
 #include "core/async.h"
 #include "core/menu.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "shell/menu_hit.h"
 #include "tenant/module_context.h"
 
@@ -69,7 +69,7 @@ public:
     const ModuleContext &context() const { return _ctx; }
     SessionRepositories &repositories() const { return *_repos; }
     HotelSelection &hotelSelection() const { return *_hotel; }
-    PmsTick &pmsTick() { return _pmsTick; }
+    EventCounter &pmsTick() { return _pmsTick; }
 
     const std::optional<MenuNode> &selected() const { return _selected; }
     const std::optional<QString> &selectedPath() const { return _selectedPath; }
@@ -130,7 +130,7 @@ private:
     // Declared in this order so that the selection goes before the repositories it uses.
     std::unique_ptr<SessionRepositories> _repos;
     std::unique_ptr<HotelSelection> _hotel;
-    PmsTick _pmsTick;
+    EventCounter _pmsTick;
 
     std::optional<MenuNode> _selected;
     std::optional<QString> _selectedPath;

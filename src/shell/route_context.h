@@ -15,7 +15,7 @@
 
 class HotelSelection;
 class ModuleContext;
-class PmsTick;
+class EventCounter;
 struct MenuNode;
 struct SessionRepositories;
 
@@ -29,7 +29,7 @@ struct RouteContext {
     SessionRepositories &repos;
     HotelSelection &hotel;
     // The hotel event counter.
-    PmsTick &tick;
+    EventCounter &tick;
     // Selects the menu leaf that carries a route key; a key no leaf carries is ignored.
     std::function<void(const QString &routeKey)> goToRoute;
 };

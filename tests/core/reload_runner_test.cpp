@@ -2,7 +2,7 @@
 // a running reload cost exactly one more, and a page that closes mid-reload is left alone.
 #include "core/api_client.h"
 #include "core/json_utils.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/reload_runner.h"
 #include "support/test_server.h"
 
@@ -25,7 +25,7 @@ QCoro::Task<bool> noRefresh()
 
 // A page whose reload is one GET; it counts the reloads that ended while it stood.
 struct ReloadingPage {
-    explicit ReloadingPage(ApiClient &api, PmsTick &tick) : api(api)
+    explicit ReloadingPage(ApiClient &api, EventCounter &tick) : api(api)
     {
         runner = new ReloadRunner(tick, &widget, [this] { return load(); });
     }
@@ -68,7 +68,7 @@ void ReloadRunnerTest::stormCostsOneReload()
     TestServer server;
     server.on("GET", listPath, Reply::ok(json::object{}));
     ApiClient api(server.baseUrl(), {}, [] { return noRefresh(); });
-    PmsTick tick;
+    EventCounter tick;
     ReloadingPage page(api, tick);
     for (int i = 0; i < events; ++i)
         tick.advance();
@@ -85,7 +85,7 @@ void ReloadRunnerTest::movesDuringReloadCostOneMore()
     TestServer server;
     server.on("GET", listPath, Reply::ok(json::object{}).withDelay(300));
     ApiClient api(server.baseUrl(), {}, [] { return noRefresh(); });
-    PmsTick tick;
+    EventCounter tick;
     ReloadingPage page(api, tick);
     tick.advance();
     QTRY_COMPARE(server.requestsTo("GET", listPath).size(), 1);
@@ -106,7 +106,7 @@ void ReloadRunnerTest::pageClosedMidReload()
     TestServer server;
     server.on("GET", listPath, Reply::ok(json::object{}).withDelay(200));
     ApiClient api(server.baseUrl(), {}, [] { return noRefresh(); });
-    PmsTick tick;
+    EventCounter tick;
     auto page = std::make_unique<ReloadingPage>(api, tick);
     tick.advance();
     QTRY_COMPARE(server.requestsTo("GET", listPath).size(), 1);

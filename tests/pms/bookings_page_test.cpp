@@ -1,7 +1,7 @@
 #include "core/api_client.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/pms/bookings/booking_form_page.h"
@@ -113,7 +113,7 @@ struct Fixture {
     TestServer server;
     ApiClient api;
     PmsRepository repo;
-    PmsTick tick;
+    EventCounter tick;
     QDate today;
     QStringList permissions;
     std::unique_ptr<BookingsPage> page;

@@ -8,7 +8,7 @@
 #include "core/confirm_dialog.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "modules/pms/calendar/calendar_geometry.h"
 #include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/calendar/calendar_page.h"

@@ -5,7 +5,7 @@
 
 #include "core/api_client.h"
 #include "core/json_utils.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/pms_repository.h"
@@ -73,7 +73,7 @@ struct Desk {
 
     ApiClient api;
     PmsRepository repo;
-    PmsTick tick;
+    EventCounter tick;
 };
 
 inline bool gridShown(const CalendarPage *page)

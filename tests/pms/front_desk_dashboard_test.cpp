@@ -1,7 +1,7 @@
 #include "core/api_client.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/small_box.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
@@ -96,7 +96,7 @@ struct Desk {
     TestServer server;
     ApiClient api;
     PmsRepository repo;
-    PmsTick tick;
+    EventCounter tick;
     QStringList permissions;
     QStringList routes;
     std::unique_ptr<DashboardPage> page;

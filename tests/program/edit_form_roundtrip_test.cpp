@@ -15,7 +15,7 @@
 #include "core/key_value_store.h"
 #include "core/menu.h"
 #include "core/navigation.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
@@ -155,7 +155,7 @@ struct Console {
     ApiClient api;
     SessionRepositories repos;
     HotelSelection hotel;
-    PmsTick tick;
+    EventCounter tick;
     ModuleContext ctx;
     MenuNode node;
     PageStack window;

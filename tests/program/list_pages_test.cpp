@@ -10,7 +10,7 @@
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
@@ -192,7 +192,7 @@ struct Desk {
     ApiClient api;
     SessionRepositories repos;
     HotelSelection hotel;
-    PmsTick tick;
+    EventCounter tick;
     ModuleContext ctx;
     MenuNode node;
     QWidget window;

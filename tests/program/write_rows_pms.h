@@ -30,7 +30,7 @@
 #include "core/clock.h"
 #include "core/file_pick.h"
 #include "core/key_value_store.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,7 +312,7 @@ inline void openBookingList(Program &p, const char *status)
                        {"total", 1},
                        {"page", 1},
                        {"per_page", 25}});
-    auto *tick = new PmsTick(&p.window);
+    auto *tick = new EventCounter(&p.window);
     p.showPage(
         new BookingsPage(Program::everyRight({u"pms.bookings.manage"_s, u"pms.bookings.delete"_s}),
                          *tick, p.repos.pms));

@@ -113,7 +113,7 @@ private Q_SLOTS:
         FeedSession s;
         AppShell &shell = s.openAndBootstrap();
         QTRY_VERIFY(s.hotelLoaded());
-        QSignalSpy moved(&shell.pmsTick(), &PmsTick::changed);
+        QSignalSpy moved(&shell.pmsTick(), &EventCounter::changed);
         const QPointer<QWidget> page = shell.contentPage();
 
         json::array events;

@@ -6,7 +6,7 @@
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/ticket/ticket_page.h"
@@ -66,7 +66,7 @@ struct Frame {
     ApiClient api;
     SessionRepositories repos;
     HotelSelection hotel;
-    PmsTick tick;
+    EventCounter tick;
     ModuleContext ctx;
     QStringList visited;
 };

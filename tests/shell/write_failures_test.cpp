@@ -15,7 +15,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/owned_dialog.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/saving_dialog.h"
 #include "core/web_table.h"
 #include "modules/pms/calendar/calendar_grid.h"
@@ -619,7 +619,7 @@ struct Desk {
     AuthRepository auth{server.baseUrl(), &store};
     SessionRepositories repos{auth.api()};
     HotelSelection hotel{repos.pms, TokenStorage(&store)};
-    PmsTick tick;
+    EventCounter tick;
     ModuleContext ctx;
     MenuNode node;
     std::unique_ptr<QWidget> window;

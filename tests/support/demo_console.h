@@ -18,7 +18,7 @@
 #include "core/key_value_store.h"
 #include "core/menu.h"
 #include "core/navigation.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/app_header.h"
 #include "shell/route_context.h"
@@ -198,7 +198,7 @@ struct DemoConsole {
     ApiClient api;
     SessionRepositories repos;
     HotelSelection hotel;
-    PmsTick tick;
+    EventCounter tick;
     ModuleContext ctx;
     MenuNode node;
     QWidget window;

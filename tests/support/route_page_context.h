@@ -9,7 +9,7 @@
 
 inline RouteContext routePageContext(const ModuleContext &ctx, const MenuNode &node,
                                      const QString &key, SessionRepositories &repos,
-                                     HotelSelection &hotel, PmsTick &tick)
+                                     HotelSelection &hotel, EventCounter &tick)
 {
     return RouteContext{.ctx = ctx,
                         .node = node,

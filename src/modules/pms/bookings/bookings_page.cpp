@@ -12,7 +12,7 @@
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/reload_runner.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
@@ -109,7 +109,7 @@ QWidget *labelled(const QString &label, QWidget *input)
 
 } // namespace
 
-BookingsPage::BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
+BookingsPage::BookingsPage(ModuleContext ctx, EventCounter &tick, PmsRepository &repo, Clock today,
                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo),
       _today(today ? std::move(today) : Clock([] { return localToday(); }))

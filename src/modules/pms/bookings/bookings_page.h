@@ -19,7 +19,7 @@
 class ActionRunner;
 class ListFrame;
 class PmsRepository;
-class PmsTick;
+class EventCounter;
 struct ListPage;
 class QLineEdit;
 class QProgressBar;
@@ -33,7 +33,7 @@ public:
     using Clock = std::function<QDate()>;
 
     // `today` gives the local calendar date; the system's when empty.
-    BookingsPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today = {},
+    BookingsPage(ModuleContext ctx, EventCounter &tick, PmsRepository &repo, Clock today = {},
                  QWidget *parent = nullptr);
     ~BookingsPage() override;
 

@@ -12,7 +12,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/page_header.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/reload_runner.h"
 #include "core/request_notice.h"
 #include "core/saving_dialog.h"
@@ -117,7 +117,7 @@ constexpr int kCalendarMinViewHeight = CalendarGrid::kHeaderHeight + CalendarGri
 
 } // namespace
 
-CalendarPage::CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today,
+CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository &repo, Clock today,
                            QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _repo(&repo), _clock(std::move(today)),
       _actions(new ActionRunner(this, [this] { return _load(); }))

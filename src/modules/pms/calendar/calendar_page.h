@@ -19,7 +19,7 @@
 class ActionRunner;
 class CalendarGrid;
 class PmsRepository;
-class PmsTick;
+class EventCounter;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -32,7 +32,7 @@ public:
     using Clock = std::function<QDate()>;
 
     // `today` stands in for the local date (tests); the system's when empty.
-    CalendarPage(ModuleContext ctx, PmsTick &tick, PmsRepository &repo, Clock today = {},
+    CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository &repo, Clock today = {},
                  QWidget *parent = nullptr);
     ~CalendarPage() override;
 

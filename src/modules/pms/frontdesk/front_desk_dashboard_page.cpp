@@ -5,7 +5,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "core/pms_tick.h"
+#include "core/event_counter.h"
 #include "core/reload_runner.h"
 #include "core/ui_kit.h"
 #include "modules/pms/bookings/bookings_links.h"
@@ -63,7 +63,7 @@ QWidget *roomsValue(const QString &occupied, const QString &total)
 
 } // namespace
 
-DashboardPage::DashboardPage(ModuleContext ctx, GoToRoute goToRoute, PmsTick &tick,
+DashboardPage::DashboardPage(ModuleContext ctx, GoToRoute goToRoute, EventCounter &tick,
                              PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _goToRoute(std::move(goToRoute)), _repo(&repo)
 {

@@ -17,14 +17,14 @@
 
 class AnswerFrame;
 class PmsRepository;
-class PmsTick;
+class EventCounter;
 
 class DashboardPage : public QWidget {
     Q_OBJECT
 public:
     using GoToRoute = std::function<void(const QString &routeKey)>;
 
-    DashboardPage(ModuleContext ctx, GoToRoute goToRoute, PmsTick &tick, PmsRepository &repo,
+    DashboardPage(ModuleContext ctx, GoToRoute goToRoute, EventCounter &tick, PmsRepository &repo,
                   QWidget *parent = nullptr);
     ~DashboardPage() override;
 
