@@ -6,6 +6,11 @@ json::object strictObject(const json::value &v, std::string_view what)
 {
     if (v.is_null())
         return {};
+    return objectOrUnreadable(v, what);
+}
+
+json::object objectOrUnreadable(const json::value &v, std::string_view what)
+{
     if (!v.is_object())
         throw MalformedAnswer(std::string(what) + ": not an object");
     return v.get_object();

@@ -172,6 +172,8 @@ const QHash<QString, QString> &exemptions()
          u"the frame of the sales forms without lines, never opened itself: each dialog built on it has its own row (contractForm, expenseForm)"_s},
         {u"dialog table: SavingDialog#paymentDialog"_s,
          u"a payment's viewer, opened from a row of the payments list: it writes nothing (its one action opens the invoice); tested in tests/crm/payments_page_test"_s},
+        {u"dialog table: SearchPicker"_s,
+         u"core's frame of the pickers that search as one types, never opened itself: each picker built on it has its own row (recordPicker, agencyPicker)"_s},
         {u"dialog table: ShiftDetailDialog"_s,
          u"the read-only detail of a past shift, closed by \"Đóng\": no field and no write"_s},
         {u"dialog table: StatementDialog"_s,

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
 #include "core/plain_notice.h"
@@ -40,18 +41,8 @@ const QColor kAffiliateGrey(0x6C, 0x75, 0x7D);
 QLabel *affiliateLabel(const QString &text, int size, QColor color = {},
                        QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = pixelLabel(text, size, color, weight);
     label->setWordWrap(true);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
     return label;
 }
 

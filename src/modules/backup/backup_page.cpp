@@ -9,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
@@ -52,22 +53,6 @@ const BackupTypeChoice kBackupTypes[] = {
 QString backupText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.backup."_s + key, fallback);
-}
-
-QLabel *backupLabel(const QString &text, int size, QColor color = {}, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setBold(bold);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
 }
 
 // A count of the figures: its text form, 0 when absent.
@@ -238,8 +223,8 @@ QWidget *BackupPage::_dashboardTab(const ListPage &shown)
     if (last.isEmpty())
         last = u"—"_s;
     auto *lastLine =
-        backupLabel(backupText(u"last_backup"_s, u"Backup gần nhất: {v}"_s).replace(u"{v}"_s, last),
-                    12, AppColor::secondary);
+        pixelLabel(backupText(u"last_backup"_s, u"Backup gần nhất: {v}"_s).replace(u"{v}"_s, last),
+                   12, AppColor::secondary);
     lastLine->setObjectName(u"lastBackup"_s);
     column->addWidget(lastLine);
 
@@ -329,7 +314,7 @@ QWidget *BackupPage::_createTab()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(
-        backupLabel(backupText(u"create_title"_s, u"Tạo backup mới"_s), 16, {}, true));
+        pixelLabel(backupText(u"create_title"_s, u"Tạo backup mới"_s), 16, {}, QFont::Bold));
 
     auto *types = new QComboBox;
     types->setObjectName(u"backupType"_s);
@@ -347,10 +332,10 @@ QWidget *BackupPage::_createTab()
     });
     column->addWidget(formField(backupText(u"col_type"_s, u"Loại"_s), types));
 
-    auto *hint = backupLabel(t(u"backup.create_hint"_s,
-                               u"Backup chạy trực tiếp trên server (mysqldump) — có thể mất vài "
-                               u"phút với database lớn."_s),
-                             12, AppColor::secondary);
+    auto *hint = pixelLabel(t(u"backup.create_hint"_s,
+                              u"Backup chạy trực tiếp trên server (mysqldump) — có thể mất vài "
+                              u"phút với database lớn."_s),
+                            12, AppColor::secondary);
     hint->setObjectName(u"createHint"_s);
     hint->setWordWrap(true);
     column->addWidget(hint);

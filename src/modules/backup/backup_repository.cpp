@@ -23,8 +23,6 @@ BackupRepository::BackupRepository(ApiClient &api) : _api(&api) {}
 
 BackupRepository::Object BackupRepository::_m(const boost::json::value &v)
 {
-    if (v.is_null())
-        return {};
     return strictObject(v, "backup");
 }
 

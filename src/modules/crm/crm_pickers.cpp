@@ -1,28 +1,23 @@
 #include "modules/crm/crm_pickers.h"
 
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
-#include "core/dialog_wait.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/latest_load.h"
 #include "core/list_parts.h"
 #include "core/notices.h"
-#include "core/saving_dialog.h"
+#include "core/search_picker.h"
 #include "core/web_button.h"
 #include "modules/crm/crm_repository.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -56,47 +51,6 @@ struct PickerSetup {
     std::function<QCoro::Task<json::object>(QString)> create;
 };
 
-// The search dialog: one search on opening, then one 300 ms after the last keystroke.
-class RecordPicker : public SavingDialog {
-public:
-    RecordPicker(PickerSetup setup, QWidget *parent);
-    ~RecordPicker() override
-    {
-        _life.end();
-        _timer.stop();
-    }
-
-    const std::optional<json::object> &picked() const { return _picked; }
-
-protected:
-    // The create row waits for the company it creates.
-    void savingChanged(bool saving) override
-    {
-        SavingDialog::savingChanged(saving);
-        _render();
-    }
-
-private:
-    void _search();
-    QCoro::Task<> _searchTask(QString text);
-    QCoro::Task<> _create();
-    void _pick(json::object value);
-    void _render();
-    QWidget *_buildList();
-
-    PageLifetime _life;
-    PickerSetup _setup;
-    QLineEdit *_field;
-    QTimer _timer;
-    std::optional<QList<json::object>> _results;
-    std::optional<QString> _error;
-    LatestLoad _loads;
-    std::optional<json::object> _picked;
-
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
-};
-
 QLabel *pickerLabel(const QString &text, const QString &name, const QString &style)
 {
     QLabel *label = wrappedLabel(text);
@@ -105,91 +59,74 @@ QLabel *pickerLabel(const QString &text, const QString &name, const QString &sty
     return label;
 }
 
-RecordPicker::RecordPicker(PickerSetup setup, QWidget *parent)
-    : SavingDialog(parent), _setup(std::move(setup))
-{
-    setObjectName(u"recordPicker"_s);
-    setWindowTitle(_setup.title);
-    auto *outer = new QVBoxLayout(this);
-    auto *content = new QWidget;
-    content->setFixedSize(460, 380);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+// The search dialog: one search on opening, then one 300 ms after the last keystroke.
+class RecordPicker : public SearchPicker {
+public:
+    RecordPicker(PickerSetup setup, QWidget *parent)
+        : SearchPicker({.names = {.dialog = u"recordPicker"_s,
+                                  .field = u"pickerSearch"_s,
+                                  .list = u"pickerList"_s,
+                                  .error = u"pickerError"_s,
+                                  .loading = u"pickerLoading"_s,
+                                  .cancel = u"pickerCancel"_s,
+                                  .create = u"pickerCreate"_s},
+                        .title = setup.title,
+                        .hint = setup.hint,
+                        .size = {460, 380},
+                        .iconColor = AppColor::secondary,
+                        .cancelColor = AppColor::primary,
+                        .debounceMs = kPickerDebounceMs,
+                        .dropWhenHidden = true,
+                        .keepFocus = true},
+                       parent),
+          _setup(std::move(setup))
+    {
+        // The create row's write: on success the picker closes with the company it made; after
+        // one that may have been done the frame closes it (a picker), so it cannot go twice.
+        setSave([this] { return _create(); });
+        start();
+    }
+    ~RecordPicker() override { _life.end(); }
 
-    _field = new QLineEdit;
-    _field->setObjectName(u"pickerSearch"_s);
-    _field->setPlaceholderText(_setup.hint);
-    _field->setAccessibleName(_setup.hint);
-    _field->addAction(faIcon(Glyph::magnifyingGlass, AppColor::secondary),
-                      QLineEdit::LeadingPosition);
-    column->addWidget(_field);
+    const std::optional<json::object> &picked() const { return _picked; }
 
-    _timer.setSingleShot(true);
-    _timer.setInterval(kPickerDebounceMs);
-    connect(&_timer, &QTimer::timeout, this, [this] { _search(); });
-    connect(_field, &QLineEdit::textChanged, this, [this] {
-        _timer.start(); // restarts a pending one
-        if (_setup.create && _results && !_error)
-            _render(); // the create row follows the text at once
-    });
-    // The create row's write: on success the picker closes with the company it made; after one
-    // that may have been done the frame closes it (a picker), so it cannot go twice.
-    setSave([this] { return _create(); });
+protected:
+    QCoro::Task<QList<json::object>> search(QString text) override
+    {
+        return _setup.search(std::move(text));
+    }
+    void typed() override
+    {
+        if (_setup.create && results() && !error())
+            render(); // the create row follows the text at once
+    }
+    QWidget *errorBody(const QString &message) override
+    {
+        return pickerLabel(message, {}, u"color: #DC3545;"_s);
+    }
+    QWidget *loadingBody() override { return loadingSpinnerRow(12); }
+    void fillList(QVBoxLayout *column, const QList<json::object> &rows) override;
+    // The create row waits for the company it creates.
+    void savingChanged(bool saving) override
+    {
+        SearchPicker::savingChanged(saving);
+        render();
+    }
 
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(holder, 1);
-    outer->addWidget(content);
+private:
+    QCoro::Task<> _create();
+    void _pick(json::object value);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                                 {.color = AppColor::primary, .outlined = true});
-    cancel->setObjectName(u"pickerCancel"_s);
-    actions->addWidget(cancel);
-    outer->addLayout(actions);
-    setAnswerButtons(nullptr, cancel, SavingDialog::Dropping::silent);
-
-    connect(this, &QDialog::finished, this, [this] { _timer.stop(); });
-    _render();
-    _field->setFocus();
-    _search();
-}
-
-void RecordPicker::_search()
-{
-    runDetached(_searchTask(_field->text().trimmed()), {}, &_life);
-}
-
-QCoro::Task<> RecordPicker::_searchTask(QString text)
-{
-    // An older search, answer or failure, never replaces what a newer one brings.
-    QCoro::Task<bool> loaded = _loads.run(
-        _setup.search(text), _life.watch(),
-        [this](QList<json::object> answer) {
-            if (!isVisible())
-                return;
-            _results = std::move(answer);
-            _error.reset();
-            _render();
-        },
-        [this](const QString &message) {
-            if (!isVisible())
-                return;
-            _error = message;
-            _render();
-        });
-    co_await std::move(loaded);
-}
+    PickerSetup _setup;
+    std::optional<json::object> _picked;
+};
 
 QCoro::Task<> RecordPicker::_create()
 {
     auto alive = _life.watch();
-    const json::object company = co_await _setup.create(_field->text().trimmed());
+    const json::object company = co_await _setup.create(field()->text().trimmed());
     if (!alive.expired())
-        _picked = pickedValue(company);
+        _picked = pickedValue(company); // the frame accepts
 }
 
 void RecordPicker::_pick(json::object value)
@@ -198,58 +135,11 @@ void RecordPicker::_pick(json::object value)
     accept();
 }
 
-void RecordPicker::_render()
+void RecordPicker::fillList(QVBoxLayout *column, const QList<json::object> &rows)
 {
-    // The entry that has the keyboard keeps it in the list built again.
-    QString focusedName;
-    QString focusedText;
-    if (QWidget *focus = QApplication::focusWidget();
-        _body && focus && _body->isAncestorOf(focus)) {
-        focusedName = focus->objectName();
-        if (auto *button = qobject_cast<QAbstractButton *>(focus))
-            focusedText = button->text();
-    }
-    if (_body) {
-        // The old list may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        _body = pickerLabel(*_error, u"pickerError"_s, u"color: #DC3545;"_s);
-    } else if (!_results) {
-        _body = loadingSpinnerRow(12);
-        _body->setObjectName(u"pickerLoading"_s);
-    } else {
-        _body = _buildList();
-        _bodyLayout->addWidget(_body, 1);
-        if (!focusedName.isEmpty())
-            _body->show(); // now, so that it can take the focus
-        for (QAbstractButton *b : _body->findChildren<QAbstractButton *>(focusedName)) {
-            if (b->isEnabled() && (focusedName == u"pickerCreate"_s || b->text() == focusedText)) {
-                b->setFocus(Qt::OtherFocusReason);
-                break;
-            }
-        }
-        return;
-    }
-    _bodyLayout->addWidget(_body, 1, Qt::AlignTop);
-}
-
-QWidget *RecordPicker::_buildList()
-{
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"pickerList"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    const QString typed = _field->text().trimmed();
+    const QString typed = field()->text().trimmed();
     bool exact = false;
-    for (const json::object &row : *_results) {
+    for (const json::object &row : rows) {
         const QString name = asStr(member(row, "name"));
         exact = exact || name.toLower() == typed.toLower();
         auto *entry = new QPushButton(name);
@@ -261,7 +151,7 @@ QWidget *RecordPicker::_buildList()
         connect(entry, &QPushButton::clicked, this, [this, row] { _pick(pickedValue(row)); });
         column->addWidget(entry);
     }
-    if (_results->isEmpty())
+    if (rows.isEmpty())
         column->addWidget(
             pickerLabel(_setup.emptyText, u"pickerEmpty"_s, u"color: #6C757D; margin: 12px;"_s));
     if (_setup.create && !typed.isEmpty() && !exact) {
@@ -276,9 +166,6 @@ QWidget *RecordPicker::_buildList()
         connect(create, &QPushButton::clicked, this, [this] { save(); });
         column->addWidget(create);
     }
-    column->addStretch(1);
-    scroll->setWidget(inner);
-    return scroll;
 }
 
 QCoro::Task<std::optional<json::object>> openRecordPicker(QWidget *context, PickerSetup setup)

@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/malformed.h"
+#include "core/strict_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,10 +33,8 @@ QList<json::object> crmRows(const json::value &list)
 
 CrmPage CrmPage::fromJson(const json::value &data)
 {
-    if (!data.is_object())
-        crmWrongShape("not an object");
     CrmPage p;
-    p.raw = data.get_object();
+    p.raw = objectOrUnreadable(data, "crm answer");
     const json::value &items = member(p.raw, "items");
     if (!items.is_null())
         p.items = crmRows(items);
@@ -50,26 +49,6 @@ CrmPage CrmPage::fromJson(const json::value &data)
 CrmRepository::CrmRepository(ApiClient &api) : _api(&api) {}
 
 // ---- The frame every operation goes through ----
-
-CrmRepository::Query &CrmRepository::Query::page(qint64 n)
-{
-    pairs.append({u"page"_s, QString::number(n)});
-    return *this;
-}
-
-CrmRepository::Query &CrmRepository::Query::number(const char *key, qint64 n)
-{
-    if (n > 0)
-        pairs.append({QString::fromLatin1(key), QString::number(n)});
-    return *this;
-}
-
-CrmRepository::Query &CrmRepository::Query::text(const char *key, const QString &s)
-{
-    if (!s.isEmpty())
-        pairs.append({QString::fromLatin1(key), s});
-    return *this;
-}
 
 QString CrmRepository::_path(const char *segment)
 {
@@ -98,7 +77,7 @@ QCoro::Task<json::value> CrmRepository::_get(QString path, std::optional<ApiQuer
 
 QCoro::Task<CrmPage> CrmRepository::_page(QString path, Query query)
 {
-    co_return CrmPage::fromJson(co_await _api->get(std::move(path), std::move(query.pairs)));
+    co_return CrmPage::fromJson(co_await _api->get(std::move(path), query.pairs()));
 }
 
 QCoro::Task<json::object> CrmRepository::_getObject(QString path, std::optional<ApiQuery> query)
@@ -128,9 +107,7 @@ QCoro::Task<json::value> CrmRepository::_delete(QString path)
 
 json::object CrmRepository::_m(const json::value &data)
 {
-    if (!data.is_object())
-        crmWrongShape("not an object");
-    return data.get_object();
+    return objectOrUnreadable(data, "crm answer");
 }
 
 QList<json::object> CrmRepository::_list(const json::value &data, const char *key)
@@ -171,7 +148,7 @@ QCoro::Task<json::value> CrmRepository::deleteCompany(qint64 id)
 
 QCoro::Task<QList<json::object>> CrmRepository::pickCompanies(QString q)
 {
-    co_return _list(co_await _get(_path("companies/pick"), Query().text("q", q).pairs), "items");
+    co_return _list(co_await _get(_path("companies/pick"), Query().text("q", q).pairs()), "items");
 }
 
 QCoro::Task<QList<json::object>> CrmRepository::staff()
@@ -209,7 +186,7 @@ QCoro::Task<json::value> CrmRepository::deleteContact(qint64 id)
 
 QCoro::Task<QList<json::object>> CrmRepository::pickContacts(QString q)
 {
-    co_return _list(co_await _get(_path("contacts/pick"), Query().text("q", q).pairs), "items");
+    co_return _list(co_await _get(_path("contacts/pick"), Query().text("q", q).pairs()), "items");
 }
 
 // ---- Activities ----

@@ -15,6 +15,7 @@
 // request-failed text.
 
 #include "core/api_client.h"
+#include "core/api_query.h"
 
 #include <QList>
 #include <QString>
@@ -247,13 +248,7 @@ public:
 
 private:
     // A query built in the order of its keys, with the omission rules of the header.
-    class Query {
-    public:
-        Query &page(qint64 n);
-        Query &number(const char *key, qint64 n);
-        Query &text(const char *key, const QString &s);
-        ApiQuery pairs;
-    };
+    using Query = ApiQueryBuilder;
 
     // "/api/v1/crm" + "/" + segment, or the pipeline family's base.
     static QString _path(const char *segment);

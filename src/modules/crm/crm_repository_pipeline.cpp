@@ -50,7 +50,7 @@ QCoro::Task<json::value> CrmRepository::deletePipelineStage(qint64 stageId)
 QCoro::Task<json::object> CrmRepository::leadBoard(qint64 pipelineId)
 {
     co_return co_await _getObject(_pipelinePath("board"),
-                                  Query().number("pipeline_id", pipelineId).pairs);
+                                  Query().number("pipeline_id", pipelineId).pairs());
 }
 
 // ---- Assignment ----

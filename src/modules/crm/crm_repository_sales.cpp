@@ -182,7 +182,7 @@ QCoro::Task<CrmPage> CrmRepository::contracts(qint64 page, QString q, QString st
     Query query;
     query.page(page).text("q", q);
     if (status != u"all")
-        query.pairs.append({u"status"_s, status});
+        query.always(u"status", status);
     co_return co_await _page(_path("contracts"), std::move(query));
 }
 

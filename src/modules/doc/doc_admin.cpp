@@ -8,6 +8,7 @@
 #include "core/form_kit.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/latest_load.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
@@ -80,12 +81,12 @@ public:
                   QWidget *parent)
         : SaveDialog(title, width, parent), _record(std::move(record))
     {
-        _error = docLabel({}, 13, kDocAdminRed);
+        _error = kitLabel({}, 13, kDocAdminRed);
         _error->setObjectName(u"formError"_s);
         _error->setWordWrap(true);
         _error->hide();
         body()->addWidget(_error);
-        _required = docLabel(docText(u"common.bat_buoc"_s, u"Bắt buộc"_s), 12, kDocAdminRed);
+        _required = kitLabel(docText(u"common.bat_buoc"_s, u"Bắt buộc"_s), 12, kDocAdminRed);
         _required->setObjectName(u"requiredError"_s);
         _required->hide();
         setCreates(!_record);

@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/notices.h"
@@ -72,7 +73,7 @@ public:
         auto *heading = plainLabel(title, kitFont(18, QFont::Bold), panel());
         heading->setObjectName(u"guideTitle"_s);
         column->addWidget(heading);
-        auto *body = docLabel(content, 14);
+        auto *body = kitLabel(content, 14);
         body->setObjectName(u"guideContent"_s);
         body->setWordWrap(true);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -104,11 +105,11 @@ QWidget *docFigure(const QString &label, const QString &name, const json::value 
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *figure = docLabel(value.is_null() ? u"0"_s : asStr(value), 24, color, true);
+    auto *figure = kitLabel(value.is_null() ? u"0"_s : asStr(value), 24, color, true);
     figure->setObjectName(name);
     figure->setAlignment(Qt::AlignCenter);
     column->addWidget(figure);
-    auto *caption = docLabel(label, 13, kDocGrey);
+    auto *caption = kitLabel(label, 13, kDocGrey);
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(caption);
     return new WebCard(box, {.accent = color});
@@ -225,7 +226,7 @@ QWidget *DocPage::_buildGuides()
     QWidget *tab = docTabColumn(column);
     if (_guides->isEmpty()) {
         auto *empty =
-            docLabel(docText(u"doc.chua_co_hd"_s, u"Chưa có hướng dẫn nào."_s), 14, kDocGrey);
+            kitLabel(docText(u"doc.chua_co_hd"_s, u"Chưa có hướng dẫn nào."_s), 14, kDocGrey);
         empty->setObjectName(u"guidesEmpty"_s);
         column->addWidget(new WebCard(empty));
     }
@@ -265,7 +266,7 @@ QWidget *DocPage::_guideRow(const Object &entry)
     line->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *heading = docLabel(title, 14, {}, true);
+    auto *heading = kitLabel(title, 14, {}, true);
     heading->setObjectName(u"guideRowTitle"_s);
     heading->setWordWrap(true);
     texts->addWidget(heading);
@@ -344,14 +345,14 @@ QWidget *DocPage::_articleList(const QString &title, const QString &name, const 
             ++count;
             auto *line = new QHBoxLayout;
             line->setSpacing(12);
-            auto *heading = docLabel(asStr(member(item, "title")), 14);
+            auto *heading = kitLabel(asStr(member(item, "title")), 14);
             heading->setObjectName(u"articleLineTitle"_s);
             line->addWidget(heading, 1);
-            auto *category = docLabel(asStr(member(item, "category_name")), 12, kDocGrey);
+            auto *category = kitLabel(asStr(member(item, "category_name")), 12, kDocGrey);
             category->setObjectName(u"articleLineCategory"_s);
             line->addWidget(category);
             if (showViews) {
-                auto *views = docLabel(asStr(member(item, "views")) + u' ' +
+                auto *views = kitLabel(asStr(member(item, "views")) + u' ' +
                                            docText(u"doc.luot_xem_lc"_s, u"lượt xem"_s),
                                        12, kDocGrey);
                 views->setObjectName(u"articleLineViews"_s);
@@ -360,7 +361,7 @@ QWidget *DocPage::_articleList(const QString &title, const QString &name, const 
             rows->addLayout(line);
         }
     if (count == 0) {
-        auto *empty = docLabel(docText(u"doc.chua_co"_s, u"Chưa có bài viết nào."_s), 14, kDocGrey);
+        auto *empty = kitLabel(docText(u"doc.chua_co"_s, u"Chưa có bài viết nào."_s), 14, kDocGrey);
         empty->setObjectName(u"articleListEmpty"_s);
         rows->addWidget(empty);
     }

@@ -2,6 +2,7 @@
 
 #include "core/app_theme.h"
 #include "core/i18n.h"
+#include "core/kit_label.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -17,22 +18,9 @@ QString docText(const QString &key, const QString &fallback)
     return t(u"admin.app."_s + key, fallback);
 }
 
-QLabel *docLabel(const QString &text, qreal px, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
-
 QWidget *docCentred(const QString &text, const QString &name)
 {
-    auto *label = docLabel(text, 14, AppColor::secondary);
+    auto *label = kitLabel(text, 14, AppColor::secondary);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

@@ -14,9 +14,6 @@ class QVBoxLayout;
 // t("admin.app." + key, fallback).
 QString docText(const QString &key, const QString &fallback);
 
-// Server text in a plain-text label of `px` pixels, in `color` when valid.
-QLabel *docLabel(const QString &text, qreal px = 14, const QColor &color = {}, bool bold = false);
-
 // A message centred in the tab, named `name`.
 QWidget *docCentred(const QString &text, const QString &name);
 

@@ -5,6 +5,7 @@
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
@@ -28,19 +29,6 @@ const QColor kEinvoiceAmber(0xFFFFC107);
 const QColor kEinvoiceRed(0xFFDC3545);
 const QColor kEinvoiceGrey(0xFF6C757D);
 
-QLabel *einvoiceLabel(const QString &text, qreal px, const QColor &color = {}, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
-
 QString einvoiceFigure(const json::object &o, std::string_view key)
 {
     const json::value &v = member(o, key);
@@ -54,7 +42,7 @@ QList<json::object> einvoiceEntries(const json::value &v)
 
 QWidget *einvoiceCentred(const QString &text, const QString &name)
 {
-    auto *label = einvoiceLabel(text, 14, kEinvoiceGrey);
+    auto *label = kitLabel(text, 14, kEinvoiceGrey);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -198,10 +186,10 @@ QWidget *EinvoicePage::_box(const QString &label, const QString &value, const QC
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto *number = einvoiceLabel(value, 24, color, true);
+    auto *number = kitLabel(value, 24, color, true);
     number->setObjectName(u"einvoiceFigure"_s);
     column->addWidget(number);
-    column->addWidget(einvoiceLabel(label, 13, kEinvoiceGrey));
+    column->addWidget(kitLabel(label, 13, kEinvoiceGrey));
     auto *card = new WebCard(box);
     card->setAccessibleName(label + u": "_s + value);
     return card;
@@ -220,7 +208,7 @@ QWidget *EinvoicePage::_buildDashboard()
     auto *providerLine = new QWidget;
     auto *line = new QHBoxLayout(providerLine);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(einvoiceLabel(t(u"admin.app.einvoice.nha_cung_cap"_s, u"Nhà cung cấp"_s), 14));
+    line->addWidget(kitLabel(t(u"admin.app.einvoice.nha_cung_cap"_s, u"Nhà cung cấp"_s), 14));
     auto *badge = new WebBadge(
         provider.isEmpty() ? t(u"admin.app.einvoice.chua_cau_hinh"_s, u"Chưa cấu hình"_s)
                            : provider,
@@ -260,8 +248,8 @@ QWidget *EinvoicePage::_buildDashboard()
         entries->addWidget(_logRow(e));
     if (logs.isEmpty())
         entries->addWidget(
-            einvoiceLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
-                          kEinvoiceGrey));
+            kitLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
+                     kEinvoiceGrey));
     column->addWidget(
         new WebCard(recent, {.title = t(u"admin.app.einvoice.gan_day"_s, u"HĐĐT gần đây"_s)}));
     column->addStretch(1);
@@ -292,8 +280,8 @@ QWidget *EinvoicePage::_logTable(const QList<Object> &logs)
         entries->addWidget(_logRow(e));
     if (logs.isEmpty())
         entries->addWidget(
-            einvoiceLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
-                          kEinvoiceGrey));
+            kitLabel(t(u"admin.app.einvoice.chua_co"_s, u"Chưa có hóa đơn điện tử nào."_s), 14,
+                     kEinvoiceGrey));
     return new WebCard(list);
 }
 
@@ -304,14 +292,14 @@ QWidget *EinvoicePage::_logRow(const Object &entry)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(8);
-    auto *id = einvoiceLabel(u'#' + asStr(member(entry, "id")), 14, {}, true);
+    auto *id = kitLabel(u'#' + asStr(member(entry, "id")), 14, {}, true);
     id->setMinimumWidth(56);
     line->addWidget(id);
     const QString number = asStr(member(entry, "einvoice_no"));
-    auto *numberLabel = einvoiceLabel(number.isEmpty() ? u"-"_s : number, 14);
+    auto *numberLabel = kitLabel(number.isEmpty() ? u"-"_s : number, 14);
     numberLabel->setObjectName(u"einvoiceNo"_s);
     line->addWidget(numberLabel, 1);
-    line->addWidget(einvoiceLabel(asStr(member(entry, "pattern")), 14), 1);
+    line->addWidget(kitLabel(asStr(member(entry, "pattern")), 14), 1);
     const QString status = asStr(member(entry, "status"));
     WebBadge *badge = nullptr;
     if (status == u"success"_s)
@@ -324,6 +312,6 @@ QWidget *EinvoicePage::_logRow(const Object &entry)
         badge = new WebBadge(t(u"admin.app.einvoice.loi"_s, u"Lỗi"_s), kEinvoiceRed);
     badge->setObjectName(u"einvoiceStatus"_s);
     line->addWidget(badge);
-    line->addWidget(einvoiceLabel(asStr(member(entry, "created_at")), 12, kEinvoiceGrey));
+    line->addWidget(kitLabel(asStr(member(entry, "created_at")), 12, kEinvoiceGrey));
     return row;
 }

@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/owned_dialog.h"
 #include "core/page_header.h"
@@ -43,18 +44,8 @@ QString feedbackText(const QString &key, const QString &fallback)
 
 QLabel *feedbackLabel(const QString &text, int size, QColor color = {}, bool bold = false)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = pixelLabel(text, size, color, bold ? QFont::Bold : QFont::Normal);
     label->setWordWrap(true);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setBold(bold);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
     return label;
 }
 

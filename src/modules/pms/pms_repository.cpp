@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "core/malformed.h"
+#include "core/strict_json.h"
 #include "modules/pms/pms_json_lists.h"
 
 #include <string>
@@ -124,9 +125,7 @@ QString PmsRepository::_seg(const QString &text)
 
 json::object PmsRepository::_m(const json::value &data)
 {
-    if (!data.is_object())
-        _malformed("the answer is not an object");
-    return data.get_object();
+    return objectOrUnreadable(data, "hotel answer");
 }
 
 json::object PmsRepository::_memberMap(const json::value &data, std::string_view key)

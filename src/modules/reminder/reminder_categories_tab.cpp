@@ -5,6 +5,7 @@
 #include "core/form_kit.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/save_dialog.h"
@@ -54,7 +55,7 @@ QWidget *reminderColorCell(const QString &text)
     auto *dot = new ReminderColorDot(ReminderPage::_hexColor(text));
     dot->setObjectName(u"categoryDot"_s);
     line->addWidget(dot);
-    auto *label = reminderLabel(text, 14);
+    auto *label = kitLabel(text, 14);
     label->setObjectName(u"categoryColorText"_s);
     line->addWidget(label);
     line->addStretch(1);

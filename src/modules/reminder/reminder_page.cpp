@@ -6,6 +6,7 @@
 #include "core/color_utils.h"
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
@@ -66,13 +67,13 @@ QWidget *reminderDueRow(const json::object &r)
     line->setContentsMargins(0, 4, 0, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = reminderLabel(asStr(member(r, "title")), 14, {}, true);
+    auto *title = kitLabel(asStr(member(r, "title")), 14, {}, true);
     title->setObjectName(u"dueTitle"_s);
     title->setWordWrap(true);
     texts->addWidget(title);
-    auto *sub = reminderLabel(asStr(member(r, "next_occurrence_date")) + u" · "_s +
-                                  asStr(member(r, "category_name")),
-                              12, AppColor::secondary);
+    auto *sub = kitLabel(asStr(member(r, "next_occurrence_date")) + u" · "_s +
+                             asStr(member(r, "category_name")),
+                         12, AppColor::secondary);
     sub->setObjectName(u"dueDetail"_s);
     sub->setWordWrap(true);
     texts->addWidget(sub);
@@ -381,8 +382,8 @@ QWidget *ReminderPage::_statChip(const QString &label, const json::value &value)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(reminderLabel(label, 12, AppColor::secondary));
-    auto *number = reminderLabel(text, 22, {}, true);
+    column->addWidget(kitLabel(label, 12, AppColor::secondary));
+    auto *number = kitLabel(text, 22, {}, true);
     number->setObjectName(u"statValue"_s);
     column->addWidget(number);
     auto *card = new WebCard(box, {.accent = AppColor::primary});
@@ -394,8 +395,8 @@ QWidget *ReminderPage::_statChip(const QString &label, const json::value &value)
 QWidget *ReminderPage::_bucketList(const Rows &items)
 {
     if (items.isEmpty()) {
-        auto *none = reminderLabel(reminderText(u"reminder.no_items"_s, u"Không có"_s), 13,
-                                   AppColor::secondary);
+        auto *none =
+            kitLabel(reminderText(u"reminder.no_items"_s, u"Không có"_s), 13, AppColor::secondary);
         none->setObjectName(u"bucketEmpty"_s);
         return none;
     }

@@ -20,19 +20,6 @@ QString reminderText(const QString &key, const QString &fallback)
     return t(u"admin.app."_s + key, fallback);
 }
 
-QLabel *reminderLabel(const QString &text, qreal px, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
-
 WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &tip,
                              const QString &name, std::function<void()> onPressed, bool withTooltip)
 {

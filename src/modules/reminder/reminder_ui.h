@@ -22,10 +22,6 @@ inline constexpr char32_t paperPlane = 0xF1D8;
 // t("admin.app." + key, fallback).
 QString reminderText(const QString &key, const QString &fallback);
 
-// Server text in a plain-text label of `px` pixels, in `color` when valid.
-QLabel *reminderLabel(const QString &text, qreal px = 14, const QColor &color = {},
-                      bool bold = false);
-
 // A small icon-only button of a table row, named `name`, its tooltip (when given) its
 // accessible name.
 WebButton *reminderRowButton(char32_t icon, const QColor &color, const QString &tip,

@@ -1,8 +1,9 @@
 #include "modules/restaurant/restaurant_repository.h"
 
 #include "core/api_client.h"
+#include "core/api_query.h"
 #include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/strict_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,38 +15,6 @@ QString restaurantId(qint64 id)
 {
     return u'/' + QString::number(id);
 }
-
-// The filters of a list reader, added only when set.
-class RestaurantQuery {
-public:
-    RestaurantQuery &id(const QString &key, qint64 value)
-    {
-        if (value > 0)
-            _q.append({key, QString::number(value)});
-        return *this;
-    }
-    RestaurantQuery &text(const QString &key, const QString &value)
-    {
-        if (!value.isEmpty())
-            _q.append({key, value});
-        return *this;
-    }
-    RestaurantQuery &always(const QString &key, const QString &value)
-    {
-        _q.append({key, value});
-        return *this;
-    }
-    RestaurantQuery &flag(const QString &key, bool on)
-    {
-        if (on)
-            _q.append({key, u"1"_s});
-        return *this;
-    }
-    ApiQuery done() const { return _q; }
-
-private:
-    ApiQuery _q;
-};
 
 json::array restaurantIds(const QList<qint64> &ids)
 {
@@ -66,11 +35,7 @@ RestaurantRepository::RestaurantRepository(ApiClient &api) : _api(&api) {}
 
 RestaurantRepository::Map RestaurantRepository::_m(const json::value &data)
 {
-    if (data.is_null())
-        return {};
-    if (const json::object *o = data.if_object())
-        return *o;
-    throw MalformedAnswer("restaurant answer data is not an object");
+    return strictObject(data, "restaurant answer data");
 }
 
 RestaurantRepository::Task RestaurantRepository::_get(QString path, std::optional<ApiQuery> query)
@@ -116,7 +81,7 @@ RestaurantRepository::Task RestaurantRepository::deleteOutlet(qint64 id)
 
 RestaurantRepository::Task RestaurantRepository::restaurantTables(qint64 outletId)
 {
-    return _get(u"/tables"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/tables"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveTableArea(qint64 id, Map body)
 {
@@ -139,7 +104,7 @@ RestaurantRepository::Task RestaurantRepository::deleteRestaurantTable(qint64 id
 
 RestaurantRepository::Task RestaurantRepository::posBoard(qint64 outletId)
 {
-    return _get(u"/orders/board"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/orders/board"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::openOrder(qint64 outletId, qint64 tableId)
 {
@@ -195,7 +160,7 @@ RestaurantRepository::Task RestaurantRepository::cancelOrder(qint64 orderId, QSt
 
 RestaurantRepository::Task RestaurantRepository::billHistory(qint64 outletId)
 {
-    return _get(u"/bills"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/bills"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::billDetail(qint64 billId)
 {
@@ -239,7 +204,7 @@ RestaurantRepository::Task RestaurantRepository::cancelBill(qint64 billId, QStri
 
 RestaurantRepository::Task RestaurantRepository::reservationBoard(qint64 outletId)
 {
-    return _get(u"/reservations"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/reservations"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveReservation(Map body, std::optional<qint64> id)
 {
@@ -266,7 +231,7 @@ RestaurantRepository::Task RestaurantRepository::deleteReservation(qint64 id)
 
 RestaurantRepository::Task RestaurantRepository::shiftBoard(qint64 outletId)
 {
-    return _get(u"/shifts"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/shifts"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::shiftDetail(qint64 shiftId)
 {
@@ -289,7 +254,7 @@ RestaurantRepository::Task RestaurantRepository::closeShift(qint64 shiftId, doub
 RestaurantRepository::Task RestaurantRepository::dayClose(QString date, qint64 outletId)
 {
     return _get(u"/shifts/day-close"_s,
-                RestaurantQuery().id(u"outlet_id"_s, outletId).always(u"date"_s, date).done());
+                ApiQueryBuilder().number(u"outlet_id"_s, outletId).always(u"date"_s, date).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveDayClose(qint64 outletId, QString date,
                                                               QString note)
@@ -302,7 +267,7 @@ RestaurantRepository::Task RestaurantRepository::saveDayClose(qint64 outletId, Q
 
 RestaurantRepository::Task RestaurantRepository::restaurantPrinters(qint64 outletId)
 {
-    return _get(u"/printers"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/printers"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::createPrintGateway(Map body)
 {
@@ -325,7 +290,7 @@ RestaurantRepository::Task RestaurantRepository::deletePrinter(qint64 id)
 
 RestaurantRepository::Task RestaurantRepository::restaurantMenu(qint64 outletId)
 {
-    return _get(u"/menu"_s, RestaurantQuery().id(u"outlet_id"_s, outletId).done());
+    return _get(u"/menu"_s, ApiQueryBuilder().number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveMenuCategory(qint64 id, Map body)
 {
@@ -370,14 +335,14 @@ RestaurantRepository::Task RestaurantRepository::inventoryDocuments(QString from
                                                                     QString q, QString status,
                                                                     QString to, QString type)
 {
-    return _get(u"/inventory-documents"_s, RestaurantQuery()
+    return _get(u"/inventory-documents"_s, ApiQueryBuilder()
                                                .text(u"type"_s, type)
                                                .text(u"status"_s, status)
-                                               .id(u"outlet_id"_s, outletId)
+                                               .number(u"outlet_id"_s, outletId)
                                                .text(u"from"_s, from)
                                                .text(u"to"_s, to)
                                                .text(u"q"_s, q)
-                                               .done());
+                                               .pairs());
 }
 RestaurantRepository::Task RestaurantRepository::inventoryDocument(qint64 id)
 {
@@ -387,7 +352,7 @@ RestaurantRepository::Task RestaurantRepository::inventoryDocumentFormData(qint6
                                                                            QString type)
 {
     return _get(u"/inventory-documents/form-data"_s,
-                RestaurantQuery().always(u"type"_s, type).id(u"outlet_id"_s, outletId).done());
+                ApiQueryBuilder().always(u"type"_s, type).number(u"outlet_id"_s, outletId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::inventoryDocumentEditData(qint64 id)
 {
@@ -400,7 +365,7 @@ RestaurantRepository::Task RestaurantRepository::inventoryDocumentReceiveDraft(q
 RestaurantRepository::Task RestaurantRepository::inventoryCountTemplate(qint64 outletId)
 {
     return _get(u"/inventory-documents/count-template"_s,
-                RestaurantQuery().always(u"outlet_id"_s, QString::number(outletId)).done());
+                ApiQueryBuilder().always(u"outlet_id"_s, QString::number(outletId)).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveInventoryDocument(qint64 id, Map body)
 {
@@ -424,7 +389,7 @@ RestaurantRepository::Task RestaurantRepository::cancelInventoryDocument(qint64 
 RestaurantRepository::Task RestaurantRepository::inventoryItems(qint64 categoryId, QString q)
 {
     return _get(u"/inventory/items"_s,
-                RestaurantQuery().text(u"q"_s, q).id(u"category_id"_s, categoryId).done());
+                ApiQueryBuilder().text(u"q"_s, q).number(u"category_id"_s, categoryId).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveInventoryItem(qint64 id, Map body)
 {
@@ -440,7 +405,7 @@ RestaurantRepository::Task RestaurantRepository::deleteInventoryCategory(qint64 
 }
 RestaurantRepository::Task RestaurantRepository::inventorySuppliers(QString q)
 {
-    return _get(u"/inventory/suppliers"_s, RestaurantQuery().text(u"q"_s, q).done());
+    return _get(u"/inventory/suppliers"_s, ApiQueryBuilder().text(u"q"_s, q).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::saveInventorySupplier(qint64 id, Map body)
 {
@@ -449,20 +414,21 @@ RestaurantRepository::Task RestaurantRepository::saveInventorySupplier(qint64 id
 RestaurantRepository::Task RestaurantRepository::inventoryStock(qint64 categoryId, bool low,
                                                                 qint64 outletId, QString q)
 {
-    return _get(u"/inventory/stock"_s, RestaurantQuery()
-                                           .id(u"outlet_id"_s, outletId)
-                                           .id(u"category_id"_s, categoryId)
+    return _get(u"/inventory/stock"_s, ApiQueryBuilder()
+                                           .number(u"outlet_id"_s, outletId)
+                                           .number(u"category_id"_s, categoryId)
                                            .flag(u"low"_s, low)
                                            .text(u"q"_s, q)
-                                           .done());
+                                           .pairs());
 }
 RestaurantRepository::Task RestaurantRepository::inventoryLedger(qint64 itemId, InventoryLedgerRange range)
 {
-    return _get(u"/inventory/ledger"_s + restaurantId(itemId), RestaurantQuery()
-                                                                   .id(u"outlet_id"_s, range.outletId)
-                                                                   .text(u"from"_s, range.from)
-                                                                   .text(u"to"_s, range.to)
-                                                                   .done());
+    return _get(u"/inventory/ledger"_s + restaurantId(itemId),
+                ApiQueryBuilder()
+                    .number(u"outlet_id"_s, range.outletId)
+                    .text(u"from"_s, range.from)
+                    .text(u"to"_s, range.to)
+                    .pairs());
 }
 
 // ---- Promotions ----
@@ -484,8 +450,9 @@ RestaurantRepository::Task RestaurantRepository::togglePromotion(qint64 id)
 
 RestaurantRepository::Task RestaurantRepository::reviewBoard(qint64 outletId, QString status)
 {
-    return _get(u"/reviews"_s,
-                RestaurantQuery().id(u"outlet_id"_s, outletId).text(u"status"_s, status).done());
+    return _get(
+        u"/reviews"_s,
+        ApiQueryBuilder().number(u"outlet_id"_s, outletId).text(u"status"_s, status).pairs());
 }
 RestaurantRepository::Task RestaurantRepository::replyReview(qint64 id, QString adminReply,
                                                              bool emailGuest)
@@ -518,9 +485,9 @@ RestaurantRepository::Task RestaurantRepository::syncGoogleReviews(qint64 outlet
 
 RestaurantRepository::Task RestaurantRepository::reports(QString from, qint64 outletId, QString to)
 {
-    return _get(u"/reports"_s, RestaurantQuery()
+    return _get(u"/reports"_s, ApiQueryBuilder()
                                    .text(u"from"_s, from)
                                    .text(u"to"_s, to)
-                                   .id(u"outlet_id"_s, outletId)
-                                   .done());
+                                   .number(u"outlet_id"_s, outletId)
+                                   .pairs());
 }

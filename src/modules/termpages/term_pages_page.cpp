@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
@@ -56,22 +57,6 @@ const TermPageModule kTermPageModules[] = {
     {"show_in_restaurant", "restaurant", u"admin.app.termpages.module_restaurant_short",
      u"Nhà hàng", u"admin.app.termpages.module_restaurant_short", u"Nhà hàng"},
 };
-
-QLabel *termPageLabel(const QString &text, int size, QColor color = {}, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setBold(bold);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
 
 // A refusal before any request: the field shows it, the dialog's message line stays as it is.
 class TermPageInvalid : public ApiException {
@@ -122,7 +107,7 @@ TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository
     _list->setOnLoaded([this](const ListPage &shown) { _visibility = shown.answer; });
     if (!_ctx.can(kTermPagesView)) {
         auto *outer = new QVBoxLayout(this);
-        auto *text = termPageLabel(
+        auto *text = pixelLabel(
             t(u"admin.app.termpages.khong_quyen"_s, u"Bạn không có quyền xem trang nội dung."_s),
             14, AppColor::secondary);
         text->setObjectName(u"noRightText"_s);
@@ -259,7 +244,7 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     auto *form = new QWidget;
     auto *fields = new QVBoxLayout(form);
     fields->setContentsMargins(0, 0, 0, 0);
-    auto *error = termPageLabel({}, 13, QColor(0xDC, 0x35, 0x45));
+    auto *error = pixelLabel({}, 13, QColor(0xDC, 0x35, 0x45));
     error->setObjectName(u"termPageFormError"_s);
     error->setWordWrap(true);
     error->hide();
@@ -302,8 +287,8 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
         formField(t(u"admin.app.termpages.field_sort_order"_s, u"Thứ tự"_s), sortOrder));
     fields->addWidget(active);
     fields->addWidget(
-        termPageLabel(t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
-                      AppColor::secondary));
+        pixelLabel(t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
+                   AppColor::secondary));
     // A module not offered keeps the value the form was filled with.
     auto loaded = std::make_shared<QList<int>>();
     QList<QCheckBox *> boxes;

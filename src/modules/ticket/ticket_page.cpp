@@ -5,6 +5,7 @@
 #include "core/app_theme.h"
 #include "core/flow_layout.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/lazy_tabs.h"
 #include "core/list_frame.h"
 #include "core/page_header.h"
@@ -37,13 +38,12 @@ QWidget *dashRecentRow(const json::object &r)
     line->setContentsMargins(0, 4, 0, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = ticketLabel(u'#' + asStr(member(r, "id")) + u' ' + asStr(member(r, "subject")),
-                              14, {}, true);
+    auto *title =
+        kitLabel(u'#' + asStr(member(r, "id")) + u' ' + asStr(member(r, "subject")), 14, {}, true);
     title->setWordWrap(true);
     texts->addWidget(title);
-    auto *sub =
-        ticketLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "department_name")), 12,
-                    AppColor::secondary);
+    auto *sub = kitLabel(asStr(member(r, "name")) + u" · "_s + asStr(member(r, "department_name")),
+                         12, AppColor::secondary);
     sub->setWordWrap(true);
     texts->addWidget(sub);
     line->addLayout(texts, 1);
@@ -258,8 +258,8 @@ QWidget *TicketPage::_stat(const QString &label, const QString &value)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(ticketLabel(label, 12, AppColor::secondary));
-    auto *number = ticketLabel(value, 22, {}, true);
+    column->addWidget(kitLabel(label, 12, AppColor::secondary));
+    auto *number = kitLabel(value, 22, {}, true);
     number->setObjectName(u"statValue"_s);
     column->addWidget(number);
     auto *card = new WebCard(box, {.accent = AppColor::primary});
@@ -291,7 +291,7 @@ QWidget *TicketPage::_dashTab()
 
     const QString url = asStr(member(d, "public_url"));
     if (!url.isEmpty()) {
-        auto *address = ticketLabel(url, 14);
+        auto *address = kitLabel(url, 14);
         address->setObjectName(u"publicUrl"_s);
         address->setWordWrap(true);
         address->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -6,6 +6,7 @@
 #include "core/async.h"
 #include "core/form_kit.h"
 #include "core/json_utils.h"
+#include "core/kit_label.h"
 #include "core/web_button.h"
 #include "modules/ticket/ticket_repository.h"
 #include "modules/ticket/ticket_ui.h"
@@ -26,7 +27,7 @@ constexpr int kSheetMaxWidth = 900;
 
 QLabel *sheetLabel(const QString &text, qreal px = 14, const QColor &color = {}, bool bold = false)
 {
-    QLabel *label = ticketLabel(text, px, color, bold);
+    QLabel *label = kitLabel(text, px, color, bold);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;

@@ -91,19 +91,6 @@ QColor ticketActiveColor(bool active)
     return active ? AppColor::success : AppColor::secondary;
 }
 
-QLabel *ticketLabel(const QString &text, qreal px, const QColor &color, bool bold)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(px, bold ? QFont::Bold : QFont::Normal));
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
-    return label;
-}
-
 QString ticketDeleteQuestion(const json::object &row)
 {
     return ticketText(u"common.xoa"_s, u"Xóa"_s) + u" \""_s + asStr(member(row, "name")) + u"\"?"_s;

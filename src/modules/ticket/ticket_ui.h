@@ -40,10 +40,6 @@ QWidget *ticketAddRow(const QString &label, const QString &name, std::function<v
 // A tab's scrolling column with `margin` around; `column` receives its layout.
 QWidget *ticketTabColumn(QVBoxLayout *&column, int margin = 12);
 
-// Server text in a plain-text label of `px` pixels, in `color` when valid.
-QLabel *ticketLabel(const QString &text, qreal px = 14, const QColor &color = {},
-                    bool bold = false);
-
 // `Xóa "name"?` for the delete question of a row.
 QString ticketDeleteQuestion(const boost::json::object &row);
 

@@ -4,6 +4,7 @@
 #include "core/json_utils.h"
 #include "core/malformed.h"
 #include "core/pagination_bar.h"
+#include "core/strict_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,11 +77,7 @@ QString TourRepository::_path(const char *collection, Id id)
 
 json::object TourRepository::_m(const json::value &data)
 {
-    if (data.is_null())
-        return {};
-    if (!data.is_object())
-        throw MalformedAnswer("tour answer: not an object");
-    return data.get_object();
+    return strictObject(data, "tour answer");
 }
 
 QList<json::object> TourRepository::_rows(const json::value &data, const char *what)

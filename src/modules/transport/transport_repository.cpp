@@ -1,7 +1,7 @@
 #include "modules/transport/transport_repository.h"
 
 #include "core/json_utils.h"
-#include "core/malformed.h"
+#include "core/strict_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +23,7 @@ TransportRepository::TransportRepository(ApiClient &api) : _api(&api) {}
 
 boost::json::object TransportRepository::_m(const boost::json::value &data)
 {
-    if (data.is_null())
-        return {};
-    if (!data.is_object())
-        throw MalformedAnswer("transport: data is not an object");
-    return data.get_object();
+    return strictObject(data, "transport: data");
 }
 
 QCoro::Task<boost::json::object> TransportRepository::_read(QString path,

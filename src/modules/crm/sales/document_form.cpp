@@ -275,11 +275,16 @@ json::object DocumentForm::body() const
     json::object body;
     body["client_id"] = _clientId;
     body["date"] = toJson(dateText());
-    body["duedate"] = toJson(dueText());
+    if (!_texts.dueWriteKey.isEmpty())
+        body[_texts.dueWriteKey.toStdString()] = toJson(dueText());
     body["currency_id"] = _currencyId;
+    if (!_texts.referenceLabel.isEmpty())
+        body["reference_no"] = toJson(referenceText());
     _lines->addDiscountTo(body);
     body["clientnote"] = toJson(clientNote());
     body["adminnote"] = toJson(adminNote());
+    if (!_texts.termsLabel.isEmpty())
+        body["terms"] = toJson(termsText());
     body["items"] = _lines->items();
     return body;
 }
@@ -305,4 +310,43 @@ QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form)
     if (end)
         co_return DocumentFormEnd{*result, false};
     co_return DocumentFormEnd{std::nullopt, end.kind() == DialogEnd::maybeSaved};
+}
+
+namespace {
+
+// A form whose save goes to its kind's create or update.
+class KindDocumentForm final : public DocumentForm {
+public:
+    KindDocumentForm(CrmRepository &repo, const json::object &lookups, DocumentSource source,
+                     bool editing, const DocumentFormKind &kind, QWidget *parent)
+        : DocumentForm(repo, lookups, std::move(source.document), std::move(source.items),
+                       kind.texts(editing), parent),
+          _kind(&kind)
+    {
+    }
+
+protected:
+    QCoro::Task<json::object> write(std::optional<qint64> id, json::object body) override
+    {
+        if (id)
+            return (repo().*_kind->update)(*id, std::move(body));
+        return (repo().*_kind->create)(std::move(body));
+    }
+
+private:
+    const DocumentFormKind *_kind;
+};
+
+} // namespace
+
+QCoro::Task<DocumentFormEnd> showDocumentForm(QWidget *context, CrmRepository &repo,
+                                              json::object lookups,
+                                              std::optional<json::object> record,
+                                              std::optional<json::object> detail,
+                                              const DocumentFormKind &kind)
+{
+    const bool editing = record.has_value();
+    DocumentSource source = documentSource(record, detail, kind.record);
+    auto *form = new KindDocumentForm(repo, lookups, std::move(source), editing, kind, context);
+    co_return co_await openDocumentForm(form);
 }

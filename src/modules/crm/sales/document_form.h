@@ -8,8 +8,9 @@
 // answer saying so never offers "Lưu" again: a new document's form says so and closes
 // unconfirmed, an edit's keeps what was typed until it is closed, and the opener reloads.
 //
-//   class InvoiceForm : public DocumentForm { ... write(body) -> createInvoice / updateInvoice };
-//   const DocumentFormEnd end = co_await openDocumentForm(new InvoiceForm(...));
+//   const DocumentFormKind kInvoice{"invoice", invoiceTexts, &CrmRepository::createInvoice,
+//                                   &CrmRepository::updateInvoice};
+//   const DocumentFormEnd end = co_await showDocumentForm(this, repo, lookups, {}, {}, kInvoice);
 
 #include "core/async.h"
 #include "modules/crm/crm_form_dialog.h"
@@ -37,13 +38,14 @@ struct DocumentFormTexts {
     QString dateLabel;
     QString dueLabel; // empty: no second date; the reference field stands beside the date
     QString dueReadKey;  // the key the second date is read from ("due_date")
+    QString dueWriteKey; // the key the second date is sent under ("duedate"); empty: not sent
     QString noLinesText; // refusal when no line is left
     // When set, an empty second date starts this many calendar days after today.
     std::optional<int> dueDefaultDays;
     // The empty client box and the client picker's title; the invoice's when empty.
     QString clientHint;
-    // When set, a reference field under the dates (read from "reference_no") and a terms field
-    // under the lines (read from "terms").
+    // When set, a reference field under the dates (read from and sent as "reference_no") and a
+    // terms field under the lines (read from and sent as "terms").
     QString referenceLabel;
     QString termsLabel;
 };
@@ -65,8 +67,10 @@ protected:
     // Sends the body; `id` is the document's id, none for a new document.
     virtual QCoro::Task<boost::json::object> write(std::optional<qint64> id,
                                                    boost::json::object body) = 0;
-    // The body in the order the server expects; the invoice's own order by default.
-    virtual boost::json::object body() const;
+    // The body in the order the server expects: client, date, the second date, currency, the
+    // reference, the discount, both notes, the terms and the lines; the fields the form does not
+    // show are left out.
+    boost::json::object body() const;
 
     QString dateText() const;
     QString dueText() const;
@@ -124,3 +128,20 @@ qint64 defaultCurrencyId(const QList<boost::json::object> &currencies);
 
 // Opens `form` window-modally; yields how it ended.
 QCoro::Task<DocumentFormEnd> openDocumentForm(DocumentForm *form);
+
+// What differs between the document kinds' forms beyond the form itself.
+struct DocumentFormKind {
+    const char *record; // the stored document in its detail answer: "invoice"
+    // The texts of the form for a new document, or (editing) for a stored one.
+    DocumentFormTexts (*texts)(bool editing);
+    QCoro::Task<boost::json::object> (CrmRepository::*create)(boost::json::object body);
+    QCoro::Task<boost::json::object> (CrmRepository::*update)(qint64 id, boost::json::object body);
+};
+
+// The kind's form: creates a document, or changes `record` with its `detail` (the answer of the
+// kind's read). Yields how the form ended.
+QCoro::Task<DocumentFormEnd> showDocumentForm(QWidget *context, CrmRepository &repo,
+                                              boost::json::object lookups,
+                                              std::optional<boost::json::object> record,
+                                              std::optional<boost::json::object> detail,
+                                              const DocumentFormKind &kind);

@@ -16,6 +16,7 @@
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/estimate_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QHBoxLayout>
@@ -34,15 +35,6 @@ QString estimateDetailText(const QString &key, const QString &fallback, const TP
 QString estimateInvoiceText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.crm_invoices."_s + key, fallback);
-}
-
-constexpr char32_t kEstimateSendGlyph = 0xF1D8; // paper plane
-
-QWidget *estimateDetailCard(QWidget *body, const QString &name)
-{
-    auto *card = new WebCard(body, {.accent = AppColor::border});
-    card->setObjectName(name);
-    return card;
 }
 
 } // namespace
@@ -66,10 +58,8 @@ QColor estimateStatusColor(qint64 code)
 
 EstimateDetailPage::EstimateDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 estimateId,
                                        QWidget *parent)
-    : SalesDetailPage(estimateDetailText(u"bao_gia"_s, u"Báo giá"_s), repo, std::move(ctx), parent),
-      _id(estimateId)
+    : SalesDetailPage(estimateKind(), estimateId, repo, std::move(ctx), parent)
 {
-    setObjectName(u"estimateDetailPage"_s);
     start(load());
 }
 
@@ -78,29 +68,14 @@ EstimateDetailPage::~EstimateDetailPage()
     _life.end();
 }
 
-QCoro::Task<json::object> EstimateDetailPage::fetch()
-{
-    return repo().estimate(_id);
-}
-
-json::object EstimateDetailPage::_est() const
-{
-    return asMap(member(detail(), "estimate"));
-}
-
-std::optional<qint64> EstimateDetailPage::_estimateId() const
-{
-    return asInt(member(_est(), "id"));
-}
-
 bool EstimateDetailPage::_editable() const
 {
-    return estimateStatusCode(member(_est(), "status")) != 3;
+    return estimateStatusCode(member(record(), "status")) != 3;
 }
 
 void EstimateDetailPage::draw()
 {
-    const json::object est = _est();
+    const json::object est = record();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -108,65 +83,33 @@ void EstimateDetailPage::draw()
     column->addWidget(_titleRow());
     column->addWidget(_actionRow());
     column->addWidget(_headerCard());
-    column->addWidget(
-        estimateDetailCard(itemsTable(asList(member(detail(), "items"))), u"itemsCard"_s));
+    column->addWidget(detailCard(itemsTable(asList(member(detail(), "items"))), u"itemsCard"_s));
     column->addWidget(_figures());
-    const QString terms = asStr(member(est, "terms"));
-    if (!terms.isEmpty()) {
-        QLabel *l =
-            wrappedLabel(estimateDetailText(u"dieu_khoan"_s, u"Điều khoản"_s) + u": "_s + terms);
-        l->setObjectName(u"termsText"_s);
-        column->addWidget(estimateDetailCard(l, u"termsCard"_s));
-    }
-    const QString note = asStr(member(est, "clientnote"));
-    if (!note.isEmpty()) {
-        QLabel *l = wrappedLabel(estimateInvoiceText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) +
-                                 u": "_s + note);
-        l->setObjectName(u"clientNoteText"_s);
-        column->addWidget(estimateDetailCard(l, u"clientNoteCard"_s));
-    }
+    addNoteCard(column, estimateDetailText(u"dieu_khoan"_s, u"Điều khoản"_s),
+                asStr(member(est, "terms")), u"terms"_s);
+    addClientNote(column, est);
     showBody(content);
 }
 
 QWidget *EstimateDetailPage::_titleRow()
 {
-    const json::object est = _est();
+    const json::object est = record();
     const qint64 status = estimateStatusCode(member(est, "status"));
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = wrappedLabel(estimateDetailText(u"bao_gia"_s, u"Báo giá"_s) + u' ' +
-                                     asStr(member(est, "number")),
-                                 {}, true);
-    title->setObjectName(u"estimateTitle"_s);
-    title->setWordWrap(false);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    line->addWidget(title);
-    auto *badge = new WebBadge(estimateStatusLabel(status), estimateStatusColor(status));
-    badge->setObjectName(u"statusBadge"_s);
-    line->addWidget(badge);
-    line->addStretch(1);
-    line->addWidget(copyLinkButton(asStr(member(detail(), "public_url"))));
+    QHBoxLayout *line = nullptr;
+    QWidget *row = numberedTitleRow(
+        u"estimateTitle"_s, statusBadge(estimateStatusLabel(status), estimateStatusColor(status)),
+        line);
     if (ctx().can(u"crm.estimates.manage"_s) && _editable())
-        line->addWidget(guarded(titleIconButton(
-            kEstimateSendGlyph, estimateDetailText(u"gui"_s, u"Gửi"_s), u"sendButton"_s,
-            [this] { runExclusive([this] { return _send(); }); })));
-    if (ctx().can(u"crm.estimates.edit"_s) && _editable())
-        line->addWidget(guarded(
-            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
-                            [this] { runExclusive([this] { return _edit(); }); })));
-    if (ctx().can(u"crm.estimates.delete"_s))
-        line->addWidget(guarded(
-            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
-                            [this] { runExclusive([this] { return _delete(); }); })));
+        line->addWidget(
+            sendButton(estimateDetailText(u"gui"_s, u"Gửi"_s), [this] { return sendDocument(); }));
+    addEditAndDelete(
+        line, [this] { return _edit(); }, _editable());
     return row;
 }
 
 QWidget *EstimateDetailPage::_actionRow()
 {
-    const json::object est = _est();
+    const json::object est = record();
     auto *row = new QWidget;
     auto *flow = new FlowLayout(8, 8, row);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -199,66 +142,34 @@ QWidget *EstimateDetailPage::_actionRow()
 
 QWidget *EstimateDetailPage::_headerCard()
 {
-    const json::object est = _est();
+    const json::object est = record();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    QLabel *name = wrappedLabel(asStr(member(est, "client_name")), {}, true);
-    name->setObjectName(u"clientName"_s);
-    QFont f = name->font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    name->setFont(f);
-    column->addWidget(name);
-    const QString company = asStr(member(est, "company_name"));
-    if (!company.isEmpty())
-        column->addWidget(wrappedLabel(company, AppColor::secondary));
-    QLabel *dates = wrappedLabel(estimateInvoiceText(u"ngay_lap"_s, u"Ngày lập"_s) + u": "_s +
-                                     asStr(member(est, "date")) + u"   "_s +
-                                     estimateDetailText(u"ngay_het_han"_s, u"Ngày hết hạn"_s) +
-                                     u": "_s + asStr(member(est, "expiry_date")),
-                                 AppColor::secondary);
-    dates->setObjectName(u"estimateDates"_s);
-    column->addWidget(dates);
-    const QString reference = asStr(member(est, "reference_no"));
-    if (!reference.isEmpty()) {
-        QLabel *l = wrappedLabel(estimateDetailText(u"so_tham_chieu"_s, u"Số tham chiếu"_s) +
-                                     u": "_s + reference,
-                                 AppColor::secondary);
-        l->setObjectName(u"estimateReference"_s);
-        column->addWidget(l);
-    }
-    return estimateDetailCard(body, u"clientCard"_s);
+    addClientLines(column, est);
+    addDatesLine(column, estimateInvoiceText(u"ngay_lap"_s, u"Ngày lập"_s),
+                 asStr(member(est, "date")),
+                 estimateDetailText(u"ngay_het_han"_s, u"Ngày hết hạn"_s),
+                 asStr(member(est, "expiry_date")), u"estimateDates"_s);
+    addInfoLine(column, estimateDetailText(u"so_tham_chieu"_s, u"Số tham chiếu"_s),
+                asStr(member(est, "reference_no")), u"estimateReference"_s);
+    return detailCard(body, u"clientCard"_s);
 }
 
 QWidget *EstimateDetailPage::_figures()
 {
-    return estimateDetailCard(figureRows(_est()), u"figuresCard"_s);
-}
-
-QCoro::Task<> EstimateDetailPage::_send()
-{
-    const std::optional<qint64> id = _estimateId();
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    auto request = repo().sendEstimate(*id);
-    co_await std::move(request);
-    if (alive.expired())
-        co_return;
-    showSnack(this, estimateDetailText(u"da_gui"_s, u"Đã gửi báo giá cho khách hàng."_s));
-    _markChanged();
-    co_await load();
+    return detailCard(figureRows(record()), u"figuresCard"_s);
 }
 
 QCoro::Task<> EstimateDetailPage::_convert()
 {
-    const std::optional<qint64> id = _estimateId();
+    const std::optional<qint64> id = recordId();
     if (!id)
         co_return;
     auto alive = _life.watch();
     const QString title = estimateDetailText(u"chuyen_thanh_hoa_don"_s, u"Chuyển thành hóa đơn"_s);
     const QString message = estimateDetailText(
         u"chuyen_thanh_hoa_don_hoi"_s, u"Chuyển báo giá \"{number}\" thành hóa đơn?"_s,
-        {{u"number"_s, toJson(asStr(member(_est(), "number")))}});
+        {{u"number"_s, toJson(asStr(member(record(), "number")))}});
     const bool confirmed = co_await confirmDialog(this, title, message);
     if (!confirmed || alive.expired())
         co_return;
@@ -278,47 +189,8 @@ QCoro::Task<> EstimateDetailPage::_convert()
 
 QCoro::Task<> EstimateDetailPage::_edit()
 {
-    const std::optional<qint64> id = _estimateId();
-    if (!id || !ctx().can(u"crm.estimates.edit"_s) || !_editable())
-        co_return;
-    auto alive = _life.watch();
-    auto lookupsRequest = repo().estimateLookups();
-    const std::optional<json::object> lookups =
-        co_await answerOrNotice(this, alive, std::move(lookupsRequest));
-    if (!lookups)
-        co_return;
-    std::optional<json::object> estimate = _est();
-    std::optional<json::object> current = detail();
-    const DocumentFormEnd end = co_await showEstimateForm(this, repo(), *lookups, estimate, current);
-    if (alive.expired())
-        co_return;
-    if (end.saved) {
-        _markChanged(*end.saved);
-    } else if (end.unconfirmed) {
-        _markChanged();
-        co_await load();
-    }
-}
-
-QCoro::Task<> EstimateDetailPage::_delete()
-{
-    const std::optional<qint64> id = _estimateId();
-    if (!id)
-        co_return;
-    const QString title = estimateDetailText(u"xoa_bao_gia"_s, u"Xóa báo giá"_s);
-    const QString message =
-        estimateDetailText(u"xoa_bao_gia_hoi"_s, u"Xóa báo giá \"{number}\"?"_s,
-                           {{u"number"_s, toJson(asStr(member(_est(), "number")))}});
-    CrmRepository *r = &repo();
-    const qint64 estimateId = *id;
-    std::function<QCoro::Task<json::value>()> write = [r, estimateId] {
-        return r->deleteEstimate(estimateId);
-    };
-    const bool deleted = co_await confirmedWrite(title, message, write);
-    if (!deleted)
-        co_return;
-    _markChanged();
-    closePage(this, true);
+    if (recordId() && _editable())
+        co_await editDocument();
 }
 
 QCoro::Task<bool> openEstimateDetail(QWidget *from, CrmRepository &repo, ModuleContext ctx,

@@ -25,22 +25,15 @@ public:
     ~EstimateDetailPage() override;
 
 private:
-    QCoro::Task<boost::json::object> fetch() override;
     void draw() override;
 
-    boost::json::object _est() const;
-    std::optional<qint64> _estimateId() const;
     bool _editable() const;
     QWidget *_titleRow();
     QWidget *_actionRow();
     QWidget *_headerCard();
     QWidget *_figures();
-    QCoro::Task<> _send();
     QCoro::Task<> _convert();
     QCoro::Task<> _edit();
-    QCoro::Task<> _delete();
-
-    qint64 _id;
 };
 
 // Pushes the estimate's page over `from`; yields true when it changed or deleted the estimate.

@@ -9,6 +9,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/estimate_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 using namespace Qt::StringLiterals;
@@ -41,7 +42,7 @@ EstimatesPage::EstimatesPage(ModuleContext ctx, QString key, CrmRepository &repo
            .searchHint = estimatesText(u"tim_kiem"_s, u"Tìm báo giá..."_s),
            .emptyText = estimatesText(u"khong_co_bao_gia"_s, u"Không tìm thấy báo giá nào"_s),
            .objectPrefix = u"estimate"_s},
-          std::move(chips), u"crm.estimates"_s);
+          std::move(chips), estimateKind());
     start();
 }
 
@@ -53,11 +54,6 @@ EstimatesPage::~EstimatesPage()
 QCoro::Task<CrmPage> EstimatesPage::fetch(qint64 page, QString query, qint64 status)
 {
     return repo().estimates(page, std::move(query), status);
-}
-
-std::optional<QCoro::Task<json::object>> EstimatesPage::fetchLookups()
-{
-    return repo().estimateLookups();
 }
 
 QList<WebCol> EstimatesPage::columns() const
@@ -98,56 +94,4 @@ bool EstimatesPage::rowEditable(const json::object &row) const
 void EstimatesPage::view(const json::object &row)
 {
     reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
-}
-
-QCoro::Task<> EstimatesPage::edit(json::object row)
-{
-    if (!lookups() || !_can(u"crm.estimates.edit"_s) || !rowEditable(row))
-        co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    // A failed read is shown as any failed action is.
-    auto detailRequest = repo().estimate(*id);
-    const std::optional<json::object> detail =
-        co_await answerOrNotice(this, alive, std::move(detailRequest));
-    if (!detail || alive.expired())
-        co_return;
-    std::optional<json::object> estimateArg = row;
-    std::optional<json::object> detailArg = detail;
-    const DocumentFormEnd end =
-        co_await showEstimateForm(this, repo(), lookupsNow, estimateArg, detailArg);
-    if ((end.saved || end.unconfirmed) && !alive.expired())
-        _load();
-}
-
-QCoro::Task<> EstimatesPage::remove(json::object row)
-{
-    const std::optional<qint64> id = rowId(row);
-    if (!id)
-        co_return;
-    const QString title = estimatesText(u"xoa_bao_gia"_s, u"Xóa báo giá"_s);
-    const QString message = estimatesText(u"xoa_bao_gia_hoi"_s, u"Xóa báo giá \"{number}\"?"_s,
-                                          {{u"number"_s, toJson(asStr(member(row, "number")))}});
-    CrmRepository *r = &repo();
-    co_await deleteAndReload(
-        title, message, id, [r](qint64 estimateId) { return r->deleteEstimate(estimateId); },
-        estimatesText(u"da_xoa"_s, u"Đã xóa báo giá."_s));
-}
-
-QCoro::Task<> EstimatesPage::add()
-{
-    if (!lookups())
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    std::optional<json::object> none;
-    const DocumentFormEnd end = co_await showEstimateForm(this, repo(), lookupsNow, none, none);
-    if (alive.expired() || !(end.saved || end.unconfirmed))
-        co_return;
-    if (end.saved)
-        showSnack(this, estimatesText(u"da_tao"_s, u"Đã tạo báo giá."_s));
-    _load();
 }

@@ -17,6 +17,7 @@
 #include "modules/crm/crm_detail_parts.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/invoice_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QHBoxLayout>
@@ -32,23 +33,12 @@ QString invoiceDetailText(const QString &key, const QString &fallback, const TPa
     return t(u"admin.app.crm_invoices."_s + key, fallback, params);
 }
 
-constexpr char32_t kInvoiceSendGlyph = 0xF1D8; // paper plane
-
-QWidget *invoiceDetailCard(QWidget *body, const QString &name)
-{
-    auto *card = new WebCard(body, {.accent = AppColor::border});
-    card->setObjectName(name);
-    return card;
-}
-
 } // namespace
 
 InvoiceDetailPage::InvoiceDetailPage(CrmRepository &repo, ModuleContext ctx, qint64 invoiceId,
                                      QWidget *parent)
-    : SalesDetailPage(invoiceDetailText(u"hoa_don"_s, u"Hóa đơn"_s), repo, std::move(ctx), parent),
-      _id(invoiceId)
+    : SalesDetailPage(invoiceKind(), invoiceId, repo, std::move(ctx), parent)
 {
-    setObjectName(u"invoiceDetailPage"_s);
     start(load());
 }
 
@@ -57,24 +47,9 @@ InvoiceDetailPage::~InvoiceDetailPage()
     _life.end();
 }
 
-QCoro::Task<json::object> InvoiceDetailPage::fetch()
-{
-    return repo().invoice(_id);
-}
-
-json::object InvoiceDetailPage::_inv() const
-{
-    return asMap(member(detail(), "invoice"));
-}
-
-std::optional<qint64> InvoiceDetailPage::_invoiceId() const
-{
-    return asInt(member(_inv(), "id"));
-}
-
 bool InvoiceDetailPage::_open() const
 {
-    const qint64 status = invoiceStatusCode(member(_inv(), "status"));
+    const qint64 status = invoiceStatusCode(member(record(), "status"));
     return status != 3 && status != 5;
 }
 
@@ -87,8 +62,7 @@ void InvoiceDetailPage::draw()
     column->addWidget(_titleRow());
     column->addWidget(_actionRow());
     column->addWidget(_clientCard());
-    column->addWidget(
-        invoiceDetailCard(itemsTable(asList(member(detail(), "items"))), u"itemsCard"_s));
+    column->addWidget(detailCard(itemsTable(asList(member(detail(), "items"))), u"itemsCard"_s));
     column->addWidget(_figures());
 
     const QList<json::object> credits = asList(member(detail(), "credit_applications"));
@@ -105,7 +79,7 @@ void InvoiceDetailPage::draw()
             l->setObjectName(u"creditApplication"_s);
             lines->addWidget(l);
         }
-        column->addWidget(invoiceDetailCard(body, u"creditsCard"_s));
+        column->addWidget(detailCard(body, u"creditsCard"_s));
     }
     column->addWidget(_paymentsCard());
 
@@ -124,52 +98,25 @@ void InvoiceDetailPage::draw()
                                     {.color = AppColor::info});
         apply->setObjectName(u"applyCreditButton"_s);
         line->addWidget(guarded(apply));
-        column->addWidget(invoiceDetailCard(banner, u"creditBannerCard"_s));
+        column->addWidget(detailCard(banner, u"creditBannerCard"_s));
     }
 
-    const QString note = asStr(member(_inv(), "clientnote"));
-    if (!note.isEmpty()) {
-        QLabel *l = wrappedLabel(invoiceDetailText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) +
-                                 u": "_s + note);
-        l->setObjectName(u"clientNoteText"_s);
-        column->addWidget(invoiceDetailCard(l, u"clientNoteCard"_s));
-    }
+    addClientNote(column, record());
     showBody(content);
 }
 
 QWidget *InvoiceDetailPage::_titleRow()
 {
-    const json::object inv = _inv();
+    const json::object inv = record();
     const qint64 status = invoiceStatusCode(member(inv, "status"));
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = wrappedLabel(invoiceDetailText(u"hoa_don"_s, u"Hóa đơn"_s) + u' ' +
-                                     asStr(member(inv, "number")),
-                                 {}, true);
-    title->setObjectName(u"invoiceTitle"_s);
-    title->setWordWrap(false);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    line->addWidget(title);
-    auto *badge = new WebBadge(invoiceStatusLabel(status), invoiceStatusColor(status));
-    badge->setObjectName(u"statusBadge"_s);
-    line->addWidget(badge);
-    line->addStretch(1);
-    line->addWidget(copyLinkButton(asStr(member(detail(), "public_url"))));
+    QHBoxLayout *line = nullptr;
+    QWidget *row =
+        numberedTitleRow(u"invoiceTitle"_s,
+                         statusBadge(invoiceStatusLabel(status), invoiceStatusColor(status)), line);
     if (ctx().can(u"crm.invoices.manage"_s))
-        line->addWidget(guarded(titleIconButton(
-            kInvoiceSendGlyph, invoiceDetailText(u"gui"_s, u"Gửi"_s), u"sendButton"_s,
-            [this] { runExclusive([this] { return _send(); }); })));
-    if (ctx().can(u"crm.invoices.edit"_s))
-        line->addWidget(guarded(
-            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
-                            [this] { runExclusive([this] { return _edit(); }); })));
-    if (ctx().can(u"crm.invoices.delete"_s))
-        line->addWidget(guarded(
-            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
-                            [this] { runExclusive([this] { return _delete(); }); })));
+        line->addWidget(
+            sendButton(invoiceDetailText(u"gui"_s, u"Gửi"_s), [this] { return sendDocument(); }));
+    addEditAndDelete(line, [this] { return _edit(); });
     return row;
 }
 
@@ -209,31 +156,20 @@ QWidget *InvoiceDetailPage::_actionRow()
 
 QWidget *InvoiceDetailPage::_clientCard()
 {
-    const json::object inv = _inv();
+    const json::object inv = record();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    QLabel *name = wrappedLabel(asStr(member(inv, "client_name")), {}, true);
-    name->setObjectName(u"clientName"_s);
-    QFont f = name->font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    name->setFont(f);
-    column->addWidget(name);
-    const QString company = asStr(member(inv, "company_name"));
-    if (!company.isEmpty())
-        column->addWidget(wrappedLabel(company, AppColor::secondary));
-    QLabel *dates = wrappedLabel(invoiceDetailText(u"ngay_lap"_s, u"Ngày lập"_s) + u": "_s +
-                                     asStr(member(inv, "date")) + u"   "_s +
-                                     invoiceDetailText(u"ngay_het_han"_s, u"Ngày hết hạn"_s) +
-                                     u": "_s + asStr(member(inv, "due_date")),
-                                 AppColor::secondary);
-    dates->setObjectName(u"invoiceDates"_s);
-    column->addWidget(dates);
-    return invoiceDetailCard(body, u"clientCard"_s);
+    addClientLines(column, inv);
+    addDatesLine(column, invoiceDetailText(u"ngay_lap"_s, u"Ngày lập"_s),
+                 asStr(member(inv, "date")),
+                 invoiceDetailText(u"ngay_het_han"_s, u"Ngày hết hạn"_s),
+                 asStr(member(inv, "due_date")), u"invoiceDates"_s);
+    return detailCard(body, u"clientCard"_s);
 }
 
 QWidget *InvoiceDetailPage::_figures()
 {
-    const json::object inv = _inv();
+    const json::object inv = record();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     const auto text = [](const QString &key, const QString &fallback) {
@@ -259,7 +195,7 @@ QWidget *InvoiceDetailPage::_figures()
             _tot(text(u"da_thanh_toan"_s, u"Đã thanh toán"_s), -paid, false, u"figPaid"_s));
     column->addWidget(_tot(text(u"so_du"_s, u"Số dư cần thanh toán"_s),
                            asDouble(member(detail(), "balance_due")), true, u"figBalance"_s));
-    return invoiceDetailCard(body, u"figuresCard"_s);
+    return detailCard(body, u"figuresCard"_s);
 }
 
 QWidget *InvoiceDetailPage::_paymentsCard()
@@ -314,7 +250,7 @@ QWidget *InvoiceDetailPage::_paymentsCard()
         {.emptyText = invoiceDetailText(u"chua_co_thanh_toan"_s, u"Chưa có thanh toán nào"_s)});
     table->setObjectName(u"paymentsTable"_s);
     column->addWidget(table);
-    return invoiceDetailCard(body, u"paymentsCard"_s);
+    return detailCard(body, u"paymentsCard"_s);
 }
 
 QString InvoiceDetailPage::_modeLabel(const json::object &payment)
@@ -322,69 +258,15 @@ QString InvoiceDetailPage::_modeLabel(const json::object &payment)
     return paymentModeLabel(asStr(member(payment, "payment_mode")));
 }
 
-QCoro::Task<> InvoiceDetailPage::_send()
-{
-    const std::optional<qint64> id = _invoiceId();
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    auto request = repo().sendInvoice(*id);
-    co_await std::move(request);
-    if (alive.expired())
-        co_return;
-    showSnack(this, invoiceDetailText(u"da_gui"_s, u"Đã gửi hóa đơn cho khách hàng."_s));
-    _markChanged();
-    co_await load();
-}
-
 QCoro::Task<> InvoiceDetailPage::_edit()
 {
-    const std::optional<qint64> id = _invoiceId();
-    if (!id || !ctx().can(u"crm.invoices.edit"_s))
-        co_return;
-    auto alive = _life.watch();
-    auto lookupsRequest = repo().invoiceLookups();
-    const std::optional<json::object> lookups =
-        co_await answerOrNotice(this, alive, std::move(lookupsRequest));
-    if (!lookups)
-        co_return;
-    std::optional<json::object> invoice = _inv();
-    std::optional<json::object> current = detail();
-    const DocumentFormEnd end = co_await showInvoiceForm(this, repo(), *lookups, invoice, current);
-    if (alive.expired())
-        co_return;
-    if (end.saved) {
-        _markChanged(*end.saved);
-    } else if (end.unconfirmed) {
-        _markChanged();
-        co_await load();
-    }
-}
-
-QCoro::Task<> InvoiceDetailPage::_delete()
-{
-    const std::optional<qint64> id = _invoiceId();
-    if (!id)
-        co_return;
-    const QString title = invoiceDetailText(u"xoa_hoa_don"_s, u"Xóa hóa đơn"_s);
-    const QString message =
-        invoiceDetailText(u"xoa_hoa_don_hoi"_s, u"Xóa hóa đơn \"{number}\"?"_s,
-                          {{u"number"_s, toJson(asStr(member(_inv(), "number")))}});
-    CrmRepository *r = &repo();
-    const qint64 invoiceId = *id;
-    std::function<QCoro::Task<json::value>()> write = [r, invoiceId] {
-        return r->deleteInvoice(invoiceId);
-    };
-    const bool deleted = co_await confirmedWrite(title, message, write);
-    if (!deleted)
-        co_return;
-    _markChanged();
-    closePage(this, true);
+    if (recordId())
+        co_await editDocument();
 }
 
 QCoro::Task<> InvoiceDetailPage::_issueEinvoice()
 {
-    const std::optional<qint64> id = _invoiceId();
+    const std::optional<qint64> id = recordId();
     if (!id)
         co_return;
     auto alive = _life.watch();
@@ -397,7 +279,7 @@ QCoro::Task<> InvoiceDetailPage::_issueEinvoice()
                                   u"Tạo bản xem trước hóa đơn nháp (chưa phát hành chính thức)?"_s)
               : invoiceDetailText(u"phat_hanh_hddt_hoi"_s,
                                   u"Phát hành hóa đơn điện tử cho hóa đơn \"{number}\"?"_s,
-                                  {{u"number"_s, toJson(asStr(member(_inv(), "number")))}});
+                                  {{u"number"_s, toJson(asStr(member(record(), "number")))}});
     const bool confirmed = co_await confirmDialog(this, title, message);
     if (!confirmed || alive.expired())
         co_return;
@@ -411,13 +293,13 @@ QCoro::Task<> InvoiceDetailPage::_issueEinvoice()
 
 QCoro::Task<> InvoiceDetailPage::_cancel()
 {
-    const std::optional<qint64> id = _invoiceId();
+    const std::optional<qint64> id = recordId();
     if (!id)
         co_return;
     const QString title = invoiceDetailText(u"huy_hoa_don"_s, u"Hủy hóa đơn"_s);
     const QString message =
         invoiceDetailText(u"huy_hoa_don_hoi"_s, u"Hủy hóa đơn \"{number}\"?"_s,
-                          {{u"number"_s, toJson(asStr(member(_inv(), "number")))}});
+                          {{u"number"_s, toJson(asStr(member(record(), "number")))}});
     CrmRepository *r = &repo();
     const qint64 invoiceId = *id;
     std::function<QCoro::Task<json::value>()> write = [r, invoiceId] {

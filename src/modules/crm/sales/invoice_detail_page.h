@@ -18,11 +18,8 @@ public:
     ~InvoiceDetailPage() override;
 
 private:
-    QCoro::Task<boost::json::object> fetch() override;
     void draw() override;
 
-    boost::json::object _inv() const;
-    std::optional<qint64> _invoiceId() const;
     bool _open() const;
     QWidget *_titleRow();
     QWidget *_actionRow();
@@ -30,9 +27,7 @@ private:
     QWidget *_figures();
     QWidget *_paymentsCard();
 
-    QCoro::Task<> _send();
     QCoro::Task<> _edit();
-    QCoro::Task<> _delete();
     QCoro::Task<> _issueEinvoice();
     QCoro::Task<> _cancel();
     static QString _modeLabel(const boost::json::object &payment);
@@ -40,8 +35,6 @@ private:
     QCoro::Task<> _paymentDialog(std::optional<boost::json::object> payment = std::nullopt);
     QCoro::Task<> _deletePayment(boost::json::object payment);
     QCoro::Task<> _applyCredit();
-
-    qint64 _id;
 };
 
 // Pushes the invoice's page over `from`; yields true when it changed or deleted the invoice.

@@ -133,7 +133,7 @@ QCoro::Task<> InvoiceDetailPage::_paymentDialog(std::optional<json::object> paym
 
     // The dialog sends the payment itself: a refusal stays in it with what was typed.
     CrmRepository *r = &repo();
-    const std::optional<qint64> invoiceId = _invoiceId();
+    const std::optional<qint64> invoiceId = recordId();
     const std::optional<qint64> paymentId = editing ? asInt(member(p, "id")) : std::nullopt;
     auto added = std::make_shared<std::optional<json::object>>();
     auto updated = std::make_shared<std::optional<json::value>>();
@@ -228,7 +228,7 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
 
     // The dialog sends the credit itself: a refusal stays in it with what was typed.
     CrmRepository *r = &repo();
-    const std::optional<qint64> id = _invoiceId();
+    const std::optional<qint64> id = recordId();
     auto applied = std::make_shared<std::optional<json::object>>();
     dialog->setSave([r, id, chosen, amount, applied]() -> QCoro::Task<> {
         if (*chosen <= 0)

@@ -10,6 +10,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/invoice_detail_page.h"
 #include "modules/crm/sales/invoice_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QLabel>
@@ -59,7 +60,7 @@ InvoicesPage::InvoicesPage(ModuleContext ctx, QString key, CrmRepository &repo,
            .searchHint = invoicesText(u"tim_kiem"_s, u"Tìm hóa đơn..."_s),
            .emptyText = invoicesText(u"khong_co_hoa_don"_s, u"Không tìm thấy hóa đơn nào"_s),
            .objectPrefix = u"invoice"_s},
-          std::move(chips), u"crm.invoices"_s);
+          std::move(chips), invoiceKind());
     start();
 }
 
@@ -71,11 +72,6 @@ InvoicesPage::~InvoicesPage()
 QCoro::Task<CrmPage> InvoicesPage::fetch(qint64 page, QString query, qint64 status)
 {
     return repo().invoices(std::move(query), page, status);
-}
-
-std::optional<QCoro::Task<json::object>> InvoicesPage::fetchLookups()
-{
-    return repo().invoiceLookups();
 }
 
 QList<WebCol> InvoicesPage::columns() const
@@ -113,56 +109,4 @@ QList<WebCell> InvoicesPage::cells(const json::object &row) const
 void InvoicesPage::view(const json::object &row)
 {
     reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
-}
-
-QCoro::Task<> InvoicesPage::edit(json::object row)
-{
-    if (!lookups() || !_can(u"crm.invoices.edit"_s))
-        co_return;
-    const std::optional<qint64> id = asInt(member(row, "id"));
-    if (!id)
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    // A failed read is shown as any failed action is.
-    auto detailRequest = repo().invoice(*id);
-    const std::optional<json::object> detail =
-        co_await answerOrNotice(this, alive, std::move(detailRequest));
-    if (!detail || alive.expired())
-        co_return;
-    std::optional<json::object> invoiceArg = row;
-    std::optional<json::object> detailArg = detail;
-    const DocumentFormEnd end =
-        co_await showInvoiceForm(this, repo(), lookupsNow, invoiceArg, detailArg);
-    if ((end.saved || end.unconfirmed) && !alive.expired())
-        _load();
-}
-
-QCoro::Task<> InvoicesPage::remove(json::object row)
-{
-    const std::optional<qint64> id = rowId(row);
-    if (!id)
-        co_return;
-    const QString title = invoicesText(u"xoa_hoa_don"_s, u"Xóa hóa đơn"_s);
-    const QString message = invoicesText(u"xoa_hoa_don_hoi"_s, u"Xóa hóa đơn \"{number}\"?"_s,
-                                         {{u"number"_s, toJson(asStr(member(row, "number")))}});
-    CrmRepository *r = &repo();
-    co_await deleteAndReload(
-        title, message, id, [r](qint64 invoiceId) { return r->deleteInvoice(invoiceId); },
-        invoicesText(u"da_xoa"_s, u"Đã xóa hóa đơn."_s));
-}
-
-QCoro::Task<> InvoicesPage::add()
-{
-    if (!lookups())
-        co_return;
-    auto alive = _life.watch();
-    const json::object lookupsNow = *lookups();
-    std::optional<json::object> none;
-    const DocumentFormEnd end = co_await showInvoiceForm(this, repo(), lookupsNow, none, none);
-    if (alive.expired() || !(end.saved || end.unconfirmed))
-        co_return;
-    if (end.saved)
-        showSnack(this, invoicesText(u"da_tao"_s, u"Đã tạo hóa đơn."_s));
-    _load();
 }

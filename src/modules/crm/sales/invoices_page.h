@@ -20,13 +20,9 @@ public:
 
 protected:
     QCoro::Task<CrmPage> fetch(qint64 page, QString query, qint64 status) override;
-    std::optional<QCoro::Task<boost::json::object>> fetchLookups() override;
     QList<WebCol> columns() const override;
     QList<WebCell> cells(const boost::json::object &row) const override;
     void view(const boost::json::object &row) override;
-    QCoro::Task<> edit(boost::json::object row) override;
-    QCoro::Task<> remove(boost::json::object row) override;
-    QCoro::Task<> add() override;
 
 private:
     DetailOpener _openDetail;

@@ -3,12 +3,19 @@
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
+#include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_parts.h"
+#include "core/navigation.h"
 #include "core/notices.h"
 #include "core/request_notice.h"
+#include "core/web_badge.h"
 #include "core/web_button.h"
+#include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/crm_repository.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QClipboard>
@@ -18,6 +25,18 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+SalesDetailPage::SalesDetailPage(const SalesDocumentKind &kind, qint64 id, CrmRepository &repo,
+                                 ModuleContext ctx, QWidget *parent)
+    : CrmDetailPage(kind.text(kind.title), repo, std::move(ctx), parent), _kind(&kind), _id(id)
+{
+    setObjectName(kind.detailName);
+}
+
+QCoro::Task<json::object> SalesDetailPage::fetch()
+{
+    return (repo().*_kind->read)(_id);
+}
 
 void SalesDetailPage::render()
 {
@@ -53,6 +72,129 @@ QCoro::Task<bool> SalesDetailPage::confirmedWrite(QString title, QString message
     co_return !alive.expired();
 }
 
+json::object SalesDetailPage::record() const
+{
+    return asMap(member(_detail, _kind->record));
+}
+
+std::optional<qint64> SalesDetailPage::recordId() const
+{
+    return asInt(member(record(), "id"));
+}
+
+QCoro::Task<> SalesDetailPage::editDocument()
+{
+    const SalesDocumentKind &kind = *_kind;
+    if (!ctx().can(kind.rights + u".edit"_s))
+        co_return;
+    auto alive = _life.watch();
+    auto lookupsRequest = (repo().*kind.lookups)();
+    const std::optional<json::object> lookups =
+        co_await answerOrNotice(this, alive, std::move(lookupsRequest));
+    if (!lookups)
+        co_return;
+    std::optional<json::object> document = record();
+    std::optional<json::object> current = _detail;
+    const DocumentFormEnd end = co_await kind.form(this, repo(), *lookups, document, current);
+    if (alive.expired())
+        co_return;
+    if (end.saved) {
+        _markChanged(*end.saved);
+    } else if (end.unconfirmed) {
+        _markChanged();
+        co_await load();
+    }
+}
+
+QCoro::Task<> SalesDetailPage::deleteDocument()
+{
+    const SalesDocumentKind &kind = *_kind;
+    const json::object document = record();
+    const std::optional<qint64> id = asInt(member(document, "id"));
+    if (!id)
+        co_return;
+    const QString title = kind.text(kind.deleteTitle);
+    const QString message = kind.text(kind.deleteQuestion, kind.questionParams(document));
+    CrmRepository *r = &repo();
+    const SalesDocumentKind *k = &kind;
+    const qint64 documentId = *id;
+    std::function<QCoro::Task<json::value>()> write = [r, k, documentId] {
+        return (r->*k->remove)(documentId);
+    };
+    const bool deleted = co_await confirmedWrite(title, message, write);
+    if (!deleted)
+        co_return;
+    _markChanged();
+    closePage(this, true);
+}
+
+QWidget *SalesDetailPage::titleRow(QWidget *title, QWidget *badge, bool stretch, QHBoxLayout *&line)
+{
+    auto *row = new QWidget;
+    line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    line->addWidget(title, stretch ? 1 : 0);
+    line->addWidget(badge);
+    return row;
+}
+
+QWidget *SalesDetailPage::numberedTitleRow(const QString &name, QWidget *badge, QHBoxLayout *&line)
+{
+    QLabel *title = wrappedLabel(
+        _kind->text(_kind->title) + u' ' + asStr(member(record(), "number")), {}, true);
+    title->setObjectName(name);
+    title->setWordWrap(false);
+    QWidget *row = titleRow(title, badge, false, line);
+    line->addStretch(1);
+    line->addWidget(copyLinkButton(asStr(member(_detail, "public_url"))));
+    return row;
+}
+
+QWidget *SalesDetailPage::sendButton(const QString &tip, std::function<QCoro::Task<>()> send)
+{
+    constexpr char32_t paperPlane = 0xF1D8;
+    return guarded(titleIconButton(paperPlane, tip, u"sendButton"_s,
+                                   [this, send = std::move(send)] { runExclusive(send); }));
+}
+
+QCoro::Task<> SalesDetailPage::sendDocument()
+{
+    const std::optional<qint64> id = recordId();
+    if (!id)
+        co_return;
+    auto alive = _life.watch();
+    auto request = (repo().*_kind->send)(*id);
+    co_await std::move(request);
+    if (alive.expired())
+        co_return;
+    showSnack(this, _kind->text(_kind->sent));
+    _markChanged();
+    co_await load();
+}
+
+QWidget *SalesDetailPage::statusBadge(const QString &label, const QColor &color)
+{
+    auto *badge = new WebBadge(label, color);
+    badge->setObjectName(u"statusBadge"_s);
+    return badge;
+}
+
+void SalesDetailPage::addEditAndDelete(QHBoxLayout *line, std::function<QCoro::Task<>()> edit,
+                                       bool editable)
+{
+    if (_kind->form && editable && ctx().can(_kind->rights + u".edit"_s))
+        line->addWidget(guarded(
+            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
+                            [this, edit = std::move(edit)] { runExclusive(edit); })));
+    if (ctx().can(_kind->rights + u".delete"_s))
+        line->addWidget(guarded(
+            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
+                            [this] { runExclusive([this] { return deleteDocument(); }); })));
+}
+
 QWidget *SalesDetailPage::titleIconButton(char32_t icon, const QString &tip, const QString &name,
                                           std::function<void()> onPressed)
 {
@@ -78,6 +220,93 @@ QWidget *SalesDetailPage::copyLinkButton(const QString &url, const QString &tip)
         tip.isEmpty() ? t(u"admin.app.crm_invoices.sao_chep_lien_ket"_s, u"Sao chép liên kết"_s)
                       : tip,
         u"copyLinkButton"_s, std::move(copy));
+}
+
+QWidget *SalesDetailPage::detailCard(QWidget *body, const QString &name, const QColor &accent)
+{
+    auto *card = new WebCard(body, {.accent = accent});
+    card->setObjectName(name);
+    return card;
+}
+
+QWidget *SalesDetailPage::detailCard(QWidget *body, const QString &name)
+{
+    return detailCard(body, name, AppColor::border);
+}
+
+void SalesDetailPage::addNoteCard(QVBoxLayout *column, const QString &label, const QString &text,
+                                  const QString &name, const QColor &accent)
+{
+    if (text.isEmpty())
+        return;
+    QLabel *l = wrappedLabel(label + u": "_s + text);
+    l->setObjectName(name + u"Text"_s);
+    column->addWidget(detailCard(l, name + u"Card"_s, accent));
+}
+
+void SalesDetailPage::addNoteCard(QVBoxLayout *column, const QString &label, const QString &text,
+                                  const QString &name)
+{
+    addNoteCard(column, label, text, name, AppColor::border);
+}
+
+void SalesDetailPage::addContentCard(QVBoxLayout *column, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QLabel *l = wrappedLabel(text);
+    l->setObjectName(u"contentText"_s);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(detailCard(l, u"contentCard"_s));
+}
+
+void SalesDetailPage::addClientNote(QVBoxLayout *column, const json::object &document,
+                                    const QColor &accent)
+{
+    addNoteCard(column, t(u"admin.app.crm_invoices.ghi_chu_khach"_s, u"Ghi chú cho khách"_s),
+                asStr(member(document, "clientnote")), u"clientNote"_s, accent);
+}
+
+void SalesDetailPage::addClientNote(QVBoxLayout *column, const json::object &document)
+{
+    addClientNote(column, document, AppColor::border);
+}
+
+void SalesDetailPage::addClientLines(QVBoxLayout *column, const json::object &document)
+{
+    QLabel *name = wrappedLabel(asStr(member(document, "client_name")), {}, true);
+    name->setObjectName(u"clientName"_s);
+    QFont f = name->font();
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    name->setFont(f);
+    column->addWidget(name);
+    const QString company = asStr(member(document, "company_name"));
+    if (!company.isEmpty()) {
+        QLabel *l = wrappedLabel(company, AppColor::secondary);
+        l->setObjectName(u"companyName"_s);
+        column->addWidget(l);
+    }
+}
+
+void SalesDetailPage::addInfoLine(QVBoxLayout *column, const QString &label, const QString &text,
+                                  const QString &name)
+{
+    if (text.isEmpty())
+        return;
+    QLabel *l = wrappedLabel(label + u": "_s + text, AppColor::secondary);
+    l->setObjectName(name);
+    column->addWidget(l);
+}
+
+void SalesDetailPage::addDatesLine(QVBoxLayout *column, const QString &firstLabel,
+                                   const QString &first, const QString &secondLabel,
+                                   const QString &second, const QString &name)
+{
+    QLabel *dates =
+        wrappedLabel(firstLabel + u": "_s + first + u"   "_s + secondLabel + u": "_s + second,
+                     AppColor::secondary);
+    dates->setObjectName(name);
+    column->addWidget(dates);
 }
 
 QWidget *SalesDetailPage::itemsTable(const QList<json::object> &items)

@@ -14,6 +14,7 @@
 #include "core/web_card.h"
 #include "core/web_table.h"
 #include "modules/crm/crm_detail_parts.h"
+#include "modules/crm/sales/sales_document_kind.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -90,6 +91,13 @@ void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips, QString 
     _render();
 }
 
+void SalesListPage::setUp(SalesListTexts texts, QList<SalesChip> chips,
+                          const SalesDocumentKind &kind)
+{
+    _kind = &kind;
+    setUp(std::move(texts), std::move(chips), kind.rights);
+}
+
 void SalesListPage::start()
 {
     if (std::optional<QCoro::Task<json::object>> request = fetchLookups())
@@ -142,7 +150,7 @@ SalesListPage::deleteAndReload(QString title, QString message, std::optional<qin
 QCoro::Task<> SalesListPage::editThroughForm(json::object row, QString editRight, RecordRead read,
                                              RecordForm form)
 {
-    if (!_lookups || !_can(editRight))
+    if (!_lookups || !_can(editRight) || !rowEditable(row))
         co_return;
     const std::optional<qint64> id = rowId(row);
     if (!id)
@@ -175,6 +183,54 @@ QCoro::Task<> SalesListPage::addThroughForm(RecordForm form, QString done)
     if (end.saved)
         showSnack(this, done);
     _load();
+}
+
+std::optional<QCoro::Task<json::object>> SalesListPage::fetchLookups()
+{
+    if (!_kind || !_kind->lookups)
+        return std::nullopt;
+    return (repo().*_kind->lookups)();
+}
+
+QCoro::Task<> SalesListPage::edit(json::object row)
+{
+    if (!_kind || !_kind->form)
+        co_return;
+    CrmRepository *r = &repo();
+    const SalesDocumentKind *k = _kind;
+    RecordRead read = [r, k](qint64 id) { return (r->*k->read)(id); };
+    co_await editThroughForm(std::move(row), k->rights + u".edit"_s, read, _kindForm());
+}
+
+QCoro::Task<> SalesListPage::add()
+{
+    if (!_kind || !_kind->form)
+        co_return;
+    co_await addThroughForm(_kindForm(), _kind->text(_kind->created));
+}
+
+QCoro::Task<> SalesListPage::remove(json::object row)
+{
+    const std::optional<qint64> id = rowId(row);
+    if (!_kind || !id)
+        co_return;
+    const SalesDocumentKind *k = _kind;
+    const QString title = k->text(k->deleteTitle);
+    const QString message = k->text(k->deleteQuestion, k->questionParams(row));
+    CrmRepository *r = &repo();
+    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r, k](qint64 recordId) {
+        return (r->*k->remove)(recordId);
+    };
+    co_await deleteAndReload(title, message, id, removeCall, k->text(k->deleted));
+}
+
+SalesListPage::RecordForm SalesListPage::_kindForm()
+{
+    const SalesDocumentForm form = _kind->form;
+    return [this, form](json::object lookups, std::optional<json::object> record,
+                        std::optional<json::object> detail) {
+        return form(this, repo(), std::move(lookups), std::move(record), std::move(detail));
+    };
 }
 
 QCoro::Task<> SalesListPage::_loadLookups(QCoro::Task<json::object> request)

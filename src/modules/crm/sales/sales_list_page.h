@@ -3,15 +3,16 @@
 // The frame of the sales document lists (invoices, estimates, credit notes, proposals,
 // contracts, payments, expenses, pipeline leads): the header with reload and create, a search
 // on Enter, the status chips with their counts, the paged table with its row buttons (view,
-// edit, delete) and the pager. A member page names its list and lookups requests, chips,
-// columns, rights, detail, form and texts; every load carries a sequence number, so an answer
-// overtaken by a later load is dropped. A failed list or lookups request shows its message
-// above the list, under the page's own controls.
+// edit, delete) and the pager. A member page names its list request, chips, columns, detail
+// and texts, and either a sales document kind (whose lookups, rights, form and delete the frame
+// uses) or its own lookups, rights and steps; every load carries a sequence number, so an
+// answer overtaken by a later load is dropped. A failed list or lookups request shows its
+// message above the list, under the page's own controls.
 //
 //   class InvoicesPage : public SalesListPage {
 //       QCoro::Task<CrmPage> fetch(...) override { return repo().invoices(q, page, status); }
-//       WebRow row(const json::object &r) override { ... }
-//   };   // its constructor ends with setUp(...) and start()
+//       QList<WebCell> cells(const json::object &r) const override { ... }
+//   };   // its constructor ends with setUp(..., invoiceKind()) and start()
 
 #include "core/async.h"
 #include "modules/crm/crm_repository.h"
@@ -27,6 +28,7 @@
 
 class ListFrame;
 struct ListPage;
+struct SalesDocumentKind;
 class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
@@ -60,20 +62,25 @@ public:
 
 protected:
     virtual QCoro::Task<CrmPage> fetch(qint64 page, QString query, qint64 status) = 0;
-    // None: the page has no lookups.
-    virtual std::optional<QCoro::Task<boost::json::object>> fetchLookups() { return std::nullopt; }
+    // None: the page has no lookups. A sales document kind's list reads the kind's lookups.
+    virtual std::optional<QCoro::Task<boost::json::object>> fetchLookups();
     virtual QList<WebCol> columns() const = 0;
     // The row's cells before the action buttons.
     virtual QList<WebCell> cells(const boost::json::object &row) const = 0;
     // Whether the row offers its edit button (with the edit right); every row by default.
     virtual bool rowEditable(const boost::json::object &) const { return true; }
     virtual void view(const boost::json::object &row) = 0;
-    virtual QCoro::Task<> edit(boost::json::object row) = 0;
-    virtual QCoro::Task<> remove(boost::json::object row) = 0;
-    virtual QCoro::Task<> add() = 0;
+    // A sales document kind's list edits through the kind's form, deletes after the kind's
+    // question and creates through its form (a kind without a form edits and creates nothing);
+    // any other list names its own steps.
+    virtual QCoro::Task<> edit(boost::json::object row);
+    virtual QCoro::Task<> remove(boost::json::object row);
+    virtual QCoro::Task<> add();
 
     // `rightsPrefix` + ".create" / ".edit" / ".delete" offer the buttons.
     void setUp(SalesListTexts texts, QList<SalesChip> chips, QString rightsPrefix);
+    // The list of a sales document kind: its rights, lookups, edit, delete and create.
+    void setUp(SalesListTexts texts, QList<SalesChip> chips, const SalesDocumentKind &kind);
     // Opening: the lookups, then the first page, without waiting for either.
     void start();
 
@@ -99,9 +106,9 @@ protected:
     using RecordForm = std::function<QCoro::Task<DocumentFormEnd>(
         boost::json::object lookups, std::optional<boost::json::object> record,
         std::optional<boost::json::object> detail)>;
-    // With the lookups and `editRight`: reads the row's record with `read`, opens `form` on the
-    // row and that answer, and loads again once saved (or perhaps saved). A failed read is
-    // shown as an error notice and opens nothing.
+    // With the lookups, `editRight` and an editable row: reads the row's record with `read`,
+    // opens `form` on the row and that answer, and loads again once saved (or perhaps saved).
+    // A failed read is shown as an error notice and opens nothing.
     QCoro::Task<> editThroughForm(boost::json::object row, QString editRight, RecordRead read,
                                   RecordForm form);
     // With the lookups: opens `form` for a new record; once saved shows `done` and loads again,
@@ -122,6 +129,7 @@ protected:
     PageLifetime _life;
 
 private:
+    RecordForm _kindForm();
     QCoro::Task<> _loadLookups(QCoro::Task<boost::json::object> request);
     void _doSearch();
     // The chips and the summary for the answer on screen, and the create button's state.
@@ -135,6 +143,7 @@ private:
     SalesListTexts _texts;
     QList<SalesChip> _chipSet;
     QString _rights;
+    const SalesDocumentKind *_kind = nullptr;
 
     std::optional<CrmPage> _answer;
     std::optional<boost::json::object> _lookups;

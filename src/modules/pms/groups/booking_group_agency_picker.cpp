@@ -2,7 +2,6 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
-#include "core/dialog_wait.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -19,7 +18,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -78,57 +76,32 @@ QPushButton *entryButton(const QString &accessibleName)
 } // namespace
 
 AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent)
-    : SavingDialog(parent), _repo(&repo)
+    : SearchPicker(
+          {.names = {.dialog = u"agencyPicker"_s,
+                     .field = u"agencySearch"_s,
+                     .list = u"agencyList"_s,
+                     .error = u"agencyError"_s,
+                     .loading = u"agencyLoading"_s,
+                     .cancel = u"agencyCancel"_s,
+                     .create = u"agencyAdd"_s},
+           .title = groupText(u"chon_cong_ty"_s, u"Chọn công ty / đại lý"_s),
+           .hint = groupText(u"tim_trong_crm"_s, u"Tìm trong danh sách công ty (CRM)..."_s),
+           .size = {480, 400},
+           .cancelColor = AppColor::secondary},
+          parent),
+      _repo(&repo)
 {
-    setObjectName(u"agencyPicker"_s);
-    setWindowTitle(groupText(u"chon_cong_ty"_s, u"Chọn công ty / đại lý"_s));
-    auto *outer = new QVBoxLayout(this);
-    auto *content = new QWidget;
-    content->setFixedSize(480, 400);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
-    _field = new QLineEdit;
-    _field->setObjectName(u"agencySearch"_s);
-    _field->setPlaceholderText(
-        groupText(u"tim_trong_crm"_s, u"Tìm trong danh sách công ty (CRM)..."_s));
-    _field->setAccessibleName(_field->placeholderText());
-    _field->addAction(faIcon(Glyph::magnifyingGlass), QLineEdit::LeadingPosition);
-    _field->installEventFilter(this);
-    connect(_field, &QLineEdit::textChanged, this, [this] {
-        _render(); // the add entry follows the text at once
-        _search();
-    });
-    column->addWidget(_field);
-
-    auto *holder = new QWidget;
-    _bodyLayout = new QVBoxLayout(holder);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(holder, 1);
-    outer->addWidget(content);
-
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
-                                 {.color = AppColor::secondary, .outlined = true});
-    cancel->setObjectName(u"agencyCancel"_s);
-    cancel->setAccessibleName(cancel->label());
-    cancel->setAutoDefault(false);
-    actions->addWidget(cancel);
-    outer->addLayout(actions);
-    setAnswerButtons(nullptr, cancel, Dropping::silent);
+    field()->installEventFilter(this);
+    cancelButton()->setAccessibleName(cancelButton()->label());
+    cancelButton()->setAutoDefault(false);
     // Adding the typed name is the picker's write: a refusal keeps the name; after one that may
     // have been done the dialog frame closes the picker, so the name is never added twice.
     setSave([this] { return _add(); }, [this](const QString &message) {
         if (!message.isEmpty())
             showSnack(this, message, {.error = true});
-        _render();
+        render();
     });
-
-    _render();
-    _field->setFocus();
-    _search();
+    start();
 }
 
 AgencyPicker::~AgencyPicker()
@@ -136,32 +109,15 @@ AgencyPicker::~AgencyPicker()
     _life.end();
 }
 
-void AgencyPicker::_search()
+QCoro::Task<QList<json::object>> AgencyPicker::search(QString text)
 {
-    runDetached(_searchTask(_field->text().trimmed()), {}, &_life);
-}
-
-QCoro::Task<> AgencyPicker::_searchTask(QString text)
-{
-    // An older search, answer or failure, never replaces what a newer one brings.
-    QCoro::Task<bool> loaded = _loads.run(
-        _repo->groupCompanies(text), _life.watch(),
-        [this](QList<json::object> answer) {
-            _results = std::move(answer);
-            _error.reset();
-            _render();
-        },
-        [this](const QString &message) {
-            _error = message;
-            _render();
-        });
-    co_await std::move(loaded);
+    return _repo->groupCompanies(std::move(text));
 }
 
 QCoro::Task<> AgencyPicker::_add()
 {
     auto alive = _life.watch();
-    const QString name = _field->text().trimmed();
+    const QString name = field()->text().trimmed();
     json::object company = co_await _repo->addGroupCompany(name);
     if (alive.expired())
         co_return;
@@ -170,8 +126,8 @@ QCoro::Task<> AgencyPicker::_add()
 
 void AgencyPicker::savingChanged(bool saving)
 {
-    SavingDialog::savingChanged(saving);
-    _render();
+    SearchPicker::savingChanged(saving);
+    render();
 }
 
 void AgencyPicker::_choose(json::object company)
@@ -180,48 +136,26 @@ void AgencyPicker::_choose(json::object company)
     accept();
 }
 
-void AgencyPicker::_render()
+QWidget *AgencyPicker::errorBody(const QString &message)
 {
-    if (_body) {
-        // The old list may hold the button whose click got us here.
-        _body->hide();
-        _body->deleteLater();
-        _body = nullptr;
-    }
-    if (_error) {
-        QLabel *label = plainLabel(*_error, u"color: #DC3545;"_s);
-        label->setObjectName(u"agencyError"_s);
-        _body = label;
-    } else if (!_results) {
-        auto *spinner = new QProgressBar;
-        spinner->setObjectName(u"agencyLoading"_s);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setMaximumHeight(6);
-        spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
-        _body = spinner;
-    } else {
-        _body = _buildList();
-        _bodyLayout->addWidget(_body, 1);
-        return;
-    }
-    _bodyLayout->addWidget(_body, 1, Qt::AlignTop);
+    return plainLabel(message, u"color: #DC3545;"_s);
 }
 
-QWidget *AgencyPicker::_buildList()
+QWidget *AgencyPicker::loadingBody()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"agencyList"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *spinner = new QProgressBar;
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumHeight(6);
+    spinner->setAccessibleName(t(u"admin.app.common.dang_tai"_s, u"Đang tải..."_s));
+    return spinner;
+}
 
-    const QString typed = _field->text().trimmed();
+void AgencyPicker::fillList(QVBoxLayout *column, const QList<json::object> &companies)
+{
+    const QString typed = field()->text().trimmed();
     bool exact = false;
-    for (const json::object &company : *_results) {
+    for (const json::object &company : companies) {
         const QString name = asStr(member(company, "name"));
         exact = exact || name.compare(typed, Qt::CaseInsensitive) == 0;
         QPushButton *entry = entryButton(name);
@@ -237,7 +171,7 @@ QWidget *AgencyPicker::_buildList()
         entry->installEventFilter(this);
         column->addWidget(entry);
     }
-    if (_results->isEmpty()) {
+    if (companies.isEmpty()) {
         QLabel *note =
             plainLabel(groupText(u"khong_co_cong_ty_khop"_s,
                                  u"Chưa có công ty nào khớp — bấm \"Thêm vào CRM\" để tạo mới."_s),
@@ -245,7 +179,7 @@ QWidget *AgencyPicker::_buildList()
         note->setObjectName(u"agencyEmpty"_s);
         column->addWidget(note);
     }
-    if (!typed.isEmpty() && !exact) {
+    if (!typed.isEmpty() && !exact && !maybeSaved()) {
         const QString text = groupText(u"them_vao_crm"_s, u"Thêm \"{name}\" vào CRM"_s,
                                        {{u"name"_s, toJson(typed)}});
         auto *add = new QPushButton(faIcon(kAddBusiness, AppColor::primary), literalCaption(text));
@@ -258,9 +192,6 @@ QWidget *AgencyPicker::_buildList()
         add->installEventFilter(this);
         column->addWidget(add);
     }
-    column->addStretch(1);
-    scroll->setWidget(inner);
-    return scroll;
 }
 
 bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
@@ -269,7 +200,7 @@ bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
         return SavingDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == _field) {
+    if (watched == field()) {
         if (key == Qt::Key_Down) {
             const QList<QPushButton *> entries = _suggestions();
             if (!entries.isEmpty())
@@ -289,7 +220,7 @@ bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
     if (key == Qt::Key_Down || key == Qt::Key_Up) {
         const qsizetype next = at + (key == Qt::Key_Down ? 1 : -1);
         if (next < 0)
-            _field->setFocus(Qt::BacktabFocusReason);
+            field()->setFocus(Qt::BacktabFocusReason);
         else if (next < entries.size())
             entries.at(next)->setFocus(Qt::TabFocusReason);
         return true;
@@ -300,9 +231,9 @@ bool AgencyPicker::eventFilter(QObject *watched, QEvent *event)
 QList<QPushButton *> AgencyPicker::_suggestions() const
 {
     QList<QPushButton *> entries;
-    if (!_body)
+    if (!body())
         return entries;
-    for (QPushButton *b : _body->findChildren<QPushButton *>()) {
+    for (QPushButton *b : body()->findChildren<QPushButton *>()) {
         if (b->isEnabled() &&
             (b->objectName() == u"agencyEntry"_s || b->objectName() == u"agencyAdd"_s))
             entries.append(b);

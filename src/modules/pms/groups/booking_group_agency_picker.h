@@ -5,7 +5,7 @@
 // The dialog is named "agencyPicker". Down moves from the search field into the suggestions,
 // Up and Down move among them and Enter chooses the one with the focus; Enter never cancels.
 
-#include "core/saving_dialog.h"
+#include "core/search_picker.h"
 
 #include <QList>
 #include <QString>
@@ -13,15 +13,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "core/async.h"
-#include "core/latest_load.h"
-
 class PmsRepository;
-class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
-class AgencyPicker : public SavingDialog {
+class AgencyPicker : public SearchPicker {
     Q_OBJECT
 public:
     explicit AgencyPicker(PmsRepository &repo, QWidget *parent = nullptr);
@@ -32,27 +27,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void savingChanged(bool saving) override;
+    QCoro::Task<QList<boost::json::object>> search(QString text) override;
+    void typed() override { render(); } // the add entry follows the text at once
+    QWidget *errorBody(const QString &message) override;
+    QWidget *loadingBody() override;
+    void fillList(QVBoxLayout *column, const QList<boost::json::object> &companies) override;
 
 private:
-    void _search();
-    QCoro::Task<> _searchTask(QString text);
     QCoro::Task<> _add();
     void _choose(boost::json::object company);
-    void _render();
-    QWidget *_buildList();
     // The entries of the list in reading order, the add entry last.
     QList<QPushButton *> _suggestions() const;
 
-    PageLifetime _life;
     PmsRepository *_repo;
-    QLineEdit *_field;
-    std::optional<QList<boost::json::object>> _results;
-    std::optional<QString> _error;
-    LatestLoad _loads;
     std::optional<boost::json::object> _chosen;
-
-    QVBoxLayout *_bodyLayout = nullptr;
-    QWidget *_body = nullptr;
 };
 
 // Opens the picker over `parent`; the chosen or added company, none when closed without one.

@@ -17,18 +17,12 @@ public:
     ~ContractDetailPage() override;
 
 private:
-    QCoro::Task<boost::json::object> fetch() override;
     void draw() override;
 
-    boost::json::object _ct() const;
     QWidget *_titleRow();
     QWidget *_badges();
     QWidget *_headerCard();
     QCoro::Task<> _send();
-    QCoro::Task<> _edit();
-    QCoro::Task<> _delete();
-
-    qint64 _id;
 };
 
 // Pushes the contract's page over `from`; yields true when it changed or deleted it.

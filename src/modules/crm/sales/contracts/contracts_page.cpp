@@ -9,6 +9,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
 #include "modules/crm/sales/contracts/contract_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QHBoxLayout>
@@ -93,7 +94,7 @@ ContractsPage::ContractsPage(ModuleContext ctx, QString key, CrmRepository &repo
            .searchHint = contractsText(u"tim_kiem"_s, u"Tìm hợp đồng..."_s),
            .emptyText = contractsText(u"khong_co_hop_dong"_s, u"Không tìm thấy hợp đồng nào"_s),
            .objectPrefix = u"contract"_s},
-          std::move(chips), u"crm.contracts"_s);
+          std::move(chips), contractKind());
     start();
 }
 
@@ -105,11 +106,6 @@ ContractsPage::~ContractsPage()
 QCoro::Task<CrmPage> ContractsPage::fetch(qint64 page, QString query, qint64 status)
 {
     return repo().contracts(page, std::move(query), filterCode(status));
-}
-
-std::optional<QCoro::Task<json::object>> ContractsPage::fetchLookups()
-{
-    return repo().contractLookups();
 }
 
 QList<WebCol> ContractsPage::columns() const
@@ -141,44 +137,4 @@ QList<WebCell> ContractsPage::cells(const json::object &row) const
 void ContractsPage::view(const json::object &row)
 {
     reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
-}
-
-QCoro::Task<> ContractsPage::edit(json::object row)
-{
-    CrmRepository *r = &repo();
-    RecordRead read = [r](qint64 id) { return r->contract(id); };
-    co_await editThroughForm(std::move(row), u"crm.contracts.edit"_s, read, _form());
-}
-
-QCoro::Task<> ContractsPage::remove(json::object row)
-{
-    const std::optional<qint64> id = rowId(row);
-    if (!id)
-        co_return;
-    const QString title = contractsText(u"xoa_hop_dong"_s, u"Xóa hợp đồng"_s);
-    TParams params;
-    params.append(qMakePair(u"subject"_s, toJson(asStr(member(row, "subject")))));
-    const QString message = contractsText(
-        u"xoa_hop_dong_hoi"_s, u"Chuyển hợp đồng \"{subject}\" vào thùng rác?"_s, params);
-    CrmRepository *r = &repo();
-    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 contractId) {
-        return r->deleteContract(contractId);
-    };
-    const QString done = contractsText(u"da_xoa"_s, u"Đã chuyển hợp đồng vào thùng rác."_s);
-    co_await deleteAndReload(title, message, id, removeCall, done);
-}
-
-QCoro::Task<> ContractsPage::add()
-{
-    const QString done = contractsText(u"da_tao"_s, u"Đã tạo hợp đồng."_s);
-    co_await addThroughForm(_form(), done);
-}
-
-SalesListPage::RecordForm ContractsPage::_form()
-{
-    return [this](json::object lookups, std::optional<json::object> record,
-                  std::optional<json::object> detail) {
-        return showContractForm(this, repo(), std::move(lookups), std::move(record),
-                                std::move(detail));
-    };
 }

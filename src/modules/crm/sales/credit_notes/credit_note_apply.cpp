@@ -58,7 +58,7 @@ QCoro::Task<> CreditNoteDetailPage::_apply()
     if (!ctx().can(u"crm.credit_notes.edit"_s) || !(remaining > 0))
         co_return;
     auto alive = _life.watch();
-    const qint64 clientId = asInt(member(_cn(), "client_id")).value_or(0);
+    const qint64 clientId = asInt(member(record(), "client_id")).value_or(0);
     CrmRepository *r = &repo();
     RecordSearch search = [r, clientId](QString q) {
         return creditNoteInvoiceChoices(r, clientId, std::move(q));
@@ -92,7 +92,7 @@ QCoro::Task<> CreditNoteDetailPage::_apply()
     amount->setFocus();
 
     // The dialog sends the application itself: a refusal stays in it with what was typed.
-    const qint64 id = _id;
+    const qint64 id = pageId();
     const qint64 invoice = *invoiceId;
     auto applied = std::make_shared<std::optional<json::object>>();
     dialog->setSave([r, id, invoice, amount, applied]() -> QCoro::Task<> {

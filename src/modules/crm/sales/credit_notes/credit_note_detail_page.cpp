@@ -14,6 +14,7 @@
 #include "core/web_table.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/credit_notes/credit_note_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 #include <QFrame>
@@ -61,26 +62,14 @@ QString creditNoteNumberText(const json::object &record)
 
 CreditNoteDetailPage::CreditNoteDetailPage(CrmRepository &repo, ModuleContext ctx,
                                            qint64 creditNoteId, QWidget *parent)
-    : SalesDetailPage(creditNoteDetailText(u"ghi_co"_s, u"Ghi có"_s), repo, std::move(ctx), parent),
-      _id(creditNoteId)
+    : SalesDetailPage(creditNoteKind(), creditNoteId, repo, std::move(ctx), parent)
 {
-    setObjectName(u"creditNoteDetailPage"_s);
     start(load());
 }
 
 CreditNoteDetailPage::~CreditNoteDetailPage()
 {
     _life.end();
-}
-
-QCoro::Task<json::object> CreditNoteDetailPage::fetch()
-{
-    return repo().creditNote(_id);
-}
-
-json::object CreditNoteDetailPage::_cn() const
-{
-    return asMap(member(detail(), "credit_note"));
 }
 
 double CreditNoteDetailPage::_remaining() const
@@ -110,7 +99,7 @@ QWidget *CreditNoteDetailPage::_kv(const QString &label, const QString &value, b
 
 void CreditNoteDetailPage::draw()
 {
-    const json::object cn = _cn();
+    const json::object cn = record();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -122,68 +111,37 @@ void CreditNoteDetailPage::draw()
     const QList<json::object> applications = asList(member(detail(), "applications"));
     if (!applications.isEmpty())
         column->addWidget(_applicationsCard(applications));
-    const QString note = asStr(member(cn, "clientnote"));
-    if (!note.isEmpty()) {
-        QLabel *l = wrappedLabel(creditNoteInvoiceText(u"ghi_chu_khach"_s, u"Ghi chú cho khách"_s) +
-                                 u": "_s + note);
-        l->setObjectName(u"clientNoteText"_s);
-        column->addWidget(creditNoteCard(l, u"clientNoteCard"_s));
-    }
+    addClientNote(column, cn, AppColor::primary);
     showBody(content);
 }
 
 QWidget *CreditNoteDetailPage::_titleRow()
 {
-    const json::object cn = _cn();
+    const json::object cn = record();
     const qint64 status = asInt(member(cn, "status")).value_or(0);
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
     auto *title = new ElidedLabel(creditNoteDetailText(u"phieu_ghi_co"_s, u"Phiếu ghi có"_s) +
                                       u' ' + creditNoteNumberText(cn),
                                   {.weight = QFont::Bold});
     title->setObjectName(u"creditNoteTitle"_s);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    line->addWidget(title, 1);
-    auto *badge = new WebBadge(creditNoteStatusLabel(status), creditNoteStatusColor(status));
-    badge->setObjectName(u"statusBadge"_s);
-    line->addWidget(badge);
-    const bool canEdit = ctx().can(u"crm.credit_notes.edit"_s);
-    if (canEdit && _remaining() > 0)
+    QHBoxLayout *line = nullptr;
+    QWidget *row =
+        titleRow(title, statusBadge(creditNoteStatusLabel(status), creditNoteStatusColor(status)),
+                 true, line);
+    if (ctx().can(u"crm.credit_notes.edit"_s) && _remaining() > 0)
         line->addWidget(guarded(titleIconButton(
             kCreditNoteApplyGlyph, creditNoteDetailText(u"ap_dung"_s, u"Áp dụng vào hóa đơn"_s),
             u"applyButton"_s, [this] { runExclusive([this] { return _apply(); }); })));
-    if (canEdit)
-        line->addWidget(guarded(
-            titleIconButton(Glyph::pen, t(u"admin.app.common.sua"_s, u"Sửa"_s), u"editButton"_s,
-                            [this] { runExclusive([this] { return _edit(); }); })));
-    if (ctx().can(u"crm.credit_notes.delete"_s))
-        line->addWidget(guarded(
-            titleIconButton(Glyph::trash, t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"deleteButton"_s,
-                            [this] { runExclusive([this] { return _delete(); }); })));
+    addEditAndDelete(line, [this] { return editDocument(); });
     return row;
 }
 
 QWidget *CreditNoteDetailPage::_summaryCard()
 {
-    const json::object cn = _cn();
+    const json::object cn = record();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    QLabel *name = wrappedLabel(asStr(member(cn, "client_name")), {}, true);
-    name->setObjectName(u"clientName"_s);
-    QFont f = name->font();
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    name->setFont(f);
-    column->addWidget(name);
-    const QString company = asStr(member(cn, "company_name"));
-    if (!company.isEmpty()) {
-        QLabel *l = wrappedLabel(company, AppColor::secondary);
-        l->setObjectName(u"companyName"_s);
-        column->addWidget(l);
-    }
+    addClientLines(column, cn);
     column->addWidget(
         _kv(creditNoteDetailText(u"ngay_lap"_s, u"Ngày lập"_s), asStr(member(cn, "date"))));
     QString reference = asStr(member(cn, "reference_no"));
@@ -224,7 +182,7 @@ QWidget *CreditNoteDetailPage::_linesCard()
 
 QWidget *CreditNoteDetailPage::_totalsCard()
 {
-    const json::object cn = _cn();
+    const json::object cn = record();
     const auto amount = [&cn](const char *key) { return salesAmount(asDouble(member(cn, key))); };
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -268,53 +226,6 @@ QWidget *CreditNoteDetailPage::_applicationsCard(const QList<json::object> &appl
         column->addWidget(row);
     }
     return creditNoteCard(body, u"applicationsCard"_s);
-}
-
-QCoro::Task<> CreditNoteDetailPage::_edit()
-{
-    if (!ctx().can(u"crm.credit_notes.edit"_s))
-        co_return;
-    auto alive = _life.watch();
-    // A failed read is shown as any failed action is.
-    auto lookupsRequest = repo().creditNoteLookups();
-    const std::optional<json::object> lookups =
-        co_await answerOrNotice(this, alive, std::move(lookupsRequest));
-    if (!lookups)
-        co_return;
-    std::optional<json::object> creditNote = _cn();
-    std::optional<json::object> current = detail();
-    const DocumentFormEnd end = co_await showCreditNoteForm(this, repo(), *lookups, creditNote, current);
-    if (alive.expired())
-        co_return;
-    if (end.saved) {
-        _markChanged(*end.saved);
-    } else if (end.unconfirmed) {
-        _markChanged();
-        co_await load();
-    }
-}
-
-QCoro::Task<> CreditNoteDetailPage::_delete()
-{
-    const json::object cn = _cn();
-    const std::optional<qint64> id = asInt(member(cn, "id"));
-    if (!id)
-        co_return;
-    const QString title = creditNoteDetailText(u"xoa_phieu"_s, u"Xóa phiếu ghi có"_s);
-    TParams params;
-    params.append(qMakePair(u"number"_s, json::value(asInt(member(cn, "number")).value_or(0))));
-    const QString message =
-        creditNoteDetailText(u"xoa_phieu_hoi"_s, u"Xóa phiếu ghi có {number}?"_s, params);
-    CrmRepository *r = &repo();
-    const qint64 creditNoteId = *id;
-    std::function<QCoro::Task<json::value>()> write = [r, creditNoteId] {
-        return r->deleteCreditNote(creditNoteId);
-    };
-    const bool deleted = co_await confirmedWrite(title, message, write);
-    if (!deleted)
-        co_return;
-    _markChanged();
-    closePage(this, true);
 }
 
 QCoro::Task<bool> openCreditNoteDetail(QWidget *from, CrmRepository &repo, ModuleContext ctx,

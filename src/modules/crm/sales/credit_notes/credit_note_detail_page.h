@@ -26,10 +26,8 @@ public:
                         const QColor &color = {});
 
 private:
-    QCoro::Task<boost::json::object> fetch() override;
     void draw() override;
 
-    boost::json::object _cn() const;
     double _remaining() const;
     QWidget *_titleRow();
     QWidget *_summaryCard();
@@ -37,10 +35,6 @@ private:
     QWidget *_totalsCard();
     QWidget *_applicationsCard(const QList<boost::json::object> &applications);
     QCoro::Task<> _apply();
-    QCoro::Task<> _edit();
-    QCoro::Task<> _delete();
-
-    qint64 _id;
 };
 
 // Pushes the credit note's page over `from`; yields true when it changed or deleted it.

@@ -5,7 +5,6 @@
 #include "core/json_utils.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/sales/document_form.h"
-#include "modules/crm/sales/document_lines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,47 +15,21 @@ QString creditNoteFormText(const QString &key, const QString &fallback)
     return t(u"admin.app.crm_credit_notes."_s + key, fallback);
 }
 
-class CreditNoteForm : public DocumentForm {
-public:
-    CreditNoteForm(CrmRepository &repo, const json::object &lookups,
-                   std::optional<json::object> document, QList<json::object> items, bool editing,
-                   QWidget *parent)
-        : DocumentForm(
-              repo, lookups, std::move(document), std::move(items),
-              {.objectPrefix = u"creditNoteForm"_s,
-               .title = editing ? creditNoteFormText(u"sua_phieu"_s, u"Sửa phiếu ghi có"_s)
-                                : creditNoteFormText(u"tao_phieu"_s, u"Tạo phiếu ghi có"_s),
-               .dateLabel = t(u"admin.app.crm_invoices.ngay_lap"_s, u"Ngày lập"_s),
-               .noLinesText = creditNoteFormText(u"can_it_nhat_mot_dong"_s,
-                                                 u"Phiếu ghi có cần ít nhất một dòng."_s),
-               .clientHint = t(u"admin.app.crm_estimates.chon_khach_hang"_s, u"Chọn khách hàng"_s),
-               .referenceLabel = creditNoteFormText(u"so_tham_chieu"_s, u"Số tham chiếu"_s)},
-              parent)
-    {
-    }
+DocumentFormTexts creditNoteFormTexts(bool editing)
+{
+    return {.objectPrefix = u"creditNoteForm"_s,
+            .title = editing ? creditNoteFormText(u"sua_phieu"_s, u"Sửa phiếu ghi có"_s)
+                             : creditNoteFormText(u"tao_phieu"_s, u"Tạo phiếu ghi có"_s),
+            .dateLabel = t(u"admin.app.crm_invoices.ngay_lap"_s, u"Ngày lập"_s),
+            .noLinesText = creditNoteFormText(u"can_it_nhat_mot_dong"_s,
+                                              u"Phiếu ghi có cần ít nhất một dòng."_s),
+            .clientHint = t(u"admin.app.crm_estimates.chon_khach_hang"_s, u"Chọn khách hàng"_s),
+            .referenceLabel = creditNoteFormText(u"so_tham_chieu"_s, u"Số tham chiếu"_s)};
+}
 
-protected:
-    json::object body() const override
-    {
-        json::object body;
-        body["client_id"] = clientId();
-        body["date"] = toJson(dateText());
-        body["currency_id"] = currencyId();
-        body["reference_no"] = toJson(referenceText());
-        lines()->addDiscountTo(body);
-        body["clientnote"] = toJson(clientNote());
-        body["adminnote"] = toJson(adminNote());
-        body["items"] = lines()->items();
-        return body;
-    }
-
-    QCoro::Task<json::object> write(std::optional<qint64> id, json::object body) override
-    {
-        if (id)
-            return repo().updateCreditNote(*id, std::move(body));
-        return repo().createCreditNote(std::move(body));
-    }
-};
+const DocumentFormKind kCreditNoteForm{"credit_note", creditNoteFormTexts,
+                                       &CrmRepository::createCreditNote,
+                                       &CrmRepository::updateCreditNote};
 
 } // namespace
 
@@ -73,13 +46,10 @@ QColor creditNoteStatusColor(qint64 status)
 }
 
 QCoro::Task<DocumentFormEnd> showCreditNoteForm(QWidget *context, CrmRepository &repo,
-                                                            json::object lookups,
-                                                            std::optional<json::object> creditNote,
-                                                            std::optional<json::object> detail)
+                                                json::object lookups,
+                                                std::optional<json::object> creditNote,
+                                                std::optional<json::object> detail)
 {
-    DocumentSource source = documentSource(creditNote, detail, "credit_note");
-    const bool editing = creditNote.has_value();
-    auto *form = new CreditNoteForm(repo, lookups, std::move(source.document),
-                                    std::move(source.items), editing, context);
-    co_return co_await openDocumentForm(form);
+    return showDocumentForm(context, repo, std::move(lookups), std::move(creditNote),
+                            std::move(detail), kCreditNoteForm);
 }

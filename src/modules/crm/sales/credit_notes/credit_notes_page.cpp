@@ -7,6 +7,7 @@
 #include "core/web_table.h"
 #include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 #include "modules/crm/sales/credit_notes/credit_note_form.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 using namespace Qt::StringLiterals;
@@ -39,7 +40,7 @@ CreditNotesPage::CreditNotesPage(ModuleContext ctx, QString key, CrmRepository &
            .searchHint = creditNotesText(u"tim_kiem"_s, u"Tìm phiếu ghi có..."_s),
            .emptyText = creditNotesText(u"khong_co"_s, u"Không tìm thấy phiếu ghi có nào"_s),
            .objectPrefix = u"creditNote"_s},
-          std::move(chips), u"crm.credit_notes"_s);
+          std::move(chips), creditNoteKind());
     start();
 }
 
@@ -51,11 +52,6 @@ CreditNotesPage::~CreditNotesPage()
 QCoro::Task<CrmPage> CreditNotesPage::fetch(qint64 page, QString query, qint64 status)
 {
     return repo().creditNotes(page, std::move(query), status);
-}
-
-std::optional<QCoro::Task<json::object>> CreditNotesPage::fetchLookups()
-{
-    return repo().creditNoteLookups();
 }
 
 QList<WebCol> CreditNotesPage::columns() const
@@ -92,44 +88,4 @@ QList<WebCell> CreditNotesPage::cells(const json::object &row) const
 void CreditNotesPage::view(const json::object &row)
 {
     reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
-}
-
-QCoro::Task<> CreditNotesPage::edit(json::object row)
-{
-    CrmRepository *r = &repo();
-    RecordRead read = [r](qint64 id) { return r->creditNote(id); };
-    co_await editThroughForm(std::move(row), u"crm.credit_notes.edit"_s, read, _form());
-}
-
-QCoro::Task<> CreditNotesPage::remove(json::object row)
-{
-    const std::optional<qint64> id = rowId(row);
-    if (!id)
-        co_return;
-    const QString title = creditNotesText(u"xoa_phieu"_s, u"Xóa phiếu ghi có"_s);
-    TParams params;
-    params.append(qMakePair(u"number"_s, json::value(asInt(member(row, "number")).value_or(0))));
-    const QString message =
-        creditNotesText(u"xoa_phieu_hoi"_s, u"Xóa phiếu ghi có {number}?"_s, params);
-    CrmRepository *r = &repo();
-    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 creditNoteId) {
-        return r->deleteCreditNote(creditNoteId);
-    };
-    const QString done = creditNotesText(u"da_xoa"_s, u"Đã xóa phiếu ghi có."_s);
-    co_await deleteAndReload(title, message, id, removeCall, done);
-}
-
-QCoro::Task<> CreditNotesPage::add()
-{
-    const QString done = creditNotesText(u"da_tao"_s, u"Đã tạo phiếu ghi có."_s);
-    co_await addThroughForm(_form(), done);
-}
-
-SalesListPage::RecordForm CreditNotesPage::_form()
-{
-    return [this](json::object lookups, std::optional<json::object> record,
-                  std::optional<json::object> detail) {
-        return showCreditNoteForm(this, repo(), std::move(lookups), std::move(record),
-                                  std::move(detail));
-    };
 }

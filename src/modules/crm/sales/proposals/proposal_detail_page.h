@@ -16,19 +16,14 @@ public:
     ~ProposalDetailPage() override;
 
 private:
-    QCoro::Task<boost::json::object> fetch() override;
     void draw() override;
 
-    boost::json::object _p() const;
     QWidget *_titleRow();
     QWidget *_statusCard();
     QWidget *_headerCard();
     QWidget *_figures();
     void _choose(qint64 code);
     QCoro::Task<> _setStatus(qint64 code);
-    QCoro::Task<> _delete();
-
-    qint64 _id;
 };
 
 // Pushes the proposal's page over `from`; yields true when it changed or deleted it.

@@ -7,6 +7,7 @@
 #include "core/list_frame.h"
 #include "core/web_table.h"
 #include "modules/crm/sales/proposals/proposal_detail_page.h"
+#include "modules/crm/sales/sales_document_kind.h"
 #include "modules/crm/sales/sales_format.h"
 
 using namespace Qt::StringLiterals;
@@ -69,7 +70,7 @@ ProposalsPage::ProposalsPage(ModuleContext ctx, QString key, CrmRepository &repo
            .searchHint = proposalsText(u"tim_kiem"_s, u"Tìm đề xuất..."_s),
            .emptyText = proposalsText(u"khong_co_de_xuat"_s, u"Không tìm thấy đề xuất nào"_s),
            .objectPrefix = u"proposal"_s},
-          std::move(chips), u"crm.proposals"_s);
+          std::move(chips), proposalKind());
     start();
 }
 
@@ -117,32 +118,4 @@ QList<WebCell> ProposalsPage::cells(const json::object &row) const
 void ProposalsPage::view(const json::object &row)
 {
     reloadWhen(_openDetail(this, repo(), ctx(), asInt(member(row, "id")).value_or(0)));
-}
-
-QCoro::Task<> ProposalsPage::edit(json::object)
-{
-    co_return; // proposals are written elsewhere
-}
-
-QCoro::Task<> ProposalsPage::add()
-{
-    co_return;
-}
-
-QCoro::Task<> ProposalsPage::remove(json::object row)
-{
-    const std::optional<qint64> id = rowId(row);
-    if (!id)
-        co_return;
-    const QString title = proposalsText(u"xoa_de_xuat"_s, u"Xóa đề xuất"_s);
-    TParams params;
-    params.append(qMakePair(u"subject"_s, toJson(asStr(member(row, "subject")))));
-    const QString message =
-        proposalsText(u"xoa_de_xuat_hoi"_s, u"Xóa đề xuất \"{subject}\"?"_s, params);
-    CrmRepository *r = &repo();
-    std::function<QCoro::Task<json::value>(qint64)> removeCall = [r](qint64 proposalId) {
-        return r->deleteProposal(proposalId);
-    };
-    const QString done = proposalsText(u"da_xoa"_s, u"Đã xóa đề xuất."_s);
-    co_await deleteAndReload(title, message, id, removeCall, done);
 }

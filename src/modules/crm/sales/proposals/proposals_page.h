@@ -26,9 +26,6 @@ protected:
     QList<WebCell> cells(const boost::json::object &row) const override;
     bool rowEditable(const boost::json::object &) const override { return false; }
     void view(const boost::json::object &row) override;
-    QCoro::Task<> edit(boost::json::object row) override;
-    QCoro::Task<> remove(boost::json::object row) override;
-    QCoro::Task<> add() override;
 
 private:
     DetailOpener _openDetail;
