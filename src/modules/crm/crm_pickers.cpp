@@ -4,6 +4,7 @@
 #include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/dialog_wait.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
