@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using CodeFormInput = PromoCodeForm::Input;
+using CodeFormInput = EnginePromoCodeForm::Input;
 
 enum CodeText { kCode, kName, kValue, kMinNights, kMinAmount, kMaxDiscount, kMaxUses };
 
@@ -65,8 +65,8 @@ QList<std::pair<QString, QString>> codeOptions(QList<std::pair<QString, QString>
 
 } // namespace
 
-PromoCodeForm::PromoCodeForm(std::optional<json::object> code, QList<json::object> roomTypes,
-                             Send send, QWidget *parent)
+EnginePromoCodeForm::EnginePromoCodeForm(std::optional<json::object> code,
+                                         QList<json::object> roomTypes, Send send, QWidget *parent)
     : EngineDialog(u"promoCodeForm"_s,
                    code ? promoText("sua_ma", "Sửa mã giảm giá")
                         : promoText("tao_ma", "Tạo mã giảm giá"),
@@ -82,7 +82,7 @@ PromoCodeForm::PromoCodeForm(std::optional<json::object> code, QList<json::objec
     });
 }
 
-void PromoCodeForm::_read(const json::object &record)
+void EnginePromoCodeForm::_read(const json::object &record)
 {
     _id = asInt(member(record, "id")).value_or(0);
     const char *keys[] = {"code",       "name",         "discount_value", "min_nights",
@@ -104,7 +104,7 @@ void PromoCodeForm::_read(const json::object &record)
     *_input.rooms = promoIdsOf(member(record, "room_type_ids"));
 }
 
-void PromoCodeForm::_layOut(const QList<json::object> &roomTypes)
+void EnginePromoCodeForm::_layOut(const QList<json::object> &roomTypes)
 {
     QVBoxLayout *column = body();
     column->setSpacing(8);
@@ -174,7 +174,7 @@ void PromoCodeForm::_layOut(const QList<json::object> &roomTypes)
     addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"codeSave"_s);
 }
 
-bool PromoCodeForm::_check()
+bool EnginePromoCodeForm::_check()
 {
     if (!_edits[kCode] || !_edits[kName] || !_edits[kValue])
         return false;
@@ -199,7 +199,7 @@ bool PromoCodeForm::_check()
     return true;
 }
 
-json::object PromoCodeForm::_body()
+json::object EnginePromoCodeForm::_body()
 {
     for (std::size_t i = 0; i < _edits.size(); ++i)
         if (_edits[i])
@@ -229,13 +229,13 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
     auto alive = _life.watch();
     const bool editing = code.has_value();
     PmsRepository *repo = _repo;
-    PromoCodeForm::Send send = [repo](std::optional<qint64> id, json::object body) {
+    EnginePromoCodeForm::Send send = [repo](std::optional<qint64> id, json::object body) {
         return answerNotNeeded(repo->savePromoCode(id, std::move(body)));
     };
     const QString success = editing ? promoText("da_luu_ma", "Đã lưu mã giảm giá.")
                                     : promoText("da_them_ma", "Đã thêm mã giảm giá.");
     const DialogEnd end = co_await openSavingDialog(
-        new PromoCodeForm(std::move(code), _roomTypes(), std::move(send), window()));
+        new EnginePromoCodeForm(std::move(code), _roomTypes(), std::move(send), window()));
     if (alive.expired())
         co_return;
     co_await _afterForm(end, success);

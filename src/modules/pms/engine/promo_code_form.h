@@ -5,7 +5,7 @@
 // "Lưu" checks the code, the name and the value, then hands the body to `send` (the code's id
 // when editing, none for a new one); only a save that went through closes it.
 //
-//   co_await openSavingDialog(new PromoCodeForm(code, roomTypes, send, window()));
+//   co_await openSavingDialog(new EnginePromoCodeForm(code, roomTypes, send, window()));
 
 #include "modules/pms/engine/engine_dialog.h"
 
@@ -24,7 +24,7 @@ class CheckRow;
 class PromoDateField;
 class QLineEdit;
 
-class PromoCodeForm : public EngineDialog {
+class EnginePromoCodeForm : public EngineDialog {
     Q_OBJECT
 public:
     using Send = std::function<QCoro::Task<>(std::optional<qint64> id, boost::json::object body)>;
@@ -43,8 +43,8 @@ public:
     };
 
     // `code` is the record edited, none for a new one; `roomTypes` ("id", "name") its chips.
-    PromoCodeForm(std::optional<boost::json::object> code, QList<boost::json::object> roomTypes,
-                  Send send, QWidget *parent);
+    EnginePromoCodeForm(std::optional<boost::json::object> code,
+                        QList<boost::json::object> roomTypes, Send send, QWidget *parent);
 
 private:
     void _read(const boost::json::object &record);

@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using PromoFormInput = PromotionForm::Input;
+using PromoFormInput = EnginePromotionForm::Input;
 
 struct PromoNumberField {
     const char *type;
@@ -142,8 +142,8 @@ private:
     bool _chosen;
 };
 
-PromotionForm::PromotionForm(std::optional<json::object> promotion, Choices choices, Send send,
-                             QWidget *parent)
+EnginePromotionForm::EnginePromotionForm(std::optional<json::object> promotion, Choices choices,
+                                         Send send, QWidget *parent)
     : EngineDialog(u"promotionForm"_s,
                    promotion ? promoText("sua_khuyen_mai", "Sửa khuyến mãi")
                              : promoText("tao_khuyen_mai", "Tạo khuyến mãi"),
@@ -160,7 +160,7 @@ PromotionForm::PromotionForm(std::optional<json::object> promotion, Choices choi
     });
 }
 
-void PromotionForm::_read(const json::object &record)
+void EnginePromotionForm::_read(const json::object &record)
 {
     _id = asInt(member(record, "id")).value_or(0);
     _input.type = promoStr(member(record, "promo_type"), u"basic"_s);
@@ -180,7 +180,7 @@ void PromotionForm::_read(const json::object &record)
     *_input.plans = promoIdsOf(member(record, "rate_plan_ids"));
 }
 
-void PromotionForm::_showType()
+void EnginePromotionForm::_showType()
 {
     for (const auto &[type, card] : std::as_const(_typeCards))
         if (card)
@@ -190,7 +190,7 @@ void PromotionForm::_showType()
             row->setVisible(type == _input.type);
 }
 
-void PromotionForm::_layOut(const Choices &choices)
+void EnginePromotionForm::_layOut(const Choices &choices)
 {
     QVBoxLayout *column = body();
     column->setSpacing(8);
@@ -296,7 +296,7 @@ void PromotionForm::_layOut(const Choices &choices)
     addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"promoSave"_s);
 }
 
-bool PromotionForm::_check()
+bool EnginePromotionForm::_check()
 {
     if (!_name || !_percent)
         return false;
@@ -321,7 +321,7 @@ bool PromotionForm::_check()
     return true;
 }
 
-json::object PromotionForm::_body()
+json::object EnginePromotionForm::_body()
 {
     if (_name)
         _input.name = _name->text();
@@ -355,15 +355,15 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
     auto alive = _life.watch();
     const bool editing = promotion.has_value();
     PmsRepository *repo = _repo;
-    PromotionForm::Send send = [repo](std::optional<qint64> id, json::object body) {
+    EnginePromotionForm::Send send = [repo](std::optional<qint64> id, json::object body) {
         return answerNotNeeded(repo->savePromotion(id, std::move(body)));
     };
     const QString success = editing ? promoText("da_luu_khuyen_mai", "Đã lưu khuyến mãi.")
                                     : promoText("da_them_khuyen_mai", "Đã thêm khuyến mãi.");
-    const DialogEnd end = co_await openSavingDialog(
-        new PromotionForm(std::move(promotion),
-                          {.types = _types(), .roomTypes = _roomTypes(), .ratePlans = _ratePlans()},
-                          std::move(send), window()));
+    const DialogEnd end = co_await openSavingDialog(new EnginePromotionForm(
+        std::move(promotion),
+        {.types = _types(), .roomTypes = _roomTypes(), .ratePlans = _ratePlans()}, std::move(send),
+        window()));
     if (alive.expired())
         co_return;
     co_await _afterForm(end, success);

@@ -6,7 +6,7 @@
 // applies to. "Lưu" checks the name and the percentage, then hands the body to `send` (the
 // promotion's id when editing, none for a new one); only a save that went through closes it.
 //
-//   co_await openSavingDialog(new PromotionForm(promotion, choices, send, window()));
+//   co_await openSavingDialog(new EnginePromotionForm(promotion, choices, send, window()));
 
 #include "modules/pms/engine/engine_dialog.h"
 
@@ -27,7 +27,7 @@ class PromoDateField;
 class PromoTypeCard;
 class QLineEdit;
 
-class PromotionForm : public EngineDialog {
+class EnginePromotionForm : public EngineDialog {
     Q_OBJECT
 public:
     using Send = std::function<QCoro::Task<>(std::optional<qint64> id, boost::json::object body)>;
@@ -54,8 +54,8 @@ public:
     };
 
     // `promotion` is the record edited, none for a new one.
-    PromotionForm(std::optional<boost::json::object> promotion, Choices choices, Send send,
-                  QWidget *parent);
+    EnginePromotionForm(std::optional<boost::json::object> promotion, Choices choices, Send send,
+                        QWidget *parent);
 
 private:
     void _read(const boost::json::object &record);
