@@ -326,9 +326,9 @@ QCoro::Task<> ReminderPage::_reminderDialog(std::optional<Object> record)
     ReminderForm::Send send = [repo = _repo](json::object body, std::optional<qint64> id) {
         return reminderSave(repo, std::move(body), id);
     };
-    const DialogEnd saved = co_await openSaveDialog(
-        new ReminderForm(std::move(record), _categories.value.value_or(Rows{}), std::move(send),
-                         _refusedNotice(), window()));
+    auto *form = new ReminderForm(std::move(record), _categories.value.value_or(Rows{}),
+                                  std::move(send), _refusedNotice(), window());
+    const DialogEnd saved = co_await openSaveDialog(form);
     if (!saved.changedServer() || alive.expired())
         co_return;
     _dashboard.value.reset();

@@ -210,8 +210,8 @@ QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
     TermPageForm::Send send = [repo = _repo](std::optional<qint64> id, json::object body) {
         return termPageSave(repo, id, std::move(body));
     };
-    const DialogEnd saved = co_await openSaveDialog(
-        new TermPageForm(std::move(row), _visibility, std::move(send), window()));
+    auto *form = new TermPageForm(std::move(row), _visibility, std::move(send), window());
+    const DialogEnd saved = co_await openSaveDialog(form);
     if (!saved.changedServer() || alive.expired())
         co_return;
     _list->reload();

@@ -234,8 +234,8 @@ QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
     };
     const QString success = editing ? promoText("da_luu_ma", "Đã lưu mã giảm giá.")
                                     : promoText("da_them_ma", "Đã thêm mã giảm giá.");
-    const DialogEnd end = co_await openSavingDialog(
-        new EnginePromoCodeForm(std::move(code), _roomTypes(), std::move(send), window()));
+    auto *form = new EnginePromoCodeForm(std::move(code), _roomTypes(), std::move(send), window());
+    const DialogEnd end = co_await openSavingDialog(form);
     if (alive.expired())
         co_return;
     co_await _afterForm(end, success);

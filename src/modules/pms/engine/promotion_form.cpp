@@ -360,10 +360,11 @@ QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
     };
     const QString success = editing ? promoText("da_luu_khuyen_mai", "Đã lưu khuyến mãi.")
                                     : promoText("da_them_khuyen_mai", "Đã thêm khuyến mãi.");
-    const DialogEnd end = co_await openSavingDialog(new EnginePromotionForm(
-        std::move(promotion),
-        {.types = _types(), .roomTypes = _roomTypes(), .ratePlans = _ratePlans()}, std::move(send),
-        window()));
+    EnginePromotionForm::Choices choices{
+        .types = _types(), .roomTypes = _roomTypes(), .ratePlans = _ratePlans()};
+    auto *form = new EnginePromotionForm(std::move(promotion), std::move(choices), std::move(send),
+                                         window());
+    const DialogEnd end = co_await openSavingDialog(form);
     if (alive.expired())
         co_return;
     co_await _afterForm(end, success);
