@@ -2,7 +2,7 @@
 
 #include "core/json_utils.h"
 #include "modules/tour/agents/agents_page.h"
-#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "support/json_text.h"
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,6 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
-#include "core/kit_label.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/page_header.h"
@@ -18,6 +17,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "modules/termpages/term_page_form.h"
 #include "modules/termpages/term_pages_repository.h"
 
 #include <QCheckBox>
@@ -40,35 +40,8 @@ const QString kTermPagesDelete = u"termpages.pages.delete"_s;
 // The struck-through eye of the solid icon font: the toggle of a page that is shown.
 constexpr char32_t kTermPageEyeSlash = 0xF070;
 
-struct TermPageModule {
-    const char *flag;
-    const char *visibilityKey;
-    const char16_t *listKey;
-    const char16_t *listFallback;
-    const char16_t *formKey;
-    const char16_t *formFallback;
-};
-
-const TermPageModule kTermPageModules[] = {
-    {"show_in_pms", "pms", u"admin.app.termpages.module_pms_short", u"PMS",
-     u"admin.app.termpages.module_pms", u"Khách sạn (PMS)"},
-    {"show_in_tour", "tour", u"admin.app.termpages.module_tour", u"Tour",
-     u"admin.app.termpages.module_tour", u"Tour"},
-    {"show_in_restaurant", "restaurant", u"admin.app.termpages.module_restaurant_short",
-     u"Nhà hàng", u"admin.app.termpages.module_restaurant_short", u"Nhà hàng"},
-};
-
-// A refusal before any request: the field shows it, the dialog's message line stays as it is.
-class TermPageInvalid : public ApiException {
-public:
-    TermPageInvalid() : ApiException(QString()) {}
-};
-
-QCoro::Task<> termPageSave(TermPagesRepository *repo, std::optional<qint64> id, bool valid,
-                           json::object body)
+QCoro::Task<> termPageSave(TermPagesRepository *repo, std::optional<qint64> id, json::object body)
 {
-    if (!valid)
-        throw TermPageInvalid();
     if (id)
         co_await repo->update(*id, std::move(body));
     else
@@ -107,7 +80,7 @@ TermPagesPage::TermPagesPage(ModuleContext ctx, QString key, TermPagesRepository
     _list->setOnLoaded([this](const ListPage &shown) { _visibility = shown.answer; });
     if (!_ctx.can(kTermPagesView)) {
         auto *outer = new QVBoxLayout(this);
-        auto *text = pixelLabel(
+        auto *text = termPageLabel(
             t(u"admin.app.termpages.khong_quyen"_s, u"Bạn không có quyền xem trang nội dung."_s),
             14, AppColor::secondary);
         text->setObjectName(u"noRightText"_s);
@@ -234,117 +207,11 @@ void TermPagesPage::_delete(const json::object &row)
 QCoro::Task<> TermPagesPage::_form(std::optional<json::object> row)
 {
     auto alive = _life.watch();
-    const bool editing = row.has_value();
-    const json::object page = row.value_or(json::object{});
-    const json::object visibility = _visibility;
-    const QString title = editing ? t(u"admin.app.termpages.sua_title"_s, u"Sửa trang"_s)
-                                  : t(u"admin.app.termpages.them_title"_s, u"Thêm trang"_s);
-    auto *dialog = new SaveDialog(title, 560, window());
-    dialog->setObjectName(u"termPageDialog"_s);
-    auto *form = new QWidget;
-    auto *fields = new QVBoxLayout(form);
-    fields->setContentsMargins(0, 0, 0, 0);
-    auto *error = pixelLabel({}, 13, QColor(0xDC, 0x35, 0x45));
-    error->setObjectName(u"termPageFormError"_s);
-    error->setWordWrap(true);
-    error->hide();
-    fields->addWidget(error);
-
-    auto *titleEdit = new QLineEdit(editing ? asStr(member(page, "title")) : QString());
-    titleEdit->setObjectName(u"termPageTitle"_s);
-    // Server HTML is edited as plain text, never shown rich.
-    auto *content = new QPlainTextEdit(editing ? asStr(member(page, "content")) : QString());
-    content->setObjectName(u"termPageContent"_s);
-    content->setTabChangesFocus(true);
-    content->setFixedHeight(content->fontMetrics().lineSpacing() * 6 + 12);
-    auto *metaTitle = new QLineEdit(editing ? asStr(member(page, "meta_title")) : QString());
-    metaTitle->setObjectName(u"termPageMetaTitle"_s);
-    auto *metaDescription =
-        new QPlainTextEdit(editing ? asStr(member(page, "meta_description")) : QString());
-    metaDescription->setObjectName(u"termPageMetaDescription"_s);
-    metaDescription->setTabChangesFocus(true);
-    metaDescription->setFixedHeight(metaDescription->fontMetrics().lineSpacing() * 2 + 12);
-    const json::value &order = member(page, "sort_order");
-    auto *sortOrder = new QLineEdit(editing && !order.is_null() ? asStr(order) : u"0"_s);
-    sortOrder->setObjectName(u"termPageSortOrder"_s);
-    sortOrder->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *active = new QCheckBox(t(u"admin.app.termpages.field_is_active"_s, u"Đang hoạt động"_s));
-    active->setObjectName(u"termPageActive"_s);
-    // As the list reads it: a page that does not read as active opens unticked, so saving an
-    // edit never publishes a paused page. A new page starts active.
-    active->setChecked(!editing || asFlag(member(page, "is_active")));
-
-    auto *titleField = formField(t(u"admin.app.termpages.field_title"_s, u"Tiêu đề"_s), titleEdit,
-                                 {.required = true});
-    fields->addWidget(titleField);
-    fields->addWidget(formField(t(u"admin.app.termpages.field_content"_s, u"Nội dung"_s), content));
-    fields->addWidget(
-        formField(t(u"admin.app.termpages.field_meta_title"_s, u"Meta Title"_s), metaTitle));
-    fields->addWidget(
-        formField(t(u"admin.app.termpages.field_meta_description"_s, u"Meta Description"_s),
-                  metaDescription));
-    fields->addWidget(
-        formField(t(u"admin.app.termpages.field_sort_order"_s, u"Thứ tự"_s), sortOrder));
-    fields->addWidget(active);
-    fields->addWidget(
-        pixelLabel(t(u"admin.app.termpages.hien_thi_tai"_s, u"Hiển thị công khai tại"_s), 12,
-                   AppColor::secondary));
-    // A module not offered keeps the value the form was filled with.
-    auto loaded = std::make_shared<QList<int>>();
-    QList<QCheckBox *> boxes;
-    for (const TermPageModule &m : kTermPageModules) {
-        const bool on = editing && asFlag(member(page, m.flag));
-        loaded->append(on ? 1 : 0);
-        const json::value &offered = member(visibility, m.visibilityKey);
-        if (isJsonTrue(offered)) {
-            auto *box =
-                new QCheckBox(t(QString::fromUtf16(m.formKey), QString::fromUtf16(m.formFallback)));
-            box->setObjectName(u"termPageModule_"_s + QString::fromLatin1(m.visibilityKey));
-            box->setChecked(on);
-            fields->addWidget(box);
-            boxes << box;
-        } else {
-            boxes << nullptr;
-        }
-    }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    scroll->setMinimumHeight(420);
-    dialog->body()->addWidget(scroll);
-
-    const std::optional<qint64> id = editing ? rowId(page) : std::nullopt;
-    dialog->setCreates(!editing);
-    dialog->setSave(
-        [repo = _repo, id, titleEdit, titleField, content, metaTitle, metaDescription, sortOrder,
-         active, boxes, loaded, error] {
-            const bool valid = !titleEdit->text().trimmed().isEmpty();
-            if (!valid)
-                showFieldError(titleField, t(u"admin.app.common.bat_buoc"_s, u"Bắt buộc"_s));
-            else
-                error->hide();
-            json::object body;
-            body["title"] = toJson(titleEdit->text().trimmed());
-            body["content"] = toJson(content->toPlainText());
-            body["meta_title"] = toJson(metaTitle->text().trimmed());
-            body["meta_description"] = toJson(metaDescription->toPlainText().trimmed());
-            bool ok = false;
-            const qint64 order = sortOrder->text().trimmed().toLongLong(&ok);
-            body["sort_order"] = ok ? order : 0;
-            body["is_active"] = active->isChecked() ? 1 : 0;
-            for (int i = 0; i < boxes.size(); ++i)
-                body[kTermPageModules[i].flag] =
-                    boxes[i] ? (boxes[i]->isChecked() ? 1 : 0) : loaded->at(i);
-            return termPageSave(repo, id, valid, std::move(body));
-        },
-        [error](const QString &message) {
-            if (message.isEmpty())
-                return;
-            error->setText(message);
-            error->show();
-        });
-    const DialogEnd saved = co_await openSaveDialog(dialog);
+    TermPageForm::Send send = [repo = _repo](std::optional<qint64> id, json::object body) {
+        return termPageSave(repo, id, std::move(body));
+    };
+    auto *form = new TermPageForm(std::move(row), _visibility, std::move(send), window());
+    const DialogEnd saved = co_await openSaveDialog(form);
     if (!saved.changedServer() || alive.expired())
         co_return;
     _list->reload();

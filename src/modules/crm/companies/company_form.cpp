@@ -12,20 +12,52 @@
 #include "modules/crm/crm_repository.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text fields in the order the body sends them.
-constexpr std::array<const char *, 10> kCompanyFieldKeys{"name",    "vat_number", "phone", "email",
-                                                         "website", "address",    "city",  "state",
-                                                         "zip",     "country"};
+// One text field of the form: the record's member it shows and the body sends (its input is
+// "company_<key>"), its label (a text key, or none when the label stands as it is), the input's
+// hints, and the message shown when "Lưu" finds it empty (none: it may stay empty).
+struct CompanyField {
+    const char *key;
+    const char16_t *labelKey;
+    const char16_t *label;
+    Qt::InputMethodHints hints = {};
+    const char16_t *missingKey = nullptr;
+    const char16_t *missing = nullptr;
+};
+
+// The text fields in the order the form shows them, two to a row, and the body sends them.
+const CompanyField kCompanyFields[] = {
+    {"name",
+     u"admin.app.common.ten",
+     u"Tên",
+     {},
+     u"admin.app.crm_companies.nhap_ten_cong_ty",
+     u"Vui lòng nhập tên công ty."},
+    {"vat_number", u"admin.app.crm_companies.ma_so_thue", u"Mã số thuế"},
+    {"phone", u"admin.app.common.dien_thoai", u"Điện thoại", Qt::ImhDialableCharactersOnly},
+    {"email", nullptr, u"Email", Qt::ImhEmailCharactersOnly},
+    {"website", nullptr, u"Website"},
+    {"address", u"admin.app.crm_companies.dia_chi", u"Địa chỉ"},
+    {"city", u"admin.app.crm_companies.thanh_pho", u"Thành phố"},
+    {"state", u"admin.app.crm_companies.tinh_bang", u"Tỉnh/Bang"},
+    {"zip", u"admin.app.crm_companies.ma_buu_dien", u"Mã bưu điện"},
+    {"country", u"admin.app.crm_companies.quoc_gia", u"Quốc gia"},
+};
+
+QString companyFieldText(const char16_t *key, const char16_t *fallback)
+{
+    const QString text = QString::fromUtf16(fallback);
+    return key ? t(QString::fromUtf16(key), text) : text;
+}
 
 QString companyFormText(const QString &key, const QString &fallback)
 {
@@ -52,7 +84,8 @@ private:
     CrmRepository *_repo;
     std::optional<json::object> _company;
 
-    std::array<QLineEdit *, kCompanyFieldKeys.size()> _fields{};
+    // The text inputs by their field's key.
+    QHash<QString, QLineEdit *> _fields;
     bool _status = true;
     qint64 _assigned = 0;
     QList<json::object> _staff;
@@ -71,13 +104,18 @@ CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> compan
     _status = !_company || asFlag(member(c, "status"));
     _assigned = asInt(member(c, "assigned")).value_or(0);
 
-    for (size_t i = 0; i < kCompanyFieldKeys.size(); ++i) {
-        auto *field = new QLineEdit(asStr(member(c, kCompanyFieldKeys[i])));
-        field->setObjectName(u"company_"_s + QString::fromLatin1(kCompanyFieldKeys[i]));
-        _fields[i] = field;
+    QList<QWidget *> order;
+    QList<QWidget *> labelled;
+    for (const CompanyField &f : kCompanyFields) {
+        auto *input = new QLineEdit(asStr(member(c, f.key)));
+        const QString key = QString::fromLatin1(f.key);
+        input->setObjectName(u"company_"_s + key);
+        input->setInputMethodHints(f.hints);
+        _fields.insert(key, input);
+        order << input;
+        labelled << formField(companyFieldText(f.labelKey, f.label), input,
+                              {.required = f.missing != nullptr});
     }
-    _fields[2]->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    _fields[3]->setInputMethodHints(Qt::ImhEmailCharactersOnly);
 
     _assignee =
         formDropdown<qint64>(_assigned, _assigneeOptions(),
@@ -89,21 +127,10 @@ CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> compan
         [this](std::optional<bool> v) { _status = v.value_or(true); });
     statusBox->setObjectName(u"companyStatus"_s);
 
-    const auto field = [this](const QString &label, int index, bool required = false) {
-        return formField(label, _fields[size_t(index)], {.required = required});
-    };
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->addWidget(formRow({field(companyFormCommon(u"ten"_s, u"Tên"_s), 0, true),
-                               field(companyFormText(u"ma_so_thue"_s, u"Mã số thuế"_s), 1)}));
-    column->addWidget(formRow(
-        {field(companyFormCommon(u"dien_thoai"_s, u"Điện thoại"_s), 2), field(u"Email"_s, 3)}));
-    column->addWidget(
-        formRow({field(u"Website"_s, 4), field(companyFormText(u"dia_chi"_s, u"Địa chỉ"_s), 5)}));
-    column->addWidget(formRow({field(companyFormText(u"thanh_pho"_s, u"Thành phố"_s), 6),
-                               field(companyFormText(u"tinh_bang"_s, u"Tỉnh/Bang"_s), 7)}));
-    column->addWidget(formRow({field(companyFormText(u"ma_buu_dien"_s, u"Mã bưu điện"_s), 8),
-                               field(companyFormText(u"quoc_gia"_s, u"Quốc gia"_s), 9)}));
+    for (qsizetype i = 0; i < labelled.size(); i += 2)
+        column->addWidget(formRow(labelled.mid(i, 2)));
     column->addWidget(
         formRow({formField(companyFormText(u"nguoi_phu_trach"_s, u"Người phụ trách"_s), _assignee),
                  formField(companyFormCommon(u"trang_thai"_s, u"Trạng thái"_s), statusBox)}));
@@ -112,11 +139,10 @@ CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> compan
     setUpFrame(content, 640, u"companyForm"_s, [this] { return _save(); });
     setCreates(!_company || !asInt(member(*_company, "id")));
 
-    QList<QWidget *> order(_fields.begin(), _fields.end());
     order << _assignee << statusBox << cancelButton() << saveButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    _fields[0]->setFocus();
+    order.constFirst()->setFocus();
 
     runDetached(_loadStaff(), {}, &_life);
 }
@@ -154,8 +180,8 @@ QCoro::Task<> CompanyForm::_loadStaff()
 json::object CompanyForm::_body() const
 {
     json::object body;
-    for (size_t i = 0; i < kCompanyFieldKeys.size(); ++i)
-        body[kCompanyFieldKeys[i]] = toJson(_fields[i]->text().trimmed());
+    for (const CompanyField &f : kCompanyFields)
+        body[f.key] = toJson(_fields.value(QString::fromLatin1(f.key))->text().trimmed());
     body["status"] = _status;
     body["assigned"] = _assigned;
     return body;
@@ -163,8 +189,10 @@ json::object CompanyForm::_body() const
 
 QCoro::Task<> CompanyForm::_save()
 {
-    if (_fields[0]->text().trimmed().isEmpty())
-        throw ApiException(companyFormText(u"nhap_ten_cong_ty"_s, u"Vui lòng nhập tên công ty."_s));
+    for (const CompanyField &f : kCompanyFields) {
+        if (f.missing && _fields.value(QString::fromLatin1(f.key))->text().trimmed().isEmpty())
+            throw ApiException(companyFieldText(f.missingKey, f.missing));
+    }
     const std::optional<qint64> id =
         _company ? asInt(member(*_company, "id")) : std::optional<qint64>();
     return answerNotNeeded(id ? _repo->updateCompany(*id, _body()) : _repo->createCompany(_body()));

@@ -1,3 +1,5 @@
+#include "modules/pms/engine/promo_code_form.h"
+
 #include "modules/pms/engine/promotions_tab.h"
 
 #include "core/form_kit.h"
@@ -23,18 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the promo code form holds when it opens, and what its save sends.
-struct CodeFormInput {
-    // code, name, value, minimum nights, minimum amount, maximum discount, maximum uses
-    std::array<QString, 7> texts;
-    std::array<json::value, 7> loaded; // sent back while its text is unchanged
-    QString validFrom;
-    QString validTo;
-    QString discountType;
-    QString appliesTo;
-    bool active = true;
-    std::shared_ptr<QList<qint64>> rooms = std::make_shared<QList<qint64>>();
-};
+using CodeFormInput = EnginePromoCodeForm::Input;
 
 enum CodeText { kCode, kName, kValue, kMinNights, kMinAmount, kMaxDiscount, kMaxUses };
 
@@ -74,157 +65,178 @@ QList<std::pair<QString, QString>> codeOptions(QList<std::pair<QString, QString>
 
 } // namespace
 
+EnginePromoCodeForm::EnginePromoCodeForm(std::optional<json::object> code,
+                                         QList<json::object> roomTypes, Send send, QWidget *parent)
+    : EngineDialog(u"promoCodeForm"_s,
+                   code ? promoText("sua_ma", "Sửa mã giảm giá")
+                        : promoText("tao_ma", "Tạo mã giảm giá"),
+                   560 + 48, parent),
+      _send(std::move(send)), _editing(code.has_value())
+{
+    _read(code.value_or(json::object{}));
+    _layOut(roomTypes);
+    setCreates(!_editing);
+    setCheck([this] { return _check(); });
+    setWrite([this] {
+        const std::optional<qint64> target = _editing ? std::optional(_id) : std::nullopt;
+        return _send(target, _body());
+    });
+}
+
+void EnginePromoCodeForm::_read(const json::object &record)
+{
+    _id = asInt(member(record, "id")).value_or(0);
+    const char *keys[] = {"code",       "name",         "discount_value", "min_nights",
+                          "min_amount", "max_discount", "max_uses"};
+    _input.discountType = promoStr(member(record, "discount_type"), u"percent"_s);
+    for (std::size_t i = 0; i < _input.texts.size(); ++i) {
+        _input.loaded[i] = member(record, keys[i]);
+        if (i == kValue || isMoneyText(i, _input.discountType))
+            _input.texts[i] = isMoneyText(i, _input.discountType)
+                                  ? moneyEditText(_input.loaded[i])
+                                  : percentEditText(_input.loaded[i]);
+        else
+            _input.texts[i] = asStr(_input.loaded[i]);
+    }
+    _input.validFrom = asStr(member(record, "valid_from"));
+    _input.validTo = asStr(member(record, "valid_to"));
+    _input.appliesTo = promoStr(member(record, "applies_to"), u"both"_s);
+    _input.active = !_editing || asFlag(member(record, "is_active"));
+    *_input.rooms = promoIdsOf(member(record, "room_type_ids"));
+}
+
+void EnginePromoCodeForm::_layOut(const QList<json::object> &roomTypes)
+{
+    QVBoxLayout *column = body();
+    column->setSpacing(8);
+    const char *names[] = {"codeCode",      "codeName",        "codeValue",  "codeMinNights",
+                           "codeMinAmount", "codeMaxDiscount", "codeMaxUses"};
+    for (std::size_t i = 0; i < _edits.size(); ++i) {
+        _edits[i] = new QLineEdit(_input.texts[i]);
+        _edits[i]->setObjectName(QString::fromLatin1(names[i]));
+    }
+    _edits[kCode]->setInputMethodHints(Qt::ImhUppercaseOnly);
+    for (CodeText i : {kValue, kMinAmount, kMaxDiscount})
+        _edits[i]->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    for (CodeText i : {kMinNights, kMaxUses})
+        _edits[i]->setInputMethodHints(Qt::ImhDigitsOnly);
+
+    column->addWidget(
+        formRow({formField(promoText("ma", "Mã"), _edits[kCode], {.required = true}),
+                 formField(promoText("ten_ma", "Tên mã"), _edits[kName], {.required = true})}));
+    auto *kind = formDropdown<QString>(
+        _input.discountType,
+        codeOptions({{u"percent"_s, u"%"_s}, {u"amount"_s, promoText("so_tien", "Số tiền")}},
+                    _input.discountType),
+        [this](std::optional<QString> v) { _input.discountType = v.value_or(u"percent"_s); });
+    kind->setObjectName(u"codeKind"_s);
+    auto *applies = formDropdown<QString>(
+        _input.appliesTo,
+        codeOptions({{u"room"_s, promoText("phong", "Phòng")},
+                     {u"addon"_s, promoText("dich_vu", "Dịch vụ")},
+                     {u"both"_s, promoText("ca_hai", "Cả hai")}},
+                    _input.appliesTo),
+        [this](std::optional<QString> v) { _input.appliesTo = v.value_or(u"both"_s); });
+    applies->setObjectName(u"codeAppliesTo"_s);
+    column->addWidget(formRow(
+        {formField(promoText("kieu_giam", "Kiểu giảm"), kind),
+         formField(promoText("gia_tri_giam", "Giá trị giảm"), _edits[kValue], {.required = true}),
+         formField(promoText("ap_dung_cho", "Áp dụng cho"), applies)}));
+    column->addWidget(formRow(
+        {formField(promoText("so_dem_toi_thieu", "Số đêm tối thiểu"), _edits[kMinNights]),
+         formField(promoText("gia_tri_don_toi_thieu", "Giá trị đơn tối thiểu"), _edits[kMinAmount]),
+         formField(promoText("giam_toi_da", "Giảm tối đa"), _edits[kMaxDiscount])}));
+    _from = new PromoDateField(_input.validFrom);
+    _from->setObjectName(u"codeValidFrom"_s);
+    _from->edit()->setAccessibleName(promoText("hieu_luc_tu", "Hiệu lực từ"));
+    _to = new PromoDateField(_input.validTo);
+    _to->setObjectName(u"codeValidTo"_s);
+    _to->edit()->setAccessibleName(promoText("hieu_luc_den", "Hiệu lực đến"));
+    column->addWidget(formRow(
+        {formField(promoText("hieu_luc_tu", "Hiệu lực từ"), _from),
+         formField(promoText("hieu_luc_den", "Hiệu lực đến"), _to),
+         formField(promoText("so_luot_dung_toi_da", "Số lượt dùng tối đa"), _edits[kMaxUses])}));
+    column->addWidget(
+        codeFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
+    column->addWidget(promoIdChips(roomTypes, _input.rooms, u"codeRoom_"_s));
+    auto *hint = new QLabel(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả."));
+    hint->setStyleSheet(u"color: #6C757D; font-size: 12px;"_s);
+    column->addWidget(hint);
+    _active = new CheckRow(_input.active, promoText("kich_hoat", "Kích hoạt"), [this](bool v) {
+        _input.active = v;
+        if (_active)
+            _active->setValue(v);
+    });
+    _active->setObjectName(u"codeActive"_s);
+    column->addWidget(_active);
+
+    buttons()->addStretch(1);
+    addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)->setObjectName(u"codeCancel"_s);
+    addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"codeSave"_s);
+}
+
+bool EnginePromoCodeForm::_check()
+{
+    if (!_edits[kCode] || !_edits[kName] || !_edits[kValue])
+        return false;
+    if (_edits[kCode]->text().trimmed().isEmpty() || _edits[kName]->text().trimmed().isEmpty()) {
+        showSnack(this, promoText("nhap_ma_ten", "Vui lòng nhập mã và tên mã."), {.error = true});
+        return false;
+    }
+    CodeFormInput typed = _input;
+    typed.texts[kValue] = _edits[kValue]->text();
+    const double value = asDouble(codeNumber(typed, kValue));
+    if (value <= 0) {
+        showSnack(this, promoText("nhap_gia_tri", "Vui lòng nhập giá trị giảm hợp lệ."),
+                  {.error = true});
+        _edits[kValue]->setFocus();
+        return false;
+    }
+    if (const auto over = percentRefusal(value); over && _input.discountType != u"amount") {
+        showSnack(this, *over, {.error = true});
+        _edits[kValue]->setFocus();
+        return false;
+    }
+    return true;
+}
+
+json::object EnginePromoCodeForm::_body()
+{
+    for (std::size_t i = 0; i < _edits.size(); ++i)
+        if (_edits[i])
+            _input.texts[i] = _edits[i]->text();
+    if (_from)
+        _input.validFrom = _from->text();
+    if (_to)
+        _input.validTo = _to->text();
+    const auto &texts = _input.texts;
+    return json::object{{"code", toJson(texts[kCode].trimmed().toUpper())},
+                        {"name", toJson(texts[kName].trimmed())},
+                        {"discount_type", toJson(_input.discountType)},
+                        {"discount_value", codeNumber(_input, kValue)},
+                        {"applies_to", toJson(_input.appliesTo)},
+                        {"min_nights", promoWhole(texts[kMinNights]).value_or(0)},
+                        {"min_amount", codeNumber(_input, kMinAmount)},
+                        {"max_discount", codeNumber(_input, kMaxDiscount)},
+                        {"room_type_ids", idArray(*_input.rooms)},
+                        {"valid_from", toJson(_input.validFrom)},
+                        {"valid_to", toJson(_input.validTo)},
+                        {"max_uses", promoWhole(texts[kMaxUses]).value_or(0)},
+                        {"is_active", _input.active}};
+}
+
 QCoro::Task<> PromotionsTab::_codeForm(std::optional<json::object> code)
 {
     auto alive = _life.watch();
     const bool editing = code.has_value();
-    const json::object record = code.value_or(json::object{});
-    const qint64 id = asInt(member(record, "id")).value_or(0);
-    auto input = std::make_shared<CodeFormInput>();
-    const char *keys[] = {"code",       "name",         "discount_value", "min_nights",
-                          "min_amount", "max_discount", "max_uses"};
-    input->discountType = promoStr(member(record, "discount_type"), u"percent"_s);
-    for (std::size_t i = 0; i < input->texts.size(); ++i) {
-        input->loaded[i] = member(record, keys[i]);
-        if (i == kValue || isMoneyText(i, input->discountType))
-            input->texts[i] = isMoneyText(i, input->discountType)
-                                  ? moneyEditText(input->loaded[i])
-                                  : percentEditText(input->loaded[i]);
-        else
-            input->texts[i] = asStr(input->loaded[i]);
-    }
-    input->validFrom = asStr(member(record, "valid_from"));
-    input->validTo = asStr(member(record, "valid_to"));
-    input->appliesTo = promoStr(member(record, "applies_to"), u"both"_s);
-    input->active = !editing || asFlag(member(record, "is_active"));
-    *input->rooms = promoIdsOf(member(record, "room_type_ids"));
-
-    const QString title =
-        editing ? promoText("sua_ma", "Sửa mã giảm giá") : promoText("tao_ma", "Tạo mã giảm giá");
-    auto *dialog = new EngineDialog(u"promoCodeForm"_s, title, 560 + 48, window());
-    QVBoxLayout *body = dialog->body();
-    body->setSpacing(8);
-    std::array<QPointer<QLineEdit>, 7> edits;
-    const char *names[] = {"codeCode",      "codeName",        "codeValue",  "codeMinNights",
-                           "codeMinAmount", "codeMaxDiscount", "codeMaxUses"};
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        edits[i] = new QLineEdit(input->texts[i]);
-        edits[i]->setObjectName(QString::fromLatin1(names[i]));
-    }
-    edits[kCode]->setInputMethodHints(Qt::ImhUppercaseOnly);
-    for (CodeText i : {kValue, kMinAmount, kMaxDiscount})
-        edits[i]->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    for (CodeText i : {kMinNights, kMaxUses})
-        edits[i]->setInputMethodHints(Qt::ImhDigitsOnly);
-
-    body->addWidget(
-        formRow({formField(promoText("ma", "Mã"), edits[kCode], {.required = true}),
-                 formField(promoText("ten_ma", "Tên mã"), edits[kName], {.required = true})}));
-    auto *kind = formDropdown<QString>(
-        input->discountType,
-        codeOptions({{u"percent"_s, u"%"_s}, {u"amount"_s, promoText("so_tien", "Số tiền")}},
-                    input->discountType),
-        [input](std::optional<QString> v) { input->discountType = v.value_or(u"percent"_s); });
-    kind->setObjectName(u"codeKind"_s);
-    auto *applies = formDropdown<QString>(
-        input->appliesTo,
-        codeOptions({{u"room"_s, promoText("phong", "Phòng")},
-                     {u"addon"_s, promoText("dich_vu", "Dịch vụ")},
-                     {u"both"_s, promoText("ca_hai", "Cả hai")}},
-                    input->appliesTo),
-        [input](std::optional<QString> v) { input->appliesTo = v.value_or(u"both"_s); });
-    applies->setObjectName(u"codeAppliesTo"_s);
-    body->addWidget(formRow(
-        {formField(promoText("kieu_giam", "Kiểu giảm"), kind),
-         formField(promoText("gia_tri_giam", "Giá trị giảm"), edits[kValue], {.required = true}),
-         formField(promoText("ap_dung_cho", "Áp dụng cho"), applies)}));
-    body->addWidget(formRow(
-        {formField(promoText("so_dem_toi_thieu", "Số đêm tối thiểu"), edits[kMinNights]),
-         formField(promoText("gia_tri_don_toi_thieu", "Giá trị đơn tối thiểu"), edits[kMinAmount]),
-         formField(promoText("giam_toi_da", "Giảm tối đa"), edits[kMaxDiscount])}));
-    QPointer<PromoDateField> from = new PromoDateField(input->validFrom);
-    from->setObjectName(u"codeValidFrom"_s);
-    from->edit()->setAccessibleName(promoText("hieu_luc_tu", "Hiệu lực từ"));
-    QPointer<PromoDateField> to = new PromoDateField(input->validTo);
-    to->setObjectName(u"codeValidTo"_s);
-    to->edit()->setAccessibleName(promoText("hieu_luc_den", "Hiệu lực đến"));
-    body->addWidget(formRow(
-        {formField(promoText("hieu_luc_tu", "Hiệu lực từ"), from),
-         formField(promoText("hieu_luc_den", "Hiệu lực đến"), to),
-         formField(promoText("so_luot_dung_toi_da", "Số lượt dùng tối đa"), edits[kMaxUses])}));
-    body->addWidget(codeFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
-    body->addWidget(promoIdChips(_roomTypes(), input->rooms, u"codeRoom_"_s));
-    auto *hint = new QLabel(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả."));
-    hint->setStyleSheet(u"color: #6C757D; font-size: 12px;"_s);
-    body->addWidget(hint);
-    auto activeRow = std::make_shared<QPointer<CheckRow>>();
-    *activeRow = new CheckRow(input->active, promoText("kich_hoat", "Kích hoạt"),
-                              [input, activeRow](bool v) {
-                                  input->active = v;
-                                  if (*activeRow)
-                                      (*activeRow)->setValue(v);
-                              });
-    (*activeRow)->setObjectName(u"codeActive"_s);
-    body->addWidget(*activeRow);
-
-    dialog->buttons()->addStretch(1);
-    dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
-        ->setObjectName(u"codeCancel"_s);
-    dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"codeSave"_s);
-    QPointer<EngineDialog> dialogGuard(dialog);
-    dialog->setCheck([edits, input, dialogGuard] {
-        if (!edits[kCode] || !edits[kName] || !edits[kValue])
-            return false;
-        if (edits[kCode]->text().trimmed().isEmpty() || edits[kName]->text().trimmed().isEmpty()) {
-            showSnack(dialogGuard, promoText("nhap_ma_ten", "Vui lòng nhập mã và tên mã."),
-                      {.error = true});
-            return false;
-        }
-        CodeFormInput typed = *input;
-        typed.texts[kValue] = edits[kValue]->text();
-        const double value = asDouble(codeNumber(typed, kValue));
-        if (value <= 0) {
-            showSnack(dialogGuard, promoText("nhap_gia_tri", "Vui lòng nhập giá trị giảm hợp lệ."),
-                      {.error = true});
-            edits[kValue]->setFocus();
-            return false;
-        }
-        if (const auto over = percentRefusal(value); over && input->discountType != u"amount") {
-            showSnack(dialogGuard, *over, {.error = true});
-            edits[kValue]->setFocus();
-            return false;
-        }
-        return true;
-    });
-    dialog->setCreates(!editing);
-    dialog->setWrite([this, input, edits, from, to, editing, id] {
-        for (std::size_t i = 0; i < edits.size(); ++i)
-            if (edits[i])
-                input->texts[i] = edits[i]->text();
-        if (from)
-            input->validFrom = from->text();
-        if (to)
-            input->validTo = to->text();
-        const auto &texts = input->texts;
-        json::object request{{"code", toJson(texts[kCode].trimmed().toUpper())},
-                             {"name", toJson(texts[kName].trimmed())},
-                             {"discount_type", toJson(input->discountType)},
-                             {"discount_value", codeNumber(*input, kValue)},
-                             {"applies_to", toJson(input->appliesTo)},
-                             {"min_nights", promoWhole(texts[kMinNights]).value_or(0)},
-                             {"min_amount", codeNumber(*input, kMinAmount)},
-                             {"max_discount", codeNumber(*input, kMaxDiscount)},
-                             {"room_type_ids", idArray(*input->rooms)},
-                             {"valid_from", toJson(input->validFrom)},
-                             {"valid_to", toJson(input->validTo)},
-                             {"max_uses", promoWhole(texts[kMaxUses]).value_or(0)},
-                             {"is_active", input->active}};
-        const std::optional<qint64> target = editing ? std::optional(id) : std::nullopt;
-        return answerNotNeeded(_repo->savePromoCode(target, std::move(request)));
-    });
+    PmsRepository *repo = _repo;
+    EnginePromoCodeForm::Send send = [repo](std::optional<qint64> id, json::object body) {
+        return answerNotNeeded(repo->savePromoCode(id, std::move(body)));
+    };
     const QString success = editing ? promoText("da_luu_ma", "Đã lưu mã giảm giá.")
                                     : promoText("da_them_ma", "Đã thêm mã giảm giá.");
-    const DialogEnd end = co_await openSavingDialog(dialog);
+    auto *form = new EnginePromoCodeForm(std::move(code), _roomTypes(), std::move(send), window());
+    const DialogEnd end = co_await openSavingDialog(form);
     if (alive.expired())
         co_return;
     co_await _afterForm(end, success);

@@ -1,3 +1,5 @@
+#include "modules/pms/engine/promotion_form.h"
+
 #include "modules/pms/engine/promotions_tab.h"
 
 #include "core/app_theme.h"
@@ -29,18 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the promotion form holds when it opens, and what its save sends.
-struct PromoFormInput {
-    QString type;
-    QString name;
-    QString percent;
-    json::value loadedPercent;      // sent back while `percent` is unchanged
-    std::array<QString, 4> dates;   // booking from, to; stay from, to
-    std::array<QString, 3> numbers; // lead days, last days, minimum nights
-    bool active = true;
-    std::shared_ptr<QList<qint64>> rooms = std::make_shared<QList<qint64>>();
-    std::shared_ptr<QList<qint64>> plans = std::make_shared<QList<qint64>>();
-};
+using PromoFormInput = EnginePromotionForm::Input;
 
 struct PromoNumberField {
     const char *type;
@@ -151,210 +142,230 @@ private:
     bool _chosen;
 };
 
-QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
+EnginePromotionForm::EnginePromotionForm(std::optional<json::object> promotion, Choices choices,
+                                         Send send, QWidget *parent)
+    : EngineDialog(u"promotionForm"_s,
+                   promotion ? promoText("sua_khuyen_mai", "Sửa khuyến mãi")
+                             : promoText("tao_khuyen_mai", "Tạo khuyến mãi"),
+                   640 + 48, parent),
+      _send(std::move(send)), _editing(promotion.has_value())
 {
-    auto alive = _life.watch();
-    const bool editing = promotion.has_value();
-    const json::object record = promotion.value_or(json::object{});
-    const qint64 id = asInt(member(record, "id")).value_or(0);
-    auto input = std::make_shared<PromoFormInput>();
-    input->type = promoStr(member(record, "promo_type"), u"basic"_s);
-    input->name = asStr(member(record, "name"));
-    if (editing && asDouble(member(record, "discount_percent")) > 0) {
-        input->loadedPercent = member(record, "discount_percent");
-        input->percent = percentEditText(input->loadedPercent);
+    _read(promotion.value_or(json::object{}));
+    _layOut(choices);
+    setCreates(!_editing);
+    // The checks run on "Lưu"; a refused entry stays in the open form.
+    setCheck([this] { return _check(); });
+    setWrite([this] {
+        const std::optional<qint64> target = _editing ? std::optional(_id) : std::nullopt;
+        return _send(target, _body());
+    });
+}
+
+void EnginePromotionForm::_read(const json::object &record)
+{
+    _id = asInt(member(record, "id")).value_or(0);
+    _input.type = promoStr(member(record, "promo_type"), u"basic"_s);
+    _input.name = asStr(member(record, "name"));
+    if (_editing && asDouble(member(record, "discount_percent")) > 0) {
+        _input.loadedPercent = member(record, "discount_percent");
+        _input.percent = percentEditText(_input.loadedPercent);
     }
     const char *dateKeys[] = {"booking_date_from", "booking_date_to", "stay_date_from",
                               "stay_date_to"};
     for (std::size_t i = 0; i < 4; ++i)
-        input->dates[i] = asStr(member(record, dateKeys[i]));
-    input->numbers = {asStr(member(record, "lead_days")), asStr(member(record, "last_days")),
+        _input.dates[i] = asStr(member(record, dateKeys[i]));
+    _input.numbers = {asStr(member(record, "lead_days")), asStr(member(record, "last_days")),
                       asStr(member(record, "min_nights"))};
-    input->active = !editing || asFlag(member(record, "is_active"));
-    *input->rooms = promoIdsOf(member(record, "room_type_ids"));
-    *input->plans = promoIdsOf(member(record, "rate_plan_ids"));
+    _input.active = !_editing || asFlag(member(record, "is_active"));
+    *_input.rooms = promoIdsOf(member(record, "room_type_ids"));
+    *_input.plans = promoIdsOf(member(record, "rate_plan_ids"));
+}
 
-    const QString title = editing ? promoText("sua_khuyen_mai", "Sửa khuyến mãi")
-                                  : promoText("tao_khuyen_mai", "Tạo khuyến mãi");
-    auto *dialog = new EngineDialog(u"promotionForm"_s, title, 640 + 48, window());
-    QVBoxLayout *body = dialog->body();
-    body->setSpacing(8);
+void EnginePromotionForm::_showType()
+{
+    for (const auto &[type, card] : std::as_const(_typeCards))
+        if (card)
+            card->setChosen(type == _input.type);
+    for (const auto &[type, row] : std::as_const(_numberRows))
+        if (row)
+            row->setVisible(type == _input.type);
+}
 
-    body->addWidget(promoFormHeading(promoText("loai_khuyen_mai", "Loại khuyến mãi")));
+void EnginePromotionForm::_layOut(const Choices &choices)
+{
+    QVBoxLayout *column = body();
+    column->setSpacing(8);
+
+    column->addWidget(promoFormHeading(promoText("loai_khuyen_mai", "Loại khuyến mãi")));
     auto *cards = new QWidget;
     auto *flow = new FlowLayout(8, 8, cards);
     flow->setContentsMargins(0, 0, 0, 0);
-    auto typeCards = std::make_shared<QList<std::pair<QString, QPointer<PromoTypeCard>>>>();
-    auto numberRows = std::make_shared<QList<std::pair<QString, QPointer<QWidget>>>>();
-    auto showType = [input, typeCards, numberRows] {
-        for (const auto &[type, card] : *typeCards)
-            if (card)
-                card->setChosen(type == input->type);
-        for (const auto &[type, row] : *numberRows)
-            if (row)
-                row->setVisible(type == input->type);
-    };
-    for (const json::object &entry : _types()) {
+    for (const json::object &entry : choices.types) {
         const QString type = asStr(member(entry, "type"));
-        auto *card = new PromoTypeCard(entry, type == input->type);
+        auto *card = new PromoTypeCard(entry, type == _input.type);
         card->setObjectName(u"promoType_"_s + type);
-        QObject::connect(card, &QAbstractButton::clicked, card, [input, type, showType] {
-            input->type = type;
-            showType();
+        QObject::connect(card, &QAbstractButton::clicked, card, [this, type] {
+            _input.type = type;
+            _showType();
         });
-        typeCards->append({type, card});
+        _typeCards.append({type, card});
         flow->addWidget(card);
     }
-    body->addWidget(cards);
+    column->addWidget(cards);
 
-    auto *name = new QLineEdit(input->name);
-    name->setObjectName(u"promoName"_s);
-    name->setMaxLength(200);
-    auto *percent = new QLineEdit(input->percent);
-    percent->setObjectName(u"promoPercent"_s);
-    percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    body->addWidget(
-        formRow({formField(promoText("ten_khuyen_mai", "Tên khuyến mãi"), name, {.required = true}),
-                 formField(promoText("phan_tram_giam", "Phần trăm giảm"),
-                           promoWithUnit(percent, u"%"_s), {.required = true})},
-                {7, 3}));
-    percent->setAccessibleName(promoText("phan_tram_giam", "Phần trăm giảm"));
-    auto activeRow = std::make_shared<QPointer<CheckRow>>();
-    *activeRow = new CheckRow(input->active, promoText("kich_hoat", "Kích hoạt"),
-                              [input, activeRow](bool v) {
-                                  input->active = v;
-                                  if (*activeRow)
-                                      (*activeRow)->setValue(v);
-                              });
-    (*activeRow)->setObjectName(u"promoActive"_s);
-    body->addWidget(*activeRow);
+    _name = new QLineEdit(_input.name);
+    _name->setObjectName(u"promoName"_s);
+    _name->setMaxLength(200);
+    _percent = new QLineEdit(_input.percent);
+    _percent->setObjectName(u"promoPercent"_s);
+    _percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    column->addWidget(formRow(
+        {formField(promoText("ten_khuyen_mai", "Tên khuyến mãi"), _name, {.required = true}),
+         formField(promoText("phan_tram_giam", "Phần trăm giảm"), promoWithUnit(_percent, u"%"_s),
+                   {.required = true})},
+        {7, 3}));
+    _percent->setAccessibleName(promoText("phan_tram_giam", "Phần trăm giảm"));
+    _active = new CheckRow(_input.active, promoText("kich_hoat", "Kích hoạt"), [this](bool v) {
+        _input.active = v;
+        if (_active)
+            _active->setValue(v);
+    });
+    _active->setObjectName(u"promoActive"_s);
+    column->addWidget(_active);
 
-    std::array<QPointer<PromoDateField>, 4> dates;
     const char *dateNames[] = {"promoBookingFrom", "promoBookingTo", "promoStayFrom",
                                "promoStayTo"};
     for (std::size_t i = 0; i < 4; ++i) {
-        dates[i] = new PromoDateField(input->dates[i]);
-        dates[i]->setObjectName(QString::fromLatin1(dateNames[i]));
+        _dates[i] = new PromoDateField(_input.dates[i]);
+        _dates[i]->setObjectName(QString::fromLatin1(dateNames[i]));
     }
-    auto dateRow = [&dates](std::size_t first) {
-        dates[first]->edit()->setAccessibleName(promoText("tu_ngay", "Từ ngày"));
-        dates[first + 1]->edit()->setAccessibleName(promoText("den_ngay", "Đến ngày"));
-        return formRow({formField(promoText("tu_ngay", "Từ ngày"), dates[first]),
-                        formField(promoText("den_ngay", "Đến ngày"), dates[first + 1])});
+    auto dateRow = [this](std::size_t first) {
+        _dates[first]->edit()->setAccessibleName(promoText("tu_ngay", "Từ ngày"));
+        _dates[first + 1]->edit()->setAccessibleName(promoText("den_ngay", "Đến ngày"));
+        return formRow({formField(promoText("tu_ngay", "Từ ngày"), _dates[first]),
+                        formField(promoText("den_ngay", "Đến ngày"), _dates[first + 1])});
     };
-    body->addWidget(promoFormDivider());
-    body->addWidget(promoFormHeading(promoText("khoang_ngay_dat", "Khoảng ngày đặt")));
-    body->addWidget(promoFormHint(
+    column->addWidget(promoFormDivider());
+    column->addWidget(promoFormHeading(promoText("khoang_ngay_dat", "Khoảng ngày đặt")));
+    column->addWidget(promoFormHint(
         promoText("khoang_ngay_dat_help",
                   "Đặt ngày phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
-    body->addWidget(dateRow(0));
-    body->addWidget(promoFormDivider());
-    body->addWidget(promoFormHeading(promoText("khoang_ngay_luu_tru", "Khoảng ngày lưu trú")));
-    body->addWidget(promoFormHint(
+    column->addWidget(dateRow(0));
+    column->addWidget(promoFormDivider());
+    column->addWidget(promoFormHeading(promoText("khoang_ngay_luu_tru", "Khoảng ngày lưu trú")));
+    column->addWidget(promoFormHint(
         promoText("khoang_ngay_luu_tru_help",
                   "Ngày lưu trú phải nằm trong khoảng này. Để trống nếu không giới hạn.")));
-    body->addWidget(dateRow(2));
+    column->addWidget(dateRow(2));
 
-    std::array<QPointer<QLineEdit>, 3> numbers;
     for (std::size_t i = 0; i < 3; ++i) {
         const PromoNumberField &f = kPromoNumberFields[i];
         auto *row = new QWidget;
         row->setObjectName(u"promoNumberRow_"_s + QString::fromLatin1(f.type));
-        auto *column = new QVBoxLayout(row);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
-        column->addWidget(promoFormDivider());
-        numbers[i] = new QLineEdit(input->numbers[i]);
-        numbers[i]->setObjectName(u"promoNumber_"_s + QString::fromLatin1(f.type));
-        numbers[i]->setInputMethodHints(Qt::ImhDigitsOnly);
-        numbers[i]->setAccessibleName(promoText(f.labelKey, f.label));
-        column->addWidget(formField(promoText(f.labelKey, f.label),
-                                    promoWithUnit(numbers[i], promoText(f.unitKey, f.unit)),
-                                    {.help = promoText(f.helpKey, f.help)}));
-        row->setVisible(input->type == QString::fromLatin1(f.type));
-        numberRows->append({QString::fromLatin1(f.type), row});
-        body->addWidget(row);
+        auto *rowColumn = new QVBoxLayout(row);
+        rowColumn->setContentsMargins(0, 0, 0, 0);
+        rowColumn->setSpacing(6);
+        rowColumn->addWidget(promoFormDivider());
+        _numbers[i] = new QLineEdit(_input.numbers[i]);
+        _numbers[i]->setObjectName(u"promoNumber_"_s + QString::fromLatin1(f.type));
+        _numbers[i]->setInputMethodHints(Qt::ImhDigitsOnly);
+        _numbers[i]->setAccessibleName(promoText(f.labelKey, f.label));
+        rowColumn->addWidget(formField(promoText(f.labelKey, f.label),
+                                       promoWithUnit(_numbers[i], promoText(f.unitKey, f.unit)),
+                                       {.help = promoText(f.helpKey, f.help)}));
+        row->setVisible(_input.type == QString::fromLatin1(f.type));
+        _numberRows.append({QString::fromLatin1(f.type), row});
+        column->addWidget(row);
     }
 
-    body->addWidget(promoFormDivider());
-    body->addWidget(
+    column->addWidget(promoFormDivider());
+    column->addWidget(
         promoFormHeading(promoText("ap_dung_cho_loai_phong", "Áp dụng cho loại phòng")));
-    body->addWidget(promoIdChips(_roomTypes(), input->rooms, u"promoRoom_"_s));
-    body->addWidget(promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
-    if (!_ratePlans().isEmpty()) {
-        body->addWidget(
+    column->addWidget(promoIdChips(choices.roomTypes, _input.rooms, u"promoRoom_"_s));
+    column->addWidget(
+        promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
+    if (!choices.ratePlans.isEmpty()) {
+        column->addWidget(
             promoFormHeading(promoText("ap_dung_cho_rate_plan", "Áp dụng cho rate plan")));
-        body->addWidget(promoIdChips(_ratePlans(), input->plans, u"promoPlan_"_s));
-        body->addWidget(
+        column->addWidget(promoIdChips(choices.ratePlans, _input.plans, u"promoPlan_"_s));
+        column->addWidget(
             promoFormHint(promoText("de_trong_tat_ca", "Để trống để áp dụng cho tất cả.")));
     }
 
-    dialog->buttons()->addStretch(1);
-    dialog->addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)
-        ->setObjectName(u"promoCancel"_s);
-    dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"promoSave"_s);
-    QPointer<QLineEdit> nameGuard(name);
-    QPointer<QLineEdit> percentGuard(percent);
-    QPointer<EngineDialog> dialogGuard(dialog);
-    // The checks run on "Lưu"; a refused entry stays in the open form.
-    dialog->setCheck([nameGuard, percentGuard, dialogGuard, input] {
-        if (!nameGuard || !percentGuard)
-            return false;
-        if (nameGuard->text().trimmed().isEmpty()) {
-            showSnack(dialogGuard, promoText("nhap_ten", "Vui lòng nhập tên khuyến mãi."),
-                      {.error = true});
-            nameGuard->setFocus();
-            return false;
-        }
-        const double percent = asDouble(
-            editedNumber(percentGuard->text(), input->loadedPercent, promoDecimal).value_or(0.0));
-        if (percent <= 0) {
-            showSnack(dialogGuard,
-                      promoText("nhap_phan_tram", "Vui lòng nhập phần trăm giảm hợp lệ."),
-                      {.error = true});
-            percentGuard->setFocus();
-            return false;
-        }
-        if (const auto over = percentRefusal(percent)) {
-            showSnack(dialogGuard, *over, {.error = true});
-            percentGuard->setFocus();
-            return false;
-        }
-        return true;
-    });
-    dialog->setCreates(!editing);
-    dialog->setWrite([this, input, nameGuard, percentGuard, dates, numbers, editing, id] {
-        if (nameGuard)
-            input->name = nameGuard->text();
-        if (percentGuard)
-            input->percent = percentGuard->text();
-        for (std::size_t i = 0; i < 4; ++i)
-            if (dates[i])
-                input->dates[i] = dates[i]->text();
-        for (std::size_t i = 0; i < 3; ++i)
-            if (numbers[i])
-                input->numbers[i] = numbers[i]->text();
-        json::object request{
-            {"promo_type", toJson(input->type)},
-            {"name", toJson(input->name.trimmed())},
-            {"discount_percent",
-             editedNumber(input->percent, input->loadedPercent, promoDecimal).value_or(0.0)},
-            {"booking_date_from", toJson(input->dates[0])},
-            {"booking_date_to", toJson(input->dates[1])},
-            {"stay_date_from", toJson(input->dates[2])},
-            {"stay_date_to", toJson(input->dates[3])},
-            {"lead_days", promoWhole(input->numbers[0]).value_or(0)},
-            {"last_days", promoWhole(input->numbers[1]).value_or(0)},
-            {"min_nights", promoWhole(input->numbers[2]).value_or(0)},
-            {"room_type_ids", idArray(*input->rooms)},
-            {"rate_plan_ids", idArray(*input->plans)},
-            {"is_active", input->active}};
-        const std::optional<qint64> target = editing ? std::optional(id) : std::nullopt;
-        return answerNotNeeded(_repo->savePromotion(target, std::move(request)));
-    });
+    buttons()->addStretch(1);
+    addTextButton(commonText("huy", "Hủy"), QDialog::Rejected)->setObjectName(u"promoCancel"_s);
+    addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"promoSave"_s);
+}
+
+bool EnginePromotionForm::_check()
+{
+    if (!_name || !_percent)
+        return false;
+    if (_name->text().trimmed().isEmpty()) {
+        showSnack(this, promoText("nhap_ten", "Vui lòng nhập tên khuyến mãi."), {.error = true});
+        _name->setFocus();
+        return false;
+    }
+    const double percent =
+        asDouble(editedNumber(_percent->text(), _input.loadedPercent, promoDecimal).value_or(0.0));
+    if (percent <= 0) {
+        showSnack(this, promoText("nhap_phan_tram", "Vui lòng nhập phần trăm giảm hợp lệ."),
+                  {.error = true});
+        _percent->setFocus();
+        return false;
+    }
+    if (const auto over = percentRefusal(percent)) {
+        showSnack(this, *over, {.error = true});
+        _percent->setFocus();
+        return false;
+    }
+    return true;
+}
+
+json::object EnginePromotionForm::_body()
+{
+    if (_name)
+        _input.name = _name->text();
+    if (_percent)
+        _input.percent = _percent->text();
+    for (std::size_t i = 0; i < 4; ++i)
+        if (_dates[i])
+            _input.dates[i] = _dates[i]->text();
+    for (std::size_t i = 0; i < 3; ++i)
+        if (_numbers[i])
+            _input.numbers[i] = _numbers[i]->text();
+    return json::object{
+        {"promo_type", toJson(_input.type)},
+        {"name", toJson(_input.name.trimmed())},
+        {"discount_percent",
+         editedNumber(_input.percent, _input.loadedPercent, promoDecimal).value_or(0.0)},
+        {"booking_date_from", toJson(_input.dates[0])},
+        {"booking_date_to", toJson(_input.dates[1])},
+        {"stay_date_from", toJson(_input.dates[2])},
+        {"stay_date_to", toJson(_input.dates[3])},
+        {"lead_days", promoWhole(_input.numbers[0]).value_or(0)},
+        {"last_days", promoWhole(_input.numbers[1]).value_or(0)},
+        {"min_nights", promoWhole(_input.numbers[2]).value_or(0)},
+        {"room_type_ids", idArray(*_input.rooms)},
+        {"rate_plan_ids", idArray(*_input.plans)},
+        {"is_active", _input.active}};
+}
+
+QCoro::Task<> PromotionsTab::_promoForm(std::optional<json::object> promotion)
+{
+    auto alive = _life.watch();
+    const bool editing = promotion.has_value();
+    PmsRepository *repo = _repo;
+    EnginePromotionForm::Send send = [repo](std::optional<qint64> id, json::object body) {
+        return answerNotNeeded(repo->savePromotion(id, std::move(body)));
+    };
     const QString success = editing ? promoText("da_luu_khuyen_mai", "Đã lưu khuyến mãi.")
                                     : promoText("da_them_khuyen_mai", "Đã thêm khuyến mãi.");
-    const DialogEnd end = co_await openSavingDialog(dialog);
+    EnginePromotionForm::Choices choices{
+        .types = _types(), .roomTypes = _roomTypes(), .ratePlans = _ratePlans()};
+    auto *form = new EnginePromotionForm(std::move(promotion), std::move(choices), std::move(send),
+                                         window());
+    const DialogEnd end = co_await openSavingDialog(form);
     if (alive.expired())
         co_return;
     co_await _afterForm(end, success);

@@ -11,6 +11,7 @@
 #include "modules/restaurant/menu/item_options_dialog.h"
 #include "modules/restaurant/menu/menu_parts.h"
 #include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/outlet_board.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
@@ -54,23 +55,23 @@ RestaurantMenuPage::RestaurantMenuPage(RestaurantRepository &repo, ModuleContext
     setObjectName(u"restaurantMenuPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
     column->addWidget(new PageHeader(menuText(u"thuc_don"_s, u"Thực đơn"_s)));
-    _outletSlot = setupSlot(column);
-    // Only the answer for the outlet chosen last is shown; a refused delete shows where a failed
-    // load does.
-    _list = new ListFrame(
-        [this](qint64) { return setupBoardRows(_repo->restaurantMenu(_outletId), "categories"); },
-        [this](const ListPage &shown) { return _categories(shown.rows); },
-        {.failuresInCard = true});
-    _list->setOnLoaded([this](const ListPage &shown) {
-        _menu = shown.answer;
-        const std::optional<qint64> current = asInt(member(_menu, "current_outlet"));
-        if (current || !_outletPicked)
-            _outletId = current.value_or(0);
-        setupReplaceIn(_outletSlot, _outletCard());
-    });
-    column->addWidget(_list);
-    column->addStretch(1);
-    setupReplaceIn(_outletSlot, _outletCard());
+    _outlets = std::make_unique<OutletBoard>(
+        column,
+        OutletBoardSetup{
+            .load = [this](qint64 outlet) { return _repo->restaurantMenu(outlet); },
+            .rowsKey = "categories",
+            .cards =
+                [this](const QList<json::object> &categories) {
+                    QList<QWidget *> cards;
+                    for (const json::object &category : categories)
+                        cards.append(_categoryCard(category));
+                    return cards;
+                },
+            .add = {.label = menuText(u"them_dm"_s, u"Thêm danh mục"_s),
+                    .name = u"addCategoryButton"_s,
+                    .onPress = [this] { runDetached(_categoryForm(std::nullopt), {}, &_life); }},
+            .canAdd = _canManage(),
+            .keepPicked = true});
     _load();
 }
 
@@ -84,50 +85,14 @@ bool RestaurantMenuPage::_canManage() const
     return _ctx.can(u"restaurant.menu.manage"_s);
 }
 
+qint64 RestaurantMenuPage::outletId() const
+{
+    return _outlets->outletId();
+}
+
 void RestaurantMenuPage::_load()
 {
-    _list->reload();
-}
-
-QWidget *RestaurantMenuPage::_categories(const QList<json::object> &categories)
-{
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    for (const json::object &category : categories)
-        column->addWidget(_categoryCard(category));
-    return content;
-}
-
-QWidget *RestaurantMenuPage::_outletCard()
-{
-    auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
-    QComboBox *outlets =
-        outletDropdown(asList(member(_menu, "outlets")), _outletId, [this](qint64 id) {
-            _outletId = id;
-            _outletPicked = true;
-            _load();
-        });
-    outlets->setAccessibleName(outletLabel);
-    row->addWidget(formField(outletLabel, outlets));
-    row->addStretch(1);
-    if (_canManage()) {
-        auto *add = new WebButton(menuText(u"them_dm"_s, u"Thêm danh mục"_s),
-                                  [this] { runDetached(_categoryForm(std::nullopt), {}, &_life); },
-                                  {.icon = Glyph::plus});
-        add->setObjectName(u"addCategoryButton"_s);
-        add->setAccessibleName(add->label());
-        add->setEnabled(_outletId >= 1);
-        row->addWidget(add, 0, Qt::AlignBottom);
-    }
-    auto *card = new WebCard(inner);
-    card->setObjectName(u"outletCard"_s);
-    return card;
+    _outlets->reload();
 }
 
 QWidget *RestaurantMenuPage::_categoryCard(const json::object &category)
@@ -250,7 +215,7 @@ QCoro::Task<> RestaurantMenuPage::_categoryForm(std::optional<json::object> cate
         menuCheck(u"categoryActive"_s, t(u"admin.app.inv.dang_dung"_s, u"Đang sử dụng"_s), active);
     dialog->addField(inUse);
     RestaurantRepository *repo = _repo;
-    const qint64 outletId = _outletId;
+    const qint64 outletId = _outlets->outletId();
     dialog->setSave([repo, id, outletId, name, sort, inUse] {
         json::object body;
         body["outlet_id"] = outletId;
@@ -287,7 +252,7 @@ QCoro::Task<> RestaurantMenuPage::_itemForm(qint64 cardCategoryId, std::optional
     QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"itemForm"_s, title, this, 480);
     dialog->setCreates(!item);
     FormDropdown<qint64>::Options choices;
-    for (const json::object &c : asList(member(_menu, "categories")))
+    for (const json::object &c : asList(member(_outlets->board(), "categories")))
         choices.append({asInt(member(c, "id")).value_or(0), asStr(member(c, "name"))});
     auto *categoryBox =
         formDropdown<qint64>(*category, choices, [category](std::optional<qint64> v) {
@@ -349,7 +314,7 @@ QCoro::Task<> RestaurantMenuPage::_options(json::object item)
 QCoro::Task<> RestaurantMenuPage::_deleteItem(json::object item)
 {
     RestaurantRepository *repo = _repo;
-    co_await _list->deleteAfterQuestion(
+    co_await _outlets->list()->deleteAfterQuestion(
         {.question = menuText(u"xoa_mon_noi_dung"_s, u"Xóa món này?"_s),
          .id = rowId(item),
          .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteMenuItem(id)); }});
@@ -358,7 +323,7 @@ QCoro::Task<> RestaurantMenuPage::_deleteItem(json::object item)
 QCoro::Task<> RestaurantMenuPage::_deleteCategory(json::object category)
 {
     RestaurantRepository *repo = _repo;
-    co_await _list->deleteAfterQuestion(
+    co_await _outlets->list()->deleteAfterQuestion(
         {.question =
              menuText(u"xoa_dm_noi_dung"_s, u"Xóa danh mục này và toàn bộ món bên trong?"_s),
          .id = rowId(category),

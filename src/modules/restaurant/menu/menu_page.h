@@ -12,11 +12,11 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class ListFrame;
-class QVBoxLayout;
+class OutletBoard;
 class RestaurantRepository;
 
 class RestaurantMenuPage : public QWidget {
@@ -26,12 +26,10 @@ public:
                        QWidget *parent = nullptr);
     ~RestaurantMenuPage() override;
 
-    qint64 outletId() const { return _outletId; }
+    qint64 outletId() const;
 
 private:
     void _load();
-    QWidget *_categories(const QList<boost::json::object> &categories);
-    QWidget *_outletCard();
     QWidget *_categoryCard(const boost::json::object &category);
     QWidget *_itemTable(const QList<boost::json::object> &items, qint64 categoryId);
     QWidget *_itemActions(const boost::json::object &item, qint64 categoryId);
@@ -46,11 +44,7 @@ private:
     RestaurantRepository *_repo;
     ModuleContext _ctx;
     QString _key;
-    // The menu on screen.
-    boost::json::object _menu;
-    qint64 _outletId = 0;
-    // Set once the person picked an outlet: an answer without `current_outlet` then keeps it.
-    bool _outletPicked = false;
-    ListFrame *_list = nullptr;
-    QVBoxLayout *_outletSlot = nullptr;
+    // The chosen outlet and its menu on screen; an answer without `current_outlet` keeps the
+    // outlet the person picked.
+    std::unique_ptr<OutletBoard> _outlets;
 };

@@ -89,143 +89,153 @@ json::value promoNumber(const QLineEdit *field, const json::value &loaded, bool 
 
 } // namespace
 
-QPointer<SetupFormDialog> promotionForm(RestaurantRepository &repo, const json::object &board,
-                                        const std::optional<json::object> &promotion,
-                                        QWidget *context)
+RestaurantPromotionForm::RestaurantPromotionForm(RestaurantRepository &repo,
+                                                 const json::object &board,
+                                                 const std::optional<json::object> &promotion,
+                                                 QWidget *context)
+    : SetupFormDialog(u"promotionForm"_s,
+                      promotion ? promoFormText(u"sua"_s, u"Sửa khuyến mãi"_s)
+                                : promoFormText(u"them"_s, u"Thêm khuyến mãi"_s),
+                      context, 560),
+      _repo(&repo)
 {
     const json::object p = promotion.value_or(json::object{});
-    const bool existing = promotion.has_value();
-    const QString title = existing ? promoFormText(u"sua"_s, u"Sửa khuyến mãi"_s)
-                                   : promoFormText(u"them"_s, u"Thêm khuyến mãi"_s);
-    QPointer<SetupFormDialog> dialog = new SetupFormDialog(u"promotionForm"_s, title, context, 560);
-    dialog->setCreates(!existing);
+    _read(p, promotion.has_value());
+    _layOut(p, board, promotion.has_value());
+    setCreates(!promotion);
+    setSave([this] {
+        json::object body = _body();
+        return _repo->savePromotion(std::move(body), _id);
+    });
+}
 
+void RestaurantPromotionForm::_read(const json::object &p, bool existing)
+{
+    _type = asStr(member(p, "discount_type")) == u"fixed" ? u"fixed"_s : u"percent"_s;
+    _loadedValue = member(p, "discount_value");
+    _loadedMax = member(p, "max_discount");
+    _loadedMin = member(p, "min_subtotal");
+    const qint64 startOutlet = asInt(member(p, "outlet_id")).value_or(0);
+    _outlet = startOutlet > 0 ? startOutlet : 0;
+    *_categories = promotionIds(asStr(member(p, "category_ids")));
+    *_days = promotionIds(asStr(member(p, "days_of_week")));
+    if (existing)
+        _id = asInt(member(p, "id"));
+}
+
+void RestaurantPromotionForm::_layOut(const json::object &p, const json::object &board,
+                                      bool existing)
+{
     const QString nameLabel = promoFormText(u"ten_khuyen_mai"_s, u"Tên khuyến mãi"_s);
-    QLineEdit *name = promoLine(u"promoName"_s, asStr(member(p, "name")), nameLabel);
+    _name = promoLine(u"promoName"_s, asStr(member(p, "name")), nameLabel);
     const QString codeLabel = promoFormText(u"ma_auto"_s, u"Mã (trống = tự động)"_s);
-    QLineEdit *code = promoLine(u"promoCode"_s, asStr(member(p, "code")), codeLabel);
-    dialog->addField(
-        formRow({formField(nameLabel, name, {.required = true}), formField(codeLabel, code)}));
+    _code = promoLine(u"promoCode"_s, asStr(member(p, "code")), codeLabel);
+    addField(
+        formRow({formField(nameLabel, _name, {.required = true}), formField(codeLabel, _code)}));
 
-    auto type = std::make_shared<QString>(
-        asStr(member(p, "discount_type")) == u"fixed" ? u"fixed"_s : u"percent"_s);
     const FormDropdown<QString>::Options types{
         {u"percent"_s, promoFormText(u"kieu_percent"_s, u"Phần trăm"_s)},
         {u"fixed"_s, promoFormText(u"kieu_fixed"_s, u"Số tiền"_s)}};
     auto *typeBox = formDropdown<QString>(
-        *type, types, [type](std::optional<QString> v) { *type = v.value_or(u"percent"_s); });
+        _type, types, [this](std::optional<QString> v) { _type = v.value_or(u"percent"_s); });
     typeBox->setObjectName(u"promoType"_s);
     const QString typeLabel = promoFormText(u"kieu_giam"_s, u"Kiểu giảm"_s);
     typeBox->setAccessibleName(typeLabel);
     const QString valueLabel = promoFormText(u"gia_tri"_s, u"Giá trị"_s);
-    const json::value loadedValue = member(p, "discount_value");
-    QLineEdit *value = promoLine(
-        u"promoValue"_s,
-        *type == u"fixed" ? moneyEditText(loadedValue) : percentEditText(loadedValue), valueLabel);
-    dialog->addField(
-        formRow({formField(typeLabel, typeBox), formField(valueLabel, value, {.required = true})}));
+    _value =
+        promoLine(u"promoValue"_s,
+                  _type == u"fixed" ? moneyEditText(_loadedValue) : percentEditText(_loadedValue),
+                  valueLabel);
+    addField(formRow(
+        {formField(typeLabel, typeBox), formField(valueLabel, _value, {.required = true})}));
 
     const QString maxLabel = promoFormText(u"giam_toi_da"_s, u"Giảm tối đa"_s);
-    const json::value loadedMax = member(p, "max_discount");
-    QLineEdit *maxDiscount = promoLine(u"promoMaxDiscount"_s, moneyEditText(loadedMax), maxLabel);
+    _maxDiscount = promoLine(u"promoMaxDiscount"_s, moneyEditText(_loadedMax), maxLabel);
     const QString minLabel = promoFormText(u"hd_toi_thieu"_s, u"Hóa đơn tối thiểu"_s);
-    const json::value loadedMin = member(p, "min_subtotal");
-    QLineEdit *minSubtotal =
-        promoLine(u"promoMinSubtotal"_s, moneyEditText(loadedMin, u"0"_s), minLabel);
-    dialog->addField(formRow({formField(maxLabel, maxDiscount), formField(minLabel, minSubtotal)}));
+    _minSubtotal = promoLine(u"promoMinSubtotal"_s, moneyEditText(_loadedMin, u"0"_s), minLabel);
+    addField(formRow({formField(maxLabel, _maxDiscount), formField(minLabel, _minSubtotal)}));
 
-    const qint64 startOutlet = asInt(member(p, "outlet_id")).value_or(0);
-    auto outlet = std::make_shared<qint64>(startOutlet > 0 ? startOutlet : 0);
     FormDropdown<qint64>::Options outlets{{0, promoFormText(u"tat_ca_co_so"_s, u"Tất cả cơ sở"_s)}};
     for (const json::object &o : asList(member(board, "outletList")))
         outlets.append({asInt(member(o, "id")).value_or(0), asStr(member(o, "name"))});
     auto *outletBox = formDropdown<qint64>(
-        *outlet, outlets, [outlet](std::optional<qint64> v) { *outlet = v.value_or(0); });
+        _outlet, outlets, [this](std::optional<qint64> v) { _outlet = v.value_or(0); });
     outletBox->setObjectName(u"promoOutlet"_s);
     const QString outletLabel = promoFormText(u"co_so"_s, u"Cơ sở áp dụng"_s);
     outletBox->setAccessibleName(outletLabel);
-    dialog->addField(formField(outletLabel, outletBox));
+    addField(formField(outletLabel, outletBox));
 
-    auto categories =
-        std::make_shared<QList<qint64>>(promotionIds(asStr(member(p, "category_ids"))));
     const QList<json::object> categoryList = asList(member(board, "categories"));
     if (!categoryList.isEmpty()) {
         PromotionChoices choices;
         for (const json::object &c : categoryList)
             choices.append({asInt(member(c, "id")).value_or(0),
                             asStr(member(c, "name")) + u" — "_s + asStr(member(c, "outlet"))});
-        dialog->addField(formField(promoFormText(u"danh_muc"_s, u"Chỉ áp dụng cho danh mục"_s),
-                                   promoChips(u"categoryChip"_s, choices, categories)));
+        addField(formField(promoFormText(u"danh_muc"_s, u"Chỉ áp dụng cho danh mục"_s),
+                           promoChips(u"categoryChip"_s, choices, _categories)));
     }
-    auto days = std::make_shared<QList<qint64>>(promotionIds(asStr(member(p, "days_of_week"))));
     const PromotionChoices dayChoices{{1, u"T2"_s}, {2, u"T3"_s}, {3, u"T4"_s}, {4, u"T5"_s},
                                       {5, u"T6"_s}, {6, u"T7"_s}, {7, u"CN"_s}};
-    dialog->addField(formField(promoFormText(u"ngay_trong_tuan"_s, u"Ngày trong tuần"_s),
-                               promoChips(u"dayChip"_s, dayChoices, days)));
+    addField(formField(promoFormText(u"ngay_trong_tuan"_s, u"Ngày trong tuần"_s),
+                       promoChips(u"dayChip"_s, dayChoices, _days)));
 
     const QString fromLabel = promoFormText(u"tu_gio"_s, u"Từ giờ"_s);
-    QLineEdit *timeFrom = promoLine(
-        u"promoTimeFrom"_s, promotionHour(asStr(member(p, "time_from"))), fromLabel, u"HH:mm"_s);
+    _timeFrom = promoLine(u"promoTimeFrom"_s, promotionHour(asStr(member(p, "time_from"))),
+                          fromLabel, u"HH:mm"_s);
     const QString toLabel = promoFormText(u"den_gio"_s, u"Đến giờ"_s);
-    QLineEdit *timeTo = promoLine(u"promoTimeTo"_s, promotionHour(asStr(member(p, "time_to"))),
-                                  toLabel, u"HH:mm"_s);
-    dialog->addField(formRow({formField(fromLabel, timeFrom), formField(toLabel, timeTo)}));
+    _timeTo = promoLine(u"promoTimeTo"_s, promotionHour(asStr(member(p, "time_to"))), toLabel,
+                        u"HH:mm"_s);
+    addField(formRow({formField(fromLabel, _timeFrom), formField(toLabel, _timeTo)}));
 
     const QString dateFromLabel = promoFormText(u"tu_ngay"_s, u"Từ ngày"_s);
-    QLineEdit *dateFrom = promoLine(u"promoDateFrom"_s, asStr(member(p, "date_from")),
-                                    dateFromLabel, u"YYYY-MM-DD"_s);
+    _dateFrom = promoLine(u"promoDateFrom"_s, asStr(member(p, "date_from")), dateFromLabel,
+                          u"YYYY-MM-DD"_s);
     const QString dateToLabel = promoFormText(u"den_ngay"_s, u"Đến ngày"_s);
-    QLineEdit *dateTo =
+    _dateTo =
         promoLine(u"promoDateTo"_s, asStr(member(p, "date_to")), dateToLabel, u"YYYY-MM-DD"_s);
-    dialog->addField(formRow({formField(dateFromLabel, dateFrom), formField(dateToLabel, dateTo)}));
+    addField(formRow({formField(dateFromLabel, _dateFrom), formField(dateToLabel, _dateTo)}));
 
     const QString limitLabel = promoFormText(u"gioi_han"_s, u"Giới hạn lượt dùng"_s);
-    QLineEdit *limit = promoLine(u"promoLimit"_s, asStr(member(p, "usage_limit")), limitLabel);
+    _limit = promoLine(u"promoLimit"_s, asStr(member(p, "usage_limit")), limitLabel);
     const QString activeText = promoFormText(u"dang_bat"_s, u"Đang bật"_s);
-    auto *active = new QCheckBox(activeText);
-    active->setObjectName(u"promoActive"_s);
-    active->setAccessibleName(activeText);
-    active->setChecked(!existing || asFlag(member(p, "is_active")));
-    dialog->addField(formRow({formField(limitLabel, limit),
-                              formField(promoFormText(u"trang_thai"_s, u"Trạng thái"_s), active)}));
+    _active = new QCheckBox(activeText);
+    _active->setObjectName(u"promoActive"_s);
+    _active->setAccessibleName(activeText);
+    _active->setChecked(!existing || asFlag(member(p, "is_active")));
+    addField(formRow({formField(limitLabel, _limit),
+                      formField(promoFormText(u"trang_thai"_s, u"Trạng thái"_s), _active)}));
 
     const QString noteLabel = promoFormText(u"ghi_chu"_s, u"Ghi chú"_s);
-    QLineEdit *note = promoLine(u"promoNote"_s, asStr(member(p, "note")), noteLabel);
-    dialog->addField(formField(noteLabel, note));
+    _note = promoLine(u"promoNote"_s, asStr(member(p, "note")), noteLabel);
+    addField(formField(noteLabel, _note));
     // Rows that wrap are measured late; the room left over goes below the last field.
     auto *rest = new QWidget;
     rest->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    dialog->addField(rest);
+    addField(rest);
+}
 
-    std::optional<qint64> id;
-    if (existing)
-        id = asInt(member(p, "id"));
-    RestaurantRepository *r = &repo;
-    dialog->setSave([r, id, name, code, type, value, maxDiscount, minSubtotal, outlet, categories,
-                     days, timeFrom, timeTo, dateFrom, dateTo, limit, active, note, loadedValue,
-                     loadedMax, loadedMin] {
-        const bool percent = *type != u"fixed";
-        const json::value discount = promoNumber(value, loadedValue, percent);
-        if (const auto over = percentRefusal(asDouble(discount)); over && percent)
-            throw ApiException(*over);
-        json::object body;
-        body["name"] = toJson(name->text().trimmed());
-        body["code"] = toJson(code->text().trimmed());
-        body["discount_type"] = toJson(*type);
-        body["discount_value"] = discount;
-        body["max_discount"] = promoNumber(maxDiscount, loadedMax, false);
-        body["min_subtotal"] = promoNumber(minSubtotal, loadedMin, false);
-        body["outlet_id"] = *outlet;
-        body["category_ids"] = promoIdList(*categories);
-        body["days_of_week"] = promoIdList(*days);
-        body["time_from"] = toJson(timeFrom->text().trimmed());
-        body["time_to"] = toJson(timeTo->text().trimmed());
-        body["date_from"] = toJson(dateFrom->text().trimmed());
-        body["date_to"] = toJson(dateTo->text().trimmed());
-        body["usage_limit"] = setupWholeNumber(limit->text(), 0);
-        body["is_active"] = active->isChecked() ? 1 : 0;
-        body["note"] = toJson(note->text().trimmed());
-        return r->savePromotion(std::move(body), id);
-    });
-    return dialog;
+json::object RestaurantPromotionForm::_body() const
+{
+    const bool percent = _type != u"fixed";
+    const json::value discount = promoNumber(_value, _loadedValue, percent);
+    if (const auto over = percentRefusal(asDouble(discount)); over && percent)
+        throw ApiException(*over);
+    json::object body;
+    body["name"] = toJson(_name->text().trimmed());
+    body["code"] = toJson(_code->text().trimmed());
+    body["discount_type"] = toJson(_type);
+    body["discount_value"] = discount;
+    body["max_discount"] = promoNumber(_maxDiscount, _loadedMax, false);
+    body["min_subtotal"] = promoNumber(_minSubtotal, _loadedMin, false);
+    body["outlet_id"] = _outlet;
+    body["category_ids"] = promoIdList(*_categories);
+    body["days_of_week"] = promoIdList(*_days);
+    body["time_from"] = toJson(_timeFrom->text().trimmed());
+    body["time_to"] = toJson(_timeTo->text().trimmed());
+    body["date_from"] = toJson(_dateFrom->text().trimmed());
+    body["date_to"] = toJson(_dateTo->text().trimmed());
+    body["usage_limit"] = setupWholeNumber(_limit->text(), 0);
+    body["is_active"] = _active->isChecked() ? 1 : 0;
+    body["note"] = toJson(_note->text().trimmed());
+    return body;
 }

@@ -207,8 +207,9 @@ void RestaurantPromotionsPage::_form(std::optional<json::object> promotion)
     if (!_board)
         return;
     _actions->run([this, promotion] {
-        return afterRestaurantWrite(this, _life.watch(),
-                                    endOfSetupForm(promotionForm(*_repo, *_board, promotion, this)),
-                                    [this] { return _load(); }, {.showResult = true});
+        return afterRestaurantWrite(
+            this, _life.watch(),
+            endOfSetupForm(new RestaurantPromotionForm(*_repo, *_board, promotion, this)),
+            [this] { return _load(); }, {.showResult = true});
     });
 }

@@ -11,6 +11,7 @@
 #include "core/scrim_dialog.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/outlet_board.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
@@ -111,19 +112,17 @@ PrintersPage::PrintersPage(ModuleContext ctx, QString key, RestaurantRepository 
     setObjectName(u"printersPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
     column->addWidget(new PageHeader(printerText(u"may_in"_s, u"Máy in"_s)));
-    _outletSlot = setupSlot(column);
-    // A refused revoke or delete shows where a failed load does.
-    _list = new ListFrame(
-        [this](qint64) { return setupBoardRows(_repo->restaurantPrinters(_outletId), "gateways"); },
-        [this](const ListPage &shown) { return _gateways(shown.rows); }, {.failuresInCard = true});
-    _list->setOnLoaded([this](const ListPage &shown) {
-        _board = shown.answer;
-        _outletId = asInt(member(_board, "current_outlet")).value_or(0);
-        setupReplaceIn(_outletSlot, _outletCard());
-    });
-    column->addWidget(_list);
-    column->addStretch(1);
-    setupReplaceIn(_outletSlot, _outletCard());
+    _outlets = std::make_unique<OutletBoard>(
+        column,
+        OutletBoardSetup{
+            .load = [this](qint64 outlet) { return _repo->restaurantPrinters(outlet); },
+            .rowsKey = "gateways",
+            .cards =
+                [this](const QList<json::object> &gateways) { return _gatewayCards(gateways); },
+            .add = {.label = printerText(u"them_gateway"_s, u"Thêm Gateway"_s),
+                    .name = u"addGatewayButton"_s,
+                    .onPress = [this] { runDetached(_gatewayForm(), {}, &_life); }},
+            .canAdd = _canManage()});
     _load();
 }
 
@@ -148,57 +147,30 @@ QString PrintersPage::_stationLabel(const QString &code) const
     return printerText(u"khac"_s, u"Khác"_s);
 }
 
-void PrintersPage::_load()
+qint64 PrintersPage::outletId() const
 {
-    _list->reload();
+    return _outlets->outletId();
 }
 
-QWidget *PrintersPage::_gateways(const QList<json::object> &gateways)
+void PrintersPage::_load()
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    _outlets->reload();
+}
+
+QList<QWidget *> PrintersPage::_gatewayCards(const QList<json::object> &gateways)
+{
+    QList<QWidget *> cards;
     if (gateways.isEmpty()) {
         auto *none = new WebCard(
             restaurantCardText(printerText(u"chua_co_gateway"_s, u"Chưa có Gateway nào."_s),
                                AppColor::secondary, u"noGatewayText"_s));
         none->setObjectName(u"noGatewayCard"_s);
-        column->addWidget(none);
+        cards.append(none);
     }
     for (const json::object &g : gateways)
-        column->addWidget(_gatewayCard(g));
-    column->addWidget(_jobsCard());
-    return content;
-}
-
-QWidget *PrintersPage::_outletCard()
-{
-    auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
-    QComboBox *outlets =
-        outletDropdown(asList(member(_board, "outlets")), _outletId, [this](qint64 id) {
-            _outletId = id;
-            _load();
-        });
-    outlets->setAccessibleName(outletLabel);
-    row->addWidget(formField(outletLabel, outlets));
-    row->addStretch(1);
-    if (_canManage()) {
-        auto *add = new WebButton(printerText(u"them_gateway"_s, u"Thêm Gateway"_s),
-                                  [this] { runDetached(_gatewayForm(), {}, &_life); },
-                                  {.icon = Glyph::plus});
-        add->setObjectName(u"addGatewayButton"_s);
-        add->setAccessibleName(add->label());
-        add->setEnabled(_outletId >= 1);
-        row->addWidget(add, 0, Qt::AlignBottom);
-    }
-    auto *card = new WebCard(inner);
-    card->setObjectName(u"outletCard"_s);
-    return card;
+        cards.append(_gatewayCard(g));
+    cards.append(_jobsCard());
+    return cards;
 }
 
 QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
@@ -305,7 +277,7 @@ QWidget *PrintersPage::_gatewayCard(const json::object &gateway)
 QWidget *PrintersPage::_jobsCard()
 {
     QList<WebRow> rows;
-    for (const json::object &j : asList(member(_board, "recent_jobs"))) {
+    for (const json::object &j : asList(member(_outlets->board(), "recent_jobs"))) {
         const QString status = asStr(member(j, "status"));
         rows.append({asStr(member(j, "job_type")), asStr(member(j, "printer_name")),
                      WebCell::badge(status, printJobColor(status)),
@@ -336,7 +308,7 @@ QCoro::Task<> PrintersPage::_gatewayForm()
     name->setAccessibleName(nameLabel);
     dialog->addField(formField(nameLabel + u" *"_s, name));
     RestaurantRepository *repo = _repo;
-    const qint64 outletId = _outletId;
+    const qint64 outletId = _outlets->outletId();
     dialog->setSave([repo, outletId, name] {
         json::object body;
         body["outlet_id"] = outletId;
@@ -364,7 +336,7 @@ QCoro::Task<> PrintersPage::_showPairCode(json::object answer)
 FormDropdown<QString>::Options PrintersPage::_stationOptions() const
 {
     FormDropdown<QString>::Options stations;
-    for (const QString &code : setupTexts(member(_board, "stations")))
+    for (const QString &code : setupTexts(member(_outlets->board(), "stations")))
         stations.append({code, _stationLabel(code)});
     return stations;
 }
@@ -420,7 +392,7 @@ QCoro::Task<> PrintersPage::_printerForm(json::object gateway, std::optional<jso
 QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
 {
     RestaurantRepository *repo = _repo;
-    co_await _list->deleteAfterQuestion(
+    co_await _outlets->list()->deleteAfterQuestion(
         {.question =
              printerText(u"thu_hoi_noi_dung"_s,
                          u"Thu hồi Gateway này? Toàn bộ máy in gắn với nó sẽ ngừng hoạt động."_s),
@@ -431,7 +403,7 @@ QCoro::Task<> PrintersPage::_revokeGateway(json::object gateway)
 QCoro::Task<> PrintersPage::_deletePrinter(json::object printer)
 {
     RestaurantRepository *repo = _repo;
-    co_await _list->deleteAfterQuestion(
+    co_await _outlets->list()->deleteAfterQuestion(
         {.question = printerText(u"xoa_may_in"_s, u"Xóa máy in này?"_s),
          .id = rowId(printer),
          .remove = [repo](qint64 id) { return withoutAnswer(repo->deletePrinter(id)); }});

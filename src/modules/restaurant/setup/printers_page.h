@@ -14,12 +14,12 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
-class ListFrame;
-class QVBoxLayout;
+class OutletBoard;
 class RestaurantRepository;
 
 class PrintersPage : public QWidget {
@@ -29,12 +29,13 @@ public:
                  QWidget *parent = nullptr);
     ~PrintersPage() override;
 
-    qint64 outletId() const { return _outletId; }
+    qint64 outletId() const;
 
 private:
     void _load();
-    QWidget *_gateways(const QList<boost::json::object> &gateways);
-    QWidget *_outletCard();
+    // The board's cards: a notice while there is no gateway, one card a gateway, then the
+    // recent print jobs.
+    QList<QWidget *> _gatewayCards(const QList<boost::json::object> &gateways);
     QWidget *_gatewayCard(const boost::json::object &gateway);
     QWidget *_jobsCard();
     QCoro::Task<> _gatewayForm();
@@ -52,11 +53,8 @@ private:
     ModuleContext _ctx;
     QString _key;
     RestaurantRepository *_repo;
-    // The board on screen.
-    boost::json::object _board;
-    qint64 _outletId = 0;
-    ListFrame *_list = nullptr;
-    QVBoxLayout *_outletSlot = nullptr;
+    // The chosen outlet and its board on screen.
+    std::unique_ptr<OutletBoard> _outlets;
 };
 
 // The colour of a print job's state badge.

@@ -8,6 +8,7 @@
 #include "core/list_frame.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/restaurant_repository.h"
+#include "modules/restaurant/setup/outlet_board.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
 
@@ -71,20 +72,16 @@ RestaurantTablesPage::RestaurantTablesPage(RestaurantRepository &repo, ModuleCon
     setObjectName(u"restaurantTablesPage"_s);
     QVBoxLayout *column = listPageColumn(this, QMargins(16, 16, 16, 16), 12);
     column->addWidget(new PageHeader(tablesText(u"khu_vuc_ban"_s, u"Khu vực & Bàn"_s)));
-    _outletSlot = setupSlot(column);
-    // Only the answer for the outlet chosen last is shown; a refused delete shows where a failed
-    // load does.
-    _list = new ListFrame(
-        [this](qint64) { return setupBoardRows(_repo->restaurantTables(_outletId), "areas"); },
-        [this](const ListPage &shown) { return _areas(shown.rows); }, {.failuresInCard = true});
-    _list->setOnLoaded([this](const ListPage &shown) {
-        _data = shown.answer;
-        _outletId = asInt(member(_data, "current_outlet")).value_or(0);
-        setupReplaceIn(_outletSlot, _outletCard());
-    });
-    column->addWidget(_list);
-    column->addStretch(1);
-    setupReplaceIn(_outletSlot, _outletCard());
+    _outlets = std::make_unique<OutletBoard>(
+        column,
+        OutletBoardSetup{
+            .load = [this](qint64 outlet) { return _repo->restaurantTables(outlet); },
+            .rowsKey = "areas",
+            .cards = [this](const QList<json::object> &areas) { return _areaCards(areas); },
+            .add = {.label = tablesText(u"them_khu_vuc"_s, u"Thêm khu vực"_s),
+                    .name = u"addAreaButton"_s,
+                    .onPress = [this] { runDetached(_areaForm(std::nullopt), {}, &_life); }},
+            .canAdd = _canManage()});
     _load();
 }
 
@@ -111,57 +108,30 @@ QString RestaurantTablesPage::_statusLabel(const QString &code) const
     return code;
 }
 
-void RestaurantTablesPage::_load()
+qint64 RestaurantTablesPage::outletId() const
 {
-    _list->reload();
+    return _outlets->outletId();
 }
 
-QWidget *RestaurantTablesPage::_areas(const QList<json::object> &areas)
+void RestaurantTablesPage::_load()
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (areas.isEmpty() && _outletId >= 1) {
+    _outlets->reload();
+}
+
+QList<QWidget *> RestaurantTablesPage::_areaCards(const QList<json::object> &areas)
+{
+    QList<QWidget *> cards;
+    if (areas.isEmpty() && _outlets->outletId() >= 1) {
         auto *hint = new WebCard(restaurantCardText(
             tablesText(u"chua_co_kv"_s,
                        u"Chưa có khu vực nào — bấm \"Thêm khu vực\" để bắt đầu."_s),
             AppColor::secondary, u"noAreaText"_s));
         hint->setObjectName(u"noAreaCard"_s);
-        column->addWidget(hint);
+        cards.append(hint);
     }
     for (const json::object &area : areas)
-        column->addWidget(_areaCard(area));
-    return content;
-}
-
-QWidget *RestaurantTablesPage::_outletCard()
-{
-    auto *inner = new QWidget;
-    auto *row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const QString outletLabel = t(u"admin.app.rest_report.co_so"_s, u"Cơ sở"_s);
-    QComboBox *outlets =
-        outletDropdown(asList(member(_data, "outlets")), _outletId, [this](qint64 id) {
-            _outletId = id;
-            _load();
-        });
-    outlets->setAccessibleName(outletLabel);
-    row->addWidget(formField(outletLabel, outlets));
-    row->addStretch(1);
-    if (_canManage()) {
-        auto *add = new WebButton(tablesText(u"them_khu_vuc"_s, u"Thêm khu vực"_s),
-                                  [this] { runDetached(_areaForm(std::nullopt), {}, &_life); },
-                                  {.icon = Glyph::plus});
-        add->setObjectName(u"addAreaButton"_s);
-        add->setAccessibleName(add->label());
-        add->setEnabled(_outletId >= 1);
-        row->addWidget(add, 0, Qt::AlignBottom);
-    }
-    auto *card = new WebCard(inner);
-    card->setObjectName(u"outletCard"_s);
-    return card;
+        cards.append(_areaCard(area));
+    return cards;
 }
 
 QWidget *RestaurantTablesPage::_areaCard(const json::object &area)
@@ -250,7 +220,7 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
 FormDropdown<QString>::Options RestaurantTablesPage::_statusOptions() const
 {
     FormDropdown<QString>::Options choices;
-    for (const QString &code : setupTexts(member(_data, "table_statuses")))
+    for (const QString &code : setupTexts(member(_outlets->board(), "table_statuses")))
         choices.append({code, _statusLabel(code)});
     return choices;
 }
@@ -276,7 +246,7 @@ QCoro::Task<> RestaurantTablesPage::_areaForm(std::optional<json::object> area)
     sort->setAccessibleName(sortLabel);
     dialog->addField(formField(sortLabel, sort));
     RestaurantRepository *repo = _repo;
-    const qint64 outletId = _outletId;
+    const qint64 outletId = _outlets->outletId();
     dialog->setSave([repo, id, outletId, name, sort] {
         json::object body;
         body["outlet_id"] = outletId;
@@ -357,7 +327,7 @@ QCoro::Task<> RestaurantTablesPage::_tableForm(json::object area, std::optional<
 QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
 {
     RestaurantRepository *repo = _repo;
-    co_await _list->deleteAfterQuestion(
+    co_await _outlets->list()->deleteAfterQuestion(
         {.question =
              tablesText(u"xoa_kv_noi_dung"_s, u"Xóa khu vực này và toàn bộ bàn bên trong?"_s),
          .id = rowId(area),
@@ -367,7 +337,7 @@ QCoro::Task<> RestaurantTablesPage::_deleteArea(json::object area)
 QCoro::Task<> RestaurantTablesPage::_deleteTable(json::object table)
 {
     RestaurantRepository *repo = _repo;
-    co_await _list->deleteAfterQuestion(
+    co_await _outlets->list()->deleteAfterQuestion(
         {.question = tablesText(u"xoa_ban_noi_dung"_s, u"Xóa bàn này?"_s),
          .id = rowId(table),
          .remove = [repo](qint64 id) { return withoutAnswer(repo->deleteRestaurantTable(id)); }});

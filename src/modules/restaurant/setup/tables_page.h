@@ -13,11 +13,11 @@
 #include <QString>
 #include <QWidget>
 #include <boost/json/object.hpp>
+#include <memory>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
-class ListFrame;
-class QVBoxLayout;
+class OutletBoard;
 class RestaurantRepository;
 
 class RestaurantTablesPage : public QWidget {
@@ -27,12 +27,12 @@ public:
                          QWidget *parent = nullptr);
     ~RestaurantTablesPage() override;
 
-    qint64 outletId() const { return _outletId; }
+    qint64 outletId() const;
 
 private:
     void _load();
-    QWidget *_areas(const QList<boost::json::object> &areas);
-    QWidget *_outletCard();
+    // The board's cards: a hint while a chosen outlet has no area, then one card an area.
+    QList<QWidget *> _areaCards(const QList<boost::json::object> &areas);
     QWidget *_areaCard(const boost::json::object &area);
     QWidget *_tableTile(const boost::json::object &area, const boost::json::object &table);
     QString _statusLabel(const QString &code) const;
@@ -48,9 +48,6 @@ private:
     RestaurantRepository *_repo;
     ModuleContext _ctx;
     QString _key;
-    // The board on screen.
-    boost::json::object _data;
-    qint64 _outletId = 0;
-    ListFrame *_list = nullptr;
-    QVBoxLayout *_outletSlot = nullptr;
+    // The chosen outlet and its board on screen.
+    std::unique_ptr<OutletBoard> _outlets;
 };

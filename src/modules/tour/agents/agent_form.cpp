@@ -9,9 +9,9 @@
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/web_button.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>

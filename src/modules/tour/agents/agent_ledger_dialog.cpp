@@ -15,9 +15,9 @@
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>

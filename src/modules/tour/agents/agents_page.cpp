@@ -14,7 +14,7 @@
 #include "modules/tour/agents/agent_form.h"
 #include "modules/tour/agents/agent_ledger_dialog.h"
 #include "modules/tour/agents/agent_rates_dialog.h"
-#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>

@@ -10,9 +10,10 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/coupons/coupon_form_dialog.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_body.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -57,16 +58,31 @@ CouponsPage::CouponsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
         add->setObjectName(u"addCouponButton"_s);
         _column->addWidget(add, 0, Qt::AlignLeft);
     }
-    _list = new ListFrame(
-        [this](qint64 page) { return planPageOf(_repo->coupons(page), page); },
-        [this](const ListPage &shown) { return _table(shown.rows); },
-        {.pager = ListPager::chevrons,
-         .card = WebCardOptions{.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s)},
-         .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] {
-        holdTourButtons(_gate, this,
-                        {u"addCouponButton"_s, u"editCouponButton"_s, u"deleteCouponButton"_s});
-    });
+    _list = tourListFrame(
+        this, _gate,
+        {.title = couponsText(u"danh_sach"_s, u"Danh sách mã giảm giá"_s),
+         .fetch = [this](qint64 page) { return planPageOf(_repo->coupons(page), page); },
+         .columns = {{couponsText(u"ma"_s, u"Mã"_s), 2},
+                     {couponsCommon(u"mo_ta"_s, u"Mô tả"_s), 3},
+                     {couponsText(u"giam_gia"_s, u"Giảm giá"_s), 1},
+                     {couponsText(u"don_toi_thieu"_s, u"Đơn tối thiểu"_s), 1},
+                     {couponsText(u"luot_dung"_s, u"Đã dùng"_s), 1},
+                     {couponsText(u"hieu_luc"_s, u"Hiệu lực"_s), 2},
+                     {couponsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1}},
+         .cells = [](const json::object &c) { return _cells(c); },
+         .tableName = u"couponsTable"_s,
+         .emptyText = couponsText(u"trong"_s, u"Chưa có mã giảm giá nào."_s),
+         .canManage = [this] { return _ctx.can(u"tour.coupons.manage"_s); },
+         .editName = u"editCouponButton"_s,
+         .edit = [this](std::optional<qint64> id) { return _openForm(id); },
+         .deleteName = u"deleteCouponButton"_s,
+         .deleteQuestion =
+             [](const json::object &coupon) {
+                 return couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
+                                    {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
+             },
+         .deleteRecord = [this](qint64 id) { return withoutAnswer(_repo->deleteCoupon(id)); },
+         .held = {u"addCouponButton"_s}});
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -96,47 +112,17 @@ QString CouponsPage::_validText(const json::object &coupon)
     return (from.isEmpty() ? u"…"_s : from) + u" → "_s + (to.isEmpty() ? u"…"_s : to);
 }
 
-QWidget *CouponsPage::_table(const Rows &coupons)
+WebRow CouponsPage::_cells(const json::object &c)
 {
-    const bool canManage = _ctx.can(u"tour.coupons.manage"_s);
-    QList<WebRow> rows;
-    rows.reserve(coupons.size());
-    for (const json::object &c : coupons) {
-        // Without a readable id an edit would create a new coupon and a delete address record 0.
-        const std::optional<qint64> id = rowId(c);
-        QWidget *buttons = tourEditDeleteCell(
-            canManage && id.has_value(), u"editCouponButton"_s,
-            [this, id] { _gate->run([this, id] { return _openForm(id); }); },
-            u"deleteCouponButton"_s, [this, c] { _gate->run([this, c] { return _delete(c); }); });
-        WebRow row;
-        row << WebCell::plain(asStr(member(c, "code")), {}, QFont::DemiBold);
-        row << tourOneLine(asStr(member(c, "description")));
-        row << WebCell(_discountText(c));
-        row << WebCell(formatMoney(member(c, "min_amount")));
-        row << WebCell(couponUses(c));
-        row << tourOneLine(_validText(c));
-        row << (asFlag(member(c, "is_active"))
-                    ? WebCell::badge(couponsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
-                                     AppColor::success)
-                    : WebCell::badge(couponsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
-        row << WebCell::widget(buttons);
-        rows << row;
-    }
-    const QList<WebCol> cols{
-        {couponsText(u"ma"_s, u"Mã"_s), 2},
-        {couponsCommon(u"mo_ta"_s, u"Mô tả"_s), 3},
-        {couponsText(u"giam_gia"_s, u"Giảm giá"_s), 1},
-        {couponsText(u"don_toi_thieu"_s, u"Đơn tối thiểu"_s), 1},
-        {couponsText(u"luot_dung"_s, u"Đã dùng"_s), 1},
-        {couponsText(u"hieu_luc"_s, u"Hiệu lực"_s), 2},
-        {couponsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
-        {{}, 1},
-    };
-    auto *table =
-        new WebTable(cols, std::move(rows),
-                     {.emptyText = couponsText(u"trong"_s, u"Chưa có mã giảm giá nào."_s)});
-    table->setObjectName(u"couponsTable"_s);
-    return table;
+    WebRow row;
+    row << WebCell::plain(asStr(member(c, "code")), {}, QFont::DemiBold);
+    row << tourOneLine(asStr(member(c, "description")));
+    row << WebCell(_discountText(c));
+    row << WebCell(formatMoney(member(c, "min_amount")));
+    row << WebCell(couponUses(c));
+    row << tourOneLine(_validText(c));
+    row << tourActiveBadge(asFlag(member(c, "is_active")));
+    return row;
 }
 
 QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)
@@ -152,14 +138,4 @@ QCoro::Task<> CouponsPage::_openForm(std::optional<qint64> id)
         return _list->saveThenReload(_repo->saveCoupon(std::move(body), id));
     };
     co_await showCouponForm(this, std::move(coupon), std::move(save));
-}
-
-QCoro::Task<> CouponsPage::_delete(json::object coupon)
-{
-    const QString question = couponsText(u"xoa_noi_dung"_s, u"Xóa mã \"{code}\"?"_s,
-                                         {{u"code"_s, toJson(asStr(member(coupon, "code")))}});
-    ListDelete step{.question = question, .id = rowId(coupon), .remove = [this](qint64 id) {
-                        return withoutAnswer(_repo->deleteCoupon(id));
-                    }};
-    co_await _list->deleteAfterQuestion(std::move(step));
 }

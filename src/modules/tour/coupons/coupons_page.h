@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class ActionRunner;
+struct WebCell;
 class ListFrame;
 class QVBoxLayout;
 
@@ -32,9 +33,9 @@ public:
 private:
     using Rows = QList<boost::json::object>;
 
-    QWidget *_table(const Rows &coupons);
+    // One coupon's cells, the buttons aside.
+    static QList<WebCell> _cells(const boost::json::object &coupon);
     QCoro::Task<> _openForm(std::optional<qint64> id);
-    QCoro::Task<> _delete(boost::json::object coupon);
 
     PageLifetime _life;
     ModuleContext _ctx;

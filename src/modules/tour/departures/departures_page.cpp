@@ -13,9 +13,9 @@
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/departures/departure_form_dialog.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QLineEdit>

@@ -18,8 +18,8 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/distribution/hub_page.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>

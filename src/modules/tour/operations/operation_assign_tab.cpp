@@ -12,10 +12,10 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QLabel>

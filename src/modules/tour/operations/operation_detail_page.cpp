@@ -12,13 +12,13 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/web_button.h"
-#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/operations/operation_assign_tab.h"
 #include "modules/tour/operations/operation_costing_tab.h"
 #include "modules/tour/operations/operation_info_tab.h"
 #include "modules/tour/operations/operation_manifest_tab.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_form.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QAbstractButton>

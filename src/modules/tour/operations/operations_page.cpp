@@ -11,10 +11,10 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/operations/operation_detail_page.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/resources/resources_page.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QVBoxLayout>

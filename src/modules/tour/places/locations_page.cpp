@@ -16,9 +16,10 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_body.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -200,6 +201,17 @@ QCoro::Task<> LocationFormDialog::save()
     co_await submitBody(_saveAction, body);
 }
 
+WebRow locationCells(const json::object &l)
+{
+    WebRow row;
+    row << tourOneLine(asStr(member(l, "name")), {}, QFont::DemiBold);
+    row << tourOneLine(asStr(member(l, "city")));
+    row << WebCell(asStr(member(l, "country")));
+    row << WebCell(LocationsPage::_continentLabel(asStr(member(l, "continent"))));
+    row << tourActiveBadge(asStr(member(l, "status")) == u"active"_s);
+    return row;
+}
+
 } // namespace
 
 LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
@@ -214,20 +226,33 @@ LocationsPage::LocationsPage(ModuleContext ctx, QString key, TourRepository &rep
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    _list = new ListFrame(
-        [this](qint64 page) {
-            return planPageOf(_repo->locations(page, _search, _continent, _country), page);
-        },
-        [this](const ListPage &shown) { return _table(shown.rows); },
-        {.pager = ListPager::chevrons,
-         .card = WebCardOptions{.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s)},
-         .failuresInCard = true});
+    _list = tourListFrame(
+        this, _gate,
+        {.title = locationsText(u"danh_sach"_s, u"Danh sách địa điểm"_s),
+         .fetch =
+             [this](qint64 page) {
+                 return planPageOf(_repo->locations(page, _search, _continent, _country), page);
+             },
+         .columns = {{locationsCommon(u"ten"_s, u"Tên"_s), 2},
+                     {locationsText(u"thanh_pho"_s, u"Thành phố"_s), 2},
+                     {locationsText(u"quoc_gia"_s, u"Quốc gia"_s), 1},
+                     {locationsText(u"chau_luc"_s, u"Châu lục"_s), 1},
+                     {locationsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1}},
+         .cells = locationCells,
+         .tableName = u"locationsTable"_s,
+         .emptyText = locationsText(u"trong"_s, u"Chưa có địa điểm nào."_s),
+         .canManage = [this] { return _ctx.can(u"tour.locations.manage"_s); },
+         .editName = u"editLocationButton"_s,
+         .edit = [this](std::optional<qint64> id) { return _openForm(id); },
+         .deleteName = u"deleteLocationButton"_s,
+         .deleteQuestion =
+             [](const json::object &row) {
+                 return locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
+                                      {{u"name"_s, toJson(asStr(member(row, "name")))}});
+             },
+         .deleteRecord = [this](qint64 id) { return withoutAnswer(_repo->deleteLocation(id)); },
+         .held = {u"addLocationButton"_s, u"seedPopularButton"_s, u"seedVnButton"_s}});
     _list->setOnLoaded([this](const ListPage &shown) { _showAnswer(shown); });
-    connect(_list, &ListFrame::settled, this, [this] {
-        holdTourButtons(_gate, this,
-                        {u"addLocationButton"_s, u"seedPopularButton"_s, u"seedVnButton"_s,
-                         u"editLocationButton"_s, u"deleteLocationButton"_s});
-    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _showAnswer({});
@@ -358,45 +383,6 @@ void LocationsPage::_showSeeded()
     }
 }
 
-QWidget *LocationsPage::_table(const Rows &locations)
-{
-    const bool canManage = _ctx.can(u"tour.locations.manage"_s);
-    QList<WebRow> rows;
-    rows.reserve(locations.size());
-    for (const json::object &l : locations) {
-        // Without a readable id an edit would create a copy and a delete address record 0.
-        const std::optional<qint64> id = rowId(l);
-        QWidget *buttons = tourEditDeleteCell(
-            canManage && id.has_value(), u"editLocationButton"_s,
-            [this, id] { _gate->run([=, this] { return _openForm(id); }); },
-            u"deleteLocationButton"_s, [this, l] { _gate->run([=, this] { return _delete(l); }); });
-        WebRow row;
-        row << tourOneLine(asStr(member(l, "name")), {}, QFont::DemiBold);
-        row << tourOneLine(asStr(member(l, "city")));
-        row << WebCell(asStr(member(l, "country")));
-        row << WebCell(_continentLabel(asStr(member(l, "continent"))));
-        row << (asStr(member(l, "status")) == u"active"_s
-                    ? WebCell::badge(locationsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
-                                     AppColor::success)
-                    : WebCell::badge(locationsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
-        row << WebCell::widget(buttons);
-        rows << row;
-    }
-    const QList<WebCol> cols{
-        {locationsCommon(u"ten"_s, u"Tên"_s), 2},
-        {locationsText(u"thanh_pho"_s, u"Thành phố"_s), 2},
-        {locationsText(u"quoc_gia"_s, u"Quốc gia"_s), 1},
-        {locationsText(u"chau_luc"_s, u"Châu lục"_s), 1},
-        {locationsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
-        {{}, 1},
-    };
-    auto *table =
-        new WebTable(cols, std::move(rows),
-                     {.emptyText = locationsText(u"trong"_s, u"Chưa có địa điểm nào."_s)});
-    table->setObjectName(u"locationsTable"_s);
-    return table;
-}
-
 QCoro::Task<> LocationsPage::_openForm(std::optional<qint64> id)
 {
     const std::weak_ptr<void> alive = _life.watch();
@@ -428,16 +414,6 @@ QCoro::Task<json::object> LocationsPage::_save(json::object body, std::optional<
     if (!alive.expired())
         _list->reload();
     co_return answer;
-}
-
-QCoro::Task<> LocationsPage::_delete(json::object row)
-{
-    const QString question = locationsText(u"xoa_noi_dung"_s, u"Xóa địa điểm \"{name}\"?"_s,
-                                           {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
-                        return withoutAnswer(_repo->deleteLocation(id));
-                    }};
-    co_await _list->deleteAfterQuestion(std::move(step));
 }
 
 QCoro::Task<> LocationsPage::_seed(bool popular)

@@ -38,11 +38,9 @@ private:
     // The filter bar again when the answer's countries changed, and the seed result.
     void _showAnswer(const ListPage &shown);
     void _showSeeded();
-    QWidget *_table(const Rows &locations);
     QWidget *_filters();
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
-    QCoro::Task<> _delete(boost::json::object row);
     QCoro::Task<> _seed(bool popular);
 
     PageLifetime _life;

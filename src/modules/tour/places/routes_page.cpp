@@ -14,9 +14,10 @@
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_body.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>
@@ -169,6 +170,17 @@ QCoro::Task<> RouteFormDialog::save()
     co_await submitBody(_saveAction, body);
 }
 
+WebRow routeCells(const json::object &r)
+{
+    WebRow row;
+    row << tourOneLine(asStr(member(r, "tour_name")));
+    row << tourOneLine(asStr(member(r, "from_name")));
+    row << tourOneLine(asStr(member(r, "to_name")));
+    row << WebCell(formatMoney(member(r, "price_modifier")));
+    row << tourActiveBadge(asStr(member(r, "status")) == u"active"_s);
+    return row;
+}
+
 } // namespace
 
 RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWidget *parent)
@@ -182,17 +194,31 @@ RoutesPage::RoutesPage(ModuleContext ctx, QString key, TourRepository &repo, QWi
     _barLayout = new QVBoxLayout(barHolder);
     _barLayout->setContentsMargins(0, 0, 0, 0);
     _column->addWidget(barHolder);
-    _list = new ListFrame(
-        [this](qint64 page) { return planPageOf(_fetch(page), page); },
-        [this](const ListPage &shown) { return _table(shown.rows); },
-        {.pager = ListPager::chevrons,
-         .card = WebCardOptions{.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s)},
-         .failuresInCard = true});
+    _list = tourListFrame(
+        this, _gate,
+        {.title = routesText(u"danh_sach"_s, u"Danh sách tuyến đường"_s),
+         .fetch = [this](qint64 page) { return planPageOf(_fetch(page), page); },
+         .columns = {{routesText(u"tour"_s, u"Tour"_s), 2},
+                     {routesText(u"di"_s, u"Điểm đi"_s), 2},
+                     {routesText(u"den"_s, u"Điểm đến"_s), 2},
+                     {routesText(u"phu_thu"_s, u"Phụ thu"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
+                     {routesCommon(u"trang_thai"_s, u"Trạng thái"_s), 1}},
+         .cells = routeCells,
+         .tableName = u"routesTable"_s,
+         .emptyText = routesText(u"trong"_s, u"Chưa có tuyến đường nào."_s),
+         .canManage = [this] { return _ctx.can(u"tour.routes.manage"_s); },
+         .editName = u"editRouteButton"_s,
+         .edit = [this](std::optional<qint64> id) { return _openForm(id); },
+         .deleteName = u"deleteRouteButton"_s,
+         .deleteQuestion =
+             [](const json::object &row) {
+                 return routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
+                                   {{u"from"_s, toJson(asStr(member(row, "from_name")))},
+                                    {u"to"_s, toJson(asStr(member(row, "to_name")))}});
+             },
+         .deleteRecord = [this](qint64 id) { return withoutAnswer(_repo->deleteRoute(id)); },
+         .held = {u"addRouteButton"_s}});
     _list->setOnLoaded([this](const ListPage &) { _showBar(); });
-    connect(_list, &ListFrame::settled, this, [this] {
-        holdTourButtons(_gate, this,
-                        {u"addRouteButton"_s, u"editRouteButton"_s, u"deleteRouteButton"_s});
-    });
     _column->addWidget(_list);
     _column->addStretch(1);
     _showBar();
@@ -275,45 +301,6 @@ void RoutesPage::_showBar()
     }
 }
 
-QWidget *RoutesPage::_table(const Rows &routes)
-{
-    const bool canManage = _ctx.can(u"tour.routes.manage"_s);
-    QList<WebRow> rows;
-    rows.reserve(routes.size());
-    for (const json::object &r : routes) {
-        // Without a readable id an edit would create a copy and a delete address record 0.
-        const std::optional<qint64> id = rowId(r);
-        QWidget *buttons = tourEditDeleteCell(
-            canManage && id.has_value(), u"editRouteButton"_s,
-            [this, id] { _gate->run([=, this] { return _openForm(id); }); }, u"deleteRouteButton"_s,
-            [this, r] { _gate->run([=, this] { return _delete(r); }); });
-        WebRow row;
-        row << tourOneLine(asStr(member(r, "tour_name")));
-        row << tourOneLine(asStr(member(r, "from_name")));
-        row << tourOneLine(asStr(member(r, "to_name")));
-        row << WebCell(formatMoney(member(r, "price_modifier")));
-        row << (asStr(member(r, "status")) == u"active"_s
-                    ? WebCell::badge(routesCommon(u"hoat_dong"_s, u"Hoạt động"_s),
-                                     AppColor::success)
-                    : WebCell::badge(routesCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
-        row << WebCell::widget(buttons);
-        rows << row;
-    }
-    const QList<WebCol> cols{
-        {routesText(u"tour"_s, u"Tour"_s), 2},
-        {routesText(u"di"_s, u"Điểm đi"_s), 2},
-        {routesText(u"den"_s, u"Điểm đến"_s), 2},
-        {routesText(u"phu_thu"_s, u"Phụ thu"_s), 1, Qt::AlignRight | Qt::AlignVCenter},
-        {routesCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
-        {{}, 1},
-    };
-    auto *table =
-        new WebTable(cols, std::move(rows),
-                     {.emptyText = routesText(u"trong"_s, u"Chưa có tuyến đường nào."_s)});
-    table->setObjectName(u"routesTable"_s);
-    return table;
-}
-
 QCoro::Task<> RoutesPage::_openForm(std::optional<qint64> id)
 {
     auto alive = _life.watch();
@@ -354,15 +341,4 @@ QCoro::Task<json::object> RoutesPage::_save(json::object body, std::optional<qin
     if (!alive.expired())
         _list->reload();
     co_return answer;
-}
-
-QCoro::Task<> RoutesPage::_delete(json::object row)
-{
-    const QString question = routesText(u"xoa_noi_dung"_s, u"Xóa tuyến \"{from}\" → \"{to}\"?"_s,
-                                        {{u"from"_s, toJson(asStr(member(row, "from_name")))},
-                                         {u"to"_s, toJson(asStr(member(row, "to_name")))}});
-    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
-                        return withoutAnswer(_repo->deleteRoute(id));
-                    }};
-    co_await _list->deleteAfterQuestion(std::move(step));
 }

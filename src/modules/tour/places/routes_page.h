@@ -31,11 +31,9 @@ private:
     QCoro::Task<boost::json::object> _fetch(qint64 page);
     // The filter bar again when the tours changed.
     void _showBar();
-    QWidget *_table(const Rows &routes);
     QWidget *_filters();
     QCoro::Task<> _openForm(std::optional<qint64> id);
     QCoro::Task<boost::json::object> _save(boost::json::object body, std::optional<qint64> id);
-    QCoro::Task<> _delete(boost::json::object row);
 
     PageLifetime _life;
     // One write at a time; the controls that start them are held until it and its reload

@@ -8,9 +8,9 @@
 #include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/number_text.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QCheckBox>

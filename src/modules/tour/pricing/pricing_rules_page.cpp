@@ -12,8 +12,8 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/pricing/pricing_rule_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHBoxLayout>

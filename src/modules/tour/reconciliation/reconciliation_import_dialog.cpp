@@ -10,9 +10,9 @@
 #include "core/json_utils.h"
 #include "core/saving_dialog.h"
 #include "core/web_button.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,10 +11,10 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/reconciliation/reconciliation_import_dialog.h"
 #include "modules/tour/reconciliation/statement_dialog.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QPushButton>

@@ -8,9 +8,9 @@
 #include "core/owned_dialog.h"
 #include "core/saving_dialog.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
 #include "modules/tour/tour_repository.h"
+#include "modules/tour/tour_sales_parts.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -14,9 +14,9 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_form.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_sales_form.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QHash>

@@ -6,8 +6,8 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
-#include "modules/tour/agents/tour_sales_form.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_sales_form.h"
 
 #include <QHash>
 #include <QLineEdit>

@@ -12,8 +12,9 @@
 #include "core/search_field.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
-#include "modules/tour/agents/tour_sales_parts.h"
 #include "modules/tour/planning/plan_fields.h"
+#include "modules/tour/tour_list_body.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 #include "modules/tour/vendors/vendor_form_dialog.h"
 
@@ -32,6 +33,18 @@ QString vendorsText(const QString &key, const QString &fallback, const TParams &
 QString vendorsCommon(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.common."_s + key, fallback);
+}
+
+WebRow vendorCells(const json::object &v)
+{
+    WebRow row;
+    row << tourOneLine(asStr(member(v, "name")), {}, QFont::DemiBold);
+    row << tourOneLine(asStr(member(v, "type")));
+    row << tourOneLine(asStr(member(v, "contact_person")));
+    row << WebCell(asStr(member(v, "phone")));
+    row << tourOneLine(asStr(member(v, "email")));
+    row << tourActiveBadge(asFlag(member(v, "status")));
+    return row;
 }
 
 } // namespace
@@ -62,17 +75,31 @@ VendorsPage::VendorsPage(ModuleContext ctx, QString key, TourRepository &repo, Q
     }
     _column->addWidget(tools);
 
-    _list = new ListFrame(
-        [this](qint64 page) { return planPageOf(_repo->vendors(page, _search), page); },
-        [this](const ListPage &shown) { return _table(shown.rows); },
-        {.pager = ListPager::chevrons,
+    _list = tourListFrame(
+        this, _gate,
+        {.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s),
+         .fetch = [this](qint64 page) { return planPageOf(_repo->vendors(page, _search), page); },
          .everyRow = true,
-         .card = WebCardOptions{.title = vendorsText(u"danh_sach"_s, u"Danh sách nhà cung cấp"_s)},
-         .failuresInCard = true});
-    connect(_list, &ListFrame::settled, this, [this] {
-        holdTourButtons(_gate, this,
-                        {u"addVendorButton"_s, u"editVendorButton"_s, u"deleteVendorButton"_s});
-    });
+         .columns = {{vendorsCommon(u"ten"_s, u"Tên"_s), 2},
+                     {vendorsText(u"loai"_s, u"Loại"_s), 1},
+                     {vendorsText(u"lien_he"_s, u"Liên hệ"_s), 2},
+                     {vendorsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 1},
+                     {u"Email"_s, 2},
+                     {vendorsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1}},
+         .cells = vendorCells,
+         .tableName = u"vendorsTable"_s,
+         .emptyText = vendorsText(u"trong"_s, u"Chưa có nhà cung cấp nào."_s),
+         .canManage = [this] { return _canManage(); },
+         .editName = u"editVendorButton"_s,
+         .edit = [this](std::optional<qint64> id) { return _openForm(id); },
+         .deleteName = u"deleteVendorButton"_s,
+         .deleteQuestion =
+             [](const json::object &row) {
+                 return vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
+                                    {{u"name"_s, toJson(asStr(member(row, "name")))}});
+             },
+         .deleteRecord = [this](qint64 id) { return withoutAnswer(_repo->deleteVendor(id)); },
+         .held = {u"addVendorButton"_s}});
     _column->addWidget(_list);
     _column->addStretch(1);
     _list->reload();
@@ -88,47 +115,6 @@ bool VendorsPage::_canManage() const
     return _ctx.can(u"tour.vendors.manage"_s);
 }
 
-QWidget *VendorsPage::_table(const QList<json::object> &vendors)
-{
-    const bool canManage = _canManage();
-    QList<WebRow> rows;
-    rows.reserve(vendors.size());
-    for (const json::object &v : vendors) {
-        // Without a readable id an edit would create a copy and a delete address record 0.
-        const std::optional<qint64> id = rowId(v);
-        QWidget *buttons = tourEditDeleteCell(
-            canManage && id.has_value(), u"editVendorButton"_s,
-            [this, id] { _gate->run([this, id] { return _openForm(id); }); },
-            u"deleteVendorButton"_s, [this, v] { _gate->run([this, v] { return _delete(v); }); });
-        WebRow row;
-        row << tourOneLine(asStr(member(v, "name")), {}, QFont::DemiBold);
-        row << tourOneLine(asStr(member(v, "type")));
-        row << tourOneLine(asStr(member(v, "contact_person")));
-        row << WebCell(asStr(member(v, "phone")));
-        row << tourOneLine(asStr(member(v, "email")));
-        row << (asFlag(member(v, "status"))
-                    ? WebCell::badge(vendorsCommon(u"hoat_dong"_s, u"Hoạt động"_s),
-                                     AppColor::success)
-                    : WebCell::badge(vendorsCommon(u"tat"_s, u"Tắt"_s), AppColor::secondary));
-        row << WebCell::widget(buttons);
-        rows << row;
-    }
-    const QList<WebCol> cols{
-        {vendorsCommon(u"ten"_s, u"Tên"_s), 2},
-        {vendorsText(u"loai"_s, u"Loại"_s), 1},
-        {vendorsText(u"lien_he"_s, u"Liên hệ"_s), 2},
-        {vendorsCommon(u"dien_thoai"_s, u"Điện thoại"_s), 1},
-        {u"Email"_s, 2},
-        {vendorsCommon(u"trang_thai"_s, u"Trạng thái"_s), 1},
-        {{}, 1},
-    };
-    auto *table =
-        new WebTable(cols, std::move(rows),
-                     {.emptyText = vendorsText(u"trong"_s, u"Chưa có nhà cung cấp nào."_s)});
-    table->setObjectName(u"vendorsTable"_s);
-    return table;
-}
-
 QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
 {
     std::optional<json::object> record;
@@ -142,14 +128,4 @@ QCoro::Task<> VendorsPage::_openForm(std::optional<qint64> id)
         return _list->saveThenReload(_repo->saveVendor(std::move(body), id));
     };
     co_await showVendorForm(this, std::move(record), std::move(save));
-}
-
-QCoro::Task<> VendorsPage::_delete(json::object row)
-{
-    const QString question = vendorsText(u"xoa_noi_dung"_s, u"Xóa nhà cung cấp \"{name}\"?"_s,
-                                         {{u"name"_s, toJson(asStr(member(row, "name")))}});
-    ListDelete step{.question = question, .id = rowId(row), .remove = [this](qint64 id) {
-                        return withoutAnswer(_repo->deleteVendor(id));
-                    }};
-    co_await _list->deleteAfterQuestion(std::move(step));
 }

@@ -26,9 +26,7 @@ public:
 
 private:
     bool _canManage() const;
-    QWidget *_table(const QList<boost::json::object> &vendors);
     QCoro::Task<> _openForm(std::optional<qint64> id);
-    QCoro::Task<> _delete(boost::json::object row);
 
     PageLifetime _life;
     ModuleContext _ctx;

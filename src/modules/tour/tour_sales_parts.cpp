@@ -1,4 +1,4 @@
-#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_sales_parts.h"
 
 #include "core/api_client.h"
 #include "core/app_theme.h"

@@ -1,11 +1,11 @@
-#include "modules/tour/agents/tour_sales_form.h"
+#include "modules/tour/tour_sales_form.h"
 
 #include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/web_button.h"
-#include "modules/tour/agents/tour_sales_parts.h"
+#include "modules/tour/tour_sales_parts.h"
 #include "modules/tour/tour_ui.h"
 
 #include <QLabel>
