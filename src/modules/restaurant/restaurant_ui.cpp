@@ -1,5 +1,6 @@
 #include "modules/restaurant/restaurant_ui.h"
 
+#include "core/amount_readings.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/app_theme.h"
@@ -21,10 +22,7 @@ using namespace Qt::StringLiterals;
 QString restaurantMoney(const json::value &amount)
 {
     // A figure the server left out, or sent as words, is shown missing rather than as 0₫.
-    bool figure = amount.is_number();
-    if (amount.is_string())
-        asStr(amount).trimmed().toDouble(&figure);
-    if (!figure)
+    if (!amountFigure(amount))
         return u"—"_s;
     return formatMoney(amount) + u"₫"_s;
 }

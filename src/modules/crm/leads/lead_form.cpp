@@ -1,5 +1,6 @@
 #include "modules/crm/leads/lead_form.h"
 
+#include "core/amount_readings.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/choice_chip.h"
@@ -94,17 +95,7 @@ enum class LeadKeyboard { Text, Email, Phone, Url, Decimal };
 // The lead's value as the field shows it: whole numbers without decimals, others as sent.
 QString leadValueText(const json::value &v)
 {
-    double number = 0;
-    if (v.is_number()) {
-        number = v.to_number<double>();
-    } else if (v.is_string()) {
-        bool ok = false;
-        number = asStr(v).trimmed().toDouble(&ok);
-        if (!ok)
-            number = 0;
-    }
-    if (!std::isfinite(number))
-        number = 0;
+    const double number = amountOrZero(v);
     if (number == std::trunc(number)) {
         if (std::abs(number) < 9.0e15)
             return QString::number(qint64(number));

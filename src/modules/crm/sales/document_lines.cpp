@@ -184,7 +184,7 @@ QWidget *DocumentLines::_lineRow(Line &line)
             continue;
         seen.insert(*id);
         options.append({*id, asStr(member(tax, "name")) + u" ("_s +
-                                 realText(salesNumber(member(tax, "rate"))) + u"%)"_s});
+                                 realText(amountOrZero(member(tax, "rate"))) + u"%)"_s});
     }
     const QString taxHint = linesText(u"thue"_s, u"Thuế"_s);
     QWidget *rowKey = row;
@@ -198,7 +198,7 @@ QWidget *DocumentLines::_lineRow(Line &line)
                 l.taxRate = 0;
                 for (const json::object &entry : _taxes)
                     if (asInt(member(entry, "id")) == std::optional<qint64>(l.taxId))
-                        l.taxRate = salesNumber(member(entry, "rate"));
+                        l.taxRate = amountOrZero(member(entry, "rate"));
             }
             _showTotals();
         });
@@ -233,7 +233,7 @@ void DocumentLines::_addLine(std::optional<json::object> item)
         line.unitPrice = new NumberField(NumberField::money, member(*item, "rate"));
         line.unit = new QLineEdit(asStr(member(*item, "unit")));
         line.taxId = asInt(member(*item, "tax_id")).value_or(0);
-        line.taxRate = salesNumber(member(*item, "tax_rate"));
+        line.taxRate = amountOrZero(member(*item, "tax_rate"));
     } else {
         line.description = new QLineEdit;
         line.quantity = new NumberField(NumberField::quantity, u"1"_s);

@@ -81,7 +81,7 @@ QList<WebCell> EstimatesPage::cells(const json::object &row) const
         WebCell(client),
         WebCell(asStr(member(row, "date"))),
         WebCell(asStr(member(row, "expiry_date"))),
-        WebCell(salesAmount(salesNumber(member(row, "total")))),
+        WebCell(salesAmount(amountOrZero(member(row, "total")))),
         WebCell::badge(estimateStatusLabel(code), estimateStatusColor(code)),
     };
 }

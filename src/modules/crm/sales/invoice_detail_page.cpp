@@ -73,7 +73,7 @@ void InvoiceDetailPage::draw()
             wrappedLabel(invoiceDetailText(u"cong_no_da_ap"_s, u"Công nợ đã áp dụng"_s), {}, true));
         for (const json::object &c : credits) {
             QLabel *l = wrappedLabel(asStr(member(c, "credit_note_number")) + u": "_s +
-                                         salesAmount(salesNumber(member(c, "amount"))) + u" ("_s +
+                                         salesAmount(amountOrZero(member(c, "amount"))) + u" ("_s +
                                          asStr(member(c, "applied_at")) + u')',
                                      AppColor::secondary);
             l->setObjectName(u"creditApplication"_s);
@@ -175,15 +175,15 @@ QWidget *InvoiceDetailPage::_figures()
     const auto text = [](const QString &key, const QString &fallback) {
         return invoiceDetailText(key, fallback);
     };
-    column->addWidget(_tot(text(u"tam_tinh"_s, u"Tạm tính"_s), salesNumber(member(inv, "subtotal")),
+    column->addWidget(_tot(text(u"tam_tinh"_s, u"Tạm tính"_s), amountOrZero(member(inv, "subtotal")),
                            false, u"figSubtotal"_s));
-    const double discount = salesNumber(member(inv, "discount_total"));
+    const double discount = amountOrZero(member(inv, "discount_total"));
     if (discount > 0)
         column->addWidget(
             _tot(text(u"giam_gia"_s, u"Giảm giá"_s), -discount, false, u"figDiscount"_s));
-    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), salesNumber(member(inv, "total_tax")), false,
+    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), amountOrZero(member(inv, "total_tax")), false,
                            u"figTax"_s));
-    column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s), salesNumber(member(inv, "total")),
+    column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s), amountOrZero(member(inv, "total")),
                            true, u"figTotal"_s));
     const double credited = asDouble(member(detail(), "total_credited"));
     if (credited > 0)
@@ -236,7 +236,7 @@ QWidget *InvoiceDetailPage::_paymentsCard()
             actions = WebCell::widget(buttons);
         }
         rows << WebRow{WebCell(asStr(member(p, "date"))),
-                       WebCell(salesAmount(salesNumber(member(p, "amount")))),
+                       WebCell(salesAmount(amountOrZero(member(p, "amount")))),
                        WebCell(_modeLabel(p)), WebCell(asStr(member(p, "note"))), actions};
     }
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

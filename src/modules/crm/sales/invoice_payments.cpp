@@ -209,7 +209,7 @@ QCoro::Task<> InvoiceDetailPage::_applyCredit()
         seen << *id;
         options.append({*id, asStr(member(c, "number")) + u" ("_s +
                                  paymentsText(u"con_lai"_s, u"còn lại"_s) + u": "_s +
-                                 salesAmount(salesNumber(member(c, "remaining"))) + u')'});
+                                 salesAmount(amountOrZero(member(c, "remaining"))) + u')'});
     }
     const QString creditLabel = paymentsText(u"phieu_ghi_co"_s, u"Phiếu ghi có"_s);
     auto *creditBox =

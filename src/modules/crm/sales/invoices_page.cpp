@@ -101,7 +101,7 @@ QList<WebCell> InvoicesPage::cells(const json::object &row) const
         WebCell(asStr(member(row, "date"))),
         WebCell::widget(invoicesDueCell(asStr(member(row, "due_date")),
                                         isJsonTrue(overdue))),
-        WebCell(salesAmount(salesNumber(member(row, "total")))),
+        WebCell(salesAmount(amountOrZero(member(row, "total")))),
         WebCell::badge(invoiceStatusLabel(code), invoiceStatusColor(code)),
     };
 }

@@ -1,5 +1,6 @@
 #include "modules/crm/sales/number_field.h"
 
+#include "core/amount_readings.h"
 #include "core/form_reading_probe.h"
 #include "core/form_readings.h"
 #include "core/json_utils.h"
@@ -21,12 +22,6 @@ std::optional<double> typedFigure(const QString &text)
     return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-// What salesNumber reads as a number.
-bool holdsNumber(const boost::json::value &v)
-{
-    bool ok = false;
-    return v.is_number() || (v.is_string() && (asStr(v).trimmed().toDouble(&ok), ok));
-}
 
 // `shown`, unless it is an amount whose fraction would read as a group of thousands: then the
 // money form that reads back ("12.1250").
@@ -47,17 +42,17 @@ NumberField::NumberField(Reading reading, const QString &text, QWidget *parent)
 
 // The sales forms' shape of a figure: 2.0, 12.5.
 NumberField::NumberField(Reading reading, const boost::json::value &loaded, QWidget *parent)
-    : NumberField(reading, loaded, realText(salesNumber(loaded)), parent)
+    : NumberField(reading, loaded, realText(amountOrZero(loaded)), parent)
 {
 }
 
 NumberField::NumberField(Reading reading, const boost::json::value &loaded, const QString &shown,
                          QWidget *parent)
-    : NumberField(reading, loadedText(reading, salesNumber(loaded), shown), parent)
+    : NumberField(reading, loadedText(reading, amountOrZero(loaded), shown), parent)
 {
     noteFormReading();
     // A stored value that is no number starts at 0.0 and is read like typed text.
-    if (holdsNumber(loaded)) {
+    if (amountFigure(loaded)) {
         _loaded = loaded;
         _loadedText = text();
     }
@@ -71,7 +66,7 @@ bool NumberField::_untouched() const
 double NumberField::value() const
 {
     if (_untouched())
-        return salesNumber(_loaded);
+        return amountOrZero(_loaded);
     const std::optional<double> typed = _reading == money     ? parseMoney(text())
                                         : _reading == percent ? parsePercent(text())
                                                               : typedFigure(text());

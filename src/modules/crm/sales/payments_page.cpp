@@ -210,7 +210,7 @@ QList<WebCell> PaymentsPage::cells(const json::object &row) const
         WebCell(asStr(member(row, "date"))),
         WebCell::plain(asStr(member(row, "invoice_number")), AppColor::primary, QFont::Bold),
         WebCell(paymentsPageDash(asStr(member(row, "client_name")))),
-        WebCell(salesAmount(salesNumber(member(row, "amount")))),
+        WebCell(salesAmount(amountOrZero(member(row, "amount")))),
         WebCell::badge(_modeLabel(asStr(member(row, "payment_mode"))), AppColor::secondary),
         WebCell(paymentsPageDash(asStr(member(row, "transaction_id")))),
     };

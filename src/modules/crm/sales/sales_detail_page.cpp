@@ -317,11 +317,11 @@ QWidget *SalesDetailPage::itemsTable(const QList<json::object> &items)
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QList<WebRow> rows;
     for (const json::object &item : items) {
-        const double qty = salesNumber(member(item, "qty"));
-        const double rate = salesNumber(member(item, "rate"));
+        const double qty = amountOrZero(member(item, "qty"));
+        const double rate = amountOrZero(member(item, "rate"));
         rows << WebRow{WebCell(asStr(member(item, "description"))), WebCell(salesAmount(qty)),
                        WebCell(salesAmount(rate)),
-                       WebCell(salesAmount(salesNumber(member(item, "tax_rate")))),
+                       WebCell(salesAmount(amountOrZero(member(item, "tax_rate")))),
                        WebCell(salesAmount(qty * rate))};
     }
     auto *table = new WebTable({{text(u"mo_ta"_s, u"Mô tả"_s), 5},

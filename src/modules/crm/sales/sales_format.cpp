@@ -8,17 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-double salesNumber(const boost::json::value &v)
-{
-    if (v.is_number())
-        return v.to_number<double>();
-    if (!v.is_string())
-        return 0;
-    bool ok = false;
-    const double d = toQString(v.get_string()).trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
-}
-
 QString salesAmount(double amount)
 {
     // No "-0.00" for a tiny negative rounding remainder.

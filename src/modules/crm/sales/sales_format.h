@@ -1,17 +1,17 @@
 #pragma once
 
-// How the sales documents read and write their figures, and the invoice status table.
+// How the sales documents write their figures (they read them with core's amountOrZero), and the
+// invoice status table.
 //
-//   row << WebCell(salesAmount(salesNumber(member(inv, "total"))));    // "1234.50"
+//   row << WebCell(salesAmount(amountOrZero(member(inv, "total"))));    // "1234.50"
 //   badge(invoiceStatusLabel(code), invoiceStatusColor(code));
+
+#include "core/amount_readings.h"
 
 #include <QColor>
 #include <QDate>
 #include <QString>
 #include <boost/json/value.hpp>
-
-// A number unchanged, a text read as a decimal number, anything else 0.
-double salesNumber(const boost::json::value &v);
 
 // Two decimals, "." as the point, no grouping: 1500000 gives "1500000.00".
 QString salesAmount(double amount);

@@ -130,7 +130,7 @@ QList<WebCell> ContractsPage::cells(const json::object &row) const
         WebCell(contractsDash(asStr(member(row, "type_name")))),
         WebCell(asStr(member(row, "datestart"))),
         WebCell(contractsDash(asStr(member(row, "dateend")))),
-        WebCell(salesAmount(salesNumber(member(row, "contract_value")))),
+        WebCell(salesAmount(amountOrZero(member(row, "contract_value")))),
     };
 }
 

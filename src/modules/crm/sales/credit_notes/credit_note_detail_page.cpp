@@ -163,10 +163,10 @@ QWidget *CreditNoteDetailPage::_linesCard()
     QList<WebRow> rows;
     for (const json::object &item : asList(member(detail(), "items"))) {
         rows << WebRow{WebCell(asStr(member(item, "description"))),
-                       WebCell(realText(salesNumber(member(item, "qty")))),
-                       WebCell(salesAmount(salesNumber(member(item, "rate")))),
-                       WebCell(realText(salesNumber(member(item, "tax_rate"))) + u'%'),
-                       WebCell(salesAmount(salesNumber(member(item, "subtotal"))))};
+                       WebCell(realText(amountOrZero(member(item, "qty")))),
+                       WebCell(salesAmount(amountOrZero(member(item, "rate")))),
+                       WebCell(realText(amountOrZero(member(item, "tax_rate"))) + u'%'),
+                       WebCell(salesAmount(amountOrZero(member(item, "subtotal"))))};
     }
     auto *table = new WebTable(
         {{creditNoteInvoiceText(u"mo_ta"_s, u"Mô tả"_s), 5},
@@ -218,7 +218,7 @@ QWidget *CreditNoteDetailPage::_applicationsCard(const QList<json::object> &appl
         QLabel *what = wrappedLabel(fmtDate(member(a, "applied_at")) + u" — "_s + invoiceWord +
                                     u" #"_s + asStr(member(a, "invoice_number")));
         what->setObjectName(u"applicationText"_s);
-        QLabel *amount = wrappedLabel(salesAmount(salesNumber(member(a, "amount"))), {}, true);
+        QLabel *amount = wrappedLabel(salesAmount(amountOrZero(member(a, "amount"))), {}, true);
         amount->setObjectName(u"applicationAmount"_s);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(what, 1);

@@ -80,7 +80,7 @@ QList<WebCell> CreditNotesPage::cells(const json::object &row) const
                        AppColor::primary, QFont::Bold),
         WebCell(client),
         WebCell(asStr(member(row, "date"))),
-        WebCell(salesAmount(salesNumber(member(row, "total")))),
+        WebCell(salesAmount(amountOrZero(member(row, "total")))),
         WebCell::badge(creditNoteStatusLabel(code), creditNoteStatusColor(code)),
     };
 }

@@ -168,7 +168,7 @@ QList<WebCell> ExpensesPage::cells(const json::object &row) const
     return {
         WebCell::widget(name),
         WebCell::badge(asStr(member(row, "category")), AppColor::secondary),
-        WebCell(salesAmount(salesNumber(member(row, "amount")))),
+        WebCell(salesAmount(amountOrZero(member(row, "amount")))),
         WebCell(asStr(member(row, "date"))),
         billable ? WebCell::badge(expensesText(u"co"_s, u"Có"_s), AppColor::success)
                  : WebCell::badge(expensesText(u"khong"_s, u"Không"_s), AppColor::secondary),

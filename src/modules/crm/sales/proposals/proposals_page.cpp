@@ -110,7 +110,7 @@ QList<WebCell> ProposalsPage::cells(const json::object &row) const
         WebCell(proposalsDash(asStr(member(row, "client_name")))),
         WebCell(asStr(member(row, "date"))),
         WebCell(proposalsDash(asStr(member(row, "open_till")))),
-        WebCell(salesAmount(salesNumber(member(row, "total")))),
+        WebCell(salesAmount(amountOrZero(member(row, "total")))),
         WebCell::badge(proposalStatusLabel(code), proposalStatusColor(code)),
     };
 }
