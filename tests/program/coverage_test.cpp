@@ -287,14 +287,20 @@ QList<Part> declaredDialogs()
         const auto lineOf = [&](qsizetype at) {
             return relative + u':' + QString::number(text.left(at).count(u'\n') + 1);
         };
+        // A usage note in a comment declares nothing.
+        const auto inComment = [&text](qsizetype at) {
+            const qsizetype lineStart = text.lastIndexOf(u'\n', at) + 1;
+            return text.mid(lineStart, at - lineStart).contains(u"//"_s);
+        };
         for (const QRegularExpressionMatch &m : declared.globalMatch(text)) {
+            if (inComment(m.capturedStart()))
+                continue;
             baseOf.insert(m.captured(1), m.captured(2));
             whereOf.insert(m.captured(1), lineOf(m.capturedStart()));
         }
         for (const QRegularExpressionMatch &m : built.globalMatch(text)) {
-            const qsizetype lineStart = text.lastIndexOf(u'\n', m.capturedStart()) + 1;
-            if (text.mid(lineStart, m.capturedStart() - lineStart).contains(u"//"_s))
-                continue; // a usage note
+            if (inComment(m.capturedStart()))
+                continue;
             // The name it is given right after it is made; SaveDialog names itself "saveDialog".
             const QRegularExpression naming(QRegularExpression::escape(m.captured(1)) +
                                             u"->setObjectName\\(u\"([^\"]+)\"_s\\)"_s);

@@ -215,7 +215,7 @@ inline std::vector<DialogRow> adminDialogRows()
                  {"replies", json::array{}},
                  {"statuses", json::array{json::object{{"id", 1}, {"name", "Mở"}},
                                           json::object{{"id", 2}, {"name", "Đã xong"}}}}};
-             // What the sheet loads again after a reply whose answer was lost.
+             // The ticket, as the sheet loads it again.
              p.server.on("GET", u"/api/v1/ticket/tickets/4"_s, Reply::ok(answer));
              runDetached(ended(
                  openAndWait(new TicketSheet(p.repos.ticket, 4, std::move(answer),

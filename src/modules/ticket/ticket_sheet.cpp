@@ -2,6 +2,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/async.h"
 #include "core/form_kit.h"
@@ -188,16 +189,16 @@ QWidget *TicketSheet::_content()
         _replyText->setPlaceholderText(label);
         column->addWidget(formField(label, _replyText));
         column->addSpacing(8);
-        // A reply that may have gone without an answer is not offered again: the box empties
-        // and the reload shows whether it arrived.
-        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s), [this] {
-            _actions->run([this] { return _reply(); },
-                          {.whenMaybeDone = [this] { _replyText->clear(); }});
-        });
+        // The reply is the sheet's save: a refusal keeps what was typed; a reply that may have
+        // gone without an answer closes the sheet (the frame's rule for a create), so it is never
+        // sent twice, and the list loads again.
+        _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s), [this] { save(); });
         _send->setObjectName(u"sheetSend"_s);
         _actions->hold(_send);
         // Enter outside the reply box sends, as in every dialog.
         setPrimary(_send);
+        setSave([this] { return _reply(); });
+        setCreates();
         _send->setAccessibleName(_send->label());
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -243,15 +244,20 @@ void TicketSheet::_showStatus(qint64 status)
 
 QCoro::Task<> TicketSheet::_reply()
 {
-    const std::weak_ptr<void> alive = _alive;
     json::object body{{"message", toJson(_replyText->toPlainText().trimmed())},
                       {"status_id", _status}};
-    const auto listChanged = _hooks.listChanged;
-    co_await _repo->reply(_id, std::move(body));
-    if (!alive.expired())
-        accept();
-    if (listChanged)
+    const auto listChanged = _hooks.listChanged; // the sheet may be gone when the answer comes
+    std::exception_ptr failure;
+    try {
+        co_await _repo->reply(_id, std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The list loads again after a reply that was made, or may have been.
+    if (listChanged && (!failure || writeOutcome(failure).maybeDoneAnyway()))
         listChanged();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> TicketSheet::_reload()
