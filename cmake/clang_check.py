@@ -76,7 +76,10 @@ def units(build, source):
             if file.endswith(".cpp") and not file.endswith("_test.cpp") and \
                     any(file.startswith(r) for r in roots):
                 found.setdefault(file, flags)
-                if support_flags is None and file.startswith(roots[1]):
+                # The fuzz targets take the flags of the test support library that sees the
+                # widgets, not those of the widget-free scripted server beside it.
+                if support_flags is None and file.startswith(roots[1]) and \
+                        "palora_test_support.dir" in e["command"]:
                     support_flags = flags
     fuzz = os.path.join(source, "tests", "fuzz")
     if support_flags is not None:
