@@ -21,19 +21,35 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <array>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text fields in the order the body sends them.
-constexpr std::array<const char *, 5> kContactFieldKeys{"firstname", "lastname", "email", "phone",
-                                                        "title"};
-
 QString contactFormText(const QString &key, const QString &fallback)
 {
     return t(u"admin.app.crm_contacts."_s + key, fallback);
 }
+
+// A text field of the form: its key in the body, its label, what the keyboard offers and whether
+// it must be filled.
+struct ContactField {
+    const char *key;
+    QString (*label)();
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    bool required = false;
+};
+
+// The text fields, in the order the body sends them and the form shows them (two to a row).
+const std::array<ContactField, 5> kContactFields{{
+    {"firstname", [] { return contactFormText(u"ho"_s, u"Họ"_s); }, Qt::ImhNone, true},
+    {"lastname", [] { return contactFormText(u"ten"_s, u"Tên"_s); }},
+    {"email", [] { return u"Email"_s; }, Qt::ImhEmailCharactersOnly},
+    {"phone", [] { return t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s); },
+     Qt::ImhDialableCharactersOnly},
+    {"title", [] { return contactFormText(u"chuc_danh"_s, u"Chức danh"_s); }},
+}};
 
 class ContactForm : public CrmFormDialog {
 public:
@@ -58,7 +74,10 @@ private:
     const bool _canCreateCompany;
     std::optional<json::object> _contact;
 
-    std::array<QLineEdit *, kContactFieldKeys.size()> _fields{};
+    // The field of `key` in kContactFields.
+    QLineEdit *_field(std::string_view key) const;
+
+    std::array<QLineEdit *, kContactFields.size()> _fields{};
     qint64 _companyId = 0;
     bool _primary = false;
     bool _active = true;
@@ -86,13 +105,12 @@ ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
     _primary = _contact && asFlag(member(c, "is_primary"));
     _active = !_contact || asFlag(member(c, "is_active"));
 
-    for (size_t i = 0; i < kContactFieldKeys.size(); ++i) {
-        auto *field = new QLineEdit(asStr(member(c, kContactFieldKeys[i])));
-        field->setObjectName(u"contact_"_s + QString::fromLatin1(kContactFieldKeys[i]));
+    for (size_t i = 0; i < kContactFields.size(); ++i) {
+        auto *field = new QLineEdit(asStr(member(c, kContactFields[i].key)));
+        field->setObjectName(u"contact_"_s + QString::fromLatin1(kContactFields[i].key));
+        field->setInputMethodHints(kContactFields[i].hints);
         _fields[i] = field;
     }
-    _fields[2]->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    _fields[3]->setInputMethodHints(Qt::ImhDialableCharactersOnly);
 
     const QString companyLabel = contactFormText(u"cong_ty"_s, u"Công ty"_s);
     _company = new QLineEdit(companyName);
@@ -115,18 +133,17 @@ ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
     active->setChecked(_active);
     connect(active, &QCheckBox::toggled, this, [this](bool on) { _active = on; });
 
-    const auto field = [this](const QString &label, int index, bool required = false) {
-        return formField(label, _fields[size_t(index)], {.required = required});
-    };
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->addWidget(formField(companyLabel, _company, {.required = true}));
-    column->addWidget(formRow({field(contactFormText(u"ho"_s, u"Họ"_s), 0, true),
-                               field(contactFormText(u"ten"_s, u"Tên"_s), 1)}));
-    column->addWidget(formRow(
-        {field(u"Email"_s, 2), field(t(u"admin.app.common.dien_thoai"_s, u"Điện thoại"_s), 3)}));
-    column->addWidget(
-        formRow({field(contactFormText(u"chuc_danh"_s, u"Chức danh"_s), 4), new QWidget}));
+    QList<QWidget *> labelled;
+    for (size_t i = 0; i < kContactFields.size(); ++i)
+        labelled << formField(kContactFields[i].label(), _fields[i],
+                              {.required = kContactFields[i].required});
+    if (labelled.size() % 2)
+        labelled << new QWidget; // the last row's empty half
+    for (qsizetype i = 0; i < labelled.size(); i += 2)
+        column->addWidget(formRow(labelled.mid(i, 2)));
     column->addWidget(primary);
     column->addWidget(active);
     column->addStretch(1);
@@ -139,7 +156,15 @@ ContactForm::ContactForm(CrmRepository &repo, bool canCreateCompany,
     order << primary << active << cancelButton() << saveButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    _fields[0]->setFocus();
+    _field("firstname")->setFocus();
+}
+
+QLineEdit *ContactForm::_field(std::string_view key) const
+{
+    for (size_t i = 0; i < kContactFields.size(); ++i)
+        if (key == kContactFields[i].key)
+            return _fields[i];
+    return nullptr;
 }
 
 QCoro::Task<> ContactForm::_pickCompany()
@@ -160,8 +185,8 @@ QCoro::Task<> ContactForm::_pickCompany()
 json::object ContactForm::_body() const
 {
     json::object body;
-    for (size_t i = 0; i < kContactFieldKeys.size(); ++i)
-        body[kContactFieldKeys[i]] = toJson(_fields[i]->text().trimmed());
+    for (size_t i = 0; i < kContactFields.size(); ++i)
+        body[kContactFields[i].key] = toJson(_fields[i]->text().trimmed());
     body["company_id"] = _companyId;
     body["is_primary"] = _primary;
     body["is_active"] = _active;
@@ -170,8 +195,8 @@ json::object ContactForm::_body() const
 
 QCoro::Task<> ContactForm::_save()
 {
-    if (_fields[0]->text().trimmed().isEmpty()) {
-        _fields[0]->setFocus();
+    if (QLineEdit *first = _field("firstname"); first->text().trimmed().isEmpty()) {
+        first->setFocus();
         throw ApiException(contactFormText(u"nhap_ho"_s, u"Vui lòng nhập họ."_s));
     }
     if (_companyId <= 0) {
