@@ -92,7 +92,6 @@ QCoro::Task<> SearchPicker::_searchTask(QString text)
                 return;
             _results = std::move(answer);
             _error.reset();
-            answered();
             render();
         },
         [this](const QString &message) {

@@ -76,8 +76,6 @@ protected:
     virtual QWidget *loadingBody() = 0;
     // As the text changes, before the search it starts; nothing by default.
     virtual void typed() {}
-    // Once a search answered, before the list is drawn again; nothing by default.
-    virtual void answered() {}
 
     // Searches for the field's text now.
     void searchNow();
