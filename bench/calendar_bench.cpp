@@ -30,8 +30,8 @@ struct Size {
     int bookings;
 };
 
-const char *const kGuests[] = {"Nguyễn Văn An", "Trần Thị Bích Ngọc", "Lê Hoàng", "Phạm Minh Châu",
-                               "John Smith", "Võ Thị Lan Anh"};
+const char *const kGuests[] = {"Nguyễn Văn An",  "Trần Thị Bích Ngọc", "Lê Hoàng",
+                               "Phạm Minh Châu", "John Smith",         "Võ Thị Lan Anh"};
 const char *const kSources[] = {"Booking.com", "Agoda", "Expedia", "Website", "Walk-in", "Airbnb"};
 const char *const kStatuses[] = {"Confirmed", "Confirmation Pending", "Operational", "Completed"};
 const char *const kColors[] = {"#28A745", "#6C757D", "#007BFF", "#17A2B8"};
@@ -49,7 +49,8 @@ QByteArray calendarAnswer(const Size &size, const QDate &from, int *count)
                                          {"room_type_id", r % 4 + 1},
                                          {"cleaning_status", r % 7 == 0 ? "dirty" : "clean"}});
         }
-        floors.push_back(json::object{{"floor", std::to_string(f + 1)}, {"rooms", std::move(rooms)}});
+        floors.push_back(
+            json::object{{"floor", std::to_string(f + 1)}, {"rooms", std::move(rooms)}});
     }
     // Bookings laid end to end in each room, 1 to 6 nights, a free night now and then.
     json::object byRoom;
@@ -90,17 +91,19 @@ QByteArray calendarAnswer(const Size &size, const QDate &from, int *count)
     }
     json::object occupancy;
     for (int d = 0; d < size.days; ++d)
-        occupancy[isoDate(from.addDays(d)).toStdString()] =
-            json::object{{"rate", 40.0 + d % 50}, {"occupied", size.rooms / 2}, {"total", size.rooms}};
-    json::object data{{"floors", std::move(floors)},
-                      {"bookings_by_room", std::move(byRoom)},
-                      {"rt_lookup", json::object{{"1", json::object{{"room_type_code", "STD"}, {"name", "Standard"}}},
-                                                 {"2", json::object{{"room_type_code", "DLX"}, {"name", "Deluxe"}}},
-                                                 {"3", json::object{{"room_type_code", "SUI"}, {"name", "Suite"}}},
-                                                 {"4", json::object{{"room_type_code", "FAM"}, {"name", "Family"}}}}},
-                      {"occupancy_data", std::move(occupancy)},
-                      {"monthly_occupancy", 63.7},
-                      {"monthly_label", "12/2026"}};
+        occupancy[isoDate(from.addDays(d)).toStdString()] = json::object{
+            {"rate", 40.0 + d % 50}, {"occupied", size.rooms / 2}, {"total", size.rooms}};
+    json::object data{
+        {"floors", std::move(floors)},
+        {"bookings_by_room", std::move(byRoom)},
+        {"rt_lookup",
+         json::object{{"1", json::object{{"room_type_code", "STD"}, {"name", "Standard"}}},
+                      {"2", json::object{{"room_type_code", "DLX"}, {"name", "Deluxe"}}},
+                      {"3", json::object{{"room_type_code", "SUI"}, {"name", "Suite"}}},
+                      {"4", json::object{{"room_type_code", "FAM"}, {"name", "Family"}}}}},
+        {"occupancy_data", std::move(occupancy)},
+        {"monthly_occupancy", 63.7},
+        {"monthly_label", "12/2026"}};
     *count = bookings;
     return jsonText(json::object{{"success", true}, {"data", std::move(data)}});
 }

@@ -43,36 +43,45 @@ json::object boardAnswer(int tables)
                 info["order"] = json::object{{"id", 1000 + id}, {"guest_name", "Anh Minh"}};
             if (i % 4 == 2)
                 info["reservation"] = json::object{{"time", "19:30"}, {"guest_name", "Chị Lan"}};
-            list.push_back(json::object{{"id", id}, {"name", "Bàn " + std::to_string(id)},
-                                        {"capacity", 2 + i % 6}, {"status", kStatuses[i % 4]},
+            list.push_back(json::object{{"id", id},
+                                        {"name", "Bàn " + std::to_string(id)},
+                                        {"capacity", 2 + i % 6},
+                                        {"status", kStatuses[i % 4]},
                                         {"info", std::move(info)}});
         }
-        areas.push_back(json::object{{"name", "Khu " + std::to_string(a + 1)},
-                                     {"tables", std::move(list)}});
+        areas.push_back(
+            json::object{{"name", "Khu " + std::to_string(a + 1)}, {"tables", std::move(list)}});
     }
     return {{"outlets", json::array{json::object{{"id", 1}, {"name", "Nhà hàng Sen"}}}},
-            {"currentOutlet", 1}, {"areas", std::move(areas)}, {"openTakeaway", json::array{}}};
+            {"currentOutlet", 1},
+            {"areas", std::move(areas)},
+            {"openTakeaway", json::array{}}};
 }
 
 json::object orderAnswer(int items, int dishes)
 {
     json::array list;
     for (int i = 0; i < items; ++i)
-        list.push_back(json::object{
-            {"id", i + 1}, {"name_snapshot", "Phở bò tái " + std::to_string(i + 1)}, {"qty", 1 + i % 3},
-            {"price_snapshot", 65000.0},
-            {"options", json::array{json::object{{"option_name_snapshot", "Thêm bò"},
-                                                 {"price_delta_snapshot", 15000}}}},
-            {"line_discount_amount", i % 5 == 0 ? 5000 : 0}, {"notes", i % 4 == 0 ? "Ít hành" : ""},
-            {"kitchen_status", i % 2 ? "new" : "confirmed"}, {"is_voided", 0}, {"bill_id", nullptr}});
+        list.push_back(
+            json::object{{"id", i + 1},
+                         {"name_snapshot", "Phở bò tái " + std::to_string(i + 1)},
+                         {"qty", 1 + i % 3},
+                         {"price_snapshot", 65000.0},
+                         {"options", json::array{json::object{{"option_name_snapshot", "Thêm bò"},
+                                                              {"price_delta_snapshot", 15000}}}},
+                         {"line_discount_amount", i % 5 == 0 ? 5000 : 0},
+                         {"notes", i % 4 == 0 ? "Ít hành" : ""},
+                         {"kitchen_status", i % 2 ? "new" : "confirmed"},
+                         {"is_voided", 0},
+                         {"bill_id", nullptr}});
     json::array categories;
     json::object menuData;
     for (int c = 0; c < 10; ++c) {
         json::array menu;
         for (int d = 0; d < dishes / 10; ++d) {
             const int id = c * 100 + d + 1;
-            menu.push_back(json::object{{"id", id}, {"name", "Món " + std::to_string(id)},
-                                        {"base_price", 45000}});
+            menu.push_back(json::object{
+                {"id", id}, {"name", "Món " + std::to_string(id)}, {"base_price", 45000}});
             menuData[std::to_string(id)] = json::object{
                 {"groups", json::array{json::object{
                                {"name", "Cỡ"},
@@ -80,13 +89,17 @@ json::object orderAnswer(int items, int dishes)
                                                                     {"name", "Lớn"},
                                                                     {"price_delta", 10000}}}}}}}};
         }
-        categories.push_back(json::object{{"name", "Nhóm " + std::to_string(c + 1)},
-                                          {"items", std::move(menu)}});
+        categories.push_back(
+            json::object{{"name", "Nhóm " + std::to_string(c + 1)}, {"items", std::move(menu)}});
     }
-    return {{"order", {{"status", "open"}, {"walkin_name", ""}}}, {"table", {{"name", "Bàn 1"}}},
-            {"outlet", {{"name", "Nhà hàng Sen"}}}, {"items", std::move(list)},
-            {"categories", std::move(categories)}, {"menuData", std::move(menuData)},
-            {"bills", json::array{}}, {"unbilledCount", items}};
+    return {{"order", {{"status", "open"}, {"walkin_name", ""}}},
+            {"table", {{"name", "Bàn 1"}}},
+            {"outlet", {{"name", "Nhà hàng Sen"}}},
+            {"items", std::move(list)},
+            {"categories", std::move(categories)},
+            {"menuData", std::move(menuData)},
+            {"bills", json::array{}},
+            {"unbilledCount", items}};
 }
 
 QCoro::Task<bool> benchNoRefresh()
@@ -130,7 +143,8 @@ int main(int argc, char **argv)
     TestServer server;
     server.on("GET", u"/api/v1/restaurant/orders/board"_s, Reply::ok(boardAnswer(200)));
     server.on("GET", u"/api/v1/restaurant/orders/5"_s, Reply::ok(orderAnswer(80, 400)));
-    ApiClient api(server.baseUrl(), [] { return QString(); }, [] { return benchNoRefresh(); });
+    ApiClient api(
+        server.baseUrl(), [] { return QString(); }, [] { return benchNoRefresh(); });
     RestaurantRepository repo(api);
     PageStack stack;
     stack.resize(1366, 768);

@@ -22,7 +22,8 @@ namespace {
 // Quits once `target` (or, when a name is given, its child of that name) has been painted.
 class QuitAfterPaint : public QObject {
 public:
-    explicit QuitAfterPaint(QWidget *root, QString childName) : _root(root), _name(std::move(childName))
+    explicit QuitAfterPaint(QWidget *root, QString childName)
+        : _root(root), _name(std::move(childName))
     {
         qApp->installEventFilter(this);
     }
@@ -31,7 +32,8 @@ public:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
-            const bool ours = _name.isEmpty() ? w == _root : _root->findChild<QWidget *>(_name) != nullptr;
+            const bool ours =
+                _name.isEmpty() ? w == _root : _root->findChild<QWidget *>(_name) != nullptr;
             if (ours && !_done) {
                 _done = true;
                 if (qEnvironmentVariableIsSet("PALORA_PAINT_STAMP")) {

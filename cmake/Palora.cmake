@@ -15,7 +15,10 @@ set(PALORA_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_T
 
 # What most of our files include. One header built once serves every library and test program:
 # a header per target cost a 100 MB build and a map of it for each target.
-set(PALORA_PCH
+# Marks QCoro's task type [[nodiscard]], so a task nobody awaits fails the build. It must come
+# before QCoro's header: first in the shared header, or forced ahead of a source without one.
+set(PALORA_TASK_RULE ${CMAKE_SOURCE_DIR}/cmake/task_must_be_awaited.h)
+set(PALORA_PCH ${PALORA_TASK_RULE}
     <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QDate>
     <QtCore/QPointer> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout>
     <QtWidgets/QPushButton> <qcoro/qcorotask.h> <boost/json/object.hpp>
@@ -98,7 +101,14 @@ endfunction()
 function(palora_use_pch target)
   if(NOT PALORA_FUZZ)
     target_precompile_headers(${target} REUSE_FROM palora_pch)
+  else()
+    palora_task_rule(${target})
   endif()
+endfunction()
+
+# For a target without the shared header: the task rule read ahead of each of its sources.
+function(palora_task_rule target)
+  target_compile_options(${target} PRIVATE -include ${PALORA_TASK_RULE})
 endfunction()
 
 # palora_library(<name> [DEPS ...] [EXCLUDE files...] [FILES files...] [NO_PCH]): a static
@@ -147,6 +157,8 @@ function(palora_library name)
   palora_apply_defaults(${name})
   if(NOT ARG_NO_PCH)
     palora_use_pch(${name})
+  else()
+    palora_task_rule(${name})
   endif()
   # A library compiles as a few larger units: the shared headers are read and their templates
   # generated once per batch instead of once per file. Batches never span folders, so a file
@@ -186,6 +198,7 @@ function(palora_test source)
   target_compile_options(${target} PRIVATE ${PALORA_TEST_CODE_OPTIONS})
   if(ARG_BASE)
     target_link_libraries(${target} PRIVATE palora_test_server)
+    palora_task_rule(${target})
   else()
     target_link_libraries(${target} PRIVATE palora_test_support palora_everything)
     target_precompile_headers(${target} REUSE_FROM palora_test_pch)

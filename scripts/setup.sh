@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 FA_VERSION=6.7.2
 PACKAGES=(
-  build-essential cmake ninja-build ccache mold pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache mold pkg-config clang libclang-rt-14-dev clang-format-14
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev qt6-image-formats-plugins
   qcoro-qt6-dev libboost-json1.81-dev qtkeychain-qt6-dev
   xvfb xauth fonts-dejavu-core ca-certificates faketime

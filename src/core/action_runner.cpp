@@ -1,8 +1,8 @@
 #include "core/action_runner.h"
 
 #include "core/api_client.h"
-#include "core/settle_write.h"
 #include "core/notices.h"
+#include "core/settle_write.h"
 
 #include <QEvent>
 #include <QWidget>

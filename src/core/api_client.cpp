@@ -51,9 +51,7 @@ QString changeMayBeSavedText()
 
 } // namespace
 
-UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText())
-{
-}
+UnansweredWrite::UnansweredWrite() : ApiException(noAnswerText() + u' ' + changeMayBeSavedText()) {}
 
 RefusedRequest::RefusedRequest(QString message, int status)
     : ApiException(std::move(message)), _status(status)
@@ -333,8 +331,8 @@ private:
 
 // Sends `body` through a one-shot device; Qt is told its length so that it streams the device
 // rather than copying it into a buffer it could send again.
-QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request, const QByteArray &verb,
-                        QByteArray body)
+QNetworkReply *sendOnce(QNetworkAccessManager *http, QNetworkRequest request,
+                        const QByteArray &verb, QByteArray body)
 {
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

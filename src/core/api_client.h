@@ -75,14 +75,15 @@ public:
     QCoro::Task<boost::json::value> get(QString path, std::optional<ApiQuery> query = std::nullopt);
     // `limit`, when given, replaces the normal time limit for this request and for its repeat
     // after a refreshed sign-in: for the few calls whose answer takes the server minutes.
-    QCoro::Task<boost::json::value> post(QString path,
-                                         std::optional<boost::json::object> body = std::nullopt,
-                                         std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    QCoro::Task<boost::json::value>
+    post(QString path, std::optional<boost::json::object> body = std::nullopt,
+         std::optional<std::chrono::milliseconds> limit = std::nullopt);
     QCoro::Task<boost::json::value> put(QString path, boost::json::object body);
     QCoro::Task<boost::json::value> patch(QString path, boost::json::object body);
     // `delete` of the interface; the word is taken in C++.
     QCoro::Task<boost::json::value> del(QString path);
-    QCoro::Task<DownloadedFile> getBytes(QString path, std::optional<ApiQuery> query = std::nullopt);
+    QCoro::Task<DownloadedFile> getBytes(QString path,
+                                         std::optional<ApiQuery> query = std::nullopt);
     QCoro::Task<boost::json::value> postFile(QString path, QByteArray bytes, QString fieldName,
                                              QString fileName, ApiQuery fields = {});
 
@@ -99,10 +100,9 @@ private:
     using Attempt = std::function<QNetworkReply *()>;
 
     // The repeat after a refresh waits `repeatTimeout`, the normal limit when none is given.
-    QCoro::Task<boost::json::value> _send(QString path, Attempt attempt,
-                                          std::chrono::milliseconds timeout,
-                                          std::optional<std::chrono::milliseconds> repeatTimeout =
-                                              std::nullopt);
+    QCoro::Task<boost::json::value>
+    _send(QString path, Attempt attempt, std::chrono::milliseconds timeout,
+          std::optional<std::chrono::milliseconds> repeatTimeout = std::nullopt);
     QCoro::Task<Answer> _run(Attempt attempt, std::chrono::milliseconds timeout);
     QList<QPair<QByteArray, QByteArray>> _headers(bool withContentType) const;
     Attempt _jsonAttempt(QByteArray verb, QString path, std::optional<ApiQuery> query,
@@ -118,7 +118,8 @@ private:
 
 // How an answer's body is read, apart from the network: the envelope's `data` or the failure it
 // carries, and the message of a download that brought no file.
-boost::json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status);
+boost::json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType,
+                                  int status);
 QString downloadFailureText(const QByteArray &body, int status);
 
 // The server's origin: the build setting, overridden by the PALORA_API_BASE environment variable.

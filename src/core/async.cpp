@@ -41,6 +41,8 @@ void runDetached(QCoro::Task<> task, ErrorSink onError, const PageLifetime *life
     std::weak_ptr<void> watch;
     if (life)
         watch = life->watch();
-    // The guard coroutine runs on by itself; dropping its handle does not cancel it.
-    guarded(std::move(task), std::move(onError), std::move(watch), life != nullptr);
+    // The one place a task is dropped on purpose: the guard coroutine runs on by itself
+    // (dropping its handle does not cancel it) and sees to the task's failure.
+    static_cast<void>(
+        guarded(std::move(task), std::move(onError), std::move(watch), life != nullptr));
 }

@@ -94,9 +94,9 @@ void FormPage::showEvent(QShowEvent *event)
 void FormPage::_failed(const WriteOutcome &outcome)
 {
     if (!outcome.text.isEmpty())
-        showSnack(this, outcome.text,
-                  {.duration = std::chrono::seconds(outcome.maybeDoneAnyway() ? 7 : 4),
-                   .error = true});
+        showSnack(
+            this, outcome.text,
+            {.duration = std::chrono::seconds(outcome.maybeDoneAnyway() ? 7 : 4), .error = true});
     if (!outcome.maybeDoneAnyway())
         return;
     if (_kind == Kind::create) {

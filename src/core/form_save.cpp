@@ -1,8 +1,8 @@
 #include "core/form_save.h"
 
-#include "core/settle_write.h"
 #include "core/async.h"
 #include "core/form_guards.h"
+#include "core/settle_write.h"
 
 #include <QWidget>
 

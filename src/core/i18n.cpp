@@ -107,7 +107,8 @@ QCoro::Task<std::optional<json::value>> AppI18n::_fetch(QString code)
     std::unique_ptr<QTimer, DeleteLater> wake(new QTimer);
     wake->setSingleShot(true);
     wake->start(_loadLimit);
-    settle(_api->get(u"/api/v1/i18n"_s, ApiQuery{{u"locale"_s, code}}), fetch, wake.get());
+    runDetached(
+        settle(_api->get(u"/api/v1/i18n"_s, ApiQuery{{u"locale"_s, code}}), fetch, wake.get()));
     if (!fetch->done)
         co_await *wake;
     if (!fetch->done)

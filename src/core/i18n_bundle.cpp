@@ -22,8 +22,7 @@ std::optional<QList<AppLanguage>> readOfferedLanguages(const json::object &answe
     return languages;
 }
 
-std::optional<TranslationBundle> readTranslationBundle(const json::value &data,
-                                                       const QString &code)
+std::optional<TranslationBundle> readTranslationBundle(const json::value &data, const QString &code)
 {
     if (!data.is_object())
         return std::nullopt;

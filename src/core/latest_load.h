@@ -46,9 +46,9 @@ public:
     // The same with one step: `apply` gets the answer, or none and the failure's text. `load`
     // is awaited (a reload after a write), `start` is not.
     template<typename T>
-    QCoro::Task<> load(
-        QCoro::Task<T> request, const PageLifetime &life,
-        std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply);
+    QCoro::Task<>
+    load(QCoro::Task<T> request, const PageLifetime &life,
+         std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply);
     template<typename T>
     void start(QCoro::Task<T> request, const PageLifetime &life,
                std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply);
@@ -95,9 +95,9 @@ QCoro::Task<bool> LatestLoad::run(QCoro::Task<T> request, std::weak_ptr<void> al
 }
 
 template<typename T>
-QCoro::Task<> LatestLoad::load(
-    QCoro::Task<T> request, const PageLifetime &life,
-    std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply)
+QCoro::Task<>
+LatestLoad::load(QCoro::Task<T> request, const PageLifetime &life,
+                 std::type_identity_t<std::function<void(std::optional<T>, const QString &)>> apply)
 {
     std::function<void(T)> took = [apply](T answer) { apply(std::move(answer), QString()); };
     std::function<void(const QString &)> failed = [apply](const QString &error) {

@@ -1,6 +1,5 @@
 #include "core/list_frame.h"
 
-#include "core/settle_write.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
 #include "core/error_card.h"
@@ -12,6 +11,7 @@
 #include "core/pagination_bar.h"
 #include "core/question_dialog.h"
 #include "core/search_field.h"
+#include "core/settle_write.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
 

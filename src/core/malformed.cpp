@@ -1,6 +1,3 @@
 #include "core/malformed.h"
 
-MalformedAnswer::MalformedAnswer(std::string detail)
-    : _detail(std::move(detail))
-{
-}
+MalformedAnswer::MalformedAnswer(std::string detail) : _detail(std::move(detail)) {}

@@ -1,5 +1,5 @@
-#include "core/dialog_wait.h"
 #include "core/owned_dialog.h"
+#include "core/dialog_wait.h"
 
 #include "core/async.h"
 

@@ -3,8 +3,8 @@
 // The frame of a dialog that searches as the person types and lists what it found: the search
 // field, the list of the answer on screen (or the failure's message, or a progress while the
 // first answer is on the way) and "Hủy", which drops the dialog without asking. Only the latest
-// search's answer or failure is shown: an older one never replaces what a newer one brings. A member names the parts, runs the search and fills the list; its constructor ends
-// with start().
+// search's answer or failure is shown: an older one never replaces what a newer one brings. A
+// member names the parts, runs the search and fills the list; its constructor ends with start().
 //
 //   class CompanyPicker : public SearchPicker {
 //       QCoro::Task<QList<json::object>> search(QString q) override { return repo->find(q); }

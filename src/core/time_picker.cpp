@@ -1,5 +1,5 @@
-#include "core/dialog_wait.h"
 #include "core/time_picker.h"
+#include "core/dialog_wait.h"
 
 #include "core/async.h"
 #include "core/i18n.h"

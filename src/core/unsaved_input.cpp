@@ -153,7 +153,8 @@ const QLabel *titleIn(const QWidget *at, Qt::FindChildOptions options)
 // `w` inside `form`.
 QString formTitle(const QWidget *form, const QWidget *w)
 {
-    if (const auto *dialog = qobject_cast<const QDialog *>(form); dialog && !dialog->windowTitle().isEmpty())
+    if (const auto *dialog = qobject_cast<const QDialog *>(form);
+        dialog && !dialog->windowTitle().isEmpty())
         return dialog->windowTitle();
     for (const QWidget *at = w; at; at = at == form ? nullptr : at->parentWidget()) {
         if (const QLabel *title = titleIn(at, Qt::FindDirectChildrenOnly))

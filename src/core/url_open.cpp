@@ -26,9 +26,10 @@ bool openWebAddress(QWidget *context, const QString &address, const QString &can
     const std::optional<QUrl> url = webAddress(address);
     if (url && QDesktopServices::openUrl(*url))
         return true;
-    showSnack(context, cannotOpen.isEmpty() ? t(u"admin.app.common.cannot_open_browser"_s,
-                                                u"Không mở được trình duyệt."_s)
-                                            : cannotOpen,
+    showSnack(context,
+              cannotOpen.isEmpty()
+                  ? t(u"admin.app.common.cannot_open_browser"_s, u"Không mở được trình duyệt."_s)
+                  : cannotOpen,
               {.error = asError});
     return false;
 }

@@ -46,7 +46,7 @@ void announceAccessibleFocus(QWidget *widget);
 // view (its generation); a new view lets the old ones go.
 class AccessibleCells {
 public:
-    template <class Make>
+    template<class Make>
     QAccessibleInterface *cell(quint64 generation, int key, Make make)
     {
         renew(generation);

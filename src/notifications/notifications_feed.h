@@ -3,8 +3,8 @@
 // The tenant's event stream, polled every 15 seconds while the user is signed in. It keeps the
 // latest events (newest first, at most 200) with their read marks, emits `changed` when the
 // list or the marks change, and emits `onNewEvent` once for each event that arrives after the
-// first poll and is kept (oldest first). Nothing is ever shown to the user; a failed poll writes one debug
-// line and changes nothing.
+// first poll and is kept (oldest first). Nothing is ever shown to the user; a failed poll writes
+// one debug line and changes nothing.
 //
 //   auto *feed = new NotificationsFeed(api, this);
 //   connect(feed, &NotificationsFeed::changed, this, [=] { badge->setCount(feed->unreadCount());

@@ -13,8 +13,8 @@
 // current hotel changes: two entries with one route key are two pages.
 
 #include "core/async.h"
-#include "core/menu.h"
 #include "core/event_counter.h"
+#include "core/menu.h"
 #include "shell/menu_hit.h"
 #include "tenant/module_context.h"
 

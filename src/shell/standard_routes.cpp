@@ -1,25 +1,26 @@
 #include "shell/route_table.h"
 
+#include "modules/affiliate/affiliate_page.h"
+#include "modules/ai/ai_page.h"
+#include "modules/apiadmin/api_admin_page.h"
+#include "modules/backup/backup_page.h"
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/companies_page.h"
 #include "modules/crm/contacts/contacts_page.h"
 #include "modules/crm/dashboard/crm_dashboard_page.h"
+#include "modules/crm/exports/exports_page.h"
 #include "modules/crm/goals/goals_page.h"
+#include "modules/crm/notifications/notifications_page.h"
+#include "modules/crm/pipeline/dashboard/pipeline_dashboard_page.h"
 #include "modules/crm/pipeline/leadlist/pipeline_leads_page.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
-#include "modules/crm/exports/exports_page.h"
-#include "modules/crm/notifications/notifications_page.h"
-#include "modules/crm/settings/crm_settings_page.h"
-#include "modules/crm/pipeline/dashboard/pipeline_dashboard_page.h"
 #include "modules/crm/pipeline/pipeline_board_page.h"
+#include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
 #include "modules/crm/pipeline/sources/pipeline_sources_page.h"
-#include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/reports/crm_reports_page.h"
-#include "modules/crm/surveys/surveys_page.h"
-#include "modules/crm/tasks/tasks_page.h"
 #include "modules/crm/sales/contracts/contracts_page.h"
 #include "modules/crm/sales/credit_notes/credit_notes_page.h"
 #include "modules/crm/sales/estimates_page.h"
@@ -27,48 +28,63 @@
 #include "modules/crm/sales/invoices_page.h"
 #include "modules/crm/sales/payments_page.h"
 #include "modules/crm/sales/proposals/proposals_page.h"
+#include "modules/crm/settings/crm_settings_page.h"
+#include "modules/crm/surveys/surveys_page.h"
+#include "modules/crm/tasks/tasks_page.h"
 #include "modules/dashboard/home_dashboard_page.h"
+#include "modules/doc/doc_page.h"
+#include "modules/einvoice/einvoice_page.h"
+#include "modules/feedback/feedback_page.h"
 #include "modules/pms/bookings/bookings_page.h"
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/data/data_control_page.h"
-#include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/engine/booking_engine_page.h"
 #include "modules/pms/engine/translations_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
 #include "modules/pms/hotels/hotels_page.h"
+#include "modules/pms/notifications/notification_settings_page.h"
 #include "modules/pms/pricing/pricing_rules_page.h"
 #include "modules/pms/rates/rates_page.h"
 #include "modules/pms/reports/reports_page.h"
 #include "modules/pms/reviews/reviews_page.h"
 #include "modules/pms/roomtypes/room_types_page.h"
 #include "modules/pms/services/service_catalog_page.h"
+#include "modules/reminder/reminder_page.h"
 #include "modules/restaurant/bills/bills_page.h"
 #include "modules/restaurant/dashboard/dashboard_page.h"
 #include "modules/restaurant/menu/menu_page.h"
+#include "modules/restaurant/pos/pos_page.h"
 #include "modules/restaurant/promotions/promotions_page.h"
-#include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/reports/restaurant_reports_page.h"
+#include "modules/restaurant/reservations/reservations_page.h"
 #include "modules/restaurant/reviews/reviews_page.h"
 #include "modules/restaurant/setup/outlets_page.h"
 #include "modules/restaurant/setup/printers_page.h"
 #include "modules/restaurant/setup/tables_page.h"
-#include "modules/restaurant/pos/pos_page.h"
+#include "modules/restaurant/shifts/shifts_page.h"
+#include "modules/restaurant/stock/documents/inventory_documents_page.h"
+#include "modules/restaurant/stock/inventory_items_page.h"
+#include "modules/restaurant/stock/inventory_stock_page.h"
+#include "modules/restaurant/stock/inventory_suppliers_page.h"
+#include "modules/settings/settings_page.h"
+#include "modules/termpages/term_pages_page.h"
+#include "modules/ticket/ticket_page.h"
 #include "modules/tour/agents/agents_page.h"
 #include "modules/tour/bookings/tour_bookings_page.h"
 #include "modules/tour/branding/settings_page.h"
 #include "modules/tour/coupons/coupons_page.h"
-#include "modules/tour/departures/departures_page.h"
-#include "modules/tour/operations/operations_page.h"
 #include "modules/tour/dashboard/tour_dashboard_page.h"
+#include "modules/tour/departures/departures_page.h"
 #include "modules/tour/distribution/distribution_page.h"
 #include "modules/tour/media/media_page.h"
+#include "modules/tour/operations/operations_page.h"
 #include "modules/tour/places/locations_page.h"
 #include "modules/tour/places/routes_page.h"
 #include "modules/tour/pricing/pricing_rules_page.h"
 #include "modules/tour/reconciliation/reconciliation_page.h"
-#include "modules/tour/schedules/schedules_page.h"
 #include "modules/tour/reports/tour_reports_page.h"
+#include "modules/tour/schedules/schedules_page.h"
 #include "modules/tour/tours/tour_list_page.h"
 #include "modules/tour/vendors/vendors_page.h"
 #include "modules/transport/bookings/bookings_page.h"
@@ -85,22 +101,6 @@
 #include "modules/transport/pricelists/price_lists_page.h"
 #include "modules/transport/settings/settings_page.h"
 #include "modules/transport/vehicles/vehicles_page.h"
-#include "modules/ai/ai_page.h"
-#include "modules/doc/doc_page.h"
-#include "modules/reminder/reminder_page.h"
-#include "modules/ticket/ticket_page.h"
-#include "modules/apiadmin/api_admin_page.h"
-#include "modules/einvoice/einvoice_page.h"
-#include "modules/affiliate/affiliate_page.h"
-#include "modules/backup/backup_page.h"
-#include "modules/feedback/feedback_page.h"
-#include "modules/termpages/term_pages_page.h"
-#include "modules/settings/settings_page.h"
-#include "modules/restaurant/shifts/shifts_page.h"
-#include "modules/restaurant/stock/documents/inventory_documents_page.h"
-#include "modules/restaurant/stock/inventory_items_page.h"
-#include "modules/restaurant/stock/inventory_stock_page.h"
-#include "modules/restaurant/stock/inventory_suppliers_page.h"
 #include "shell/route_context.h"
 #include "shell/session_repositories.h"
 
@@ -256,9 +256,7 @@ const RouteTable &RouteTable::standard()
         {u"admin/tour/agents"_s, u"AgentsPage"_s,
          [](const RouteContext &c) { return new AgentsPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/reconciliation"_s, u"ReconciliationPage"_s,
-         [](const RouteContext &c) {
-             return new ReconciliationPage(c.ctx, c.key, c.repos.tour);
-         }},
+         [](const RouteContext &c) { return new ReconciliationPage(c.ctx, c.key, c.repos.tour); }},
         {u"admin/tour/pricing-rules"_s, u"TourPricingRulesPage"_s,
          [](const RouteContext &c) {
              return new TourPricingRulesPage(c.ctx, c.key, c.repos.tour);
@@ -295,9 +293,7 @@ const RouteTable &RouteTable::standard()
              return new RestaurantTablesPage(c.repos.rest, c.ctx, c.key);
          }},
         {u"admin/restaurant/inventory/items"_s, u"InventoryItemsPage"_s,
-         [](const RouteContext &c) {
-             return new InventoryItemsPage(c.ctx, c.key, c.repos.rest);
-         }},
+         [](const RouteContext &c) { return new InventoryItemsPage(c.ctx, c.key, c.repos.rest); }},
         {u"admin/restaurant/inventory/suppliers"_s, u"InventorySuppliersPage"_s,
          [](const RouteContext &c) {
              return new InventorySuppliersPage(c.ctx, c.key, c.repos.rest);
@@ -391,21 +387,13 @@ const RouteTable &RouteTable::standard()
         {u"admin/doc/articles"_s, u"DocPage"_s,
          [](const RouteContext &c) { return new DocPage(c.ctx, c.key, c.repos.doc, 3); }},
         {u"admin/reminder/dashboard"_s, u"ReminderPage"_s,
-         [](const RouteContext &c) {
-             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 0);
-         }},
+         [](const RouteContext &c) { return new ReminderPage(c.ctx, c.key, c.repos.reminder, 0); }},
         {u"admin/reminder/reminders"_s, u"ReminderPage"_s,
-         [](const RouteContext &c) {
-             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 1);
-         }},
+         [](const RouteContext &c) { return new ReminderPage(c.ctx, c.key, c.repos.reminder, 1); }},
         {u"admin/reminder/categories"_s, u"ReminderPage"_s,
-         [](const RouteContext &c) {
-             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 2);
-         }},
+         [](const RouteContext &c) { return new ReminderPage(c.ctx, c.key, c.repos.reminder, 2); }},
         {u"admin/reminder/settings"_s, u"ReminderPage"_s,
-         [](const RouteContext &c) {
-             return new ReminderPage(c.ctx, c.key, c.repos.reminder, 3);
-         }},
+         [](const RouteContext &c) { return new ReminderPage(c.ctx, c.key, c.repos.reminder, 3); }},
         {u"admin/ticket/dashboard"_s, u"TicketPage"_s,
          [](const RouteContext &c) { return new TicketPage(c.ctx, c.key, c.repos.ticket, 0); }},
         {u"admin/ticket/public-url"_s, u"TicketPage"_s,
@@ -446,49 +434,37 @@ const RouteTable &RouteTable::standard()
         {u"admin/feedback"_s, u"FeedbackPage"_s,
          [](const RouteContext &c) { return new FeedbackPage(c.key, c.repos.feedback); }},
         {u"admin/settings/general"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"general"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"general"_s, c.repos.settings); }},
         {u"admin/settings/currency"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"currency"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"currency"_s, c.repos.settings); }},
         {u"admin/settings/email"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"email"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"email"_s, c.repos.settings); }},
         {u"admin/settings/payment"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"payment"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"payment"_s, c.repos.settings); }},
         {u"admin/settings/staff"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"staff"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"staff"_s, c.repos.settings); }},
         {u"admin/settings/system-logs"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"logs"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"logs"_s, c.repos.settings); }},
         {u"admin/settings/ai"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"ai"_s, c.repos.settings);
-         }},
+         [](const RouteContext &c) { return new SettingsPage(c.ctx, u"ai"_s, c.repos.settings); }},
         {u"admin/settings/reminders"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"reminders"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"reminders"_s, c.repos.settings); }},
         {u"admin/settings/modules"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"modules"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"modules"_s, c.repos.settings); }},
         {u"admin/languages"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"languages"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"languages"_s, c.repos.settings); }},
         {u"admin/settings/themestyle"_s, u"SettingsPage"_s,
-         [](const RouteContext &c) {
-             return new SettingsPage(c.ctx, u"themestyle"_s, c.repos.settings);
-         }},
+         [](const RouteContext
+                &c) { return new SettingsPage(c.ctx, u"themestyle"_s, c.repos.settings); }},
     });
     return table;
 }

@@ -281,8 +281,7 @@ void AccessibilityWalkTest::openEachForm(const QString &route)
         // A form that waits for its lookups opens a while after the press: until it does (or
         // the page is ready for the next press, for a form that opens in the page), there is
         // nothing to read or close yet.
-        QTRY_VERIFY2_WITH_TIMEOUT(_console->stack->hasOverlay() || !pressed ||
-                                      pressed->isEnabled(),
+        QTRY_VERIFY2_WITH_TIMEOUT(_console->stack->hasOverlay() || !pressed || pressed->isEnabled(),
                                   qPrintable(route + u" › "_s + name), 20000);
         if (!_console->stack->hasOverlay())
             (void)QTest::qWaitFor([this] { return _console->stack->hasOverlay(); }, 2000);

@@ -34,7 +34,8 @@ QCoro::Task<bool> affiliateNoRefresh()
 
 struct AffiliateDesk {
     AffiliateDesk()
-        : api(server.baseUrl(), [] { return QString(); }, [] { return affiliateNoRefresh(); }),
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return affiliateNoRefresh(); }),
           repo(api)
     {
         window.resize(1200, 800);
@@ -79,16 +80,16 @@ json::object partnerProgram()
     return {{"partner", json::object{{"status", "active"},
                                      {"total_referrals", 2},
                                      {"paypal_email", "thuong@hoasen.vn"}}},
-            {"links", json::array{json::object{{"label", "Khách sạn"}, {"url", "https://paloraquenta.vn/?ref=SH01&x=1"}},
+            {"links", json::array{json::object{{"label", "Khách sạn"},
+                                               {"url", "https://paloraquenta.vn/?ref=SH01&x=1"}},
                                   json::object{{"label", "Trống"}, {"url", ""}}, json::value(3)}},
-            {"referrals",
-             json::array{json::object{{"referred_name", "Khách sạn Hoa Sen Hội An"},
-                                      {"referred_email", "lienhe@hoasen.vn"},
-                                      {"status", "pending"},
-                                      {"created_at", "2026-12-01 08:30:00"}},
-                         json::object{{"referred_email", "phoco@gmail.com"},
-                                      {"status", "paid"},
-                                      {"created_at", "26-12-01"}}}}};
+            {"referrals", json::array{json::object{{"referred_name", "Khách sạn Hoa Sen Hội An"},
+                                                   {"referred_email", "lienhe@hoasen.vn"},
+                                                   {"status", "pending"},
+                                                   {"created_at", "2026-12-01 08:30:00"}},
+                                      json::object{{"referred_email", "phoco@gmail.com"},
+                                                   {"status", "paid"},
+                                                   {"created_at", "26-12-01"}}}}};
 }
 
 } // namespace

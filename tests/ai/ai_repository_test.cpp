@@ -68,41 +68,42 @@ void AiRepositoryTest::operations_data()
     QTest::addColumn<AiCall>("call");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("query");    // "-" for none
+    QTest::addColumn<QString>("query");     // "-" for none
     QTest::addColumn<QByteArray>("answer"); // the envelope's data
-    QTest::addColumn<QString>("sentBody"); // "-" for no body
+    QTest::addColumn<QString>("sentBody");  // "-" for no body
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("dashboard")
-        << aiCall([](AiRepository &r) { return aiObjectText(r.dashboard()); })
-        << QByteArray("GET") << u"/api/v1/ai/dashboard"_s << u"-"_s
-        << QByteArray(R"({"total_requests":4})") << u"-"_s << uR"({"total_requests":4})"_s;
+    QTest::newRow("dashboard") << aiCall([](AiRepository &r) {
+        return aiObjectText(r.dashboard());
+    }) << QByteArray("GET") << u"/api/v1/ai/dashboard"_s
+                               << u"-"_s << QByteArray(R"({"total_requests":4})") << u"-"_s
+                               << uR"({"total_requests":4})"_s;
     QTest::newRow("dashboard null")
-        << aiCall([](AiRepository &r) { return aiObjectText(r.dashboard()); })
-        << QByteArray("GET") << u"/api/v1/ai/dashboard"_s << u"-"_s << QByteArray("null")
-        << u"-"_s << u"{}"_s;
+        << aiCall([](AiRepository &r) { return aiObjectText(r.dashboard()); }) << QByteArray("GET")
+        << u"/api/v1/ai/dashboard"_s << u"-"_s << QByteArray("null") << u"-"_s << u"{}"_s;
     QTest::newRow("chat chosen by the server")
         << aiCall([](AiRepository &r) { return aiObjectText(r.chat(0)); }) << QByteArray("GET")
         << u"/api/v1/ai/chat"_s << u"-"_s << QByteArray("null") << u"-"_s << u"{}"_s;
-    QTest::newRow("chat below 0")
-        << aiCall([](AiRepository &r) { return aiObjectText(r.chat(-1)); }) << QByteArray("GET")
-        << u"/api/v1/ai/chat"_s << u"-"_s << QByteArray("null") << u"-"_s << u"{}"_s;
+    QTest::newRow("chat below 0") << aiCall([](AiRepository &r) {
+        return aiObjectText(r.chat(-1));
+    }) << QByteArray("GET") << u"/api/v1/ai/chat"_s
+                                  << u"-"_s << QByteArray("null") << u"-"_s << u"{}"_s;
     QTest::newRow("chat 12") << aiCall([](AiRepository &r) { return aiObjectText(r.chat(12)); })
                              << QByteArray("GET") << u"/api/v1/ai/chat"_s << u"12"_s
                              << QByteArray(R"({"session":{"id":12}})") << u"-"_s
                              << uR"({"session":{"id":12}})"_s;
     QTest::newRow("send") << aiCall([](AiRepository &r) {
         return aiDone(r.sendMessage(3, u"Xin chào"_s));
-    }) << QByteArray("POST") << u"/api/v1/ai/chat/send"_s
-                          << u"-"_s << QByteArray("null")
+    }) << QByteArray("POST")
+                          << u"/api/v1/ai/chat/send"_s << u"-"_s << QByteArray("null")
                           << uR"({"session_id":3,"message":"Xin chào"})"_s << u"done"_s;
-    QTest::newRow("new session")
-        << aiCall([](AiRepository &r) { return aiDone(r.newSession()); }) << QByteArray("POST")
-        << u"/api/v1/ai/chat/new"_s << u"-"_s << QByteArray("null") << u"{}"_s << u"done"_s;
-    QTest::newRow("settings")
-        << aiCall([](AiRepository &r) { return aiObjectText(r.settings()); })
-        << QByteArray("GET") << u"/api/v1/ai/settings"_s << u"-"_s
-        << QByteArray(R"({"use_platform":true})") << u"-"_s << uR"({"use_platform":true})"_s;
+    QTest::newRow("new session") << aiCall([](AiRepository &r) { return aiDone(r.newSession()); })
+                                 << QByteArray("POST") << u"/api/v1/ai/chat/new"_s << u"-"_s
+                                 << QByteArray("null") << u"{}"_s << u"done"_s;
+    QTest::newRow("settings") << aiCall([](AiRepository &r) { return aiObjectText(r.settings()); })
+                              << QByteArray("GET") << u"/api/v1/ai/settings"_s << u"-"_s
+                              << QByteArray(R"({"use_platform":true})") << u"-"_s
+                              << uR"({"use_platform":true})"_s;
     QTest::newRow("save settings") << aiCall([](AiRepository &r) {
         return aiDone(r.saveSettings(json::object{{"model", "gpt"}}));
     }) << QByteArray("POST") << u"/api/v1/ai/settings"_s
@@ -112,14 +113,12 @@ void AiRepositoryTest::operations_data()
         << aiCall([](AiRepository &r) { return aiObjectText(r.testConnection()); })
         << QByteArray("POST") << u"/api/v1/ai/settings/test"_s << u"-"_s
         << QByteArray(R"({"message":"OK"})") << u"{}"_s << uR"({"message":"OK"})"_s;
-    QTest::newRow("use platform")
-        << aiCall([](AiRepository &r) { return aiDone(r.usePlatform()); }) << QByteArray("POST")
-        << u"/api/v1/ai/settings/use-platform"_s << u"-"_s << QByteArray("null") << u"{}"_s
-        << u"done"_s;
-    QTest::newRow("use own")
-        << aiCall([](AiRepository &r) { return aiDone(r.useOwn()); }) << QByteArray("POST")
-        << u"/api/v1/ai/settings/use-own"_s << u"-"_s << QByteArray("null") << u"{}"_s
-        << u"done"_s;
+    QTest::newRow("use platform") << aiCall([](AiRepository &r) { return aiDone(r.usePlatform()); })
+                                  << QByteArray("POST") << u"/api/v1/ai/settings/use-platform"_s
+                                  << u"-"_s << QByteArray("null") << u"{}"_s << u"done"_s;
+    QTest::newRow("use own") << aiCall([](AiRepository &r) { return aiDone(r.useOwn()); })
+                             << QByteArray("POST") << u"/api/v1/ai/settings/use-own"_s << u"-"_s
+                             << QByteArray("null") << u"{}"_s << u"done"_s;
 }
 
 void AiRepositoryTest::operations()

@@ -9,8 +9,8 @@
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>

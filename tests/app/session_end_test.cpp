@@ -142,7 +142,7 @@ private:
         if (!home)
             return nullptr;
         return QTest::qWaitFor([home] { return home->appShell() != nullptr; }, 5000) ? home
-                                                                                       : nullptr;
+                                                                                     : nullptr;
     }
 
     // The session's tokens stored and every request of a start scripted; a request with an
@@ -185,9 +185,11 @@ void SessionEndTest::sessionEndClosesWhatWasOpenFirst()
     _store.values.insert(u"refresh_token"_s, u"r0"_s);
     _server = std::make_unique<TestServer>();
     _server->on("GET", u"/api/v1/pms/hotels"_s,
-                Reply::ok(json::object{{"hotels", json::array{json::object{
-                                                      {"id", 3}, {"name", "Sông Hàn"}}}}}));
-    json::object guest{{"id", 41}, {"guest_name", "Nguyễn An"}, {"checkin_date", "2026-12-10"},
+                Reply::ok(json::object{
+                    {"hotels", json::array{json::object{{"id", 3}, {"name", "Sông Hàn"}}}}}));
+    json::object guest{{"id", 41},
+                       {"guest_name", "Nguyễn An"},
+                       {"checkin_date", "2026-12-10"},
                        {"checkout_date", "2026-12-12"}};
     _server->on("GET", overduePath, Reply::ok(json::object{{"bookings", json::array{guest}}}));
     _server->on("GET", expiringPath, Reply::fail(u"Phiên đã hết hạn"_s, 401));

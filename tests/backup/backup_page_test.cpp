@@ -37,7 +37,7 @@ QCoro::Task<bool> backupNoRefresh()
 
 json::object backupRow(qint64 id, const char *file, const char *status)
 {
-    return {{"id", id},          {"filename", file},  {"type", "full"},
+    return {{"id", id},          {"filename", file}, {"type", "full"},
             {"file_size", 2048}, {"status", status}, {"created_at", "2026-12-01 02:00"},
             {"notes", "Tự động"}};
 }
@@ -55,7 +55,8 @@ json::object backupDashboard(json::array rows)
 // The page in a window over the test server, with Downloads in a folder of its own.
 struct BackupDesk {
     BackupDesk()
-        : api(server.baseUrl(), [] { return QString(); }, [] { return backupNoRefresh(); }),
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return backupNoRefresh(); }),
           repo(api)
     {
         qputenv("USERPROFILE", QByteArray());
@@ -246,7 +247,8 @@ void BackupPageTest::downloadDisablesTheList()
     BackupDesk d;
     json::array rows{backupRow(5, "a.sql.gz", "completed"), backupRow(6, "b.sql.gz", "completed")};
     d.server.on("GET", kBackupDashboard, Reply::ok(backupDashboard(rows)));
-    d.server.on("GET", u"/api/v1/backup/6/download"_s, Reply::fail(u"Không tìm thấy file"_s, 404).withDelay(400));
+    d.server.on("GET", u"/api/v1/backup/6/download"_s,
+                Reply::fail(u"Không tìm thấy file"_s, 404).withDelay(400));
     d.open(0);
     QTRY_COMPARE(d.shownCount(u"downloadBackup"_s), 2);
     d.click(u"downloadBackup"_s, 1);

@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <qcoro/qcorotimer.h>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -135,8 +135,8 @@ void ActionRunnerTest::aLostAnswerReloadsBeforeTheControlsReturn_data()
         << Failure([] { throw UnreadableAnswer(); }) << true << saved;
     QTest::newRow("an answer of the wrong shape")
         << Failure([] { throw std::runtime_error("not an object"); }) << true << saved;
-    QTest::newRow("refused") << Failure([] { throw RefusedRequest(u"Đã đóng ca"_s, 422); })
-                             << false << u"Đã đóng ca"_s;
+    QTest::newRow("refused") << Failure([] { throw RefusedRequest(u"Đã đóng ca"_s, 422); }) << false
+                             << u"Đã đóng ca"_s;
 }
 
 void ActionRunnerTest::aLostAnswerReloadsBeforeTheControlsReturn()

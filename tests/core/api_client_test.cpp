@@ -17,7 +17,8 @@ namespace {
 // An ApiClient wired to a test server, with a token and a refresh handler the test controls.
 struct Client {
     explicit Client(TestServer &server)
-        : api(server.baseUrl(), [this] { return token; }, [this] { return refresh(); })
+        : api(
+              server.baseUrl(), [this] { return token; }, [this] { return refresh(); })
     {
     }
 
@@ -57,7 +58,8 @@ QString downloadFailureOf(QCoro::Task<DownloadedFile> task)
 
 const QString noConnection = u"Không kết nối được máy chủ."_s;
 const QString unreadable = u"Không đọc được câu trả lời của máy chủ."_s;
-const QString unanswered = u"Không nhận được câu trả lời của máy chủ. Thay đổi có thể đã được lưu."_s;
+const QString unanswered =
+    u"Không nhận được câu trả lời của máy chủ. Thay đổi có thể đã được lưu."_s;
 
 // Each kind of write, sent to /api/v1/x.
 QCoro::Task<json::value> sendWrite(ApiClient &api, const QByteArray &kind)
@@ -179,9 +181,8 @@ void ApiClientTest::queryEncoding_data()
     QTest::newRow("map replaces the path's query")
         << u"/api/v1/pms/bookings?page=2"_s << true << ApiQuery{{u"q"_s, u"a"_s}}
         << QByteArray("/api/v1/pms/bookings?q=a");
-    QTest::newRow("empty map still replaces")
-        << u"/api/v1/pms/bookings?page=2"_s << true << ApiQuery{}
-        << QByteArray("/api/v1/pms/bookings?");
+    QTest::newRow("empty map still replaces") << u"/api/v1/pms/bookings?page=2"_s << true
+                                              << ApiQuery{} << QByteArray("/api/v1/pms/bookings?");
     QTest::newRow("space as plus, reserved bytes encoded")
         << u"/api/v1/pms/bookings"_s << true
         << ApiQuery{{u"search"_s, u"Lan Anh"_s}, {u"x"_s, u"a+b&c=d#e"_s}}
@@ -247,9 +248,10 @@ void ApiClientTest::envelope_data()
         << QString() << u"Phòng đã có khách"_s;
     QTest::newRow("422 without message")
         << Reply::json(json::object{{"success", false}}, 422) << QString() << requestFailed(422);
-    QTest::newRow("message null")
-        << Reply::json(json::object{{"success", false}, {"message", nullptr}}, 400) << QString()
-        << requestFailed(400);
+    QTest::newRow("message null") << Reply::json(
+                                         json::object{{"success", false}, {"message", nullptr}},
+                                         400)
+                                  << QString() << requestFailed(400);
     QTest::newRow("message not text")
         << Reply::json(json::object{{"success", false}, {"message", 42}}, 400) << QString()
         << u"42"_s;
@@ -262,13 +264,12 @@ void ApiClientTest::envelope_data()
         << Reply::json(json::object{{"success", false}}) << QString() << unreadable;
     QTest::newRow("wrong-shape envelope")
         << Reply::json(json::object{{"ok", true}, {"result", 1}}) << QString() << unreadable;
-    QTest::newRow("html 502")
-        << Reply::raw("<html><body>Bad gateway</body></html>", "text/html", 502) << QString()
-        << requestFailed(502);
+    QTest::newRow("html 502") << Reply::raw("<html><body>Bad gateway</body></html>", "text/html",
+                                            502)
+                              << QString() << requestFailed(502);
     QTest::newRow("204 empty body") << Reply::raw({}, {}, 204) << QString() << unreadable;
     // A success status whose body is no envelope is an unreadable answer, not a lost connection.
-    QTest::newRow("not an object")
-        << Reply::json(json::array{1, 2}) << QString() << unreadable;
+    QTest::newRow("not an object") << Reply::json(json::array{1, 2}) << QString() << unreadable;
     QTest::newRow("truncated json")
         << Reply::raw(R"({"success": tr)", "application/json") << QString() << unreadable;
     QTest::newRow("html with 200")
@@ -360,9 +361,8 @@ void ApiClientTest::largeAnswerLetsEventsThrough()
     qint64 longestGap = 0;
     QTimer ticker;
     ticker.setInterval(0);
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    connect(&ticker, &QTimer::timeout, this,
+            [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     sinceTick.start();
     ticker.start();
     const json::value data = awaitTask(c.api.get(u"/api/v1/x"_s));
@@ -381,15 +381,14 @@ void ApiClientTest::charsets_data()
     const QByteArray utf8 = u"{\"success\":false,\"message\":\"Đặt phòng thất bại\"}"_s.toUtf8();
     QTest::newRow("json without charset is utf-8")
         << QByteArray("application/json") << utf8 << u"Đặt phòng thất bại"_s;
-    QTest::newRow("named utf-8")
-        << QByteArray("application/json; charset=UTF-8") << utf8 << u"Đặt phòng thất bại"_s;
+    QTest::newRow("named utf-8") << QByteArray("application/json; charset=UTF-8") << utf8
+                                 << u"Đặt phòng thất bại"_s;
     QTest::newRow("quoted charset")
         << QByteArray("application/json; charset=\"utf-8\"") << utf8 << u"Đặt phòng thất bại"_s;
     QByteArray latin1("{\"success\":false,\"message\":\"caf\xE9 cr\xE8me\"}");
-    QTest::newRow("iso-8859-1")
-        << QByteArray("application/json; charset=ISO-8859-1") << latin1 << u"café crème"_s;
-    QTest::newRow("no content type reads iso-8859-1")
-        << QByteArray() << latin1 << u"café crème"_s;
+    QTest::newRow("iso-8859-1") << QByteArray("application/json; charset=ISO-8859-1") << latin1
+                                << u"café crème"_s;
+    QTest::newRow("no content type reads iso-8859-1") << QByteArray() << latin1 << u"café crème"_s;
     QTest::newRow("unknown charset reads iso-8859-1")
         << QByteArray("application/json; charset=klingon") << latin1 << u"café crème"_s;
     QTest::newRow("windows-1258 by its server name")
@@ -438,7 +437,9 @@ void ApiClientTest::refusedConnection()
         TestServer gone;
         base = gone.baseUrl();
     }
-    ApiClient api(base, [] { return QString(); }, [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
+    ApiClient api(
+        base, [] { return QString(); },
+        [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
     QCOMPARE(failureOf(api.get(u"/api/v1/me"_s)), noConnection);
     QCOMPARE(downloadFailureOf(api.getBytes(u"/api/v1/file"_s)), noConnection);
     // A write that never went out cannot have been done.
@@ -583,8 +584,7 @@ void ApiClientTest::refreshRequestNeverRefreshes()
     TestServer server;
     server.on("POST", u"/api/v1/auth/refresh"_s, Reply::fail(u"Phiên hết hạn"_s, 401));
     Client c(server);
-    QCOMPARE(failureOf(c.api.post(u"/api/v1/auth/refresh"_s,
-                                  json::object{{"refresh_token", "r"}})),
+    QCOMPARE(failureOf(c.api.post(u"/api/v1/auth/refresh"_s, json::object{{"refresh_token", "r"}})),
              u"Phiên hết hạn"_s);
     QCOMPARE(c.refreshCalls, 0);
 }
@@ -619,8 +619,7 @@ void ApiClientTest::uploadRepeatUsesNormalLimit()
     server.on("POST", u"/api/v1/up"_s, Reply::ok().withDelay(700));
     Client c(server);
     c.api.setTimeLimits(300ms, 3000ms);
-    QCOMPARE(failureOf(c.api.postFile(u"/api/v1/up"_s, "abc", u"file"_s, u"a.txt"_s)),
-             unanswered);
+    QCOMPARE(failureOf(c.api.postFile(u"/api/v1/up"_s, "abc", u"file"_s, u"a.txt"_s)), unanswered);
     QCOMPARE(c.refreshCalls, 1);
     QTRY_COMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests().at(1).parts.size(), 1);
@@ -729,7 +728,8 @@ void ApiClientTest::downloadFailures_data()
         << Reply::ok(json::object{{"a", 1}}) << unreadable;
     QTest::newRow("404 with message")
         << Reply::raw(R"({"message":"Không tìm thấy"})", "text/plain", 404) << u"Không tìm thấy"_s;
-    QTest::newRow("500 html") << Reply::raw("<h1>oops</h1>", "text/html", 500) << requestFailed(500);
+    QTest::newRow("500 html") << Reply::raw("<h1>oops</h1>", "text/html", 500)
+                              << requestFailed(500);
     QTest::newRow("201 is not 200") << Reply::raw("x", "application/pdf", 201) << unreadable;
 }
 

@@ -53,11 +53,11 @@ void AsyncTest::dialogWaitEnds_data()
                               << std::optional<int>(QDialog::Accepted);
     QTest::newRow("rejected") << DialogEnd([](QDialog *d) { d->reject(); })
                               << std::optional<int>(QDialog::Rejected);
-    QTest::newRow("own result code") << DialogEnd([](QDialog *d) { d->done(7); })
-                                     << std::optional<int>(7);
+    QTest::newRow("own result code")
+        << DialogEnd([](QDialog *d) { d->done(7); }) << std::optional<int>(7);
     QTest::newRow("deleted") << DialogEnd([](QDialog *d) { delete d; }) << std::optional<int>();
-    QTest::newRow("deleted later") << DialogEnd([](QDialog *d) { d->deleteLater(); })
-                                   << std::optional<int>();
+    QTest::newRow("deleted later")
+        << DialogEnd([](QDialog *d) { d->deleteLater(); }) << std::optional<int>();
     QTest::newRow("deleted with its parent")
         << DialogEnd([](QDialog *d) { delete d->parentWidget(); }) << std::optional<int>();
     // Finished, then gone before the wait could end: nothing of it may be read.
@@ -77,7 +77,7 @@ void AsyncTest::dialogWaitEnds()
     auto *dialog = new QDialog(parent);
     dialog->setWindowTitle(u"chosen"_s);
     auto outcome = std::make_shared<WaitOutcome>();
-    recordWait(dialog, outcome);
+    runDetached(recordWait(dialog, outcome));
     QVERIFY(dialog->isVisible());
     QVERIFY(!outcome->done);
 
@@ -98,7 +98,7 @@ void AsyncTest::theFrameDeletesAFinishedDialog()
     parent.show();
     QPointer<QDialog> dialog = new QDialog(&parent);
     auto outcome = std::make_shared<WaitOutcome>();
-    recordWait(dialog, outcome);
+    runDetached(recordWait(dialog, outcome));
     dialog->accept();
     QTRY_VERIFY(outcome->done);
     QTRY_VERIFY(dialog.isNull());

@@ -15,7 +15,6 @@
 #include "support/type_keys.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -105,8 +104,7 @@ struct Fixture {
 
     PageStack stack;
     QPointer<TestForm> form;
-    std::shared_ptr<std::optional<DialogEnd>> ended =
-        std::make_shared<std::optional<DialogEnd>>();
+    std::shared_ptr<std::optional<DialogEnd>> ended = std::make_shared<std::optional<DialogEnd>>();
 };
 
 } // namespace

@@ -343,8 +343,8 @@ void JsonUtilsTest::recordRulesReadTheirOwnForms_data()
     QTest::newRow("1") << "1"_ba << true << true;
     QTest::newRow("false") << "false"_ba << true << false;
     QTest::newRow("true") << "true"_ba << true << true;
-    QTest::newRow("a closing's record") << "{\"closed_at\":\"2026-03-02 23:10\"}"_ba << true
-                                        << true;
+    QTest::newRow("a closing's record")
+        << "{\"closed_at\":\"2026-03-02 23:10\"}"_ba << true << true;
 }
 
 void JsonUtilsTest::recordRulesReadTheirOwnForms()

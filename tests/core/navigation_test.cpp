@@ -34,7 +34,7 @@ QCoro::Task<> openAndRecord(QWidget *from, QWidget *page, std::shared_ptr<Outcom
 std::shared_ptr<Outcome> open(QWidget *from, QWidget *page)
 {
     auto outcome = std::make_shared<Outcome>();
-    openAndRecord(from, page, outcome);
+    runDetached(openAndRecord(from, page, outcome));
     return outcome;
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<> waitForDialog(QDialog *dialog, std::shared_ptr<DialogOutcome> outc
 std::shared_ptr<DialogOutcome> waitOn(QDialog *dialog)
 {
     auto outcome = std::make_shared<DialogOutcome>();
-    waitForDialog(dialog, outcome);
+    runDetached(waitForDialog(dialog, outcome));
     return outcome;
 }
 
@@ -194,7 +194,7 @@ QCoro::Task<> openTwoInTurn(QWidget *from, std::shared_ptr<Outcome> second)
 void NavigationTest::openerMayPushAgainWhenResumed()
 {
     auto second = std::make_shared<Outcome>();
-    openTwoInTurn(_first, second);
+    runDetached(openTwoInTurn(_first, second));
     QCOMPARE(_stack->currentPage()->objectName(), u"one"_s);
     closePage(_stack->currentPage(), true);
     QCOMPARE(_stack->currentPage()->objectName(), u"two"_s);
@@ -355,8 +355,10 @@ void NavigationTest::newFirstPageClearsWhatIsAbove()
     QCOMPARE(_stack->currentPage(), next);
     QVERIFY(!oldFirst->isVisible());
     // Every dialog is gone at once, and every wait on one ends with the dialog gone.
-    for (const auto &[dialog, wait] : {std::pair{plain, plainWait}, {refusing, refusingWait},
-                                       {overDialog, overDialogWait}, {keepsItself, keepsItselfWait}}) {
+    for (const auto &[dialog, wait] : {std::pair{plain, plainWait},
+                                       {refusing, refusingWait},
+                                       {overDialog, overDialogWait},
+                                       {keepsItself, keepsItselfWait}}) {
         QVERIFY(dialog.isNull());
         QTRY_VERIFY(wait->done);
         QCOMPARE(wait->code, std::nullopt);

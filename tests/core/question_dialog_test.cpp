@@ -49,7 +49,8 @@ void QuestionDialogTest::answers()
 
     std::optional<bool> result;
     auto ask = [](QWidget *w, std::optional<bool> *out) -> QCoro::Task<> {
-        *out = co_await askYesNo(w, u"Đóng ca"_s, u"Đóng ca làm việc?"_s, u"Đóng ca"_s, u"Để sau"_s);
+        *out =
+            co_await askYesNo(w, u"Đóng ca"_s, u"Đóng ca làm việc?"_s, u"Đóng ca"_s, u"Để sau"_s);
     };
     auto task = ask(window.get(), &result);
     QTRY_VERIFY(openQuestion());

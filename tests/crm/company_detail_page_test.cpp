@@ -70,9 +70,8 @@ struct CompanyDetailFixture : CrmDetailWindow {
                                   QStringList rights = kAllRights)
     {
         server.on("GET", kCompany, Reply::ok(std::move(answer)));
-        runDetached(
-            recordClosing(openCompanyDetail(first, repo, ModuleContext({}, std::move(rights)), 12),
-                          closing));
+        runDetached(recordClosing(
+            openCompanyDetail(first, repo, ModuleContext({}, std::move(rights)), 12), closing));
         [this] { QTRY_VERIFY(page() && label(u"companyName"_s)); }();
     }
     CompanyDetailPage *page() const { return stack->findChild<CompanyDetailPage *>(); }

@@ -75,9 +75,8 @@ struct DetailFixture : CrmDetailWindow {
     explicit DetailFixture(Reply answer = contactAnswer(), QStringList rights = kAllRights)
     {
         server.on("GET", kContact, std::move(answer));
-        runDetached(
-            recordClosing(openContactDetail(first, repo, ModuleContext({}, std::move(rights)), 31),
-                          closing));
+        runDetached(recordClosing(
+            openContactDetail(first, repo, ModuleContext({}, std::move(rights)), 31), closing));
         [this] { QTRY_VERIFY(page()); }();
         [this] { QTRY_VERIFY(label(u"contactName"_s)); }();
     }
@@ -300,8 +299,8 @@ void ContactsDetailTest::failedLoadShowsTheMessage()
     auto *first = new QWidget;
     stack.setFirstPage(first);
     auto closing = std::make_shared<Closing>();
-    runDetached(
-        recordClosing(openContactDetail(first, w.repo, ModuleContext({}, kAllRights), 31), closing));
+    runDetached(recordClosing(openContactDetail(first, w.repo, ModuleContext({}, kAllRights), 31),
+                              closing));
     QLabel *error = nullptr;
     QTRY_VERIFY((error = stack.findChild<QLabel *>(u"errorText"_s)) && error->isVisible());
     QCOMPARE(error->text(), u"Không tìm thấy liên hệ"_s);

@@ -35,7 +35,8 @@ json::value settingsAnswer(const char *prefix = "HD-")
 }
 
 struct SettingsFixture : CrmWindow {
-    explicit SettingsFixture(QStringList rights = kSettingsManage, json::value answer = settingsAnswer())
+    explicit SettingsFixture(QStringList rights = kSettingsManage,
+                             json::value answer = settingsAnswer())
     {
         server.on("GET", kSettings, Reply::ok(std::move(answer)));
         auto *layout = new QVBoxLayout(&window);
@@ -139,8 +140,9 @@ void CrmSettingsPageTest::saveSendsWhatIsTypedAndReloads()
     QTRY_COMPARE(noticeText(), u"Đã lưu cài đặt CRM."_s);
     const auto puts = f.server.requestsTo("PUT", kSettings);
     QCOMPARE(puts.size(), 1);
-    QCOMPARE(puts.first().bodyText(),
-             uR"({"invoice_prefix":" INV/ ","invoice_terms":"  30 ngày  ","default_currency_id":9})"_s);
+    QCOMPARE(
+        puts.first().bodyText(),
+        uR"({"invoice_prefix":" INV/ ","invoice_terms":"  30 ngày  ","default_currency_id":9})"_s);
     // The reload after a save puts the stored values back.
     QTRY_COMPARE(f.loads(), 2);
     QTRY_COMPARE(f.find<QLineEdit>(u"crmSettingsPrefix"_s)->text(), u"HD-"_s);
@@ -172,8 +174,8 @@ void CrmSettingsPageTest::addingKeepsTypedDefaults()
     QTRY_COMPARE(noticeText(), u"Đã thêm."_s);
     const auto posts = f.server.requestsTo("POST", path);
     QCOMPARE(posts.size(), 1);
-    QCOMPARE(posts.first().bodyText(), status ? uR"({"name":"Hội chợ","color":"#22C55E"})"_s
-                                              : uR"({"name":"Hội chợ"})"_s);
+    QCOMPARE(posts.first().bodyText(),
+             status ? uR"({"name":"Hội chợ","color":"#22C55E"})"_s : uR"({"name":"Hội chợ"})"_s);
     QTRY_COMPARE(f.loads(), 2);
     QTRY_VERIFY(f.statuses());
     // The lists reload; what is typed in the defaults stays.
@@ -222,8 +224,8 @@ void CrmSettingsPageTest::failedLoadShowsTheMessage()
     CrmWindow w;
     w.server.on("GET", kSettings, Reply::fail(u"Máy chủ bận"_s, 500));
     auto *layout = new QVBoxLayout(&w.window);
-    auto *page = new CrmSettingsPage(ModuleContext({}, kSettingsManage), u"admin/crm/settings"_s,
-                                     w.repo);
+    auto *page =
+        new CrmSettingsPage(ModuleContext({}, kSettingsManage), u"admin/crm/settings"_s, w.repo);
     layout->addWidget(page);
     QTRY_VERIFY(page->findChild<QLabel *>(u"errorText"_s));
     QCOMPARE(page->findChild<QLabel *>(u"errorText"_s)->text(), u"Máy chủ bận"_s);

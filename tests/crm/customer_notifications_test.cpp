@@ -33,8 +33,10 @@ json::object ntfLookups()
 
 json::object ntfLogRow(const char *email, const char *status)
 {
-    return json::object{{"to_email", email}, {"subject", "Ưu đãi tháng 3"},
-                        {"status", status},  {"created_at", "2025-03-07 09:00"}};
+    return json::object{{"to_email", email},
+                        {"subject", "Ưu đãi tháng 3"},
+                        {"status", status},
+                        {"created_at", "2025-03-07 09:00"}};
 }
 
 Reply ntfPicked(json::array items)
@@ -52,11 +54,12 @@ struct NtfFixture : CrmWindow {
                         QList<Reply> picks = {})
     {
         server.on("GET", kNtf + u"/lookups"_s, Reply::ok(ntfLookups()));
-        server.on("GET", kNtf + u"/log"_s,
-                  pageReply(json::array{ntfLogRow("an@x.vn", "sent"), ntfLogRow("b@x", "bounced")},
-                            2));
+        server.on(
+            "GET", kNtf + u"/log"_s,
+            pageReply(json::array{ntfLogRow("an@x.vn", "sent"), ntfLogRow("b@x", "bounced")}, 2));
         if (previews.isEmpty())
-            previews << Reply::ok(json::object{{"with_email", 12}, {"count", 15}, {"queued", true}});
+            previews << Reply::ok(
+                json::object{{"with_email", 12}, {"count", 15}, {"queued", true}});
         for (Reply &r : previews)
             server.on("POST", kNtf + u"/preview"_s, std::move(r));
         for (Reply &r : picks)
@@ -161,14 +164,16 @@ void CustomerNotificationsTest::openingAsksLookupsLogAndTheFirstPreview()
 void CustomerNotificationsTest::choicesUnderOneAudienceTravelWithTheSend()
 {
     NtfFixture f(kNtfSend, {}, {ntfPicked(json::array{ntfContact(31, "Phạm Thu Hà")})});
-    f.server.on("POST", kNtf + u"/send"_s, Reply::ok(json::object{{"message", "Đã xếp 12 email."}}));
+    f.server.on("POST", kNtf + u"/send"_s,
+                Reply::ok(json::object{{"message", "Đã xếp 12 email."}}));
     QTRY_COMPARE(f.previews().size(), 1);
     f.pick(u"Hà"_s, u"Phạm Thu Hà"_s);
     QTRY_VERIFY(f.find<QWidget>(u"ntf-single-contact"_s));
     QTRY_COMPARE(f.previews().size(), 2);
     QCOMPARE(f.previews().last(), uR"({"audience":"single","contact_id":31})"_s);
     f.audience("company");
-    QTRY_VERIFY(f.find<QComboBox>(u"ntfCompany"_s) && f.find<QComboBox>(u"ntfCompany"_s)->count() == 1);
+    QTRY_VERIFY(f.find<QComboBox>(u"ntfCompany"_s) &&
+                f.find<QComboBox>(u"ntfCompany"_s)->count() == 1);
     chooseText(f.find<QComboBox>(u"ntfCompany"_s), u"ntfCompany"_s, u"Công ty Du lịch Sông Hàn"_s);
     QTRY_COMPARE(f.previews().size(), 4);
     QCOMPARE(f.previews().last(), uR"({"audience":"company","contact_id":31,"company_id":7})"_s);
@@ -187,8 +192,9 @@ void CustomerNotificationsTest::choicesUnderOneAudienceTravelWithTheSend()
 
 void CustomerNotificationsTest::customListKeepsOneChipPerContact()
 {
-    NtfFixture f(kNtfSend, {},
-                 {ntfPicked(json::array{ntfContact(31, "Phạm Thu Hà"), ntfContact(32, "Lê Minh")})});
+    NtfFixture f(
+        kNtfSend, {},
+        {ntfPicked(json::array{ntfContact(31, "Phạm Thu Hà"), ntfContact(32, "Lê Minh")})});
     QTRY_COMPARE(f.previews().size(), 1);
     f.audience("custom");
     QTRY_COMPARE(f.previews().size(), 2);
@@ -200,7 +206,8 @@ void CustomerNotificationsTest::customListKeepsOneChipPerContact()
     QCOMPARE(f.previews().last(), uR"({"audience":"custom","contact_ids":[31,32]})"_s);
     QTRY_VERIFY(f.find<QWidget>(u"ntf-custom-31"_s) && f.find<QWidget>(u"ntf-custom-32"_s));
     QCOMPARE(f.page->findChildren<QWidget *>(u"ntf-custom-31"_s).size(), 1);
-    auto *remove = f.find<QWidget>(u"ntf-custom-31"_s)->findChild<QAbstractButton *>(u"crmChipRemove"_s);
+    auto *remove =
+        f.find<QWidget>(u"ntf-custom-31"_s)->findChild<QAbstractButton *>(u"crmChipRemove"_s);
     pressButton(remove, u"crmChipRemove"_s);
     QTRY_COMPARE(f.previews().size(), 6);
     QCOMPARE(f.previews().last(), uR"({"audience":"custom","contact_ids":[32]})"_s);
@@ -223,15 +230,15 @@ void CustomerNotificationsTest::aTemplateHidesTheTextsButSendsThem()
     pressButton(f.find<QAbstractButton>(u"ntf-send"_s), u"ntf-send"_s);
     f.confirm();
     QTRY_COMPARE(noticeText(), u"Đã gửi thông báo."_s);
-    QCOMPARE(f.sent(), uR"({"audience":"single","template_id":2,"subject":"Tiêu đề cũ","body_html":""})"_s);
+    QCOMPARE(f.sent(),
+             uR"({"audience":"single","template_id":2,"subject":"Tiêu đề cũ","body_html":""})"_s);
 }
 
 void CustomerNotificationsTest::noCountWhileThePreviewIsPendingOrFailed()
 {
-    NtfFixture f(kNtfSend,
-                 {Reply::ok(json::object{{"with_email", 12}, {"count", 15}}),
-                  Reply::ok(json::object{{"with_email", 900}, {"count", 950}}).never(),
-                  Reply::fail(u"Lỗi"_s, 500)});
+    NtfFixture f(kNtfSend, {Reply::ok(json::object{{"with_email", 12}, {"count", 15}}),
+                            Reply::ok(json::object{{"with_email", 900}, {"count", 950}}).never(),
+                            Reply::fail(u"Lỗi"_s, 500)});
     QTRY_VERIFY(f.find<QLabel>(u"ntfReach"_s));
     f.audience("all");
     QTRY_COMPARE(f.previews().size(), 2);

@@ -38,8 +38,12 @@ json::object exportsStats(qint64 total)
 
 json::object logRow(qint64 id, const char *status, json::value hasFile)
 {
-    return json::object{{"id", id},          {"entity_name", "Liên hệ"}, {"record_count", 120},
-                        {"status", status},  {"staff_name", ""},        {"created_at", "2025-03-07 10:12"},
+    return json::object{{"id", id},
+                        {"entity_name", "Liên hệ"},
+                        {"record_count", 120},
+                        {"status", status},
+                        {"staff_name", ""},
+                        {"created_at", "2025-03-07 10:12"},
                         {"has_file", std::move(hasFile)}};
 }
 
@@ -162,13 +166,12 @@ void ExportsPageTest::onlyPermittedPartsAreAsked()
 
 void ExportsPageTest::statsLookupsAndLog()
 {
-    ExportsFixture f(kAllExportRights, false,
-                     {.log = {pageReply(json::array{logRow(1, "completed", true),
-                                                    logRow(2, "completed", false),
-                                                    logRow(3, "pending", true),
-                                                    logRow(4, "broken", true),
-                                                    logRow(5, "completed", 1)},
-                                        5)}});
+    ExportsFixture f(
+        kAllExportRights, false,
+        {.log = {pageReply(json::array{logRow(1, "completed", true), logRow(2, "completed", false),
+                                       logRow(3, "pending", true), logRow(4, "broken", true),
+                                       logRow(5, "completed", 1)},
+                           5)}});
     QTRY_VERIFY(f.find<WebTable>(u"exportLogTable"_s));
     QStringList figures;
     for (QWidget *tile : f.page->findChildren<QWidget *>(u"exportStat"_s))
@@ -198,11 +201,14 @@ void ExportsPageTest::periodDates_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("body");
-    QTest::newRow("custom, empty dates") << u"Tùy chọn"_s << QString()
+    QTest::newRow("custom, empty dates")
+        << u"Tùy chọn"_s << QString()
         << uR"({"entity_type":"invoices","period":"custom","start_date":"","stop_date":""})"_s;
-    QTest::newRow("custom, as typed") << u"Tùy chọn"_s << u" 2025-01-01 "_s
+    QTest::newRow("custom, as typed")
+        << u"Tùy chọn"_s << u" 2025-01-01 "_s
         << uR"({"entity_type":"invoices","period":"custom","start_date":" 2025-01-01 ","stop_date":""})"_s;
-    QTest::newRow("other period, typed dates stay out") << u"Tháng này"_s << u"2025-01-01"_s
+    QTest::newRow("other period, typed dates stay out")
+        << u"Tháng này"_s << u"2025-01-01"_s
         << uR"({"entity_type":"invoices","period":"this_month"})"_s;
 }
 
@@ -269,7 +275,8 @@ void ExportsPageTest::exportSavesTheFileAndReloads()
     QCOMPARE(f.saved->first().name, u"download.csv"_s);
     QCOMPARE(f.saved->first().text, u"id,name\n1,An"_s);
     QTRY_COMPARE(f.logLoads().size(), 2);
-    QTRY_VERIFY(f.find<WebButton>(u"exportRun"_s) && f.find<WebButton>(u"exportRun"_s)->isEnabled());
+    QTRY_VERIFY(f.find<WebButton>(u"exportRun"_s) &&
+                f.find<WebButton>(u"exportRun"_s)->isEnabled());
     QCOMPARE(f.find<WebButton>(u"exportRun"_s)->text(), u"Xuất CSV"_s);
 }
 
@@ -306,11 +313,11 @@ void ExportsPageTest::fetchAgainFromTheLog()
 
 void ExportsPageTest::oneFailedPartKeepsWhatWasShown()
 {
-    ExportsFixture f(kAllExportRights, false,
-                     {.log = {pageReply(json::array{logRow(1, "completed", true)}, 1),
-                              pageReply(json::array{}, 0)},
-                      .dashboard = {Reply::ok(exportsStats(10)),
-                                    Reply::fail(u"Lỗi thống kê"_s, 500)}});
+    ExportsFixture f(
+        kAllExportRights, false,
+        {.log = {pageReply(json::array{logRow(1, "completed", true)}, 1),
+                 pageReply(json::array{}, 0)},
+         .dashboard = {Reply::ok(exportsStats(10)), Reply::fail(u"Lỗi thống kê"_s, 500)}});
     QTRY_VERIFY(f.find<WebTable>(u"exportLogTable"_s));
     pressButton(f.page->findChild<QAbstractButton *>(u"exportsReload"_s), u"exportsReload"_s);
     QTRY_VERIFY(f.find<QLabel>(u"errorText"_s));

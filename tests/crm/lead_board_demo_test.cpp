@@ -62,8 +62,8 @@ void LeadBoardDemoTest::boardShowsBothPipelines()
     auto *page = new PipelineBoardPage(demoContext(), u"admin/crm/pipeline-board"_s, f.repo);
     f.stack->setFirstPage(page);
     QTRY_COMPARE(page->columns().size(), 6);
-    QCOMPARE(f.columnNames(page), (QStringList{u"Mới"_s, u"Báo giá"_s, u"Đàm phán"_s,
-                                               u"Hợp đồng"_s, u"Đặt cọc"_s, u"Chốt thắng"_s}));
+    QCOMPARE(f.columnNames(page), (QStringList{u"Mới"_s, u"Báo giá"_s, u"Đàm phán"_s, u"Hợp đồng"_s,
+                                               u"Đặt cọc"_s, u"Chốt thắng"_s}));
     int leads = 0;
     bool tagged = false;
     for (BoardColumn *c : page->columns()) {
@@ -99,8 +99,8 @@ void LeadBoardDemoTest::pipelinesPageShowsTheDemoPipelines()
     QStringList names;
     for (QLabel *l : page->findChildren<QLabel *>(u"pipelineName"_s))
         names << l->text();
-    QCOMPARE(names, (QStringList{u"Khách đoàn & MICE"_s, u"Khách lẻ OTA"_s,
-                                 u"Mẫu chuẩn của nền tảng"_s}));
+    QCOMPARE(names,
+             (QStringList{u"Khách đoàn & MICE"_s, u"Khách lẻ OTA"_s, u"Mẫu chuẩn của nền tảng"_s}));
     QCOMPARE(page->findChildren<QWidget *>(u"stageRow"_s).size(), 13);
     QWidget *platform = page->findChildren<QWidget *>(u"pipelineCard"_s).at(2);
     QStringList badges;

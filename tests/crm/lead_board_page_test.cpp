@@ -507,8 +507,8 @@ void LeadBoardPageTest::moveButtonIsInTheTree()
     QCOMPARE(move->role(), QAccessible::ButtonMenu);
     QCOMPARE(move->parent(), card);
     QCOMPARE(card->indexOfChild(move), 0);
-    QCOMPARE(move->rect(), QRect(list->mapToGlobal(list->menuRect(0).topLeft()),
-                                 list->menuRect(0).size()));
+    QCOMPARE(move->rect(),
+             QRect(list->mapToGlobal(list->menuRect(0).topLeft()), list->menuRect(0).size()));
     QCOMPARE(move->childCount(), 0);
 
     QVERIFY(move->actionInterface());

@@ -79,9 +79,8 @@ struct LeadDetailFixture : CrmDetailWindow {
                 return answer;
             return std::nullopt;
         });
-        runDetached(
-            recordClosing(openLeadDetail(first, repo, ModuleContext({}, std::move(rights)), 40),
-                          closing));
+        runDetached(recordClosing(
+            openLeadDetail(first, repo, ModuleContext({}, std::move(rights)), 40), closing));
         [this] { QTRY_VERIFY(page()); }();
         [this] { QTRY_VERIFY(!texts(u"leadName"_s).isEmpty()); }();
     }

@@ -142,9 +142,10 @@ void DocPageTest::guideReader()
 {
     DocDesk d;
     d.server.on("GET", kGuidesPath, Reply::ok(docGuides()));
-    d.server.on("GET", u"/api/v1/doc/guides/nhan-phong-doan"_s,
-                Reply::ok(testjson::parsed(
-                    R"({"title":"Nhận phòng cho khách đoàn","content":"<b>Bước 1</b>\nKiểm tra"})")));
+    d.server.on(
+        "GET", u"/api/v1/doc/guides/nhan-phong-doan"_s,
+        Reply::ok(testjson::parsed(
+            R"({"title":"Nhận phòng cho khách đoàn","content":"<b>Bước 1</b>\nKiểm tra"})")));
     d.server.on("GET", u"/api/v1/doc/guides/tra-phong"_s, Reply::fail(u"Không tìm thấy"_s, 404));
     d.open(0);
     QTRY_VERIFY(d.shown(u"guideRow"_s));
@@ -290,7 +291,9 @@ void DocPageTest::articleDialogAwaitsCategories()
     d.click(u"dialogSave"_s);
     QTRY_VERIFY(!d.dialog(u"articleDialog"_s));
     const RecordedRequest sent = d.server.requestsTo("PUT", u"/api/v1/doc/articles/6"_s).first();
-    QCOMPARE(sent.bodyText(), uR"({"title":"Dọn phòng","category_id":0,"content":"\u000a Bước 1\u000a\u000a","excerpt":"","sort_order":0,"is_published":1})"_s);
+    QCOMPARE(
+        sent.bodyText(),
+        uR"({"title":"Dọn phòng","category_id":0,"content":"\u000a Bước 1\u000a\u000a","excerpt":"","sort_order":0,"is_published":1})"_s);
     QTRY_COMPARE(d.count("GET", kArticlesPath), 2);
     QCOMPARE(d.count("GET", kCategoriesPath), 1);
 }

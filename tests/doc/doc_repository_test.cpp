@@ -68,17 +68,19 @@ void DocRepositoryTest::operations_data()
                             << QByteArray("GET") << kGuidesPath
                             << QByteArray(R"([{"category":{"name":"A"}}])") << u"-"_s
                             << uR"([{"category":{"name":"A"}}])"_s;
-    QTest::newRow("guides null")
-        << docCall([](DocRepository &r) { return docListText(r.guides()); }) << QByteArray("GET")
-        << kGuidesPath << QByteArray("null") << u"-"_s << u"[]"_s;
-    QTest::newRow("guide null")
-        << docCall([](DocRepository &r) { return docObjectText(r.guide(u"nhan-phong"_s)); })
-        << QByteArray("GET") << u"/api/v1/doc/guides/nhan-phong"_s << QByteArray("null") << u"-"_s
-        << u"{}"_s;
-    QTest::newRow("dashboard")
-        << docCall([](DocRepository &r) { return docObjectText(r.dashboard()); })
-        << QByteArray("GET") << kDashboardPath << QByteArray(R"({"totalArticles":3})") << u"-"_s
-        << uR"({"totalArticles":3})"_s;
+    QTest::newRow("guides null") << docCall([](DocRepository &r) {
+        return docListText(r.guides());
+    }) << QByteArray("GET") << kGuidesPath
+                                 << QByteArray("null") << u"-"_s << u"[]"_s;
+    QTest::newRow("guide null") << docCall([](DocRepository &r) {
+        return docObjectText(r.guide(u"nhan-phong"_s));
+    }) << QByteArray("GET") << u"/api/v1/doc/guides/nhan-phong"_s
+                                << QByteArray("null") << u"-"_s << u"{}"_s;
+    QTest::newRow("dashboard") << docCall([](DocRepository &r) {
+        return docObjectText(r.dashboard());
+    }) << QByteArray("GET") << kDashboardPath
+                               << QByteArray(R"({"totalArticles":3})") << u"-"_s
+                               << uR"({"totalArticles":3})"_s;
     QTest::newRow("dashboard null")
         << docCall([](DocRepository &r) { return docObjectText(r.dashboard()); })
         << QByteArray("GET") << kDashboardPath << QByteArray("null") << u"-"_s << u"{}"_s;
@@ -86,8 +88,8 @@ void DocRepositoryTest::operations_data()
         << docCall([](DocRepository &r) { return docListText(r.categories()); })
         << QByteArray("GET") << kCategoriesPath << QByteArray("null") << u"-"_s << u"[]"_s;
     QTest::newRow("articles null")
-        << docCall([](DocRepository &r) { return docListText(r.articles()); })
-        << QByteArray("GET") << kArticlesPath << QByteArray("null") << u"-"_s << u"[]"_s;
+        << docCall([](DocRepository &r) { return docListText(r.articles()); }) << QByteArray("GET")
+        << kArticlesPath << QByteArray("null") << u"-"_s << u"[]"_s;
     QTest::newRow("new category posts") << docCall([](DocRepository &r) {
         return docDone(r.saveCategory(docBody(), std::nullopt));
     }) << QByteArray("POST") << kCategoriesPath
@@ -101,11 +103,10 @@ void DocRepositoryTest::operations_data()
         << docCall([](DocRepository &r) { return docDone(r.deleteCategory(3)); })
         << QByteArray("DELETE") << u"/api/v1/doc/categories/3"_s << QByteArray("null") << u"-"_s
         << u"done"_s;
-    QTest::newRow("new article posts") << docCall([](DocRepository &r) {
-        return docDone(r.saveArticle(docBody(), std::nullopt));
-    }) << QByteArray("POST") << kArticlesPath
-                                       << QByteArray("null") << uR"({"name":"Lễ tân"})"_s
-                                       << u"done"_s;
+    QTest::newRow("new article posts")
+        << docCall([](DocRepository &r) { return docDone(r.saveArticle(docBody(), std::nullopt)); })
+        << QByteArray("POST") << kArticlesPath << QByteArray("null") << uR"({"name":"Lễ tân"})"_s
+        << u"done"_s;
     QTest::newRow("existing article puts")
         << docCall([](DocRepository &r) { return docDone(r.saveArticle(docBody(), 7)); })
         << QByteArray("PUT") << u"/api/v1/doc/articles/7"_s << QByteArray("null")
@@ -166,8 +167,8 @@ void DocRepositoryTest::guideSlugIsOneSegment_data()
     QTest::addColumn<QString>("slug");
     QTest::addColumn<QByteArray>("target");
     QTest::newRow("plain") << u"nhan-phong"_s << QByteArray("/api/v1/doc/guides/nhan-phong");
-    QTest::newRow("slash and query") << u"a/../b?x=1#y"_s
-                                     << QByteArray("/api/v1/doc/guides/a%2F..%2Fb%3Fx%3D1%23y");
+    QTest::newRow("slash and query")
+        << u"a/../b?x=1#y"_s << QByteArray("/api/v1/doc/guides/a%2F..%2Fb%3Fx%3D1%23y");
     QTest::newRow("space and accents")
         << u"lễ tân"_s << QByteArray("/api/v1/doc/guides/l%E1%BB%85%20t%C3%A2n");
 }

@@ -71,8 +71,8 @@ struct DocDesk : DocServer {
     void open(int tab, QStringList rights = kAllDocRights)
     {
         auto *layout = new QVBoxLayout(&window);
-        page = new DocPage(ModuleContext({}, std::move(rights)), QStringLiteral("admin/doc"),
-                           repo, tab);
+        page = new DocPage(ModuleContext({}, std::move(rights)), QStringLiteral("admin/doc"), repo,
+                           tab);
         layout->addWidget(page);
         window.show();
     }

@@ -32,7 +32,8 @@ QCoro::Task<bool> feedbackNoRefresh()
 
 struct FeedbackDesk {
     FeedbackDesk()
-        : api(server.baseUrl(), [] { return QString(); }, [] { return feedbackNoRefresh(); }),
+        : api(
+              server.baseUrl(), [] { return QString(); }, [] { return feedbackNoRefresh(); }),
           repo(api)
     {
         window.resize(1200, 800);
@@ -107,7 +108,8 @@ void FeedbackPageTest::vocabularies()
     };
     const QList<Case> cases{
         {u"bug"_s, u"Báo lỗi"_s, u"Bình thường"_s, u"bug"_s, QColor(0xFF, 0xC1, 0x07)},
-        {u"feature"_s, u"Đề xuất tính năng"_s, u"Bình thường"_s, u"feature"_s, QColor(0xFF, 0xC1, 0x07)},
+        {u"feature"_s, u"Đề xuất tính năng"_s, u"Bình thường"_s, u"feature"_s,
+         QColor(0xFF, 0xC1, 0x07)},
         {u"question"_s, u"Câu hỏi"_s, u"Bình thường"_s, u"question"_s, QColor(0xFF, 0xC1, 0x07)},
         {u"low"_s, u"Khác"_s, u"Thấp"_s, u"low"_s, QColor(0xFF, 0xC1, 0x07)},
         {u"high"_s, u"Khác"_s, u"Cao"_s, u"high"_s, QColor(0xFF, 0xC1, 0x07)},
@@ -167,7 +169,8 @@ void FeedbackPageTest::detailWithReply()
                                        {"status", "resolved"},
                                        {"message", "Bấm In thì treo"},
                                        {"reply", "Đã sửa ở bản 2.3"}}));
-    d.server.on("GET", u"/api/v1/feedback/6"_s, Reply::ok(json::object{{"subject", "Thêm báo cáo"}, {"reply", ""}}));
+    d.server.on("GET", u"/api/v1/feedback/6"_s,
+                Reply::ok(json::object{{"subject", "Thêm báo cáo"}, {"reply", ""}}));
     d.open();
     QTRY_VERIFY(d.shown(u"feedbackTable"_s));
     auto *table = d.shown<WebTable>(u"feedbackTable"_s);
@@ -286,8 +289,10 @@ void FeedbackPageTest::storeReadsTheId()
         json::value id;
         std::optional<qint64> expected;
     };
-    const QList<Case> cases{{json::value(42), 42}, {json::value("42"), 42},
-                            {json::value("bốn"), std::nullopt}, {json::value(nullptr), std::nullopt}};
+    const QList<Case> cases{{json::value(42), 42},
+                            {json::value("42"), 42},
+                            {json::value("bốn"), std::nullopt},
+                            {json::value(nullptr), std::nullopt}};
     for (const Case &c : cases) {
         FeedbackDesk d;
         d.server.on("POST", kFeedback, Reply::ok(json::object{{"id", c.id}}));

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (bundle->locale.isEmpty())
             std::abort();
         // Each text filled with parameters whose values hold braces themselves.
-        const TParams params{{u"v"_s, json::value("{count}")}, {u"count"_s, json::value(3)},
+        const TParams params{{u"v"_s, json::value("{count}")},
+                             {u"count"_s, json::value(3)},
                              {u""_s, json::value(nullptr)}};
         for (auto it = bundle->strings.cbegin(); it != bundle->strings.cend(); ++it)
             fillTextParams(it.value(), params);

@@ -450,7 +450,7 @@ void BookingActionsTest::pageClosedDuringTheRequest()
         ::answer(u"yes"_s);
     }
     QVERIFY(arrived.wait());
-    desk.life.end(); // the page closes while the server thinks
+    desk.life.end();         // the page closes while the server thinks
     if (answer == u"fail"_s) // a refusal reaches the runner, which shows nothing for a page gone
         QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(std::move(task)));
     else

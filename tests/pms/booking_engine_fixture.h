@@ -13,10 +13,10 @@
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
-#include <QDialog>
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

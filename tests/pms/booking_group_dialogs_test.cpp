@@ -205,8 +205,7 @@ void BookingGroupDialogsTest::datePickedIntoTheLine()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"checkoutDate"_s), Qt::LeftButton);
     QDialog *picker = nullptr;
-    QTRY_VERIFY((picker = dialog->findChild<QDialog *>(u"datePicker"_s)) &&
-                picker->isVisible());
+    QTRY_VERIFY((picker = dialog->findChild<QDialog *>(u"datePicker"_s)) && picker->isVisible());
     auto *calendar = picker->findChild<QCalendarWidget *>(u"dateCalendar"_s);
     QCOMPARE(calendar->selectedDate(), QDate(2027, 1, 2)); // opens on the line's date
     QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));

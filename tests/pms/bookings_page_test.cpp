@@ -1,7 +1,7 @@
 #include "core/api_client.h"
+#include "core/event_counter.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "core/event_counter.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
 #include "modules/pms/bookings/booking_form_page.h"

@@ -147,7 +147,7 @@ private slots:
         QAccessibleInterface *bar = iface->focusChild();
         QCOMPARE(bar, iface->child(1));
         QVERIFY(bar->state().focused);
-        QCOMPARE(iface->childCount(), rooms);       // no empty cell to stand for
+        QCOMPARE(iface->childCount(), rooms); // no empty cell to stand for
 
         QTest::keyClick(grid, Qt::Key_Right);
         QTest::keyClick(grid, Qt::Key_Right);

@@ -52,7 +52,8 @@ private slots:
             << QByteArray(R"({"col_start":-9223372036854775808,"col_span":9223372036854775807})")
             << 30 << 38.0 << QRectF(-1121, 3, 2277, 28);
         QTest::newRow("a huge day count is the longest range")
-            << QByteArray(R"({"col_start":0,"col_span":9223372036854775807,"is_start_cut":true,"is_end_cut":true})")
+            << QByteArray(
+                   R"({"col_start":0,"col_span":9223372036854775807,"is_start_cut":true,"is_end_cut":true})")
             << 2147483647 << 10.0 << QRectF(0, 3, 917, 28);
     }
     void barRect()

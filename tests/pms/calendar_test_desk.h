@@ -4,8 +4,8 @@
 // bar on room 101) and the page opened against the test server.
 
 #include "core/api_client.h"
-#include "core/json_utils.h"
 #include "core/event_counter.h"
+#include "core/json_utils.h"
 #include "modules/pms/calendar/calendar_grid.h"
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/pms_repository.h"

@@ -11,10 +11,10 @@
 #include "support/url_sink.h"
 #include "support/widget_driver.h"
 
-#include <QDialog>
-#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -349,8 +349,7 @@ void DataControlPageTest::pickerSetsOneEnd()
     QTRY_VERIFY(f.loaded());
     f.click(u"toButton_rates"_s);
     QDialog *picker = nullptr;
-    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"datePicker"_s)) &&
-                picker->isVisible());
+    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"datePicker"_s)) && picker->isVisible());
     auto *calendar = picker->findChild<QCalendarWidget *>();
     QCOMPARE(calendar->selectedDate(), kToday);
     QCOMPARE(calendar->minimumDate(), QDate(2015, 1, 1));
@@ -363,8 +362,7 @@ void DataControlPageTest::pickerSetsOneEnd()
     // Opened again on the stored date; cancelling changes nothing.
     QTRY_VERIFY(!f.page->findChild<QDialog *>(u"datePicker"_s));
     f.click(u"toButton_rates"_s);
-    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"datePicker"_s)) &&
-                picker->isVisible());
+    QTRY_VERIFY((picker = f.page->findChild<QDialog *>(u"datePicker"_s)) && picker->isVisible());
     calendar = picker->findChild<QCalendarWidget *>();
     QCOMPARE(calendar->selectedDate(), QDate(2027, 2, 3));
     calendar->setSelectedDate(QDate(2027, 5, 5));

@@ -1,7 +1,7 @@
 #include "core/api_client.h"
+#include "core/event_counter.h"
 #include "core/json_utils.h"
 #include "core/navigation.h"
-#include "core/event_counter.h"
 #include "core/small_box.h"
 #include "core/web_card.h"
 #include "core/web_table.h"

@@ -172,8 +172,8 @@ void HotelsPageTest::rowWithoutUsableIdOffersNothing_data()
 void HotelsPageTest::rowWithoutUsableIdOffersNothing()
 {
     QFETCH(QByteArray, id);
-    const QByteArray list = R"({"hotels": [{)" + id +
-                            R"( "code": "HG-HUE", "name": "Hương Giang", "is_default": 0}]})";
+    const QByteArray list =
+        R"({"hotels": [{)" + id + R"( "code": "HG-HUE", "name": "Hương Giang", "is_default": 0}]})";
     HotelsWindow w(kHotelKeys, propertyJson(list.constData()));
     w.open();
     QTRY_VERIFY(w.table());

@@ -143,7 +143,8 @@ void NotificationSettingsPageTest::channelErrorsAreClamped()
     QVERIFY(w.find<QRadioButton>(u"notifChannel%1"_s.arg(shown))->isChecked());
     w.click(u"notifSave"_s);
     QTRY_VERIFY(!w.sent().isEmpty());
-    QVERIFY2(w.sent().contains(u"\"notify_channel_errors\":%1,"_s.arg(shown)), qPrintable(w.sent()));
+    QVERIFY2(w.sent().contains(u"\"notify_channel_errors\":%1,"_s.arg(shown)),
+             qPrintable(w.sent()));
 }
 
 void NotificationSettingsPageTest::storedLanguageNoLocaleOffersIsShownAndSent()

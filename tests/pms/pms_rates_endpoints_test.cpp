@@ -224,8 +224,7 @@ void PmsRatesEndpointsTest::answers_data()
     answerRow("cells saved, has_dirty 1 is not true", PMS_ANSWER(saveRateCells({})),
               R"({"has_dirty":1,"saved":2})", u"false 2 0"_s);
     // A "success" that does not say what it saved is no save.
-    answerRow("cells saved, no count", PMS_ANSWER(saveRateCells({})), R"({"has_dirty":true})",
-              bad);
+    answerRow("cells saved, no count", PMS_ANSWER(saveRateCells({})), R"({"has_dirty":true})", bad);
     answerRow("cells saved, data a list", PMS_ANSWER(saveRateCells({})), R"([{"saved":2}])", bad);
     answerRow(
         "recalculated", PMS_ANSWER(recalcAvailability({}, {}, {})),

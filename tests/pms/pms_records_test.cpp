@@ -6,9 +6,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testjson::listText;
 using testjson::parsed;
 using testjson::text;
-using testjson::listText;
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include "core/json_utils.h"
 #include "core/malformed.h"
 #include "modules/pms/pms_repository.h"
+#include "support/json_text.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
-#include "support/json_text.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using testjson::text;
 using testjson::listText;
+using testjson::text;
 
 namespace {
 

@@ -311,15 +311,15 @@ void PmsUiTest::pagerClampsServerNumbers_data()
     QTest::newRow("ordinary") << qint64(60) << qint64(2) << qint64(25) << u"Hiển thị 26–50 / 60"_s
                               << u"Trang 2 / 3"_s << qint64(3);
     QTest::newRow("huge total") << huge << qint64(1) << qint64(25)
-                                << u"Hiển thị 1–25 / 1000000000000"_s
-                                << u"Trang 1 / 40000000000"_s << qint64(2);
+                                << u"Hiển thị 1–25 / 1000000000000"_s << u"Trang 1 / 40000000000"_s
+                                << qint64(2);
     QTest::newRow("huge page") << qint64(60) << huge << qint64(25) << u"Hiển thị 51–60 / 60"_s
                                << u"Trang 3 / 3"_s << qint64(0);
     QTest::newRow("everything huge")
         << huge << huge << huge << u"Hiển thị 999999900001–1000000000000 / 1000000000000"_s
         << u"Trang 10000000 / 10000000"_s << qint64(0);
-    QTest::newRow("lowest numbers") << lowest << lowest << lowest << u"Hiển thị 0–0 / 0"_s
-                                    << u"Trang 1 / 1"_s << qint64(0);
+    QTest::newRow("lowest numbers")
+        << lowest << lowest << lowest << u"Hiển thị 0–0 / 0"_s << u"Trang 1 / 1"_s << qint64(0);
     // A page size below 1 reads as the paging default of 20.
     QTest::newRow("page size zero") << qint64(30) << qint64(1) << qint64(0)
                                     << u"Hiển thị 1–20 / 30"_s << u"Trang 1 / 2"_s << qint64(2);

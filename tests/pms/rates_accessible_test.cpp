@@ -36,10 +36,10 @@ class RatesAccessibleTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        _data = RatesData::fromJson(
-            answer("rates", days(today, 3),
-                   {{.rt = 1, .rp = 10, .values = {1500000, 1600000, 1700000}},
-                    {.rt = 2, .rp = 20, .values = {900000, 950000, 990000}}}));
+        _data =
+            RatesData::fromJson(answer("rates", days(today, 3),
+                                       {{.rt = 1, .rp = 10, .values = {1500000, 1600000, 1700000}},
+                                        {.rt = 2, .rp = 20, .values = {900000, 950000, 990000}}}));
         _grid = std::make_unique<RatesGrid>();
         _grid->setView({.data = &_data, .edits = &_edits, .showItem = u"rates"_s, .canEdit = true});
         _grid->resize(1000, 300);
@@ -65,8 +65,8 @@ private Q_SLOTS:
         QCOMPARE(cell->parent(), block);
         QVERIFY(!block->child(6));
         const QRect painted = _grid->cellRect(1, 1);
-        QCOMPARE(cell->rect(), QRect(_grid->dayBlock()->mapToGlobal(painted.topLeft()),
-                                     painted.size()));
+        QCOMPARE(cell->rect(),
+                 QRect(_grid->dayBlock()->mapToGlobal(painted.topLeft()), painted.size()));
         QCOMPARE(block->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
 
         // Another view makes the cells of the old one invalid.

@@ -72,9 +72,7 @@ struct ContentDesk {
                                            u"Deluxe"_s, pick));
         page->resize(1200, 900);
         page->show();
-        [&] {
-            QTRY_VERIFY(find(u"contentImages"_s) || find<QLabel>(u"errorText"_s));
-        }();
+        [&] { QTRY_VERIFY(find(u"contentImages"_s) || find<QLabel>(u"errorText"_s)); }();
         return page.get();
     }
     template<typename T = QWidget>

@@ -80,137 +80,151 @@ QString whereRowsGo(Table table)
 // "page:Class", an edit form by "route|save button".
 const QHash<QString, QString> &exemptions()
 {
-    static const QHash<QString, QString> reasons{
-        {u"dialog table: ConfirmDialog"_s,
-         u"the question before a delete or a send: answered in every one-write row that asks and "
-         "in the list table's deletes; it has no field to fill"_s},
-        {u"dialog table: BookingOverlay"_s,
-         u"a booking opened from a notification, by no page; tested in tests/notifications/notification_panel_test"_s},
-        {u"dialog table: ConfirmDialog#confirmDialog"_s,
-         u"the question before a delete or a send, opened here by the tour places' \"Thêm 34 tỉnh/thành VN\": answered in every one-write row that asks; it has no field to fill"_s},
-        {u"dialog table: NotificationPanelSheet"_s,
-         u"the notification panel of the header's bell, opened by no page; tested in tests/notifications/notification_panel_test"_s},
-        {u"dialog table: SavingDialog#datePicker"_s,
-         u"core's date picker, opened from a form's date field; it writes nothing"_s},
-        {u"dialog table: SavingDialog#timePicker"_s,
-         u"core's time picker, opened from a form's time field, tested in tests/core/time_picker_test; it writes nothing"_s},
-        {u"dialog table: UpdateDialog"_s,
-         u"the offer of a newer version at start-up, opened by no page; tested in tests/core/update_check_test"_s},
-        {u"dialog table: page:BookingFormPage"_s,
-         u"a full-window form (a pushed page), not a dialog: its keys, discard question and one save are tested in tests/pms/booking_form_page_test"_s},
-        {u"dialog table: page:HotelFormPage"_s,
-         u"a full-window form (a pushed page), not a dialog: tested in tests/pms/hotels_page_test"_s},
-        {u"dialog table: page:PricingRuleFormPage"_s,
-         u"a full-window form (a pushed page), not a dialog: tested in tests/pms/pricing_rule_form_test"_s},
-        {u"dialog table: page:RoomTypeFormPage"_s,
-         u"a full-window form (a pushed page), not a dialog: tested in tests/pms/room_types_forms_test"_s},
-        {u"dialog table: ImportErrorsDialog"_s,
-         u"the rows an import refused, shown after the import answered: a viewer with only \"Đóng\" "
-         "that writes nothing; shown and closed in tests/pms/pms_csv_import_dialog_test"_s},
-        {u"one-write table: BookingPhotosTab|arrangeButton"_s,
-         u"starts putting the gallery in order on the screen and writes nothing itself; held so that no "
-         "order starts while a write runs; its save is the row \"booking engine photos: save the "
-         "order\""_s},
-        {u"one-write table: RoomTypesPage|typeContentButton"_s,
-         u"opens the room type's photos and amenities page and writes nothing itself; held so that it "
-         "opens no record a delete is removing; that page's writes have the rows \"room type "
-         "content: …\""_s},
-        {u"one-write table: DataControlPage|importButton_bookings"_s,
-         u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
-         "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
-         "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
-        {u"one-write table: DataControlPage|importButton_rates"_s,
-         u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
-         "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
-         "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
-        {u"one-write table: DataControlPage|importButton_room_types"_s,
-         u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
-         "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
-         "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
-        {u"dialog table: ApiNewTokenDialog"_s,
-         u"the one-time view of a new token that the \"API: Tạo token\" save opens: nothing to "
-         "type or send; its copy and its close are tested in tests/apiadmin/api_admin_test"_s},
-        {u"one-write table: TransportBookingsPage|transportViewButton"_s,
-         u"opens a transport booking's detail, a viewer that writes nothing itself (held so that it "
-         "opens no booking a delete is removing): its writes are the one-write rows \"transport "
-         "booking: ...\", its item and passenger forms rows of the dialog table"_s},
-        {u"dialog table: BookingDetailDialog"_s,
-         u"a transport booking's detail, a viewer with no form of its own: its writes are rows of "
-         "the one-write table (\"transport booking: ...\") and its item and passenger forms rows "
-         "of the dialog table"_s},
-        {u"dialog table: CrmFormDialog"_s,
-         u"the frame of the CRM's form dialogs, never opened itself: each dialog built on it has its own row (companyForm, taskForm, leadForm, ruleForm, …)"_s},
-        {u"dialog table: CrmRecordForm"_s,
-         u"the frame of the CRM's record forms, never opened itself: each dialog built on it has its own row (projectForm, goalForm, surveyForm)"_s},
-        {u"dialog table: DocFormDialog"_s,
-         u"the frame the documentation's category and article dialogs share, never opened itself: "
-         "their rows (\"documentation: Thêm danh mục\", \"documentation: Thêm bài viết\") cover it"_s},
-        {u"dialog table: DocGuideDialog"_s,
-         u"the guide reader: nothing to type or send; tested in tests/doc/doc_page_test"_s},
-        {u"dialog table: DocumentForm"_s,
-         u"the frame of the sales documents' forms, never opened itself: each dialog built on it has its own row (invoiceForm, estimateForm, creditNoteForm)"_s},
-        {u"dialog table: DocumentViewDialog"_s,
-         u"a stock document's read-only view: its buttons only close it with a step that the page then takes, pressed by the one-write rows \"stock documents: ordered\", \"complete\" and \"cancel\"; it has no field"_s},
-        {u"dialog table: FeedbackDetailDialog"_s,
-         u"the view of one feedback: nothing to type or send; tested in tests/feedback/feedback_page_test"_s},
-        // Tour and transport.
-        {u"dialog table: FormDialog"_s,
-         u"the frame of the transport form dialogs, never opened itself: each dialog made of it "
-         "is a class of its own with its row (vehicleForm, bookingForm, couponForm, ...)"_s},
-        {u"dialog table: ItemOptionsDialog"_s,
-         u"the option groups of a dish, a list with no field of its own: its forms are the rows \"menu options: Thêm nhóm tùy chọn\" and \"menu options: Thêm tùy chọn\", its deletes the one-write rows \"menu options: delete a group\" and \"delete an option\""_s},
-        {u"dialog table: LedgerDialog"_s,
-         u"a tour agent's ledger, a viewer with no form of its own: its payment form is the "
-         "dialog table's \"tour agent: Ghi nhận thanh toán\""_s},
-        {u"dialog table: PairCodeDialog"_s,
-         u"shows a new gateway's pairing code with \"Đóng\": no field and no write (the pairing is the row \"restaurant printers: Thêm Gateway\")"_s},
-        {u"dialog table: RatesDialog"_s,
-         u"a tour agent's net rates, a viewer with no form of its own: its add form is the dialog "
-         "table's \"tour agent: Thêm giá net\", its delete the one-write table's \"tour agent "
-         "rates: delete\""_s},
-        {u"dialog table: SalesForm"_s,
-         u"the frame of the sales forms without lines, never opened itself: each dialog built on it has its own row (contractForm, expenseForm)"_s},
-        {u"dialog table: SavingDialog#paymentDialog"_s,
-         u"a payment's viewer, opened from a row of the payments list: it writes nothing (its one action opens the invoice); tested in tests/crm/payments_page_test"_s},
-        {u"dialog table: SearchPicker"_s,
-         u"core's frame of the pickers that search as one types, never opened itself: each picker built on it has its own row (recordPicker, agencyPicker)"_s},
-        {u"dialog table: ShiftDetailDialog"_s,
-         u"the read-only detail of a past shift, closed by \"Đóng\": no field and no write"_s},
-        {u"dialog table: StatementDialog"_s,
-         u"the lines of an imported OTA statement, a viewer that writes nothing; tested in "
-         "tests/tour/reconciliation_page_test"_s},
-        {u"dialog table: StockLedgerDialog"_s,
-         u"the stock ledger of one item, read only: its \"Lọc\" loads again and it writes nothing"_s},
-        {u"dialog table: TourSalesForm"_s,
-         u"the frame of the tour form dialogs, never opened itself: each dialog made of it is a "
-         "class of its own with its row (vendorForm, locationForm, assignForm, ...)"_s},
-        {u"list table: PrintersPage|printersTable"_s,
-         u"the printer table inside each gateway card of the printers board, which the walk names by its first table: the board is the row \"restaurant printers\" (its gateway cards)"_s},
-        {u"list table: RestaurantMenuPage|itemsTable"_s,
-         u"the dish table inside each category card of the menu board, which the walk names by its first table: the board is the row \"restaurant menu\" (its category cards)"_s},
-        {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
-         u"opens the menu of document types, not a dialog: the form a type opens is the dialog table's row \"stock documents: Tạo phiếu\""_s},
-        {u"one-write table: InventoryDocumentsPage|docViewButton"_s,
-         u"opens a document's read-only view: the steps it offers are the rows \"stock documents: ordered\", \"complete\" and \"cancel\""_s},
-        {u"one-write table: NewCategoryRow|newCategoryName"_s,
-         u"the name field of the inline add, held while the add runs: the add is the row \"stock items: add a category\""_s},
-        {u"one-write table: NotificationsPage|ntf-send"_s,
-         u"its page posts a preview of the audience (a read) as it opens, which the table would count as a write; the send, behind its question, is tested pressed again while it runs in tests/crm/customer_notifications_test and under a dropped answer in tests/shell/write_failures_test"_s},
-        {u"one-write table: OutletsPage|outletCancelEdit"_s,
-         u"empties the inline form and writes nothing, held so that the form does not change under its save"_s},
-        {u"one-write table: OutletsPage|outletEdit"_s,
-         u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
-        {u"one-write table: PipelineBoardPage|stage"_s,
-         u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
-        {u"one-write table: TasksPage|statusMenu"_s,
-         u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
-        {u"one-write table: TourSettingsPage|faviconPick"_s,
-         u"picks a file for the branding save and writes nothing itself (held so no file changes "
-         "while a save runs); the save's row \"tour branding: save\" picks one"_s},
-        {u"one-write table: TourSettingsPage|logoPick"_s,
-         u"picks a file for the branding save and writes nothing itself (held so no file changes "
-         "while a save runs); the save's row \"tour branding: save\" picks one"_s},
-    };
+    static const QHash<QString, QString>
+        reasons{
+            {u"dialog table: ConfirmDialog"_s,
+             u"the question before a delete or a send: answered in every one-write row that asks "
+             u"and "
+             "in the list table's deletes; it has no field to fill"_s},
+            {u"dialog table: BookingOverlay"_s,
+             u"a booking opened from a notification, by no page; tested in tests/notifications/notification_panel_test"_s},
+            {u"dialog table: ConfirmDialog#confirmDialog"_s,
+             u"the question before a delete or a send, opened here by the tour places' \"Thêm 34 tỉnh/thành VN\": answered in every one-write row that asks; it has no field to fill"_s},
+            {u"dialog table: NotificationPanelSheet"_s,
+             u"the notification panel of the header's bell, opened by no page; tested in tests/notifications/notification_panel_test"_s},
+            {u"dialog table: SavingDialog#datePicker"_s,
+             u"core's date picker, opened from a form's date field; it writes nothing"_s},
+            {u"dialog table: SavingDialog#timePicker"_s,
+             u"core's time picker, opened from a form's time field, tested in tests/core/time_picker_test; it writes nothing"_s},
+            {u"dialog table: UpdateDialog"_s,
+             u"the offer of a newer version at start-up, opened by no page; tested in tests/core/update_check_test"_s},
+            {u"dialog table: page:BookingFormPage"_s,
+             u"a full-window form (a pushed page), not a dialog: its keys, discard question and one save are tested in tests/pms/booking_form_page_test"_s},
+            {u"dialog table: page:HotelFormPage"_s,
+             u"a full-window form (a pushed page), not a dialog: tested in tests/pms/hotels_page_test"_s},
+            {u"dialog table: page:PricingRuleFormPage"_s,
+             u"a full-window form (a pushed page), not a dialog: tested in tests/pms/pricing_rule_form_test"_s},
+            {u"dialog table: page:RoomTypeFormPage"_s,
+             u"a full-window form (a pushed page), not a dialog: tested in tests/pms/room_types_forms_test"_s},
+            {u"dialog table: ImportErrorsDialog"_s,
+             u"the rows an import refused, shown after the import answered: a viewer with only "
+             u"\"Đóng\" "
+             "that writes nothing; shown and closed in tests/pms/pms_csv_import_dialog_test"_s},
+            {u"one-write table: BookingPhotosTab|arrangeButton"_s,
+             u"starts putting the gallery in order on the screen and writes nothing itself; held "
+             u"so that no "
+             "order starts while a write runs; its save is the row \"booking engine photos: save "
+             "the "
+             "order\""_s},
+            {u"one-write table: RoomTypesPage|typeContentButton"_s,
+             u"opens the room type's photos and amenities page and writes nothing itself; held so "
+             u"that it "
+             "opens no record a delete is removing; that page's writes have the rows \"room type "
+             "content: …\""_s},
+            {u"one-write table: DataControlPage|importButton_bookings"_s,
+             u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
+             "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
+             "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
+            {u"one-write table: DataControlPage|importButton_rates"_s,
+             u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
+             "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
+             "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
+            {u"one-write table: DataControlPage|importButton_room_types"_s,
+             u"opens the CSV import dialog for another kind of record: the dialog's row \"data "
+             "control: Nhập dữ liệu từ CSV\" opens it with the rooms' import, and the walk presses "
+             "only a page's first screen's \"Thêm\", \"Tạo\" and first \"Sửa\" buttons"_s},
+            {u"dialog table: ApiNewTokenDialog"_s,
+             u"the one-time view of a new token that the \"API: Tạo token\" save opens: nothing to "
+             "type or send; its copy and its close are tested in tests/apiadmin/api_admin_test"_s},
+            {u"one-write table: TransportBookingsPage|transportViewButton"_s,
+             u"opens a transport booking's detail, a viewer that writes nothing itself (held so "
+             u"that it "
+             "opens no booking a delete is removing): its writes are the one-write rows "
+             "\"transport "
+             "booking: ...\", its item and passenger forms rows of the dialog table"_s},
+            {u"dialog table: BookingDetailDialog"_s, u"a transport booking's detail, a viewer with "
+                                                     u"no form of its own: its writes are rows of "
+                                                     "the one-write table (\"transport booking: "
+                                                     "...\") and its item and passenger forms rows "
+                                                     "of the dialog table"_s},
+            {u"dialog table: CrmFormDialog"_s,
+             u"the frame of the CRM's form dialogs, never opened itself: each dialog built on it has its own row (companyForm, taskForm, leadForm, ruleForm, …)"_s},
+            {u"dialog table: CrmRecordForm"_s,
+             u"the frame of the CRM's record forms, never opened itself: each dialog built on it has its own row (projectForm, goalForm, surveyForm)"_s},
+            {u"dialog table: DocFormDialog"_s,
+             u"the frame the documentation's category and article dialogs share, never opened "
+             u"itself: "
+             "their rows (\"documentation: Thêm danh mục\", \"documentation: Thêm bài viết\") cover it"_s},
+            {u"dialog table: DocGuideDialog"_s,
+             u"the guide reader: nothing to type or send; tested in tests/doc/doc_page_test"_s},
+            {u"dialog table: DocumentForm"_s,
+             u"the frame of the sales documents' forms, never opened itself: each dialog built on it has its own row (invoiceForm, estimateForm, creditNoteForm)"_s},
+            {u"dialog table: DocumentViewDialog"_s,
+             u"a stock document's read-only view: its buttons only close it with a step that the page then takes, pressed by the one-write rows \"stock documents: ordered\", \"complete\" and \"cancel\"; it has no field"_s},
+            {u"dialog table: FeedbackDetailDialog"_s,
+             u"the view of one feedback: nothing to type or send; tested in tests/feedback/feedback_page_test"_s},
+            // Tour and transport.
+            {u"dialog table: FormDialog"_s,
+             u"the frame of the transport form dialogs, never opened itself: each dialog made of "
+             u"it "
+             "is a class of its own with its row (vehicleForm, bookingForm, couponForm, ...)"_s},
+            {u"dialog table: ItemOptionsDialog"_s,
+             u"the option groups of a dish, a list with no field of its own: its forms are the rows \"menu options: Thêm nhóm tùy chọn\" and \"menu options: Thêm tùy chọn\", its deletes the one-write rows \"menu options: delete a group\" and \"delete an option\""_s},
+            {u"dialog table: LedgerDialog"_s,
+             u"a tour agent's ledger, a viewer with no form of its own: its payment form is the "
+             "dialog table's \"tour agent: Ghi nhận thanh toán\""_s},
+            {u"dialog table: PairCodeDialog"_s,
+             u"shows a new gateway's pairing code with \"Đóng\": no field and no write (the pairing is the row \"restaurant printers: Thêm Gateway\")"_s},
+            {u"dialog table: RatesDialog"_s,
+             u"a tour agent's net rates, a viewer with no form of its own: its add form is the "
+             u"dialog "
+             "table's \"tour agent: Thêm giá net\", its delete the one-write table's \"tour agent "
+             "rates: delete\""_s},
+            {u"dialog table: SalesForm"_s,
+             u"the frame of the sales forms without lines, never opened itself: each dialog built on it has its own row (contractForm, expenseForm)"_s},
+            {u"dialog table: SavingDialog#paymentDialog"_s,
+             u"a payment's viewer, opened from a row of the payments list: it writes nothing (its one action opens the invoice); tested in tests/crm/payments_page_test"_s},
+            {u"dialog table: SearchPicker"_s,
+             u"core's frame of the pickers that search as one types, never opened itself: each picker built on it has its own row (recordPicker, agencyPicker)"_s},
+            {u"dialog table: ShiftDetailDialog"_s,
+             u"the read-only detail of a past shift, closed by \"Đóng\": no field and no write"_s},
+            {u"dialog table: StatementDialog"_s,
+             u"the lines of an imported OTA statement, a viewer that writes nothing; tested in "
+             "tests/tour/reconciliation_page_test"_s},
+            {u"dialog table: StockLedgerDialog"_s,
+             u"the stock ledger of one item, read only: its \"Lọc\" loads again and it writes nothing"_s},
+            {u"dialog table: TourSalesForm"_s,
+             u"the frame of the tour form dialogs, never opened itself: each dialog made of it is "
+             u"a "
+             "class of its own with its row (vendorForm, locationForm, assignForm, ...)"_s},
+            {u"list table: PrintersPage|printersTable"_s,
+             u"the printer table inside each gateway card of the printers board, which the walk names by its first table: the board is the row \"restaurant printers\" (its gateway cards)"_s},
+            {u"list table: RestaurantMenuPage|itemsTable"_s,
+             u"the dish table inside each category card of the menu board, which the walk names by its first table: the board is the row \"restaurant menu\" (its category cards)"_s},
+            {u"one-write table: InventoryDocumentsPage|docCreateButton"_s,
+             u"opens the menu of document types, not a dialog: the form a type opens is the dialog table's row \"stock documents: Tạo phiếu\""_s},
+            {u"one-write table: InventoryDocumentsPage|docViewButton"_s,
+             u"opens a document's read-only view: the steps it offers are the rows \"stock documents: ordered\", \"complete\" and \"cancel\""_s},
+            {u"one-write table: NewCategoryRow|newCategoryName"_s,
+             u"the name field of the inline add, held while the add runs: the add is the row \"stock items: add a category\""_s},
+            {u"one-write table: NotificationsPage|ntf-send"_s, u"its page posts a preview of the audience (a read) as it opens, which the table would count as a write; the send, behind its question, is tested pressed again while it runs in tests/crm/customer_notifications_test and under a dropped answer in tests/shell/write_failures_test"_s},
+            {u"one-write table: OutletsPage|outletCancelEdit"_s,
+             u"empties the inline form and writes nothing, held so that the form does not change under its save"_s},
+            {u"one-write table: OutletsPage|outletEdit"_s,
+             u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
+            {u"one-write table: PipelineBoardPage|stage"_s,
+             u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
+            {u"one-write table: TasksPage|statusMenu"_s,
+             u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
+            {u"one-write table: TourSettingsPage|faviconPick"_s,
+             u"picks a file for the branding save and writes nothing itself (held so no file "
+             u"changes "
+             "while a save runs); the save's row \"tour branding: save\" picks one"_s},
+            {u"one-write table: TourSettingsPage|logoPick"_s,
+             u"picks a file for the branding save and writes nothing itself (held so no file "
+             u"changes "
+             "while a save runs); the save's row \"tour branding: save\" picks one"_s},
+        };
     return reasons;
 }
 
@@ -417,7 +431,8 @@ protected:
                 button = qobject_cast<QAbstractButton *>(w->parentWidget());
             _lastHeld = button ? heldKey(button->window(), button) : QString();
         } else if (event->type() == QEvent::Show) {
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && !_openers.contains(dialog))
+            if (auto *dialog = qobject_cast<QDialog *>(watched);
+                dialog && !_openers.contains(dialog))
                 _openers.insert(dialog, _lastHeld);
         }
         return false;

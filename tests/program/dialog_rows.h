@@ -115,8 +115,8 @@ inline void typeNoteThenTab(QDialog *dialog, const QString &name, const QString 
 // Moves the focus with Tab to the picker entry `name`, as a person does.
 inline void tabToEntry(QDialog *dialog, const QString &name)
 {
-    for (int i = 0; i < 10 && QApplication::focusWidget() &&
-                    QApplication::focusWidget()->objectName() != name;
+    for (int i = 0;
+         i < 10 && QApplication::focusWidget() && QApplication::focusWidget()->objectName() != name;
          ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget *focus = QApplication::focusWidget();

@@ -130,9 +130,9 @@ inline void openRoomTypeContent(Program &p)
 {
     p.server.on("GET", u"/api/v1/pms/room-types/12/content"_s,
                 Reply::ok(json::object{{"images", json::array{}}}));
-    p.showPage(new RoomTypeContentPage(
-        p.repos.pms, Program::everyRight({u"pms.room_types.manage"_s}), 12, u"Deluxe"_s,
-        pmsPickedFile));
+    p.showPage(new RoomTypeContentPage(p.repos.pms,
+                                       Program::everyRight({u"pms.room_types.manage"_s}), 12,
+                                       u"Deluxe"_s, pmsPickedFile));
 }
 
 inline void showRatesPage(Program &p)
@@ -187,12 +187,11 @@ inline std::vector<DialogRow> pmsDialogRows()
     return {
         {"data control: Nhập dữ liệu từ CSV", u"pmsCsvImportDialog"_s,
          [](Program &p) {
-             p.server.on("GET", u"/api/v1/pms/data"_s,
-                         Reply::ok(json::object{
-                             {"types", json::array{json::object{{"key", "rooms"},
-                                                                {"label", "Phòng"}}}},
-                             {"hotels", json::array{json::object{{"id", 1},
-                                                                 {"name", "Sông Hàn"}}}}}));
+             p.server.on(
+                 "GET", u"/api/v1/pms/data"_s,
+                 Reply::ok(json::object{
+                     {"types", json::array{json::object{{"key", "rooms"}, {"label", "Phòng"}}}},
+                     {"hotels", json::array{json::object{{"id", 1}, {"name", "Sông Hàn"}}}}}));
              p.showPage(new DataControlPage(Program::everyRight({u"pms.settings.manage"_s}),
                                             u"admin/pms/data"_s, p.repos.pms, pmsSavedNowhere,
                                             pmsPickedCsv));
@@ -204,15 +203,17 @@ inline std::vector<DialogRow> pmsDialogRows()
              d->findChild<QWidget *>(u"importHotelField"_s)->setFocus();
          },
          "POST", u"/api/v1/pms/data/import/rooms"_s,
-         json::object{{"message", "Đã nhập 1 dòng."}, {"imported", 1}}, false, false, false, nullptr,
+         json::object{{"message", "Đã nhập 1 dòng."}, {"imported", 1}}, false, false, false,
+         nullptr,
          /*openerShowsNoChange=*/true},
         {"booking list: Quét Không đến", u"noShowScanner"_s,
          [](Program &p) {
-             p.server.on("GET", u"/api/v1/pms/bookings/overdue"_s,
-                         Reply::ok(json::object{{"bookings", json::array{json::object{
-                                                                 {"id", 501},
-                                                                 {"guest_name", "Lê Lan"},
-                                                                 {"booking_status", "Confirmed"}}}}}));
+             p.server.on(
+                 "GET", u"/api/v1/pms/bookings/overdue"_s,
+                 Reply::ok(json::object{
+                     {"bookings", json::array{json::object{{"id", 501},
+                                                           {"guest_name", "Lê Lan"},
+                                                           {"booking_status", "Confirmed"}}}}}));
              pmsAnswerYes(p);
              runDetached(ended(showNoShowScanner(&p.window, &p.repos.pms)));
          },
@@ -231,8 +232,7 @@ inline std::vector<DialogRow> pmsDialogRows()
              runDetached(ended(showImmigrationExport(&p.window, &p.repos.pms, pmsSavedNowhere)));
          },
          [](QDialog *) {}, "GET", u"/api/v1/pms/bookings/export-immigration"_s,
-         json::object{{"count", 1}, {"filename", "khach.csv"}, {"csv", "ho_ten\nLê Lan\n"}},
-         true},
+         json::object{{"count", 1}, {"filename", "khach.csv"}, {"csv", "ho_ten\nLê Lan\n"}}, true},
         {"booking engine: Chọn ảnh cho logo", u"photoChooser"_s,
          [](Program &p) {
              openEngineGallery(p);
@@ -267,18 +267,17 @@ inline std::vector<DialogRow> pmsDialogRows()
          "PUT", u"/api/v1/pms/booking-engine/room-types/4/photos"_s, json::object{}},
         {"booking engine: Sửa khuyến mãi", u"promotionForm"_s,
          [](Program &p) {
-             p.server.on(
-                 "GET", u"/api/v1/pms/promotions"_s,
-                 Reply::ok(json::object{
-                     {"promotions", json::array{json::object{{"id", 1},
-                                                             {"name", "Hè"},
-                                                             {"promo_type", "basic"},
-                                                             {"discount_percent", 10},
-                                                             {"is_active", 1}}}},
-                     {"promo_types",
-                      json::array{json::object{{"type", "basic"}, {"label", "Cơ bản"}}}},
-                     {"room_types", json::array{}},
-                     {"rate_plans", json::array{}}}));
+             p.server.on("GET", u"/api/v1/pms/promotions"_s,
+                         Reply::ok(json::object{
+                             {"promotions", json::array{json::object{{"id", 1},
+                                                                     {"name", "Hè"},
+                                                                     {"promo_type", "basic"},
+                                                                     {"discount_percent", 10},
+                                                                     {"is_active", 1}}}},
+                             {"promo_types",
+                              json::array{json::object{{"type", "basic"}, {"label", "Cơ bản"}}}},
+                             {"room_types", json::array{}},
+                             {"rate_plans", json::array{}}}));
              p.server.on("GET", u"/api/v1/pms/promo-codes"_s,
                          Reply::ok(json::object{{"promo_codes", json::array{}}}));
              p.showPage(new PromotionsTab(p.repos.pms, true));

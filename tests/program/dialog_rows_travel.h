@@ -451,13 +451,12 @@ inline std::vector<DialogRow> travelDialogRows()
          [](Program &p) {
              const json::object guides{
                  {"guide", json::array{json::object{{"id", 101}, {"name", "Lê Thị Hoa"}}}}};
-             p.server.on(
-                 "GET", u"/api/v1/tour/operations/7"_s,
-                 Reply::ok(json::object{
-                     {"data", json::object{{"departure", json::object{{"id", 501}}},
-                                           {"assignments",
-                                            json::object{{"assignments", json::array{}},
-                                                         {"resources", guides}}}}}}));
+             p.server.on("GET", u"/api/v1/tour/operations/7"_s,
+                         Reply::ok(json::object{
+                             {"data", json::object{{"departure", json::object{{"id", 501}}},
+                                                   {"assignments",
+                                                    json::object{{"assignments", json::array{}},
+                                                                 {"resources", guides}}}}}}));
              p.showPage(new OperationDetailPage(p.repos.tour, 7));
              QTabBar *tabs = nullptr;
              QTRY_VERIFY((tabs = p.shown<QTabBar>(u"operationTabs"_s)));
@@ -466,7 +465,8 @@ inline std::vector<DialogRow> travelDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"assign_notes"_s, u"Đón ở sảnh"_s); }, "POST",
          u"/api/v1/tour/operations/501/assign"_s},
-        {"tour operation: Gửi voucher", u"voucherSend"_s,
+        {"tour operation: Gửi voucher",
+         u"voucherSend"_s,
          [](Program &p) {
              p.server.on("GET", u"/api/v1/tour/operations/7"_s,
                          Reply::ok(json::object{
@@ -474,8 +474,14 @@ inline std::vector<DialogRow> travelDialogRows()
              p.showPage(new OperationDetailPage(p.repos.tour, 7));
              p.press(u"voucherSendButton"_s);
          },
-         [](QDialog *d) { typeIn(d, u"voucherEmail"_s, u"khach@gmail.com"_s); }, "POST",
-         u"/api/v1/tour/operations/7/send-voucher"_s, {{"id", 41}}, false, false, false, nullptr,
+         [](QDialog *d) { typeIn(d, u"voucherEmail"_s, u"khach@gmail.com"_s); },
+         "POST",
+         u"/api/v1/tour/operations/7/send-voucher"_s,
+         {{"id", 41}},
+         false,
+         false,
+         false,
+         nullptr,
          /*openerShowsNoChange=*/true},
         {"tour distribution: Thêm kết nối", u"partnerKeyDialog"_s,
          [](Program &p) {

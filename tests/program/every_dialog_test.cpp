@@ -219,10 +219,10 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
                 sinceSaved.start();
             // A dialog that is to close does so as its save ends, or soon after.
             const bool staysOpen = sinceSaved.isValid() && sinceSaved.elapsed() > 500;
-            const bool ended =
-                r.staysOpen ? gone() || readsAfterTheWrite(p) > 0
-                : closes    ? staysOpen || (gone() && (!opener || readsAfterTheWrite(p) > 0))
-                            : gone() || !frame->saving();
+            const bool ended = r.staysOpen ? gone() || readsAfterTheWrite(p) > 0
+                               : closes
+                                   ? staysOpen || (gone() && (!opener || readsAfterTheWrite(p) > 0))
+                                   : gone() || !frame->saving();
             return said && ended;
         },
         3000);

@@ -7,10 +7,10 @@
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
+#include "core/event_counter.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
-#include "core/event_counter.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
@@ -366,9 +366,9 @@ void ListPagesTest::deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded()
     QVERIFY2(reloaded, "the list loads again");
     QVERIFY2(heldWhileReloading, "a delete is offered before the list loaded again");
     QTRY_VERIFY(offered());
-    const auto deletes = std::count_if(
-        d.server.requests().cbegin(), d.server.requests().cend(),
-        [&row](const RecordedRequest &r) { return r.path == row.removePath.arg(1); });
+    const auto deletes =
+        std::count_if(d.server.requests().cbegin(), d.server.requests().cend(),
+                      [&row](const RecordedRequest &r) { return r.path == row.removePath.arg(1); });
     QCOMPARE(deletes, 1);
 }
 

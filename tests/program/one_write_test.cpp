@@ -31,8 +31,7 @@ void pressIfShown(Program &p, const QString &name)
 // entry goes when its page is mended (the test then says so).
 const char *knownLostAnswerGap(const char *row)
 {
-    static const std::map<std::string, const char *> gaps{
-    };
+    static const std::map<std::string, const char *> gaps{};
     const auto it = gaps.find(row);
     return it == gaps.end() ? nullptr : it->second;
 }

@@ -28,9 +28,9 @@
 #include "auth/token_storage.h"
 #include "core/action_runner.h"
 #include "core/clock.h"
+#include "core/event_counter.h"
 #include "core/file_pick.h"
 #include "core/key_value_store.h"
-#include "core/event_counter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,17 +161,16 @@ inline void openEngineTranslationsPending(Program &p, const char *pending)
     };
     loads(
         p, u"/api/v1/pms/translations"_s,
-        json::object{
-            {"languages", json::array{json::object{{"code", "en"}, {"name", "English"}},
-                                      json::object{{"code", "ko"}, {"name", "한국어"}}}},
-            {"room_types", json::array{json::object{{"id", 3}, {"name", "Deluxe Biển"}}}},
-            {"facilities", json::array{}},
-            {"addons", json::array{}},
-            {"translations", json::object{}},
-            {"coverage",
-             json::object{{pending, json::object{{"room_types", coverage(1, 0)},
-                                                 {"facilities", coverage(0, 0)},
-                                                 {"addon_services", coverage(0, 0)}}}}}});
+        json::object{{"languages", json::array{json::object{{"code", "en"}, {"name", "English"}},
+                                               json::object{{"code", "ko"}, {"name", "한국어"}}}},
+                     {"room_types", json::array{json::object{{"id", 3}, {"name", "Deluxe Biển"}}}},
+                     {"facilities", json::array{}},
+                     {"addons", json::array{}},
+                     {"translations", json::object{}},
+                     {"coverage",
+                      json::object{{pending, json::object{{"room_types", coverage(1, 0)},
+                                                          {"facilities", coverage(0, 0)},
+                                                          {"addon_services", coverage(0, 0)}}}}}});
     p.showPage(new TranslationsPage(Program::everyRight({u"pms.booking_engine.manage"_s}),
                                     u"admin/pms/booking-engine/translations"_s, p.repos.pms,
                                     std::nullopt));
@@ -253,12 +252,12 @@ inline void openEnginePhotos(Program &p)
                             {"room_type_ids", json::array{}}};
     };
     loads(p, u"/api/v1/pms/booking-engine/photos"_s,
-          json::object{{"photos", json::array{photo(7, "Hồ bơi"), photo(8, "Sảnh")}},
-                       {"room_types", json::array{}},
-                       {"tags", json::array{}},
-                       {"branding",
-                        json::object{
-                            {"logo", json::object{{"path", "logo.png"}, {"full_url", ""}}},
+          json::object{
+              {"photos", json::array{photo(7, "Hồ bơi"), photo(8, "Sảnh")}},
+              {"room_types", json::array{}},
+              {"tags", json::array{}},
+              {"branding",
+               json::object{{"logo", json::object{{"path", "logo.png"}, {"full_url", ""}}},
                             {"cover", json::object{{"path", "cover.jpg"}, {"full_url", ""}}}}}});
     p.showPage(new BookingPhotosTab(p.repos.pms, true));
 }
@@ -343,27 +342,22 @@ inline void openDataControl(Program &p)
         return json::object{{"key", key}, {"label", label}};
     };
     loads(p, u"/api/v1/pms/data"_s,
-          json::object{{"types", json::array{kind("bookings", "Đặt phòng"),
-                                             kind("rates", "Giá & tồn phòng"),
-                                             kind("room_types", "Loại phòng"),
-                                             kind("rooms", "Phòng")}},
-                       {"hotels", json::array{json::object{{"id", 1}, {"name", "Sông Hàn"}}}}});
-    p.showPage(new DataControlPage(
-        Program::everyRight({u"pms.settings.manage"_s, u"pms.bookings.view"_s}),
-        u"admin/pms/data"_s, p.repos.pms, pmsSavedNowhere));
+          json::object{
+              {"types", json::array{kind("bookings", "Đặt phòng"), kind("rates", "Giá & tồn phòng"),
+                                    kind("room_types", "Loại phòng"), kind("rooms", "Phòng")}},
+              {"hotels", json::array{json::object{{"id", 1}, {"name", "Sông Hàn"}}}}});
+    p.showPage(
+        new DataControlPage(Program::everyRight({u"pms.settings.manage"_s, u"pms.bookings.view"_s}),
+                            u"admin/pms/data"_s, p.repos.pms, pmsSavedNowhere));
 }
 
 // A file of the data page: `control` reads it from `path` and saves it; nothing reloads.
 inline WriteRow dataDownloadRow(const char *name, const QString &control, const QString &path)
 {
-    return {name,
-            openDataControl,
-            control,
-            "GET",
-            path,
-            false,
-            false,
-            json::object{{"filename", "du-lieu.csv"}, {"csv", "id\n1\n"}, {"count", 1}}};
+    return {name,    openDataControl,
+            control, "GET",
+            path,    false,
+            false,   json::object{{"filename", "du-lieu.csv"}, {"csv", "id\n1\n"}, {"count", 1}}};
 }
 
 // A branding image of `type` (logo, cover, favicon) uploaded from a picked file.
@@ -400,8 +394,12 @@ inline WriteRow brandGalleryRow(const char *name, const QString &type)
 // A branding image of `type` that is set, removed after the question.
 inline WriteRow brandRemoveRow(const char *name, const QString &type)
 {
-    return {name, openEnginePhotos, u"brandRemove_"_s + type, "POST",
-            u"/api/v1/pms/booking-engine/branding/from-gallery"_s, true};
+    return {name,
+            openEnginePhotos,
+            u"brandRemove_"_s + type,
+            "POST",
+            u"/api/v1/pms/booking-engine/branding/from-gallery"_s,
+            true};
 }
 
 // The rates page on a grid of one day of one room type, 5 rooms kept for the channels.
@@ -409,17 +407,17 @@ inline void openRatesOneDay(Program &p)
 {
     json::object answer = ratesAnswer();
     const QString today = isoDate(localToday());
-    answer["grid"] = json::object{
-        {"show_item", "availability"},
-        {"headers", json::array{json::object{{"date", toJson(today)},
-                                             {"day", localToday().day()},
-                                             {"dow", localToday().dayOfWeek() % 7}}}},
-        {"rows", json::array{json::object{{"room_type_id", 1},
-                                          {"rate_plan_id", 10},
-                                          {"name", "Deluxe"},
-                                          {"total_rooms", 6},
-                                          {"values", json::array{5}},
-                                          {"stored", json::array{5}}}}}};
+    answer["grid"] =
+        json::object{{"show_item", "availability"},
+                     {"headers", json::array{json::object{{"date", toJson(today)},
+                                                          {"day", localToday().day()},
+                                                          {"dow", localToday().dayOfWeek() % 7}}}},
+                     {"rows", json::array{json::object{{"room_type_id", 1},
+                                                       {"rate_plan_id", 10},
+                                                       {"name", "Deluxe"},
+                                                       {"total_rooms", 6},
+                                                       {"values", json::array{5}},
+                                                       {"stored", json::array{5}}}}}};
     loads(p, u"/api/v1/pms/rates/grid"_s, answer);
     showRatesPage(p);
 }
@@ -454,8 +452,8 @@ inline std::vector<WriteRow> pmsWriteRows()
                         u"/api/v1/pms/data/export/room_types"_s),
         dataDownloadRow("data control: export the rooms", u"exportButton_rooms"_s,
                         u"/api/v1/pms/data/export/rooms"_s),
-        dataDownloadRow("data control: the bookings' import template",
-                        u"templateButton_bookings"_s, u"/api/v1/pms/data/template/bookings"_s),
+        dataDownloadRow("data control: the bookings' import template", u"templateButton_bookings"_s,
+                        u"/api/v1/pms/data/template/bookings"_s),
         dataDownloadRow("data control: the rates' import template", u"templateButton_rates"_s,
                         u"/api/v1/pms/data/template/rates"_s),
         dataDownloadRow("data control: the room types' import template",
@@ -574,9 +572,8 @@ inline std::vector<WriteRow> pmsWriteRows()
          u"/api/v1/pms/booking-groups/31/bookings/9002"_s, true},
         {"booking group: create the invoice", openGroupWithBooking, u"invoiceButton"_s, "POST",
          u"/api/v1/pms/booking-groups/31/invoice"_s, true, true, json::object{{"invoice_id", 12}}},
-        {"booking group: send the confirmation", openGroupWithBooking,
-         u"sendConfirmationButton"_s, "POST", u"/api/v1/pms/booking-groups/31/send-confirmation"_s,
-         true},
+        {"booking group: send the confirmation", openGroupWithBooking, u"sendConfirmationButton"_s,
+         "POST", u"/api/v1/pms/booking-groups/31/send-confirmation"_s, true},
         {"booking detail: restore", [](Program &p) { openBookingDetail(p, "Cancelled"); },
          u"restoreButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s},
         {"booking detail: check out", [](Program &p) { openBookingDetail(p, "Operational"); },
@@ -695,13 +692,13 @@ inline std::vector<WriteRow> pmsWriteRows()
         {"rates: delete a rate plan",
          [](Program &p) {
              json::object answer = ratesAnswer();
-             answer["plans"].as_array().push_back(json::object{{"id", 11},
-                                                               {"name", "Giá cuối tuần"},
-                                                               {"base_rate", 1800000},
-                                                               {"is_active", 1},
-                                                               {"room_type_ids", json::array{1}},
-                                                               {"primary_room_type_ids",
-                                                                json::array{}}});
+             answer["plans"].as_array().push_back(
+                 json::object{{"id", 11},
+                              {"name", "Giá cuối tuần"},
+                              {"base_rate", 1800000},
+                              {"is_active", 1},
+                              {"room_type_ids", json::array{1}},
+                              {"primary_room_type_ids", json::array{}}});
              loads(p, u"/api/v1/pms/rates/grid"_s, answer);
              showRatesPage(p);
          },
@@ -750,8 +747,8 @@ inline std::vector<WriteRow> pmsWriteRows()
         {"translations: AI run of every language", openEngineTranslations, u"aiRun_all"_s, "POST",
          u"/api/v1/pms/translations/ko/translate"_s, true, true,
          json::object{{"total", 1}, {"translated", 1}}},
-        {"translations: translate every language again", openEngineTranslations,
-         u"aiForce_all"_s, "POST", u"/api/v1/pms/translations/ko/translate"_s, true, true,
+        {"translations: translate every language again", openEngineTranslations, u"aiForce_all"_s,
+         "POST", u"/api/v1/pms/translations/ko/translate"_s, true, true,
          json::object{{"total", 1}, {"translated", 1}}},
         {"translations: translate a language again", openEngineTranslations, u"aiForce_lang_ko"_s,
          "POST", u"/api/v1/pms/translations/ko/translate"_s, true, true,

@@ -53,7 +53,8 @@ void RestaurantRepositoryTest::requests_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QString>("body"); // empty for a GET
 
-    auto row = [](const char *name, RestaurantCall call, const char *target, const char *body = "") {
+    auto row = [](const char *name, RestaurantCall call, const char *target,
+                  const char *body = "") {
         QTest::newRow(name) << std::move(call) << QByteArray(target) << QString::fromUtf8(body);
     };
 
@@ -95,8 +96,8 @@ void RestaurantRepositoryTest::requests_data()
     // Save paths: below 1 creates, else updates; the body unchanged.
     row("create menu item", REST(saveMenuItem(0, {{"name", "Phở"}})),
         "/api/v1/restaurant/menu/items", R"({"name":"Phở"})");
-    row("create with negative id", REST(saveTableArea(-1, {})),
-        "/api/v1/restaurant/tables/areas", "{}");
+    row("create with negative id", REST(saveTableArea(-1, {})), "/api/v1/restaurant/tables/areas",
+        "{}");
     row("update menu item", REST(saveMenuItem(12, {{"base_price", 65000.0}})),
         "/api/v1/restaurant/menu/items/12", R"({"base_price":65000.0})");
     row("create promotion", REST(savePromotion({}, std::nullopt)), "/api/v1/restaurant/promotions",
@@ -107,7 +108,8 @@ void RestaurantRepositoryTest::requests_data()
         "/api/v1/restaurant/reservations/3", R"({"guests":4})");
 
     // Deletes and actions are POSTs.
-    row("delete printer", REST(deletePrinter(4)), "/api/v1/restaurant/printers/items/4/delete", "{}");
+    row("delete printer", REST(deletePrinter(4)), "/api/v1/restaurant/printers/items/4/delete",
+        "{}");
     row("revoke gateway", REST(revokePrintGateway(2)),
         "/api/v1/restaurant/printers/gateways/2/revoke", "{}");
     row("open takeaway", REST(openOrder(3, 0)), "/api/v1/restaurant/orders/open",
@@ -153,8 +155,8 @@ void RestaurantRepositoryTest::requests_data()
         R"({"counted_cash":1250000.5,"note":"ok"})");
     row("cancel stock document", REST(cancelInventoryDocument(3)),
         "/api/v1/restaurant/inventory-documents/3/cancel", R"({"reason":""})");
-    row("review reply", REST(replyReview(2, u"Cảm ơn"_s, true)), "/api/v1/restaurant/reviews/2/reply",
-        R"({"admin_reply":"Cảm ơn","email_guest":true})");
+    row("review reply", REST(replyReview(2, u"Cảm ơn"_s, true)),
+        "/api/v1/restaurant/reviews/2/reply", R"({"admin_reply":"Cảm ơn","email_guest":true})");
     row("review settings", REST(saveReviewSettings(1, u"ChIJ"_s, false)),
         "/api/v1/restaurant/reviews/settings",
         R"({"outlet_id":1,"google_place_id":"ChIJ","review_invite_enabled":false})");

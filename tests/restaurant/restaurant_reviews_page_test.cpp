@@ -298,8 +298,8 @@ void RestaurantReviewsPageTest::replyWithoutMailSendsFalseAndTrims()
     // A guest with an e-mail gets the ticked box, once the reload has answered and the rows
     // take presses again.
     f.loaded(2);
-    QTRY_VERIFY(f.inRow(1, u"reviewReplyButton"_s)
-                && f.inRow(1, u"reviewReplyButton"_s)->isEnabled());
+    QTRY_VERIFY(f.inRow(1, u"reviewReplyButton"_s) &&
+                f.inRow(1, u"reviewReplyButton"_s)->isEnabled());
     const QString second = kReviews + u"/6/reply"_s;
     f.server.on("POST", second, Reply::ok(json::object{}));
     pressButton(f.inRow(1, u"reviewReplyButton"_s), u"reply"_s);

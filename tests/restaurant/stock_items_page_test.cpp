@@ -22,32 +22,30 @@ json::object itemsAnswer()
     return json::object{
         {"data",
          json::object{
-             {"items",
-              json::array{json::object{{"id", 11},
-                                       {"code", "BIA"},
-                                       {"name", "Bia lon"},
-                                       {"category_id", 4},
-                                       {"stock_unit", "lon"},
-                                       {"purchase_unit", "thùng"},
-                                       {"purchase_factor", "24"},
-                                       {"min_stock", 48},
-                                       {"last_cost", 15500}},
-                          json::object{{"id", 12},
-                                       {"name", "Bánh phở tươi"},
-                                       {"category_id", 99},
-                                       {"stock_unit", "kg"},
-                                       {"purchase_unit", "bao"},
-                                       {"purchase_factor", 2.5},
-                                       {"is_active", 0}},
-                          json::object{{"id", 13},
-                                       {"name", "Nước mắm"},
-                                       {"stock_unit", "chai"},
-                                       {"purchase_factor", 12},
-                                       {"min_stock", "abc"}}}},
-             {"categories", json::array{json::object{{"id", 4}, {"name", "Đồ uống"}},
-                                        json::object{{"id", 2},
-                                                     {"name", "Gia vị"},
-                                                     {"sort_order", 3}}}}}}};
+             {"items", json::array{json::object{{"id", 11},
+                                                {"code", "BIA"},
+                                                {"name", "Bia lon"},
+                                                {"category_id", 4},
+                                                {"stock_unit", "lon"},
+                                                {"purchase_unit", "thùng"},
+                                                {"purchase_factor", "24"},
+                                                {"min_stock", 48},
+                                                {"last_cost", 15500}},
+                                   json::object{{"id", 12},
+                                                {"name", "Bánh phở tươi"},
+                                                {"category_id", 99},
+                                                {"stock_unit", "kg"},
+                                                {"purchase_unit", "bao"},
+                                                {"purchase_factor", 2.5},
+                                                {"is_active", 0}},
+                                   json::object{{"id", 13},
+                                                {"name", "Nước mắm"},
+                                                {"stock_unit", "chai"},
+                                                {"purchase_factor", 12},
+                                                {"min_stock", "abc"}}}},
+             {"categories",
+              json::array{json::object{{"id", 4}, {"name", "Đồ uống"}},
+                          json::object{{"id", 2}, {"name", "Gia vị"}, {"sort_order", 3}}}}}}};
 }
 
 struct ItemsFixture : PageFixture {
@@ -165,8 +163,8 @@ void StockItemsPageTest::searchOnEnterAndFilterAtOnce()
     f.choose(u"itemCategoryFilter"_s, u"Gia vị"_s);
     QTRY_COMPARE(f.loads(), 3);
     const RecordedRequest last = f.server.requestsTo("GET", kItemsPath).at(2);
-    QCOMPARE(last.query, (QList<QPair<QString, QString>>{{u"q"_s, u"bia"_s},
-                                                         {u"category_id"_s, u"2"_s}}));
+    QCOMPARE(last.query,
+             (QList<QPair<QString, QString>>{{u"q"_s, u"bia"_s}, {u"category_id"_s, u"2"_s}}));
     QTRY_VERIFY(f.shown<QComboBox>(u"itemCategoryFilter"_s));
     QTRY_COMPARE(f.shown<QComboBox>(u"itemCategoryFilter"_s)->currentText(), u"Gia vị"_s);
 }
@@ -316,16 +314,15 @@ void StockItemsPageTest::ledgerShowsMovementsOrItsFailure()
                 Reply::ok(json::object{
                     {"opening", "10"},
                     {"closing", 8.5},
-                    {"movements",
-                     json::array{json::object{{"movement_date", "2026-12-14"},
-                                              {"doc_number", "PX-001"},
-                                              {"doc_type", "issue"},
-                                              {"quantity", -3},
-                                              {"balance_after", 7}},
-                                 json::object{{"doc_type", "odd"},
-                                              {"quantity", "1.25"},
-                                              {"balance_after", 8.25}},
-                                 json::object{{"quantity", 0}}}}}));
+                    {"movements", json::array{json::object{{"movement_date", "2026-12-14"},
+                                                           {"doc_number", "PX-001"},
+                                                           {"doc_type", "issue"},
+                                                           {"quantity", -3},
+                                                           {"balance_after", 7}},
+                                              json::object{{"doc_type", "odd"},
+                                                           {"quantity", "1.25"},
+                                                           {"balance_after", 8.25}},
+                                              json::object{{"quantity", 0}}}}}));
     f.server.on("GET", ledgerPath + u"/12"_s, Reply::fail(u"Không đọc được thẻ kho"_s));
     f.open(Reply::ok(itemsAnswer()), {});
     QTRY_COMPARE(f.rows(), 3);

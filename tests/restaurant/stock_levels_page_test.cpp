@@ -21,9 +21,14 @@ const QString kStockLedgerPath = u"/api/v1/restaurant/inventory/ledger"_s;
 json::object stockRow(qint64 id, const char *name, json::value quantity, json::value minimum,
                       json::value cost)
 {
-    return json::object{{"id", id},           {"category_name", "Thịt cá"}, {"code", "C"},
-                        {"name", name},       {"stock_unit", "kg"},         {"quantity", quantity},
-                        {"min_stock", minimum}, {"avg_cost", cost}};
+    return json::object{{"id", id},
+                        {"category_name", "Thịt cá"},
+                        {"code", "C"},
+                        {"name", name},
+                        {"stock_unit", "kg"},
+                        {"quantity", quantity},
+                        {"min_stock", minimum},
+                        {"avg_cost", cost}};
 }
 
 json::object stockAnswer(qint64 outlet, json::array expiring)
@@ -33,10 +38,10 @@ json::object stockAnswer(qint64 outlet, json::array expiring)
                                 json::object{{"id", 2}, {"name", "Thảo Điền"}}}},
         {"categories", json::array{json::object{{"id", 3}, {"name", "Thịt cá"}}}},
         {"current_outlet", outlet},
-        {"rows", json::array{stockRow(1, "Equal", 5, 5, 10001), stockRow(2, "Above", 5.001, 5, 0),
-                             stockRow(3, "No minimum", -2, 0, 0),
-                             stockRow(4, "Text", "3.5", "4", "x"),
-                             stockRow(5, "Half", 2.5, nullptr, 10001)}},
+        {"rows",
+         json::array{stockRow(1, "Equal", 5, 5, 10001), stockRow(2, "Above", 5.001, 5, 0),
+                     stockRow(3, "No minimum", -2, 0, 0), stockRow(4, "Text", "3.5", "4", "x"),
+                     stockRow(5, "Half", 2.5, nullptr, 10001)}},
         {"expiring", std::move(expiring)},
         {"total_value", "1250000.4"},
         {"low_count", 2}};
@@ -138,11 +143,10 @@ void StockLevelsPageTest::filtersWaitForFilterButton()
     QCOMPARE(f.loads().size(), 1);
     f.tap(u"stockFilter"_s);
     QTRY_COMPARE(f.loads().size(), 2);
-    QCOMPARE(f.loads().at(1).query,
-             (QList<QPair<QString, QString>>{{u"outlet_id"_s, u"2"_s},
-                                             {u"category_id"_s, u"3"_s},
-                                             {u"low"_s, u"1"_s},
-                                             {u"q"_s, u"bo"_s}}));
+    QCOMPARE(f.loads().at(1).query, (QList<QPair<QString, QString>>{{u"outlet_id"_s, u"2"_s},
+                                                                    {u"category_id"_s, u"3"_s},
+                                                                    {u"low"_s, u"1"_s},
+                                                                    {u"q"_s, u"bo"_s}}));
     QTest::keyClick(f.shown<QLineEdit>(u"stockSearch"_s), Qt::Key_Return);
     QTRY_COMPARE(f.loads().size(), 3);
 }
@@ -206,14 +210,15 @@ void StockLevelsPageTest::ledgerAsksForShownOutletAndPeriod()
     f.choose(u"stockOutlet"_s, u"Thảo Điền"_s);
     f.openLedger(3);
     QTRY_VERIFY(f.shown<WebTable>(u"ledgerTable"_s));
-    const auto ledgerLoads = [&f] { return f.server.requestsTo("GET", kStockLedgerPath + u"/4"_s); };
+    const auto ledgerLoads = [&f] {
+        return f.server.requestsTo("GET", kStockLedgerPath + u"/4"_s);
+    };
     QCOMPARE(ledgerLoads().at(0).query, (QList<QPair<QString, QString>>{{u"outlet_id"_s, u"1"_s}}));
     QCOMPARE(f.texts(u"ledgerIn"_s), QStringList{u"Nhập: 5"_s});
     QCOMPARE(f.texts(u"ledgerOut"_s), QStringList{u"Xuất: 3.500"_s});
     WebTable *t = f.shown<WebTable>(u"ledgerTable"_s);
-    QCOMPARE(PageFixture::rowTexts(t, 0),
-             (QStringList{u"2026-12-14"_s, u"XK-1"_s, u"issue"_s, u"-3.500"_s, u"120.000"_s,
-                          u"3.500"_s}));
+    QCOMPARE(PageFixture::rowTexts(t, 0), (QStringList{u"2026-12-14"_s, u"XK-1"_s, u"issue"_s,
+                                                       u"-3.500"_s, u"120.000"_s, u"3.500"_s}));
     f.tap(u"ledgerFilter"_s);
     QTRY_COMPARE(ledgerLoads().size(), 2);
     QCOMPARE(ledgerLoads().at(1).query, (QList<QPair<QString, QString>>{{u"outlet_id"_s, u"1"_s}}));
@@ -264,9 +269,8 @@ void StockLevelsPageTest::demoStockItemsAndSuppliers()
     QCOMPARE(f.shown<QComboBox>(u"stockOutlet"_s)->currentText(), u"Sen Vàng – Quận 1"_s);
     f.choose(u"stockOutlet"_s, u"Sen Vàng – Thảo Điền"_s);
     f.tap(u"stockFilter"_s);
-    QTRY_COMPARE(f.shown<WebTable>(u"lotsTable"_s) ? f.shown<WebTable>(u"lotsTable"_s)->rowCount()
-                                                   : -1,
-                 2);
+    QTRY_COMPARE(
+        f.shown<WebTable>(u"lotsTable"_s) ? f.shown<WebTable>(u"lotsTable"_s)->rowCount() : -1, 2);
     f.openLedger(0);
     QTRY_VERIFY(f.shown<WebTable>(u"ledgerTable"_s));
     QCOMPARE(f.shown<WebTable>(u"ledgerTable"_s)->rowCount(), 5);

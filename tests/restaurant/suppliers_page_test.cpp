@@ -158,8 +158,7 @@ void SuppliersPageTest::newSupplierChecksNameAndSendsTrimmedBody()
     QVERIFY(f.shown<QCheckBox>(u"supplierActive"_s)->isChecked());
     f.type(u"supplier_name"_s, u"   "_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.texts(u"formError"_s),
-                 QStringList{u"Tên nhà cung cấp không được để trống."_s});
+    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Tên nhà cung cấp không được để trống."_s});
     QVERIFY(f.saves(kSuppliersPath).isEmpty());
     f.type(u"supplier_name"_s, u" Hải sản Vũng Tàu "_s);
     f.type(u"supplier_phone"_s, u" 0254 "_s);

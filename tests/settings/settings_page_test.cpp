@@ -331,8 +331,9 @@ void SettingsPageTest::unreadableSaveAnswerMayHaveSaved()
     QFETCH(QByteArray, body);
     SettingsDesk d;
     d.server.on("GET", kGeneral, Reply::ok(json::object{}));
-    d.server.on("GET", kGeneral,
-                Reply::ok(json::object{{"settings", json::object{{"social_zalo", "0905 123 456"}}}}));
+    d.server.on(
+        "GET", kGeneral,
+        Reply::ok(json::object{{"settings", json::object{{"social_zalo", "0905 123 456"}}}}));
     d.server.on("POST", kGeneral, Reply::raw(body, "application/json"));
     d.open(u"general"_s);
     QTRY_VERIFY(d.field(u"social_zalo"_s));

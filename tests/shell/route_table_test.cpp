@@ -2,11 +2,11 @@
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
-#include "core/lazy_tabs.h"
+#include "core/event_counter.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
+#include "core/lazy_tabs.h"
 #include "core/menu.h"
-#include "core/event_counter.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/ticket/ticket_page.h"
@@ -182,21 +182,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("path");
-        QTest::newRow("dashboard") << u"admin/ticket/dashboard"_s << 0
-                                   << u"/api/v1/ticket/dashboard"_s;
-        QTest::newRow("public url") << u"admin/ticket/public-url"_s << 0
-                                    << u"/api/v1/ticket/dashboard"_s;
+        QTest::newRow("dashboard")
+            << u"admin/ticket/dashboard"_s << 0 << u"/api/v1/ticket/dashboard"_s;
+        QTest::newRow("public url")
+            << u"admin/ticket/public-url"_s << 0 << u"/api/v1/ticket/dashboard"_s;
         QTest::newRow("tickets") << u"admin/ticket/tickets"_s << 1 << u"/api/v1/ticket/tickets"_s;
-        QTest::newRow("departments") << u"admin/ticket/departments"_s << 2
-                                     << u"/api/v1/ticket/departments"_s;
-        QTest::newRow("priorities") << u"admin/ticket/priorities"_s << 3
-                                    << u"/api/v1/ticket/priorities"_s;
+        QTest::newRow("departments")
+            << u"admin/ticket/departments"_s << 2 << u"/api/v1/ticket/departments"_s;
+        QTest::newRow("priorities")
+            << u"admin/ticket/priorities"_s << 3 << u"/api/v1/ticket/priorities"_s;
         QTest::newRow("statuses") << u"admin/ticket/statuses"_s << 4
                                   << u"/api/v1/ticket/statuses"_s;
         QTest::newRow("services") << u"admin/ticket/services"_s << 5
                                   << u"/api/v1/ticket/services"_s;
-        QTest::newRow("predefined") << u"admin/ticket/predefined"_s << 6
-                                    << u"/api/v1/ticket/predefined"_s;
+        QTest::newRow("predefined")
+            << u"admin/ticket/predefined"_s << 6 << u"/api/v1/ticket/predefined"_s;
     }
     void ticketRoutesOpenTheirTab()
     {

@@ -14,11 +14,11 @@
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
+#include "core/event_counter.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
 #include "core/navigation.h"
-#include "core/event_counter.h"
 #include "modules/pms/hotel_selection.h"
 #include "shell/app_header.h"
 #include "shell/route_context.h"

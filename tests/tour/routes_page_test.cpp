@@ -114,8 +114,8 @@ void RoutesPageTest::newRouteBodyDoesNotTakeFilterTour()
     f.open();
     QTRY_COMPARE(f.lists().size(), 1);
     // The tour filter is filled once the form's lookups have answered.
-    QTRY_VERIFY(f.shown<QComboBox>(u"routesTour"_s)
-                && f.shown<QComboBox>(u"routesTour"_s)->findText(u"Vịnh Hạ Long 2N1Đ"_s) >= 0);
+    QTRY_VERIFY(f.shown<QComboBox>(u"routesTour"_s) &&
+                f.shown<QComboBox>(u"routesTour"_s)->findText(u"Vịnh Hạ Long 2N1Đ"_s) >= 0);
     chooseText(f.shown<QComboBox>(u"routesTour"_s), u"routesTour"_s, u"Vịnh Hạ Long 2N1Đ"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     f.pressShown(u"addRouteButton"_s);

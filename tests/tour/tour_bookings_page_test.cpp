@@ -270,12 +270,12 @@ void TourBookingsPageTest::malformedAnswerShowsTheRedCard_data()
     QTest::addColumn<QByteArray>("form");
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<bool>("listAsked"); // the list is asked at all
-    QTest::newRow("items a number") << QByteArray() << QByteArray(R"({"data":{"items":3}})")
-                                    << true;
+    QTest::newRow("items a number")
+        << QByteArray() << QByteArray(R"({"data":{"items":3}})") << true;
     QTest::newRow("a row that is a number")
         << QByteArray() << QByteArray(R"({"data":{"items":[1],"pager":{"total":1}}})") << true;
-    QTest::newRow("top-level items a text") << QByteArray() << QByteArray(R"({"items":"x"})")
-                                            << true;
+    QTest::newRow("top-level items a text")
+        << QByteArray() << QByteArray(R"({"items":"x"})") << true;
     QTest::newRow("list answer a list") << QByteArray() << QByteArray("[1,2]") << true;
     QTest::newRow("tours a number") << QByteArray(R"({"tours":7})") << QByteArray() << false;
     QTest::newRow("nested tours holding a number")

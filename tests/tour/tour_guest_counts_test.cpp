@@ -32,11 +32,11 @@ void addCounts()
     QTest::addColumn<qint64>("infants");
     QTest::addColumn<QString>("shown");
     QTest::newRow("ordinary") << qint64(2) << qint64(1) << qint64(1) << u"4"_s;
-    QTest::newRow("largest and one more") << kMost << qint64(1) << qint64(0)
-                                          << QString::number(kMost);
+    QTest::newRow("largest and one more")
+        << kMost << qint64(1) << qint64(0) << QString::number(kMost);
     QTest::newRow("largest in each") << kMost << kMost << kMost << QString::number(kMost);
-    QTest::newRow("smallest and one less") << kLeast << qint64(0) << qint64(-1)
-                                           << QString::number(kLeast);
+    QTest::newRow("smallest and one less")
+        << kLeast << qint64(0) << qint64(-1) << QString::number(kLeast);
     QTest::newRow("largest then smallest") << kMost << kLeast << qint64(1) << u"0"_s;
 }
 
@@ -60,10 +60,9 @@ void TourGuestCountsTest::bookingsListCell()
     QFETCH(QString, shown);
     BookingsFixture f;
     f.server.on("GET", kBookingForm, formReply());
-    f.server.on("GET", kBookings,
-                bookingsReply(json::array{guests(bookingRow(1, "TB-001"), adults, children,
-                                                 infants)},
-                              1));
+    f.server.on(
+        "GET", kBookings,
+        bookingsReply(json::array{guests(bookingRow(1, "TB-001"), adults, children, infants)}, 1));
     f.open();
     f.loaded(1);
     QCOMPARE(f.table()->cellText(0, 3), shown);
@@ -79,10 +78,10 @@ void TourGuestCountsTest::manifestCardAndTotal()
     // A second booking of no guests leaves the total at the first one's count.
     const json::object empty{{"id", 16}, {"booking_code", "TB-1202"}, {"client_name", "Lan"}};
     SalesFixture<QWidget> f;
-    f.server.on("GET", u"/api/v1/tour/operations/7/manifest"_s,
-                Reply::ok(json::object{
-                    {"bookings", json::array{guests(booking, adults, children, infants),
-                                             guests(empty, 0, 0, 0)}}}));
+    f.server.on(
+        "GET", u"/api/v1/tour/operations/7/manifest"_s,
+        Reply::ok(json::object{{"bookings", json::array{guests(booking, adults, children, infants),
+                                                        guests(empty, 0, 0, 0)}}}));
     auto *layout = new QVBoxLayout(&f.window);
     auto *tab = new ManifestTab(f.repo, 7);
     layout->addWidget(tab);

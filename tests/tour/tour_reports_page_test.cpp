@@ -81,8 +81,7 @@ void TourReportsPageTest::figuresAndTables()
                  (QStringList{u"11"_s, formatMoney(98765433.0), u"12.5%"_s}));
     QVERIFY(f.to("GET", kSummary).first().query.isEmpty());
     QCOMPARE(f.to("GET", kRevenue).first().query,
-             (QList<QPair<QString, QString>>{
-                 {u"year"_s, QString::number(localToday().year())}}));
+             (QList<QPair<QString, QString>>{{u"year"_s, QString::number(localToday().year())}}));
     QCOMPARE(f.cell(u"tourReportStatus"_s, 0, 0), u"confirmed"_s);
     QCOMPARE(f.cell(u"tourReportStatus"_s, 0, 1), u"9"_s);
     QCOMPARE(f.cell(u"tourReportStatus"_s, 0, 2), formatMoney(50000000.0));

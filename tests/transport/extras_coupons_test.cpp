@@ -10,8 +10,8 @@
 #include "support/json_text.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 using namespace transporttest;

@@ -77,14 +77,17 @@ AffiliatePage::AffiliatePage(ModuleContext ctx, QString key, AffiliateRepository
     _bar->setExpanding(false);
     _bar->addTab(t(u"admin.app.affiliate.tab_program"_s, u"Chương trình"_s));
     _bar->addTab(t(u"admin.app.affiliate.leads_title"_s, u"Khách được giới thiệu"_s));
-    _bar->setAccessibleName(t(u"admin.app.affiliate.dashboard_title"_s, u"Chương trình giới thiệu"_s));
+    _bar->setAccessibleName(
+        t(u"admin.app.affiliate.dashboard_title"_s, u"Chương trình giới thiệu"_s));
     if (_tab >= 0 && _tab < _bar->count())
         _bar->setCurrentIndex(_tab);
     outer->addWidget(_bar);
     _paypal = new QLineEdit(this);
     _paypal->setObjectName(u"paypalEmail"_s);
-    _paypal->setPlaceholderText(t(u"affiliate.paypal_email_placeholder"_s, u"Email PayPal của bạn"_s));
-    _paypal->setAccessibleName(t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s));
+    _paypal->setPlaceholderText(
+        t(u"affiliate.paypal_email_placeholder"_s, u"Email PayPal của bạn"_s));
+    _paypal->setAccessibleName(
+        t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s));
     _paypal->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     _paypal->hide();
     _list = new ListFrame(
@@ -240,8 +243,8 @@ QWidget *AffiliatePage::_programTab()
          u"statDays"_s, days + u": "_s + dayCount);
     const QString cash = t(u"affiliate.stat_cash_earned"_s, u"Tiền thưởng tích lũy (VND)"_s);
     const QString money = formatMoney(member(partner, "total_cash_earned"));
-    tile(new SmallBox(QColor(0x2E, 0x7D, 0x32), money, cash, {.icon = Glyph::check}),
-         u"statCash"_s, cash + u": "_s + money);
+    tile(new SmallBox(QColor(0x2E, 0x7D, 0x32), money, cash, {.icon = Glyph::check}), u"statCash"_s,
+         cash + u": "_s + money);
     const QString statusText = t(u"admin.app.affiliate.stat_status"_s, u"Trạng thái"_s);
     const QString status = asStr(member(partner, "status"));
     auto *badge = new WebBadge(_partnerStatusLabel(status), _partnerStatusColor(status));
@@ -255,9 +258,9 @@ QWidget *AffiliatePage::_programTab()
         auto *card = new QWidget;
         auto *lines = new QVBoxLayout(card);
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->addWidget(affiliateLabel(
-            t(u"admin.app.affiliate.links_title"_s, u"Link giới thiệu của bạn"_s), 15, {},
-            QFont::Bold));
+        lines->addWidget(
+            affiliateLabel(t(u"admin.app.affiliate.links_title"_s, u"Link giới thiệu của bạn"_s),
+                           15, {}, QFont::Bold));
         for (const json::object &l : links) {
             const QString url = asStr(member(l, "url"));
             auto *row = new QHBoxLayout;
@@ -270,10 +273,13 @@ QWidget *AffiliatePage::_programTab()
                                              Qt::TextSelectableByKeyboard);
             row->addWidget(address, 1);
             const QString tip = t(u"admin.app.common.sao_chep"_s, u"Sao chép"_s);
-            auto *copy = new WebButton({}, [this, url] {
-                QGuiApplication::clipboard()->setText(url);
-                _notice(t(u"admin.app.common.da_sao_chep"_s, u"Đã sao chép."_s));
-            }, {.icon = Glyph::copy, .color = AppColor::info});
+            auto *copy =
+                new WebButton({},
+                              [this, url] {
+                                  QGuiApplication::clipboard()->setText(url);
+                                  _notice(t(u"admin.app.common.da_sao_chep"_s, u"Đã sao chép."_s));
+                              },
+                              {.icon = Glyph::copy, .color = AppColor::info});
             copy->setObjectName(u"copyLink"_s);
             copy->setToolTip(tip);
             copy->setAccessibleName(tip + u": "_s + asStr(member(l, "label")));
@@ -290,9 +296,9 @@ QWidget *AffiliatePage::_programTab()
         auto *card = new QWidget;
         auto *lines = new QVBoxLayout(card);
         lines->setContentsMargins(0, 0, 0, 0);
-        lines->addWidget(affiliateLabel(
-            t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s), 15, {},
-            QFont::Bold));
+        lines->addWidget(
+            affiliateLabel(t(u"admin.app.affiliate.paypal_title"_s, u"Email PayPal nhận thưởng"_s),
+                           15, {}, QFont::Bold));
         auto *row = new QHBoxLayout;
         row->addWidget(_paypal, 1);
         _paypal->show();
@@ -354,16 +360,16 @@ QWidget *AffiliatePage::_referralsTable()
         row << WebCell(asStr(member(r, "created_at")).left(10));
         rows << row;
     }
-    auto *table = new WebTable({{t(u"admin.app.affiliate.col_name"_s, u"Tên"_s), 2},
-                                {t(u"admin.app.affiliate.col_email"_s, u"Email"_s), 2},
-                                {t(u"admin.app.affiliate.col_phone"_s, u"SĐT"_s), 1},
-                                {t(u"admin.app.affiliate.col_source"_s, u"Nguồn"_s), 1},
-                                {t(u"admin.app.affiliate.col_module"_s, u"Module"_s), 1},
-                                {t(u"admin.app.affiliate.col_status"_s, u"Trạng thái"_s), 1},
-                                {t(u"admin.app.affiliate.col_created"_s, u"Ngày tạo"_s), 1}},
-                               std::move(rows),
-                               {.emptyText = t(u"affiliate.no_referrals"_s,
-                                               u"Chưa có khách được giới thiệu."_s)});
+    auto *table = new WebTable(
+        {{t(u"admin.app.affiliate.col_name"_s, u"Tên"_s), 2},
+         {t(u"admin.app.affiliate.col_email"_s, u"Email"_s), 2},
+         {t(u"admin.app.affiliate.col_phone"_s, u"SĐT"_s), 1},
+         {t(u"admin.app.affiliate.col_source"_s, u"Nguồn"_s), 1},
+         {t(u"admin.app.affiliate.col_module"_s, u"Module"_s), 1},
+         {t(u"admin.app.affiliate.col_status"_s, u"Trạng thái"_s), 1},
+         {t(u"admin.app.affiliate.col_created"_s, u"Ngày tạo"_s), 1}},
+        std::move(rows),
+        {.emptyText = t(u"affiliate.no_referrals"_s, u"Chưa có khách được giới thiệu."_s)});
     table->setObjectName(u"referralsTable"_s);
     return new WebCard(table, {.accent = AppColor::primary});
 }
@@ -392,8 +398,8 @@ QCoro::Task<> AffiliatePage::_savePaypal()
 QCoro::Task<> AffiliatePage::_showLeadForm()
 {
     auto alive = _life.watch();
-    auto *dialog =
-        new SaveDialog(t(u"admin.app.affiliate.add_lead"_s, u"Thêm khách giới thiệu"_s), 380, window());
+    auto *dialog = new SaveDialog(t(u"admin.app.affiliate.add_lead"_s, u"Thêm khách giới thiệu"_s),
+                                  380, window());
     dialog->setObjectName(u"leadDialog"_s);
     auto *name = new QLineEdit;
     name->setObjectName(u"leadName"_s);

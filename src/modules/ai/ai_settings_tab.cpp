@@ -223,7 +223,8 @@ void AiSettingsTab::_buildSettings()
                            static_cast<QWidget *>(_maxTokens), static_cast<QWidget *>(_temperature),
                            static_cast<QWidget *>(_activeBox)})
         field->setEnabled(manage);
-    const bool stored = _settings && isJsonTrue(member(member(*_settings, "settings"), "has_api_key"));
+    const bool stored =
+        _settings && isJsonTrue(member(member(*_settings, "settings"), "has_api_key"));
     _apiKey->setPlaceholderText(stored ? u"•••••••• ("_s + aiText("da_luu_flag", u"đã lưu"_s) + u')'
                                        : QString());
     _actions->setVisible(manage);

@@ -167,8 +167,7 @@ public:
         _sort = docSortField(docSortText(member(r, "sort_order")));
         body()->addWidget(requiredField(docText(u"common.ten"_s, u"Tên"_s), _name));
         body()->addWidget(formField(docText(u"doc.mo_ta"_s, u"Mô tả"_s), _description));
-        body()->addWidget(
-            formField(docText(u"termpages.field_sort_order"_s, u"Thứ tự"_s), _sort));
+        body()->addWidget(formField(docText(u"termpages.field_sort_order"_s, u"Thứ tự"_s), _sort));
     }
 
 protected:
@@ -208,8 +207,7 @@ public:
         _category->setObjectName(u"articleCategory"_s);
         _category->addItem(docText(u"doc.chon_dm"_s, u"— Chọn danh mục —"_s), qint64(0));
         for (const json::object &c : categories)
-            _category->addItem(asStr(member(c, "name")),
-                               asInt(member(c, "id")).value_or(0));
+            _category->addItem(asStr(member(c, "name")), asInt(member(c, "id")).value_or(0));
         const qint64 chosen = asInt(member(r, "category_id")).value_or(0);
         if (chosen != 0) {
             const int at = _category->findData(chosen);
@@ -234,8 +232,7 @@ public:
         column->addWidget(formField(docText(u"doc.danh_muc"_s, u"Danh mục"_s), _category));
         column->addWidget(formField(docText(u"doc.tom_tat"_s, u"Tóm tắt"_s), _excerpt));
         column->addWidget(formField(docText(u"doc.noi_dung"_s, u"Nội dung"_s), _content));
-        column->addWidget(
-            formField(docText(u"termpages.field_sort_order"_s, u"Thứ tự"_s), _sort));
+        column->addWidget(formField(docText(u"termpages.field_sort_order"_s, u"Thứ tự"_s), _sort));
         column->addWidget(_published);
         // The dialog's own body scrolls when the window is short.
         body()->addWidget(fields);
@@ -264,8 +261,8 @@ private:
     QCheckBox *_published;
 };
 
-WebButton *docRowButton(char32_t icon, const QColor &color, const QString &tip,
-                        const QString &name, std::function<void()> onPressed)
+WebButton *docRowButton(char32_t icon, const QColor &color, const QString &tip, const QString &name,
+                        std::function<void()> onPressed)
 {
     auto *b = new WebButton({}, std::move(onPressed), {.icon = icon, .color = color});
     b->setObjectName(name);
@@ -389,7 +386,7 @@ QWidget *DocPage::_buildArticles()
     if (_canCreate())
         add = [this] { runDetached(_articleForm(std::nullopt), {}, &_life); };
     return _listTab(_articles, docAddRow(docText(u"doc.them_bai"_s, u"Thêm bài viết"_s),
-                                            u"addArticle"_s, std::move(add)));
+                                         u"addArticle"_s, std::move(add)));
 }
 
 QWidget *DocPage::_articlesTable(const Rows &articles)

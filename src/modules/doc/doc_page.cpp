@@ -123,9 +123,9 @@ DocPage::DocPage(ModuleContext ctx, QString key, DocRepository &repo, int initia
 {
     setObjectName(u"docPage"_s);
     _categories = _listFrame([this] { return _repo->categories(); },
-                               [this](const Rows &rows) { return _categoriesTable(rows); });
+                             [this](const Rows &rows) { return _categoriesTable(rows); });
     _articles = _listFrame([this] { return _repo->articles(); },
-                              [this](const Rows &rows) { return _articlesTable(rows); });
+                           [this](const Rows &rows) { return _articlesTable(rows); });
     const auto start = [this](QCoro::Task<> (DocPage::*load)()) {
         return [this, load] { runDetached((this->*load)(), {}, &_life); };
     };

@@ -7,8 +7,8 @@
 //
 //   DocRepository repo(auth.api());
 //   QList<json::object> groups = co_await repo.guides();
-//   json::object guide = co_await repo.guide(u"nhan-phong"_s);   // GET /api/v1/doc/guides/nhan-phong
-//   co_await repo.saveArticle(body, 7);                           // PUT /api/v1/doc/articles/7
+//   json::object guide = co_await repo.guide(u"nhan-phong"_s); // GET …/doc/guides/nhan-phong
+//   co_await repo.saveArticle(body, 7);                         // PUT …/doc/articles/7
 //
 // Failures: ApiException from ApiClient unchanged; an answer of another shape than the
 // operation reads raises MalformedAnswer (core/malformed.h). A guide slug that is empty, "."

@@ -68,13 +68,13 @@ public:
         lines->setSpacing(8);
         auto *meta = new QHBoxLayout;
         const QString status = asStr(member(record, "status"));
-        meta->addWidget(new WebBadge(FeedbackPage::_statusLabel(status),
-                                     FeedbackPage::_statusColor(status)));
+        meta->addWidget(
+            new WebBadge(FeedbackPage::_statusLabel(status), FeedbackPage::_statusColor(status)));
         meta->addSpacing(8);
-        auto *kinds = feedbackLabel(FeedbackPage::_typeLabel(asStr(member(record, "type"))) +
-                                        u" · "_s +
-                                        FeedbackPage::_prioLabel(asStr(member(record, "priority"))),
-                                    13, AppColor::secondary);
+        auto *kinds =
+            feedbackLabel(FeedbackPage::_typeLabel(asStr(member(record, "type"))) + u" · "_s +
+                              FeedbackPage::_prioLabel(asStr(member(record, "priority"))),
+                          13, AppColor::secondary);
         kinds->setObjectName(u"feedbackDetailKinds"_s);
         meta->addWidget(kinds, 1);
         lines->addLayout(meta);
@@ -88,8 +88,8 @@ public:
             line->setObjectName(u"feedbackReplyDivider"_s);
             line->setFrameShape(QFrame::HLine);
             lines->addWidget(line);
-            lines->addWidget(feedbackLabel(
-                feedbackText(u"reply_title"_s, u"Phản hồi từ PALORA:"_s), 14, {}, true));
+            lines->addWidget(feedbackLabel(feedbackText(u"reply_title"_s, u"Phản hồi từ PALORA:"_s),
+                                           14, {}, true));
             auto *answer = feedbackLabel(reply, 14);
             answer->setObjectName(u"feedbackReply"_s);
             answer->setTextInteractionFlags(Qt::TextSelectableByMouse |
@@ -313,8 +313,7 @@ QCoro::Task<> FeedbackPage::_showForm()
         formField(feedbackText(u"col_subject"_s, u"Tiêu đề"_s), subject, {.required = true}));
     fields->addWidget(
         formField(feedbackText(u"col_message"_s, u"Nội dung"_s), message, {.required = true}));
-    fields->addWidget(
-        formField(feedbackText(u"col_page_url"_s, u"Trang liên quan"_s), pageUrl));
+    fields->addWidget(formField(feedbackText(u"col_page_url"_s, u"Trang liên quan"_s), pageUrl));
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -6,5 +6,5 @@ QCoro::Task<std::optional<QDate>> pickFieldDate(QWidget *parent, QString fieldDa
 {
     const QDate day = QDate::fromString(fieldDay, Qt::ISODate);
     co_return co_await pickDate(parent, day.isValid() ? day : today, QDate(2020, 1, 1),
-                                       QDate(2100, 1, 1));
+                                QDate(2100, 1, 1));
 }

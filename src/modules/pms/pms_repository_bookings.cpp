@@ -24,7 +24,8 @@ void addIfNotEmpty(ApiQuery &query, const QString &key, const QString &value)
 
 QCoro::Task<BookingPage> PmsRepository::listBookings(qint64 page, BookingFilter filter)
 {
-    ApiQuery query{{u"page"_s, QString::number(page)}, {u"per_page"_s, QString::number(kBookingsPerPage)}};
+    ApiQuery query{{u"page"_s, QString::number(page)},
+                   {u"per_page"_s, QString::number(kBookingsPerPage)}};
     addIfNotEmpty(query, u"status"_s, filter.status);
     addIfNotEmpty(query, u"source"_s, filter.source);
     addIfNotEmpty(query, u"from"_s, filter.from);

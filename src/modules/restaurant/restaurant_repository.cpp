@@ -114,10 +114,11 @@ RestaurantRepository::Task RestaurantRepository::orderDetail(qint64 orderId)
 {
     return _get(u"/orders"_s + restaurantId(orderId));
 }
-RestaurantRepository::Task RestaurantRepository::addOrderItem(
-    qint64 orderId, qint64 menuItemId, qint64 qty, std::optional<QString> notes,
-    QList<qint64> optionIds, std::optional<QString> lineDiscountType,
-    std::optional<double> lineDiscountValue)
+RestaurantRepository::Task
+RestaurantRepository::addOrderItem(qint64 orderId, qint64 menuItemId, qint64 qty,
+                                   std::optional<QString> notes, QList<qint64> optionIds,
+                                   std::optional<QString> lineDiscountType,
+                                   std::optional<double> lineDiscountValue)
 {
     Map body{{"menu_item_id", menuItemId},
              {"qty", qty},
@@ -146,7 +147,8 @@ RestaurantRepository::Task RestaurantRepository::closeToBill(qint64 orderId)
 {
     return _post(u"/orders"_s + restaurantId(orderId) + u"/bill"_s);
 }
-RestaurantRepository::Task RestaurantRepository::splitBill(qint64 orderId, QList<qint64> orderItemIds)
+RestaurantRepository::Task RestaurantRepository::splitBill(qint64 orderId,
+                                                           QList<qint64> orderItemIds)
 {
     return _post(u"/orders"_s + restaurantId(orderId) + u"/split-bill"_s,
                  {{"order_item_ids", restaurantIds(orderItemIds)}});
@@ -212,7 +214,8 @@ RestaurantRepository::Task RestaurantRepository::saveReservation(Map body, std::
 }
 RestaurantRepository::Task RestaurantRepository::setReservationStatus(qint64 id, QString status)
 {
-    return _post(u"/reservations"_s + restaurantId(id) + u"/status"_s, {{"status", toJson(status)}});
+    return _post(u"/reservations"_s + restaurantId(id) + u"/status"_s,
+                 {{"status", toJson(status)}});
 }
 RestaurantRepository::Task RestaurantRepository::seatReservation(qint64 id,
                                                                  std::optional<qint64> tableId)
@@ -358,7 +361,8 @@ RestaurantRepository::Task RestaurantRepository::inventoryDocumentEditData(qint6
 {
     return _get(u"/inventory-documents"_s + restaurantId(id) + u"/edit-data"_s);
 }
-RestaurantRepository::Task RestaurantRepository::inventoryDocumentReceiveDraft(qint64 purchaseOrderId)
+RestaurantRepository::Task
+RestaurantRepository::inventoryDocumentReceiveDraft(qint64 purchaseOrderId)
 {
     return _get(u"/inventory-documents"_s + restaurantId(purchaseOrderId) + u"/receive-draft"_s);
 }
@@ -421,7 +425,8 @@ RestaurantRepository::Task RestaurantRepository::inventoryStock(qint64 categoryI
                                            .text(u"q"_s, q)
                                            .pairs());
 }
-RestaurantRepository::Task RestaurantRepository::inventoryLedger(qint64 itemId, InventoryLedgerRange range)
+RestaurantRepository::Task RestaurantRepository::inventoryLedger(qint64 itemId,
+                                                                 InventoryLedgerRange range)
 {
     return _get(u"/inventory/ledger"_s + restaurantId(itemId),
                 ApiQueryBuilder()

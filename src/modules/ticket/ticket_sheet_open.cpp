@@ -38,5 +38,6 @@ QCoro::Task<> TicketPage::_openTicket(qint64 id)
                     _apiErr(message);
             },
     };
-    co_await openAndWait(new TicketSheet(*_repo, id, std::move(answer), std::move(hooks), window()));
+    co_await openAndWait(
+        new TicketSheet(*_repo, id, std::move(answer), std::move(hooks), window()));
 }

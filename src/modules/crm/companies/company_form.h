@@ -15,8 +15,7 @@ class CrmRepository;
 class QWidget;
 
 // How the form closed: saved, may have been saved (reload all the same) or closed by "Hủy" or
-// dismissing it. The dialog "companyForm"
-// holds the fields "company_<key>", "companyAssigned", "companyStatus", "companyFormCancel" and
-// "companyFormSave".
+// dismissing it. The dialog "companyForm" holds the fields "company_<key>", "companyAssigned",
+// "companyStatus", "companyFormCancel" and "companyFormSave".
 QCoro::Task<DialogEnd> showCompanyForm(QWidget *context, CrmRepository &repo,
                                        std::optional<boost::json::object> company = std::nullopt);

@@ -75,15 +75,16 @@ struct ExportsWanted {
 // lookups and the figures ride in its answer.
 QCoro::Task<ListPage> exportsLoad(CrmRepository *repo, ExportsWanted wanted, qint64 page)
 {
-    auto lookups = wanted.lookups ? exportsGrab(repo->exportLookups())
-                                  : exportsNothing<json::object>();
-    auto dashboard = wanted.dashboard ? exportsGrab(repo->exportDashboard())
-                                      : exportsNothing<json::object>();
+    auto lookups =
+        wanted.lookups ? exportsGrab(repo->exportLookups()) : exportsNothing<json::object>();
+    auto dashboard =
+        wanted.dashboard ? exportsGrab(repo->exportDashboard()) : exportsNothing<json::object>();
     auto log = wanted.log ? exportsGrab(repo->exports(page)) : exportsNothing<CrmPage>();
     ExportsPart<json::object> lookupsPart = co_await std::move(lookups);
     ExportsPart<json::object> dashboardPart = co_await std::move(dashboard);
     ExportsPart<CrmPage> logPart = co_await std::move(log);
-    for (const std::exception_ptr &failure : {lookupsPart.error, dashboardPart.error, logPart.error})
+    for (const std::exception_ptr &failure :
+         {lookupsPart.error, dashboardPart.error, logPart.error})
         if (failure)
             std::rethrow_exception(failure);
     ListPage shown;
@@ -163,10 +164,14 @@ private:
 QString exportPeriodLabel(const QString &period)
 {
     static const QList<std::pair<QString, QString>> known{
-        {u"all_time"_s, u"Tất cả thời gian"_s},   {u"this_month"_s, u"Tháng này"_s},
-        {u"last_month"_s, u"Tháng trước"_s},      {u"last_3_months"_s, u"3 tháng gần đây"_s},
-        {u"last_6_months"_s, u"6 tháng gần đây"_s}, {u"last_12_months"_s, u"12 tháng gần đây"_s},
-        {u"this_year"_s, u"Năm nay"_s},           {u"last_year"_s, u"Năm trước"_s},
+        {u"all_time"_s, u"Tất cả thời gian"_s},
+        {u"this_month"_s, u"Tháng này"_s},
+        {u"last_month"_s, u"Tháng trước"_s},
+        {u"last_3_months"_s, u"3 tháng gần đây"_s},
+        {u"last_6_months"_s, u"6 tháng gần đây"_s},
+        {u"last_12_months"_s, u"12 tháng gần đây"_s},
+        {u"this_year"_s, u"Năm nay"_s},
+        {u"last_year"_s, u"Năm trước"_s},
         {u"custom"_s, u"Tùy chọn"_s},
     };
     for (const auto &[key, fallback] : known)
@@ -175,8 +180,8 @@ QString exportPeriodLabel(const QString &period)
     return period;
 }
 
-ExportsPage::ExportsPage(ModuleContext ctx, QString key, CrmRepository &repo,
-                         SaveTextFunction save, QWidget *parent)
+ExportsPage::ExportsPage(ModuleContext ctx, QString key, CrmRepository &repo, SaveTextFunction save,
+                         QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _save(save ? std::move(save) : SaveTextFunction(saveToDownloads))
 {
@@ -257,7 +262,8 @@ QWidget *ExportsPage::_statsRow()
     line->setSpacing(8);
     auto count = [&stats](const char *key) { return asInt(member(stats, key)).value_or(0); };
     line->addWidget(new ExportsStatTile(exText(u"tong_lan_xuat"_s, u"Tổng lần xuất"_s),
-                                        count("total"), kExportsGrey, Glyph::download), 1);
+                                        count("total"), kExportsGrey, Glyph::download),
+                    1);
     line->addWidget(new ExportsStatTile(exText(u"thanh_cong"_s, u"Thành công"_s),
                                         count("completed"), AppColor::success, kExportsCheckCircle),
                     1);
@@ -368,9 +374,10 @@ QWidget *ExportsPage::_logsTable(const QList<json::object> &log)
         const std::optional<qint64> usable = rowId(r);
         if (status == u"completed" && isJsonTrue(hasFile) && usable) {
             const qint64 fileId = *usable;
-            WebButton *download = crmRowButton(
-                Glyph::download, kExportsGrey, exText(u"tai_xuong"_s, u"Tải xuống"_s),
-                u"exportDownload"_s, [this, fileId] { runDetached(_download(fileId), {}, &_life); });
+            WebButton *download =
+                crmRowButton(Glyph::download, kExportsGrey, exText(u"tai_xuong"_s, u"Tải xuống"_s),
+                             u"exportDownload"_s,
+                             [this, fileId] { runDetached(_download(fileId), {}, &_life); });
             download->setAccessibleName(exText(u"tai_xuong"_s, u"Tải xuống"_s) + u" #"_s +
                                         QString::number(fileId));
             row << WebCell::widget(download);

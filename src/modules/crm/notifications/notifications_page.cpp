@@ -166,8 +166,7 @@ QWidget *NotificationsPage::_audienceCard()
 {
     QVBoxLayout *column = nullptr;
     QWidget *body = ntfColumn(&column, 8);
-    column->addWidget(
-        wrappedLabel(ntfText(u"doi_tuong_nhan"_s, u"Đối tượng nhận"_s), {}, true));
+    column->addWidget(wrappedLabel(ntfText(u"doi_tuong_nhan"_s, u"Đối tượng nhận"_s), {}, true));
     const std::pair<QString, QString> audiences[] = {
         {u"single"_s, ntfText(u"cho_1_khach"_s, u"Cho 1 khách hàng"_s)},
         {u"company"_s, ntfText(u"cho_nhom"_s, u"Cho 1 nhóm khách hàng (theo Công ty)"_s)},
@@ -192,9 +191,9 @@ QWidget *NotificationsPage::_audienceCard()
     QVBoxLayout *single = nullptr;
     _singleBox = ntfColumn(&single, 6);
     auto pickContacts = [repo = _repo](QString q) { return repo->pickContacts(std::move(q)); };
-    single->addWidget(new ContactSearchField(
-        ntfText(u"tim_khach"_s, u"Tìm khách hàng..."_s), pickContacts,
-        [this](const json::object &c) { _pickSingle(c); }));
+    single->addWidget(new ContactSearchField(ntfText(u"tim_khach"_s, u"Tìm khách hàng..."_s),
+                                             pickContacts,
+                                             [this](const json::object &c) { _pickSingle(c); }));
     _singleChip = new QWidget;
     auto *chipRow = new QHBoxLayout(_singleChip);
     chipRow->setContentsMargins(0, 0, 0, 0);
@@ -222,9 +221,9 @@ QWidget *NotificationsPage::_audienceCard()
     // Custom: the search that adds, and one chip per chosen contact.
     QVBoxLayout *custom = nullptr;
     _customBox = ntfColumn(&custom, 6);
-    custom->addWidget(new ContactSearchField(
-        ntfText(u"tim_va_them"_s, u"Tìm và thêm khách hàng..."_s), pickContacts,
-        [this](const json::object &c) { _addCustom(c); }));
+    custom->addWidget(
+        new ContactSearchField(ntfText(u"tim_va_them"_s, u"Tìm và thêm khách hàng..."_s),
+                               pickContacts, [this](const json::object &c) { _addCustom(c); }));
     _customChips = new QWidget;
     new FlowLayout(6, 6, _customChips);
     _customChips->layout()->setContentsMargins(0, 0, 0, 0);
@@ -419,8 +418,8 @@ void NotificationsPage::_renderSendBar()
     if (withEmail && !withEmail->is_null()) {
         const TParams params{{u"with_email"_s, *withEmail},
                              {u"count"_s, member(*_previewAnswer, "count")}};
-        QString line = ntfText(u"se_gui_toi"_s, u"Sẽ gửi tới {with_email}/{count} khách hàng"_s,
-                               params);
+        QString line =
+            ntfText(u"se_gui_toi"_s, u"Sẽ gửi tới {with_email}/{count} khách hàng"_s, params);
         const json::value &queued = member(*_previewAnswer, "queued");
         if (isJsonTrue(queued))
             line += ntfText(u"qua_hang_doi"_s, u" (qua hàng đợi)"_s);
@@ -444,13 +443,13 @@ QWidget *NotificationsPage::_logTable(const QList<json::object> &log)
         row << WebCell(asStr(member(r, "created_at")));
         rows << row;
     }
-    auto *table = new WebTable({{ntfText(u"email"_s, u"Email"_s), 4},
-                                {ntfText(u"tieu_de"_s, u"Tiêu đề"_s), 4},
-                                {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
-                                {ntfText(u"thoi_gian"_s, u"Thời gian"_s), 3}},
-                               std::move(rows),
-                               {.emptyText = ntfText(u"chua_co_email"_s,
-                                                     u"Chưa có email nào được gửi"_s)});
+    auto *table =
+        new WebTable({{ntfText(u"email"_s, u"Email"_s), 4},
+                      {ntfText(u"tieu_de"_s, u"Tiêu đề"_s), 4},
+                      {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 2},
+                      {ntfText(u"thoi_gian"_s, u"Thời gian"_s), 3}},
+                     std::move(rows),
+                     {.emptyText = ntfText(u"chua_co_email"_s, u"Chưa có email nào được gửi"_s)});
     table->setObjectName(u"ntfLogTable"_s);
     return table;
 }
@@ -502,8 +501,8 @@ QCoro::Task<> NotificationsPage::_send()
     } else {
         question = ntfText(u"xac_nhan_gui"_s, u"Xác nhận gửi thông báo?"_s);
     }
-    const bool yes = co_await confirmDialog(
-        this, ntfText(u"gui_thong_bao"_s, u"Gửi thông báo"_s), question);
+    const bool yes =
+        co_await confirmDialog(this, ntfText(u"gui_thong_bao"_s, u"Gửi thông báo"_s), question);
     if (yes && !alive.expired())
         co_await _sendNow();
 }

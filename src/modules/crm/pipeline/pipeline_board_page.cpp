@@ -2,8 +2,8 @@
 
 #include "core/action_runner.h"
 #include "core/answer_frame.h"
-#include "core/api_failures.h"
 #include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"

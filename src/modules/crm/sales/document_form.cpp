@@ -158,8 +158,8 @@ DocumentForm::DocumentForm(CrmRepository &repo, const json::object &lookups,
     column->addWidget(_lines);
 
     if (!_texts.termsLabel.isEmpty()) {
-        _terms = documentNoteField(asStr(member(d, "terms")), u"documentTerms"_s,
-                                   _texts.termsLabel);
+        _terms =
+            documentNoteField(asStr(member(d, "terms")), u"documentTerms"_s, _texts.termsLabel);
         column->addWidget(formField(_texts.termsLabel, _terms));
     }
 

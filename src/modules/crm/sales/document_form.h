@@ -36,7 +36,7 @@ struct DocumentFormTexts {
     QString objectPrefix; // "invoiceForm"
     QString title;
     QString dateLabel;
-    QString dueLabel; // empty: no second date; the reference field stands beside the date
+    QString dueLabel;    // empty: no second date; the reference field stands beside the date
     QString dueReadKey;  // the key the second date is read from ("due_date")
     QString dueWriteKey; // the key the second date is sent under ("duedate"); empty: not sent
     QString noLinesText; // refusal when no line is left

@@ -175,14 +175,14 @@ QWidget *InvoiceDetailPage::_figures()
     const auto text = [](const QString &key, const QString &fallback) {
         return invoiceDetailText(key, fallback);
     };
-    column->addWidget(_tot(text(u"tam_tinh"_s, u"Tạm tính"_s), amountOrZero(member(inv, "subtotal")),
-                           false, u"figSubtotal"_s));
+    column->addWidget(_tot(text(u"tam_tinh"_s, u"Tạm tính"_s),
+                           amountOrZero(member(inv, "subtotal")), false, u"figSubtotal"_s));
     const double discount = amountOrZero(member(inv, "discount_total"));
     if (discount > 0)
         column->addWidget(
             _tot(text(u"giam_gia"_s, u"Giảm giá"_s), -discount, false, u"figDiscount"_s));
-    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), amountOrZero(member(inv, "total_tax")), false,
-                           u"figTax"_s));
+    column->addWidget(_tot(text(u"thue"_s, u"Thuế"_s), amountOrZero(member(inv, "total_tax")),
+                           false, u"figTax"_s));
     column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s), amountOrZero(member(inv, "total")),
                            true, u"figTotal"_s));
     const double credited = asDouble(member(detail(), "total_credited"));

@@ -99,8 +99,7 @@ QList<WebCell> InvoicesPage::cells(const json::object &row) const
         WebCell::plain(asStr(member(row, "number")), AppColor::primary, QFont::Bold),
         WebCell(client),
         WebCell(asStr(member(row, "date"))),
-        WebCell::widget(invoicesDueCell(asStr(member(row, "due_date")),
-                                        isJsonTrue(overdue))),
+        WebCell::widget(invoicesDueCell(asStr(member(row, "due_date")), isJsonTrue(overdue))),
         WebCell(salesAmount(amountOrZero(member(row, "total")))),
         WebCell::badge(invoiceStatusLabel(code), invoiceStatusColor(code)),
     };

@@ -22,7 +22,6 @@ std::optional<double> typedFigure(const QString &text)
     return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-
 // `shown`, unless it is an amount whose fraction would read as a group of thousands: then the
 // money form that reads back ("12.1250").
 QString loadedText(NumberField::Reading reading, double figure, const QString &shown)

@@ -383,8 +383,8 @@ QWidget *SalesDetailPage::figureRows(const json::object &document)
                            false, u"figTax"_s));
     const double adjustment = asDouble(member(document, "adjustment"));
     if (adjustment != 0)
-        column->addWidget(_tot(text(u"dieu_chinh"_s, u"Điều chỉnh"_s), adjustment, false,
-                               u"figAdjustment"_s));
+        column->addWidget(
+            _tot(text(u"dieu_chinh"_s, u"Điều chỉnh"_s), adjustment, false, u"figAdjustment"_s));
     column->addWidget(_tot(text(u"tong_cong"_s, u"Tổng cộng"_s),
                            asDouble(member(document, "total")), true, u"figTotal"_s));
     return body;

@@ -141,8 +141,7 @@ CrmSettingsPage::CrmSettingsPage(ModuleContext ctx, QString key, CrmRepository &
     _column->setSpacing(8);
     WebButton *reload = reloadButton([this] { runDetached(_load(true), {}, &_life); });
     reload->setObjectName(u"crmSettingsReload"_s);
-    _column->addWidget(new PageHeader(csText(u"title"_s, u"Cài đặt CRM"_s),
-                                      {reload}));
+    _column->addWidget(new PageHeader(csText(u"title"_s, u"Cài đặt CRM"_s), {reload}));
     _column->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -233,9 +232,8 @@ QWidget *CrmSettingsPage::_defaultsCard()
         entries.append({*id, label});
     }
     // A stored currency the list lacks shows no entry; the page keeps it and sends it back.
-    auto *currency = formDropdown<qint64>(_currencyId, entries, [this](std::optional<qint64> v) {
-        _currencyId = v.value_or(0);
-    });
+    auto *currency = formDropdown<qint64>(
+        _currencyId, entries, [this](std::optional<qint64> v) { _currencyId = v.value_or(0); });
     currency->setObjectName(u"crmSettingsCurrency"_s);
     currency->setEnabled(_canManage);
     column->addWidget(formField(csText(u"tien_te_mac_dinh"_s, u"Tiền tệ mặc định"_s), currency));
@@ -377,9 +375,8 @@ QCoro::Task<> CrmSettingsPage::_add(bool status)
     dialog->saveButton()->setLabel(t(u"admin.app.common.them"_s, u"Thêm"_s));
     name->setFocus();
     CrmRepository *repo = _repo;
-    dialog->setSave(
-        [repo, name, status] { return csCreate(repo, name->text().trimmed(), status); },
-        [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
+    dialog->setSave([repo, name, status] { return csCreate(repo, name->text().trimmed(), status); },
+                    [dialog](const QString &m) { showSnack(dialog, m, {.error = true}); });
     dialog->setCreates();
     const DialogEnd added = co_await openSaveDialog(dialog);
     if (!added.changedServer() || alive.expired())

@@ -1,7 +1,7 @@
 #include "modules/crm/surveys/survey_results_page.h"
 
-#include "core/clamped.h"
 #include "core/app_theme.h"
+#include "core/clamped.h"
 #include "core/elided_label.h"
 #include "core/i18n.h"
 #include "core/icons.h"

@@ -360,8 +360,7 @@ QWidget *TasksPage::_table(const CrmPage &page)
     for (const json::object &task : page.items) {
         const qint64 priority = asInt(member(task, "priority")).value_or(2);
         const qint64 status = taskStatusOf(task);
-        const bool overdue =
-            isJsonTrue(member(task, "overdue"));
+        const bool overdue = isJsonTrue(member(task, "overdue"));
         WebRow row;
         row << (canEdit ? WebCell::widget(_doneToggle(task)) : WebCell());
         row << WebCell::widget(_nameCell(task));

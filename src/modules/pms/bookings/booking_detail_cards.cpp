@@ -230,8 +230,8 @@ QWidget *BookingDetailCards::_bookingInfoCard()
         right << _kv(u"Checked In"_s, _str("checked_in_at"));
 
     return card(sideBySide(column(left), column(right)),
-                bookingDetailText(u"booking_information"_s, u"Booking Information"_s), argb(0xFF007BFF),
-                Glyph::circleInfo, u"bookingInfoCard"_s);
+                bookingDetailText(u"booking_information"_s, u"Booking Information"_s),
+                argb(0xFF007BFF), Glyph::circleInfo, u"bookingInfoCard"_s);
 }
 
 QWidget *BookingDetailCards::_financialCard()
@@ -251,7 +251,8 @@ QWidget *BookingDetailCards::_financialCard()
     auto *paymentRow = new QHBoxLayout(payment);
     paymentRow->setContentsMargins(0, 0, 0, 0);
     paymentRow->setSpacing(4);
-    paymentRow->addWidget(plain(bookingDetailText(u"payment"_s, u"Payment: "_s), kitFont(14, QFont::Bold)));
+    paymentRow->addWidget(
+        plain(bookingDetailText(u"payment"_s, u"Payment: "_s), kitFont(14, QFont::Bold)));
     const PaymentLook look = paymentLook(paymentMethod(_b));
     auto *badge = new WebBadge(look.text, look.color, look.textColor);
     badge->setObjectName(u"paymentBadge"_s);
@@ -261,9 +262,9 @@ QWidget *BookingDetailCards::_financialCard()
     const QString invoiceId = _str("paloraquenta_invoice_id");
     WebButton *invoice = nullptr;
     if (!invoiceId.isEmpty()) {
-        invoice = new WebButton(
-            bookingDetailText(u"invoice"_s, u"Invoice #{invoiceId}"_s, {{u"invoiceId"_s, toJson(invoiceId)}}),
-            [] {}, {.color = argb(0xFF007BFF), .outlined = true});
+        invoice = new WebButton(bookingDetailText(u"invoice"_s, u"Invoice #{invoiceId}"_s,
+                                                  {{u"invoiceId"_s, toJson(invoiceId)}}),
+                                [] {}, {.color = argb(0xFF007BFF), .outlined = true});
         invoice->setObjectName(u"invoiceButton"_s);
     } else if (_manage) {
         invoice = _locked(new WebButton(
@@ -299,8 +300,8 @@ QWidget *BookingDetailCards::_financialCard()
          u"specialRequests"_s);
     note(bookingDetailText(u"internal_notes"_s, u"Internal Notes"_s), "notes", u"internalNotes"_s);
 
-    return card(body, bookingDetailText(u"financial_summary"_s, u"Financial Summary"_s), argb(0xFFFFC107),
-                Glyph::floppyDisk, u"financialCard"_s);
+    return card(body, bookingDetailText(u"financial_summary"_s, u"Financial Summary"_s),
+                argb(0xFFFFC107), Glyph::floppyDisk, u"financialCard"_s);
 }
 
 QWidget *BookingDetailCards::_chargesCard()
@@ -308,9 +309,9 @@ QWidget *BookingDetailCards::_chargesCard()
     const bool editable = chargesEditable(_b, _manage);
     QList<QWidget *> actions;
     if (editable) {
-        auto *add = _locked(
-            new WebButton(bookingDetailText(u"them_phu_phi"_s, u"Thêm phụ phí"_s), _actions.addCharge,
-                          {.icon = Glyph::plus, .color = AppColor::success, .outlined = true}));
+        auto *add = _locked(new WebButton(
+            bookingDetailText(u"them_phu_phi"_s, u"Thêm phụ phí"_s), _actions.addCharge,
+            {.icon = Glyph::plus, .color = AppColor::success, .outlined = true}));
         add->setObjectName(u"addChargeButton"_s);
         add->setAccessibleName(add->label());
         actions << add;
@@ -320,7 +321,8 @@ QWidget *BookingDetailCards::_chargesCard()
         {t(u"admin.app.common.mo_ta"_s, u"Mô tả"_s), 4},
         {u"SL"_s, 1},
         {bookingDetailText(u"don_gia"_s, u"Đơn giá"_s), 2, Qt::AlignRight | Qt::AlignVCenter},
-        {bookingDetailText(u"thanh_tien"_s, u"Thành tiền"_s), 2, Qt::AlignRight | Qt::AlignVCenter}};
+        {bookingDetailText(u"thanh_tien"_s, u"Thành tiền"_s), 2,
+         Qt::AlignRight | Qt::AlignVCenter}};
     if (editable)
         cols.append({{}, 1, Qt::AlignCenter});
     QList<WebRow> rows;
@@ -348,9 +350,9 @@ QWidget *BookingDetailCards::_chargesCard()
         }
     }
     const bool any = !rows.isEmpty();
-    auto *table =
-        new WebTable(cols, std::move(rows),
-                     {.emptyText = bookingDetailText(u"chua_co_phu_phi_nao"_s, u"Chưa có phụ phí nào."_s)});
+    auto *table = new WebTable(
+        cols, std::move(rows),
+        {.emptyText = bookingDetailText(u"chua_co_phu_phi_nao"_s, u"Chưa có phụ phí nào."_s)});
     table->setObjectName(u"chargesTable"_s);
 
     auto *body = new QWidget;
@@ -361,21 +363,21 @@ QWidget *BookingDetailCards::_chargesCard()
         const double chargesTotal = asDouble(member(_b, "charges_total"));
         const double total = asDouble(member(_b, "total_amount"));
         QLabel *sum = plain(bookingDetailText(u"tong_phu_phi"_s, u"Tổng phụ phí: {p1}"_s,
-                                   {{u"p1"_s, toJson(_money(chargesTotal))}}),
+                                              {{u"p1"_s, toJson(_money(chargesTotal))}}),
                             kitFont(14, QFont::Bold));
         sum->setObjectName(u"chargesTotal"_s);
-        QLabel *grand =
-            plain(bookingDetailText(u"tong_cong_phong_phu_phi"_s, u"Tổng cộng (Phòng + Phụ phí): {p1}"_s,
-                         {{u"p1"_s, toJson(_money(total + chargesTotal))}}),
-                  kitFont(14, QFont::Bold));
+        QLabel *grand = plain(bookingDetailText(u"tong_cong_phong_phu_phi"_s,
+                                                u"Tổng cộng (Phòng + Phụ phí): {p1}"_s,
+                                                {{u"p1"_s, toJson(_money(total + chargesTotal))}}),
+                              kitFont(14, QFont::Bold));
         grand->setObjectName(u"grandTotal"_s);
         for (QLabel *l : {sum, grand}) {
             l->setAlignment(Qt::AlignRight);
             box->addWidget(l);
         }
     }
-    return card(body, bookingDetailText(u"phu_phi_phat_sinh"_s, u"Phụ phí phát sinh"_s), argb(0xFF28A745),
-                Glyph::plus, u"chargesCard"_s, actions);
+    return card(body, bookingDetailText(u"phu_phi_phat_sinh"_s, u"Phụ phí phát sinh"_s),
+                argb(0xFF28A745), Glyph::plus, u"chargesCard"_s, actions);
 }
 
 QWidget *BookingDetailCards::_timelineCard()
@@ -431,9 +433,9 @@ QWidget *BookingDetailCards::_timelineCard()
         }
     }
     if (shown == 0) {
-        QLabel *none =
-            plain(bookingDetailText(u"no_timeline_events_recorded"_s, u"No timeline events recorded."_s),
-                  kitFont(14), kGrey);
+        QLabel *none = plain(
+            bookingDetailText(u"no_timeline_events_recorded"_s, u"No timeline events recorded."_s),
+            kitFont(14), kGrey);
         none->setObjectName(u"noTimeline"_s);
         none->setAlignment(Qt::AlignCenter);
         box->addWidget(none);

@@ -142,9 +142,9 @@ BookingFormPage::BookingFormPage(PmsRepository &repo, std::optional<qint64> book
       _specialRequests(twoLines(u"specialRequests"_s, this)), _notes(twoLines(u"notes"_s, this)),
       _stack(new QStackedWidget(this)), _loadError(new QLabel(this))
 {
-    setSave([this] { return _save(); }, _editing() ? Kind::edit : Kind::create,
-            t(u"admin.app.booking_form.dat_phong_co_the_da_luu"_s,
-              u"Đặt phòng có thể đã được lưu."_s));
+    setSave(
+        [this] { return _save(); }, _editing() ? Kind::edit : Kind::create,
+        t(u"admin.app.booking_form.dat_phong_co_the_da_luu"_s, u"Đặt phòng có thể đã được lưu."_s));
     setObjectName(u"hotelBookingForm"_s);
     // Kept out of sight until the form places them.
     for (QWidget *w : _controllers())
@@ -542,11 +542,10 @@ QWidget *BookingFormPage::_notesCard()
 
 QWidget *BookingFormPage::_buttons()
 {
-    _saveButton = new WebButton(common(u"luu"_s, u"Lưu"_s), [this] { save(); },
-                                {.icon = Glyph::floppyDisk});
+    _saveButton =
+        new WebButton(common(u"luu"_s, u"Lưu"_s), [this] { save(); }, {.icon = Glyph::floppyDisk});
     _saveButton->setObjectName(u"saveButton"_s);
-    _cancelButton = new WebButton(common(u"huy"_s, u"Hủy"_s),
-                                  [this] { requestClose(); },
+    _cancelButton = new WebButton(common(u"huy"_s, u"Hủy"_s), [this] { requestClose(); },
                                   {.color = AppColor::secondary});
     _cancelButton->setObjectName(u"cancelButton"_s);
     auto *row = new QWidget;
@@ -679,7 +678,7 @@ QCoro::Task<> BookingFormPage::_pickDate(DateField field)
     // A guest's birth lies in the past, far before the stays' range.
     const bool birth = field == DateField::birth;
     const auto picked = co_await pickDate(this, initial, birth ? birthFirst : stayFirst,
-                                                 birth ? localToday() : stayLast);
+                                          birth ? localToday() : stayLast);
     if (alive.expired() || !picked)
         co_return;
     edit->setText(isoDate(*picked));

@@ -3,9 +3,9 @@
 #include "core/navigation.h"
 #include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/bookings/booking_form_page.h"
-#include "modules/pms/groups/booking_groups_page.h"
 #include "modules/pms/frontdesk/immigration_export.h"
 #include "modules/pms/frontdesk/no_show_scanner.h"
+#include "modules/pms/groups/booking_groups_page.h"
 
 namespace bookings_links {
 

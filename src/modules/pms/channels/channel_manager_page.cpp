@@ -361,8 +361,7 @@ QWidget *ChannelManagerPage::_providersCard()
         for (const auto &entry : providers.get_object()) {
             const QString code = toQString(entry.key());
             const QString label = providerLabel(entry.value());
-            const bool isConfigured =
-                isJsonTrue(member(configured, std::string_view(entry.key())));
+            const bool isConfigured = isJsonTrue(member(configured, std::string_view(entry.key())));
 
             auto *status = new QWidget;
             auto *badges = new QHBoxLayout(status);
@@ -556,15 +555,15 @@ void ChannelManagerPage::_renderLogs()
                  WebCell::widget(new ElidedLabel(fieldText(log, "error_message"),
                                                  {.color = AppColor::danger}))});
         }
-        auto *table = new WebTable(
-            {{t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), 3},
-             {t(u"admin.app.common.loai"_s, u"Loại"_s), 3},
-             {t(u"admin.app.channel_manager.yeu_cau"_s, u"Yêu cầu"_s), 5},
-             {t(u"admin.app.common.ma"_s, u"Mã"_s), 1},
-             {u"ms"_s, 1},
-             {t(u"admin.app.channel_manager.loi"_s, u"Lỗi"_s), 4}},
-            std::move(rows),
-            {.emptyText = t(u"admin.app.channel_manager.chua_co_nhat_ky"_s, u"Chưa có nhật ký."_s)});
+        auto *table = new WebTable({{t(u"admin.app.common.thoi_gian"_s, u"Thời gian"_s), 3},
+                                    {t(u"admin.app.common.loai"_s, u"Loại"_s), 3},
+                                    {t(u"admin.app.channel_manager.yeu_cau"_s, u"Yêu cầu"_s), 5},
+                                    {t(u"admin.app.common.ma"_s, u"Mã"_s), 1},
+                                    {u"ms"_s, 1},
+                                    {t(u"admin.app.channel_manager.loi"_s, u"Lỗi"_s), 4}},
+                                   std::move(rows),
+                                   {.emptyText = t(u"admin.app.channel_manager.chua_co_nhat_ky"_s,
+                                                   u"Chưa có nhật ký."_s)});
         table->setObjectName(u"channelLogs"_s);
         next = table;
     }

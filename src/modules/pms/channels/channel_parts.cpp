@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 
 ActionRunner *channelDialogActions(SavingDialog *dialog, std::function<QCoro::Task<>()> reload)
 {
-    auto *runner =
-        reload ? new ActionRunner(dialog, std::move(reload)) : new ActionRunner(dialog);
+    auto *runner = reload ? new ActionRunner(dialog, std::move(reload)) : new ActionRunner(dialog);
     QObject::connect(runner, &ActionRunner::busyChanged, dialog,
                      [dialog](bool busy) { dialog->setProperty("refusesClose", busy); });
     return runner;
@@ -141,9 +140,10 @@ void channelFitScroll(QScrollArea *scroll, QWidget *content, int width, int maxH
         Qt::QueuedConnection);
 }
 
-QCoro::Task<std::optional<QList<json::object>>>
-channelFetchPropertyList(QWidget *context, PmsRepository *repo, QString provider,
-                         std::weak_ptr<void> alive)
+QCoro::Task<std::optional<QList<json::object>>> channelFetchPropertyList(QWidget *context,
+                                                                         PmsRepository *repo,
+                                                                         QString provider,
+                                                                         std::weak_ptr<void> alive)
 {
     QPointer<QWidget> notices(context);
     try {

@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/clock.h"
+#include "core/date_picker.h"
 #include "core/flow_layout.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -13,7 +14,6 @@
 #include "core/page_header.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
-#include "core/date_picker.h"
 #include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
@@ -56,7 +56,6 @@ QDate lastOfMonth(int year, int month)
 }
 
 } // namespace
-
 
 DataControlPage::DataControlPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                  SaveTextFunction save, PickFileFunction pick, Clock today,
@@ -221,18 +220,23 @@ QWidget *DataControlPage::_typeCard(const QString &type, const QString &label)
     flow->setContentsMargins(0, 0, 0, 0);
     const QString exporting = t(u"admin.app.data_control.dang_xuat"_s, u"Đang xuất..."_s);
 
-    auto *exportButton =
-        new WebButton(t(u"admin.app.data_control.xuat_csv"_s, u"Xuất CSV"_s),
-                      [this, type] { _run(u"export:"_s + type, [this, type] { return _download(Download::Export, type); }); },
-                      {.icon = Glyph::download, .color = AppColor::primary, .outlined = true});
+    auto *exportButton = new WebButton(
+        t(u"admin.app.data_control.xuat_csv"_s, u"Xuất CSV"_s),
+        [this, type] {
+            _run(u"export:"_s + type, [this, type] { return _download(Download::Export, type); });
+        },
+        {.icon = Glyph::download, .color = AppColor::primary, .outlined = true});
     exportButton->setObjectName(u"exportButton_"_s + type);
     _addAction(exportButton, u"export:"_s + type, exporting);
     flow->addWidget(exportButton);
 
-    auto *templateButton = new WebButton(
-        t(u"admin.app.data_control.tai_file_mau_nhap"_s, u"Tải file mẫu nhập"_s),
-        [this, type] { _run(u"template:"_s + type, [this, type] { return _download(Download::Template, type); }); },
-        {.color = AppColor::secondary, .outlined = true});
+    auto *templateButton =
+        new WebButton(t(u"admin.app.data_control.tai_file_mau_nhap"_s, u"Tải file mẫu nhập"_s),
+                      [this, type] {
+                          _run(u"template:"_s + type,
+                               [this, type] { return _download(Download::Template, type); });
+                      },
+                      {.color = AppColor::secondary, .outlined = true});
     templateButton->setObjectName(u"templateButton_"_s + type);
     _addAction(templateButton, u"template:"_s + type,
                t(u"admin.app.data_control.dang_tai"_s, u"Đang tải..."_s));
@@ -242,17 +246,19 @@ QWidget *DataControlPage::_typeCard(const QString &type, const QString &label)
         auto *guests = new WebButton(
             t(u"admin.app.data_control.xuat_khach_check_in_hom_nay"_s,
               u"Xuất khách check-in hôm nay"_s),
-            [this, type] { _run(u"guests"_s, [this, type] { return _download(Download::Guests, type); }); },
+            [this, type] {
+                _run(u"guests"_s, [this, type] { return _download(Download::Guests, type); });
+            },
             {.color = kTeal, .outlined = true});
         guests->setObjectName(u"guestsButton"_s);
         _addAction(guests, u"guests"_s, exporting);
         flow->addWidget(guests);
     }
     if (_canManage()) {
-        auto *importButton =
-            new WebButton(t(u"admin.app.data_control.nhap_csv"_s, u"Nhập CSV"_s),
-                          [this, type] { _run(u"import:"_s + type, [this, type] { return _import(type); }); },
-                          {.icon = Glyph::upload, .color = AppColor::success, .outlined = true});
+        auto *importButton = new WebButton(
+            t(u"admin.app.data_control.nhap_csv"_s, u"Nhập CSV"_s),
+            [this, type] { _run(u"import:"_s + type, [this, type] { return _import(type); }); },
+            {.icon = Glyph::upload, .color = AppColor::success, .outlined = true});
         importButton->setObjectName(u"importButton_"_s + type);
         _addAction(importButton, u"import:"_s + type,
                    t(u"admin.app.data_control.dang_nhap"_s, u"Đang nhập..."_s));

@@ -229,9 +229,8 @@ QCoro::Task<bool> showPmsCsvImportDialog(PmsCsvImportHost host, PmsRepository *r
 {
     if (host.alive.expired() || !host.widget || types.isEmpty())
         co_return false;
-    auto *dialog =
-        new PmsCsvImportDialog(std::move(hotels), std::move(types), initialHotelId, std::move(pick),
-                               host.widget->window());
+    auto *dialog = new PmsCsvImportDialog(std::move(hotels), std::move(types), initialHotelId,
+                                          std::move(pick), host.widget->window());
     // The import is the dialog's save: a refusal keeps the dialog with the file picked.
     auto reply = std::make_shared<std::optional<json::object>>();
     dialog->setCreates();

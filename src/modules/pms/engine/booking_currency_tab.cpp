@@ -76,7 +76,8 @@ std::optional<double> currencyRate(const QString &text)
 } // namespace
 
 BookingCurrencyTab::BookingCurrencyTab(PmsRepository &repo, bool canManage, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this, [this] { return _load(); }))
+    : QWidget(parent), _repo(&repo), _canManage(canManage),
+      _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"bookingCurrencyTab"_s);
     connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });

@@ -146,7 +146,7 @@ WebButton *BookingEnginePage::_saveSettingsButton()
 QWidget *BookingEnginePage::_settingsTab()
 {
     auto field = [](const char *labelKey, const char *fallback, QWidget *input,
-                        const QString &help = {}) {
+                    const QString &help = {}) {
         return formField(settingsLabel(labelKey, fallback), input, {.help = help});
     };
     auto *tab = new QWidget;

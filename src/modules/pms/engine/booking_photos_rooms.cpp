@@ -211,14 +211,15 @@ QCoro::Task<> BookingPhotosTab::_assignRoom(json::object roomType)
                 remove->setFixedSize(28, 28);
                 QObject::connect(remove, &QPushButton::clicked, remove,
                                  [working, refill, edited, photo] {
-                    working->removeIf(
-                        [photo](const json::object &p) { return photoId(p) == photo; });
-                    if (edited)
-                        edited->markEdited();
-                    if (auto again = refill.lock())
-                        QMetaObject::invokeMethod(
-                            qApp, [again] { (*again)(); }, Qt::QueuedConnection);
-                });
+                                     working->removeIf([photo](const json::object &p) {
+                                         return photoId(p) == photo;
+                                     });
+                                     if (edited)
+                                         edited->markEdited();
+                                     if (auto again = refill.lock())
+                                         QMetaObject::invokeMethod(
+                                             qApp, [again] { (*again)(); }, Qt::QueuedConnection);
+                                 });
                 QLabel *mark = nullptr;
                 if (place == 0) {
                     mark = new QLabel(photoText("anh_dai_dien", "Ảnh đại diện"));

@@ -89,7 +89,8 @@ QCoro::Task<ListPage> promoLists(PmsRepository *repo)
 } // namespace
 
 PromotionsTab::PromotionsTab(PmsRepository &repo, bool canManage, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _canManage(canManage), _actions(new ActionRunner(this, [this] { return _list->load(); }))
+    : QWidget(parent), _repo(&repo), _canManage(canManage),
+      _actions(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"promotionsTab"_s);
     auto *column = new QVBoxLayout(this);

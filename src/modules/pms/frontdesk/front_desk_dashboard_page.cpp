@@ -2,10 +2,10 @@
 
 #include "core/answer_frame.h"
 #include "core/api_client.h"
+#include "core/event_counter.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
-#include "core/event_counter.h"
 #include "core/reload_runner.h"
 #include "core/ui_kit.h"
 #include "modules/pms/bookings/bookings_links.h"
@@ -191,7 +191,8 @@ QWidget *DashboardPage::_recentCard()
         const QString guest =
             (fieldText(b, "guest_first_name") + u' ' + fieldText(b, "guest_last_name")).trimmed();
         rows.append({WebCell::plain(u'#' + fieldText(b, "id"), AppColor::primary), guest,
-                     fieldText(b, "room_type_name"), fieldText(b, "checkin_date"), fieldText(b, "checkout_date"),
+                     fieldText(b, "room_type_name"), fieldText(b, "checkin_date"),
+                     fieldText(b, "checkout_date"),
                      WebCell::badge(statusLabel(status), chip.color, chip.textColor, chip.bordered),
                      formatCurrency(member(b, "total_amount"), currency)});
     }

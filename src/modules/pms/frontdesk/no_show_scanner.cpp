@@ -206,10 +206,10 @@ void NoShowScanner::_startMark()
     // After a marking that may have been done the opener reloads too, and nothing stays ticked
     // for a second one.
     _actions->run([this] { return _mark(); }, {.whenMaybeDone = [this] {
-                                                   _changed = true;
-                                                   _ticked.clear();
-                                                   _sync();
-                                               }});
+                      _changed = true;
+                      _ticked.clear();
+                      _sync();
+                  }});
 }
 
 void NoShowScanner::_tick(qint64 id, bool on)

@@ -97,11 +97,12 @@ AgencyPicker::AgencyPicker(PmsRepository &repo, QWidget *parent)
     cancelButton()->setAutoDefault(false);
     // Adding the typed name is the picker's write: a refusal keeps the name; after one that may
     // have been done the dialog frame closes the picker, so the name is never added twice.
-    setSave([this] { return _add(); }, [this](const QString &message) {
-        if (!message.isEmpty())
-            showSnack(this, message, {.error = true});
-        render();
-    });
+    setSave([this] { return _add(); },
+            [this](const QString &message) {
+                if (!message.isEmpty())
+                    showSnack(this, message, {.error = true});
+                render();
+            });
     start();
 }
 

@@ -79,8 +79,8 @@ QWidget *groupTitleLine(const json::object &group)
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    QLabel *title =
-        wrappedLabel(fieldText(group, "group_name") + u"  ("_s + fieldText(group, "group_code") + u')');
+    QLabel *title = wrappedLabel(fieldText(group, "group_name") + u"  ("_s +
+                                 fieldText(group, "group_code") + u')');
     title->setObjectName(u"groupTitle"_s);
     title->setFont(kitFont(20, QFont::Bold));
     row->addWidget(title, 1);
@@ -95,8 +95,8 @@ QWidget *groupTitleLine(const json::object &group)
 QWidget *groupInfoCard(const json::object &group, const json::value &total)
 {
     const QList<QWidget *> left{
-        kv(groupText(u"loai_nhom"_s, u"Loại nhóm"_s), groupTypeLabel(fieldText(group, "group_type")),
-           u"infoType"_s),
+        kv(groupText(u"loai_nhom"_s, u"Loại nhóm"_s),
+           groupTypeLabel(fieldText(group, "group_type")), u"infoType"_s),
         kv(groupText(u"dai_ly_cong_ty"_s, u"Đại lý / Công ty"_s), fieldText(group, "agency_name"),
            u"infoAgency"_s),
         kv(groupText(u"nguoi_lien_he"_s, u"Người liên hệ"_s), fieldText(group, "contact_person"),
@@ -107,7 +107,8 @@ QWidget *groupInfoCard(const json::object &group, const json::value &total)
     };
     QList<QWidget *> right{
         kv(groupText(u"ngay"_s, u"Ngày đến – đi"_s),
-           fieldText(group, "arrival_date") + u" → "_s + fieldText(group, "departure_date"), u"infoDates"_s),
+           fieldText(group, "arrival_date") + u" → "_s + fieldText(group, "departure_date"),
+           u"infoDates"_s),
         kv(groupText(u"so_khach_du_kien"_s, u"Số khách dự kiến"_s),
            QString::number(asInt(member(group, "expected_pax")).value_or(0)), u"infoPax"_s),
         kv(groupText(u"kieu_gia"_s, u"Kiểu giá"_s), rateText(group), u"infoRate"_s),

@@ -44,8 +44,9 @@ BookingGroupLinkDialog::BookingGroupLinkDialog(QList<json::object> linkable, QWi
         for (const json::object &b : linkable) {
             const qint64 id = asInt(member(b, "id")).value_or(0);
             const QString title = u'#' + QString::number(id) + u"  "_s + fieldText(b, "guest_name");
-            const QString below = fieldText(b, "room_type_name") + u" · "_s + fieldText(b, "checkin_date") +
-                                  u" → "_s + fieldText(b, "checkout_date") + u" · "_s +
+            const QString below = fieldText(b, "room_type_name") + u" · "_s +
+                                  fieldText(b, "checkin_date") + u" → "_s +
+                                  fieldText(b, "checkout_date") + u" · "_s +
                                   fieldText(b, "booking_status");
             // A flat button keeps the entry reachable and named for the keyboard.
             auto *entry = new QPushButton;

@@ -4,12 +4,12 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
+#include "core/form_page.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/list_parts.h"
-#include "core/form_page.h"
 #include "core/notices.h"
 #include "core/page_header.h"
 #include "core/web_badge.h"
@@ -241,8 +241,8 @@ QCoro::Task<> HotelsPage::_makeDefault(qint64 id)
     co_await _repo.setDefaultHotel(id);
     if (alive.expired())
         co_return;
-    showSnack(this, hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s,
-                               u"Đã đặt làm khách sạn mặc định."_s));
+    showSnack(this,
+              hotelsText(u"da_dat_lam_khach_san_mac_dinh"_s, u"Đã đặt làm khách sạn mặc định."_s));
     co_await _list->load();
 }
 

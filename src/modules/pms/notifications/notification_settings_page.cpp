@@ -107,8 +107,8 @@ public:
     explicit NotifTimeField(std::function<void()> onPick) : _onPick(std::move(onPick))
     {
         setReadOnly(true);
-        QAction *clock = addAction(faIcon(kNotifClock, AppColor::secondary),
-                                   QLineEdit::TrailingPosition);
+        QAction *clock =
+            addAction(faIcon(kNotifClock, AppColor::secondary), QLineEdit::TrailingPosition);
         connect(clock, &QAction::triggered, this, [this] { _ask(); });
     }
 
@@ -151,7 +151,8 @@ int notifClampChannel(const json::value &v)
 NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString key,
                                                    PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canManage(_ctx.can(kNotifManage)), _actions(new ActionRunner(this, [this] { return _load(); }))
+      _canManage(_ctx.can(kNotifManage)),
+      _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"notificationSettingsPage"_s);
     for (const NotifEvent &e : kNotifEvents)
@@ -304,10 +305,8 @@ QWidget *NotificationSettingsPage::_languageCard()
     }
     // The language a save sends is always the one shown: a stored language no locale offers
     // is one more entry.
-    const bool offered =
-        std::any_of(entries.cbegin(), entries.cend(), [this](const auto &e) {
-            return e.first == _language;
-        });
+    const bool offered = std::any_of(entries.cbegin(), entries.cend(),
+                                     [this](const auto &e) { return e.first == _language; });
     if (!offered)
         entries.append({_language, _language.toUpper()});
     auto *box = formDropdown<QString>(_language, entries, [this](std::optional<QString> v) {
@@ -319,8 +318,7 @@ QWidget *NotificationSettingsPage::_languageCard()
     box->setEnabled(_canManage);
     box->setMaximumWidth(320);
     column->addWidget(box);
-    return notifCard(notifText(u"lang_title"_s, u"Ngôn ngữ email"_s), body,
-                     u"notifLanguageCard"_s);
+    return notifCard(notifText(u"lang_title"_s, u"Ngôn ngữ email"_s), body, u"notifLanguageCard"_s);
 }
 
 QWidget *NotificationSettingsPage::_eventsCard()
@@ -349,14 +347,15 @@ QWidget *NotificationSettingsPage::_channelErrCard()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(notifHint(notifText(
-        u"channel_err_hint"_s,
-        u"Gửi email khi request API sang kênh (Channex…) thất bại — ví dụ không đẩy được "
-        u"giá/phòng trống, không lấy được đặt phòng."_s)));
+    column->addWidget(notifHint(
+        notifText(u"channel_err_hint"_s,
+                  u"Gửi email khi request API sang kênh (Channex…) thất bại — ví dụ không đẩy được "
+                  u"giá/phòng trống, không lấy được đặt phòng."_s)));
     const std::pair<QString, QString> choices[] = {
         {notifText(u"channel_err_off"_s, u"Tắt — không gửi email báo lỗi"_s), {}},
         {notifText(u"channel_err_admin"_s, u"Chỉ Admin tenant nhận"_s),
-         notifText(u"channel_err_admin_hint"_s, u"Gửi đến Email khách sạn + Email nhận thông báo."_s)},
+         notifText(u"channel_err_admin_hint"_s,
+                   u"Gửi đến Email khách sạn + Email nhận thông báo."_s)},
         {notifText(u"channel_err_admin_sa"_s, u"Admin tenant + Superadmin nhận"_s),
          notifText(u"channel_err_admin_sa_hint"_s,
                    u"Thêm email superadmin của nền tảng vào danh sách nhận."_s)},
@@ -399,8 +398,7 @@ QWidget *NotificationSettingsPage::_dailyReportCard()
         u"daily_report_hint"_s,
         u"Mỗi ngày hệ thống gửi email danh sách khách nhận phòng và trả phòng trong ngày. Người "
         u"nhận: Email khách sạn + Email nhận thông báo."_s)));
-    auto *enabled =
-        new QCheckBox(notifText(u"daily_report_enabled"_s, u"Bật báo cáo hằng ngày"_s));
+    auto *enabled = new QCheckBox(notifText(u"daily_report_enabled"_s, u"Bật báo cáo hằng ngày"_s));
     enabled->setObjectName(u"notif_daily_report_enabled"_s);
     enabled->setChecked(_flag(u"daily_report_enabled"_s, false));
     enabled->setEnabled(_canManage);
@@ -412,9 +410,9 @@ QWidget *NotificationSettingsPage::_dailyReportCard()
     auto *wrap = new FlowLayout(24, 10, row);
     wrap->setContentsMargins(0, 0, 0, 0);
     _time->show();
-    QWidget *timeField =
-        formField(notifText(u"daily_report_time"_s, u"Giờ gửi báo cáo"_s), _time,
-                  {.help = notifText(u"daily_report_time_hint"_s, u"Theo múi giờ của khách sạn"_s)});
+    QWidget *timeField = formField(
+        notifText(u"daily_report_time"_s, u"Giờ gửi báo cáo"_s), _time,
+        {.help = notifText(u"daily_report_time_hint"_s, u"Theo múi giờ của khách sạn"_s)});
     // Wide enough for the hint on one line: a wrapped hint squeezed the field below it.
     timeField->setFixedWidth(220);
     wrap->addWidget(timeField);

@@ -69,4 +69,3 @@ private:
     QWidget *_shown = nullptr;
     WebButton *_saveButton = nullptr;
 };
-

@@ -184,8 +184,8 @@ void PricingRuleFormPage::_render()
                               : t(u"admin.app.pricing_rules.tao_quy_tac"_s, u"Tạo quy tắc"_s);
     auto *save = new WebButton(label, [this] { this->save(); }, {.icon = Glyph::floppyDisk});
     save->setObjectName(u"ruleSave"_s);
-    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s),
-                                 [this] { requestClose(); }, {.color = AppColor::secondary});
+    auto *cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { requestClose(); },
+                                 {.color = AppColor::secondary});
     cancel->setObjectName(u"ruleCancel"_s);
     buttons->addWidget(save);
     buttons->addWidget(cancel);

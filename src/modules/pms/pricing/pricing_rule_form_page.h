@@ -2,8 +2,8 @@
 
 // The full page that creates an automatic pricing rule or edits one: name, room type, priority,
 // type and adjustment, and the condition of the chosen type (occupancy range, season with dates
-// and weekdays, or event), on the form page frame (pushFormPage). The inputs of every type keep what was typed while the type changes; only those of the
-// chosen type are sent.
+// and weekdays, or event), on the form page frame (pushFormPage). The inputs of every type keep
+// what was typed while the type changes; only those of the chosen type are sent.
 
 #include "core/async.h"
 #include "core/form_page.h"

@@ -298,9 +298,8 @@ QCoro::Task<> RatesPage::_recalc()
             if (server && *server == value) {
                 _edits.remove(key);
             } else {
-                _edits.put(
-                    key,
-                    {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
+                _edits.put(key,
+                           {.date = date, .rp = r.ratePlanId, .rt = r.roomTypeId, .value = value});
                 ++changed;
             }
         }

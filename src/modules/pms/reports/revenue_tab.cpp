@@ -1,8 +1,8 @@
 #include "modules/pms/reports/revenue_tab.h"
 
-#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clamped.h"
 #include "core/clock.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"

@@ -3,9 +3,9 @@
 #include "core/app_theme.h"
 #include "core/form_guards.h"
 #include "core/form_header.h"
+#include "core/form_page.h"
 #include "core/i18n.h"
 #include "core/icons.h"
-#include "core/form_page.h"
 #include "core/web_button.h"
 
 #include <QHBoxLayout>
@@ -22,9 +22,9 @@ PropertyFormButtons propertyFormButtons(FormPage *page)
     out.save = new WebButton(t(u"admin.app.common.luu"_s, u"Lưu"_s), [page] { page->save(); },
                              {.icon = Glyph::floppyDisk});
     out.save->setObjectName(u"saveButton"_s);
-    out.cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s),
-                               [page] { page->requestClose(); },
-                               {.color = AppColor::secondary, .outlined = true});
+    out.cancel =
+        new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [page] { page->requestClose(); },
+                      {.color = AppColor::secondary, .outlined = true});
     out.cancel->setObjectName(u"cancelButton"_s);
     out.row = new QWidget;
     auto *line = new QHBoxLayout(out.row);

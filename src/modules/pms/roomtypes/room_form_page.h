@@ -5,9 +5,9 @@
 
 #include "core/async.h"
 
+#include "core/form_page.h"
 #include <QList>
 #include <QString>
-#include "core/form_page.h"
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>

@@ -5,8 +5,8 @@
 
 #include "core/async.h"
 
-#include <QString>
 #include "core/form_page.h"
+#include <QString>
 #include <boost/json/object.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>

@@ -116,7 +116,8 @@ QCoro::Task<> saveEditedServiceCategory(PmsRepository *repo, std::optional<qint6
 ServiceCatalogPage::ServiceCatalogPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                        QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(repo),
-      _actions(new ActionRunner(this, [this] { return _list->load(); })), _newCategoryName(serviceField(u"newCategoryName"_s, this)),
+      _actions(new ActionRunner(this, [this] { return _list->load(); })),
+      _newCategoryName(serviceField(u"newCategoryName"_s, this)),
       _newCategorySort(serviceField(u"newCategorySort"_s, this, u"0"_s)),
       _newItemName(serviceField(u"newItemName"_s, this)),
       _newItemPrice(serviceField(u"newItemPrice"_s, this)),
@@ -405,9 +406,9 @@ QWidget *ServiceCatalogPage::_addItemCard()
     _addItemButton =
         listRowButton(Glyph::plus, AppColor::primary, title, u"addItemButton"_s, [this] {
             _actions->run([this] { return _addItem(); }, {.whenMaybeDone = [this] {
-                                                              _newItemName->clear();
-                                                              _newItemPrice->clear();
-                                                          }});
+                              _newItemName->clear();
+                              _newItemPrice->clear();
+                          }});
         });
     flow->addWidget(_addItemButton);
     auto *card = new WebCard(row, {.title = title});

@@ -50,8 +50,8 @@ QString ledgerTypeLabel(const QString &docType)
 StockLedgerDialog::StockLedgerDialog(RestaurantRepository &repo, qint64 itemId,
                                      const QString &itemName, QWidget *context,
                                      std::optional<StockLedgerPeriod> period)
-    : ScrimDialog(u"stockLedgerPanel"_s, 768, context ? context->window() : nullptr),
-      _repo(&repo), _itemId(itemId), _period(period)
+    : ScrimDialog(u"stockLedgerPanel"_s, 768, context ? context->window() : nullptr), _repo(&repo),
+      _itemId(itemId), _period(period)
 {
     setObjectName(u"stockLedgerDialog"_s);
     const QString title = ledgerText(u"the_kho"_s, u"Thẻ kho"_s) + u": "_s + itemName;

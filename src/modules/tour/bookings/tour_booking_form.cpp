@@ -252,17 +252,9 @@ FormDropdown<qint64>::Options TourBookingFormDialog::_tourOptions() const
 {
     const qint64 current = tourWholeNumber(_value("tour_id"), 0);
     FormDropdown<qint64>::Options options{{0, bookingChooseText()}};
-    bool listed = current <= 0;
-    for (const json::object &tour : _in.tours) {
-        const qint64 id = asInt(member(tour, "id")).value_or(0);
-        listed = listed || id == current;
-        options.append({id, asStr(member(tour, "name"))});
-    }
     // A booking's tour the list no longer holds stays chosen, so an unchanged save keeps it.
-    if (!listed) {
-        const QString name = _in.booking ? asStr(member(*_in.booking, "tour_name")) : QString();
-        options.append({current, name.isEmpty() ? u'#' + QString::number(current) : name});
-    }
+    const QString name = _in.booking ? asStr(member(*_in.booking, "tour_name")) : QString();
+    options.append(idOptions(_in.tours, current, {}, name));
     return options;
 }
 
@@ -270,16 +262,10 @@ FormDropdown<qint64>::Options TourBookingFormDialog::_departureOptions() const
 {
     const qint64 current = tourWholeNumber(_value("departure_id"), 0);
     FormDropdown<qint64>::Options options{{0, bookingChooseText()}};
-    bool listed = current <= 0;
-    for (const json::object &d : _departures) {
-        const qint64 id = asInt(member(d, "id")).value_or(0);
-        listed = listed || id == current;
-        options.append({id, asStr(member(d, "departure_date")) + u" ("_s +
-                                QString::number(asInt(member(d, "slots_available")).value_or(0)) +
-                                u" chỗ)"_s});
-    }
-    if (!listed)
-        options.append({current, u'#' + QString::number(current)});
+    options.append(idOptions(_departures, current, [](const json::object &d) {
+        return asStr(member(d, "departure_date")) + u" ("_s +
+               QString::number(asInt(member(d, "slots_available")).value_or(0)) + u" chỗ)"_s;
+    }));
     return options;
 }
 

@@ -45,18 +45,6 @@ QString locationsCommon(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
-// `key` under the answer's nested "data" map, else at its top level.
-const json::value &locationsLookUp(const json::object &answer, std::string_view key)
-{
-    const json::value &nested = member(member(answer, "data"), key);
-    return nested.is_null() ? member(answer, key) : nested;
-}
-
-json::value locationTextOrNull(const QString &text)
-{
-    return text.isEmpty() ? json::value(nullptr) : toJson(text);
-}
-
 json::value locationCoordinate(const QString &text)
 {
     const std::optional<double> value = tourReal(text);
@@ -141,17 +129,8 @@ LocationFormDialog::LocationFormDialog(QList<json::object> parents,
         [this](std::optional<QString> v) { _continent = std::move(v); }, {.emptyLabel = choose});
     continent->setObjectName(u"location_continent"_s);
 
-    FormDropdown<qint64>::Options parentOptions;
-    bool storedListed = !_parentId;
-    for (const json::object &p : std::as_const(parents)) {
-        const qint64 id = asInt(member(p, "id")).value_or(0);
-        storedListed = storedListed || id == *_parentId;
-        parentOptions.append({id, asStr(member(p, "name"))});
-    }
     // A parent the options do not hold stays chosen rather than being dropped by a save.
-    if (!storedListed)
-        parentOptions.append({*_parentId, u'#' + QString::number(*_parentId)});
-    auto *parentBox = formDropdown<qint64>(_parentId, parentOptions,
+    auto *parentBox = formDropdown<qint64>(_parentId, idOptions(parents, _parentId),
                                            [this](std::optional<qint64> v) { _parentId = v; },
                                            {.emptyLabel = choose});
     parentBox->setObjectName(u"location_parent_id"_s);
@@ -183,11 +162,11 @@ json::object LocationFormDialog::_body() const
 {
     json::object body;
     body["name"] = toJson(_text("name"));
-    body["city"] = locationTextOrNull(_text("city"));
-    body["country"] = locationTextOrNull(_text("country"));
+    body["city"] = planTextOrNull(_text("city"));
+    body["country"] = planTextOrNull(_text("country"));
     body["continent"] =
         _continent && !_continent->isEmpty() ? toJson(*_continent) : json::value(nullptr);
-    body["region"] = locationTextOrNull(_text("region"));
+    body["region"] = planTextOrNull(_text("region"));
     body["parent_id"] = _parentId ? json::value(*_parentId) : json::value(nullptr);
     body["latitude"] = locationCoordinate(_text("latitude"));
     body["longitude"] = locationCoordinate(_text("longitude"));
@@ -350,8 +329,8 @@ QWidget *LocationsPage::_filters()
 void LocationsPage::_showAnswer(const ListPage &shown)
 {
     if (!shown.answer.empty()) {
-        _parents = asList(locationsLookUp(shown.answer, "parent_options"));
-        _countryCounts = asList(locationsLookUp(shown.answer, "country_counts"));
+        _parents = asList(planLookUp(shown.answer, "parent_options"));
+        _countryCounts = asList(planLookUp(shown.answer, "country_counts"));
     }
     // The bar is rebuilt only when the country entries change, so typing keeps its focus.
     QString countries;
@@ -438,8 +417,8 @@ QCoro::Task<> LocationsPage::_seed(bool popular)
         answer = co_await _repo->seedVnProvinces();
     if (alive.expired())
         co_return;
-    const qint64 inserted = asInt(locationsLookUp(answer, "inserted")).value_or(0);
-    const qint64 skipped = asInt(locationsLookUp(answer, "skipped")).value_or(0);
+    const qint64 inserted = asInt(planLookUp(answer, "inserted")).value_or(0);
+    const qint64 skipped = asInt(planLookUp(answer, "skipped")).value_or(0);
     _seeded = locationsText(u"seeded"_s, u"Đã thêm {inserted} địa điểm ({skipped} bỏ qua)."_s,
                             {{u"inserted"_s, toJson(QString::number(inserted))},
                              {u"skipped"_s, toJson(QString::number(skipped))}});

@@ -41,26 +41,11 @@ QString routesCommon(const QString &key, const QString &fallback)
     return t(u"admin.app.common."_s + key, fallback);
 }
 
-// `key` under the answer's nested "data" map, else at its top level.
-const json::value &routesLookUp(const json::object &answer, std::string_view key)
-{
-    const json::value &nested = member(member(answer, "data"), key);
-    return nested.is_null() ? member(answer, key) : nested;
-}
-
 // Entries of a tour or place drop-down: `id` and `name`; a stored id they do not list is kept.
 FormDropdown<qint64>::Options routeChoices(const QList<json::object> &entries, qint64 stored)
 {
-    FormDropdown<qint64>::Options options;
-    options.append({0, routesCommon(u"chon"_s, u"-- Chọn --"_s)});
-    bool listed = stored == 0;
-    for (const json::object &e : entries) {
-        const qint64 id = asInt(member(e, "id")).value_or(0);
-        listed = listed || id == stored;
-        options.append({id, asStr(member(e, "name"))});
-    }
-    if (!listed)
-        options.append({stored, u'#' + QString::number(stored)});
+    FormDropdown<qint64>::Options options{{0, routesCommon(u"chon"_s, u"-- Chọn --"_s)}};
+    options.append(idOptions(entries, stored));
     return options;
 }
 
@@ -238,7 +223,7 @@ QCoro::Task<json::object> RoutesPage::_fetch(qint64 page)
         // A page gone meanwhile drops the answer anyway.
         if (alive.expired())
             co_return json::object();
-        _tours = asList(routesLookUp(form, "tours"));
+        _tours = asList(planLookUp(form, "tours"));
     }
     const QString search = _search;
     const std::optional<qint64> tour = _tourFilter;
@@ -258,16 +243,7 @@ QWidget *RoutesPage::_filters()
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { _search = text; });
     flow->addWidget(search);
 
-    FormDropdown<qint64>::Options tours;
-    bool listed = !_tourFilter;
-    for (const json::object &tour : std::as_const(_tours)) {
-        const qint64 id = asInt(member(tour, "id")).value_or(0);
-        listed = listed || id == *_tourFilter;
-        tours.append({id, asStr(member(tour, "name"))});
-    }
-    if (!listed)
-        tours.append({*_tourFilter, u'#' + QString::number(*_tourFilter)});
-    auto *tour = formDropdown<qint64>(_tourFilter, tours,
+    auto *tour = formDropdown<qint64>(_tourFilter, idOptions(_tours, _tourFilter),
                                       [this](std::optional<qint64> v) {
                                           _tourFilter = v;
                                           _list->restart();
@@ -310,8 +286,8 @@ QCoro::Task<> RoutesPage::_openForm(std::optional<qint64> id)
         const json::object form = co_await _repo->routeForm();
         if (alive.expired())
             co_return;
-        _tours = asList(routesLookUp(form, "tours"));
-        places = asList(routesLookUp(form, "locations"));
+        _tours = asList(planLookUp(form, "tours"));
+        places = asList(planLookUp(form, "locations"));
         if (id) {
             json::object fetched = co_await _repo->route(*id);
             if (alive.expired())

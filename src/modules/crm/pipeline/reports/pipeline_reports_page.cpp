@@ -1,8 +1,8 @@
 #include "modules/crm/pipeline/reports/pipeline_reports_page.h"
 
-#include "core/clamped.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
+#include "core/clamped.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
