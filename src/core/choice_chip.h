@@ -5,8 +5,9 @@
 // otherwise white with a grey line. It is a checkable button, so the keyboard and screen
 // readers see its state.
 //
-//   auto *chip = new ChoiceChip(u"Của tôi (3)"_s, scope == u"mine", [this] { setScope(u"mine"_s);
-//   }); new ChoiceChip(stageName, current, pick, {.fill = stageColour, .fillOpacity = 0.35});
+//   auto *chip = new ChoiceChip(u"Của tôi (3)"_s, scope == u"mine",
+//                               [this] { setScope(u"mine"_s); });
+//   new ChoiceChip(stageName, current, pick, {.fill = stageColour, .fillOpacity = 0.35});
 
 #include <QColor>
 #include <QPushButton>

@@ -7,8 +7,10 @@
 // one debug line and changes nothing.
 //
 //   auto *feed = new NotificationsFeed(api, this);
-//   connect(feed, &NotificationsFeed::changed, this, [=] { badge->setCount(feed->unreadCount());
-//   }); connect(feed, &NotificationsFeed::onNewEvent, this, &AppShell::_onNewEvent); feed->start();
+//   connect(feed, &NotificationsFeed::changed, this,
+//           [=] { badge->setCount(feed->unreadCount()); });
+//   connect(feed, &NotificationsFeed::onNewEvent, this, &AppShell::_onNewEvent);
+//   feed->start();
 //   ...
 //   feed->dispose();   // when the home shell goes
 

@@ -6,7 +6,8 @@
 //
 //   [](const RouteContext &c) { return new ContactsPage(c.ctx, c.key, c.repos.crm); }
 //   [](const RouteContext &c) { return new RatesPage(c.ctx, c.key, c.repos.pms, c.url); }
-//   [](const RouteContext &c) { return new DashboardPage(c.ctx, c.goToRoute, c.tick, c.repos.pms);
+//   [](const RouteContext &c) {
+//       return new DashboardPage(c.ctx, c.goToRoute, c.tick, c.repos.pms);
 //   }
 
 #include <QString>

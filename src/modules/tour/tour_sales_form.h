@@ -8,9 +8,10 @@
 //   class PaymentDialog : public TourSalesForm {
 //       QCoro::Task<> save() override {
 //           if (!(amount > 0)) { refuse(u"Số tiền không hợp lệ."_s, _amount); co_return; }
-//           const Write write = [this, amount] { return _repo->recordAgentPayment(_id, {}, amount);
-//           }; co_await submit(write);              // a named write: GCC 12 mishandles temporaries
-//           here
+//           const Write write = [this, amount] {
+//               return _repo->recordAgentPayment(_id, {}, amount);
+//           };
+//           co_await submit(write); // a named write: GCC 12 mishandles a temporary here
 //       }
 //   };
 

@@ -166,8 +166,9 @@ QCoro::Task<> SalesDetailPage::sendDocument()
     if (!id)
         co_return;
     auto alive = _life.watch();
-    auto request = (repo().*_kind->send)(*id);
-    co_await std::move(request);
+    CrmRepository &crm = repo();
+    const auto send = _kind->send;
+    co_await (crm.*send)(*id);
     if (alive.expired())
         co_return;
     showSnack(this, _kind->text(_kind->sent));

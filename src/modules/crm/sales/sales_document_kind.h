@@ -5,8 +5,11 @@
 // delete, its form, its rights and the texts of its delete and create. The list and detail
 // frames run the steps with one of these.
 //
-//   QCoro::Task<> EstimatesPage::remove(json::object row) { return deleteRow(row, estimateKind());
-//   } QCoro::Task<> EstimateDetailPage::_delete() { return deleteDocument(estimateKind()); }
+//   QCoro::Task<> EstimatesPage::remove(json::object row)
+//   {
+//       return deleteRow(row, estimateKind());
+//   }
+//   QCoro::Task<> EstimateDetailPage::_delete() { return deleteDocument(estimateKind()); }
 
 #include "core/i18n.h"
 #include "modules/crm/sales/document_form_end.h"

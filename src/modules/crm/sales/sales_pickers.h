@@ -6,8 +6,9 @@
 // client picker searches the CRM contacts.
 //
 //   if (const auto day = co_await pickSalesDate(this, field->text()))
-//   field->setText(isoDate(*day)); if (const auto client = co_await pickSalesClient(this, repo,
-//   title)) ...   // {id, name}
+//       field->setText(isoDate(*day));
+//   if (const auto client = co_await pickSalesClient(this, repo, title))
+//       ...   // {id, name}
 
 #include <QDate>
 #include <QString>

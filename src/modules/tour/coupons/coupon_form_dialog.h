@@ -4,8 +4,8 @@
 // body to `save`; the form closes once that finished and stays open with everything typed when
 // it failed, the server's message in a red line of its own.
 //
-//   co_await showCouponForm(this, coupon, [this, id](json::object b) { return _saveCoupon(b, id);
-//   });
+//   co_await showCouponForm(this, coupon,
+//                           [this, id](json::object b) { return _saveCoupon(b, id); });
 
 #include <boost/json/object.hpp>
 #include <functional>
