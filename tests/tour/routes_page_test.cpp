@@ -136,21 +136,30 @@ void RoutesPageTest::newRouteBodyDoesNotTakeFilterTour()
 void RoutesPageTest::editShowsStoredChoices_data()
 {
     QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("tourShown");
     QTest::addColumn<QString>("body");
     QTest::newRow("ids as numbers")
         << QByteArray(R"({"tour_id":3,"from_location_id":10,"to_location_id":11,)"
                       R"("price_modifier":250000,"notes":"  ","status":"inactive"})")
+        << u"Vịnh Hạ Long 2N1Đ"_s
         << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":250000,)"
            uR"("notes":"  ","status":"inactive"})"_s;
     QTest::newRow("ids as text")
         << QByteArray(R"({"tour_id":"3","from_location_id":"10","to_location_id":"11"})")
+        << u"Vịnh Hạ Long 2N1Đ"_s
         << uR"({"tour_id":3,"from_location_id":10,"to_location_id":11,"price_modifier":0.0,)"
+           uR"("notes":null,"status":"active"})"_s;
+    // A tour the form's list no longer holds stays chosen, so an unchanged save keeps it.
+    QTest::newRow("tour no longer listed")
+        << QByteArray(R"({"tour_id":9,"from_location_id":10,"to_location_id":11})") << u"#9"_s
+        << uR"({"tour_id":9,"from_location_id":10,"to_location_id":11,"price_modifier":0.0,)"
            uR"("notes":null,"status":"active"})"_s;
 }
 
 void RoutesPageTest::editShowsStoredChoices()
 {
     QFETCH(QByteArray, record);
+    QFETCH(QString, tourShown);
     QFETCH(QString, body);
     RoutesFixture f;
     f.server.on("GET", kRouteForm, formReply());
@@ -163,8 +172,7 @@ void RoutesPageTest::editShowsStoredChoices()
     QTRY_VERIFY(f.form());
     QDialog *form = f.form();
     QCOMPARE(form->windowTitle(), u"Sửa tuyến đường"_s);
-    QCOMPARE(form->findChild<QComboBox *>(u"route_tour_id"_s)->currentText(),
-             u"Vịnh Hạ Long 2N1Đ"_s);
+    QCOMPARE(form->findChild<QComboBox *>(u"route_tour_id"_s)->currentText(), tourShown);
     QCOMPARE(form->findChild<QComboBox *>(u"route_from_location_id"_s)->currentText(), u"Hà Nội"_s);
     QCOMPARE(form->findChild<QComboBox *>(u"route_to_location_id"_s)->currentText(), u"Hạ Long"_s);
     f.press(u"routeFormSave"_s, form);
