@@ -1,6 +1,7 @@
 #include "core/form_kit.h"
 
 #include "core/app_theme.h"
+#include "core/json_utils.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -217,4 +218,22 @@ void FormDropdownBase::paintEvent(QPaintEvent *)
     }
     opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width());
     p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+FormDropdown<qint64>::Options idOptions(const QList<json::object> &records,
+                                        std::optional<qint64> stored,
+                                        const std::function<QString(const json::object &)> &label,
+                                        const QString &storedLabel)
+{
+    FormDropdown<qint64>::Options options;
+    bool listed = !stored || *stored <= 0;
+    for (const json::object &r : records) {
+        const qint64 id = asInt(member(r, "id")).value_or(0);
+        listed = listed || id == *stored;
+        options.append({id, label ? label(r) : asStr(member(r, "name"))});
+    }
+    if (!listed)
+        options.append(
+            {*stored, storedLabel.isEmpty() ? u'#' + QString::number(*stored) : storedLabel});
+    return options;
 }

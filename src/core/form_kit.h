@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+namespace boost::json {
+class object;
+} // namespace boost::json
+
 struct FormFieldOptions {
     QString help;
     bool required = false;
@@ -135,3 +139,11 @@ FormDropdown<T> *formDropdown(std::optional<T> value, typename FormDropdown<T>::
     return new FormDropdown<T>(std::move(value), std::move(options), std::move(onChanged),
                                std::move(settings));
 }
+
+// Drop-down entries of `records`: each one's "id", shown as `label` gives it (by default its
+// "name"). A `stored` id above 0 that they do not list is appended, shown as `storedLabel` (by
+// default "#id"), so a form opened on a record the list no longer holds keeps it.
+FormDropdown<qint64>::Options
+idOptions(const QList<boost::json::object> &records, std::optional<qint64> stored,
+          const std::function<QString(const boost::json::object &)> &label = {},
+          const QString &storedLabel = {});

@@ -70,24 +70,6 @@ FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options o
     return options;
 }
 
-FormDropdown<qint64>::Options idOptions(const QList<json::object> &records,
-                                        std::optional<qint64> stored,
-                                        const std::function<QString(const json::object &)> &label,
-                                        const QString &storedLabel)
-{
-    FormDropdown<qint64>::Options options;
-    bool listed = !stored || *stored <= 0;
-    for (const json::object &r : records) {
-        const qint64 id = asInt(member(r, "id")).value_or(0);
-        listed = listed || id == *stored;
-        options.append({id, label ? label(r) : asStr(member(r, "name"))});
-    }
-    if (!listed)
-        options.append(
-            {*stored, storedLabel.isEmpty() ? u'#' + QString::number(*stored) : storedLabel});
-    return options;
-}
-
 qint64 tourWholeNumber(const QString &text, qint64 fallback)
 {
     bool ok = false;

@@ -6,7 +6,6 @@
 #include "core/form_kit.h"
 
 #include <QColor>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <boost/json/object.hpp>
@@ -42,14 +41,6 @@ void holdTourButtons(ActionRunner *runner, QWidget *owner, const QStringList &na
 // drop-down opened on a value the server added keeps it.
 FormDropdown<QString>::Options withStoredOption(FormDropdown<QString>::Options options,
                                                 const QString &stored);
-
-// Drop-down entries of `records`: each one's "id", shown as `label` gives it (by default its
-// "name"). A `stored` id above 0 that they do not list is appended, shown as `storedLabel` (by
-// default "#id"), so a form opened on a record the list no longer holds keeps it.
-FormDropdown<qint64>::Options
-idOptions(const QList<boost::json::object> &records, std::optional<qint64> stored,
-          const std::function<QString(const boost::json::object &)> &label = {},
-          const QString &storedLabel = {});
 
 // A field's text read as a whole number (blanks around it ignored); `fallback` when it is not one.
 qint64 tourWholeNumber(const QString &text, qint64 fallback);

@@ -150,15 +150,8 @@ CompanyForm::CompanyForm(CrmRepository &repo, std::optional<json::object> compan
 FormDropdown<qint64>::Options CompanyForm::_assigneeOptions() const
 {
     FormDropdown<qint64>::Options options{{0, u"—"_s}};
-    bool listed = _assigned == 0;
-    for (const json::object &s : _staff) {
-        const qint64 id = asInt(member(s, "id")).value_or(0);
-        listed = listed || id == _assigned;
-        options.append({id, asStr(member(s, "name"))});
-    }
     // Someone no longer listed stays chosen, so an unchanged save keeps them.
-    if (!listed)
-        options.append({_assigned, u'#' + QString::number(_assigned)});
+    options.append(idOptions(_staff, _assigned));
     return options;
 }
 

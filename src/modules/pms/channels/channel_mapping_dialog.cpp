@@ -652,14 +652,7 @@ private:
     QWidget *_planCell(const MapRowPtr &row, const QString &name)
     {
         FormDropdown<qint64>::Options options{{0, u"—"_s}};
-        bool listed = row->planId == 0;
-        for (const json::object &plan : std::as_const(_hotelRatePlans)) {
-            const qint64 id = mappingInt(member(plan, "id"));
-            options.append({id, fieldText(plan, "name")});
-            listed = listed || id == row->planId;
-        }
-        if (!listed)
-            options.append({row->planId, u'#' + QString::number(row->planId)});
+        options.append(idOptions(_hotelRatePlans, row->planId));
         auto *box =
             formDropdown<qint64>(row->planId, options, [this, row](std::optional<qint64> v) {
                 row->planId = v.value_or(0);

@@ -221,14 +221,7 @@ QWidget *PricingRuleFormPage::_ruleCard()
 
     FormDropdown<qint64>::Options types{
         {0, t(u"admin.app.pricing_rules.tat_ca_loai_phong"_s, u"Tất cả loại phòng"_s)}};
-    bool listed = _roomTypeId == 0;
-    for (const json::object &type : std::as_const(_roomTypes)) {
-        const qint64 id = pricing::lookupInt(member(type, "id"));
-        types.append({id, fieldText(type, "name")});
-        listed = listed || id == _roomTypeId;
-    }
-    if (!listed)
-        types.append({_roomTypeId, u'#' + QString::number(_roomTypeId)});
+    types.append(idOptions(_roomTypes, _roomTypeId));
     auto *roomType = formDropdown<qint64>(_roomTypeId, types, [this](std::optional<qint64> v) {
         _roomTypeId = v.value_or(0);
         _render();
