@@ -70,6 +70,15 @@ struct TermDesk {
             n += w->isVisible() ? 1 : 0;
         return n;
     }
+    // Shown and pressable: the buttons of a table drawn after its reload answered, not those of
+    // the table it replaces, which the reload holds until they go.
+    int enabledCount(const QString &name) const
+    {
+        int n = 0;
+        for (QWidget *w : window.findChildren<QWidget *>(name))
+            n += w->isVisible() && w->isEnabled() ? 1 : 0;
+        return n;
+    }
     void click(const QString &name, int index = 0) const
     {
         pressButton(shown<QAbstractButton>(name, index), name);
@@ -301,7 +310,9 @@ void TermPagesPageTest::toggleAndDelete()
     QCOMPARE(d.server.requestsTo("POST", u"/api/v1/term-pages/2/toggle"_s)[1].json,
              std::optional<json::value>(json::object{}));
 
-    QTRY_COMPARE(d.shownCount(u"deleteTermPage"_s), 3);
+    // The toggle is held until the list it changed has loaded again and been drawn.
+    QTRY_COMPARE(d.enabledCount(u"toggleTermPage"_s), 3);
+    QTRY_COMPARE(d.enabledCount(u"deleteTermPage"_s), 3);
     d.click(u"deleteTermPage"_s, 0);
     QTRY_VERIFY(d.shown<QDialog>(u"confirmDialog"_s));
     QCOMPARE(d.shown<QDialog>(u"confirmDialog"_s)->findChild<QLabel *>(u"confirmMessage"_s)->text(),
