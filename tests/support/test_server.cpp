@@ -149,6 +149,12 @@ Reply &Reply::dropBeforeAnswer()
     return *this;
 }
 
+Reply &Reply::held()
+{
+    holdAnswer = true;
+    return *this;
+}
+
 // --- TestServer ---
 
 struct TestServer::Connection {
@@ -357,6 +363,15 @@ void TestServer::_answer(QTcpSocket *socket, const RecordedRequest &request)
         }
         conn->busy = false;
     };
+    if (reply->holdAnswer) {
+        _held.append([this, send, s = QPointer<QTcpSocket>(socket)] {
+            send();
+            if (s)
+                _done(s);
+        });
+        emit answerHeld();
+        return;
+    }
     if (reply->delayMs <= 0) {
         send();
         return;
@@ -370,6 +385,23 @@ void TestServer::_answer(QTcpSocket *socket, const RecordedRequest &request)
             if (s)
                 _done(s);
         });
+}
+
+qsizetype TestServer::release()
+{
+    qsizetype sent = 0;
+    while (releaseOne())
+        ++sent;
+    return sent;
+}
+
+bool TestServer::releaseOne()
+{
+    if (_held.isEmpty())
+        return false;
+    const std::function<void()> send = _held.takeFirst();
+    send();
+    return true;
 }
 
 // Reads on after a delayed answer: requests sent meanwhile wait in the buffer.

@@ -59,10 +59,11 @@ struct Reply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;       // wait before answering
-    bool noAnswer = false; // never answer; keep the connection open
-    int dropAfter = -1;    // send the head and this many body bytes, then close the connection
-    bool hangUp = false;   // close the connection after reading the request, answering nothing
+    int delayMs = 0;         // wait before answering
+    bool noAnswer = false;   // never answer; keep the connection open
+    int dropAfter = -1;      // send the head and this many body bytes, then close the connection
+    bool hangUp = false;     // close the connection after reading the request, answering nothing
+    bool holdAnswer = false; // answer only when the test releases it (TestServer::release)
 
     // {"success": true, "data": data}, Content-Type "application/json; charset=utf-8".
     static Reply ok(boost::json::value data = nullptr);
@@ -80,6 +81,9 @@ struct Reply {
     Reply &dropMidBody(int bytesSent);
     // The server acted on the request and the connection closed before a byte of the answer.
     Reply &dropBeforeAnswer();
+    // The request is received and recorded; its answer (or drop) goes when the test calls
+    // TestServer::release(). For asserting what a page shows while an answer is pending.
+    Reply &held();
 };
 
 class TestServer : public QObject {
@@ -111,8 +115,17 @@ public:
     QStringList unscripted() const { return _unscripted; }
     void clearLog();
 
+    // Answers scripted with Reply::held() that wait for the test, oldest first.
+    qsizetype heldAnswers() const { return _held.size(); }
+    // Sends every held answer, oldest first; returns how many went.
+    qsizetype release();
+    // Sends the oldest held answer; false when none waits.
+    bool releaseOne();
+
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
+    // A held answer now waits for release().
+    void answerHeld();
 
 private:
     struct Connection;
@@ -132,5 +145,6 @@ private:
     QList<RecordedRequest> _requests;
     QStringList _unscripted;
     QHash<QTcpSocket *, std::shared_ptr<Connection>> _connections;
+    QList<std::function<void()>> _held;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

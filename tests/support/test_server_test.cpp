@@ -2,7 +2,6 @@
 
 #include "support/test_server.h"
 
-#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -147,16 +146,39 @@ private Q_SLOTS:
         QCOMPARE(server.requestsTo("GET", u"/seq"_s).size(), 4);
     }
 
-    void delaysTheAnswer()
+    // A held answer waits for the test: the request is recorded at once, its answer goes on
+    // release(), and a later request on the same connection waits behind it.
+    void holdsTheAnswerUntilReleased()
     {
         TestServer server;
-        server.on("GET", u"/slow"_s, Reply::ok().withDelay(300));
-        QElapsedTimer clock;
-        clock.start();
+        server.on("GET", u"/slow"_s, Reply::ok(json::object{{"n", 1}}).held());
+        QSignalSpy held(&server, &TestServer::answerHeld);
         auto reply = _get(server, "/slow");
+        QTRY_COMPARE(held.size(), 1);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.heldAnswers(), 1);
+        QVERIFY(!reply->isFinished());
+
+        QCOMPARE(server.release(), 1);
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::NoError);
-        QVERIFY2(clock.elapsed() >= 250, QByteArray::number(clock.elapsed()).constData());
+        QCOMPARE(server.heldAnswers(), 0);
+        QVERIFY(!server.releaseOne());
+    }
+
+    // A held drop: the server acted, and the connection closes only when the test says so.
+    void holdsADropUntilReleased()
+    {
+        TestServer server;
+        server.on("POST", u"/pay"_s, Reply::ok().dropBeforeAnswer().held());
+        QNetworkRequest request(QUrl(server.baseUrl() + u"/pay"_s));
+        request.setRawHeader("Content-Type", "application/json");
+        std::unique_ptr<QNetworkReply> reply(_nam.post(request, "{}"));
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QVERIFY(!reply->isFinished());
+        QVERIFY(server.releaseOne());
+        QTRY_VERIFY(reply->isFinished());
+        QVERIFY(reply->error() != QNetworkReply::NoError);
     }
 
     void destroyedWithATimerPending()
