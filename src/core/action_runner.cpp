@@ -35,6 +35,11 @@ ActionRunner::~ActionRunner()
     _alive.reset();
 }
 
+bool ActionRunner::run(Action action)
+{
+    return run(std::move(action), Options{});
+}
+
 bool ActionRunner::run(Action action, Options options)
 {
     if (_busy || !action)
@@ -97,7 +102,7 @@ QCoro::Task<> ActionRunner::_run(Action action, Options options)
 {
     const std::weak_ptr<void> alive = _alive;
     const std::optional<WriteOutcome> settled =
-        co_await settleWrite(alive, std::move(action), options.savedWords);
+        co_await settleWrite(alive, std::move(action), options.savedWords, options.purpose);
     if (!settled)
         co_return;
     const WriteOutcome &outcome = *settled;

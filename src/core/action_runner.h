@@ -22,6 +22,7 @@
 //       co_await _load();
 //   }
 
+#include "core/api_failures.h"
 #include "core/async.h"
 
 #include <QList>
@@ -46,6 +47,9 @@ public:
         // After a write that may have been done without an answer, before the reload: a create
         // clears what was typed, so that the same create cannot be sent again.
         std::function<void()> whenMaybeDone;
+        // A check (a connection test, a preview) changes nothing: a lost answer is its failure,
+        // and nothing is loaded again.
+        Purpose purpose = Purpose::change;
     };
 
     // `page` owns the runner; what a failed write says goes to `onError` (by default an error
@@ -61,7 +65,8 @@ public:
 
     // Starts `action` (the write, then the reload it awaits) unless one runs; false when the
     // press was dropped.
-    bool run(Action action, Options options = {});
+    bool run(Action action, Options options);
+    bool run(Action action);
     bool busy() const { return _busy; }
     // `control` is disabled while an action runs. One held while an action runs starts
     // disabled and gets the state it was made with back when the action has answered. One the

@@ -110,10 +110,13 @@ QString checkFailureText(const std::exception_ptr &failure)
     return unreadableAnswerText();
 }
 
-WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords)
+WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords,
+                          Purpose purpose)
 {
     if (!failure)
         return {};
+    if (purpose == Purpose::check)
+        return {WriteOutcome::refused, checkFailureText(failure)};
     return {mayHaveBeenApplied(failure) ? WriteOutcome::maybeDone : WriteOutcome::refused,
             writeFailureText(failure, savedWords)};
 }
@@ -183,9 +186,18 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
 
 namespace {
 
-// The envelope rules: `data` when `success` is exactly true, otherwise the failure.
-json::value envelopeData(std::optional<json::value> parsed, int status)
+// A gateway in front of the API that gave up waiting for it or could not reach it; the API
+// behind may go on with the request.
+bool isGatewayStatus(int status)
 {
+    return status == 502 || status == 503 || status == 504;
+}
+
+// The envelope rules: `data` when `success` is exactly true, otherwise the failure.
+json::value envelopeData(std::optional<json::value> parsed, int status, bool write)
+{
+    const bool envelope =
+        parsed && parsed->is_object() && member(parsed->get_object(), "success").is_bool();
     if (parsed && parsed->is_object()) {
         json::object &o = parsed->get_object();
         const json::value &success = member(o, "success");
@@ -201,6 +213,9 @@ json::value envelopeData(std::optional<json::value> parsed, int status)
     // A success status with no success in its body and no reason for failing: the answer
     // itself is broken, and a write it answers may have been done.
     if (status >= 200 && status < 300)
+        throw UnreadableAnswer();
+    // A gateway's own page, not the API's refusal: a write behind it may have been done.
+    if (write && isGatewayStatus(status) && !envelope)
         throw UnreadableAnswer();
     throw RefusedRequest(requestFailedText(status), status);
 }
@@ -239,9 +254,10 @@ QCoro::Task<std::optional<json::value>> parseBodyInPieces(const QByteArray &body
 
 } // namespace
 
-json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status)
+json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status,
+                           bool write)
 {
-    return envelopeData(parseBody(body, contentType), status);
+    return envelopeData(parseBody(body, contentType), status, write);
 }
 
 QString downloadFailureText(const QByteArray &body, int status)
@@ -565,7 +581,7 @@ QCoro::Task<json::value> ApiClient::_send(QString path, Attempt attempt,
         }
     }
     std::optional<json::value> parsed = co_await parseBodyInPieces(answer.body, answer.contentType);
-    co_return envelopeData(std::move(parsed), answer.status);
+    co_return envelopeData(std::move(parsed), answer.status, answer.write);
 }
 
 QCoro::Task<json::value> ApiClient::get(QString path, std::optional<ApiQuery> query)

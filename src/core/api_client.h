@@ -34,8 +34,9 @@ private:
     QByteArray _utf8;
 };
 
-// An answer that arrived but could not be read: not JSON, not the envelope, or (MalformedAnswer)
-// not in the shape the console relies on. A write that fails so may still have been done.
+// An answer that arrived but could not be read: not JSON, not the envelope, a gateway's page in
+// answer to a write, or (MalformedAnswer) not in the shape the console relies on. A write that
+// fails so may still have been done.
 class UnreadableAnswer : public ApiException {
 public:
     UnreadableAnswer();
@@ -117,9 +118,10 @@ private:
 };
 
 // How an answer's body is read, apart from the network: the envelope's `data` or the failure it
-// carries, and the message of a download that brought no file.
-boost::json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType,
-                                  int status);
+// carries, and the message of a download that brought no file. For a `write`, a gateway's 502,
+// 503 or 504 that is not the API's envelope cannot be read either: the API may have done it.
+boost::json::value decodeEnvelope(const QByteArray &body, const QByteArray &contentType, int status,
+                                  bool write = false);
 QString downloadFailureText(const QByteArray &body, int status);
 
 // The server's origin: the build setting, overridden by the PALORA_API_BASE environment variable.

@@ -56,5 +56,11 @@ struct WriteOutcome {
     QString text;
     bool maybeDoneAnyway() const { return end == maybeDone; }
 };
-// The outcome of a write that failed with `failure` (none: it was done).
-WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords = {});
+// What a request sent as a write is for. Most change something; a check (a connection test, a
+// recalculation previewed before it is saved) changes nothing, so however its answer was lost
+// it failed, nothing may have been saved and nothing needs loading again.
+enum class Purpose { change, check };
+// The outcome of a write that failed with `failure` (none: it was done). A check's failure is a
+// refusal, told as checkFailureText tells it.
+WriteOutcome writeOutcome(const std::exception_ptr &failure, const QString &savedWords = {},
+                          Purpose purpose = Purpose::change);

@@ -2,8 +2,9 @@
 
 #include <exception>
 
-QCoro::Task<std::optional<WriteOutcome>>
-settleWrite(std::weak_ptr<void> alive, std::function<QCoro::Task<>()> write, QString savedWords)
+QCoro::Task<std::optional<WriteOutcome>> settleWrite(std::weak_ptr<void> alive,
+                                                     std::function<QCoro::Task<>()> write,
+                                                     QString savedWords, Purpose purpose)
 {
     std::exception_ptr failure;
     try {
@@ -13,5 +14,5 @@ settleWrite(std::weak_ptr<void> alive, std::function<QCoro::Task<>()> write, QSt
     }
     if (alive.expired())
         co_return std::nullopt;
-    co_return writeOutcome(failure, savedWords);
+    co_return writeOutcome(failure, savedWords, purpose);
 }

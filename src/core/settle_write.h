@@ -25,4 +25,5 @@
 // went, and nothing of it may be touched.
 QCoro::Task<std::optional<WriteOutcome>> settleWrite(std::weak_ptr<void> alive,
                                                      std::function<QCoro::Task<>()> write,
-                                                     QString savedWords = {});
+                                                     QString savedWords = {},
+                                                     Purpose purpose = Purpose::change);

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void pageGoneMeanwhileChangesNothing();
     void aLostAnswerReloadsBeforeTheControlsReturn_data();
     void aLostAnswerReloadsBeforeTheControlsReturn();
+    void aCheckWhoseAnswerIsLostFailed_data();
+    void aCheckWhoseAnswerIsLostFailed();
 };
 
 Q_DECLARE_METATYPE(Failure)
@@ -174,6 +176,44 @@ void ActionRunnerTest::aLostAnswerReloadsBeforeTheControlsReturn()
     QTRY_VERIFY(!runner->busy());
     QVERIFY(pay->isEnabled());
     QCOMPARE(reloads, maybeDone ? 1 : 0);
+}
+
+void ActionRunnerTest::aCheckWhoseAnswerIsLostFailed_data()
+{
+    QTest::addColumn<Failure>("fail");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no answer after it went out") << Failure([] { throw UnansweredWrite(); })
+                                                 << u"Không nhận được câu trả lời của máy chủ."_s;
+    QTest::newRow("an unreadable answer")
+        << Failure([] { throw UnreadableAnswer(); }) << UnreadableAnswer().message();
+    QTest::newRow("refused") << Failure([] { throw RefusedRequest(u"Sai khoá API"_s, 422); })
+                             << u"Sai khoá API"_s;
+}
+
+// A check stores nothing: however its answer was lost it says only that it failed, loads
+// nothing and gives its control back at once, to be tried again.
+void ActionRunnerTest::aCheckWhoseAnswerIsLostFailed()
+{
+    QFETCH(Failure, fail);
+    QFETCH(QString, text);
+    QWidget page;
+    QStringList errors;
+    int reloads = 0;
+    auto reloadRelease = releaseAfter(0ms);
+    auto *runner = new ActionRunner(
+        &page, [&] { return countedReload(reloadRelease, &reloads); },
+        [&](const QString &m) { errors << m; });
+    auto *test = new QPushButton(u"Kiểm tra kết nối"_s, &page);
+    runner->hold(test);
+    int cleared = 0;
+    auto release = releaseAfter(10ms);
+    runner->run([&] { return failingWrite(release, fail); },
+                {.whenMaybeDone = [&] { ++cleared; }, .purpose = Purpose::check});
+    QTRY_VERIFY(!runner->busy());
+    QCOMPARE(errors, QStringList{text});
+    QVERIFY(test->isEnabled());
+    QCOMPARE(reloads, 0);
+    QCOMPARE(cleared, 0);
 }
 
 // A redraw while the write runs makes its buttons afresh: they too wait for the answer.

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <exception>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -112,7 +114,11 @@ private Q_SLOTS:
     void writeReachesServerOnce();
     void unansweredWrite_data();
     void unansweredWrite();
+    void gatewayAnswers_data();
+    void gatewayAnswers();
     void writeFailureTexts();
+    void checkOutcomes_data();
+    void checkOutcomes();
     void destroyedClientResumesCaller();
     void refreshAndRepeat();
     void secondUnauthorizedFails();
@@ -516,6 +522,72 @@ void ApiClientTest::unansweredWrite()
     QCOMPARE(server.requests().size(), 1);
 }
 
+void ApiClientTest::gatewayAnswers_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("mayHaveBeenDone");
+    const QByteArray page = "<html><body><h1>504 Gateway Time-out</h1></body></html>";
+    const json::object refusal{{"success", false}, {"message", "Hệ thống đang bảo trì"}};
+    for (const char *kind : {"GET", "POST", "DELETE", "upload"}) {
+        const bool write = QByteArrayView(kind) != "GET";
+        for (const int status : {502, 503, 504}) {
+            // The gateway's own page: the API behind it may have gone on with a write.
+            QTest::addRow("%s, %d with a gateway page", kind, status)
+                << QByteArray(kind) << Reply::raw(page, "text/html", status)
+                << (write ? unreadable : requestFailed(status)) << write;
+            QTest::addRow("%s, %d with JSON that is no envelope", kind, status)
+                << QByteArray(kind)
+                << Reply::json(json::object{{"error", "upstream timed out"}}, status)
+                << (write ? unreadable : requestFailed(status)) << write;
+            // The API itself answered and refused.
+            QTest::addRow("%s, %d with the envelope's refusal", kind, status)
+                << QByteArray(kind) << Reply::json(refusal, status) << u"Hệ thống đang bảo trì"_s
+                << false;
+            QTest::addRow("%s, %d with an envelope without message", kind, status)
+                << QByteArray(kind) << Reply::json(json::object{{"success", false}}, status)
+                << requestFailed(status) << false;
+        }
+        // The API's own failure, not a gateway's: nothing was done.
+        QTest::addRow("%s, 500 with an html page", kind)
+            << QByteArray(kind) << Reply::raw(page, "text/html", 500) << requestFailed(500)
+            << false;
+        QTest::addRow("%s, 200 with an html page", kind)
+            << QByteArray(kind) << Reply::raw(page, "text/html") << unreadable << write;
+    }
+}
+
+void ApiClientTest::gatewayAnswers()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(Reply, reply);
+    QFETCH(QString, failure);
+    QFETCH(bool, mayHaveBeenDone);
+    TestServer server;
+    server.on(verbOf(kind), u"/api/v1/x"_s, reply);
+    Client c(server);
+    std::exception_ptr caught;
+    try {
+        if (kind == "GET")
+            awaitTask(c.api.get(u"/api/v1/x"_s));
+        else
+            awaitTask(sendWrite(c.api, kind));
+    } catch (const ApiException &e) {
+        QCOMPARE(e.message(), failure);
+        caught = std::current_exception();
+    }
+    QVERIFY2(caught, "the request succeeded");
+    QCOMPARE(server.requests().size(), 1);
+    if (kind == "GET")
+        return; // a read changes nothing, whatever its failure
+    const WriteOutcome outcome = writeOutcome(caught);
+    QCOMPARE(outcome.maybeDoneAnyway(), mayHaveBeenDone);
+    QCOMPARE(outcome.end, mayHaveBeenDone ? WriteOutcome::maybeDone : WriteOutcome::refused);
+    const QString maybeSaved = failure + u" Thay đổi có thể đã được lưu."_s;
+    QCOMPARE(outcome.text, mayHaveBeenDone ? maybeSaved : failure);
+}
+
 void ApiClientTest::writeFailureTexts()
 {
     const QString booking = u"Đặt phòng có thể đã được lưu."_s;
@@ -529,6 +601,32 @@ void ApiClientTest::writeFailureTexts()
              u"Phòng đã có khách"_s);
     QCOMPARE(writeFailureText(ApiException(noConnection), booking), noConnection);
     QVERIFY(!mayHaveBeenApplied(ApiException(noConnection)));
+}
+
+void ApiClientTest::checkOutcomes_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("text");
+    const QString noAnswer = u"Không nhận được câu trả lời của máy chủ."_s;
+    QTest::newRow("unanswered") << std::make_exception_ptr(UnansweredWrite()) << noAnswer;
+    QTest::newRow("unreadable") << std::make_exception_ptr(UnreadableAnswer()) << unreadable;
+    QTest::newRow("not an ApiException")
+        << std::make_exception_ptr(std::runtime_error("shape")) << unreadable;
+    QTest::newRow("refused") << std::make_exception_ptr(RefusedRequest(u"Sai khoá API"_s, 422))
+                             << u"Sai khoá API"_s;
+}
+
+// A check saves nothing: however its answer was lost, it failed and may be tried again.
+void ApiClientTest::checkOutcomes()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, text);
+    const WriteOutcome outcome =
+        writeOutcome(failure, u"Đặt phòng có thể đã được lưu."_s, Purpose::check);
+    QCOMPARE(outcome.end, WriteOutcome::refused);
+    QCOMPARE(outcome.text, text);
+    QVERIFY(!writeOutcome({}, {}, Purpose::check).maybeDoneAnyway());
+    QCOMPARE(writeOutcome({}, {}, Purpose::check).end, WriteOutcome::done);
 }
 
 void ApiClientTest::destroyedClientResumesCaller()
