@@ -43,9 +43,6 @@ struct DialogRow {
     // write went out the form stays with its primary button off. Any other write creates or acts
     // once, and its dialog closes then.
     bool editsInPlace = false;
-    // Why the dialog does not yet do all a lost answer asks for (its lost-answer cases are then
-    // expected to fail, and fail the table once they pass); null for one that does.
-    const char *lostAnswerGap = nullptr;
     // The page that opens it shows nothing the write changes (an import into another screen, a
     // mail sent), so it has nothing to load again afterwards.
     bool openerShowsNoChange = false;

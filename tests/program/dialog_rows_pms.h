@@ -204,7 +204,6 @@ inline std::vector<DialogRow> pmsDialogRows()
          },
          "POST", u"/api/v1/pms/data/import/rooms"_s,
          json::object{{"message", "Đã nhập 1 dòng."}, {"imported", 1}}, false, false, false,
-         nullptr,
          /*openerShowsNoChange=*/true},
         {"booking list: Quét Không đến", u"noShowScanner"_s,
          [](Program &p) {

@@ -481,7 +481,6 @@ inline std::vector<DialogRow> travelDialogRows()
          false,
          false,
          false,
-         nullptr,
          /*openerShowsNoChange=*/true},
         {"tour distribution: Thêm kết nối", u"partnerKeyDialog"_s,
          [](Program &p) {

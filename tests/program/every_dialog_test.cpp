@@ -4,22 +4,20 @@
 // nothing. A picker opens with an entry focused, Enter picks it with one write, and Escape
 // closes it without a question. The session ending while it stands, typed into, closes it and
 // ends its opener's wait without a write. A write whose answer is lost after the server acted
-// on it (the connection dropped, or an answer that cannot be read) goes once and the dialog says
-// the change may have been saved: a create's dialog (a picker's too) closes and its opener loads
-// again what it changed; an edit's form stays with its primary button off, and closing it then
-// asks nothing and has its opener load again. A new dialog joins with one row in its area's
-// dialog_rows_<area>.h.
+// on it (the connection dropped, an answer that cannot be read, a gateway's page) goes once and
+// the dialog says the change may have been saved: a create's dialog (a picker's too) closes and
+// its opener loads again what it showed; an edit's form stays with its primary button off, and
+// closing it then asks nothing and has its opener load again. The answers are held by the test
+// server while the table looks at the dialog between them. A new dialog joins with one row in
+// its area's dialog_rows_<area>.h.
 
 #include "dialog_table.h"
 
 #include "core/saving_dialog.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <map>
-#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace programtest;
@@ -37,23 +35,6 @@ QDialog *awaitDialog(Program &p, const QString &name)
     QDialog *d = nullptr;
     [&] { QTRY_VERIFY2((d = p.dialog(name)), qPrintable(name)); }();
     return d;
-}
-
-// Rows whose dialog does not yet do all a lost answer asks for, each with what it lacks; an
-// entry goes when its dialog is mended.
-const char *knownLostAnswerGap(const char *row)
-{
-    static const std::map<std::string, const char *> gaps{};
-    const auto it = gaps.find(row);
-    return it == gaps.end() ? nullptr : it->second;
-}
-
-// Rows whose fixture cannot take a lost answer yet, each with why.
-const char *unscriptedAfterLoss(const char *row)
-{
-    static const std::map<std::string, const char *> rows{};
-    const auto it = rows.find(row);
-    return it == rows.end() ? nullptr : it->second;
 }
 
 bool editsInPlace(const DialogRow &r)
@@ -89,7 +70,7 @@ void EveryDialogTest::enterSendsOneWrite()
     QFETCH(int, row);
     const DialogRow &r = dialogRows()[std::size_t(row)];
     Program p;
-    p.server.on(r.method, r.path, Reply::ok(r.answer).withDelay(250));
+    p.server.on(r.method, r.path, Reply::ok(r.answer).held());
     r.open(p);
     QDialog *d = awaitDialog(p, r.dialog);
     QVERIFY(d);
@@ -110,6 +91,9 @@ void EveryDialogTest::enterSendsOneWrite()
     QTest::keyClick(focus, Qt::Key_Return);
     QTest::keyClick(focus, Qt::Key_Return); // while the write runs
     QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
+    QTRY_VERIFY(p.server.heldAnswers() > 0);
+    QTest::keyClick(focus, Qt::Key_Return); // still running: its answer is held
+    p.server.release();
     if (r.staysOpen) {
         // It loads again what the write changed and shows it.
         QTRY_VERIFY(p.server.requests().last().method == "GET");
@@ -177,10 +161,11 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("loss");
     for (std::size_t i = 0; i < dialogRows().size(); ++i) {
-        QTest::addRow("%s, acted then dropped", dialogRows()[i].name)
-            << int(i) << int(Loss::dropped);
-        QTest::addRow("%s, unreadable answer", dialogRows()[i].name)
-            << int(i) << int(Loss::unreadable);
+        // A download reads: nothing can have been saved.
+        if (dialogRows()[i].method == "GET")
+            continue;
+        for (const auto &[loss, words] : losses())
+            QTest::addRow("%s, %s", dialogRows()[i].name, words) << int(i) << int(loss);
     }
 }
 
@@ -189,10 +174,6 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     QFETCH(int, row);
     QFETCH(int, loss);
     const DialogRow &r = dialogRows()[std::size_t(row)];
-    if (const char *why = unscriptedAfterLoss(r.name))
-        QSKIP(why);
-    if (r.method == "GET")
-        QSKIP("a download reads: nothing can have been saved");
     Program p;
     p.server.on(r.method, r.path, lostAnswer(Loss(loss)));
     r.open(p);
@@ -202,72 +183,57 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     r.fill(d);
     auto *frame = qobject_cast<SavingDialog *>(d.data());
     QVERIFY2(frame, "the dialog is on the frame");
+    // What the page and the dialog show: what is loaded again after the write.
+    const QStringList reloads = pathsRead(p);
+
+    p.server.holdEveryAnswer();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
+    QTRY_VERIFY(releasingUntil(p, [&] { return sentBy(p, r.method, r.path) == 1; }));
+    QTRY_VERIFY(p.server.heldAnswers() > 0);
+    p.server.release(); // and lost
 
     // Rows opened without a page have no opener that could load anything again.
     const bool opener = p.first->layout() != nullptr && !r.openerShowsNoChange;
     // A tool that stays open loads again itself what it changed.
     const bool closes = !editsInPlace(r) && !r.staysOpen;
     const auto gone = [&d] { return d.isNull() || !d->isVisible(); };
+    const auto reloaded = [&] {
+        return releasingUntil(p, [&] { return readsAfterTheWrite(p, reloads) > 0; });
+    };
     bool said = false;
-    QElapsedTimer sinceSaved; // it said so, its save ended, and it still stands
-    (void)QTest::qWaitFor(
-        [&] {
-            said = said || saysMaybeSaved();
-            if (said && !gone() && !frame->saving() && !sinceSaved.isValid())
-                sinceSaved.start();
-            // A dialog that is to close does so as its save ends, or soon after.
-            const bool staysOpen = sinceSaved.isValid() && sinceSaved.elapsed() > 500;
-            const bool ended = r.staysOpen ? gone() || readsAfterTheWrite(p) > 0
-                               : closes
-                                   ? staysOpen || (gone() && (!opener || readsAfterTheWrite(p) > 0))
-                                   : gone() || !frame->saving();
-            return said && ended;
-        },
-        3000);
-    QStringList faults;
-    if (!said)
-        faults << u"it does not say the change may have been saved"_s;
+    // Its save ends, and it says so.
+    QTRY_VERIFY2(releasingUntil(p,
+                                [&] {
+                                    said = said || saysMaybeSaved();
+                                    return said && (gone() || !frame->saving());
+                                }),
+                 "it does not say the change may have been saved");
     if (r.staysOpen) {
-        if (gone())
-            faults << u"the tool closed instead of showing what it changed"_s;
-        else if (readsAfterTheWrite(p) == 0)
-            faults << u"it loads nothing again"_s;
+        QVERIFY2(!gone(), "the tool closed instead of showing what it changed");
+        QTRY_VERIFY2(reloaded(), "it loads nothing again");
+        QVERIFY2(!gone(), "the tool closed instead of showing what it changed");
     } else if (closes) {
-        if (!gone())
-            faults << u"the dialog of a create stays open"_s;
-        else if (opener && readsAfterTheWrite(p) == 0)
-            faults << u"its opener loads nothing again"_s;
-    } else if (gone()) {
-        faults << u"the edit's form closed, dropping what was typed"_s;
+        QTRY_VERIFY2(gone(), "the dialog of a create stays open");
+        if (opener)
+            QTRY_VERIFY2(reloaded(), "its opener loads nothing again");
     } else {
+        QVERIFY2(!gone(), "the edit's form closed, dropping what was typed");
         QAbstractButton *primary = frame->primaryButton();
-        if (primary && primary->isEnabled())
-            faults << u"the primary button offers the same write again"_s;
+        QVERIFY2(!primary || !primary->isEnabled(),
+                 "the primary button offers the same write again");
         QWidget *focus = QApplication::focusWidget();
         QWidget *keys = d->isAncestorOf(focus) ? focus : d.data();
         QTest::keyClick(keys, Qt::Key_Return);
         QTest::keyClick(keys, Qt::Key_Escape);
-        (void)QTest::qWaitFor([&] { return gone() || p.dialog(u"confirmDialog"_s); }, 2000);
-        if (p.dialog(u"confirmDialog"_s))
-            faults << u"closing it asks to drop input that cannot be sent again"_s;
-        else if (!gone())
-            faults << u"Escape does not close it"_s;
-        else if (opener && !QTest::qWaitFor([&] { return readsAfterTheWrite(p) > 0; }, 2000))
-            faults << u"its opener loads nothing again once it closed"_s;
+        QTRY_VERIFY2(gone() || p.dialog(u"confirmDialog"_s), "Escape does not close it");
+        QVERIFY2(!p.dialog(u"confirmDialog"_s),
+                 "closing it asks to drop input that cannot be sent again");
+        if (opener)
+            QTRY_VERIFY2(reloaded(), "its opener loads nothing again once it closed");
     }
-    if (const qsizetype sent = sentBy(p, r.method, r.path); sent != 1)
-        faults << u"%1 requests went out"_s.arg(sent);
-
-    const char *gap = r.lostAnswerGap ? r.lostAnswerGap : knownLostAnswerGap(r.name);
-    if (r.lostAnswerGap && faults.isEmpty())
-        QFAIL("the dialog handles a lost answer now: drop the row's lostAnswerGap");
-    if (gap && !faults.isEmpty()) {
-        qInfo("%s", qPrintable(faults.join(u"; "_s)));
-        QEXPECT_FAIL("", gap, Abort);
-    }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    p.server.holdEveryAnswer(false);
+    p.server.release();
+    QCOMPARE(sentBy(p, r.method, r.path), 1);
 }
 
 QTEST_MAIN(EveryDialogTest)

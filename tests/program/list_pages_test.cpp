@@ -315,9 +315,8 @@ void ListPagesTest::deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded_data()
     for (int i = 0; i < listPages().size(); ++i) {
         if (listPages().at(i).remove.isEmpty())
             continue;
-        QTest::addRow("%s, acted then dropped", listPages().at(i).name) << i << int(Loss::dropped);
-        QTest::addRow("%s, unreadable answer", listPages().at(i).name)
-            << i << int(Loss::unreadable);
+        for (const auto &[loss, words] : losses())
+            QTest::addRow("%s, %s", listPages().at(i).name, words) << i << int(loss);
     }
 }
 
@@ -335,7 +334,7 @@ void ListPagesTest::deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded()
     d.list = [&d, &row](const RecordedRequest &) {
         Reply rows = Reply::ok(answerOf(row, rowsFrom(1, 2), 2, 1));
         if (d.lists > 1)
-            rows.withDelay(300); // the reload after the delete
+            rows.held(); // the reload after the delete, until the test has looked
         return rows;
     };
     d.open();
@@ -350,22 +349,13 @@ void ListPagesTest::deleteWhoseAnswerIsLostIsHeldUntilTheListLoaded()
         return remove && remove->isEnabled();
     };
     bool said = false;
-    bool reloaded = false;
-    bool heldWhileReloading = true;
-    (void)QTest::qWaitFor(
-        [&] {
-            said = said || saysMaybeSaved();
-            if (!reloaded && d.lists > 1) {
-                reloaded = true;
-                heldWhileReloading = !offered();
-            }
-            return said && reloaded;
-        },
-        3000);
-    QVERIFY2(said, "it says the change may have been saved");
-    QVERIFY2(reloaded, "the list loads again");
-    QVERIFY2(heldWhileReloading, "a delete is offered before the list loaded again");
-    QTRY_VERIFY(offered());
+    QTRY_VERIFY2((said = said || saysMaybeSaved(), d.lists > 1), "the list loads again");
+    QTRY_VERIFY(d.server.heldAnswers() > 0);
+    QVERIFY2(!offered(), "a delete is offered before the list loaded again");
+    d.server.release();
+    QTRY_VERIFY2((said = said || saysMaybeSaved()) && offered(),
+                 said ? "no delete is offered once the list loaded again"
+                      : "it does not say the change may have been saved");
     const auto deletes =
         std::count_if(d.server.requests().cbegin(), d.server.requests().cend(),
                       [&row](const RecordedRequest &r) { return r.path == row.removePath.arg(1); });

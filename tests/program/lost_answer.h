@@ -9,17 +9,38 @@
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 namespace programtest {
 
-// How the answer to a write is lost after the server acted on it.
-enum class Loss { dropped, unreadable };
+// How the answer to a write is lost after the server acted on it: the connection dropped, an
+// answer that cannot be read, or a gateway in front of the API that gave up waiting for it and
+// answered with its own page while the API went on (core reads a 502 and a 503 alike).
+enum class Loss { dropped, unreadable, gatewayTimeout };
 
 inline Reply lostAnswer(Loss loss)
 {
-    if (loss == Loss::dropped)
-        return Reply::ok().withDelay(300).dropBeforeAnswer();
-    return Reply::raw("<html><body>502 Bad Gateway</body></html>", "text/html").withDelay(300);
+    switch (loss) {
+    case Loss::dropped:
+        return Reply::ok().dropBeforeAnswer();
+    case Loss::unreadable:
+        break;
+    case Loss::gatewayTimeout:
+        return Reply::raw("<html><body><h1>504 Gateway Time-out</h1></body></html>", "text/html",
+                          504);
+    }
+    return Reply::raw("<html><body>Bảo trì</body></html>", "text/html");
+}
+
+// Each loss with the words of a table row's name.
+inline const std::vector<std::pair<Loss, const char *>> &losses()
+{
+    static const std::vector<std::pair<Loss, const char *>> all{
+        {Loss::dropped, "acted then dropped"},
+        {Loss::unreadable, "unreadable answer"},
+        {Loss::gatewayTimeout, "gateway timed out"}};
+    return all;
 }
 
 // Whether the notice, the page or a dialog over it says `text`.

@@ -1,19 +1,20 @@
 // Every one-click write of the program, pressed as an impatient person does: twice while its
 // request runs, and once more while the reload after it runs. Each sends one request. Then the
-// same write whose answer is lost after the server acted on it (the connection dropped, or an
-// answer that cannot be read): still one request, the page says the change may have been saved,
-// loads again what the write changed and keeps the control held until that reload answered. A
-// new page's write joins with one row in its area's write_rows_<area>.h.
+// same write whose answer is lost after the server acted on it (the connection dropped, an
+// answer that cannot be read, a gateway's page): still one request, the page says the change
+// may have been saved, loads again what the write changed, keeps the control held until that
+// reload answered and then shows it again. The answers are held by the test server for as long
+// as the table looks at the page between them. A new page's write joins with one row in its
+// area's write_rows_<area>.h.
 
 #include "write_table.h"
 
 #include "core/api_failures.h"
 #include "core/check_failures.h"
+#include "core/form_page.h"
 #include "support/notice_probe.h"
 
 #include <QLabel>
-#include <map>
-#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace programtest;
@@ -27,15 +28,6 @@ void pressIfShown(Program &p, const QString &name)
         QTest::mouseClick(control, Qt::LeftButton);
 }
 
-// Rows whose page does not yet do all a lost answer asks for, each with what it lacks; an
-// entry goes when its page is mended (the test then says so).
-const char *knownLostAnswerGap(const char *row)
-{
-    static const std::map<std::string, const char *> gaps{};
-    const auto it = gaps.find(row);
-    return it == gaps.end() ? nullptr : it->second;
-}
-
 void answerYes(Program &p)
 {
     QDialog *question = nullptr;
@@ -47,6 +39,22 @@ bool offered(const Program &p, const QString &name)
 {
     auto *control = p.shown<QAbstractButton>(name);
     return control && control->isEnabled();
+}
+
+// What the reload after the row's write is to load: the paths it names, or what the page read
+// before the press.
+QStringList reloadPathsOf(const Program &p, const WriteRow &r)
+{
+    return r.reloadPaths.isEmpty() ? pathsRead(p) : r.reloadPaths;
+}
+
+// The full-window form whose save `control` is; null for a page's control.
+FormPage *formOf(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (auto *form = qobject_cast<FormPage *>(w))
+            return form;
+    return nullptr;
 }
 
 } // namespace
@@ -72,24 +80,29 @@ void OneWriteTest::pressedTwiceSendsOnce()
     QFETCH(int, row);
     const WriteRow &r = writeRows()[std::size_t(row)];
     Program p;
-    p.server.on(r.method, r.path, Reply::ok(r.answer).withDelay(300));
+    p.server.on(r.method, r.path, Reply::ok(r.answer));
     r.open(p);
     QAbstractButton *control = nullptr;
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
+    const QStringList reloads = reloadPathsOf(p, r);
 
+    p.server.holdEveryAnswer();
     QTest::mouseClick(control, Qt::LeftButton);
     if (r.asks)
         answerYes(p);
     pressIfShown(p, r.control);
-    QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
-    pressIfShown(p, r.control);
+    QTRY_VERIFY(releasingUntil(p, [&] { return sentBy(p, r.method, r.path) == 1; }));
+    pressIfShown(p, r.control); // while its answer is held
     if (r.reloads) {
-        // The write answered; the reload it awaits runs: still no second request.
-        QTRY_VERIFY(readsAfterTheWrite(p) > 0);
+        // The write answered; the reload it awaits is held: still no second request.
+        QTRY_VERIFY2(releasingUntil(p, [&] { return readsAfterTheWrite(p, reloads) > 0; }),
+                     qPrintable(u"nothing of %1 is loaded again"_s.arg(reloads.join(u", "_s))));
         pressIfShown(p, r.control);
         if (r.asks && p.dialog(u"confirmDialog"_s))
             answerYes(p);
     }
+    p.server.holdEveryAnswer(false);
+    p.server.release();
     // Once everything answered the control is back for the next write.
     if (r.reachAgain)
         r.reachAgain(p);
@@ -111,10 +124,8 @@ void OneWriteTest::lostAnswerIsLoadedAgain_data()
         // A download changes nothing on the server: nothing may have been saved.
         if (writeRows()[i].method == "GET")
             continue;
-        QTest::addRow("%s, acted then dropped", writeRows()[i].name)
-            << int(i) << int(Loss::dropped);
-        QTest::addRow("%s, unreadable answer", writeRows()[i].name)
-            << int(i) << int(Loss::unreadable);
+        for (const auto &[loss, words] : losses())
+            QTest::addRow("%s, %s", writeRows()[i].name, words) << int(i) << int(loss);
     }
 }
 
@@ -128,83 +139,72 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
     r.open(p);
     QAbstractButton *control = nullptr;
     QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
+    const QStringList reloads = reloadPathsOf(p, r);
+    FormPage *form = formOf(control);
 
-    // Where the page's writes are not yet on the write frame, the checks below are expected to
-    // fail: its action runner was given no reload, or no action runner holds the control (a list
-    // frame's row delete, a page's own write).
-    const ActionRunner *runner = p.runnerHolding(control);
-    const char *notOnTheFrame =
-        !runner ? "no action runner holds the control"
-        : !runner->reloads()
-            ? "its action runner has no reload: the page is not yet on the write frame"
-            : nullptr;
-
-    const char *gap = r.lostAnswerGap ? r.lostAnswerGap : knownLostAnswerGap(r.name);
-
+    p.server.holdEveryAnswer();
     QTest::mouseClick(control, Qt::LeftButton);
     if (r.asks)
         answerYes(p);
     pressIfShown(p, r.control);
-    QTRY_COMPARE(p.writes().size(), 1);
+    QTRY_VERIFY(releasingUntil(p, [&] { return p.writes().size() == 1; }));
+    pressIfShown(p, r.control); // while its answer is held
+    QTRY_VERIFY(p.server.heldAnswers() > 0);
+    p.server.release(); // and lost
 
     if (r.checksOnly) {
         // Nothing can have been saved: the check failed, and it may be tried again.
         const QString failed = Loss(loss) == Loss::dropped
                                    ? checkFailureText(std::make_exception_ptr(UnansweredWrite()))
                                    : unreadableAnswerText();
-        bool saidSaved = false;
-        bool saidFailed = false;
-        (void)QTest::qWaitFor(
-            [&] {
-                saidSaved = saidSaved || saysMaybeSaved();
-                saidFailed = saidFailed || says(failed);
-                return saidFailed && offered(p, r.control);
-            },
-            3000);
-        QVERIFY2(saidFailed, qPrintable(u"it does not say \"%1\""_s.arg(failed)));
-        QVERIFY2(!saidSaved, "it says a change may have been saved");
-        QVERIFY2(offered(p, r.control), "the control is not given back");
+        QTRY_VERIFY2(releasingUntil(p, [&] { return says(failed) && offered(p, r.control); }),
+                     qPrintable(u"it does not say \"%1\" and give the control back"_s.arg(failed)));
+        QVERIFY2(!saysMaybeSaved(), "it says a change may have been saved");
         QCOMPARE(p.writes().size(), 1);
-        QCOMPARE(readsAfterTheWrite(p), 0);
+        QCOMPARE(anyReadAfterTheWrite(p), 0);
         return;
     }
 
-    // What the page does about it, every fault named at once: the text (a notice goes by itself
-    // after a while, so it is watched from the start), the reload and the control held meanwhile.
     bool said = false;
-    bool reloaded = false;
-    bool heldWhileReloading = true;
-    (void)QTest::qWaitFor(
-        [&] {
-            said = said || saysMaybeSaved();
-            if (!reloaded && readsAfterTheWrite(p) > 0) {
-                reloaded = true;
-                heldWhileReloading = !offered(p, r.control);
-                pressIfShown(p, r.control);
-            }
-            return said && reloaded;
-        },
-        3000);
+    if (form) {
+        // A full-window form that edits: it says so, keeps what was typed and offers no second
+        // save; the page that opened it loads again once it leaves.
+        QTRY_VERIFY2(releasingUntil(p,
+                                    [&] {
+                                        said = said || saysMaybeSaved();
+                                        return said && form->maybeSaved() && !form->saving();
+                                    }),
+                     "the form does not say the change may have been saved");
+        QVERIFY2(!offered(p, r.control), "the form offers the same save again");
+        pressIfShown(p, r.control);
+        p.server.holdEveryAnswer(false);
+        p.server.release();
+        QCOMPARE(p.writes().size(), 1);
+        return;
+    }
+
+    // It says so and loads again what the write changed, the control held meanwhile.
+    QTRY_VERIFY2(releasingUntil(p,
+                                [&] {
+                                    said = said || saysMaybeSaved();
+                                    return readsAfterTheWrite(p, reloads) > 0;
+                                }),
+                 qPrintable(u"nothing of %1 is loaded again"_s.arg(reloads.join(u", "_s))));
+    said = said || saysMaybeSaved();
+    QVERIFY2(!offered(p, r.control), "the control is offered again before the reload answered");
+    pressIfShown(p, r.control);
     if (r.asks && p.dialog(u"confirmDialog"_s))
         answerYes(p);
-    QStringList faults;
-    if (!reloaded)
-        faults << u"nothing is loaded again after the write"_s;
-    if (!heldWhileReloading)
-        faults << u"the control is offered again before the reload answered"_s;
-    if (!said)
-        faults << u"it does not say the change may have been saved"_s;
-    if (p.writes().size() != 1)
-        faults << u"%1 writes went out"_s.arg(p.writes().size());
-    if (!faults.isEmpty() && (gap || notOnTheFrame))
-        qInfo("%s", qPrintable(faults.join(u"; "_s)));
-    if (r.lostAnswerGap && faults.isEmpty())
-        QFAIL("the page handles a lost answer now: drop the row's lostAnswerGap");
-    if (gap && !faults.isEmpty())
-        QEXPECT_FAIL("", gap, Abort);
-    else if (notOnTheFrame && !faults.isEmpty())
-        QEXPECT_FAIL("", notOnTheFrame, Abort);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    p.server.holdEveryAnswer(false);
+    p.server.release();
+    // The page shows what the server holds: the control (or its record) again, not only a
+    // message.
+    if (r.reachAgain)
+        r.reachAgain(p);
+    QTRY_VERIFY2((said = said || saysMaybeSaved()) && p.shown<QAbstractButton>(r.control),
+                 qPrintable(said ? u"%1 is not on screen after the reload"_s.arg(r.control)
+                                 : u"it does not say the change may have been saved"_s));
+    QCOMPARE(p.writes().size(), 1);
     QCOMPARE(p.writes().at(0).path, r.path);
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -141,9 +142,31 @@ inline qsizetype sentBy(const Program &p, const QByteArray &method, const QStrin
     return reads;
 }
 
-// The loads that went out after the first write: the reload it awaits, not a first load still
-// under way when the write was sent.
-inline qsizetype readsAfterTheWrite(const Program &p)
+// The paths the page read so far: what it shows, which a reload after a write loads again.
+inline QStringList pathsRead(const Program &p)
+{
+    QStringList paths;
+    for (const RecordedRequest &r : p.server.requests())
+        if (r.method == "GET" && !paths.contains(r.path))
+            paths << r.path;
+    return paths;
+}
+
+// The loads of `paths` that went out after the first write: the reload it awaits, not a first
+// load still under way when the write was sent, nor a read of anything else.
+inline qsizetype readsAfterTheWrite(const Program &p, const QStringList &paths)
+{
+    qsizetype reads = 0;
+    bool written = false;
+    for (const RecordedRequest &r : p.server.requests()) {
+        written = written || r.method != "GET";
+        reads += written && r.method == "GET" && paths.contains(r.path);
+    }
+    return reads;
+}
+
+// Any load after the first write: for a check, which loads nothing.
+inline qsizetype anyReadAfterTheWrite(const Program &p)
 {
     qsizetype reads = 0;
     bool written = false;
@@ -152,6 +175,17 @@ inline qsizetype readsAfterTheWrite(const Program &p)
         reads += written && r.method == "GET";
     }
     return reads;
+}
+
+// Sends what the server holds until `done`, for a wait that must let every answer through
+// that comes before the one it looks for.
+template<typename Done>
+bool releasingUntil(Program &p, Done done)
+{
+    if (done())
+        return true;
+    p.server.release();
+    return false;
 }
 
 // The rows of a table's areas: all of them, or those of the one area PALORA_TEST_SHARD names

@@ -13,11 +13,10 @@ namespace programtest {
 
 using namespace Qt::StringLiterals;
 
-// A load that answers at once, then (the reload after a write) only after a while.
+// A load, the same answer every time: the table holds the reload after a write itself.
 inline void loads(Program &p, const QString &path, const boost::json::value &answer)
 {
     p.server.on("GET", path, Reply::ok(answer));
-    p.server.on("GET", path, Reply::ok(answer).withDelay(300));
 }
 
 struct WriteRow {
@@ -38,13 +37,12 @@ struct WriteRow {
     // pressed in a viewer that closes, a button that needs a row chosen first). It runs once the
     // reload has gone out, so it waits itself for what it presses (Program::press does).
     std::function<void(Program &)> reachAgain = {};
-    // Why the page does not yet handle an answer lost after the write went out (the lost-answer
-    // cases of the row are then expected to fail, and fail the table once they pass); null for a
-    // page that does.
-    const char *lostAnswerGap = nullptr;
     // Why the write changes nothing (a connection test): under a lost answer it says the check
     // failed, not that a change may have been saved, loads nothing and gives the control back.
     const char *checksOnly = nullptr;
+    // What the reload after the write loads again; none named: what the page read before the
+    // press (its record, its list).
+    QStringList reloadPaths = {};
 };
 
 } // namespace programtest

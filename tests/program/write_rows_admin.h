@@ -283,7 +283,6 @@ inline std::vector<WriteRow> adminWriteRows()
          false,
          json::object{},
          {},
-         nullptr,
          "a test of the connection stores nothing"},
         {"settings: switch a module on or off",
          [](Program &p) {

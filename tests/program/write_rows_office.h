@@ -60,7 +60,6 @@ inline std::vector<WriteRow> officeWriteRows()
          false,
          json::object{},
          {},
-         nullptr,
          "a test of the connection stores nothing"},
         {"assistant settings: use the platform's", openAiSettings, u"aiUsePlatform"_s, "POST",
          u"/api/v1/ai/settings/use-platform"_s},

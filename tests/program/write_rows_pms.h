@@ -56,18 +56,27 @@ inline void openHotelReviews(Program &p)
                                u"admin/pms/reviews"_s, p.repos.pms));
 }
 
-// The channel manager: Beds24 in use, Channex configured too, one Channex property on.
-inline void openChannelManager(Program &p)
+// The channel manager: Beds24 in use, Channex configured too, one Channex property on, its
+// webhook `registered` or not.
+inline void openChannelManagerWith(Program &p, bool registered)
 {
-    loads(p, u"/api/v1/pms/channel-manager"_s,
-          json::object{{"provider", "beds24"},
-                       {"configured", json::object{{"beds24", true}, {"channex", true}}},
-                       {"providers", json::object{{"beds24", "Beds24"}, {"channex", "Channex"}}},
-                       {"properties", json::array{json::object{
-                                          {"id", 5}, {"property_id", "cx-1"}, {"is_active", 1}}}},
-                       {"other_mappings", json::object{}}});
+    loads(
+        p, u"/api/v1/pms/channel-manager"_s,
+        json::object{{"provider", "beds24"},
+                     {"configured", json::object{{"beds24", true}, {"channex", true}}},
+                     {"providers", json::object{{"beds24", "Beds24"}, {"channex", "Channex"}}},
+                     {"properties", json::array{json::object{{"id", 5},
+                                                             {"property_id", "cx-1"},
+                                                             {"is_active", 1},
+                                                             {"webhook_registered", registered}}}},
+                     {"other_mappings", json::object{}}});
     p.showPage(new ChannelManagerPage(Program::everyRight({u"pms.channel.manage"_s}),
                                       u"admin/pms/channel-manager"_s, p.repos.pms, std::nullopt));
+}
+
+inline void openChannelManager(Program &p)
+{
+    openChannelManagerWith(p, false);
 }
 
 // A booking group with one booking in it.
@@ -719,9 +728,29 @@ inline std::vector<WriteRow> pmsWriteRows()
                                               u"admin/pms/notifications"_s, p.repos.pms));
          },
          u"notifSave"_s, "POST", u"/api/v1/pms/settings/notifications"_s, false, false},
-        {"channel manager: test a connection", openChannelManager, u"channelTest_beds24"_s, "POST",
-         u"/api/v1/pms/channel-manager/test-connection"_s, false, false,
-         json::object{{"success", true}}},
+        {"channel manager: test a connection",
+         openChannelManager,
+         u"channelTest_beds24"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/test-connection"_s,
+         false,
+         false,
+         json::object{{"success", true}},
+         {},
+         "a test of the connection stores nothing"},
+        {"channel manager: register a property's webhook", openChannelManager,
+         u"propertyWebhook_5"_s, "POST", u"/api/v1/pms/channel-manager/properties/5/webhook"_s,
+         false, true, json::object{{"success", true}}},
+        {"channel manager: test a property's webhook",
+         [](Program &p) { openChannelManagerWith(p, true); },
+         u"propertyWebhookTest_5"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/properties/5/webhook-test"_s,
+         false,
+         false,
+         json::object{{"success", true}},
+         {},
+         "a test of the webhook stores nothing"},
         {"channel manager: use another channel", openChannelManager, u"channelSelect_channex"_s,
          "PATCH", u"/api/v1/pms/channel-manager/provider"_s, true},
         {"channel manager: switch a property off", openChannelManager, u"propertyToggle_5"_s,
@@ -776,9 +805,16 @@ inline std::vector<WriteRow> pmsWriteRows()
          u"ratesSave"_s, "POST", u"/api/v1/pms/rates/grid"_s, false, true,
          json::object{{"saved", 1}}, editRatesDay},
         // The preview of the month loads nothing; its edits come from its own answer.
-        {"rates: recalculate the availability", openRatesOneDay, u"ratesRecalc"_s, "POST",
-         u"/api/v1/pms/rates/recalculate"_s, false, false,
-         json::object{{"calculated", json::array{}}}},
+        {"rates: preview the recalculated availability",
+         openRatesOneDay,
+         u"ratesRecalc"_s,
+         "POST",
+         u"/api/v1/pms/rates/recalculate"_s,
+         false,
+         false,
+         json::object{{"calculated", json::array{}}},
+         {},
+         "a preview of the recalculation stores nothing"},
     };
 }
 

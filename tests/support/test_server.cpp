@@ -363,7 +363,7 @@ void TestServer::_answer(QTcpSocket *socket, const RecordedRequest &request)
         }
         conn->busy = false;
     };
-    if (reply->holdAnswer) {
+    if (reply->holdAnswer || _holdEvery) {
         _held.append([this, send, s = QPointer<QTcpSocket>(socket)] {
             send();
             if (s)

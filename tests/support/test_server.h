@@ -115,6 +115,9 @@ public:
     QStringList unscripted() const { return _unscripted; }
     void clearLog();
 
+    // From now on (until called with false) every answer waits for release() as one scripted
+    // with Reply::held() does: for a test that looks at a page between any two answers.
+    void holdEveryAnswer(bool on = true) { _holdEvery = on; }
     // Answers scripted with Reply::held() that wait for the test, oldest first.
     qsizetype heldAnswers() const { return _held.size(); }
     // Sends every held answer, oldest first; returns how many went.
@@ -142,6 +145,7 @@ private:
     QList<QList<Reply>> _routeReplies;
     Handler _fallback;
     bool _allowUnscripted = false;
+    bool _holdEvery = false;
     QList<RecordedRequest> _requests;
     QStringList _unscripted;
     QHash<QTcpSocket *, std::shared_ptr<Connection>> _connections;

@@ -181,6 +181,25 @@ private Q_SLOTS:
         QVERIFY(reply->error() != QNetworkReply::NoError);
     }
 
+    // Holding every answer: each scripted one waits until released, and once the hold is
+    // lifted the next answers go at once.
+    void holdsEveryAnswerWhileAsked()
+    {
+        TestServer server;
+        server.on("GET", u"/a"_s, Reply::ok(json::object{{"n", 1}}));
+        server.holdEveryAnswer();
+        auto first = _get(server, "/a");
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QVERIFY(!first->isFinished());
+        server.holdEveryAnswer(false);
+        QCOMPARE(server.release(), 1);
+        QTRY_VERIFY(first->isFinished());
+        QCOMPARE(first->error(), QNetworkReply::NoError);
+        auto second = _get(server, "/a");
+        QTRY_VERIFY(second->isFinished());
+        QCOMPARE(server.heldAnswers(), 0);
+    }
+
     void destroyedWithATimerPending()
     {
         auto server = std::make_unique<TestServer>();
