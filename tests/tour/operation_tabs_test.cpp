@@ -122,7 +122,7 @@ private Q_SLOTS:
     void passengersUnderTextOrNumberKey_data();
     void passengersUnderTextOrNumberKey();
     void toggleFollowsTheServer();
-    void failedToggleReplacesTab();
+    void failedToggleIsToldOverTheTab();
     void passengerWithoutIdSendsNothing_data();
     void passengerWithoutIdSendsNothing();
     void otherPassengerWaitsForTheToggle();
@@ -216,7 +216,8 @@ void OperationTabsTest::toggleFollowsTheServer()
     QCOMPARE(f.count("GET", kOp + u"/manifest"_s), 1);
 }
 
-void OperationTabsTest::failedToggleReplacesTab()
+// A refused check-in is told over the page; the passengers stay, to be pressed again.
+void OperationTabsTest::failedToggleIsToldOverTheTab()
 {
     TabFixture f;
     f.server.on("GET", kOp + u"/manifest"_s,
@@ -226,8 +227,10 @@ void OperationTabsTest::failedToggleReplacesTab()
     f.put(new ManifestTab(f.repo, 7));
     QTRY_COMPARE(f.checkins().size(), 1);
     pressButton(f.checkins().at(0), u"checkinButton"_s);
-    QTRY_COMPARE(f.label(u"manifestError"_s), u"Khởi hành đã đóng"_s);
-    QVERIFY(f.checkins().isEmpty());
+    QTRY_COMPARE(noticeText(), u"Khởi hành đã đóng"_s);
+    QVERIFY(noticeIsError());
+    QTRY_VERIFY(f.checkins().size() == 1 && f.checkins().at(0)->isEnabled());
+    QCOMPARE(f.checkins().at(0)->text(), u"Chưa check-in"_s);
 }
 
 void OperationTabsTest::passengerWithoutIdSendsNothing_data()

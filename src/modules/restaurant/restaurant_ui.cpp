@@ -136,11 +136,3 @@ QCoro::Task<SetupFormEnd> writeEnd(QCoro::Task<json::object> write)
     json::object answer = co_await std::move(write);
     co_return SetupFormEnd{DialogEnd::saved, std::move(answer)};
 }
-
-QCoro::Task<SetupFormEnd> askedEnd(QCoro::Task<std::optional<json::object>> asked)
-{
-    const std::optional<json::object> answer = co_await std::move(asked);
-    if (!answer)
-        co_return SetupFormEnd{};
-    co_return SetupFormEnd{DialogEnd::saved, *answer};
-}

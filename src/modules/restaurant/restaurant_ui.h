@@ -105,5 +105,3 @@ QCoro::Task<> afterRestaurantWrite(QWidget *page, std::weak_ptr<void> alive,
 using RestaurantWrite = std::function<QCoro::Task<boost::json::object>()>;
 // A one-click write as a form that saved with its answer.
 QCoro::Task<SetupFormEnd> writeEnd(QCoro::Task<boost::json::object> write);
-// A dialog's answer (none: dismissed) as the end of a form.
-QCoro::Task<SetupFormEnd> askedEnd(QCoro::Task<std::optional<boost::json::object>> asked);

@@ -104,7 +104,8 @@ bool activityCompleted(const json::object &row)
 }
 
 ActivitiesPage::ActivitiesPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : CrmListPage(std::move(ctx), std::move(key), repo, parent), _actions(new ActionRunner(this))
+    : CrmListPage(std::move(ctx), std::move(key), repo, parent),
+      _actions(new ActionRunner(this, [this] { return load(); }))
 {
     setObjectName(u"activitiesPage"_s);
     QList<QWidget *> actions;

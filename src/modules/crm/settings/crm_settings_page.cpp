@@ -118,9 +118,16 @@ QCoro::Task<> csCreate(CrmRepository *repo, QString name, bool status)
 CrmSettingsPage::CrmSettingsPage(ModuleContext ctx, QString key, CrmRepository &repo,
                                  QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _canManage(_ctx.can(kCrmSettingsManage)), _actions(new ActionRunner(this))
+      _canManage(_ctx.can(kCrmSettingsManage)),
+      // The lists are loaded again after a write that may have been done; what is typed into
+      // the defaults stays.
+      _actions(new ActionRunner(this, [this] { return _load(false); }))
 {
     setObjectName(u"crmSettingsPage"_s);
+    connect(_actions, &ActionRunner::busyChanged, this, [this](bool busy) {
+        if (!busy && _saveButton)
+            _saveButton->setBusy(false);
+    });
     _prefix = new QLineEdit(this);
     _prefix->setObjectName(u"crmSettingsPrefix"_s);
     _prefix->setPlaceholderText(u"INV"_s);
@@ -407,22 +414,14 @@ QCoro::Task<> CrmSettingsPage::_save()
     if (!_canManage)
         co_return;
     auto alive = _life.watch();
-    const auto busy = [this](bool on) {
-        if (_saveButton)
-            _saveButton->setBusy(on, csText(u"dang_luu"_s, u"Đang lưu…"_s));
-    };
-    busy(true);
+    // The label goes back when the runner has answered.
+    if (_saveButton)
+        _saveButton->setBusy(true, csText(u"dang_luu"_s, u"Đang lưu…"_s));
     json::object body;
     body["invoice_prefix"] = toJson(_prefix->text());
     body["invoice_terms"] = toJson(_terms->toPlainText());
     body["default_currency_id"] = _currencyId;
-    try {
-        co_await _repo->saveCrmSettings(std::move(body));
-    } catch (const ApiException &) {
-        if (!alive.expired())
-            busy(false);
-        throw;
-    }
+    co_await _repo->saveCrmSettings(std::move(body));
     if (alive.expired())
         co_return;
     // The reload draws the button afresh, held until it has answered.

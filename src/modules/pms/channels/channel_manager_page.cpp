@@ -139,9 +139,9 @@ void ChannelManagerPage::_start(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
-void ChannelManagerPage::_act(std::function<QCoro::Task<>()> write)
+void ChannelManagerPage::_act(std::function<QCoro::Task<>()> write, Purpose purpose)
 {
-    _actions->run(std::move(write));
+    _actions->run(std::move(write), {.purpose = purpose});
 }
 
 void ChannelManagerPage::_markBusy(QString key)
@@ -163,6 +163,7 @@ WebButton *ChannelManagerPage::_guarded(WebButton *button, std::function<void()>
                                         QString busyKey, QString busyLabel)
 {
     button->setOnPressed(action);
+    _actions->hold(button);
     _controls.append({button, std::move(action), std::move(busyKey), std::move(busyLabel)});
     const bool own =
         _busyKey && !_controls.last().busyKey.isEmpty() && *_busyKey == _controls.last().busyKey;
@@ -179,18 +180,12 @@ QCoro::Task<> ChannelManagerPage::_guard(QString busyKey, Action action, QString
 {
     auto alive = _life.watch();
     _markBusy(std::move(busyKey));
-    try {
-        QCoro::Task<json::value> request = action();
-        co_await std::move(request);
-        if (alive.expired())
-            co_return;
-        if (!done.isEmpty())
-            showSnack(this, done);
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    co_await action();
+    if (alive.expired())
+        co_return;
+    if (!done.isEmpty())
+        showSnack(this, done);
+    co_await _load();
 }
 
 QCoro::Task<> ChannelManagerPage::_reloadIf(QCoro::Task<DialogEnd> dialog)
@@ -240,21 +235,15 @@ QCoro::Task<> ChannelManagerPage::_test(QString code)
     auto alive = _life.watch();
     _markBusy(u"test:"_s + code);
     PmsRepository *repo = _repo;
-    try {
-        const json::object answer = co_await repo->channelTest(code);
-        if (alive.expired())
-            co_return;
-        const bool ok = isJsonTrue(member(answer, "success"));
-        QString message = asStr(member(answer, "message"));
-        if (message.isEmpty())
-            message =
-                ok ? t(u"admin.app.channel_manager.ket_noi_ok"_s, u"Kết nối OK."_s)
-                   : t(u"admin.app.channel_manager.ket_noi_that_bai"_s, u"Kết nối thất bại."_s);
-        showSnack(this, message, {.error = !ok});
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    const json::object answer = co_await repo->channelTest(code);
+    if (alive.expired())
+        co_return;
+    const bool ok = isJsonTrue(member(answer, "success"));
+    QString message = asStr(member(answer, "message"));
+    if (message.isEmpty())
+        message = ok ? t(u"admin.app.channel_manager.ket_noi_ok"_s, u"Kết nối OK."_s)
+                     : t(u"admin.app.channel_manager.ket_noi_that_bai"_s, u"Kết nối thất bại."_s);
+    showSnack(this, message, {.error = !ok});
 }
 
 QCoro::Task<> ChannelManagerPage::_sync(QString code, QString label)
@@ -460,8 +449,8 @@ QWidget *ChannelManagerPage::_providerActions(const QString &code, const QString
         add(
             u"channelTest_"_s,
             t(u"admin.app.channel_manager.kiem_tra_ket_noi"_s, u"Kiểm tra kết nối"_s), kChannelGrey,
-            true, [this, code] { _act([this, code] { return _test(code); }); }, u"test:"_s + code,
-            t(u"admin.app.channel_manager.dang_thu"_s, u"Đang thử..."_s));
+            true, [this, code] { _act([this, code] { return _test(code); }, Purpose::check); },
+            u"test:"_s + code, t(u"admin.app.channel_manager.dang_thu"_s, u"Đang thử..."_s));
     if (code == current)
         add(
             u"channelSync_"_s, t(u"admin.app.channel_manager.dong_bo_ngay"_s, u"Đồng bộ ngay"_s),

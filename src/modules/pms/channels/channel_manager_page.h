@@ -9,6 +9,7 @@
 // providers card and of the property list is disabled, the running one showing its label; the
 // header's buttons and the log button stay usable.
 
+#include "core/api_failures.h"
 #include "core/async.h"
 #include "core/dialog_end.h"
 #include "tenant/module_context.h"
@@ -53,8 +54,9 @@ private:
 
     bool _canManage() const;
     void _start(QCoro::Task<> task);
-    // Runs a write through the page's action runner: dropped while another one runs.
-    void _act(std::function<QCoro::Task<>()> write);
+    // Runs a write (or a check) through the page's action runner: dropped while another one
+    // runs.
+    void _act(std::function<QCoro::Task<>()> write, Purpose purpose = Purpose::change);
     // The running write's key, for its control's label, until the runner has answered.
     void _markBusy(QString key);
     void _syncBusy();

@@ -1,7 +1,6 @@
 // The Channex properties of the channel manager page: one card per property with its facts
 // and mappings, and the actions on them under the page's busy rule.
 
-#include "core/api_client.h"
 #include "core/confirm_dialog.h"
 #include "core/flow_layout.h"
 #include "core/i18n.h"
@@ -140,7 +139,8 @@ QWidget *ChannelManagerPage::_propertyCard(const json::object &p)
                 new WebButton(t(u"admin.app.channel_manager.thu_webhook"_s, u"Thử webhook"_s), {},
                               {.icon = 0xF0E7, .color = kPropertyGrey, .outlined = true});
             test->setObjectName(u"propertyWebhookTest_"_s + id);
-            _guarded(test, [this, p] { _act([this, p] { return _webhook(p, true); }); });
+            _guarded(test,
+                     [this, p] { _act([this, p] { return _webhook(p, true); }, Purpose::check); });
             flow->addWidget(test);
         }
     }
@@ -204,15 +204,10 @@ QCoro::Task<> ChannelManagerPage::_toggle(json::object p)
         co_return;
     _markBusy(u"toggle:"_s + propertyIdText(p));
     PmsRepository *repo = _repo;
-    try {
-        co_await repo->channelToggleProperty(propertyRecordId(p));
-        if (alive.expired())
-            co_return;
-        co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    co_await repo->channelToggleProperty(propertyRecordId(p));
+    if (alive.expired())
+        co_return;
+    co_await _load();
 }
 
 QCoro::Task<> ChannelManagerPage::_removeProperty(json::object p)
@@ -238,23 +233,18 @@ QCoro::Task<> ChannelManagerPage::_webhook(json::object p, bool test)
     _markBusy((test ? u"whtest:"_s : u"wh:"_s) + propertyIdText(p));
     PmsRepository *repo = _repo;
     const qint64 id = propertyRecordId(p);
-    try {
-        json::object answer;
-        if (test)
-            answer = co_await repo->channelTestWebhook(id);
-        else
-            answer = co_await repo->channelRegisterWebhook(id);
-        if (alive.expired())
-            co_return;
-        const bool ok = isJsonTrue(member(answer, "success"));
-        QString message = fieldText(answer, "message");
-        if (message.isEmpty())
-            message = ok ? u"OK"_s : t(u"admin.app.channel_manager.that_bai"_s, u"Thất bại."_s);
-        showSnack(this, message, {.error = !ok});
-        if (!test)
-            co_await _load();
-    } catch (const ApiException &e) {
-        if (!alive.expired())
-            showSnack(this, e.message(), {.error = true});
-    }
+    json::object answer;
+    if (test)
+        answer = co_await repo->channelTestWebhook(id);
+    else
+        answer = co_await repo->channelRegisterWebhook(id);
+    if (alive.expired())
+        co_return;
+    const bool ok = isJsonTrue(member(answer, "success"));
+    QString message = fieldText(answer, "message");
+    if (message.isEmpty())
+        message = ok ? u"OK"_s : t(u"admin.app.channel_manager.that_bai"_s, u"Thất bại."_s);
+    showSnack(this, message, {.error = !ok});
+    if (!test)
+        co_await _load();
 }

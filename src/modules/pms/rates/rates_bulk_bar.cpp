@@ -169,7 +169,12 @@ WebButton *RatesPage::_recalcButton()
                       {.icon = Glyph::rotate, .color = kBulkAmber, .foreground = AppColor::text});
     recalc->setObjectName(u"ratesRecalc"_s);
     if (_hasDays() && !_loading)
-        recalc->setOnPressed([this] { _run(u"recalc"_s, [this] { return _recalc(); }); });
+        // Outside a range it previews what it would write: a check that stores nothing.
+        recalc->setOnPressed([this] {
+            _run(
+                u"recalc"_s, [this] { return _recalc(); },
+                _rangeMode ? Purpose::change : Purpose::check);
+        });
     _actions->hold(recalc);
     return recalc;
 }

@@ -298,12 +298,12 @@ void RatesPage::_start(QCoro::Task<> task)
         std::move(task), [this](const QString &m) { showSnack(this, m, {.error = true}); }, &_life);
 }
 
-void RatesPage::_run(QString busyKey, std::function<QCoro::Task<>()> write)
+void RatesPage::_run(QString busyKey, std::function<QCoro::Task<>()> write, Purpose purpose)
 {
     if (_actions->busy())
         return;
     _busyKey = std::move(busyKey);
-    _actions->run(std::move(write));
+    _actions->run(std::move(write), {.purpose = purpose});
 }
 
 // A newer load supersedes every earlier one, so edits never land on days of another month.

@@ -5,6 +5,7 @@
 // plan, with cell edits, bulk edits over chosen weekdays, the recalculation of availability,
 // saving and the push of stored changes to the channel manager, and the hotel's rate plans.
 
+#include "core/api_failures.h"
 #include "core/async.h"
 #include "core/latest_load.h"
 #include "core/unsaved_input.h"
@@ -61,7 +62,8 @@ private:
     bool _multiRow() const;
     void _start(QCoro::Task<> task);
     // Starts a write on the page's runner; `busyKey` names it for the look of its button.
-    void _run(QString busyKey, std::function<QCoro::Task<>()> write);
+    void _run(QString busyKey, std::function<QCoro::Task<>()> write,
+              Purpose purpose = Purpose::change);
 
     QCoro::Task<> _load();
     QCoro::Task<> _change(std::function<void()> apply);

@@ -281,12 +281,12 @@ QWidget *BillDetailPage::_paymentsCard()
 }
 
 // Each dialog sends its write itself; the page stays busy until the bill loaded again, also
-// after a write that may have been done: its dialog closes and the runner says so.
-void BillDetailPage::_run(std::function<QCoro::Task<std::optional<json::object>>()> asked)
+// after a write that may have been done: its dialog says so and closes.
+void BillDetailPage::_run(std::function<QCoro::Task<SetupFormEnd>()> asked)
 {
     _actions->run([this, asked] {
-        return afterRestaurantWrite(this, _life.watch(), askedEnd(asked()),
-                                    [this] { return _loadTask(); }, {.showResult = true});
+        return afterRestaurantWrite(this, _life.watch(), asked(), [this] { return _loadTask(); },
+                                    {.showResult = true});
     });
 }
 

@@ -39,7 +39,7 @@ private:
     void _refund(boost::json::object settlement);
     void _cancelBill();
     // Runs the write `asked` (a dialog that sends it) and loads the bill again.
-    void _run(std::function<QCoro::Task<std::optional<boost::json::object>>()> asked);
+    void _run(std::function<QCoro::Task<SetupFormEnd>()> asked);
     // A button that opens an action's dialog: held while an action and its reload run.
     QWidget *_guard(QWidget *button);
 

@@ -3,13 +3,15 @@
 // The bill detail's four questions: settle, discount, refund and cancel. Each opens over the
 // window without a nested event loop and starts from its defaults every time; its yes button
 // sends what `send` makes of the input while the dialog stays open (a refusal shows inside it
-// with everything typed kept), and it yields the answer, or nothing when it was dismissed. A
-// write that may have been done without a readable answer closes the dialog and is thrown on
-// (askSetupForm), so the same payment is never offered twice.
+// with everything typed kept), and it yields how it closed, with the answer after a write. A
+// write that may have been done without a readable answer closes the dialog, which says so
+// (askSetupForm): the same payment is never offered twice.
 // Typed amounts use the shared money reading.
 //
-//   auto answer = co_await askSettle(this, detail, [this](BillSettleInput in) { return pay(in); });
-//   if (alive.expired() || !answer) co_return;
+//   auto ended = co_await askSettle(this, detail, [this](BillSettleInput in) { return pay(in); });
+//   if (alive.expired() || !ended.end.changedServer()) co_return;
+
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QString>
 #include <boost/json/object.hpp>
@@ -43,7 +45,7 @@ struct BillRefundInput {
 
 template<typename Input>
 using BillSend = std::function<QCoro::Task<boost::json::object>(Input)>;
-using BillAnswer = QCoro::Task<std::optional<boost::json::object>>;
+using BillAnswer = QCoro::Task<SetupFormEnd>;
 
 // "settleDialog": method "settleMethod", booking "settleBooking" (folio charge only), amount
 // "settleAmount" (the remaining amount, whole), reference "settleReference".

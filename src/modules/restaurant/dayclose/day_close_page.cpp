@@ -268,7 +268,7 @@ void DayClosePage::_close()
         dialog->setSave([this, outlet, date, note] {
             return _repo->saveDayClose(outlet, date, note->text().trimmed());
         });
-        return afterRestaurantWrite(this, _life.watch(), askedEnd(askSetupForm(dialog)),
+        return afterRestaurantWrite(this, _life.watch(), askSetupForm(dialog),
                                     [this] { return _loadTask(); });
     });
 }

@@ -1,7 +1,6 @@
 #include "modules/restaurant/pos/pos_dialogs.h"
 
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/form_kit.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
@@ -46,16 +45,13 @@ QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &
     return row;
 }
 
-// Opens `dialog` and yields what its save kept. After a write that may have been done without a
-// readable answer the dialog frame closes it and its failure is thrown on, so the page's runner
-// loads the order again.
-QCoro::Task<std::optional<json::object>> posAsk(SavingDialog *dialog,
-                                                std::shared_ptr<std::optional<json::object>> answer,
-                                                std::shared_ptr<std::exception_ptr> failure)
+// Opens `dialog` and yields how it closed with what its save kept. After a write that may have
+// been done without a readable answer the dialog frame says so and closes it.
+QCoro::Task<SetupFormEnd> posAsk(SavingDialog *dialog,
+                                 std::shared_ptr<std::optional<json::object>> answer)
 {
     dialog->setCreates();
-    const DialogEnd end = co_await openPassingLoss(dialog, std::move(failure));
-    co_return end ? *answer : std::nullopt;
+    co_return co_await endWithAnswer(dialog, std::move(answer));
 }
 
 } // namespace
@@ -185,36 +181,33 @@ QString PosReasonDialog::reason() const
     return _field->text().trimmed();
 }
 
-QCoro::Task<std::optional<json::object>> askNewItem(QWidget *context, json::object menuItem,
-                                                    QList<json::object> groups, bool canDiscount,
-                                                    PosSend<PosNewItem> send)
+QCoro::Task<SetupFormEnd> askNewItem(QWidget *context, json::object menuItem,
+                                     QList<json::object> groups, bool canDiscount,
+                                     PosSend<PosNewItem> send)
 {
     auto *dialog =
         new PosAddItemDialog(menuItem, groups, canDiscount, context ? context->window() : nullptr);
     auto answer = std::make_shared<std::optional<json::object>>();
-    auto failure = std::make_shared<std::exception_ptr>();
-    dialog->setSave([dialog, send, answer, failure] {
+    dialog->setSave([dialog, send, answer] {
         PosNewItem item = dialog->newItem();
         if (const auto over = percentRefusal(item.discountValue.value_or(0));
             over && item.discountType == u"percent")
             throw ApiException(*over);
-        return keepFailure(keepAnswer(send(std::move(item)), answer), failure);
+        return keepAnswer(send(std::move(item)), answer);
     });
-    co_return co_await posAsk(dialog, answer, failure);
+    co_return co_await posAsk(dialog, answer);
 }
 
-QCoro::Task<std::optional<json::object>> askReason(QWidget *context, QString title,
-                                                   PosSend<QString> send)
+QCoro::Task<SetupFormEnd> askReason(QWidget *context, QString title, PosSend<QString> send)
 {
     auto *dialog = new PosReasonDialog(title, context ? context->window() : nullptr);
     auto answer = std::make_shared<std::optional<json::object>>();
-    auto failure = std::make_shared<std::exception_ptr>();
-    dialog->setSave([dialog, send, answer, failure]() -> QCoro::Task<> {
+    dialog->setSave([dialog, send, answer]() -> QCoro::Task<> {
         const QString reason = dialog->reason();
         // A blank reason closes the dialog without a request.
         if (reason.isEmpty())
             return nothingToSend();
-        return keepFailure(keepAnswer(send(reason), answer), failure);
+        return keepAnswer(send(reason), answer);
     });
-    co_return co_await posAsk(dialog, answer, failure);
+    co_return co_await posAsk(dialog, answer);
 }

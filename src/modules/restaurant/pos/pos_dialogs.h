@@ -3,14 +3,15 @@
 // The order screen's two questions: what to add for a dish, and why an item or the order is
 // cancelled. Both open over the window without a nested event loop; the yes button sends what
 // `send` makes of the input while the dialog stays open (a refusal shows inside it with
-// everything typed kept), and each yields the answer, or nothing when nothing was sent. A write
-// that may have been done without a readable answer closes the dialog at once and is thrown on,
-// so the order loads again and the same item is never offered twice.
+// everything typed kept), and each yields how it closed, with the answer after a write. A write
+// that may have been done without a readable answer closes the dialog at once, which says so,
+// and the order loads again: the same item is never offered twice.
 //
-//   auto answer = co_await askNewItem(this, menuItem, groups, canDiscount,
-//                                     [this](PosNewItem add) { return addItem(add); });
+//   auto ended = co_await askNewItem(this, menuItem, groups, canDiscount,
+//                                    [this](PosNewItem add) { return addItem(add); });
 
 #include "core/scrim_dialog.h"
+#include "modules/restaurant/setup/setup_parts.h"
 
 #include <QList>
 #include <QString>
@@ -72,10 +73,9 @@ template<typename Input>
 using PosSend = std::function<QCoro::Task<boost::json::object>(Input)>;
 
 // Sends the new item when "Thêm món" is pressed.
-QCoro::Task<std::optional<boost::json::object>>
-askNewItem(QWidget *context, boost::json::object menuItem, QList<boost::json::object> groups,
-           bool canDiscount, PosSend<PosNewItem> send);
+QCoro::Task<SetupFormEnd> askNewItem(QWidget *context, boost::json::object menuItem,
+                                     QList<boost::json::object> groups, bool canDiscount,
+                                     PosSend<PosNewItem> send);
 // Sends the trimmed reason when "Đồng ý" is pressed with one; a blank reason closes the dialog
 // and sends nothing.
-QCoro::Task<std::optional<boost::json::object>> askReason(QWidget *context, QString title,
-                                                          PosSend<QString> send);
+QCoro::Task<SetupFormEnd> askReason(QWidget *context, QString title, PosSend<QString> send);

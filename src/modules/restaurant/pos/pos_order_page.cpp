@@ -465,14 +465,14 @@ void PosOrderPage::_write(RestaurantWrite write)
 }
 
 // Each dialog sends its write itself; the page stays busy until the order loaded again. A write
-// that may have been done without a readable answer closes its dialog at once: the runner says
-// so and loads the order again.
-void PosOrderPage::_ask(std::function<QCoro::Task<std::optional<json::object>>()> asked,
+// that may have been done without a readable answer closes its dialog at once, which says so,
+// and the order is loaded again.
+void PosOrderPage::_ask(std::function<QCoro::Task<SetupFormEnd>()> asked,
                         RestaurantActionOptions options)
 {
     _actions->run([this, asked, options] {
         return afterRestaurantWrite(
-            this, _life.watch(), askedEnd(asked()), [this] { return _frame->load(); }, options);
+            this, _life.watch(), asked(), [this] { return _frame->load(); }, options);
     });
 }
 

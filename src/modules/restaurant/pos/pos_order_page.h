@@ -58,7 +58,7 @@ private:
     // Runs a one-click write, then loads the order again.
     void _write(RestaurantWrite write);
     // Runs the write a dialog sends (`asked`), then loads the order again or closes the page.
-    void _ask(std::function<QCoro::Task<std::optional<boost::json::object>>()> asked,
+    void _ask(std::function<QCoro::Task<SetupFormEnd>()> asked,
               RestaurantActionOptions options = {});
     bool _canOrder() const;
     bool _canVoid() const;

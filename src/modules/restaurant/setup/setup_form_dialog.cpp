@@ -1,6 +1,5 @@
 #include "modules/restaurant/setup/setup_form_dialog.h"
 
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/i18n.h"
 #include "core/web_button.h"
@@ -69,7 +68,7 @@ void SetupFormDialog::setSave(Write write)
     SavingDialog::setSave(
         [this, write] {
             _error->hide();
-            return keepFailure(keepAnswer(write(), _answer), _failure);
+            return keepAnswer(write(), _answer);
         },
         [this](const QString &message) {
             _error->setText(message);
@@ -77,42 +76,23 @@ void SetupFormDialog::setSave(Write write)
         });
 }
 
-QCoro::Task<std::optional<boost::json::object>> askSetupForm(SetupFormDialog *dialog)
+QCoro::Task<SetupFormEnd> askSetupForm(SetupFormDialog *dialog)
 {
     dialog->setCreates();
-    // Read across the wait without the dialog.
-    const auto answer = dialog->_answer;
-    const DialogEnd end = co_await openPassingLoss(dialog, dialog->_failure);
-    if (!end)
-        co_return std::nullopt;
-    co_return *answer;
+    co_return co_await endOfSetupForm(dialog);
 }
 
 QCoro::Task<SetupFormEnd> endOfSetupForm(SetupFormDialog *dialog)
 {
-    const auto answer = dialog->_answer;
+    co_return co_await endWithAnswer(dialog, dialog->_answer);
+}
+
+QCoro::Task<SetupFormEnd> endWithAnswer(SavingDialog *dialog,
+                                        std::shared_ptr<std::optional<boost::json::object>> answer)
+{
     SetupFormEnd ended;
     ended.end = co_await openSavingDialog(dialog);
     if (ended.end && *answer)
         ended.answer = **answer;
     co_return ended;
-}
-
-QCoro::Task<> keepFailure(QCoro::Task<> save, std::shared_ptr<std::exception_ptr> failure)
-{
-    try {
-        co_await std::move(save);
-    } catch (...) {
-        *failure = std::current_exception();
-        throw;
-    }
-}
-
-QCoro::Task<DialogEnd> openPassingLoss(SavingDialog *dialog,
-                                       std::shared_ptr<std::exception_ptr> failure)
-{
-    const DialogEnd end = co_await openSavingDialog(dialog);
-    if (end.kind() == DialogEnd::maybeSaved && *failure)
-        std::rethrow_exception(*failure);
-    co_return end;
 }

@@ -19,7 +19,6 @@
 
 #include <QString>
 #include <boost/json/object.hpp>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,7 +46,6 @@ public:
     WebButton *saveButton() const { return _yes; }
 
 private:
-    friend QCoro::Task<std::optional<boost::json::object>> askSetupForm(SetupFormDialog *);
     friend QCoro::Task<SetupFormEnd> endOfSetupForm(SetupFormDialog *);
 
     QVBoxLayout *_fields;
@@ -55,23 +53,20 @@ private:
     WebButton *_yes;
     std::shared_ptr<std::optional<boost::json::object>> _answer =
         std::make_shared<std::optional<boost::json::object>>(boost::json::object());
-    std::shared_ptr<std::exception_ptr> _failure = std::make_shared<std::exception_ptr>();
 };
 
 // Opens the dialog of a write that must never go twice (a payment, a refund, the day close)
-// without a nested event loop; yields the write's answer when a write closed it, nothing when it
-// was dismissed. After a write that may have been done without a readable answer the dialog
-// frame closes it, and the wait throws that failure on, so the page's action runner loads again
-// what it changed and holds its controls until then.
-QCoro::Task<std::optional<boost::json::object>> askSetupForm(SetupFormDialog *dialog);
+// without a nested event loop and yields how it closed, with the write's answer when a write
+// closed it. After a write that may have been done without a readable answer the dialog frame
+// says so and closes it; the page's action (afterRestaurantWrite) then loads again what it
+// changed, its controls held until then.
+QCoro::Task<SetupFormEnd> askSetupForm(SetupFormDialog *dialog);
 // Opens a set-up form and yields how it closed, telling also a write that may have been done
 // although no readable answer said so (a create's form has then closed, an edit's stays with
 // "Lưu" off until closed).
 QCoro::Task<SetupFormEnd> endOfSetupForm(SetupFormDialog *dialog);
 
-// `save`, keeping how it failed in `failure` for the dialog's opener.
-QCoro::Task<> keepFailure(QCoro::Task<> save, std::shared_ptr<std::exception_ptr> failure);
-// Opens `dialog`, whose save keeps its failure in `failure`, and yields how it closed; throws
-// that failure once the dialog closed after a save that may have been done.
-QCoro::Task<DialogEnd> openPassingLoss(SavingDialog *dialog,
-                                       std::shared_ptr<std::exception_ptr> failure);
+// Opens `dialog`, whose save keeps its answer in `answer`, and yields how it closed with that
+// answer when a write closed it.
+QCoro::Task<SetupFormEnd> endWithAnswer(SavingDialog *dialog,
+                                        std::shared_ptr<std::optional<boost::json::object>> answer);

@@ -1,7 +1,7 @@
 #include "modules/tour/media/media_page.h"
 
 #include "core/action_runner.h"
-#include "core/api_client.h"
+#include "core/api_failures.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +42,7 @@ MediaPage::MediaPage(ModuleContext ctx, QString key, TourRepository &repo, PickF
                      ServerImageLoader *images, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
       _pickFiles(std::move(pick)), _images(images ? images : &ServerImageLoader::shared()),
-      _uploads(new ActionRunner(this))
+      _uploads(new ActionRunner(this, [this] { return _list->load(); }))
 {
     setObjectName(u"mediaPage"_s);
     QVBoxLayout *column = tourPageColumn(this);
@@ -135,15 +136,28 @@ QCoro::Task<> MediaPage::_upload()
     for (const PickedFile &file : files) {
         const QString name = file.name;
         const QByteArray bytes = file.bytes;
+        std::exception_ptr failure;
         try {
             const json::object answer = co_await _repo->uploadMedia(name, bytes);
             Q_UNUSED(answer);
             ++uploaded;
-        } catch (const ApiException &) {
-            ++failed;
+        } catch (...) {
+            failure = std::current_exception();
         }
         if (alive.expired())
             co_return;
+        if (!failure)
+            continue;
+        // A picture that may have been stored is no failure to try again: the runner says so
+        // and loads the library again; the pictures after it stay unsent.
+        if (writeOutcome(failure).maybeDoneAnyway()) {
+            if (uploaded > 0) {
+                _notice = _uploadedText(uploaded, failed);
+                _render();
+            }
+            std::rethrow_exception(failure);
+        }
+        ++failed;
     }
     _notice = _uploadedText(uploaded, failed);
     _render();

@@ -118,12 +118,8 @@ private:
 CostingTab::CostingTab(TourRepository &repo, qint64 operationId, QWidget *parent)
     : QWidget(parent), _repo(&repo), _id(operationId)
 {
-    _gate = new ActionRunner(
-        this, [this] { return _load(); },
-        [this](const QString &message) {
-            _error = message;
-            _render();
-        });
+    // A failed write is told over the page: the tab keeps the costs the reload after it drew.
+    _gate = new ActionRunner(this, [this] { return _load(); });
     setObjectName(u"costingTab"_s);
     _column = tourPageColumn(this);
     _column->addStretch(1);

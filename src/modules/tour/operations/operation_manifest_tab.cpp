@@ -54,12 +54,10 @@ bool manifestCheckedIn(const json::object &passenger)
 } // namespace
 
 ManifestTab::ManifestTab(TourRepository &repo, qint64 operationId, QWidget *parent)
-    : QWidget(parent), _repo(&repo), _id(operationId), _actions(new ActionRunner(
-                                                           this, [this] { return _load(); },
-                                                           [this](const QString &message) {
-                                                               _error = message;
-                                                               _render();
-                                                           }))
+    // A failed write is told over the page: the tab keeps the passengers the reload after it
+    // drew.
+    : QWidget(parent), _repo(&repo), _id(operationId),
+      _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"manifestTab"_s);
     _column = tourPageColumn(this);
@@ -96,6 +94,7 @@ QCoro::Task<> ManifestTab::_load()
         if (alive.expired())
             co_return;
         _manifest = planData(answer);
+        _error.reset();
     } catch (const ApiException &e) {
         if (alive.expired())
             co_return;

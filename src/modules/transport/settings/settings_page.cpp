@@ -2,7 +2,6 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
-#include "core/api_failures.h"
 #include "core/app_theme.h"
 #include "core/form_kit.h"
 #include "core/i18n.h"
@@ -52,7 +51,14 @@ QPlainTextEdit *settingLines(const char *key, int lines)
 TransportSettingsPage::TransportSettingsPage(ModuleContext ctx, QString key,
                                              TransportRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _saves(new ActionRunner(this))
+      // A failed save is told on the page's error card; after one that may have been done the
+      // form shows what the server holds, "Lưu" held until then.
+      _saves(new ActionRunner(
+          this, [this] { return _load(); },
+          [this](const QString &message) {
+              _error = message;
+              _refresh();
+          }))
 {
     setObjectName(u"transportSettingsPage"_s);
     _spinner = loadingSpinnerRow(32);
@@ -241,29 +247,11 @@ QCoro::Task<> TransportSettingsPage::_save()
     body["transport_zalo_oa_id"] = toJsonString(_zalo->text().trimmed());
     body["transport_whatsapp_number"] = toJsonString(_whatsapp->text().trimmed());
     body["transport_footer_html"] = toJsonString(_footer->toPlainText());
-    std::exception_ptr failure;
-    try {
-        co_await _repo->saveTransportSettings(std::move(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    co_await _repo->saveTransportSettings(std::move(body));
     if (alive.expired())
         co_return;
-    const WriteOutcome outcome = writeOutcome(failure);
-    if (outcome.end != WriteOutcome::done)
-        _error = outcome.text;
     _refresh();
-    if (outcome.end == WriteOutcome::done)
-        toast(this, settingsText(u"saved"_s, u"Đã lưu cài đặt."_s));
-    // A save that may have been done: the form shows what the server holds now, "Lưu" held
-    // until then, and still says why.
-    if (outcome.maybeDoneAnyway()) {
-        co_await _load();
-        if (alive.expired())
-            co_return;
-        _error = outcome.text;
-        _refresh();
-    }
+    toast(this, settingsText(u"saved"_s, u"Đã lưu cài đặt."_s));
 }
 
 } // namespace transport
