@@ -1,19 +1,22 @@
 #!/usr/bin/env python3
-"""Compiles every source of the program and of the fuzz targets on its own with clang, so that
-the fuzz build (clang, no shared header) cannot break unseen while the test and sanitizer builds
-compile in batches under GCC with a shared header.
+"""Compiles each header of the program on its own with clang, and each source of the fuzz
+targets, so that the fuzz build (clang, no shared header) cannot break unseen while the test and
+sanitizer builds compile in batches under GCC with a shared header.
 
     clang_check.py BUILD_DIR SOURCE_DIR [PATH_REGEX]
 
-Each .cpp of src/ and tests/support/ gets the flags its library is compiled with (from the
-build's compile_commands.json, batches taken apart); each .cpp of tests/fuzz/ those of the test
-support library and the fuzz build's own. The shared header of the check holds only the
-standard library, Boost.JSON, QCoro's task and Qt's core containers, so a file that uses a
-widget, a Qt module or one of our headers without including it fails here. A file that passed
-is passed over until it or a header it reads changes; where ccache is installed each file is
-compiled (unoptimised) through it, so that a fresh build folder or clone finds what an earlier
-pass compiled. PALORA_CHECK_JOBS sets the parallel runs (default: every core),
-PALORA_CHECK_CCACHE=0 leaves ccache out."""
+Each .h of src/ and tests/support/ is compiled alone, with the flags its folder's library is
+compiled with (from the build's compile_commands.json, batches taken apart); each .cpp of
+tests/fuzz/ and tests/support/ with those of the test support library and the fuzz build's own.
+The sources of src/ are left to the GCC build: the test build compiles the fuzz targets as they
+are (without the shared header) and links them, and a source that reads what it uses through its
+own headers stands once those headers stand alone. The shared header of the check holds only the
+standard library, Boost.JSON, QCoro's task and Qt's core containers, so a file that uses a widget,
+a Qt module or one of our headers without including it fails here. A file that passed is passed
+over until it or a header it reads changes; where ccache is installed each file is compiled
+(unoptimised) through it, so that a fresh build folder or clone finds what an earlier pass
+compiled. PALORA_CHECK_JOBS sets the parallel runs (default: every core), PALORA_CHECK_CCACHE=0
+leaves ccache out."""
 
 import hashlib
 import json
@@ -58,12 +61,13 @@ def flags_of(command):
     return out
 
 
-def units(build, source):
-    """(source file, flags) for every file the check compiles."""
+def units(build, source, work):
+    """(file to compile, flags, file it stands for) for every unit the check compiles."""
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
-    roots = [os.path.join(source, "src") + os.sep, os.path.join(source, "tests", "support") + os.sep]
-    found, support_flags = {}, None
+    src = os.path.join(source, "src") + os.sep
+    support = os.path.join(source, "tests", "support") + os.sep
+    flags_by_source, support_flags = {}, None
     for e in entries:
         path = e["file"]
         flags = flags_of(e["command"])
@@ -74,19 +78,54 @@ def units(build, source):
         for file in files:
             # A test program of tests/support is no part of what the fuzz build compiles.
             if file.endswith(".cpp") and not file.endswith("_test.cpp") and \
-                    any(file.startswith(r) for r in roots):
-                found.setdefault(file, flags)
+                    file.startswith((src, support)):
+                flags_by_source.setdefault(file, flags)
                 # The fuzz targets take the flags of the test support library that sees the
                 # widgets, not those of the widget-free scripted server beside it.
-                if support_flags is None and file.startswith(roots[1]) and \
+                if support_flags is None and file.startswith(support) and \
                         "palora_test_support.dir" in e["command"]:
                     support_flags = flags
-    fuzz = os.path.join(source, "tests", "fuzz")
+    found = []
+    # A header takes the flags of its own source, else of a source of its folder or the nearest
+    # folder above that has one.
+    by_folder = {}
+    for file, flags in sorted(flags_by_source.items()):
+        by_folder.setdefault(os.path.dirname(file), flags)
+    headers_dir = os.path.join(work, "headers")
+    os.makedirs(headers_dir, exist_ok=True)
+    for root in (src, support):
+        for folder, _, names in sorted(os.walk(root)):
+            for name in sorted(names):
+                if not name.endswith(".h"):
+                    continue
+                header = os.path.join(folder, name)
+                own = header[:-2] + ".cpp"
+                # A header of a source this platform does not build (the Windows start at log-on).
+                if os.path.exists(own) and own not in flags_by_source:
+                    continue
+                flags = flags_by_source.get(own)
+                up = folder
+                while flags is None and len(up) >= len(source):
+                    flags = by_folder.get(up)
+                    up = os.path.dirname(up)
+                if flags is None:
+                    continue
+                unit = os.path.join(headers_dir, hashlib.sha1(header.encode()).hexdigest() + ".cpp")
+                text = f'#include "{header}"\n'
+                if not os.path.exists(unit) or open(unit).read() != text:
+                    with open(unit, "w") as f:
+                        f.write(text)
+                found.append((unit, flags, header))
     if support_flags is not None:
+        for file, flags in sorted(flags_by_source.items()):
+            if file.startswith(support):
+                found.append((file, flags, file))
+        fuzz = os.path.join(source, "tests", "fuzz")
         for name in sorted(os.listdir(fuzz)):
             if name.endswith(".cpp"):
-                found[os.path.join(fuzz, name)] = support_flags + ["-I" + fuzz] + FUZZ_FLAGS
-    return sorted(found.items())
+                file = os.path.join(fuzz, name)
+                found.append((file, support_flags + ["-I" + fuzz] + FUZZ_FLAGS, file))
+    return found
 
 
 def common_flags(all_flags):
@@ -103,9 +142,9 @@ def main():
     jobs = int(os.environ.get("PALORA_CHECK_JOBS", "0")) or len(os.sched_getaffinity(0))
     work = os.path.join(build, "clang_check")
     os.makedirs(work, exist_ok=True)
-    todo = units(build, source)
+    todo = units(build, source, work)
     if len(sys.argv) > 3:
-        todo = [u for u in todo if re.search(sys.argv[3], u[0])]
+        todo = [u for u in todo if re.search(sys.argv[3], u[2])]
     if not todo:
         print("clang check: no sources found in compile_commands.json")
         return 1
@@ -116,7 +155,7 @@ def main():
     env["CCACHE_SLOPPINESS"] = ",".join(
         filter(None, [env.get("CCACHE_SLOPPINESS", ""), "pch_defines,time_macros"]))
 
-    pch_flags = common_flags([f for _, f in todo])
+    pch_flags = common_flags([f for _, f, _ in todo])
     header = os.path.join(work, "check.h")
     text = "".join(f"#include {h}\n" for h in CHECK_HEADERS)
     old = open(header).read() if os.path.exists(header) else None
@@ -161,7 +200,7 @@ def main():
         return known is not None and stamp(file, flags, known["deps"]) == known["stamp"]
 
     def check(item):
-        file, flags = item
+        file, flags, shown = item
         name = os.path.join(work, hashlib.sha1(file.encode()).hexdigest())
         dep = name + ".d"
         if ccache:
@@ -180,9 +219,9 @@ def main():
                 with open(dep) as f:
                     deps = f.read().replace("\\\n", " ").split()[1:]
             os.remove(dep)
-        return file, flags, r.returncode, r.stderr, deps
+        return shown, flags, r.returncode, r.stderr, deps
 
-    pending = [u for u in todo if not unchanged(*u)]
+    pending = [u for u in todo if not unchanged(u[2], u[1])]
     failures = []
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         for file, flags, rc, err, deps in pool.map(check, pending):

@@ -101,8 +101,15 @@ public:
         QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
 
         // A notice with an action waits for the person.
-        if (!options.action)
-            QTimer::singleShot(options.duration, Qt::PreciseTimer, this, [this] { dismiss(); });
+        if (!options.action) {
+            auto *closing = new QTimer(this);
+            closing->setObjectName(u"snackClosing"_s);
+            closing->setSingleShot(true);
+            closing->setTimerType(Qt::PreciseTimer);
+            closing->setInterval(options.duration);
+            QObject::connect(closing, &QTimer::timeout, this, [this] { dismiss(); });
+            closing->start();
+        }
 
         attach(host);
     }

@@ -283,8 +283,9 @@ void AccessibilityWalkTest::openEachForm(const QString &route)
         // nothing to read or close yet.
         QTRY_VERIFY2_WITH_TIMEOUT(_console->stack->hasOverlay() || !pressed || pressed->isEnabled(),
                                   qPrintable(route + u" › "_s + name), 20000);
+        // A form that opens once its lookups have answered is there when the page has settled.
         if (!_console->stack->hasOverlay())
-            (void)QTest::qWaitFor([this] { return _console->stack->hasOverlay(); }, 2000);
+            _console->settle();
         walkTimes(2);
         closeOverlays();
         _console->settle();

@@ -7,6 +7,7 @@
 #include "core/api_client.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "support/client_wait.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
@@ -74,12 +75,12 @@ inline void typeText(QWidget *field, const QString &text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Lets the requests the last action may have started reach the server first: a request
-// answered `ms` later is sent after them and waited for.
-inline void waitForQuiet(TestServer &server, ApiClient &api, int ms = 200)
+// Sends the answers the test held and waits until the client has read every answer it asked
+// for: by then a request the last action started has reached the server and been answered.
+inline void waitForQuiet(TestServer &server, ApiClient &api)
 {
-    server.on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(ms));
-    awaitTask(api.get(u"/api/v1/ping"_s));
+    server.release();
+    QTRY_VERIFY(noAnswerOut(api));
 }
 
 // Everything a signed-in session asks for; tests script the paths they look at before this.

@@ -172,8 +172,7 @@ void HomeShellTest::firstFailureEndsTheWait()
 {
     // The user record would come long after the test gives up; the refused menu must not wait
     // for it.
-    _server->on("GET", mePath,
-                Reply::ok(json::object{{"id", 7}, {"name", "Lan"}}).withDelay(15000));
+    _server->on("GET", mePath, Reply::ok(json::object{{"id", 7}, {"name", "Lan"}}).held());
     _server->on("GET", menuPath, Reply::fail(u"Không có quyền"_s, 403));
     scriptSession(*_server);
     makeShell();
@@ -212,18 +211,18 @@ void HomeShellTest::languageChangeReloadsMenu()
 void HomeShellTest::olderMenuAnswerIsDropped()
 {
     _server->on("GET", menuPath, menuReply("Trang thử"));
-    _server->on("GET", menuPath, menuReply("Chậm").withDelay(600));
+    _server->on("GET", menuPath, menuReply("Chậm").held());
     _server->on("GET", menuPath, menuReply("Mới nhất"));
     scriptSession(*_server);
     makeShell();
     QTRY_VERIFY(_shell->appShell());
 
     changeLanguage();
-    QTRY_COMPARE(_server->requestsTo("GET", menuPath).size(), 2);
+    QTRY_COMPARE(_server->heldAnswers(), 1);
     changeLanguage();
     QTRY_COMPARE(firstLabel(*_shell->menu()), u"Mới nhất"_s);
     // The slow answer to the first change arrives last and changes nothing.
-    waitForQuiet(*_server, _auth->api(), 900);
+    waitForQuiet(*_server, _auth->api());
     QCOMPARE(firstLabel(*_shell->menu()), u"Mới nhất"_s);
     QCOMPARE(firstLabel(_shell->appShell()->menu()), u"Mới nhất"_s);
 }
@@ -240,12 +239,12 @@ void HomeShellTest::newerVersionOpensUpdateDialog()
 
 void HomeShellTest::closedWhileLoadingDoesNothingMore()
 {
-    _server->on("GET", mePath, Reply::ok(json::object{{"id", 7}}).withDelay(300));
+    _server->on("GET", mePath, Reply::ok(json::object{{"id", 7}}).held());
     scriptSession(*_server);
     makeShell();
     _shell.reset();
     // Both answers arrive after the shell went: nothing starts, nothing breaks.
-    waitForQuiet(*_server, _auth->api(), 600);
+    waitForQuiet(*_server, _auth->api());
     QVERIFY(_server->requestsTo("GET", u"/api/v1/notifications"_s).isEmpty());
     QVERIFY(_server->requestsTo("GET", u"/api/v1/app/version"_s).isEmpty());
 }

@@ -2,9 +2,9 @@
 #include "support/task_wait.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,15 +136,16 @@ void SecureStoreTest::probeFallsBackWhenNoKeyringAnswers()
         QSKIP("dbus-daemon is not available");
     BusAddress bus(daemon.address());
     SecureStore store(_dir->path());
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy decided(&store, &SecureStore::backendDecided);
     // The second operation starts while the first is still probing, and waits for its verdict.
     auto write = store.write(u"device_id"_s, u"win-3"_s);
     auto read = store.read(u"device_id"_s);
-    awaitTask(std::move(write), 10000);
+    QVERIFY(!read.isReady());
+    // The watchdog stands well short of a keyring job's own limit: the probe's limit ends it.
+    static_assert(SecureStore::probeLimit * 4 < SecureStore::jobLimit);
+    awaitTask(std::move(write), int(SecureStore::jobLimit.count() / 2));
     QCOMPARE(awaitTask(std::move(read), 10000), std::optional<QString>(u"win-3"_s));
-    QVERIFY2(clock.elapsed() < SecureStore::probeLimit.count() + 2000,
-             "the probe overran its limit");
+    QCOMPARE(decided.count(), 1);
     QCOMPARE(store.backend(), SecureStore::Backend::File);
     QVERIFY(ownerOnly(store.filePath()));
 }
@@ -295,10 +296,12 @@ void SecureStoreTest::probeFallsBackWithoutSessionBus()
     BusAddress bus(busAddress);
     SecureStore store(_dir->path());
     QCOMPARE(store.backend(), SecureStore::Backend::Undecided);
-    QElapsedTimer clock;
-    clock.start();
-    awaitTask(store.write(u"access_token"_s, u"a"_s), 10000);
-    QVERIFY2(clock.elapsed() < SecureStore::probeLimit.count(), "the probe waited for a keyring");
+    QSignalSpy decided(&store, &SecureStore::backendDecided);
+    // Without a bus there is no keyring to wait for: the write is done before it is awaited.
+    auto write = store.write(u"access_token"_s, u"a"_s);
+    QVERIFY2(write.isReady(), "the probe waited for a keyring");
+    awaitTask(std::move(write));
+    QCOMPARE(decided.count(), 0);
     QCOMPARE(store.backend(), SecureStore::Backend::File);
     QCOMPARE(awaitTask(store.read(u"access_token"_s)), std::optional<QString>(u"a"_s));
     QVERIFY(ownerOnly(store.filePath()));

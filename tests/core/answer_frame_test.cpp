@@ -5,6 +5,7 @@
 #include "core/api_client.h"
 #include "core/json_utils.h"
 #include "core/malformed.h"
+#include "support/client_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
 
@@ -138,12 +139,14 @@ void AnswerFrameTest::answerOrFailure()
     QFETCH(QString, content);
     QFETCH(QString, error);
     Desk d;
-    d.server.on("GET", kFigures, reply.withDelay(100));
+    d.server.on("GET", kFigures, reply.held());
     QVERIFY(d.spinning()); // before the first load, too
     d.frame->reload();
-    QTRY_VERIFY(d.spinning());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.spinning());
     QVERIFY(d.frame->loading());
     QSignalSpy settled(d.frame, &AnswerFrame::settled);
+    d.server.release();
     QTRY_COMPARE(settled.size(), 1);
     QVERIFY(!d.spinning());
     QVERIFY(!d.frame->loading());
@@ -158,13 +161,15 @@ void AnswerFrameTest::retryLoadsAgain()
 {
     Desk d;
     d.server.on("GET", kFigures, Reply::fail(u"Máy chủ bận"_s, 503));
-    d.server.on("GET", kFigures, figures("2026-03-01", 7).withDelay(100));
+    d.server.on("GET", kFigures, figures("2026-03-01", 7).held());
     d.frame->reload();
     QTRY_COMPARE(d.error(), u"Máy chủ bận"_s);
     QVERIFY(d.figures().isEmpty());
 
     pressButton(d.shown<QAbstractButton>(u"retryButton"_s), u"retryButton"_s);
-    QTRY_VERIFY(d.spinning());
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.spinning());
+    d.server.release();
     QTRY_COMPARE(d.figures(), u"2026-03-01: 7"_s);
     QVERIFY(d.error().isEmpty());
     QVERIFY(!d.shown(u"errorCard"_s));
@@ -176,12 +181,10 @@ void AnswerFrameTest::onlyTheLatestAnswerShows_data()
 {
     QTest::addColumn<bool>("spinnerOnReload");
     QTest::addColumn<Reply>("first");
-    QTest::newRow("older answer comes last") << false << figures("2026-03-01", 1).withDelay(400);
-    QTest::newRow("older failure comes last")
-        << false << Reply::fail(u"Quá hạn"_s, 504).withDelay(400);
+    QTest::newRow("older answer comes last") << false << figures("2026-03-01", 1).held();
+    QTest::newRow("older failure comes last") << false << Reply::fail(u"Quá hạn"_s, 504).held();
     // The older load still running once the latest answered must not bring the wait back.
-    QTest::newRow("older answer last, wait shown")
-        << true << figures("2026-03-01", 1).withDelay(400);
+    QTest::newRow("older answer last, wait shown") << true << figures("2026-03-01", 1).held();
 }
 
 void AnswerFrameTest::onlyTheLatestAnswerShows()
@@ -190,15 +193,16 @@ void AnswerFrameTest::onlyTheLatestAnswerShows()
     QFETCH(Reply, first);
     Desk d({.spinnerOnReload = spinnerOnReload});
     d.server.on("GET", kFigures, first);
-    d.server.on("GET", kFigures, figures("2026-03-02", 2).withDelay(50));
+    d.server.on("GET", kFigures, figures("2026-03-02", 2));
     d.frame->reload();
-    QTRY_COMPARE(d.server.requestsTo("GET", kFigures).size(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     d.day = u"2026-03-02"_s;
     d.frame->reload();
     QTRY_COMPARE(d.figures(), u"2026-03-02: 2"_s);
     QVERIFY(!d.spinning());
     // The first answer arrives and changes nothing.
-    QTest::qWait(600);
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(d.figures(), u"2026-03-02: 2"_s);
     QVERIFY(d.error().isEmpty());
     QVERIFY(!d.spinning());
@@ -218,12 +222,14 @@ void AnswerFrameTest::reloadShowsTheWaitAsSetUp()
     QFETCH(bool, spinnerOnReload);
     Desk d({.spinnerOnReload = spinnerOnReload});
     d.server.on("GET", kFigures, figures("2026-03-01", 3));
-    d.server.on("GET", kFigures, figures("2026-03-01", 4).withDelay(300));
+    d.server.on("GET", kFigures, figures("2026-03-01", 4).held());
     d.frame->reload();
     QTRY_COMPARE(d.figures(), u"2026-03-01: 3"_s);
     d.frame->reload();
-    QTRY_COMPARE(d.spinning(), spinnerOnReload);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.spinning(), spinnerOnReload);
     QCOMPARE(d.figures(), spinnerOnReload ? QString() : u"2026-03-01: 3"_s);
+    d.server.release();
     QTRY_COMPARE(d.figures(), u"2026-03-01: 4"_s);
     QVERIFY(!d.spinning());
 }
@@ -252,15 +258,16 @@ void AnswerFrameTest::failedReloadKeepsContentWhenSetUp()
 void AnswerFrameTest::frameDeletedWhileWaiting()
 {
     Desk d;
-    d.server.on("GET", kFigures, figures("2026-03-01", 9).withDelay(200));
+    d.server.on("GET", kFigures, figures("2026-03-01", 9).held());
     d.frame->reload();
-    QTRY_COMPARE(d.server.requestsTo("GET", kFigures).size(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     QPointer<AnswerFrame> frame = d.frame;
     delete d.frame;
     d.frame = nullptr;
     QVERIFY(!frame);
     // The answer arrives for a frame that has gone: nothing is built, nothing is touched.
-    QTest::qWait(400);
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(d.built, 0);
     QVERIFY(!d.shown(u"figures"_s));
 }

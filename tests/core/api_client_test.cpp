@@ -5,7 +5,7 @@
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
-#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <QTimer>
 #include <exception>
@@ -354,28 +354,33 @@ void ApiClientTest::largeAnswers()
 // Reading a large answer never holds the window up as long as reading it in one go would.
 void ApiClientTest::largeAnswerLetsEventsThrough()
 {
+    // Some 15 MB: read whole, the window would stand still for the read.
     const QByteArray body = largeListBody(60000, "Lan");
-    QElapsedTimer clock;
-    clock.start();
-    decodeEnvelope(body, "application/json", 200);
-    const qint64 wholeRead = clock.elapsed();
-
     TestServer server;
     server.on("GET", u"/api/v1/x"_s, Reply::raw(body, "application/json"));
     Client c(server);
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
+    auto *http = c.api.findChild<QNetworkAccessManager *>();
+    QVERIFY(http);
+    // Turns of the event loop counted from the moment the whole body has arrived to the
+    // moment its data is handed back: the read itself.
+    bool arrived = false;
+    qsizetype turnsWhileReading = 0;
+    connect(http, &QNetworkAccessManager::finished, this, [&] { arrived = true; });
     QTimer ticker;
     ticker.setInterval(0);
-    connect(&ticker, &QTimer::timeout, this,
-            [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (arrived)
+            ++turnsWhileReading;
+    });
     ticker.start();
     const json::value data = awaitTask(c.api.get(u"/api/v1/x"_s));
     ticker.stop();
+    QVERIFY(arrived);
     QCOMPARE(asList(data).size(), 60000);
-    qDebug() << "whole read" << wholeRead << "ms, longest gap" << longestGap << "ms";
-    QVERIFY2(longestGap * 2 < wholeRead, qPrintable(u"%1 ms"_s.arg(longestGap)));
+    // At least one turn for every megabyte read.
+    const qsizetype megabytes = body.size() / (1024 * 1024);
+    QVERIFY2(turnsWhileReading >= megabytes,
+             qPrintable(u"%1 turns for %2 MB"_s.arg(turnsWhileReading).arg(megabytes)));
 }
 
 void ApiClientTest::charsets_data()

@@ -2,10 +2,10 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
+#include "support/client_wait.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -22,7 +22,6 @@ using Table = QHash<QString, QString>;
 namespace {
 
 const QString i18nPath = u"/api/v1/i18n"_s;
-const QString pingPath = u"/api/v1/ping"_s;
 
 json::object language(const char *code, const char *name)
 {
@@ -101,7 +100,8 @@ private Q_SLOTS:
     void disposeEndsEverything();
 
 private:
-    void waitPast(TestServer &server, ApiClient &api, int ms);
+    // Sends the held answers and waits until the client has read them.
+    void answerLate(TestServer &server, ApiClient &api);
 
     MemoryKeyValueStore _store;
 };
@@ -126,10 +126,10 @@ void I18nTest::init()
 
 // Lets `ms` pass by a delayed answer of the same server, so that earlier answers with shorter
 // delays have arrived.
-void I18nTest::waitPast(TestServer &server, ApiClient &api, int ms)
+void I18nTest::answerLate(TestServer &server, ApiClient &api)
 {
-    server.on("GET", pingPath, Reply::ok().withDelay(ms));
-    awaitTask(api.get(pingPath));
+    server.release();
+    QTRY_VERIFY(noAnswerOut(api));
 }
 
 void I18nTest::translate_data()
@@ -431,8 +431,7 @@ void I18nTest::unreachableAtStart()
 {
     QFETCH(bool, refused);
     auto server = std::make_unique<TestServer>();
-    server->on("GET", i18nPath,
-               Reply::ok(answer("en", "1", {{"admin.app.k", "x"}})).withDelay(500));
+    server->on("GET", i18nPath, Reply::ok(answer("en", "1", {{"admin.app.k", "x"}})).held());
     const QString base = server->baseUrl();
     if (refused)
         server.reset();
@@ -440,14 +439,13 @@ void I18nTest::unreachableAtStart()
     ApiClient api(base, {}, {});
     i18n().setLoadLimit(200ms);
     QSignalSpy changed(&i18n(), &AppI18n::changed);
-    QElapsedTimer clock;
-    clock.start();
-
     awaitTask(i18n().init(&api));
 
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    if (server)
-        waitPast(*server, api, 700); // the late answer has come
+    if (server) {
+        // The start went on without its answer, which now comes late.
+        QCOMPARE(server->heldAnswers(), 1);
+        answerLate(*server, api);
+    }
     QCOMPARE(i18n().locale(), u"vi"_s);
     QCOMPARE(codes(i18n().languages()), QStringList{u"vi"_s});
     QCOMPARE(t(u"admin.app.k"_s, u"Dự phòng"_s), u"Dự phòng"_s);
@@ -457,15 +455,15 @@ void I18nTest::unreachableAtStart()
 void I18nTest::lateAnswerIgnored()
 {
     TestServer server;
-    server.on("GET", i18nPath,
-              Reply::ok(answer("en", "1", {{"admin.app.k", "late"}})).withDelay(300));
+    server.on("GET", i18nPath, Reply::ok(answer("en", "1", {{"admin.app.k", "late"}})).held());
     ApiClient api(server.baseUrl(), {}, {});
     i18n().setLoadLimit(100ms);
     awaitTask(i18n().init(&api));
     QSignalSpy changed(&i18n(), &AppI18n::changed);
 
     QVERIFY(!awaitTask(i18n().setLocale(u"en"_s)));
-    waitPast(server, api, 600);
+    QCOMPARE(server.heldAnswers(), 2);
+    answerLate(server, api);
 
     QCOMPARE(server.requestsTo("GET", i18nPath).size(), 2);
     QCOMPARE(i18n().locale(), u"vi"_s);
@@ -497,7 +495,7 @@ void I18nTest::refreshDuringLanguageChange()
         if (r.queryValue(u"locale"_s) == u"vi") {
             if ((*viAnswers)++ == 0)
                 return Reply::ok(answer("vi", "1", {{"admin.app.k", "vi-1"}}));
-            return Reply::ok(answer("vi", "2", {{"admin.app.k", "vi-2"}})).withDelay(800);
+            return Reply::ok(answer("vi", "2", {{"admin.app.k", "vi-2"}})).held();
         }
         return Reply::ok(answer("en", "1", {{"admin.app.k", "en-1"}}));
     });
@@ -506,6 +504,7 @@ void I18nTest::refreshDuringLanguageChange()
 
     auto refreshing = i18n().refresh();
     QVERIFY(awaitTask(i18n().setLocale(u"en"_s)));
+    QCOMPARE(server.release(), 1);
     QVERIFY(!awaitTask(std::move(refreshing)));
 
     QCOMPARE(server.requestsTo("GET", i18nPath).size(), 3);
@@ -521,7 +520,7 @@ void I18nTest::laterAnswerWinsBetweenChoices()
         const json::array offered{language("vi", "Tiếng Việt"), language("en", "English"),
                                   language("ja", "日本語")};
         if (r.queryValue(u"locale"_s) == u"en")
-            return Reply::ok(answer("en", "1", {}, offered)).withDelay(800);
+            return Reply::ok(answer("en", "1", {}, offered)).held();
         return Reply::ok(answer("ja", "1", {}, offered));
     });
     ApiClient api(server.baseUrl(), {}, {});
@@ -531,6 +530,7 @@ void I18nTest::laterAnswerWinsBetweenChoices()
     auto english = i18n().setLocale(u"en"_s);
     QVERIFY(awaitTask(i18n().setLocale(u"ja"_s)));
     QCOMPARE(i18n().locale(), u"ja"_s);
+    QCOMPARE(server.release(), 1);
     QVERIFY(awaitTask(std::move(english)));
 
     QCOMPARE(i18n().locale(), u"en"_s);
@@ -563,7 +563,7 @@ void I18nTest::autoRefreshRuns()
 
     QTRY_VERIFY(changed.count() >= 2);
     i18n().stopAutoRefresh();
-    waitPast(server, api, 100); // a tick still under way
+    QTRY_VERIFY(noAnswerOut(api)); // a tick still under way
     const QList<RecordedRequest> downloads = server.requestsTo("GET", i18nPath);
     QVERIFY(downloads.size() >= 3);
     QCOMPARE(downloads.last().queryValue(u"locale"_s), u"vi"_s);
@@ -573,7 +573,7 @@ void I18nTest::disposeEndsEverything()
 {
     TestServer server;
     server.on("GET", i18nPath, Reply::ok(answer("vi", "1", {})));
-    server.on("GET", i18nPath, Reply::ok(answer("en", "2", {{"admin.app.k", "x"}})).withDelay(200));
+    server.on("GET", i18nPath, Reply::ok(answer("en", "2", {{"admin.app.k", "x"}})).held());
     ApiClient api(server.baseUrl(), {}, {});
     awaitTask(i18n().init(&api));
     i18n().startAutoRefresh();
@@ -583,6 +583,7 @@ void I18nTest::disposeEndsEverything()
     i18n().dispose();
 
     QVERIFY(!i18n().isAutoRefreshing());
+    server.release();
     QVERIFY(!awaitTask(std::move(underWay)));
     QVERIFY(!awaitTask(i18n().refresh()));
     QCOMPARE(server.requestsTo("GET", i18nPath).size(), 2);

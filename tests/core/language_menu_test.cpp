@@ -4,6 +4,7 @@
 #include "core/key_value_store.h"
 #include "core/language_menu.h"
 #include "core/notices.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -183,11 +184,11 @@ void LanguageMenuTest::chooseInMenu(const QString &label)
     QTRY_VERIFY(!menu->isVisible());
 }
 
-// Lets a request that the last action may have started reach the server first.
+// Waits until the client has read every answer it asked for: by then a request the last action
+// started has reached the server.
 void LanguageMenuTest::waitForQuiet()
 {
-    _server->on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(200));
-    awaitTask(_api->get(u"/api/v1/ping"_s));
+    QTRY_VERIFY(noAnswerOut(*_api));
 }
 
 void LanguageMenuTest::onlyVietnameseBeforeDownload()

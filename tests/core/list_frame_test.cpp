@@ -6,6 +6,7 @@
 #include "core/malformed.h"
 #include "core/pagination_bar.h"
 #include "core/web_table.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -186,9 +187,11 @@ void ListFrameTest::firstLoadShowsTheSpinnerThenTheRowsAndPager()
 {
     Desk d;
     Reply slow = page(1, 3, 3);
-    d.server.on("GET", kList, slow.withDelay(200));
+    d.server.on("GET", kList, slow.held());
     d.frame->reload();
-    QTRY_VERIFY(d.shown(u"loadingSpinner"_s));
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.shown(u"loadingSpinner"_s));
+    d.server.release();
     QTRY_COMPARE(d.tableRows(), 3);
     QVERIFY(!d.shown(u"loadingSpinner"_s));
     QVERIFY(!d.shown(u"errorCard"_s));
@@ -200,14 +203,15 @@ void ListFrameTest::onlyTheLatestAnswerIsShown()
 {
     Desk d;
     Reply older = page(1, 2, 2);
-    d.server.on("GET", kList, older.withDelay(400));
+    d.server.on("GET", kList, older.held());
     d.server.on("GET", kList, page(100, 1, 1));
     d.frame->reload();
-    QTRY_COMPARE(d.lists().size(), 1);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     d.frame->reload();
     QTRY_COMPARE(d.tableRows(), 1);
-    QTRY_COMPARE(d.lists().size(), 2);
-    letTimePass(std::chrono::milliseconds(600));
+    QCOMPARE(d.lists().size(), 2);
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(d.tableRows(), 1);
     QCOMPARE(d.table()->cellText(0, 0), u"Dòng 100"_s);
 }
@@ -323,7 +327,6 @@ void ListFrameTest::deleteAsksSendsTellsAndLoadsAgain()
     QCOMPARE(d.question()->findChild<QLabel *>(u"confirmMessage"_s)->text(), u"Xóa dòng này?"_s);
     QCOMPARE(d.question()->findChild<QAbstractButton *>(u"confirmNo"_s)->text(), u"Hủy"_s);
     d.answerQuestion(false);
-    letTimePass(std::chrono::milliseconds(50));
     QVERIFY(d.server.requestsTo("DELETE", kList + u"/1"_s).isEmpty());
     d.frame->deleteRow(d.deleteOf(1));
     d.answerQuestion(true);
@@ -337,8 +340,8 @@ void ListFrameTest::secondDeleteWhileOneRunsIsDropped()
 {
     Desk d;
     d.server.on("GET", kList, page(1, 2, 2));
-    d.server.on("GET", kList, page(2, 1, 1).withDelay(300));
-    d.server.on("DELETE", kList + u"/1"_s, Reply::ok().withDelay(300));
+    d.server.on("GET", kList, page(2, 1, 1).held());
+    d.server.on("DELETE", kList + u"/1"_s, Reply::ok().held());
     d.frame->reload();
     QTRY_COMPARE(d.tableRows(), 2);
     d.frame->deleteRow(d.deleteOf(1));
@@ -349,10 +352,15 @@ void ListFrameTest::secondDeleteWhileOneRunsIsDropped()
     QCOMPARE(d.window.findChildren<QDialog *>(u"confirmDialog"_s).size(), 1);
     d.answerQuestion(true);
     // While the delete runs, then while the list reloads after it.
-    d.frame->deleteRow(d.deleteOf(1));
-    QTRY_COMPARE(d.lists().size(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
     d.frame->deleteRow(d.deleteOf(1));
     QVERIFY(!d.question());
+    d.server.release();
+    QTRY_COMPARE(d.lists().size(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    d.frame->deleteRow(d.deleteOf(1));
+    QVERIFY(!d.question());
+    d.server.release();
     QTRY_COMPARE(d.tableRows(), 1);
     QCOMPARE(d.server.requestsTo("DELETE", kList + u"/1"_s).size(), 1);
     // Once everything answered the next delete asks again.
@@ -373,13 +381,12 @@ void ListFrameTest::deleteHoldsTheRowsUntilTheListLoadedAgain_data()
     QTest::addColumn<bool>("inCard");
     QTest::addColumn<QString>("told");
     const QString maybe = u"Thay đổi có thể đã được lưu."_s;
-    QTest::newRow("deleted") << Reply::ok().withDelay(200) << false << u"Đã xóa."_s;
-    QTest::newRow("acted, then dropped")
-        << Reply::ok().withDelay(200).dropBeforeAnswer() << false << maybe;
+    QTest::newRow("deleted") << Reply::ok().held() << false << u"Đã xóa."_s;
+    QTest::newRow("acted, then dropped") << Reply::ok().held().dropBeforeAnswer() << false << maybe;
     QTest::newRow("unreadable answer")
-        << Reply::raw("<html>502</html>", "text/html").withDelay(200) << false << maybe;
+        << Reply::raw("<html>502</html>", "text/html").held() << false << maybe;
     QTest::newRow("unreadable answer, in the card")
-        << Reply::raw("<html>502</html>", "text/html").withDelay(200) << true << maybe;
+        << Reply::raw("<html>502</html>", "text/html").held() << true << maybe;
 }
 
 // From the press until the list has loaded again, the table offers nothing: not while asking,
@@ -392,7 +399,7 @@ void ListFrameTest::deleteHoldsTheRowsUntilTheListLoadedAgain()
     QFETCH(QString, told);
     Desk d({.pager = ListPager::range, .failuresInCard = inCard});
     d.server.on("GET", kList, page(1, 2, 2));
-    d.server.on("GET", kList, page(2, 1, 1).withDelay(300));
+    d.server.on("GET", kList, page(2, 1, 1).held());
     d.server.on("DELETE", kList + u"/1"_s, answer);
     d.frame->reload();
     QTRY_COMPARE(d.tableRows(), 2);
@@ -405,8 +412,13 @@ void ListFrameTest::deleteHoldsTheRowsUntilTheListLoadedAgain()
     d.frame->deleteRow(d.deleteOf(1));
     d.answerQuestion(true);
     QVERIFY(!d.table()->isEnabled());
+    QTRY_COMPARE(d.server.heldAnswers(), 1); // the delete runs
+    QVERIFY(!d.table()->isEnabled());
+    d.server.release();
     QTRY_COMPARE(d.lists().size(), 2);
-    QVERIFY(!d.table()->isEnabled()); // the reload runs
+    QTRY_COMPARE(d.server.heldAnswers(), 1); // the reload runs
+    QVERIFY(!d.table()->isEnabled());
+    d.server.release();
     QTRY_COMPARE(d.tableRows(), 1);
     QTRY_VERIFY(d.table()->isEnabled());
     if (inCard) {
@@ -467,9 +479,12 @@ void ListFrameTest::noUsableIdAsksAndSendsNothing()
     d.frame->reload();
     QTRY_COMPARE(d.tableRows(), 1);
     d.frame->deleteRow(d.deleteOf(rowId(row)));
-    letTimePass(std::chrono::milliseconds(50));
     QVERIFY(!d.question());
-    QCOMPARE(d.server.requests().size(), 1);
+    // The next request the frame sends is its reload's, not a delete.
+    d.frame->reload();
+    QTRY_COMPARE(d.server.requests().size(), 2);
+    QCOMPARE(d.server.last().method, QByteArray("GET"));
+    QVERIFY(!d.question());
 }
 
 void ListFrameTest::searchStartsAtPageOneAndKeepsTheFilters()

@@ -1,6 +1,7 @@
 #include "core/notices.h"
 #include "core/scrim_dialog.h"
 #include "support/notice_probe.h"
+#include "support/notice_timing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -161,12 +162,11 @@ void NoticesTest::closesAfterItsDuration()
 void NoticesTest::closesAfterFourSecondsByDefault()
 {
     Window w;
-    QElapsedTimer clock;
-    clock.start();
     showSnack(w.page, u"Mặc định"_s);
     QPointer<QWidget> snack = currentSnack();
-    QTRY_VERIFY_WITH_TIMEOUT(!snack, 8000);
-    QVERIFY2(clock.elapsed() >= 3900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(noticeClosesAfter(), std::optional(std::chrono::milliseconds(4s)));
+    runNoticeTimeOut();
+    QTRY_VERIFY(!snack);
 }
 
 void NoticesTest::actionKeepsItUntilPressed()
@@ -177,8 +177,8 @@ void NoticesTest::actionKeepsItUntilPressed()
               {.action = SnackAction{u"Xem"_s, [&] { ++pressed; }}, .duration = 50ms});
     QPointer<QWidget> snack = currentSnack();
 
-    letTimePass(400ms);
     QVERIFY(snack && snack->isVisible());
+    QVERIFY(!noticeClosesAfter());
 
     auto *action = snack->findChild<QPushButton *>(u"snackAction"_s);
     QCOMPARE(action->text(), u"Xem"_s);

@@ -4,6 +4,7 @@
 #include "modules/crm/records/crm_progress_bar.h"
 #include "modules/crm/reports/crm_reports_page.h"
 #include "modules/crm/reports/report_parts.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
@@ -111,9 +112,12 @@ private Q_SLOTS:
 void CrmReportsPageTest::opensOnTheOverview()
 {
     ReportsWindow f;
-    f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()).withDelay(150));
+    f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()).held());
+    f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()));
     f.open();
-    QTRY_VERIFY(f.spinning());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.spinning());
+    f.server.release();
     QVERIFY(f.chip(u"Tổng quan"_s)->isChecked());
     QCOMPARE(f.page->year(), kThisYear);
     QTRY_COMPARE(f.texts(u"metricValue"_s),
@@ -122,17 +126,19 @@ void CrmReportsPageTest::opensOnTheOverview()
              (QStringList{u"Doanh thu"_s, u"Chi phí (tháng)"_s, u"Lợi nhuận ròng"_s, u"Còn nợ"_s}));
     QCOMPARE(f.texts(u"reportLegendText"_s), (QStringList{u"Doanh thu"_s, u"Chi phí"_s}));
     QCOMPARE(f.server.requests().size(), 1);
-    // The chip already chosen sends nothing.
+    // The chip already chosen sends nothing: the next request is the reload's.
     f.pick(u"Tổng quan"_s);
-    QTest::qWait(50);
-    QCOMPARE(f.server.requests().size(), 1);
+    pressButton(CrmWindow::shown(f.page, u"reloadButton"_s).value(0), u"reloadButton"_s);
+    QTRY_COMPARE(f.server.requests().size(), 2);
+    QCOMPARE(f.asked(u"overview"_s).size(), 2);
 }
 
 void CrmReportsPageTest::switchingShowsKeptDataAndAsksAgain()
 {
     ReportsWindow f;
     f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()));
-    f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()).withDelay(300));
+    f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()).held());
+    f.server.on("GET", kReports + u"overview"_s, Reply::ok(overviewData()));
     f.server.on("GET", kReports + u"clients"_s, Reply::ok(json::array()));
     f.open();
     QTRY_VERIFY(f.shownChild(u"reportOverview"_s));
@@ -140,9 +146,11 @@ void CrmReportsPageTest::switchingShowsKeptDataAndAsksAgain()
     QTRY_VERIFY(f.shownChild(u"reportClients"_s));
     f.pick(u"Tổng quan"_s);
     // From the kept answer, before the server answers again.
-    QTRY_VERIFY_WITH_TIMEOUT(f.shownChild(u"reportOverview"_s), 200);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shownChild(u"reportOverview"_s));
     QVERIFY(!f.spinning());
-    QTRY_COMPARE(f.asked(u"overview"_s).size(), 2);
+    QCOMPARE(f.asked(u"overview"_s).size(), 2);
+    f.server.release();
     // The reload button asks for the tab shown.
     pressButton(CrmWindow::shown(f.page, u"reloadButton"_s).value(0), u"reloadButton"_s);
     QTRY_COMPARE(f.asked(u"overview"_s).size(), 3);
@@ -157,7 +165,7 @@ void CrmReportsPageTest::yearChoiceEmptiesBothYearlyTabs()
     f.server.on("GET", kReports + u"expenses"_s,
                 Reply::ok(json::object{{"categories", json::array()}}));
     f.server.on("GET", kReports + u"expenses"_s,
-                Reply::ok(json::object{{"categories", json::array()}}).withDelay(300));
+                Reply::ok(json::object{{"categories", json::array()}}).held());
     f.open();
     f.pick(u"Chi phí"_s);
     QTRY_VERIFY(f.years());
@@ -179,8 +187,10 @@ void CrmReportsPageTest::yearChoiceEmptiesBothYearlyTabs()
 
     // The other yearly tab was emptied: a spinner, and the year chosen.
     f.pick(u"Chi phí"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(f.spinning(), 250);
-    QTRY_COMPARE(f.asked(u"expenses"_s).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.spinning());
+    QCOMPARE(f.asked(u"expenses"_s).size(), 2);
+    f.server.release();
     QCOMPARE(f.asked(u"expenses"_s).last().queryValue(u"year"_s), QString::number(kThisYear - 2));
     QTRY_VERIFY(f.years());
 }
@@ -193,13 +203,13 @@ void CrmReportsPageTest::olderYearNeverReplacesNewer()
     const json::array late{month("năm trước", 1, 1, 0, 1)};
     const json::array fresh{month("mới", 1, 1, 0, 1)};
     f.server.on("GET", kReports + u"revenue"_s, Reply::ok(revenueData(first)));
-    f.server.on("GET", kReports + u"revenue"_s, Reply::ok(revenueData(late)).withDelay(400));
+    f.server.on("GET", kReports + u"revenue"_s, Reply::ok(revenueData(late)).held());
     f.server.on("GET", kReports + u"revenue"_s, Reply::ok(revenueData(fresh)));
     f.open();
     f.pick(u"Doanh thu"_s);
     QTRY_VERIFY(f.years());
     chooseText(f.years(), u"reportYear"_s, QString::number(kThisYear - 1));
-    QTRY_COMPARE(f.asked(u"revenue"_s).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.years());
     chooseText(f.years(), u"reportYear"_s, QString::number(kThisYear - 3));
     QTRY_COMPARE(f.asked(u"revenue"_s).size(), 3);
@@ -208,7 +218,9 @@ void CrmReportsPageTest::olderYearNeverReplacesNewer()
         return bars && bars->count() ? bars->label(0) : QString();
     };
     QTRY_COMPARE(label(), u"mới"_s);
-    QTest::qWait(600); // the late answer came and was dropped
+    // The late answer comes and is dropped.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(label(), u"mới"_s);
     QTRY_COMPARE(f.yearShown(), QString::number(kThisYear - 3));
 }
@@ -431,12 +443,15 @@ void CrmReportsPageTest::failedLoadKeepsHeaderAndChips()
 void CrmReportsPageTest::hiddenTabFailureLeavesShownTab()
 {
     ReportsWindow f;
-    f.server.on("GET", kReports + u"overview"_s, Reply::fail(u"Lỗi báo cáo"_s, 500).withDelay(300));
+    f.server.on("GET", kReports + u"overview"_s, Reply::fail(u"Lỗi báo cáo"_s, 500).held());
     f.server.on("GET", kReports + u"projects"_s, Reply::ok(json::object()));
     f.open();
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.pick(u"Dự án"_s);
     QTRY_VERIFY(visibleTable(f.page, u"projectsReportTable"_s));
-    letTimePass(std::chrono::milliseconds(450));
+    // The failure of the tab left comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.asked(u"overview"_s).size(), 1);
     QVERIFY(f.texts(u"errorText"_s).isEmpty());
     QVERIFY(visibleTable(f.page, u"projectsReportTable"_s));

@@ -4,6 +4,7 @@
 #include "core/notices.h"
 #include "core/web_table.h"
 #include "modules/crm/tasks/tasks_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -384,15 +385,17 @@ void TaskListTest::olderListAnswerIsDropped()
     late["items"].as_array().resize(1);
     f.listFor = [late](const RecordedRequest &r) {
         if (r.queryValue(u"scope"_s) == u"mine")
-            return Reply::ok(late).withDelay(500);
+            return Reply::ok(late).held();
         return pageReply(json::array{json::object{{"id", 9}, {"name", "Mới nhất"}}}, 1);
     };
     pressButton(f.chip(u"scope-mine"_s), u"scope-mine"_s);
-    QTRY_COMPARE(f.listLoads().size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     pressButton(f.chip(u"scope-overdue"_s), u"scope-overdue"_s);
     QTRY_COMPARE(f.listLoads().size(), 3);
     QTRY_COMPARE(f.table() ? f.table()->rowCount() : -1, 1);
-    QTest::qWait(700);
+    // The older answer comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QTRY_VERIFY(f.table());
     QCOMPARE(f.table()->cellWidget(0, 1)->findChild<QLabel *>(u"taskNameText"_s)->text(),
              u"Mới nhất"_s);

@@ -8,6 +8,7 @@
 #include "core/page_header.h"
 #include "modules/dashboard/dashboard_repository.h"
 #include "modules/dashboard/home_dashboard_page.h"
+#include "support/client_wait.h"
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -149,12 +150,15 @@ void HomeDashboardTest::drawsTheAnswer()
 {
     TestServer server;
     server.on("GET", dashboardPath,
-              Reply::ok(json::object{{"tenant", tenant()}, {"pms", pms()}}).withDelay(100));
+              Reply::ok(json::object{{"tenant", tenant()}, {"pms", pms()}}).held());
     Home home(server);
     home.repo.setHotelId(3);
     auto page = home.open();
 
     QVERIFY(spinning(page.get()));
+    QTRY_COMPARE(server.heldAnswers(), 1);
+    QVERIFY(spinning(page.get()));
+    server.release();
     QTRY_VERIFY(loaded(page.get()));
     QCOMPARE(server.last().queryValue(u"hotel_id"_s), u"3"_s);
     QVERIFY(!page->findChild<QProgressBar *>());
@@ -280,15 +284,16 @@ void HomeDashboardTest::refreshKeepsDataUntilTheAnswer()
     TestServer server;
     server.on("GET", dashboardPath, Reply::ok(json::object{{"tenant", tenant()}, {"pms", pms()}}));
     server.on("GET", dashboardPath,
-              Reply::ok(json::object{{"tenant", tenant()}, {"pms", later}}).withDelay(200));
+              Reply::ok(json::object{{"tenant", tenant()}, {"pms", later}}).held());
     Home home(server);
     auto page = home.open();
     QTRY_VERIFY(loaded(page.get()));
 
     QTest::mouseClick(page->findChild<QPushButton *>(u"dashboardRefresh"_s), Qt::LeftButton);
-    QTRY_COMPARE(server.requests().size(), 2);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     QVERIFY(!spinning(page.get()));
     QCOMPARE(text(page.get(), u"arrivalsToday"_s), u"14"_s);
+    server.release();
     QTRY_COMPARE(text(page.get(), u"arrivalsToday"_s), u"15"_s);
 }
 
@@ -311,17 +316,17 @@ void HomeDashboardTest::olderAnswerIsDropped()
     json::object older = pms();
     older["arrivalsToday"] = 1;
     TestServer server;
-    server.on("GET", dashboardPath, Reply::ok(json::object{{"pms", older}}).withDelay(300));
+    server.on("GET", dashboardPath, Reply::ok(json::object{{"pms", older}}).held());
     server.on("GET", dashboardPath, Reply::ok(json::object{{"pms", pms()}}));
     Home home(server);
     auto page = home.open();
-    QTRY_COMPARE(server.requests().size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     page->reload();
 
     QTRY_COMPARE(text(page.get(), u"arrivalsToday"_s), u"14"_s);
-    // A request sent now is answered after the slow first one.
-    server.on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(350));
-    awaitTask(home.api.get(u"/api/v1/ping"_s));
+    // The slow first answer comes last.
+    server.release();
+    QTRY_VERIFY(noAnswerOut(home.api));
     QCOMPARE(text(page.get(), u"arrivalsToday"_s), u"14"_s);
 }
 
@@ -329,19 +334,19 @@ void HomeDashboardTest::closedBeforeTheAnswer()
 {
     TestServer server;
     server.on("GET", dashboardPath,
-              Reply::ok(json::object{{"tenant", tenant()}, {"pms", pms()}}).withDelay(250));
+              Reply::ok(json::object{{"tenant", tenant()}, {"pms", pms()}}).held());
     Home home(server);
     auto page = home.open();
-    QTRY_COMPARE(server.requests().size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     page.reset();
 
-    // A request sent now is answered after the page's own.
-    server.on("GET", u"/api/v1/ping"_s, Reply::ok().withDelay(400));
-    awaitTask(home.api.get(u"/api/v1/ping"_s));
+    // The page's answer comes after it closed.
+    server.release();
+    QTRY_VERIFY(noAnswerOut(home.api));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!currentSnack());
     QVERIFY(home.routes.isEmpty());
-    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void HomeDashboardTest::demoFixture()

@@ -8,6 +8,7 @@
 #include "modules/pms/bookings/booking_form_country_picker.h"
 #include "modules/pms/bookings/booking_form_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
@@ -533,20 +534,20 @@ void BookingFormPageTest::staleRoomsAnswerDropped()
     TestServer server;
     server.on("GET", metaPath, Reply::ok(meta()));
     server.on("GET", roomsPath,
-              Reply::ok(parsed(R"({"rooms":[{"id":11,"room_number":"101"}]})")).withDelay(300));
+              Reply::ok(parsed(R"({"rooms":[{"id":11,"room_number":"101"}]})")).held());
     server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[{"id":31,"room_number":"201"}]})")));
-    server.on("GET", u"/api/v1/later"_s, Reply::ok().withDelay(600));
     Fixture f(server);
     f.open({}, october);
     QTRY_VERIFY(f.formShown());
     f.choose(u"roomType"_s, u"Deluxe"_s);
-    QTRY_COMPARE(server.requestsTo("GET", roomsPath).size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     f.choose(u"roomType"_s, u"Suite"_s);
     QTRY_COMPARE(f.entries(u"room"_s), QStringList({u"Tự động gán phòng"_s, u"201"_s}));
     f.choose(u"room"_s, u"201"_s);
 
-    // This answer is sent after the slow one, so by now the slow one has come in.
-    awaitTask(f.api.get(u"/api/v1/later"_s));
+    // The slow answer comes in last.
+    server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(server.requestsTo("GET", roomsPath).size(), 2);
     QCOMPARE(f.entries(u"room"_s), QStringList({u"Tự động gán phòng"_s, u"201"_s}));
     QCOMPARE(f.list(u"room"_s)->currentText(), u"201"_s);
@@ -775,16 +776,17 @@ void BookingFormPageTest::leavingWithoutSave()
     QFETCH(QVariant, result);
     TestServer server;
     server.on("GET", metaPath, Reply::ok(meta()));
-    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")).withDelay(200));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")).held());
     Fixture f(server);
     f.open({}, {.checkin = u"2026-10-02"_s, .checkout = u"2026-10-05"_s, .roomTypeId = 1});
-    QTRY_COMPARE(server.requestsTo("GET", roomsPath).size(), 1);
+    QTRY_COMPARE(server.heldAnswers(), 1);
     f.click(button);
     QTRY_VERIFY(f.closing->closed);
     QCOMPARE(f.closing->result, result);
     QVERIFY(server.requestsTo("POST", bookingsPath).isEmpty());
     // The rooms answer arriving after the close changes and shows nothing.
-    awaitTask(f.api.get(roomsPath));
+    server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(noticeText(), QString());
 }
 

@@ -4,6 +4,7 @@
 #include "modules/pms/groups/booking_group_agency_picker.h"
 #include "modules/pms/groups/booking_group_form.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/drawn_caption.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
@@ -553,16 +554,18 @@ void BookingGroupFormTest::failedSaveKeepsEntries()
 void BookingGroupFormTest::savingLocksTheForm()
 {
     Fixture f;
-    f.server.on("PATCH", kGroups + u"/7"_s, Reply::ok(json::object{}).withDelay(400));
+    f.server.on("PATCH", kGroups + u"/7"_s, Reply::ok(json::object{}).held());
     f.open(loadedGroup());
     f.click(u"groupFormSave"_s);
-    QTRY_COMPARE(f.server.requests().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requests().size(), 1);
     for (const QString &name : {u"groupFormSave"_s, u"groupFormCancel"_s, u"arrivalDate"_s,
                                 u"departureDate"_s, u"pickCompanyButton"_s})
         QVERIFY2(!f.find<QPushButton>(name)->isEnabled(), qPrintable(name));
     // Escape cannot end a save half-way: its answer decides.
     QTest::keyClick(f.form, Qt::Key_Escape);
     QVERIFY(f.form->isVisible());
+    f.server.release();
     QCOMPARE(f.finish(), true);
 }
 
@@ -744,11 +747,10 @@ void BookingGroupFormTest::olderSearchNeverOverwritesNewer()
         if (q.isEmpty())
             return companies(json::array{company("Đầu tiên")});
         if (q == u"M")
-            return olderFails ? Reply::fail(u"Lỗi cũ"_s, 500).withDelay(300)
-                              : companies(json::array{company("Cũ")}).withDelay(300);
+            return olderFails ? Reply::fail(u"Lỗi cũ"_s, 500).held()
+                              : companies(json::array{company("Cũ")}).held();
         return companies(json::array{company("Mới")});
     });
-    f.server.on("GET", u"/probe"_s, Reply::ok().withDelay(600));
     f.open();
     AgencyPicker *picker = f.openPicker();
     QVERIFY(picker);
@@ -757,9 +759,9 @@ void BookingGroupFormTest::olderSearchNeverOverwritesNewer()
     typeInto(search, u"M"_s);
     typeInto(search, u"ớ"_s);
     QTRY_COMPARE(f.entries(picker), QStringList{u"Mới"_s});
-    // The probe is answered after the slow search, so by then that one has arrived.
-    awaitTask(f.api.get(u"/probe"_s));
-    QCoreApplication::processEvents();
+    // The slow search comes in last.
+    QCOMPARE(f.server.release(), 1);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.searches().size(), 3);
     QCOMPARE(f.entries(picker), QStringList{u"Mới"_s});
     QVERIFY(!picker->findChild<QLabel *>(u"agencyError"_s));
@@ -863,7 +865,7 @@ void BookingGroupFormTest::addCompanyClosesPicker()
     Fixture f;
     f.server.on("GET", kCompanies, companies(json::array{}));
     f.server.on("POST", kCompanies,
-                Reply::ok(company("Công ty Mới", "Chị Lan", "0911", "lan@moi.vn")).withDelay(200));
+                Reply::ok(company("Công ty Mới", "Chị Lan", "0911", "lan@moi.vn")).held());
     f.open();
     f.type(u"contactEmail"_s, u"datphong@khach.vn"_s);
     AgencyPicker *picker = f.openPicker();
@@ -873,8 +875,10 @@ void BookingGroupFormTest::addCompanyClosesPicker()
     QTRY_VERIFY((add = picker->findChild<QPushButton *>(u"agencyAdd"_s)) && add->isVisible());
     QTest::mouseClick(add, Qt::LeftButton);
     // While the company is added its entry cannot be pressed again.
-    QTRY_VERIFY((add = picker->findChild<QPushButton *>(u"agencyAdd"_s)) && add->isVisible() &&
-                !add->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY((add = picker->findChild<QPushButton *>(u"agencyAdd"_s)) && add->isVisible() &&
+            !add->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.field(u"agencyName"_s)->text(), u"Công ty Mới"_s);
     QTRY_VERIFY(f.form->findChildren<AgencyPicker *>().isEmpty());
     const auto posts = f.server.requestsTo("POST", kCompanies);
@@ -925,19 +929,18 @@ void BookingGroupFormTest::pickerCancelLeavesForm()
 void BookingGroupFormTest::answersAfterCloseAreDropped()
 {
     Fixture f;
-    f.server.on("GET", kCompanies, companies(json::array{company("Vietravel")}).withDelay(200));
-    f.server.on("GET", u"/probe"_s, Reply::ok().withDelay(400));
+    f.server.on("GET", kCompanies, companies(json::array{company("Vietravel")}).held());
     f.open();
     QPointer<AgencyPicker> picker = f.openPicker();
     QVERIFY(picker);
-    QTRY_COMPARE(f.searches().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.click(picker, u"agencyCancel"_s);
     QTRY_VERIFY(!picker);
     f.form->done(QDialog::Rejected);
     QCOMPARE(f.finish(), false);
     QTRY_VERIFY(!f.form);
-    awaitTask(f.api.get(u"/probe"_s));
-    QCoreApplication::processEvents();
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(f.host.findChildren<QDialog *>().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "modules/pms/calendar/calendar_page.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/pms_ui.h"
+#include "support/client_wait.h"
 #include "support/drawn_caption.h"
 #include "support/fixture_store.h"
 #include "support/task_wait.h"
@@ -121,19 +122,19 @@ private slots:
     void staleRangeAnswerIsDropped()
     {
         TestServer server;
-        server.on("GET", calendarPath, Reply::ok(calendar(11)).withDelay(300));
+        server.on("GET", calendarPath, Reply::ok(calendar(11)).held());
         server.on("GET", calendarPath, Reply::ok(calendar(22)));
-        server.on("GET", calendarPath, Reply::ok(calendar(33)).withDelay(600));
         Desk desk(server);
         auto page = desk.open();
-        QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 1);
+        QTRY_COMPARE(server.heldAnswers(), 1);
         QTest::mouseClick(page->findChild<QPushButton *>(u"calendarNext"_s), Qt::LeftButton);
         QTRY_COMPARE(monthly(page.get()), u"22.0%"_s);
         const auto requests = server.requestsTo("GET", calendarPath);
         QCOMPARE(requests[1].queryValue(u"date_from"_s), u"2027-01-13"_s);
         QCOMPARE(requests[1].queryValue(u"date_to"_s), u"2027-02-11"_s);
-        // Outlasts the first answer's delay, so that answer has come in by now.
-        awaitTask(desk.repo.calendar(u"2026-01-01"_s, u"2026-01-02"_s));
+        // The first answer comes last.
+        server.release();
+        QTRY_VERIFY(noAnswerOut(desk.api));
         QCOMPARE(monthly(page.get()), u"22.0%"_s);
         QCOMPARE(page->from(), QDate(2027, 1, 13));
     }
@@ -143,7 +144,7 @@ private slots:
     {
         TestServer server;
         server.on("GET", calendarPath, Reply::fail(u"Lịch tạm thời không có"_s, 500));
-        server.on("GET", calendarPath, Reply::ok(calendar(22)).withDelay(400));
+        server.on("GET", calendarPath, Reply::ok(calendar(22)).held());
         Desk desk(server);
         auto page = desk.open();
         auto *error = page->findChild<QLabel *>(u"calendarError"_s);
@@ -151,7 +152,9 @@ private slots:
         QTRY_VERIFY(error->isVisibleTo(page.get()));
         QCOMPARE(error->text(), u"Lịch tạm thời không có"_s);
         QTest::mouseClick(page->findChild<QPushButton *>(u"calendarNext"_s), Qt::LeftButton);
+        QTRY_COMPARE(server.heldAnswers(), 1);
         QVERIFY(!error->isVisibleTo(page.get()));
+        server.release();
         QTRY_COMPARE(monthly(page.get()), u"22.0%"_s);
         QVERIFY(!error->isVisibleTo(page.get()));
     }
@@ -346,9 +349,8 @@ private slots:
     {
         TestServer server;
         server.on("GET", calendarPath, Reply::ok(calendar(40, booking())));
-        server.on("GET", calendarPath, Reply::ok(calendar(40, booking())).withDelay(300));
-        server.on("POST", u"/api/v1/pms/bookings/501/status"_s,
-                  Reply::ok(json::object{}).withDelay(300));
+        server.on("GET", calendarPath, Reply::ok(calendar(40, booking())).held());
+        server.on("POST", u"/api/v1/pms/bookings/501/status"_s, Reply::ok(json::object{}).held());
         Desk desk(server);
         auto page = desk.open();
         QTRY_VERIFY(gridShown(page.get()));
@@ -372,10 +374,14 @@ private slots:
         QVERIFY(std::any_of(labels.begin(), labels.end(),
                             [](QLabel *l) { return l->text().startsWith(u"Check-in booking"_s); }));
         QTest::mouseClick(question()->findChild<QPushButton *>(u"confirmYes"_s), Qt::LeftButton);
-        QTRY_COMPARE(posts(), 1);
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(posts(), 1);
         for (const bool reloading : {false, true}) {
-            if (reloading)
+            if (reloading) {
+                server.release();
                 QTRY_COMPARE(server.requestsTo("GET", calendarPath).size(), 2);
+                QTRY_COMPARE(server.heldAnswers(), 1);
+            }
             QMenu *again = openBarMenu(grid);
             QVERIFY(again);
             QVERIFY(menuEntry(again, u"view"_s)->isEnabled());
@@ -385,6 +391,7 @@ private slots:
             again->close();
             QVERIFY(!question());
         }
+        server.release();
         QTRY_COMPARE(page->findChild<ActionRunner *>()->busy(), false);
         QCOMPARE(posts(), 1);
         QMenu *after = openBarMenu(grid);

@@ -187,13 +187,14 @@ private slots:
         TestServer server;
         server.on("GET", managerPath, Reply::ok(managerData("channex", twoProperties())));
         server.on("POST", path("/test-connection"),
-                  Reply::ok(json::object{{"success", true}, {"message", ""}}).withDelay(400));
+                  Reply::ok(json::object{{"success", true}, {"message", ""}}).held());
         ChannelDesk desk(server);
         auto page = desk.open();
         providers(page.get());
         QTRY_VERIFY(shown(page.get(), u"propertyWebhookTest_11"_s));
         press(page.get(), u"channelTest_channex"_s);
-        QTRY_COMPARE(page->busyKey(), std::optional<QString>(u"test:channex"_s));
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(page->busyKey(), std::optional<QString>(u"test:channex"_s));
         auto *test = shown<WebButton>(page.get(), u"channelTest_channex"_s);
         QCOMPARE(test->text(), u"Đang thử..."_s);
         QCOMPARE(shown<WebButton>(page.get(), u"channelSync_channex"_s)->text(), u"Đồng bộ ngay"_s);
@@ -204,6 +205,7 @@ private slots:
         QVERIFY(shown(page.get(), u"channelReload"_s)->isEnabled());
         QVERIFY(shown(page.get(), u"channelOpenWeb"_s)->isEnabled());
         QVERIFY(shown(page.get(), u"channelLogsButton"_s)->isEnabled());
+        server.release();
         QTRY_COMPARE(noticeText(), u"Kết nối OK."_s);
         QVERIFY(!noticeIsError());
         QTRY_VERIFY(!page->busyKey());
@@ -444,7 +446,7 @@ private slots:
                                       {"type", "pull"},
                                       {"success", "0"},
                                       {"error_message", "Hết thời gian"}}};
-        server.on("GET", path("/logs"), Reply::ok(json::object{{"logs", logs}}).withDelay(200));
+        server.on("GET", path("/logs"), Reply::ok(json::object{{"logs", logs}}).held());
         server.on("GET", path("/logs"), Reply::ok(json::object{}));
         ChannelDesk desk(server);
         auto page = desk.open();
@@ -453,8 +455,10 @@ private slots:
         auto *button = shown<WebButton>(page.get(), u"channelLogsButton"_s);
         QCOMPARE(button->text(), u"Xem nhật ký"_s);
         press(page.get(), u"channelLogsButton"_s);
-        QTRY_VERIFY(page->logsLoading());
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QVERIFY(page->logsLoading());
         QVERIFY(!shown(page.get(), u"channelLogsButton"_s)->isEnabled());
+        server.release();
         WebTable *table = nullptr;
         QTRY_VERIFY((table = shown<WebTable>(page.get(), u"channelLogs"_s)));
         QCOMPARE(queryOf(server.requestsTo("GET", path("/logs")).at(0)), u"hotel_id=5&limit=100"_s);
@@ -624,13 +628,15 @@ private slots:
         TestServer server;
         server.on("GET", managerPath, Reply::ok(managerData("channex", twoProperties())));
         server.on("POST", path("/properties/11/webhook-test"),
-                  Reply::ok(json::object{{"success", true}, {"message", "Đã gửi"}}).withDelay(300));
+                  Reply::ok(json::object{{"success", true}, {"message", "Đã gửi"}}).held());
         ChannelDesk desk(server);
         auto page = desk.open();
         press(page.get(), u"propertyWebhookTest_11"_s);
-        QTRY_COMPARE(page->busyKey(), std::optional<QString>(u"whtest:11"_s));
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        QCOMPARE(page->busyKey(), std::optional<QString>(u"whtest:11"_s));
         QVERIFY(!shown(page.get(), u"propertyRemove_12"_s)->isEnabled());
         QVERIFY(!shown(page.get(), u"channelConfigure_hls"_s)->isEnabled());
+        server.release();
         QTRY_COMPARE(noticeText(), u"Đã gửi"_s);
         QTRY_VERIFY(!page->busyKey());
     }

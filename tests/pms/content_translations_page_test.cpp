@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "modules/pms/engine/translations_page.h"
 #include "modules/pms/pms_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
@@ -407,14 +408,17 @@ private Q_SLOTS:
     {
         TrDesk desk;
         desk.open();
-        desk.server.on("POST", aiPath(u"ko"_s), Reply::ok(aiAnswer(1, 1, 0)).withDelay(300));
+        desk.server.on("POST", aiPath(u"ko"_s), Reply::ok(aiAnswer(1, 1, 0)).held());
         desk.click(u"aiRun_lang_ko"_s);
         trAnswerQuestion(true);
-        QTRY_VERIFY(desk.page->aiRunning());
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QVERIFY(desk.page->aiRunning());
         QTRY_VERIFY(desk.find(u"aiCancel"_s));
         QVERIFY(!desk.find<WebButton>(u"aiRun_all"_s)->isEnabled());
         desk.click(u"aiCancel"_s);
         QTRY_COMPARE(desk.find<WebButton>(u"aiCancel"_s)->label(), u"Đang hủy..."_s);
+        // The part under way ends the run when it answers.
+        desk.server.release();
         QTRY_VERIFY(!desk.page->aiRunning());
         QCOMPARE(desk.find<QLabel>(u"aiStatus"_s)->text(), u"Đã hủy."_s);
         QCOMPARE(desk.find<QLabel>(u"aiCount"_s)->text(), u"1 / 3"_s);
@@ -431,11 +435,13 @@ private Q_SLOTS:
         desk.server.on("GET", kTrPath, Reply::ok(trAnswer()));
         desk.server.on("GET", kTrPath, Reply::ok(after));
         desk.open({}, u"https://pq.vn"_s, true);
-        desk.server.on("POST", aiPath(u"en"_s), Reply::ok(aiAnswer(1, 1, 0)).withDelay(300));
+        desk.server.on("POST", aiPath(u"en"_s), Reply::ok(aiAnswer(1, 1, 0)).held());
         desk.click(u"aiRun_editor"_s);
         trAnswerQuestion(true);
-        QTRY_VERIFY(desk.page->aiRunning());
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
+        QVERIFY(desk.page->aiRunning());
         desk.type(u"rt|3|name"_s, u"My Deluxe"_s);
+        desk.server.release();
         trAnswerQuestion(false);
         QTRY_COMPARE(desk.server.requestsTo("GET", kTrPath).size(), 2);
         QTRY_COMPARE(desk.coverageText(u"en"_s, u"room_types"_s), u"2/2 · 100%"_s);
@@ -446,12 +452,14 @@ private Q_SLOTS:
     {
         TrDesk desk;
         desk.open();
-        desk.server.on("POST", aiPath(u"ko"_s), Reply::ok(aiAnswer(1, 1, 0)).withDelay(200));
+        desk.server.on("POST", aiPath(u"ko"_s), Reply::ok(aiAnswer(1, 1, 0)).held());
         desk.click(u"aiRun_lang_ko"_s);
         trAnswerQuestion(true);
-        QTRY_COMPARE(desk.server.requestsTo("POST", aiPath(u"ko"_s)).size(), 1);
+        QTRY_COMPARE(desk.server.heldAnswers(), 1);
         desk.page.reset();
-        letTimePass(std::chrono::milliseconds(600));
+        // The answer of the part under way comes after the page went, and starts nothing.
+        desk.server.release();
+        QTRY_VERIFY(noAnswerOut(desk.api));
         QCOMPARE(desk.server.requestsTo("POST", aiPath(u"ko"_s)).size(), 1);
         QCOMPARE(desk.server.requestsTo("GET", kTrPath).size(), 1);
     }

@@ -447,15 +447,17 @@ void BillsDetailPageTest::percentOverHundredRefused()
 void BillsDetailPageTest::runningActionDisablesDialogButtons()
 {
     DetailFixture f;
-    f.server.on("POST", kBill + u"/discount"_s, Reply::ok().withDelay(400));
+    f.server.on("POST", kBill + u"/discount"_s, Reply::ok().held());
     f.open();
     f.run({u"tap discountButton"_s, u"type discountValue 5"_s, u"tap formYes"_s});
-    QTRY_VERIFY(f.page->isBusy());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->isBusy());
     for (const QString &name : {u"discountButton"_s, u"settleButton"_s, u"cancelBillButton"_s,
                                 u"refundButton_1"_s, u"refundButton_2"_s})
         QVERIFY2(!f.shown(name)->isEnabled(), qPrintable(name));
     QTest::mouseClick(f.shown(u"settleButton"_s), Qt::LeftButton);
     QVERIFY(!f.dialog(u"settleDialog"_s));
+    f.server.release();
     QTRY_VERIFY(!f.page->isBusy());
     QTRY_VERIFY(f.shown(u"settleButton"_s) && f.shown(u"settleButton"_s)->isEnabled());
     QCOMPARE(f.server.requestsTo("POST", kBill + u"/discount"_s).size(), 1);
@@ -468,16 +470,18 @@ void BillsDetailPageTest::actionsWaitForTheReloadAfterAWrite()
     f.open();
     json::object after = detailAnswer();
     after["remaining"] = 20000;
-    f.server.on("GET", kBill, Reply::ok(after).withDelay(400));
+    f.server.on("GET", kBill, Reply::ok(after).held());
     f.run({u"tap settleButton"_s, u"tap formYes"_s});
     QTRY_VERIFY(!f.dialog(u"settleDialog"_s));
     // The bill loads again: a second payment cannot start on the amount that was left before.
-    QTRY_COMPARE(f.server.requestsTo("GET", kBill).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("GET", kBill).size(), 2);
     QVERIFY(f.page->isBusy());
     for (const QString &name : {u"settleButton"_s, u"refundButton_1"_s})
         QVERIFY2(!f.shown(name)->isEnabled(), qPrintable(name));
     QTest::mouseClick(f.shown(u"settleButton"_s), Qt::LeftButton);
     QVERIFY(!f.dialog(u"settleDialog"_s));
+    f.server.release();
     QTRY_VERIFY(!f.page->isBusy());
     f.run({u"tap settleButton"_s});
     QTRY_VERIFY(f.shown<QLineEdit>(u"settleAmount"_s));

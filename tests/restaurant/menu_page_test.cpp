@@ -2,6 +2,7 @@
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/restaurant/menu/menu_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -161,11 +162,13 @@ void MenuPageTest::categoriesItemsAndFlags()
 void MenuPageTest::singleOutletAndFirstAnswerWithoutOutlet()
 {
     MenuFixture f;
-    f.open(Reply::ok(menuAnswer(std::nullopt, false)).withDelay(200));
+    f.open(Reply::ok(menuAnswer(std::nullopt, false)).held());
     // Before the answer: the outlet card, a disabled add button and the spinner under them.
-    QTRY_VERIFY(f.shown(u"outletCard"_s));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown(u"outletCard"_s));
     QVERIFY(!f.shown(u"addCategoryButton"_s)->isEnabled());
     QVERIFY(f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_COMPARE(f.categoryCards().size(), 2);
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->count(), 1);
@@ -191,19 +194,21 @@ void MenuPageTest::chosenOutletIsAskedAndKept()
     MenuFixture f;
     f.server.on("GET", kMenuPath, Reply::ok(menuAnswer()));
     // The answer for the outlet left behind comes last and is dropped.
-    f.server.on("GET", kMenuPath, Reply::ok(menuAnswer(2)).withDelay(600));
+    f.server.on("GET", kMenuPath, Reply::ok(menuAnswer(2)).held());
     // An answer without `current_outlet` keeps the outlet just chosen.
-    f.server.on("GET", kMenuPath, Reply::ok(menuAnswer(std::nullopt)).withDelay(50));
+    f.server.on("GET", kMenuPath, Reply::ok(menuAnswer(std::nullopt)));
     f.server.on("POST", u"/api/v1/restaurant/menu/categories/11"_s, Reply::ok());
     f.openPage();
     QTRY_COMPARE(f.categoryCards().size(), 2);
     f.choose(u"outletDropdown"_s, u"Sen Vàng – Thảo Điền"_s);
-    QTRY_COMPARE(f.loads(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"2"_s);
     f.choose(u"outletDropdown"_s, u"Sen Vàng – Quận 1"_s);
     QTRY_COMPARE(f.loads(), 3);
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"1"_s);
-    letTimePass(std::chrono::milliseconds(800));
+    QTRY_VERIFY(f.shown(u"addCategoryButton"_s) && f.shown(u"addCategoryButton"_s)->isEnabled());
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.page->outletId(), 1);
     QTRY_VERIFY(f.shown(u"addCategoryButton"_s) && f.shown(u"addCategoryButton"_s)->isEnabled());
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Sen Vàng – Quận 1"_s);
@@ -367,7 +372,8 @@ void MenuPageTest::refusedSaveStaysOpenWithMessage()
     QTRY_VERIFY(f.dialog(u"categoryForm"_s));
     QTest::keyClick(f.dialog(u"categoryForm"_s), Qt::Key_Escape);
     QTRY_VERIFY(!f.dialog(u"categoryForm"_s));
-    letTimePass(std::chrono::milliseconds(100));
+    // A save would be out by now.
+    QVERIFY(noAnswerOut(f.api));
     QCOMPARE(f.server.requests().size(), 4);
 }
 
@@ -404,7 +410,8 @@ void MenuPageTest::deletesAskFirst()
     f.tap(yes ? u"confirmYes"_s : u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     if (!yes) {
-        letTimePass(std::chrono::milliseconds(100));
+        // A delete would be out by now.
+        QVERIFY(noAnswerOut(f.api));
         QCOMPARE(f.server.requests().size(), 1);
         return;
     }

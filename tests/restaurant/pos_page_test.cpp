@@ -7,6 +7,7 @@
 #include "modules/restaurant/pos/pos_page.h"
 #include "modules/restaurant/pos/pos_table_tile.h"
 #include "modules/restaurant/restaurant_repository.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -222,8 +223,8 @@ void PosPageTest::tileOpensOrderAndBoardReloads()
 {
     PosFixture f;
     f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, twoOutlets())));
-    // A slow reload, so that the old board can be seen standing meanwhile.
-    f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, twoOutlets())).withDelay(300));
+    // The reload waits, so that the old board can be seen standing meanwhile.
+    f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, twoOutlets())).held());
     f.server.on("POST", kOpen, Reply::ok(json::object{{"order_id", 77}}));
     answerOrderDetail(f.server, 77);
     f.open();
@@ -237,27 +238,31 @@ void PosPageTest::tileOpensOrderAndBoardReloads()
 
     QTRY_VERIFY(f.orderPage()->findChild<QLabel *>(u"orderStatus"_s));
     pressButton(f.orderPage()->findChild<QAbstractButton *>(u"appBarBack"_s), u"appBarBack"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.server.requestsTo("GET", kBoard).size(), 2);
     // The reload names the adopted outlet and keeps the old board on screen.
     QCOMPARE(f.server.requestsTo("GET", kBoard).at(1).queryValue(u"outlet_id"_s), u"3"_s);
     QVERIFY(f.page->findChild<QWidget *>(u"posTile_1"_s));
     QVERIFY(!f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_VERIFY(!f.page->isBusy());
+    QVERIFY(f.shown(u"posTile_1"_s));
 }
 
 void PosPageTest::secondTapWhileOpeningSendsNothing()
 {
     PosFixture f;
     f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, oneOutlet())));
-    f.server.on("POST", kOpen, Reply::ok(json::object{{"order_id", 0}}).withDelay(300));
+    f.server.on("POST", kOpen, Reply::ok(json::object{{"order_id", 0}}).held());
     f.open();
     QTRY_VERIFY(f.shown(u"posTile_1"_s));
     f.tap(u"posTile_1"_s);
-    QTRY_COMPARE(f.server.requestsTo("POST", kOpen).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(!f.shown(u"newTakeawayButton"_s)->isEnabled());
     // The other tiles are held too: a tap on one does nothing.
     QVERIFY(!f.shown(u"posTile_2"_s)->isEnabled());
     QTest::mouseClick(f.shown<QAbstractButton>(u"posTile_2"_s), Qt::LeftButton);
+    f.server.release();
     QTRY_VERIFY(!f.page->isBusy());
     QCOMPARE(f.server.requestsTo("POST", kOpen).size(), 1);
     QVERIFY(f.shown(u"newTakeawayButton"_s)->isEnabled());
@@ -345,12 +350,12 @@ void PosPageTest::answerForLeftOutletIsDropped()
     PosFixture f;
     f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, twoOutlets())));
     // The answer for outlet 4 comes after the one asked later for outlet 3.
-    f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(4, twoOutlets())).withDelay(400));
+    f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(4, twoOutlets())).held());
     f.server.on("GET", kBoard, Reply::ok(posBoardAnswer(3, twoOutlets())));
     f.open();
     QTRY_VERIFY(f.shown(u"outletDropdown"_s));
     chooseText(f.shown<QComboBox>(u"outletDropdown"_s), u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QCOMPARE(f.server.requestsTo("GET", kBoard).at(1).queryValue(u"outlet_id"_s), u"4"_s);
     chooseText(f.shown<QComboBox>(u"outletDropdown"_s), u"outletDropdown"_s, u"Nhà hàng Sen"_s);
     QTRY_COMPARE(f.server.requestsTo("GET", kBoard).size(), 3);
@@ -358,7 +363,8 @@ void PosPageTest::answerForLeftOutletIsDropped()
                      ? f.shown<QComboBox>(u"outletDropdown"_s)->currentText()
                      : QString(),
                  u"Nhà hàng Sen"_s);
-    letTimePass(std::chrono::milliseconds(600));
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.page->outletId(), 3);
     QCOMPARE(f.shown<QComboBox>(u"outletDropdown"_s)->currentText(), u"Nhà hàng Sen"_s);
 }

@@ -2,6 +2,7 @@
 #include "core/web_badge.h"
 #include "core/web_card.h"
 #include "modules/restaurant/setup/printers_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QApplication>
@@ -229,12 +230,14 @@ void PrintersPageTest::withoutRightNoCodeAndNoControls()
 void PrintersPageTest::addGatewayNeedsOutlet()
 {
     PrintersFixture f;
-    f.open(Reply::ok(json::object{{"data", printersBoard(0)}}).withDelay(200));
+    f.open(Reply::ok(json::object{{"data", printersBoard(0)}}).held());
     // Before the answer: the outlet card with its add button held, the spinner under it.
-    QTRY_VERIFY(f.shown(u"outletCard"_s));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown(u"outletCard"_s));
     QVERIFY(f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.shown(u"noGatewayCard"_s));
     QVERIFY(!f.shown(u"addGatewayButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(f.cards().size(), 6);
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.shown(u"addGatewayButton"_s)->isEnabled());
@@ -257,7 +260,7 @@ void PrintersPageTest::newGatewayShowsCode()
     QFETCH(QByteArray, answer);
     QFETCH(QString, code);
     PrintersFixture f;
-    f.server.on("POST", kGatewaysPath, Reply::ok(*parseJson(answer)).withDelay(1500));
+    f.server.on("POST", kGatewaysPath, Reply::ok(*parseJson(answer)).held());
     f.open();
     QTRY_COMPARE(f.cards().size(), 6);
     f.tap(u"addGatewayButton"_s);
@@ -265,15 +268,17 @@ void PrintersPageTest::newGatewayShowsCode()
     QCOMPARE(f.texts(u"formTitle"_s).value(0), u"Thêm Gateway"_s);
     f.type(u"gatewayName"_s, u" Quầy thu ngân "_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.posts(kGatewaysPath).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.posts(kGatewaysPath).size(), 1);
     QCOMPARE(f.posts(kGatewaysPath).at(0).bodyText(),
              uR"({"outlet_id":1,"name":"Quầy thu ngân"})"_s);
     // A second press while the first runs sends nothing.
     QVERIFY(!f.shown(u"formYes"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(!f.dialog(u"gatewayForm"_s));
     QTRY_COMPARE(f.loads(), 2);
     if (code.isEmpty()) {
-        letTimePass(std::chrono::milliseconds(100));
+        QTRY_VERIFY(noAnswerOut(f.api));
         QVERIFY(!f.dialog(u"pairCodeDialog"_s));
         return;
     }
@@ -290,20 +295,20 @@ void PrintersPageTest::newGatewayShowsCode()
 void PrintersPageTest::gatewayFormWaitsForItsAnswer()
 {
     PrintersFixture f;
-    f.server.on("POST", kGatewaysPath,
-                Reply::ok(json::object{{"pair_code", "LATE01"}}).withDelay(2000));
+    f.server.on("POST", kGatewaysPath, Reply::ok(json::object{{"pair_code", "LATE01"}}).held());
     f.open();
     QTRY_COMPARE(f.cards().size(), 6);
     f.tap(u"addGatewayButton"_s);
     QTRY_VERIFY(f.dialog(u"gatewayForm"_s));
     f.type(u"gatewayName"_s, u"Máy mới"_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.posts(kGatewaysPath).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTest::keyClick(f.dialog(u"gatewayForm"_s), Qt::Key_Escape);
     QVERIFY(f.dialog(u"gatewayForm"_s));
     QVERIFY(!f.dialog(u"confirmDialog"_s));
     QVERIFY(!f.shown(u"formNo"_s)->isEnabled());
     QVERIFY(!f.shown(u"formYes"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(!f.dialog(u"gatewayForm"_s));
     QTRY_COMPARE(f.loads(), 2);
     QTRY_VERIFY(f.dialog(u"pairCodeDialog"_s));
@@ -366,7 +371,7 @@ void PrintersPageTest::printerFormBody()
     QFETCH(QString, path);
     QFETCH(QString, body);
     PrintersFixture f;
-    f.server.on("POST", path, Reply::ok().withDelay(1500));
+    f.server.on("POST", path, Reply::ok().held());
     f.open(Reply::ok(printersBoard(1, stations)));
     QTRY_COMPARE(f.cards().size(), 6);
     if (row < 0)
@@ -386,9 +391,11 @@ void PrintersPageTest::printerFormBody()
     if (untick)
         f.shown<QCheckBox>(u"printerActive"_s)->click();
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.posts(path).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.posts(path).size(), 1);
     QCOMPARE(f.posts(path).at(0).bodyText(), body);
     QVERIFY(!f.shown(u"formYes"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(!f.dialog(u"printerForm"_s));
     QTRY_COMPARE(f.loads(), 2);
 }
@@ -427,7 +434,8 @@ void PrintersPageTest::revokeAndDelete()
     f.tap(yes ? u"confirmYes"_s : u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     if (!yes) {
-        letTimePass(std::chrono::milliseconds(100));
+        // A write would be out by now.
+        QVERIFY(noAnswerOut(f.api));
         QVERIFY(f.posts(path).isEmpty());
         return;
     }

@@ -2,6 +2,7 @@
 #include "core/notices.h"
 #include "core/web_badge.h"
 #include "modules/restaurant/reservations/reservations_page.h"
+#include "support/client_wait.h"
 #include "support/held_clock.h"
 #include "support/notice_probe.h"
 
@@ -200,10 +201,12 @@ void ReservationsPageTest::withoutRightListOnly()
 void ReservationsPageTest::emptyAndFailedLoads()
 {
     ResvFixture f;
-    f.server.on("GET", kResvPath, Reply::ok(resvBoard({}, false)).withDelay(200));
+    f.server.on("GET", kResvPath, Reply::ok(resvBoard({}, false)).held());
     f.server.on("GET", kResvPath, Reply::fail(u"Phiên đăng nhập đã hết hạn"_s, 422));
     f.start();
-    QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown(u"loadingSpinner"_s));
+    f.server.release();
     QTRY_COMPARE(f.rows(), 0);
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
@@ -274,7 +277,7 @@ void ReservationsPageTest::newReservationBody()
     QFETCH(QString, type);
     QFETCH(QString, tail);
     ResvFixture f;
-    f.server.on("POST", kResvPath, Reply::ok().withDelay(500));
+    f.server.on("POST", kResvPath, Reply::ok().held());
     f.open();
     QTRY_COMPARE(f.rows(), 7);
     f.tap(u"addReservationButton"_s);
@@ -294,7 +297,8 @@ void ReservationsPageTest::newReservationBody()
     f.type(u"resvPhone"_s, u"0905111222"_s);
     f.type(u"resvRequest"_s, u"Sinh nhật, 6 khách"_s);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.posts(kResvPath).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.posts(kResvPath).size(), 1);
     QCOMPARE(f.posts(kResvPath).at(0).bodyText(),
              uR"({"outlet_id":1,"reservation_date":")"_s + resvToday() +
                  uR"(","reservation_time":"19:00",)"_s + tail +
@@ -302,6 +306,7 @@ void ReservationsPageTest::newReservationBody()
     // The form waits for the answer, open and locked.
     QVERIFY(f.dialog(u"reservationForm"_s));
     QVERIFY(!f.shown(u"formYes"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(!f.dialog(u"reservationForm"_s));
     QTRY_COMPARE(noticeText(), u"Đã lưu."_s);
     QTRY_COMPARE(f.loads(), 2);
@@ -421,17 +426,18 @@ void ReservationsPageTest::statusActions()
 void ReservationsPageTest::actionRunsAloneAndRefusalIsNotice()
 {
     ResvFixture f;
-    f.server.on("POST", kResvPath + u"/1/status"_s,
-                Reply::fail(u"Đặt bàn đã bị hủy"_s).withDelay(500));
+    f.server.on("POST", kResvPath + u"/1/status"_s, Reply::fail(u"Đặt bàn đã bị hủy"_s).held());
     f.open();
     QTRY_COMPARE(f.rows(), 7);
     f.tapRowButton(0, u"resvConfirm"_s);
-    QTRY_VERIFY(f.page->isBusy());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.page->isBusy());
     // Nothing that starts another action can be pressed meanwhile.
     for (const QString &name : kResvOpenButtons)
         QVERIFY2(!f.rowButton(1, name)->isEnabled(), qPrintable(name));
     QVERIFY(!f.rowButton(6, u"resvSeat"_s)->isEnabled());
     QVERIFY(!f.shown(u"addReservationButton"_s)->isEnabled());
+    f.server.release();
     QTRY_COMPARE(noticeText(), u"Đặt bàn đã bị hủy"_s);
     QVERIFY(!noticeIsError());
     QTRY_VERIFY(!f.page->isBusy());
@@ -448,17 +454,19 @@ void ReservationsPageTest::outletChoiceDropsAnswerLeftBehind()
     json::object second = resvBoard({}, false);
     second["currentOutlet"] = 2;
     f.server.on("GET", kResvPath, Reply::ok(resvBoard()));
-    f.server.on("GET", kResvPath, Reply::ok(resvBoard()).withDelay(600));
-    f.server.on("GET", kResvPath, Reply::ok(second).withDelay(50));
+    f.server.on("GET", kResvPath, Reply::ok(resvBoard()).held());
+    f.server.on("GET", kResvPath, Reply::ok(second));
     f.start();
     QTRY_COMPARE(f.rows(), 7);
     f.choose(u"outletDropdown"_s, u"Quầy bar hồ bơi"_s);
-    QTRY_COMPARE(f.loads(), 2);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     QTRY_VERIFY(f.shown(u"outletDropdown"_s));
     f.choose(u"outletDropdown"_s, u"Nhà hàng Sen"_s);
     QTRY_COMPARE(f.loads(), 3);
     QTRY_COMPARE(f.rows(), 0);
-    letTimePass(std::chrono::milliseconds(800));
+    // The answer for the outlet left comes last.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.rows(), 0);
     QCOMPARE(f.page->outletId(), 2);
 }

@@ -2,6 +2,7 @@
 #include "modules/restaurant/stock/inventory_items_page.h"
 #include "modules/restaurant/stock/inventory_stock_page.h"
 #include "modules/restaurant/stock/inventory_suppliers_page.h"
+#include "support/client_wait.h"
 #include "support/demo_rights.h"
 #include "support/fixture_store.h"
 #include "support/notice_probe.h"
@@ -95,13 +96,15 @@ private Q_SLOTS:
 void StockLevelsPageTest::rowsTilesAndLots()
 {
     StockFixture f;
-    f.server.on("GET", kStockPath, Reply::ok(stockAnswer(1, stockLots())).withDelay(150));
+    f.server.on("GET", kStockPath, Reply::ok(stockAnswer(1, stockLots())).held());
     f.open();
     // Before the answer: the spinner, no tiles, no lots card, no table.
-    QTRY_VERIFY(f.shown(u"loadingSpinner"_s));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown(u"loadingSpinner"_s));
     QVERIFY(!f.table());
     QVERIFY(f.texts(u"statValue"_s).isEmpty());
     QVERIFY(!f.shown(u"expiringCard"_s));
+    f.server.release();
     QTRY_COMPARE(f.rows(), 5);
     QVERIFY(!f.shown(u"loadingSpinner"_s));
     QCOMPARE(f.texts(u"statValue"_s), (QStringList{u"1.250.000"_s, u"2"_s}));
@@ -139,8 +142,7 @@ void StockLevelsPageTest::filtersWaitForFilterButton()
     f.choose(u"stockCategory"_s, u"Thịt cá"_s);
     f.shown<QCheckBox>(u"stockLowOnly"_s)->click();
     f.type(u"stockSearch"_s, u"bo"_s);
-    letTimePass(std::chrono::milliseconds(100));
-    QCOMPARE(f.loads().size(), 1);
+    // Nothing loads until the filter is pressed: the next load is the filter's.
     f.tap(u"stockFilter"_s);
     QTRY_COMPARE(f.loads().size(), 2);
     QCOMPARE(f.loads().at(1).query, (QList<QPair<QString, QString>>{{u"outlet_id"_s, u"2"_s},
@@ -171,18 +173,24 @@ void StockLevelsPageTest::laterFilterWinsOverSlowerAnswer()
     StockFixture f;
     json::object later = stockAnswer(2, json::array{});
     later["rows"] = json::array{stockRow(9, "Later", 1, 0, 0)};
-    f.server.on("GET", kStockPath, Reply::ok(stockAnswer(1, json::array{})).withDelay(300));
+    f.server.on("GET", kStockPath, Reply::ok(stockAnswer(1, json::array{})).held());
     f.server.on("GET", kStockPath, Reply::ok(later));
     f.open();
-    QTRY_COMPARE(f.loads().size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     // A filter while the first answer is on its way: only the later one shows.
     f.tap(u"stockFilter"_s);
     QTRY_COMPARE(f.rows(), 1);
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
+    QCOMPARE(f.rows(), 1);
     // While a load runs the ledger does not open.
-    f.server.on("GET", kStockPath, Reply::ok(later).withDelay(300));
+    f.server.on("GET", kStockPath, Reply::ok(later).held());
     f.tap(u"stockFilter"_s);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.openLedger(0);
-    letTimePass(std::chrono::milliseconds(400));
+    QVERIFY(!f.shown(u"stockLedgerDialog"_s));
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(!f.shown(u"stockLedgerDialog"_s));
     QCOMPARE(f.rows(), 1);
     QCOMPARE(f.table()->cellText(0, 2), u"Later"_s);

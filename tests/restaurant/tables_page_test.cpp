@@ -3,6 +3,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "modules/restaurant/setup/tables_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QFrame>
@@ -166,14 +167,16 @@ void TablesPageTest::outletAndHintByState()
     QFETCH(bool, addEnabled);
     QFETCH(bool, hint);
     TablesFixture f;
-    f.open(Reply::ok(tablesAnswer(current, false)).withDelay(200),
+    f.open(Reply::ok(tablesAnswer(current, false)).held(),
            manage ? QStringList{kTablesManage} : QStringList{});
     // Before the first answer: the outlet card, a disabled add button and the spinner.
-    QTRY_VERIFY(f.shown(u"outletCard"_s));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown(u"outletCard"_s));
     if (manage)
         QVERIFY(!f.shown(u"addAreaButton"_s)->isEnabled());
     QVERIFY(f.shown(u"loadingSpinner"_s));
-    QTRY_COMPARE(f.server.requestsTo("GET", kTablesPath).size(), 1);
+    QCOMPARE(f.server.requestsTo("GET", kTablesPath).size(), 1);
+    f.server.release();
     // The card is built again when the answer comes: look the list up at every try.
     QTRY_VERIFY(f.shown<QComboBox>(u"outletDropdown"_s) &&
                 f.shown<QComboBox>(u"outletDropdown"_s)->count() == 2);
@@ -225,7 +228,7 @@ void TablesPageTest::areaFormReadsWholeNumbers()
     QFETCH(QString, path);
     QFETCH(QString, body);
     TablesFixture f;
-    f.server.on("POST", path, Reply::ok().withDelay(500));
+    f.server.on("POST", path, Reply::ok().held());
     f.open();
     QTRY_COMPARE(f.areaCards().size(), 2);
     if (existing)
@@ -240,10 +243,12 @@ void TablesPageTest::areaFormReadsWholeNumbers()
     if (!sort.isEmpty())
         f.type(u"areaSort"_s, sort);
     f.tap(u"formYes"_s);
-    QTRY_COMPARE(f.posts(path).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QCOMPARE(f.posts(path).size(), 1);
     QCOMPARE(f.posts(path).at(0).bodyText(), body);
     // One press, one request: "Lưu" waits for the answer.
     QVERIFY(!f.shown(u"formYes"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(!f.dialog(u"areaForm"_s));
     QTRY_COMPARE(f.server.requestsTo("GET", kTablesPath).size(), 2);
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"1"_s);
@@ -345,7 +350,8 @@ void TablesPageTest::formClosedWithoutSaveSendsNothing()
     f.tap(u"formNo"_s);
     QTRY_VERIFY(!f.dialog(u"tableForm"_s));
     QVERIFY(!f.dialog(u"confirmDialog"_s));
-    letTimePass(std::chrono::milliseconds(100));
+    // A save would be out by now.
+    QVERIFY(noAnswerOut(f.api));
     QCOMPARE(f.server.requests().size(), 1);
 }
 
@@ -383,7 +389,8 @@ void TablesPageTest::deleteAsksAndReportsFailure()
     f.tap(yes ? u"confirmYes"_s : u"confirmNo"_s);
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     if (!yes) {
-        letTimePass(std::chrono::milliseconds(100));
+        // A delete would be out by now.
+        QVERIFY(noAnswerOut(f.api));
         QVERIFY(f.posts(path).isEmpty());
         return;
     }
@@ -424,8 +431,8 @@ void TablesPageTest::outletChoiceLoadsForIt()
     TablesFixture f;
     // The answer for the outlet left behind comes last and is dropped.
     f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer()));
-    f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(2)).withDelay(600));
-    f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(1, false)).withDelay(50));
+    f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(2)).held());
+    f.server.on("GET", kTablesPath, Reply::ok(tablesAnswer(1, false)));
     f.page = f.push(new RestaurantTablesPage(f.repo, ModuleContext({}, {kTablesManage}),
                                              u"admin/restaurant/tables"_s));
     QTRY_COMPARE(f.areaCards().size(), 2);
@@ -436,7 +443,8 @@ void TablesPageTest::outletChoiceLoadsForIt()
     QTRY_COMPARE(f.server.requestsTo("GET", kTablesPath).size(), 3);
     QCOMPARE(f.server.last().queryValue(u"outlet_id"_s), u"1"_s);
     QTRY_VERIFY(f.shown(u"noAreaCard"_s));
-    letTimePass(std::chrono::milliseconds(800));
+    QCOMPARE(f.server.release(), 1);
+    QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(f.shown(u"noAreaCard"_s));
     QCOMPARE(f.page->outletId(), 1);
 }

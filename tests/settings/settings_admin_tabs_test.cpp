@@ -3,6 +3,7 @@
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -194,12 +195,14 @@ void SettingsAdminTabsTest::staffToggleAndDeactivate()
 {
     SettingsDesk d;
     d.server.on("GET", kStaff, Reply::ok(staffAnswer()));
-    d.server.on("POST", kStaff + u"/5/toggle"_s, Reply::ok().withDelay(250));
+    d.server.on("POST", kStaff + u"/5/toggle"_s, Reply::ok().held());
     d.server.on("DELETE", kStaff + u"/5"_s, Reply::ok());
     d.open(u"staff"_s);
     QTRY_VERIFY(d.shown(u"staffToggle"_s));
     d.click(u"staffToggle"_s);
-    QTRY_VERIFY(d.disabled(u"staffToggle"_s)); // one change at a time
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.disabled(u"staffToggle"_s)); // one change at a time
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Đã đổi trạng thái."_s);
     QCOMPARE(d.sent("POST", kStaff + u"/5/toggle"_s).at(0).bodyText(), u"{}"_s);
     QCOMPARE(d.sent("GET", kStaff).size(), 2);
@@ -210,9 +213,9 @@ void SettingsAdminTabsTest::staffToggleAndDeactivate()
     QCOMPARE(d.shown<QLabel>(u"confirmMessage"_s)->text(), u"Vô hiệu hóa Nguyễn Thị Lan?"_s);
     d.click(u"confirmNo"_s);
     QTRY_VERIFY(!d.dialog(u"confirmDialog"_s));
-    QTest::qWait(20);
     QCOMPARE(d.sent("DELETE", kStaff + u"/5"_s).size(), 0);
 
+    // "Hủy" sent nothing: once the confirmed delete went, there is that one alone.
     d.click(u"staffDelete"_s);
     QTRY_VERIFY(d.dialog(u"confirmDialog"_s));
     d.click(u"confirmYes"_s);
@@ -283,12 +286,13 @@ void SettingsAdminTabsTest::logsOlderAnswerIsDropped()
 {
     SettingsDesk d;
     d.server.on("GET", kLogs, Reply::ok(logPage(1, 30, 3)));
-    d.server.on("GET", kLogs, Reply::ok(logPage(1, 11, 3)).withDelay(300));
+    d.server.on("GET", kLogs, Reply::ok(logPage(1, 11, 3)).held());
     d.server.on("GET", kLogs, Reply::ok(logPage(1, 22, 3)));
     d.open(u"logs"_s);
     QTRY_VERIFY(d.shown(u"logNext"_s));
     d.click(u"logNext"_s);
-    QTRY_COMPARE(d.sent("GET", kLogs).size(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.sent("GET", kLogs).size(), 2);
     // Another tab and back while page 2 is on its way: the tab asks again, and that answer wins.
     d.choose(u"general"_s);
     d.server.on("GET", settingsPath("general"), Reply::ok(json::object{}));
@@ -297,7 +301,8 @@ void SettingsAdminTabsTest::logsOlderAnswerIsDropped()
     // Until that answer comes the tab shows what it held.
     QTRY_VERIFY(d.shown<QLabel>(u"logTotal"_s) &&
                 d.shown<QLabel>(u"logTotal"_s)->text() == u"22 bản ghi — trang 2/3"_s);
-    QTest::qWait(400);
+    d.server.release();
+    QTRY_VERIFY(noAnswerOut(d.api));
     QCOMPARE(d.shown<QLabel>(u"logTotal"_s)->text(), u"22 bản ghi — trang 2/3"_s);
 }
 
@@ -329,16 +334,18 @@ void SettingsAdminTabsTest::aiSaveSwitchAndTestShareOneBusyFlag()
     d.server.on("GET", kAi, Reply::ok(aiAnswer(false, true)));
     d.server.on("GET", kAi, Reply::ok(aiAnswer(false, true, true)));
     d.server.on("GET", kAi, Reply::fail(u"Lỗi"_s, 500));
-    d.server.on("POST", kAi, Reply::ok().withDelay(250));
+    d.server.on("POST", kAi, Reply::ok().held());
     d.server.on("POST", kAi + u"/use-platform"_s, Reply::ok());
     d.open(u"ai"_s);
     QTRY_VERIFY(d.field(u"ai_translate_model"_s));
     d.type(u"ai_translate_model"_s, u"gpt-4.1"_s);
     d.type(u"ai_translate_api_key"_s, u"sk-live-1"_s);
     d.click(u"aiSave"_s);
-    QTRY_VERIFY(d.disabled(u"aiTest"_s));
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.disabled(u"aiTest"_s));
     QVERIFY(d.disabled(u"aiSwitch"_s));
     QVERIFY(d.disabled(u"aiSave"_s));
+    d.server.release();
     QTRY_COMPARE(noticeText(), u"Đã lưu."_s);
     QCOMPARE(d.sent("POST", kAi).at(0).bodyText(),
              uR"({"ai_translate_base_url":"https://api.openai.com/v1",)"
@@ -359,13 +366,15 @@ void SettingsAdminTabsTest::aiTestResultStaysInItsLine()
 {
     SettingsDesk d;
     d.server.on("GET", kAi, Reply::ok(aiAnswer(false, false)));
-    d.server.on("POST", kAi + u"/test"_s, Reply::ok(json::object{}).withDelay(250));
+    d.server.on("POST", kAi + u"/test"_s, Reply::ok(json::object{}).held());
     d.server.on("POST", kAi + u"/test"_s, Reply::fail(u"Sai API key"_s));
     d.server.on("POST", kAi, Reply::fail(u"Không lưu được"_s));
     d.open(u"ai"_s);
     QTRY_VERIFY(d.shown(u"aiTest"_s));
     d.click(u"aiTest"_s);
-    QTRY_VERIFY(d.disabled(u"aiSave"_s));
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.disabled(u"aiSave"_s));
+    d.server.release();
     QTRY_VERIFY(d.shown(u"aiResult"_s));
     QCOMPARE(d.shown<QLabel>(u"aiResult"_s)->text(), u"OK"_s);
     d.click(u"aiTest"_s);
@@ -442,7 +451,7 @@ void SettingsAdminTabsTest::modulesSwitchMovesOnlyWhenAgreed()
                  // A switch the console wrote reads back on in every form.
                  json::object{{"slug", "restaurant"}, {"name", "Nhà hàng"}, {"is_active", 1}},
                  json::object{{"slug", "crm"}, {"name", "CRM"}, {"is_active", "1"}}}}}));
-    d.server.on("POST", kModules + u"/toggle"_s, Reply::ok().withDelay(250));
+    d.server.on("POST", kModules + u"/toggle"_s, Reply::ok().held());
     d.server.on("POST", kModules + u"/toggle"_s, Reply::fail(u"Không thể tắt"_s));
     d.open(u"modules"_s);
     QTRY_COMPARE(d.shownCount(u"moduleSwitch"_s), 4);
@@ -452,10 +461,12 @@ void SettingsAdminTabsTest::modulesSwitchMovesOnlyWhenAgreed()
     QCheckBox *pms = d.shown<QCheckBox>(u"moduleSwitch"_s, 0);
     pms->click();
     QVERIFY(!pms->isChecked()); // not before the answer
-    QTRY_VERIFY(d.disabled(u"moduleSwitch"_s, 0));
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QVERIFY(d.disabled(u"moduleSwitch"_s, 0));
     QVERIFY(d.unticked(u"moduleSwitch"_s, 0));
-    QTRY_COMPARE(d.sent("POST", kModules + u"/toggle"_s).size(), 1);
+    QCOMPARE(d.sent("POST", kModules + u"/toggle"_s).size(), 1);
     QCOMPARE(d.server.last().bodyText(), uR"({"slug":"pms","is_active":true})"_s);
+    d.server.release();
     QTRY_VERIFY(d.ticked(u"moduleSwitch"_s, 0) && d.enabled(u"moduleSwitch"_s, 0));
     QCOMPARE(noticeText(), QString());
 
@@ -581,12 +592,13 @@ void SettingsAdminTabsTest::oneClickWritesHeldThroughTheReload()
         tab == u"ai"_s ? aiAnswer(false, true) : languagesAnswer(json::object{{"fr", "Français"}});
     SettingsDesk d;
     d.server.on("GET", load, Reply::ok(answer));
-    d.server.on("GET", load, Reply::ok(answer).withDelay(400));
+    d.server.on("GET", load, Reply::ok(answer).held());
     d.server.on("GET", load, Reply::ok(answer));
     d.server.on("POST", write, Reply::ok());
     d.open(tab);
     d.click(control);
-    QTRY_COMPARE(d.sent("GET", load).size(), 2);
+    QTRY_COMPARE(d.server.heldAnswers(), 1);
+    QCOMPARE(d.sent("GET", load).size(), 2);
 
     QPointer<QWidget> before = d.shown(control);
     QVERIFY(before);
@@ -598,6 +610,7 @@ void SettingsAdminTabsTest::oneClickWritesHeldThroughTheReload()
         QVERIFY2(d.disabled(name), qPrintable(name));
     QWidget *again = d.shown(control);
     QTest::mouseClick(again, Qt::LeftButton, {}, again->rect().center());
+    d.server.release();
 
     QTRY_VERIFY(d.enabled(control));
     for (const QString &name : held)

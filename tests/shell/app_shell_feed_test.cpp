@@ -7,8 +7,8 @@
 #include "core/desktop_shell.h"
 #include "shell/session_repositories.h"
 #include "support/notice_probe.h"
+#include "support/notice_timing.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -189,13 +189,12 @@ private Q_SLOTS:
         FeedSession s;
         s.openAndBootstrap();
         QTRY_VERIFY(s.hotelLoaded());
-        QElapsedTimer clock;
-        clock.start();
         s.deliver({feedEvent(12, u"pms.booking.created"_s)});
         QCOMPARE(noticeText(), u"Booking mới  (#)"_s);
         QVERIFY(!currentSnack()->findChild<QPushButton *>(u"snackAction"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!currentSnack(), 16000);
-        QVERIFY2(clock.elapsed() >= 11500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(noticeClosesAfter(), std::optional(std::chrono::milliseconds(12000)));
+        runNoticeTimeOut();
+        QTRY_VERIFY(!currentSnack());
     }
 
     void newBookingBringsTheHiddenWindowBack()

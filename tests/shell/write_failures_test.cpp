@@ -1081,10 +1081,11 @@ void WriteFailuresTest::writeActedThenDropped()
     QFETCH(int, index);
     const DroppedWrite write = droppedWrites().at(index);
     Desk d;
-    // The page's first load shows the state before the write; every later one, after a while,
-    // the state after it.
+    // The page's first load shows the state before the write; the next one, once the test lets
+    // it go, the state after it, as does every later one.
     d.server.on("GET", write.reload, Reply::ok(write.before));
-    d.server.on("GET", write.reload, Reply::ok(write.changed).withDelay(400));
+    d.server.on("GET", write.reload, Reply::ok(write.changed).held());
+    d.server.on("GET", write.reload, Reply::ok(write.changed));
     write.open(d);
     const Person person;
     person.waitFor(write.control);
@@ -1106,9 +1107,11 @@ void WriteFailuresTest::writeActedThenDropped()
         QVERIFY(!shown(u"confirmDialog"_s));
     }
     // Until the read has answered, the control cannot send the write again.
-    if (QAbstractButton *control = shown<QAbstractButton>(write.control);
-        control && !write.showsChange())
+    QTRY_COMPARE_WITH_TIMEOUT(d.server.heldAnswers(), 1, 10000);
+    QVERIFY(!write.showsChange());
+    if (QAbstractButton *control = shown<QAbstractButton>(write.control))
         QVERIFY(!control->isEnabled());
+    d.server.release();
     QTRY_VERIFY_WITH_TIMEOUT(write.showsChange(), 10000);
     const QList<RecordedRequest> &all = d.server.requests();
     QVERIFY(std::any_of(all.begin() + before, all.end(), [&](const RecordedRequest &r) {
@@ -1140,7 +1143,8 @@ void WriteFailuresTest::actedThenDroppedShowsTheServersState()
     first.method = "GET";
     first.path = c.reloads;
     d.server.on("GET", c.reloads, d.fixtures.answer(first));
-    d.server.on("GET", c.reloads, Reply::ok(c.newState).withDelay(400));
+    d.server.on("GET", c.reloads, Reply::ok(c.newState).held());
+    d.server.on("GET", c.reloads, Reply::ok(c.newState));
 
     d.open(c.route, c.rights);
     c.act(Person());
@@ -1163,11 +1167,13 @@ void WriteFailuresTest::actedThenDroppedShowsTheServersState()
         // The dialog goes: a second save could create the record twice.
         QTRY_VERIFY(!shown(c.closeDialog));
         QVERIFY(!shown(u"confirmDialog"_s));
-    } else {
-        // Held from the press until the reload (slow here) has answered.
-        QVERIFY(shown<QAbstractButton>(c.held) && !shown<QAbstractButton>(c.held)->isEnabled());
     }
     QTRY_VERIFY_WITH_TIMEOUT(reloaded(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(d.server.heldAnswers(), 1, 10000);
+    // Held from the press until the reload has answered.
+    if (c.closeDialog.isEmpty())
+        QVERIFY(shown<QAbstractButton>(c.held) && !shown<QAbstractButton>(c.held)->isEnabled());
+    d.server.release();
     QTRY_VERIFY_WITH_TIMEOUT(tableShows(c.shows), 10000);
     if (c.closeDialog.isEmpty())
         QTRY_VERIFY(shown<QAbstractButton>(c.held) && shown<QAbstractButton>(c.held)->isEnabled());

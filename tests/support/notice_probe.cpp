@@ -1,4 +1,5 @@
 #include "support/notice_probe.h"
+#include "support/notice_timing.h"
 
 #include "core/notices.h"
 
@@ -18,6 +19,31 @@ bool noticeIsError()
 {
     QWidget *snack = currentSnack();
     return snack && snack->property("error").toBool();
+}
+
+namespace {
+
+QTimer *closingTimer()
+{
+    QWidget *snack = currentSnack();
+    auto *timer = snack ? snack->findChild<QTimer *>(QStringLiteral("snackClosing")) : nullptr;
+    return timer && timer->isActive() ? timer : nullptr;
+}
+
+} // namespace
+
+std::optional<std::chrono::milliseconds> noticeClosesAfter()
+{
+    if (QTimer *timer = closingTimer())
+        return timer->intervalAsDuration();
+    return std::nullopt;
+}
+
+void runNoticeTimeOut()
+{
+    QTimer *timer = closingTimer();
+    QVERIFY2(timer, "no notice waits to go by itself");
+    timer->start(0);
 }
 
 void letTimePass(std::chrono::milliseconds span)

@@ -1,5 +1,6 @@
 #include "support/test_server.h"
 
+#include "support/answers_under_way.h"
 #include "support/http_request_parser.h"
 
 #include <QHostAddress>
@@ -8,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -166,13 +168,37 @@ struct TestServer::Connection {
 
 TestServer::TestServer(QObject *parent) : TestServer(0, parent) {}
 
+namespace {
+
+// Every server of the program.
+QList<const TestServer *> &liveServers()
+{
+    static QList<const TestServer *> servers;
+    return servers;
+}
+
+} // namespace
+
+bool answersUnderWay()
+{
+    for (const TestServer *server : liveServers()) {
+        const QList<QTcpSocket *> sockets = server->findChildren<QTcpSocket *>();
+        if (std::any_of(sockets.begin(), sockets.end(),
+                        [](const QTcpSocket *s) { return s->bytesToWrite() > 0; }))
+            return true;
+    }
+    return false;
+}
+
 TestServer::TestServer(quint16 port, QObject *parent) : QObject(parent), _server(nullptr)
 {
+    liveServers().append(this);
     _listen(port);
 }
 
 TestServer::~TestServer()
 {
+    liveServers().removeAll(this);
     _alive.reset();
     for (QTcpSocket *socket : _connections.keys()) {
         socket->disconnect(this);

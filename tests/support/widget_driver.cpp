@@ -1,26 +1,96 @@
 #include "support/widget_driver.h"
 
+#include "support/answers_under_way.h"
 #include "support/drawn_caption.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A part still loading shows a busy bar, a progress bar without a range, beside what it is about
+// to replace. Only the control's own surroundings count: a tab or a back button is pressed while
+// another part of the page loads.
+bool showsBusyBar(const QWidget *around)
+{
+    if (!around)
+        return false;
+    const QList<QProgressBar *> bars = around->findChildren<QProgressBar *>();
+    return std::any_of(bars.begin(), bars.end(), [](const QProgressBar *bar) {
+        return bar->minimum() == 0 && bar->maximum() == 0 && bar->isVisible();
+    });
+}
+
+// Why a person would not use `control` yet; empty once they would. A button must be enabled and
+// laid out (before its layout has run it has no area to click in); a drop-down is chosen in as the
+// test says, so that a test can show what a choice on a held box does.
+QString unsettled(const QWidget *control, bool button)
+{
+    if (!control)
+        return u"is gone"_s;
+    if (button && !control->isEnabled())
+        return u"is disabled"_s;
+    if (button && control->rect().isEmpty())
+        return u"is not laid out"_s;
+    if (showsBusyBar(control->parentWidget()))
+        return u"is beside a part still loading"_s;
+    if (answersUnderWay())
+        return u"waits for an answer under way"_s;
+    return {};
+}
+
+// Waits until the control's page has settled: no load in flight beside it, no answer on its way,
+// and the control still there (a button laid out and enabled) after the redraw that follows. A
+// press before then may land on a control the reload is about to replace.
+void waitUntilSettled(const QPointer<QWidget> &control, const QString &name, bool button)
+{
+    QDeadlineTimer patience(10000);
+    QString why;
+    for (;;) {
+        why = unsettled(control, button);
+        if (why.isEmpty()) {
+            // Whatever the last answer posted (a layout, a rebuild, a deletion) runs first.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            why = unsettled(control, button);
+            if (why.isEmpty())
+                return;
+        }
+        if (patience.hasExpired())
+            break;
+        QTest::qWait(10);
+    }
+    QFAIL(qPrintable(name + u' ' + why));
+}
+
+} // namespace
 
 void pressButton(QAbstractButton *button, const QString &name)
 {
     QVERIFY2(button, qPrintable(name));
-    // A button whose layout has not run yet has no area to click in, and one held disabled by a
-    // load that is still out takes no press: a person waits for both.
-    const QPointer<QAbstractButton> guard(button);
-    QTRY_VERIFY2(!guard || (guard->isEnabled() && !guard->rect().isEmpty()), qPrintable(name));
-    QVERIFY2(guard, qPrintable(name));
+    const QPointer<QWidget> guard(button);
+    waitUntilSettled(guard, name, true);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void chooseText(QComboBox *box, const QString &name, const QString &label)
 {
     QVERIFY2(box, qPrintable(name));
+    const QPointer<QWidget> guard(box);
+    waitUntilSettled(guard, name, false);
+    if (QTest::currentTestFailed())
+        return;
     const int i = box->findText(label);
     QVERIFY2(i >= 0, qPrintable(label));
     box->setCurrentIndex(i);

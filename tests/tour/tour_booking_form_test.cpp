@@ -2,6 +2,7 @@
 
 #include "core/json_utils.h"
 #include "modules/tour/bookings/tour_booking_form.h"
+#include "support/client_wait.h"
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
@@ -184,12 +185,14 @@ void TourBookingFormTest::pickingTours()
 {
     FormFixture f;
     Reply slow = Reply::ok(departuresOf(50, "2026-05-01"));
-    f.server.on("GET", kDeparturesOf5, slow.withDelay(300));
+    f.server.on("GET", kDeparturesOf5, slow.held());
     f.server.on("GET", kDeparturesOf4, Reply::ok(departuresOf(50, "2026-06-01")));
     f.server.on("POST", kBookings, Reply::ok());
     f.openNew();
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Sa Pa – Fansipan 3N2Đ"_s);
-    QTRY_VERIFY(f.shown<QProgressBar>(u"bookingDeparturesLoading"_s, f.form()));
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.shown<QProgressBar>(u"bookingDeparturesLoading"_s, f.form()));
+    f.server.release();
     QTRY_COMPARE(f.formBox(u"bookingDeparture"_s)->count(), 3);
     QVERIFY(!f.shown<QProgressBar>(u"bookingDeparturesLoading"_s, f.form()));
     QCOMPARE(f.formBox(u"bookingDeparture"_s)->currentIndex(), 0);
@@ -230,14 +233,16 @@ void TourBookingFormTest::laterPickWins()
     QFETCH(QStringList, departures);
     FormFixture f;
     Reply slow = Reply::ok(departuresOf(50, "2026-05-01"));
-    f.server.on("GET", kDeparturesOf5, slow.withDelay(400));
+    f.server.on("GET", kDeparturesOf5, slow.held());
     f.server.on("GET", kDeparturesOf4, Reply::ok(departuresOf(40, "2026-06-01")));
     f.openNew();
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Sa Pa – Fansipan 3N2Đ"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kDeparturesOf5).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, laterPick);
     QTRY_COMPARE(boxItems(f.formBox(u"bookingDeparture"_s)), departures);
-    letTimePass(std::chrono::milliseconds(600)); // the first pick's answer arrives late
+    // The first pick's answer arrives late.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(boxItems(f.formBox(u"bookingDeparture"_s)), departures);
     QVERIFY(!f.shown<QProgressBar>(u"bookingDeparturesLoading"_s, f.form()));
 }
@@ -295,12 +300,12 @@ void TourBookingFormTest::closingDuringAWaitChangesNothing()
 {
     FormFixture f;
     Reply slow = Reply::ok(departuresOf(50, "2026-05-01"));
-    f.server.on("GET", kDeparturesOf5, slow.withDelay(300));
+    f.server.on("GET", kDeparturesOf5, slow.held());
     Reply slowSave = Reply::ok();
-    f.server.on("POST", kBookings, slowSave.withDelay(300));
+    f.server.on("POST", kBookings, slowSave.held());
     f.openNew();
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Sa Pa – Fansipan 3N2Đ"_s);
-    QTRY_COMPARE(f.server.requestsTo("GET", kDeparturesOf5).size(), 1);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
     // A tour was chosen, so "Hủy" asks before it drops the choice.
     f.press(u"bookingFormCancel"_s, f.form());
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
@@ -308,7 +313,9 @@ void TourBookingFormTest::closingDuringAWaitChangesNothing()
     QVERIFY(f.form());
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
     QTRY_VERIFY(!f.form());
-    letTimePass(std::chrono::milliseconds(500));
+    // The departures come after the form went.
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
 
     // Escape while the save runs changes nothing; closing the page then drops the answer.
     f.press(u"addBookingButton"_s);
@@ -320,7 +327,8 @@ void TourBookingFormTest::closingDuringAWaitChangesNothing()
     delete f.page;
     f.page = nullptr;
     QTRY_VERIFY(!f.form());
-    letTimePass(std::chrono::milliseconds(500));
+    f.server.release();
+    QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.lists().size(), 1);
 }
 

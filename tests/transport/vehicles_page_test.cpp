@@ -93,12 +93,13 @@ void VehiclesPageTest::firstLoadFailsThenReloadFailsOverTheTable()
         QVERIFY(f.one(u"transportAddButton"_s)->isEnabled());
     }
     VehiclesFixture f;
-    f.server.on("GET", kVehicles,
-                Reply::ok(vehiclesAnswer({vehicleRow(4, "43A-125.67")})).withDelay(300));
-    QTRY_VERIFY(f.spinnerShown());
+    f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({vehicleRow(4, "43A-125.67")})).held());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.spinnerShown());
     QVERIFY(!f.errorCardShown());
     f.server.on("GET", kVehicles, Reply::fail(u"Mất kết nối"_s, 503));
     f.server.on("POST", kVehicles + u"/4/delete"_s, Reply::ok());
+    f.server.release();
     QTRY_VERIFY(f.table());
     QVERIFY(!f.spinnerShown());
     f.click(u"transportDeleteButton"_s);
@@ -264,17 +265,19 @@ void VehiclesPageTest::failedSaveKeepsTheForm()
     VehiclesFixture f;
     f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({})));
     f.server.on("GET", kTypes, typeChoices());
-    f.server.on("POST", kVehicles, Reply::fail(u"Biển số đã tồn tại."_s).withDelay(200));
+    f.server.on("POST", kVehicles, Reply::fail(u"Biển số đã tồn tại."_s).held());
     QTRY_VERIFY(f.table());
     f.openAdd();
     chooseText(f.box(u"vehicleType"_s), u"vehicleType"_s, u"Xe 7 chỗ"_s);
     f.type(u"vehicleRegistration"_s, u"43A-125.67"_s, f.form());
     f.type(u"vehicleColor"_s, u"Đen"_s, f.form());
     f.save();
-    QTRY_VERIFY(f.one(u"vehicleFormSave"_s, f.form()) &&
-                !f.one(u"vehicleFormSave"_s, f.form())->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.one(u"vehicleFormSave"_s, f.form()) &&
+            !f.one(u"vehicleFormSave"_s, f.form())->isEnabled());
     QVERIFY(!f.one(u"vehicleFormCancel"_s, f.form())->isEnabled());
     f.form()->reject(); // Escape while saving changes nothing
+    f.server.release();
     QVERIFY(f.form());
     QTRY_VERIFY(f.one(u"vehicleFormError"_s, f.form()));
     QCOMPARE(f.one<QLabel>(u"vehicleFormError"_s, f.form())->text(), u"Biển số đã tồn tại."_s);
@@ -294,10 +297,12 @@ void VehiclesPageTest::typeChoicesFallBackSilently()
 {
     VehiclesFixture f;
     f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({})));
-    f.server.on("GET", kTypes, Reply::fail(u"Không có quyền"_s, 403).withDelay(300));
+    f.server.on("GET", kTypes, Reply::fail(u"Không có quyền"_s, 403).held());
     QTRY_VERIFY(f.table());
     f.click(u"transportAddButton"_s);
-    QTRY_VERIFY(f.one(u"transportAddButton"_s) && !f.one(u"transportAddButton"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.one(u"transportAddButton"_s) && !f.one(u"transportAddButton"_s)->isEnabled());
+    f.server.release();
     QTRY_VERIFY(f.form());
     QVERIFY(f.one(u"transportAddButton"_s)->isEnabled());
     QComboBox *type = f.box(u"vehicleType"_s);
@@ -312,12 +317,14 @@ void VehiclesPageTest::pressesWhileTheTypesLoadOpenOneForm()
 {
     VehiclesFixture f;
     f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({vehicleRow(4, "43A-125.67")})));
-    f.server.on("GET", kTypes, typeChoices().withDelay(300));
+    f.server.on("GET", kTypes, typeChoices().held());
     QTRY_VERIFY(f.table());
     QTRY_VERIFY(f.one(u"transportEditButton"_s));
     f.click(u"transportAddButton"_s);
-    QTRY_VERIFY(!f.one(u"transportEditButton"_s)->isEnabled());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.one(u"transportEditButton"_s)->isEnabled());
     QTest::mouseClick(f.one<QAbstractButton>(u"transportEditButton"_s), Qt::LeftButton);
+    f.server.release();
     QTRY_VERIFY(f.form());
     QCOMPARE(f.window.findChildren<QDialog *>(u"vehicleForm"_s).size(), 1);
     QCOMPARE(f.sent("GET", kTypes).size(), 1);
