@@ -44,7 +44,9 @@ const ScreenTable &ScreenTable::standard()
              return new BookingDetailPage(c.repos.pms, c.ctx, id);
          }},
         {u"pms/booking-form"_s, u"BookingFormPage"_s, false,
-         [](const RouteContext &c, qint64) { return new BookingFormPage(c.repos.pms, std::nullopt); }},
+         [](const RouteContext &c, qint64) {
+             return new BookingFormPage(c.repos.pms, std::nullopt);
+         }},
         {u"pms/booking-groups"_s, u"BookingGroupsPage"_s, false,
          [](const RouteContext &c, qint64) { return new BookingGroupsPage(c.repos.pms, c.ctx); }},
         {u"pms/booking-group"_s, u"BookingGroupDetailPage"_s, true,
@@ -86,7 +88,9 @@ const ScreenTable &ScreenTable::standard()
              return new ContactDetailPage(c.repos.crm, c.ctx, id);
          }},
         {u"crm/lead"_s, u"LeadDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) { return new LeadDetailPage(c.repos.crm, c.ctx, id); }},
+         [](const RouteContext &c, qint64 id) {
+             return new LeadDetailPage(c.repos.crm, c.ctx, id);
+         }},
         {u"crm/project"_s, u"ProjectDetailPage"_s, true,
          [](const RouteContext &c, qint64 id) {
              return new ProjectDetailPage(c.repos.crm, c.ctx, id);
@@ -126,7 +130,9 @@ const ScreenTable &ScreenTable::standard()
          }},
         // Tour and transport.
         {u"tour/operation"_s, u"OperationDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) { return new OperationDetailPage(c.repos.tour, id); }},
+         [](const RouteContext &c, qint64 id) {
+             return new OperationDetailPage(c.repos.tour, id);
+         }},
         {u"tour/resources"_s, u"ResourcesPage"_s, false,
          [](const RouteContext &c, qint64) {
              return new ResourcesPage(c.repos.tour, c.ctx, ResourcesPage::kinds().constFirst());

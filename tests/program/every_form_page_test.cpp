@@ -161,7 +161,9 @@ void EveryFormPageTest::lostAnswerIsNotOfferedAgain()
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_COMPARE(p.writes().size(), 1);
     QTRY_VERIFY2(saysMaybeSaved(), "it says the change may have been saved");
-    const auto gone = [&] { return form.isNull() || !p.stack->pushedPages().contains(form.data()); };
+    const auto gone = [&] {
+        return form.isNull() || !p.stack->pushedPages().contains(form.data());
+    };
     if (!r.edits) {
         // Sending the same create again could make it twice: the page closes, the opener shows
         // what the server holds.

@@ -59,11 +59,11 @@ inline void demoAnswersTheRest(Program &p)
 // The hotels page of openHotels, for someone who may also add a hotel.
 inline void openHotelsToAdd(Program &p)
 {
-    loads(p, u"/api/v1/pms/hotels"_s,
-          json::object{{"hotels", json::array{json::object{{"id", 1},
-                                                           {"name", "Hương Giang"},
-                                                           {"status", 1},
-                                                           {"is_default", 0}}}}});
+    loads(
+        p, u"/api/v1/pms/hotels"_s,
+        json::object{{"hotels",
+                      json::array{json::object{
+                          {"id", 1}, {"name", "Hương Giang"}, {"status", 1}, {"is_default", 0}}}}});
     static MemoryKeyValueStore store;
     auto *selection = new HotelSelection(p.repos.pms, TokenStorage(&store), &p.window);
     p.showPage(new HotelsPage(Program::everyRight({u"pms.hotels.create"_s, u"pms.hotels.manage"_s}),
@@ -77,9 +77,9 @@ inline void openRoomTypesToAdd(Program &p)
           json::object{{"currency", "VND"},
                        {"room_types", json::array{json::object{
                                           {"id", 2}, {"name", "Deluxe Twin"}, {"status", 1}}}}});
-    p.showPage(new RoomTypesPage(
-        Program::everyRight({u"pms.room_types.create"_s, u"pms.rooms.create"_s}),
-        u"admin/pms/rooms"_s, p.repos.pms, {}));
+    p.showPage(
+        new RoomTypesPage(Program::everyRight({u"pms.room_types.create"_s, u"pms.rooms.create"_s}),
+                          u"admin/pms/rooms"_s, p.repos.pms, {}));
 }
 
 inline std::vector<FormPageRow> formPageRows()
@@ -95,14 +95,16 @@ inline std::vector<FormPageRow> formPageRows()
              typeInForm(form, u"hotelName"_s, u"Hương Giang"_s);
          },
          u"saveButton"_s, "POST", u"/api/v1/pms/hotels"_s},
-        {"hotel staff: save", u"HotelStaffPage"_s,
+        {"hotel staff: save",
+         u"HotelStaffPage"_s,
          [](Program &p) {
-             p.server.on("GET", u"/api/v1/pms/hotels/1/staff"_s,
-                         Reply::ok(json::object{
-                             {"staff", json::array{json::object{
-                                           {"id", 5}, {"name", "Lan"}, {"email", "lan@ks.vn"}},
-                                                   json::object{{"id", 6}, {"name", "Minh"}}}},
-                             {"assigned", json::array{5}}}));
+             p.server.on(
+                 "GET", u"/api/v1/pms/hotels/1/staff"_s,
+                 Reply::ok(json::object{
+                     {"staff",
+                      json::array{json::object{{"id", 5}, {"name", "Lan"}, {"email", "lan@ks.vn"}},
+                                  json::object{{"id", 6}, {"name", "Minh"}}}},
+                     {"assigned", json::array{5}}}));
              openHotelsToAdd(p);
              p.press(u"staffButton_1"_s);
          },
@@ -113,15 +115,24 @@ inline std::vector<FormPageRow> formPageRows()
              QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
              QTRY_VERIFY(box->isChecked());
          },
-         u"saveButton"_s, "POST", u"/api/v1/pms/hotels/1/staff"_s, {}, true},
-        {"room type form: add", u"RoomTypeFormPage"_s,
+         u"saveButton"_s,
+         "POST",
+         u"/api/v1/pms/hotels/1/staff"_s,
+         {},
+         true},
+        {"room type form: add",
+         u"RoomTypeFormPage"_s,
          [](Program &p) {
              openRoomTypesToAdd(p);
              p.press(u"addRoomTypeButton"_s);
          },
-         [](QWidget *form) { typeInForm(form, u"typeName"_s, u"Suite"_s); }, u"saveButton"_s,
-         "POST", u"/api/v1/pms/room-types"_s, {{"room_type_id", 41}}},
-        {"room form: add rooms", u"RoomFormPage"_s,
+         [](QWidget *form) { typeInForm(form, u"typeName"_s, u"Suite"_s); },
+         u"saveButton"_s,
+         "POST",
+         u"/api/v1/pms/room-types"_s,
+         {{"room_type_id", 41}}},
+        {"room form: add rooms",
+         u"RoomFormPage"_s,
          [](Program &p) {
              openRoomTypesToAdd(p);
              QWidget *header = nullptr;
@@ -130,9 +141,12 @@ inline std::vector<FormPageRow> formPageRows()
              p.press(u"addRoomButton_2"_s);
          },
          [](QWidget *form) { typeInForm(form, u"roomNumbers"_s, u"101, 102"_s); },
-         u"saveButton"_s, "POST", u"/api/v1/pms/rooms"_s,
+         u"saveButton"_s,
+         "POST",
+         u"/api/v1/pms/rooms"_s,
          {{"created", 2}, {"message", "Đã tạo 2 phòng."}}},
-        {"pricing rule form: add", u"PricingRuleFormPage"_s,
+        {"pricing rule form: add",
+         u"PricingRuleFormPage"_s,
          [](Program &p) {
              openPricingRules(p);
              p.press(u"pricingCreate"_s);
@@ -141,8 +155,12 @@ inline std::vector<FormPageRow> formPageRows()
              typeInForm(form, u"ruleName"_s, u"Tết"_s);
              typeInForm(form, u"ruleValue"_s, u"15"_s);
          },
-         u"ruleSave"_s, "POST", u"/api/v1/pms/pricing-rules"_s, {{"id", 41}}},
-        {"booking form: edit", u"BookingFormPage"_s,
+         u"ruleSave"_s,
+         "POST",
+         u"/api/v1/pms/pricing-rules"_s,
+         {{"id", 41}}},
+        {"booking form: edit",
+         u"BookingFormPage"_s,
          [](Program &p) {
              demoAnswersTheRest(p);
              // The booking the list shows, as the demo holds its first one.
@@ -153,7 +171,11 @@ inline std::vector<FormPageRow> formPageRows()
              p.press(u"editAction"_s);
          },
          [](QWidget *form) { typeInForm(form, u"notes"_s, u"Khách đến muộn"_s); },
-         u"saveButton"_s, "PUT", u"/api/v1/pms/bookings/501"_s, {}, true},
+         u"saveButton"_s,
+         "PATCH",
+         u"/api/v1/pms/bookings/501"_s,
+         {},
+         true},
     };
 }
 
