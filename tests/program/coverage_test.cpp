@@ -210,6 +210,9 @@ const QHash<QString, QString> &exemptions()
              u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
             {u"one-write table: PipelineBoardPage|stage"_s,
              u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
+            {u"one-write table: ProposalDetailPage|statusMenu"_s,
+             u"a proposal's status, picked from a drop-down, not a button the table presses; its "
+             u"writes are tested in tests/crm/proposal_detail_test"_s},
             {u"one-write table: TasksPage|statusMenu"_s,
              u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
             {u"one-write table: TourSettingsPage|faviconPick"_s,

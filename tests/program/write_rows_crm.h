@@ -9,11 +9,11 @@
 
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/companies_page.h"
+#include "modules/crm/companies/company_detail_page.h"
+#include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/contacts/contacts_page.h"
 #include "modules/crm/exports/exports_page.h"
 #include "modules/crm/goals/goals_page.h"
-#include "modules/crm/companies/company_detail_page.h"
-#include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/leads/lead_detail_page.h"
 #include "modules/crm/pipeline/nurture/pipeline_nurture_page.h"
 #include "modules/crm/pipeline/pipelines_page.h"
