@@ -1,23 +1,27 @@
 // The whole-program tables are complete: the program's parts, taken from the program itself,
 // each have a row in their table or an entry with its reason in the exemptions below. The
-// parts are what the route table's pages show over the demo with every right (every list frame,
-// every control an action runner holds, every dialog and full-window form their add and edit
-// buttons open, every edit form that reads a flag or an amount through core's readings) and
-// every dialog class of the source. A row says what it covers by what it opens: its page's
-// class and control, its dialog's class and name, its route and table or save button. A held
-// control that opens a form is covered by that form's dialog row, once the walk or the row itself
-// is seen pressing it to open that form.
+// parts are what the route table's pages and the screen table's screens (each showing the demo's
+// first record) show over the demo with every right (every list frame, every control an action
+// runner holds, every dialog and full-window form their add and edit buttons open, every edit
+// form that reads a flag or an amount through core's readings), every dialog class of the
+// source and every dialog built of a frame, by its name. A row says what it covers by what it
+// opens: its page's class and control, its dialog's class and name, its route and table or save
+// button. A held control that opens a form is covered by that form's dialog row, once the walk
+// or the row itself is seen pressing it to open that form.
 
 #include "dialog_table.h"
 #include "edit_form_rows.h"
+#include "form_page_rows.h"
 #include "list_rows.h"
 #include "write_table.h"
 
 #include "a11y/a11y_console.h"
 #include "core/action_runner.h"
+#include "core/form_page.h"
 #include "core/form_reading_probe.h"
 #include "core/list_frame.h"
 #include "core/web_table.h"
+#include "shell/screen_table.h"
 #include "support/demo_rights.h"
 #include "tenant/permission_checks.h"
 
@@ -98,14 +102,6 @@ const QHash<QString, QString> &exemptions()
              u"core's time picker, opened from a form's time field, tested in tests/core/time_picker_test; it writes nothing"_s},
             {u"dialog table: UpdateDialog"_s,
              u"the offer of a newer version at start-up, opened by no page; tested in tests/core/update_check_test"_s},
-            {u"dialog table: page:BookingFormPage"_s,
-             u"a full-window form (a pushed page), not a dialog: its keys, discard question and one save are tested in tests/pms/booking_form_page_test"_s},
-            {u"dialog table: page:HotelFormPage"_s,
-             u"a full-window form (a pushed page), not a dialog: tested in tests/pms/hotels_page_test"_s},
-            {u"dialog table: page:PricingRuleFormPage"_s,
-             u"a full-window form (a pushed page), not a dialog: tested in tests/pms/pricing_rule_form_test"_s},
-            {u"dialog table: page:RoomTypeFormPage"_s,
-             u"a full-window form (a pushed page), not a dialog: tested in tests/pms/room_types_forms_test"_s},
             {u"dialog table: ImportErrorsDialog"_s,
              u"the rows an import refused, shown after the import answered: a viewer with only "
              u"\"Đóng\" "
@@ -214,6 +210,9 @@ const QHash<QString, QString> &exemptions()
              u"fills the inline form with the outlet and writes nothing, held so that the form does not change under its save; the edit's save is the row \"restaurant outlets: save an edit\""_s},
             {u"one-write table: PipelineBoardPage|stage"_s,
              u"the lead board's columns, held while a card moves: a move is a drop or an entry of the card's menu, not a button the table presses; tested under a lost answer in tests/crm/lead_board_page_test"_s},
+            {u"one-write table: ProposalDetailPage|statusMenu"_s,
+             u"a proposal's status, picked from a drop-down, not a button the table presses; its "
+             u"writes are tested in tests/crm/proposal_detail_test"_s},
             {u"one-write table: TasksPage|statusMenu"_s,
              u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
             {u"one-write table: TourSettingsPage|faviconPick"_s,
@@ -279,16 +278,24 @@ QStringList dialogKeys(const QDialog *dialog)
 }
 
 // Every dialog the source declares: each class derived (in any number of steps) from the
-// dialog frame, and each dialog built of a frame itself, by the object name it is given.
+// dialog frame, and each dialog built of a frame itself (core's, or a module's frame built on
+// it, as the bill's questions are built on SetupFormDialog), by the object name it is given.
 QList<Part> declaredDialogs()
 {
     const QString root = QStringLiteral(PALORA_SOURCE_DIR) + u"/src"_s;
     static const QRegularExpression declared(
         u"\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"_s);
-    static const QRegularExpression built(
-        u"\\b(\\w+)\\s*=\\s*new\\s+(SavingDialog|ScrimDialog|SaveDialog)\\s*\\("_s);
+    static const QRegularExpression built(u"\\b(?:(\\w+)\\s*=\\s*)?new\\s+(\\w+)\\s*\\("_s);
+    // An object name given as the first argument: one word, as object names are.
+    static const QRegularExpression namedFirst(u"^\\s*u\"([a-z][A-Za-z0-9]*)\"_s\\s*,"_s);
     QHash<QString, QString> baseOf;
     QHash<QString, QString> whereOf;
+    struct Built {
+        QString cls;
+        QString object;
+        QString where;
+    };
+    QList<Built> instances;
     QList<Part> parts;
     QDirIterator files(root, {u"*.h"_s, u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -315,27 +322,40 @@ QList<Part> declaredDialogs()
         for (const QRegularExpressionMatch &m : built.globalMatch(text)) {
             if (inComment(m.capturedStart()))
                 continue;
-            // The name it is given right after it is made; SaveDialog names itself "saveDialog".
-            const QRegularExpression naming(QRegularExpression::escape(m.captured(1)) +
-                                            u"->setObjectName\\(u\"([^\"]+)\"_s\\)"_s);
-            const QRegularExpressionMatch name = naming.match(text.mid(m.capturedEnd(), 600));
-            QString object = name.hasMatch() ? name.captured(1) : QString();
-            if (object.isEmpty() && m.captured(2) == u"SaveDialog"_s)
-                object = u"saveDialog"_s;
-            parts.append({Table::dialogs,
-                          m.captured(2) + u'#' +
-                              (object.isEmpty() ? u"(no object name: name it)"_s : object),
-                          lineOf(m.capturedStart())});
+            // The name it is given in its making or right after it; SaveDialog names itself
+            // "saveDialog".
+            QString object;
+            if (const QRegularExpressionMatch first =
+                    namedFirst.match(text.mid(m.capturedEnd(), 200));
+                first.hasMatch())
+                object = first.captured(1);
+            if (object.isEmpty() && !m.captured(1).isEmpty()) {
+                const QRegularExpression naming(QRegularExpression::escape(m.captured(1)) +
+                                                u"->setObjectName\\(u\"([^\"]+)\"_s\\)"_s);
+                const QRegularExpressionMatch name = naming.match(text.mid(m.capturedEnd(), 600));
+                object = name.hasMatch() ? name.captured(1) : QString();
+            }
+            instances.append({m.captured(2), object, lineOf(m.capturedStart())});
         }
     }
-    for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it) {
-        if (kFrames.contains(it.key()))
-            continue;
-        QString base = it.value();
-        for (int step = 0; step < 8 && base != u"SavingDialog"_s && baseOf.contains(base); ++step)
-            base = baseOf.value(base);
-        if (base == u"SavingDialog"_s)
+    const auto onTheFrame = [&baseOf](QString cls) {
+        for (int step = 0; step < 8 && cls != u"SavingDialog"_s && baseOf.contains(cls); ++step)
+            cls = baseOf.value(cls);
+        return cls == u"SavingDialog"_s;
+    };
+    for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it)
+        if (!kFrames.contains(it.key()) && onTheFrame(it.key()))
             parts.append({Table::dialogs, it.key(), whereOf.value(it.key())});
+    for (const Built &b : std::as_const(instances)) {
+        if (kFrames.contains(b.cls)) {
+            const QString object = !b.object.isEmpty()        ? b.object
+                                   : b.cls == u"SaveDialog"_s ? u"saveDialog"_s
+                                                              : u"(no object name: name it)"_s;
+            parts.append({Table::dialogs, b.cls + u'#' + object, b.where});
+        } else if (!b.object.isEmpty() && onTheFrame(b.cls)) {
+            // A module's frame: each dialog built of it is told apart by its name.
+            parts.append({Table::dialogs, b.cls + u'#' + b.object, b.where});
+        }
     }
     return parts;
 }
@@ -367,8 +387,10 @@ void addHeld(QList<Part> &parts, QWidget *in, const QString &where)
 // each showing another of its tabs).
 QString pageClassOf(const QString &route)
 {
-    const RouteEntry *entry = RouteTable::standard().find(route);
-    return entry ? entry->page : route;
+    if (const RouteEntry *entry = RouteTable::standard().find(route))
+        return entry->page;
+    const ScreenEntry *screen = ScreenTable::standard().find(route);
+    return screen ? screen->page : route;
 }
 
 // The lists and held controls that stand in the page now.
@@ -443,7 +465,125 @@ private:
     QHash<const QDialog *, QString> _openers;
 };
 
-// The route table's pages over the demo, opened by someone with every right.
+// Closes the dialogs and pushed pages above the `depth` pages pushed when a press began.
+void closeAbove(DemoConsole &console, qsizetype depth)
+{
+    for (int guard = 0; guard < 10; ++guard) {
+        if (QDialog *dialog = console.stack->topDialog())
+            dialog->reject();
+        else if (console.stack->pushedPages().size() > depth)
+            console.stack->close(console.stack->pushedPages().constLast());
+        else
+            return;
+        QCoreApplication::processEvents();
+    }
+}
+
+// What `page` (the route's page or a screen, under `key`) shows, and what its add and edit
+// buttons and its tabs open.
+void walkPage(DemoConsole &console, QList<Part> &parts, const QString &key, QWidget *page,
+              const QString &where, bool &reads)
+{
+    addListsAndHeld(parts, key, page, where);
+    // Its add and edit buttons, each pressed in turn, as the accessibility walk presses them.
+    const qsizetype depth = console.stack->pushedPages().size();
+    for (const QString &name : a11yFormOpeners(page)) {
+        QWidget *shown = console.stack->currentPage();
+        QAbstractButton *opener = shown ? a11yButtonNamed(shown, name) : nullptr;
+        if (!opener)
+            continue;
+        reads = false;
+        const QString held = heldKey(shown, opener);
+        opener->click();
+        if (QTest::qWaitFor(
+                [&] {
+                    return console.stack->topDialog() ||
+                           console.stack->pushedPages().size() > depth;
+                },
+                3000)) {
+            console.settle();
+            const QString at = where + u" › "_s + name;
+            QWidget *form = nullptr;
+            if (QDialog *dialog = console.stack->topDialog()) {
+                form = dialog;
+                if (qobject_cast<SavingDialog *>(dialog))
+                    for (const QString &dialogKey : dialogKeys(dialog)) {
+                        parts.append({Table::dialogs, dialogKey, at});
+                        if (!held.isEmpty())
+                            openedBy().insert(held, dialogKey);
+                    }
+            } else if (console.stack->pushedPages().size() > depth) {
+                form = console.stack->pushedPages().constLast();
+                parts.append({Table::dialogs, u"page:"_s + className(form), at});
+                if (!held.isEmpty())
+                    openedBy().insert(held, u"page:"_s + className(form));
+            }
+            if (form && reads && name.startsWith(u"Sửa"_s))
+                parts.append({Table::editForms, key + u'|' + saveButtonOf(form), at});
+        }
+        closeAbove(console, depth);
+        console.settle();
+    }
+    // Its tabs, each shown in turn: a tab may build its lists and controls when first shown.
+    QList<QPointer<QAbstractButton>> tabButtons;
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->objectName().startsWith(u"tab_"_s))
+            tabButtons << b;
+    for (const QPointer<QAbstractButton> &tab : std::as_const(tabButtons)) {
+        if (!tab || !tab->isVisible() || !tab->isEnabled())
+            continue;
+        const QString at = where + u" › "_s + tab->objectName();
+        tab->click();
+        console.settle();
+        addListsAndHeld(parts, key, page, at);
+    }
+    QList<QPointer<QTabBar>> tabBars;
+    for (QTabBar *bar : page->findChildren<QTabBar *>())
+        if (bar->isVisible())
+            tabBars << bar;
+    for (const QPointer<QTabBar> &bar : std::as_const(tabBars)) {
+        for (int i = 0; bar && i < bar->count(); ++i) {
+            if (!bar->isTabEnabled(i))
+                continue;
+            const QString at = where + u" › tab "_s + bar->tabText(i);
+            bar->setCurrentIndex(i);
+            console.settle();
+            addListsAndHeld(parts, key, page, at);
+        }
+    }
+}
+
+// The demo's first record of the list each screen of the screen table is opened from.
+const QHash<QString, qint64> &firstRecords()
+{
+    static const QHash<QString, qint64> ids{
+        {u"pms/booking"_s, 8806},
+        {u"pms/booking-group"_s, 31},
+        {u"pms/hotel-staff"_s, 1},
+        {u"pms/room-form"_s, 1},
+        {u"pms/room-type-content"_s, 1},
+        {u"pms/pricing-forecast"_s, 1},
+        {u"crm/company"_s, 1},
+        {u"crm/contact"_s, 101},
+        {u"crm/lead"_s, 201},
+        {u"crm/project"_s, 1},
+        {u"crm/invoice"_s, 1},
+        {u"crm/estimate"_s, 1},
+        {u"crm/credit-note"_s, 5},
+        {u"crm/proposal"_s, 1},
+        {u"crm/contract"_s, 1},
+        {u"crm/survey-results"_s, 1},
+        {u"restaurant/bill"_s, 125},
+        {u"restaurant/order"_s, 101},
+        {u"restaurant/day-close"_s, 1},
+        {u"tour/operation"_s, 601},
+        {u"transport/price-list"_s, 1},
+    };
+    return ids;
+}
+
+// The route table's pages and the screen table's screens over the demo, opened by someone with
+// every right.
 QList<Part> walkedParts()
 {
     QList<Part> parts;
@@ -456,82 +596,44 @@ QList<Part> walkedParts()
     });
     bool reads = false;
     observeFormReadings([&reads] { reads = true; });
-    for (const QString &route : DemoConsole::builtRoutes()) {
+    // Opens the page `open` builds, again with the rights it asked for and the demo lacks.
+    const auto withRights = [&](const std::function<QWidget *()> &open) {
         missing.clear();
         console->ctx = ModuleContext(console->ctx.user(), rights);
-        QWidget *page = console->open(route);
+        QWidget *page = open();
         console->settle();
         if (!missing.isEmpty()) {
-            // A right the page asks for that the demo does not give: again with it.
             rights += missing;
             console->ctx = ModuleContext(console->ctx.user(), rights);
-            page = console->open(route);
+            console->reset();
+            page = open();
             console->settle();
         }
-        if (!page)
-            continue;
-        const QString where = u"route "_s + route;
-        addListsAndHeld(parts, route, page, where);
-        // Its add and edit buttons, each pressed in turn, as the accessibility walk presses them.
-        for (const QString &name : a11yFormOpeners(page)) {
-            QWidget *shown = console->stack->currentPage();
-            QAbstractButton *opener = shown ? a11yButtonNamed(shown, name) : nullptr;
-            if (!opener)
-                continue;
-            reads = false;
-            const QString held = heldKey(shown, opener);
-            opener->click();
-            if (QTest::qWaitFor([&] { return console->stack->hasOverlay(); }, 3000)) {
-                console->settle();
-                const QString at = where + u" › "_s + name;
-                QWidget *form = nullptr;
-                if (QDialog *dialog = console->stack->topDialog()) {
-                    form = dialog;
-                    if (qobject_cast<SavingDialog *>(dialog))
-                        for (const QString &key : dialogKeys(dialog)) {
-                            parts.append({Table::dialogs, key, at});
-                            if (!held.isEmpty())
-                                openedBy().insert(held, key);
-                        }
-                } else if (!console->stack->pushedPages().isEmpty()) {
-                    form = console->stack->pushedPages().constLast();
-                    parts.append({Table::dialogs, u"page:"_s + className(form), at});
-                    if (!held.isEmpty())
-                        openedBy().insert(held, u"page:"_s + className(form));
-                }
-                if (form && reads && name.startsWith(u"Sửa"_s))
-                    parts.append({Table::editForms, route + u'|' + saveButtonOf(form), at});
-            }
-            console->closeOverlays();
-            console->settle();
-        }
-        // Its tabs, each shown in turn: a tab may build its lists and controls when first shown.
-        QList<QPointer<QAbstractButton>> tabButtons;
-        for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->objectName().startsWith(u"tab_"_s))
-                tabButtons << b;
-        for (const QPointer<QAbstractButton> &tab : std::as_const(tabButtons)) {
-            if (!tab || !tab->isVisible() || !tab->isEnabled())
-                continue;
-            const QString at = where + u" › "_s + tab->objectName();
-            tab->click();
-            console->settle();
-            addListsAndHeld(parts, route, page, at);
-        }
-        QList<QPointer<QTabBar>> tabBars;
-        for (QTabBar *bar : page->findChildren<QTabBar *>())
-            if (bar->isVisible())
-                tabBars << bar;
-        for (const QPointer<QTabBar> &bar : std::as_const(tabBars)) {
-            for (int i = 0; bar && i < bar->count(); ++i) {
-                if (!bar->isTabEnabled(i))
-                    continue;
-                const QString at = where + u" › tab "_s + bar->tabText(i);
-                bar->setCurrentIndex(i);
-                console->settle();
-                addListsAndHeld(parts, route, page, at);
-            }
-        }
+        return page;
+    };
+    for (const QString &route : DemoConsole::builtRoutes()) {
+        QWidget *page = withRights([&] { return console->open(route); });
+        if (page)
+            walkPage(*console, parts, route, page, u"route "_s + route, reads);
+        console->reset();
+    }
+    for (const ScreenEntry &entry : ScreenTable::standard().entries()) {
+        const QString where = u"screen "_s + entry.key;
+        if (entry.takesRecord && !firstRecords().contains(entry.key))
+            continue; // everyScreenIsWalked names it
+        QWidget *screen = withRights([&] {
+            console->node.key = entry.key;
+            console->node.route = entry.key;
+            const RouteContext context =
+                routePageContext(console->ctx, console->node, entry.key, console->repos,
+                                 console->hotel, console->tick);
+            QWidget *built = entry.build(context, firstRecords().value(entry.key));
+            runDetached(ended(pushPage(console->stack->firstPage(), built)));
+            return built;
+        });
+        if (qobject_cast<FormPage *>(screen))
+            parts.append({Table::dialogs, u"page:"_s + className(screen), where});
+        walkPage(*console, parts, entry.key, screen, where, reads);
         console->reset();
     }
     observeFormReadings({});
@@ -577,6 +679,22 @@ QStringList dialogRowKeys(const DialogRow &r)
     return keys;
 }
 
+// The full-window form the row opens, as the dialog table names it.
+QString formPageRowKey(const FormPageRow &r)
+{
+    Program p;
+    r.open(p);
+    QWidget *form = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                return !p.stack->pushedPages().isEmpty() &&
+                       (form = qobject_cast<FormPage *>(p.stack->pushedPages().constLast()));
+            },
+            5000))
+        return {};
+    return u"page:"_s + className(form);
+}
+
 // What each table's rows cover, each key with the rows that give it.
 QMultiHash<QString, QString> rowsCovering(Table table)
 {
@@ -594,6 +712,10 @@ QMultiHash<QString, QString> rowsCovering(Table table)
     case Table::dialogs:
         for (const DialogRow &row : dialogRows())
             for (const QString &key : dialogRowKeys(row))
+                covered.insert(key, QString::fromUtf8(row.name));
+        // The full-window forms run the same cases in every_form_page_test.
+        for (const FormPageRow &row : formPageRows())
+            if (const QString key = formPageRowKey(row); !key.isEmpty())
                 covered.insert(key, QString::fromUtf8(row.name));
         break;
     case Table::editForms:
@@ -688,6 +810,7 @@ private Q_SLOTS:
     void everyDeclaredDialogHasARow() { verifyCovered(Table::dialogs, declaredDialogs()); }
     void everyEditFormReadingAFlagOrAnAmountHasARow() { verifyCovered(Table::editForms, walked()); }
     void everyExemptionIsStillNeeded();
+    void everyScreenIsWalked();
 };
 
 void CoverageTest::initTestCase()
@@ -721,6 +844,18 @@ void CoverageTest::everyExemptionIsStillNeeded()
     QVERIFY2(stale.isEmpty(), qPrintable(u"exemptions to drop from exemptions() in "
                                          "tests/program/coverage_test.cpp:\n  "_s +
                                          stale.join(u"\n  "_s)));
+}
+
+// The walk opens every screen of the screen table, each showing a record with the demo's first.
+void CoverageTest::everyScreenIsWalked()
+{
+    QStringList without;
+    for (const ScreenEntry &entry : ScreenTable::standard().entries())
+        if (entry.takesRecord && !firstRecords().contains(entry.key))
+            without << entry.key;
+    QVERIFY2(without.isEmpty(),
+             qPrintable(u"screens without the demo's first record in firstRecords(): "_s +
+                        without.join(u", "_s)));
 }
 
 QTEST_MAIN(CoverageTest)

@@ -1,7 +1,7 @@
-// Every list page of the program, opened from the route table as the main window opens it: its
-// first load, an answer of the wrong shape, a refused load followed by a successful one, the
-// delete of the last row of the last page, and a delete whose answer is lost. A new list page
-// joins with one row of listPages() in list_rows.h.
+// Every list page of the program, opened from the route table as the main window opens it (or
+// from the screen table, as a page pushes it): its first load, an answer of the wrong shape, a
+// refused load followed by a successful one, the delete of the last row of the last page, and a
+// delete whose answer is lost. A new list page joins with one row of listPages() in list_rows.h.
 #include "list_rows.h"
 #include "lost_answer.h"
 
@@ -14,6 +14,7 @@
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
+#include "shell/screen_table.h"
 #include "shell/session_repositories.h"
 #include "support/notice_probe.h"
 #include "support/route_page_context.h"
@@ -128,7 +129,10 @@ struct Desk {
     void open()
     {
         const RouteContext context = routePageContext(ctx, node, row.route, repos, hotel, tick);
-        QWidget *page = RouteTable::standard().content(&context);
+        // A screen of the screen table shows record 1.
+        const ScreenEntry *screen = ScreenTable::standard().find(row.route);
+        QWidget *page =
+            screen ? screen->build(context, 1) : RouteTable::standard().content(&context);
         QVERIFY(page);
         window.layout()->addWidget(page);
         window.show();
@@ -234,7 +238,7 @@ void ListPagesTest::everyRouteOfTheTableOpensItsPage()
 {
     for (const ListRow &row : listPages()) {
         const RouteEntry *entry = RouteTable::standard().find(row.route);
-        QVERIFY2(entry && entry->build, row.name);
+        QVERIFY2((entry && entry->build) || ScreenTable::standard().find(row.route), row.name);
     }
 }
 

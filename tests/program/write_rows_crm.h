@@ -4,10 +4,13 @@
 
 #include "write_rows.h"
 
+#include "support/fixture_store.h"
 #include "support/type_keys.h"
 
 #include "modules/crm/activities/activities_page.h"
 #include "modules/crm/companies/companies_page.h"
+#include "modules/crm/companies/company_detail_page.h"
+#include "modules/crm/contacts/contact_detail_page.h"
 #include "modules/crm/contacts/contacts_page.h"
 #include "modules/crm/exports/exports_page.h"
 #include "modules/crm/goals/goals_page.h"
@@ -16,11 +19,14 @@
 #include "modules/crm/pipeline/pipelines_page.h"
 #include "modules/crm/pipeline/rules/pipeline_assignment_page.h"
 #include "modules/crm/pipeline/sources/pipeline_sources_page.h"
+#include "modules/crm/projects/project_detail_page.h"
 #include "modules/crm/projects/projects_page.h"
 #include "modules/crm/sales/contracts/contract_detail_page.h"
+#include "modules/crm/sales/credit_notes/credit_note_detail_page.h"
 #include "modules/crm/sales/estimate_detail_page.h"
 #include "modules/crm/sales/invoice_detail_page.h"
 #include "modules/crm/sales/invoices_page.h"
+#include "modules/crm/sales/proposals/proposal_detail_page.h"
 #include "modules/crm/settings/crm_settings_page.h"
 #include "modules/crm/surveys/surveys_page.h"
 #include "modules/crm/tasks/tasks_page.h"
@@ -198,6 +204,61 @@ inline void openCrmSettings(Program &p)
     loads(p, u"/api/v1/crm/settings"_s, crmSettingsAnswer());
     p.showPage(new CrmSettingsPage(Program::everyRight({u"crm.settings.manage"_s}),
                                    u"admin/crm/settings"_s, p.repos.crm));
+}
+
+inline void openInvoiceToDelete(Program &p)
+{
+    loads(p, u"/api/v1/crm/invoices/9"_s, invoiceAnswer());
+    runDetached(ended(openInvoiceDetail(p.first, p.repos.crm,
+                                        Program::everyRight({u"crm.invoices.delete"_s}), 9)));
+}
+
+inline void openEstimateToDelete(Program &p)
+{
+    loads(p, u"/api/v1/crm/estimates/4"_s, estimateAnswer());
+    runDetached(ended(openEstimateDetail(p.first, p.repos.crm,
+                                         Program::everyRight({u"crm.estimates.delete"_s}), 4)));
+}
+
+inline void openLeadToDelete(Program &p)
+{
+    openLead(p, {u"pipeline.leads.delete"_s});
+}
+
+// A record page over the demo's answers, opened by `open` for someone who may delete the record.
+using CrmRecordOpener = QCoro::Task<bool> (*)(QWidget *, CrmRepository &, ModuleContext, qint64);
+template<CrmRecordOpener open>
+void openDemoRecord(Program &p, const QString &right, qint64 id)
+{
+    static const FixtureStore store(FixtureStore::demoFixturesDir());
+    p.server.setFallback([](const RecordedRequest &r) { return store.answer(r); });
+    p.server.expectUnscripted();
+    runDetached(ended(open(p.first, p.repos.crm, Program::everyRight({right}), id)));
+}
+
+inline void openCompanyToDelete(Program &p)
+{
+    openDemoRecord<openCompanyDetail>(p, u"crm.companies.delete"_s, 1);
+}
+inline void openContactToDelete(Program &p)
+{
+    openDemoRecord<openContactDetail>(p, u"crm.contacts.delete"_s, 101);
+}
+inline void openProjectToDelete(Program &p)
+{
+    openDemoRecord<openProjectDetail>(p, u"crm.projects.delete"_s, 1);
+}
+inline void openProposalToDelete(Program &p)
+{
+    openDemoRecord<openProposalDetail>(p, u"crm.proposals.delete"_s, 1);
+}
+inline void openContractToDelete(Program &p)
+{
+    openDemoRecord<openContractDetail>(p, u"crm.contracts.delete"_s, 1);
+}
+inline void openCreditNoteToDelete(Program &p)
+{
+    openDemoRecord<openCreditNoteDetail>(p, u"crm.credit_notes.delete"_s, 1);
 }
 
 inline std::vector<WriteRow> crmWriteRows()
@@ -393,6 +454,26 @@ inline std::vector<WriteRow> crmWriteRows()
                                         u"admin/crm/surveys"_s, p.repos.crm));
          },
          u"toggleSurveyButton"_s, "POST", u"/api/v1/crm/surveys/6/status"_s},
+        // A record page's delete closes the page (its opener, none here, loads its list again):
+        // the row opens it again.
+        {"invoice: delete", openInvoiceToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/invoices/9"_s, true, false, json::object{}, openInvoiceToDelete},
+        {"estimate: delete", openEstimateToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/estimates/4"_s, true, false, json::object{}, openEstimateToDelete},
+        {"lead: delete", openLeadToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/pipeline/leads/5"_s, true, false, json::object{}, openLeadToDelete},
+        {"company: delete", openCompanyToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/companies/1"_s, true, false, json::object{}, openCompanyToDelete},
+        {"contact: delete", openContactToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/contacts/101"_s, true, false, json::object{}, openContactToDelete},
+        {"project: delete", openProjectToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/projects/1"_s, true, false, json::object{}, openProjectToDelete},
+        {"proposal: delete", openProposalToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/proposals/1"_s, true, false, json::object{}, openProposalToDelete},
+        {"contract: delete", openContractToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/contracts/1"_s, true, false, json::object{}, openContractToDelete},
+        {"credit note: delete", openCreditNoteToDelete, u"deleteButton"_s, "DELETE",
+         u"/api/v1/crm/credit-notes/1"_s, true, false, json::object{}, openCreditNoteToDelete},
     };
 }
 

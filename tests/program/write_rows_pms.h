@@ -440,6 +440,25 @@ inline void editRatesDay(Program &p)
     QVERIFY(page->putBackUnsavedInput(cell.arg(isoDate(localToday()))));
 }
 
+// Booking 77, checked in, with one charge and no invoice yet.
+inline void openBookingWithCharge(Program &p)
+{
+    loads(
+        p, u"/api/v1/pms/bookings/77"_s,
+        json::object{{"booking",
+                      json::object{{"id", 77},
+                                   {"guest_name", "Lê Lan"},
+                                   {"booking_status", "Operational"},
+                                   {"charges", json::array{json::object{{"id", 3},
+                                                                        {"description", "Minibar"},
+                                                                        {"qty", 1},
+                                                                        {"rate", 50000},
+                                                                        {"amount", 50000}}}}}},
+                     {"currency", "VND"}});
+    p.showPage(
+        new BookingDetailPage(p.repos.pms, Program::everyRight({u"pms.bookings.manage"_s}), 77));
+}
+
 inline std::vector<WriteRow> pmsWriteRows()
 {
     return {
@@ -815,6 +834,19 @@ inline std::vector<WriteRow> pmsWriteRows()
          json::object{{"calculated", json::array{}}},
          {},
          "a preview of the recalculation stores nothing"},
+        {"booking detail: delete a charge", openBookingWithCharge, u"deleteCharge"_s, "DELETE",
+         u"/api/v1/pms/bookings/77/charges/3"_s, true},
+        // Its delete closes a pushed page; shown as the first page here, it stays.
+        {"booking group: delete",
+         [](Program &p) {
+             loads(
+                 p, u"/api/v1/pms/booking-groups/31"_s,
+                 json::object{{"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
+                              {"bookings", json::array{}}});
+             p.showPage(new BookingGroupDetailPage(
+                 p.repos.pms, Program::everyRight({u"pms.groups.delete"_s}), 31));
+         },
+         u"deleteButton"_s, "DELETE", u"/api/v1/pms/booking-groups/31"_s, true, false},
     };
 }
 

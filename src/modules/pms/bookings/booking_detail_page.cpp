@@ -16,7 +16,7 @@
 #include "modules/pms/bookings/booking_detail_cards.h"
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
-#include "modules/pms/bookings/booking_form_page.h"
+#include "modules/pms/bookings/bookings_links.h"
 #include "modules/pms/data/data_control_saved_notice.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/pms_ui.h"
@@ -435,8 +435,8 @@ QCoro::Task<> BookingDetailPage::_regCard()
 QCoro::Task<> BookingDetailPage::_edit()
 {
     auto alive = _life.watch();
-    const DialogEnd end = co_await pushFormPage(this, new BookingFormPage(_repo, _bookingId));
-    if (alive.expired() || !end.changedServer())
+    const bool changed = co_await bookings_links::openForm(this, &_repo, _bookingId);
+    if (alive.expired() || !changed)
         co_return;
     _changed = true;
     co_await _load();

@@ -9,9 +9,11 @@
 
 namespace bookings_links {
 
-QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id)
+QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id,
+                           BookingFormPresets presets)
 {
-    const DialogEnd end = co_await pushFormPage(from, new BookingFormPage(*repo, id));
+    const DialogEnd end =
+        co_await pushFormPage(from, new BookingFormPage(*repo, id, std::move(presets)));
     co_return end.changedServer();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "modules/pms/bookings/booking_form_page.h"
 #include "tenant/module_context.h"
 
 class PmsRepository;
@@ -14,8 +15,10 @@ class QWidget;
 
 namespace bookings_links {
 
-// A new booking without `id`; yes when the form saved.
-QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id);
+// The booking form, the one way every screen opens it: a new booking (with the presets)
+// without `id`; yes when the form saved or may have.
+QCoro::Task<bool> openForm(QWidget *from, PmsRepository *repo, std::optional<qint64> id,
+                           BookingFormPresets presets = {});
 // Yes when the detail page was opened and has closed.
 QCoro::Task<bool> openDetail(QWidget *from, PmsRepository *repo, ModuleContext ctx, qint64 id);
 QCoro::Task<bool> openGroups(QWidget *from, PmsRepository *repo, ModuleContext ctx);

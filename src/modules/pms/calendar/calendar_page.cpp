@@ -594,9 +594,8 @@ QCoro::Task<> CalendarPage::_newBooking(boost::json::object room, int column)
                                .checkout = isoDate(checkin.addDays(1)),
                                .roomTypeId = intOf(room, "room_type_id"),
                                .roomId = intOf(room, "id")};
-    auto *form = new BookingFormPage(*_repo, std::nullopt, presets);
-    const DialogEnd end = co_await pushFormPage(this, form);
-    if (alive.expired() || !end.changedServer())
+    const bool changed = co_await bookings_links::openForm(this, _repo, std::nullopt, presets);
+    if (alive.expired() || !changed)
         co_return;
     co_await _load();
 }

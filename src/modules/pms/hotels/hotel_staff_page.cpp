@@ -49,6 +49,8 @@ HotelStaffPage::HotelStaffPage(PmsRepository &repo, qint64 hotelId, QString name
                 if (const std::optional<qint64> usable = asInt(id))
                     _assigned.insert(*usable);
     });
+    // The check boxes come with the answer: watched from then on, as they were drawn.
+    connect(_list, &ListFrame::settled, this, [this] { markUnchanged(); });
     const QString title = t(u"admin.app.hotels.gan_nhan_vien_cho_khach_san"_s,
                             u"Gán nhân viên cho khách sạn: {name}"_s, {{u"name"_s, toJson(name)}});
     setUpPropertyForm(this, title, {_list});

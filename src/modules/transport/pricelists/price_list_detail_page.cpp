@@ -123,8 +123,8 @@ QCoro::Task<bool> TransportPriceListDetailPage::removeRecord(boost::json::object
     co_return removed;
 }
 
-QCoro::Task<> openPriceListDetail(QWidget *from, TransportRepository &repo, ModuleContext ctx,
-                                  qint64 listId, QString title)
+QWidget *priceListDetailScreen(TransportRepository &repo, ModuleContext ctx, qint64 listId,
+                               QString title)
 {
     auto *screen = new QWidget;
     screen->setObjectName(u"priceListDetailScreen"_s);
@@ -134,7 +134,13 @@ QCoro::Task<> openPriceListDetail(QWidget *from, TransportRepository &repo, Modu
     column->setSpacing(0);
     column->addWidget(new FormHeader(title, [screen] { closePage(screen); }));
     column->addWidget(new TransportPriceListDetailPage(std::move(ctx), repo, listId), 1);
-    co_await pushPage(from, screen);
+    return screen;
+}
+
+QCoro::Task<> openPriceListDetail(QWidget *from, TransportRepository &repo, ModuleContext ctx,
+                                  qint64 listId, QString title)
+{
+    co_await pushPage(from, priceListDetailScreen(repo, std::move(ctx), listId, std::move(title)));
 }
 
 } // namespace transport

@@ -40,7 +40,10 @@ private:
     QStringList _methods;
 };
 
-// Pushes the items page of list `listId` under a top bar titled `title`; ends when it closes.
+// The items page of list `listId` under a top bar titled `title`: the screen the opener pushes.
+QWidget *priceListDetailScreen(TransportRepository &repo, ModuleContext ctx, qint64 listId,
+                               QString title);
+// Pushes that screen; ends when it closes.
 QCoro::Task<> openPriceListDetail(QWidget *from, TransportRepository &repo, ModuleContext ctx,
                                   qint64 listId, QString title);
 
