@@ -4,11 +4,11 @@
 #include "core/i18n.h"
 #include "core/notices.h"
 #include "core/saving_dialog.h"
+#include "core/unsaved_input.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -16,11 +16,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -185,10 +185,28 @@ void FormChanges::watch(QWidget *root)
     for (auto *w : root->findChildren<QDateTimeEdit *>())
         if (fresh(w))
             connect(w, &QDateTimeEdit::dateTimeChanged, this, changed);
-    for (auto *w : root->findChildren<QCheckBox *>())
-        if (fresh(w))
-            connect(w, &QCheckBox::clicked, this, changed);
-    for (auto *w : root->findChildren<QRadioButton *>())
-        if (fresh(w))
-            connect(w, &QRadioButton::clicked, this, changed);
+    // Check boxes, radio buttons, chips and every other button a person switches on and off.
+    for (auto *w : root->findChildren<QAbstractButton *>())
+        if (isCheckableInput(w) && fresh(w))
+            connect(w, &QAbstractButton::clicked, this, changed);
+    QList<QWidget *> inputs{root};
+    inputs.append(root->findChildren<QWidget *>());
+    for (QWidget *w : std::as_const(inputs)) {
+        if (!dynamic_cast<HoldsUnsavedInput *>(w) || !fresh(w))
+            continue;
+        _offering.append(w);
+        connect(w, &QObject::destroyed, this, [this, w] { _offering.removeAll(w); });
+    }
+}
+
+bool FormChanges::dirty() const
+{
+    return _dirty || std::any_of(_offering.cbegin(), _offering.cend(), [](QWidget *w) {
+               return dynamic_cast<HoldsUnsavedInput *>(w)->holdsUnsavedInput();
+           });
+}
+
+void FormChanges::setDirty(bool dirty)
+{
+    _dirty = dirty;
 }

@@ -8,6 +8,7 @@
 //   _changes->watch(cards);                     // after the form is filled
 //   if (_changes->dirty() && !co_await confirmDiscard(this)) co_return;
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -37,12 +38,14 @@ class FormChanges : public QObject {
 public:
     explicit FormChanges(QObject *parent = nullptr) : QObject(parent) {}
 
-    // Every line, text, drop-down, spin and check input under `root`.
+    // Every line, text, drop-down, spin, date and checkable input under `root`, and what a
+    // widget offers as HoldsUnsavedInput (the rates cells).
     void watch(QWidget *root);
-    bool dirty() const { return _dirty; }
-    void setDirty(bool dirty) { _dirty = dirty; }
+    bool dirty() const;
+    void setDirty(bool dirty);
 
 private:
     bool _dirty = false;
     QSet<QWidget *> _watched;
+    QList<QWidget *> _offering;
 };

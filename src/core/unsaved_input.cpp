@@ -1,18 +1,16 @@
 #include "core/unsaved_input.h"
 
-#include "core/choice_chip.h"
 #include "core/form_header.h"
 #include "core/navigation.h"
 #include "core/page_header.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <optional>
@@ -24,12 +22,6 @@ namespace {
 constexpr char kFilledState[] = "unsavedFilledState"; // what the program last set
 constexpr char kEarlierState[] = "unsavedEarlierState";
 constexpr char kChangedByHand[] = "unsavedChangedByHand";
-
-bool isChoice(const QWidget *w)
-{
-    return qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w) ||
-           qobject_cast<const ChoiceChip *>(w);
-}
 
 bool byHand(const QWidget *w)
 {
@@ -52,7 +44,7 @@ public:
         if (const auto *rich = qobject_cast<const QTextEdit *>(_w))
             return !rich->isReadOnly() && rich->document()->isModified() &&
                    !rich->toPlainText().trimmed().isEmpty();
-        if (isChoice(_w))
+        if (isCheckableInput(_w))
             return byHand(_w) && static_cast<const QAbstractButton *>(_w)->isChecked() !=
                                      _w->property(kFilledState).toBool();
         if (const auto *box = qobject_cast<const QComboBox *>(_w))
@@ -68,7 +60,7 @@ public:
             return plain->toPlainText();
         if (const auto *rich = qobject_cast<const QTextEdit *>(_w))
             return rich->toPlainText();
-        if (isChoice(_w))
+        if (isCheckableInput(_w))
             return static_cast<const QAbstractButton *>(_w)->isChecked() ? u"1"_s : u"0"_s;
         if (const auto *box = qobject_cast<const QComboBox *>(_w))
             return box->currentText();
@@ -87,7 +79,7 @@ public:
         } else if (auto *rich = qobject_cast<QTextEdit *>(_w); rich && !rich->isReadOnly()) {
             rich->setPlainText(input);
             rich->document()->setModified(true);
-        } else if (isChoice(_w)) {
+        } else if (isCheckableInput(_w)) {
             // Clicked as a person would, so that the page's own state follows.
             auto *button = static_cast<QAbstractButton *>(_w);
             if (!button->isEnabled())
@@ -119,7 +111,7 @@ HoldsUnsavedInput *inputOf(QWidget *w, std::optional<FieldInput> &own)
     if (auto *offered = dynamic_cast<HoldsUnsavedInput *>(w))
         return offered;
     if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
-        qobject_cast<QTextEdit *>(w) || isChoice(w) || qobject_cast<QComboBox *>(w))
+        qobject_cast<QTextEdit *>(w) || isCheckableInput(w) || qobject_cast<QComboBox *>(w))
         return &own.emplace(w);
     return nullptr;
 }
@@ -247,6 +239,26 @@ bool putBackTyped(QWidget *field, const QString &input)
     return kept && kept->putBackUnsavedInput(input);
 }
 
+bool isCheckableInput(const QWidget *w)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(w);
+    return button && button->isCheckable();
+}
+
+bool LoadedInput::keeps(const QString &key, const QVariant &current, const QVariant &loaded)
+{
+    const auto before = _loaded.constFind(key);
+    const bool changed = before != _loaded.cend() && *before != current;
+    _loaded.insert(key, loaded);
+    return changed && current != loaded;
+}
+
+void LoadedInput::refill(const QString &key, QLineEdit *line, const QString &loaded)
+{
+    if (line && !keeps(key, line->text(), loaded))
+        line->setText(loaded);
+}
+
 void noteHandChanges(QWidget *w)
 {
     if (!w || w->property(kFilledState).isValid())
@@ -261,7 +273,7 @@ void noteHandChanges(QWidget *w)
         w->setProperty(kFilledState, w->property(kEarlierState));
         w->setProperty(kChangedByHand, true);
     };
-    if (isChoice(w)) {
+    if (isCheckableInput(w)) {
         auto *button = static_cast<QAbstractButton *>(w);
         w->setProperty(kFilledState, button->isChecked());
         QObject::connect(button, &QAbstractButton::toggled, w,

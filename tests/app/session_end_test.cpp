@@ -403,10 +403,12 @@ void SessionEndTest::typedInputComesBackToTheSameUser()
 
 namespace {
 
-// A form of a chip, a check box and a drop-down, as a dialog builds them.
+// A form of a chip, a plain checkable button, a check box and a drop-down, as a dialog builds
+// them.
 struct TagForm {
     QDialog *dialog = nullptr;
     ChoiceChip *chip = nullptr;
+    QPushButton *weekday = nullptr;
     QCheckBox *remind = nullptr;
     QComboBox *kind = nullptr;
 };
@@ -427,12 +429,16 @@ TagForm openTagForm(QWidget *over)
     });
     *self = f.chip;
     f.chip->setObjectName(u"vipChip"_s);
+    f.weekday = new QPushButton(u"T7"_s);
+    f.weekday->setObjectName(u"saturdayChip"_s);
+    f.weekday->setCheckable(true);
     f.remind = new QCheckBox(u"Nhắc trước một ngày"_s);
     f.remind->setObjectName(u"remindBox"_s);
     f.kind = new QComboBox;
     f.kind->setObjectName(u"kindBox"_s);
     f.kind->addItems({u"Cá nhân"_s, u"Đoàn"_s});
     column->addWidget(f.chip);
+    column->addWidget(f.weekday);
     column->addWidget(f.remind);
     column->addWidget(f.kind);
     runDetached(openDialog(f.dialog));
@@ -463,8 +469,9 @@ RatesPage *openRates(AppShell *shell)
 
 } // namespace
 
-// Pending grid cells, a chip, a check box and a drop-down changed by hand are unsaved input as
-// typed text is: the sign-in screen names their forms and the same user gets them back.
+// Pending grid cells, a chip, a checkable button, a check box and a drop-down changed by hand are
+// unsaved input as typed text is: the sign-in screen names their forms and the same user gets
+// them back.
 void SessionEndTest::changesThatAreNotTextComeBack()
 {
     _scriptExpiringSession();
@@ -483,6 +490,7 @@ void SessionEndTest::changesThatAreNotTextComeBack()
     QTRY_VERIFY(form.dialog->isVisible());
     pressButton(form.chip, u"vipChip"_s);
     QVERIFY(form.chip->chosen());
+    pressButton(form.weekday, u"saturdayChip"_s);
     pressButton(form.remind, u"remindBox"_s);
     chooseText(form.kind, u"kindBox"_s, u"Đoàn"_s);
 
@@ -506,6 +514,7 @@ void SessionEndTest::changesThatAreNotTextComeBack()
     form = openTagForm(_app.get());
     QTRY_VERIFY(form.dialog->isVisible());
     QTRY_VERIFY(form.chip->chosen());
+    QVERIFY(form.weekday->isChecked());
     QVERIFY(form.remind->isChecked());
     QCOMPARE(form.kind->currentText(), u"Đoàn"_s);
 }

@@ -357,13 +357,40 @@ private slots:
         QTRY_COMPARE(textOf(dialog, u"beds24State"_s), u"Chưa kết nối"_s);
         QCOMPARE(server.requestsTo("POST", path("/beds24/disconnect")).size(), 1);
         QCOMPARE(server.requestsTo("GET", path("/config")).size(), 2);
-        QCOMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"204871"_s);
+        // The picked id is not what the server holds: it stays as picked.
+        QCOMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"31"_s);
         type(field(dialog, u"beds24_prop_id"_s), u" 31 "_s);
         press(dialog, u"channelConfigSave"_s);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(**answer);
         QCOMPARE(jsonText(bodyOf(server.last())),
                  QByteArray(R"({"hotel_id":5,"beds24_prop_id":"31","provider":"beds24"})"));
+    }
+
+    // A connect whose answer was lost loads the account again: the typed key goes (it may
+    // have been used), the property id typed meanwhile stays, and closing asks before it drops it.
+    void beds24LostConnectKeepsTheTypedProperty()
+    {
+        TestServer server;
+        server.on("GET", path("/config"), Reply::ok(storedConfig()));
+        server.on("POST", path("/beds24/connect"), Reply::ok().dropBeforeAnswer());
+        ChannelDesk desk(server);
+        desk.start(showChannelConfigDialog(&desk.host, &desk.repo, u"beds24"_s, u"Beds24"_s, {}));
+        QDialog *dialog = configDialog();
+        QTRY_COMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"204871"_s);
+        type(field(dialog, u"beds24_prop_id"_s), u"31"_s);
+        type(lineEdit(dialog, u"beds24InviteCode"_s), u"INV-42"_s);
+        press(dialog, u"beds24ConnectInvite"_s);
+        QTRY_COMPARE(server.requestsTo("GET", path("/config")).size(), 2);
+        QTRY_VERIFY(noticeText().contains(u"có thể đã"_s));
+        QTRY_VERIFY(shown(dialog, u"beds24ConnectInvite"_s)->isEnabled());
+        QCOMPARE(lineEdit(dialog, u"beds24InviteCode"_s)->text(), QString());
+        QCOMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"31"_s);
+        QCOMPARE(server.requestsTo("POST", path("/beds24/connect")).size(), 1);
+        press(dialog, u"channelConfigClose"_s);
+        QTRY_VERIFY(question());
+        answerQuestion(true);
+        QTRY_VERIFY(!openDialog(u"channelConfigDialog"_s));
     }
 
     // While an action runs, Close and Escape change nothing, and the answer still arrives.

@@ -7,6 +7,7 @@
 // edit_form_rows.h.
 
 #include "edit_form_rows.h"
+#include "lost_answer.h"
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
@@ -25,14 +26,19 @@
 #include "support/route_page_context.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
+#include "support/type_keys.h"
 #include "support/widget_driver.h"
 #include "tenant/module_context.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -233,6 +239,102 @@ bool sameAmount(const QByteArray &form, const json::value &v)
     return false;
 }
 
+// Presses, in turn, what opens a form (EditForm::open).
+void openBySteps(const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(u"enter:"_s)) {
+            QTRY_VERIFY2(!shownWidgets<QWidget>(step.mid(6)).isEmpty(), qPrintable(step));
+            QWidget *target = shownWidgets<QWidget>(step.mid(6)).first();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            continue;
+        }
+        QTRY_VERIFY2(!shownWidgets<QAbstractButton>(step).isEmpty(), qPrintable(step));
+        pressButton(shownWidgets<QAbstractButton>(step).first(), step);
+    }
+}
+
+// One change a person made to a page form (PageForm::before and ::during): the text typed into
+// an input, or the state a choice was switched to.
+struct Change {
+    QString name;
+    std::optional<QString> text;
+    bool checked = false;
+};
+
+QWidget *shownInput(const QString &name)
+{
+    const QList<QWidget *> shown = shownWidgets<QWidget>(name);
+    return shown.isEmpty() ? nullptr : shown.first();
+}
+
+// The choice `name` is or holds.
+QAbstractButton *choiceOf(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        return button;
+    return w->findChild<QAbstractButton *>();
+}
+
+std::optional<QString> textOf(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+        return box->toPlainText();
+    return std::nullopt;
+}
+
+// What the input of `c` shows now is what the change left.
+bool shows(const Change &c)
+{
+    QWidget *w = shownInput(c.name);
+    if (c.text)
+        return w && textOf(w) == c.text;
+    const QAbstractButton *choice = choiceOf(w);
+    return choice && choice->isChecked() == c.checked;
+}
+
+// Makes the change `step` names, as a person does.
+Change change(const QString &step)
+{
+    Change c;
+    const qsizetype eq = step.indexOf(u'=');
+    c.name = eq < 0 ? step : step.left(eq);
+    QWidget *w = nullptr;
+    [&] { QTRY_VERIFY2((w = shownInput(c.name)) && w->isEnabled(), qPrintable(c.name)); }();
+    if (!w)
+        return c;
+    if (eq >= 0) {
+        c.text = step.mid(eq + 1);
+        w->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->selectAll();
+        else if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+            box->selectAll();
+        typeKeys(w, *c.text);
+    } else {
+        QAbstractButton *choice = choiceOf(w);
+        [&] { QVERIFY2(choice, qPrintable(c.name)); }();
+        if (!choice)
+            return c;
+        c.checked = !choice->isChecked();
+        // A check box takes a click on its box or its text, not beside them.
+        const bool boxed =
+            qobject_cast<QCheckBox *>(choice) || qobject_cast<QRadioButton *>(choice);
+        [&] {
+            QTRY_VERIFY2(choice->isEnabled() && !choice->rect().isEmpty(), qPrintable(c.name));
+        }();
+        QTest::mouseClick(choice, Qt::LeftButton, {},
+                          boxed ? QPoint(8, choice->height() / 2) : choice->rect().center());
+    }
+    [&] { QTRY_VERIFY2(shows(c), qPrintable(step)); }();
+    return c;
+}
+
 } // namespace
 
 class EditFormRoundTripTest : public QObject {
@@ -241,6 +343,8 @@ class EditFormRoundTripTest : public QObject {
 private Q_SLOTS:
     void unchangedSaveSendsTheRecord_data();
     void unchangedSaveSendsTheRecord();
+    void typedInputOutlivesALostAnswer_data();
+    void typedInputOutlivesALostAnswer();
 };
 
 void EditFormRoundTripTest::unchangedSaveSendsTheRecord_data()
@@ -280,17 +384,7 @@ void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
     }
 
     console.open(f.route);
-    for (const QString &step : f.open) {
-        if (step.startsWith(u"enter:"_s)) {
-            QTRY_VERIFY2(!shownWidgets<QWidget>(step.mid(6)).isEmpty(), qPrintable(step));
-            QWidget *target = shownWidgets<QWidget>(step.mid(6)).first();
-            target->setFocus();
-            QTest::keyClick(target, Qt::Key_Return);
-            continue;
-        }
-        QTRY_VERIFY2(!shownWidgets<QAbstractButton>(step).isEmpty(), qPrintable(step));
-        pressButton(shownWidgets<QAbstractButton>(step).first(), step);
-    }
+    openBySteps(f.open);
     QTRY_VERIFY2(!shownWidgets<QAbstractButton>(f.save).isEmpty(), qPrintable(f.save));
     QTRY_VERIFY2(shownWidgets<QAbstractButton>(f.save).first()->isEnabled(), qPrintable(f.save));
     pressButton(shownWidgets<QAbstractButton>(f.save).first(), f.save);
@@ -317,6 +411,45 @@ void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
             QVERIFY2(sameAmount(loaded[i], *got), qPrintable(what));
         }
     }
+}
+
+void EditFormRoundTripTest::typedInputOutlivesALostAnswer_data()
+{
+    QTest::addColumn<int>("form");
+    for (int f = 0; f < pageForms().size(); ++f)
+        QTest::addRow("%s", pageForms()[f].name) << f;
+}
+
+void EditFormRoundTripTest::typedInputOutlivesALostAnswer()
+{
+    QFETCH(int, form);
+    const PageForm &f = pageForms().at(form);
+    Console console;
+    // The server acts on the write; its answer is lost on the way back. The reload answers what
+    // the demo held before.
+    console.server.on(f.method, f.write, Reply::ok().held().dropBeforeAnswer());
+    console.open(f.route);
+    openBySteps(f.open);
+    QList<Change> changes;
+    for (const QString &step : f.before)
+        changes << change(step);
+    QTRY_VERIFY2(!shownWidgets<QAbstractButton>(f.save).isEmpty(), qPrintable(f.save));
+    QTRY_VERIFY2(shownWidgets<QAbstractButton>(f.save).first()->isEnabled(), qPrintable(f.save));
+    pressButton(shownWidgets<QAbstractButton>(f.save).first(), f.save);
+    QTRY_COMPARE(console.server.heldAnswers(), 1);
+    for (const QString &step : f.during)
+        changes << change(step);
+    const auto reloads = [&] { return console.server.requestsTo("GET", f.reload).size(); };
+    const qsizetype before = reloads();
+    console.server.release();
+    QTRY_VERIFY(saysMaybeSaved());
+    // The page loaded again and drew it: its save is offered again only then.
+    QTRY_VERIFY(reloads() > before);
+    QTRY_VERIFY(!shownWidgets<QAbstractButton>(f.save).isEmpty() &&
+                shownWidgets<QAbstractButton>(f.save).first()->isEnabled());
+    QCOMPARE(console.server.requestsTo(f.method, f.write).size(), 1);
+    for (const Change &c : std::as_const(changes))
+        QTRY_VERIFY2(shows(c), qPrintable(c.name + u": what was changed is gone"_s));
 }
 
 QTEST_MAIN(EditFormRoundTripTest)

@@ -692,6 +692,87 @@ inline const QList<EditForm> &editForms()
     return forms;
 }
 
+// A form that stays on its page after its save (a settings page) and what a person changes on it,
+// before the save and while it runs: after the save's answer is lost and the page loaded again,
+// what was changed and is not shown as saved (the reload answers what the server held before)
+// is still there, the change made elsewhere on the page too.
+struct PageForm {
+    const char *name;
+    QString route;
+    // What a person presses to reach the form (as EditForm::open).
+    QStringList open;
+    // "name=text" types `text` into the line or text box `name`; "name" alone switches the
+    // check box or checkable button `name`, or the one inside the widget `name`.
+    QStringList before;
+    QStringList during;
+    QString save;
+    QByteArray method;
+    QString write;
+    // The load that shows what the write changed.
+    QString reload;
+};
+
+inline const QList<PageForm> &pageForms()
+{
+    static const QList<PageForm> forms{
+        {"booking engine settings",
+         u"admin/pms/booking-engine"_s,
+         {},
+         {u"field_whatsapp_number=0905 111 222"_s, u"flag_payment_enabled"_s},
+         {u"field_notification_emails=dat.phong@songhan.vn"_s},
+         u"headerSaveButton"_s,
+         "PATCH",
+         u"/api/v1/pms/booking-engine"_s,
+         u"/api/v1/pms/booking-engine"_s},
+        {"booking engine facilities",
+         u"admin/pms/booking-engine"_s,
+         {u"tab_facilities"_s},
+         {u"fac-parking"_s},
+         {u"fac-spa"_s},
+         u"facilitiesSaveButton"_s,
+         "POST",
+         u"/api/v1/pms/booking-engine/facilities"_s,
+         u"/api/v1/pms/booking-engine"_s},
+        {"booking engine exchange rates",
+         u"admin/pms/booking-engine"_s,
+         {u"tab_currency"_s},
+         {u"rate_USD=0.00004"_s},
+         {u"currencyChip_JPY"_s},
+         u"ratesSave"_s,
+         "PUT",
+         u"/api/v1/pms/booking-engine/exchange-rates"_s,
+         u"/api/v1/pms/booking-engine/currency"_s},
+        {"booking engine currencies and languages",
+         u"admin/pms/booking-engine"_s,
+         {u"tab_currency"_s},
+         {u"currencyChip_JPY"_s, u"languageChip_ja"_s},
+         {u"rate_EUR=0.00005"_s},
+         u"currencySave"_s,
+         "PATCH",
+         u"/api/v1/pms/booking-engine/currency"_s,
+         u"/api/v1/pms/booking-engine/currency"_s},
+        {"content translations",
+         u"admin/pms/booking-engine/translations"_s,
+         {},
+         {u"ed_rt|1|name=Standard river view"_s},
+         {u"ed_rt|2|name=Deluxe river view"_s},
+         u"saveTranslationsButton"_s,
+         "PATCH",
+         u"/api/v1/pms/translations/en"_s,
+         u"/api/v1/pms/translations"_s},
+        {"hotel notification settings",
+         u"admin/pms/notifications"_s,
+         {},
+         {u"notifEmails=le.tan@songhan.vn"_s, u"notif_notify_checkin"_s},
+         {u"notif_daily_report_enabled"_s},
+         u"notifSave"_s,
+         "POST",
+         u"/api/v1/pms/settings/notifications"_s,
+         u"/api/v1/pms/settings/notifications"_s},
+    };
+    return forms;
+}
+
 // Every right of the console: the forms are opened by someone who may do everything.
 inline const QStringList kAllRights{
     u"pms.booking_engine.manage"_s,

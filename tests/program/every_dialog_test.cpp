@@ -15,6 +15,7 @@
 
 #include "core/saving_dialog.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -35,6 +36,38 @@ QDialog *awaitDialog(Program &p, const QString &name)
     QDialog *d = nullptr;
     [&] { QTRY_VERIFY2((d = p.dialog(name)), qPrintable(name)); }();
     return d;
+}
+
+// A choice of the dialog a person changes without typing: a check box, a chip or another
+// checkable button, else a drop-down with more than one entry; none when it holds none.
+QWidget *choiceIn(QDialog *d)
+{
+    const auto *frame = qobject_cast<SavingDialog *>(d);
+    const QAbstractButton *primary = frame ? frame->primaryButton() : nullptr;
+    for (QAbstractButton *b : d->findChildren<QAbstractButton *>())
+        if (b->isCheckable() && b->isVisible() && b->isEnabled() && b != primary)
+            return b;
+    for (QComboBox *box : d->findChildren<QComboBox *>())
+        if (box->isVisible() && box->isEnabled() && !box->isEditable() && box->count() > 1)
+            return box;
+    return nullptr;
+}
+
+// Changes `choice` as a person does: a click, or the next entry picked.
+void changeChoice(QWidget *choice)
+{
+    const QString name = choice->objectName();
+    if (auto *box = qobject_cast<QComboBox *>(choice)) {
+        chooseText(box, name, box->itemText((box->currentIndex() + 1) % box->count()));
+        return;
+    }
+    pressButton(static_cast<QAbstractButton *>(choice), name);
+}
+
+void pressEscape(QDialog *d)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && d->isAncestorOf(focus) ? focus : d, Qt::Key_Escape);
 }
 
 bool editsInPlace(const DialogRow &r)
@@ -119,6 +152,19 @@ void EveryDialogTest::escapeSendsNothing()
     QDialog *d = awaitDialog(p, r.dialog);
     QVERIFY(d);
     QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
+    if (QWidget *choice = r.picker ? nullptr : choiceIn(d)) {
+        // A choice changed without typing is input as well: the dialog asks, and "no" keeps it.
+        const QString name = choice->objectName();
+        changeChoice(choice);
+        pressEscape(d);
+        QDialog *question = nullptr;
+        QTRY_VERIFY2((question = p.dialog(u"confirmDialog"_s)), qPrintable(name));
+        QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmNo"_s), Qt::LeftButton);
+        QTRY_VERIFY(!p.dialog(u"confirmDialog"_s));
+        QVERIFY(p.dialog(r.dialog));
+        d->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == d->window());
+    }
     r.fill(d);
     QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using billstest::PageFixture;
@@ -91,17 +92,22 @@ struct PromoFixture : PageFixture {
         return cell ? cell->findChild<QAbstractButton *>(name) : nullptr;
     }
     void tapInRow(int row, const QString &name) { pressButton(inRow(row, name), name); }
+    // The chips of one row, each named by the row and its value.
+    QList<QPushButton *> chipsNamed(const QString &name) const
+    {
+        return stack.findChildren<QPushButton *>(QRegularExpression(u"^"_s + name + u"_\\d+$"_s));
+    }
     QStringList chips(const QString &name, bool checkedOnly) const
     {
         QStringList out;
-        for (QPushButton *b : stack.findChildren<QPushButton *>(name))
+        for (QPushButton *b : chipsNamed(name))
             if (b->isVisible() && (!checkedOnly || b->isChecked()))
                 out << b->text();
         return out;
     }
     void tapChip(const QString &name, const QString &label)
     {
-        for (QPushButton *b : stack.findChildren<QPushButton *>(name))
+        for (QPushButton *b : chipsNamed(name))
             if (b->isVisible() && b->text() == label) {
                 pressButton(b, label);
                 return;

@@ -14,6 +14,7 @@
 #include "core/notices.h"
 #include "core/scrim_dialog.h"
 #include "core/ui_kit.h"
+#include "core/unsaved_input.h"
 #include "core/url_open.h"
 #include "modules/pms/channels/channel_parts.h"
 #include "modules/pms/channels/channel_setup.h"
@@ -250,36 +251,50 @@ private:
     {
         auto alive = _life.watch();
         PmsRepository *repo = _repo;
+        bool kept = false;
         try {
             json::object config = co_await repo->channelConfig();
             if (alive.expired())
                 co_return;
-            _fill(config);
+            kept = _fill(config);
         } catch (const ApiException &e) {
             if (alive.expired())
                 co_return;
             _error = e.message();
         }
         _render();
-        markUnchanged(); // the loaded settings are the starting point
+        if (!kept)
+            markUnchanged(); // the loaded settings are the starting point
     }
 
-    void _fill(const json::object &config)
+    // Fills what a person has not changed since the last load, or what the answer shows as
+    // saved (a secret is never shown); true when typed input stays.
+    bool _fill(const json::object &config)
     {
         _config = config;
         const json::object own = _own();
-        for (const Field &f : fieldsOf(_provider)) {
-            QLineEdit *edit = _control(f.key, f.secret.has_value());
-            if (f.secret)
-                edit->clear();
+        bool kept = false;
+        const auto refill = [this, &kept](const QString &key, bool masked, const QString &stored) {
+            QLineEdit *edit = _control(key, masked);
+            if (_loaded.keeps(key, edit->text(), stored))
+                kept = true;
             else
-                edit->setText(asStr(member(own, f.prefill->toStdString())));
-        }
+                edit->setText(stored);
+        };
+        for (const Field &f : fieldsOf(_provider))
+            refill(f.key, f.secret.has_value(),
+                   f.secret ? QString() : asStr(member(own, f.prefill->toStdString())));
         if (_provider == u"beds24"_s)
-            _control(u"beds24_prop_id"_s, false)->setText(asStr(member(own, "prop_id")));
-        if (_provider == u"channex"_s)
-            _channexEnv =
+            refill(u"beds24_prop_id"_s, false, asStr(member(own, "prop_id")));
+        if (_provider == u"channex"_s) {
+            const QString env =
                 asStr(member(own, "environment")) == u"staging"_s ? u"staging"_s : u"production"_s;
+            if (_loaded.keeps(u"channex_environment"_s, _channexEnv, env))
+                kept = true;
+            else
+                _channexEnv = env;
+        }
+        return kept;
     }
 
     // After a connect or disconnect whose answer was lost: the account as the server holds it,
@@ -336,9 +351,10 @@ private:
         _changed = true;
         _clearTypedKeys();
         const json::value &config = member(answer, "config");
-        _fill(config.is_object() ? config.get_object() : json::object());
+        const bool kept = _fill(config.is_object() ? config.get_object() : json::object());
         _render();
-        markUnchanged(); // what was typed is stored: closing now drops nothing
+        if (!kept)
+            markUnchanged(); // what was typed is stored: closing now drops nothing
     }
 
     void _clearTypedKeys()
@@ -370,9 +386,10 @@ private:
         json::object config = co_await repo->channelConfig();
         if (alive.expired())
             co_return;
-        _fill(config);
+        const bool kept = _fill(config);
         _render();
-        markUnchanged();
+        if (!kept)
+            markUnchanged();
     }
 
     QCoro::Task<> _beds24Props()
@@ -589,6 +606,7 @@ private:
 
     std::optional<json::object> _config;
     std::optional<QString> _error;
+    LoadedInput _loaded;
     bool _changed = false;
     bool _addressRefused = false;
     QMap<QString, QPointer<QLineEdit>> _controllers;

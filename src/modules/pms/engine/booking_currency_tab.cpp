@@ -16,6 +16,7 @@
 #include "core/notices.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
+#include "modules/pms/engine/booking_engine_form.h"
 #include "modules/pms/engine/booking_photos_parts.h"
 #include "modules/pms/engine/engine_glyphs.h"
 #include "modules/pms/engine/promotions_parts.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -110,7 +112,7 @@ QCoro::Task<> BookingCurrencyTab::_load()
         json::object answer = co_await _repo->bookingCurrency();
         if (alive.expired())
             co_return;
-        _fill(std::move(answer), Fill::All);
+        _fill(std::move(answer));
     } catch (...) {
         if (alive.expired())
             co_return;
@@ -126,25 +128,40 @@ void BookingCurrencyTab::_retry()
     _start(_load());
 }
 
-void BookingCurrencyTab::_fill(json::object answer, Fill what)
+void BookingCurrencyTab::_fill(json::object answer)
 {
-    if (what == Fill::All) {
-        _defaultCurrency = asStr(member(answer, "default_currency"));
-        _defaultLanguage = asStr(member(answer, "default_language"));
-        _supportedCurrencies = currencyCodes(member(answer, "supported_currencies"));
-        _supportedLanguages = currencyCodes(member(answer, "supported_languages"));
-    }
+    _loaded.refill(u"default_currency"_s, _defaultCurrency,
+                   asStr(member(answer, "default_currency")));
+    _loaded.refill(u"default_language"_s, _defaultLanguage,
+                   asStr(member(answer, "default_language")));
+    const QStringList currencies = currencyCodes(member(answer, "supported_currencies"));
+    if (!_loaded.keeps(u"supported_currencies"_s, engineChoice(_supportedCurrencies),
+                       engineChoice(currencies)))
+        _supportedCurrencies = currencies;
+    const QStringList languages = currencyCodes(member(answer, "supported_languages"));
+    if (!_loaded.keeps(u"supported_languages"_s, engineChoice(_supportedLanguages),
+                       engineChoice(languages)))
+        _supportedLanguages = languages;
     const QString base = asStr(member(answer, "default_currency"));
     const json::object rates = photoMap(member(answer, "rates"));
+    const QList<std::pair<QString, QString>> typed = _rateTexts;
     _rateTexts.clear();
-    for (const QString &code : currencyCodes(member(answer, "supported_currencies")))
-        if (code != base)
-            _rateTexts.append({code, asStr(member(rates, code.toStdString()))});
+    for (const QString &code : currencies) {
+        if (code == base)
+            continue;
+        const QString stored = asStr(member(rates, code.toStdString()));
+        const auto shown = std::find_if(typed.cbegin(), typed.cend(),
+                                        [&code](const auto &rate) { return rate.first == code; });
+        QString text = shown == typed.cend() ? stored : shown->second;
+        _loaded.refill(u"rate/"_s + code, text, stored);
+        _rateTexts.append({code, text});
+    }
     _data = std::move(answer);
     _error.reset();
 }
 
-QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText, Fill what)
+QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText,
+                                       QHash<QString, QVariant> stored)
 {
     auto alive = _life.watch();
     QCoro::Task<json::object> task = action();
@@ -152,11 +169,26 @@ QCoro::Task<> BookingCurrencyTab::_run(Write action, QString doneText, Fill what
     // A write that ends after the tab closed shows nothing.
     if (alive.expired())
         co_return;
-    // The typed rates of a settings save are rebuilt from the answer; a rates write keeps the
-    // settings card's unsaved choices.
-    _fill(std::move(answer), what);
+    _loaded.saved(stored);
+    _fill(std::move(answer));
     _render();
     showSnack(this, doneText);
+}
+
+QHash<QString, QVariant> BookingCurrencyTab::_settingsValues() const
+{
+    return {{u"default_currency"_s, _defaultCurrency},
+            {u"default_language"_s, _defaultLanguage},
+            {u"supported_currencies"_s, engineChoice(_supportedCurrencies)},
+            {u"supported_languages"_s, engineChoice(_supportedLanguages)}};
+}
+
+QHash<QString, QVariant> BookingCurrencyTab::_rateValues() const
+{
+    QHash<QString, QVariant> values;
+    for (const auto &[code, text] : _rateTexts)
+        values.insert(u"rate/"_s + code, text);
+    return values;
 }
 
 void BookingCurrencyTab::_refreshBusy()
@@ -320,6 +352,11 @@ QWidget *BookingCurrencyTab::_ratesCard()
             edit->setValidator(
                 new QRegularExpressionValidator(QRegularExpression(u"[0-9.,eE-]*"_s), edit));
             edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            connect(edit, &QLineEdit::textChanged, this, [this, code = code](const QString &typed) {
+                for (auto &rate : _rateTexts)
+                    if (rate.first == code)
+                        rate.second = typed;
+            });
             row->addWidget(edit, 1);
             auto *unit = new QLabel(code);
             unit->setTextFormat(Qt::PlainText);
@@ -377,7 +414,8 @@ void BookingCurrencyTab::_save()
         body["supported_languages"].as_array().push_back(toJson(l));
     const Write write = [this, body] { return _repo->saveBookingCurrency(body); };
     const QString done = currencyText("da_luu_cau_hinh", "Đã lưu cấu hình tiền tệ & ngôn ngữ.");
-    _actions->run([this, write, done] { return _run(write, done, Fill::All); });
+    _actions->run(
+        [this, write, done, sent = _settingsValues()] { return _run(write, done, sent); });
 }
 
 void BookingCurrencyTab::_saveRates()
@@ -399,7 +437,7 @@ void BookingCurrencyTab::_saveRates()
     }
     const Write write = [this, rates] { return _repo->saveBookingRates(rates); };
     const QString done = currencyText("da_luu_ty_gia", "Đã lưu tỷ giá quy đổi.");
-    _actions->run([this, write, done] { return _run(write, done, Fill::Rates); });
+    _actions->run([this, write, done, sent = _rateValues()] { return _run(write, done, sent); });
 }
 
 QCoro::Task<> BookingCurrencyTab::_fetchRates()
@@ -413,5 +451,6 @@ QCoro::Task<> BookingCurrencyTab::_fetchRates()
         co_return;
     const Write write = [this] { return _repo->fetchBookingRates(); };
     const QString done = currencyText("da_lay_ty_gia", "Đã lấy tỷ giá mới nhất.");
-    co_await _run(write, done, Fill::Rates);
+    // The rates shown are overwritten, as the question said.
+    co_await _run(write, done, _rateValues());
 }

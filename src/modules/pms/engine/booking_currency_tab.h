@@ -3,15 +3,19 @@
 // The booking engine's languages and currencies tab: which currencies and languages the public
 // booking pages offer and their defaults (the settings card), and the exchange rates from the
 // base currency into the others, typed or fetched from the platform's rate service (the rates
-// card). Each write answers with the whole settings; a rates write refills only the rates, so
-// unsaved choices of the settings card stay.
+// card). Each write answers with the whole settings; an answer refills only what a person has not
+// changed since the last one, or what it shows as saved, so unsaved choices of the other card
+// stay.
 
 #include "core/async.h"
+#include "core/unsaved_input.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <functional>
@@ -37,14 +41,15 @@ public:
 
 private:
     using Write = std::function<QCoro::Task<boost::json::object>()>;
-    // What an answer refills: everything, or the rates only.
-    enum class Fill { All, Rates };
 
     QCoro::Task<> _load();
     // After a failed load: the spinner, and the load again.
     void _retry();
-    void _fill(boost::json::object answer, Fill what);
-    QCoro::Task<> _run(Write action, QString doneText, Fill what);
+    void _fill(boost::json::object answer);
+    // The write; `stored` is what it stores once it succeeded.
+    QCoro::Task<> _run(Write action, QString doneText, QHash<QString, QVariant> stored);
+    QHash<QString, QVariant> _settingsValues() const;
+    QHash<QString, QVariant> _rateValues() const;
     void _start(QCoro::Task<> task);
     void _render();
     void _refreshBusy();
@@ -58,13 +63,14 @@ private:
     PmsRepository *_repo;
     bool _canManage;
 
+    LoadedInput _loaded;
     std::optional<boost::json::object> _data;
     std::optional<QString> _error;
     QString _defaultCurrency = QStringLiteral("VND");
     QString _defaultLanguage = QStringLiteral("vi");
     QStringList _supportedCurrencies;
     QStringList _supportedLanguages;
-    // The rate input of each offered currency but the base one, in order; their texts.
+    // The rate input of each offered currency but the base one, in order; their texts as typed.
     QList<std::pair<QString, QString>> _rateTexts;
     QList<std::pair<QString, QPointer<QLineEdit>>> _rateFields;
 

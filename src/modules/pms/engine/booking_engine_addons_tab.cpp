@@ -264,7 +264,7 @@ QCoro::Task<> BookingEnginePage::_editAddon(std::optional<json::object> addon)
         addonLabel("admin.app.booking_engine.da_luu_dich_vu_them", "Đã lưu dịch vụ thêm.");
     if (saved)
         showSnack(this, success);
-    co_await _load(Refill::Nothing);
+    co_await _load();
 }
 
 QCoro::Task<> BookingEnginePage::_storeAddon(std::optional<qint64> id, EngineAddonInput input)
@@ -300,5 +300,5 @@ QCoro::Task<> BookingEnginePage::_deleteAddon(json::object addon)
         co_return;
     const QString success =
         addonLabel("admin.app.booking_engine.da_xoa_dich_vu_them", "Đã xóa dịch vụ thêm.");
-    co_await _run(_repo->deleteAddon(*id), success, Refill::Nothing);
+    co_await _run(_repo->deleteAddon(*id), success);
 }

@@ -147,6 +147,6 @@ void BookingEnginePage::_saveFacilities()
     const QString success =
         t(u"admin.app.booking_engine.da_luu_tien_nghi"_s, u"Đã lưu tiện nghi."_s);
     _actions->run([this, keys, success] {
-        return _run(_repo->saveFacilities(keys), success, Refill::Facilities);
+        return _run(_repo->saveFacilities(keys), success, {{u"facilities"_s, engineChoice(keys)}});
     });
 }

@@ -3,6 +3,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/unsaved_input.h"
 
 #include <cmath>
 
@@ -111,6 +112,15 @@ bool engineHasValue(const EngineOptions &options, const QString &value)
     return false;
 }
 
+// The fee rows as LoadedInput compares them: what each row shows.
+QStringList engineFeeRows(const QList<std::shared_ptr<EngineFee>> &fees)
+{
+    QStringList rows;
+    for (const auto &fee : fees)
+        rows << QStringList{fee->name, fee->nameVi, fee->amount, fee->type, fee->per}.join(u'\x1f');
+    return rows;
+}
+
 json::array engineTextArray(const QStringList &texts)
 {
     json::array out;
@@ -192,11 +202,12 @@ QString engineNum(const json::value &v)
     return text;
 }
 
-void EngineSettingsForm::fill(const json::object &answer)
+void EngineSettingsForm::fill(const json::object &answer, LoadedInput &loaded)
 {
     for (const auto &s : kEngineTextSources) {
         const json::value &v = engineSourceValue(answer, s.section, s.sub, s.field);
-        texts[QString::fromLatin1(s.key)] = s.number ? engineNum(v) : asStr(v);
+        const QString key = QString::fromLatin1(s.key);
+        loaded.refill(u"text/"_s + key, texts[key], s.number ? engineNum(v) : asStr(v));
     }
     for (const auto &s : kEngineSelectSources) {
         const json::value &v = engineSourceValue(answer, s.section, s.sub, s.field);
@@ -205,24 +216,29 @@ void EngineSettingsForm::fill(const json::object &answer)
             value = QString::number(asInt(v).value_or(0));
         else
             value = asStr(v);
-        selects[QString::fromLatin1(s.key)] =
-            value.isEmpty() ? QString::fromLatin1(s.fallback) : value;
+        const QString key = QString::fromLatin1(s.key);
+        loaded.refill(u"select/"_s + key, selects[key],
+                      value.isEmpty() ? QString::fromLatin1(s.fallback) : value);
     }
-    for (const auto &s : kEngineFlagSources)
-        flags[QString::fromLatin1(s.key)] =
-            asFlag(engineSourceValue(answer, s.section, s.sub, s.field));
+    for (const auto &s : kEngineFlagSources) {
+        const QString key = QString::fromLatin1(s.key);
+        loaded.refill(u"flag/"_s + key, flags[key],
+                      asFlag(engineSourceValue(answer, s.section, s.sub, s.field)));
+    }
 
     const json::value &policies = member(answer, "property_policies");
-    cards.clear();
+    QStringList answerCards;
     const json::value &accepted = member(member(policies, "payment"), "accepted_cards");
     if (accepted.is_array())
         for (const json::value &card : accepted.as_array()) {
             const QString key = asStr(card);
-            if (!cards.contains(key))
-                cards << key;
+            if (!answerCards.contains(key))
+                answerCards << key;
         }
+    if (!loaded.keeps(u"cards"_s, engineChoice(cards), engineChoice(answerCards)))
+        cards = answerCards;
 
-    fees.clear();
+    QList<std::shared_ptr<EngineFee>> answerFees;
     const EngineOptions types = engineFeeTypes();
     const EngineOptions pers = engineFeePers();
     for (const json::object &f : asList(member(policies, "extra_fees"))) {
@@ -237,8 +253,24 @@ void EngineSettingsForm::fill(const json::object &answer)
                                                 : moneyEditText(fee->loaded);
         const QString per = fieldText(f, "per");
         fee->per = engineHasValue(pers, per) ? per : u"stay"_s;
-        fees << fee;
+        answerFees << fee;
     }
+    if (!loaded.keeps(u"fees"_s, engineFeeRows(fees), engineFeeRows(answerFees)))
+        fees = answerFees;
+}
+
+QHash<QString, QVariant> EngineSettingsForm::values() const
+{
+    QHash<QString, QVariant> out;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        out.insert(u"text/"_s + it.key(), it.value());
+    for (auto it = selects.cbegin(); it != selects.cend(); ++it)
+        out.insert(u"select/"_s + it.key(), it.value());
+    for (auto it = flags.cbegin(); it != flags.cend(); ++it)
+        out.insert(u"flag/"_s + it.key(), it.value());
+    out.insert(u"cards"_s, engineChoice(cards));
+    out.insert(u"fees"_s, engineFeeRows(fees));
+    return out;
 }
 
 json::object EngineSettingsForm::body() const
@@ -283,5 +315,11 @@ QStringList engineChosenFacilities(const json::object &answer)
             if (!keys.contains(key))
                 keys << key;
         }
+    return keys;
+}
+
+QVariant engineChoice(QStringList keys)
+{
+    keys.sort();
     return keys;
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <memory>
@@ -24,6 +25,8 @@ struct EngineFee {
 
 using EngineOptions = QList<std::pair<QString, QString>>;
 
+class LoadedInput;
+
 struct EngineSettingsForm {
     QHash<QString, QString> texts;
     QHash<QString, bool> flags;
@@ -32,7 +35,11 @@ struct EngineSettingsForm {
     // A row is known by its object, so removing one leaves the others' texts in place.
     QList<std::shared_ptr<EngineFee>> fees;
 
-    void fill(const boost::json::object &answer);
+    // What an answer holds; an input changed since the last load keeps what was typed unless
+    // the answer shows it as saved.
+    void fill(const boost::json::object &answer, LoadedInput &loaded);
+    // Each input as `loaded` knows it: what a save stores.
+    QHash<QString, QVariant> values() const;
     // Every key in the stored order, read-only ones too.
     boost::json::object body() const;
     QString text(const QString &key) const { return texts.value(key); }
@@ -53,3 +60,5 @@ QString engineNum(const boost::json::value &v);
 
 // The chosen facility keys of an answer, in the order of its "facilities" object.
 QStringList engineChosenFacilities(const boost::json::object &answer);
+// A choice of keys as LoadedInput compares it: the order they were ticked in aside.
+QVariant engineChoice(QStringList keys);

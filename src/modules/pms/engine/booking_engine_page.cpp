@@ -112,7 +112,7 @@ QString engineTabStyle(bool open)
 BookingEnginePage::BookingEnginePage(ModuleContext ctx, QString key, GoToRoute goToRoute,
                                      PmsRepository &repo, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _goToRoute(std::move(goToRoute)),
-      _repo(&repo), _actions(new ActionRunner(this, [this] { return _load(_refillAfter); }))
+      _repo(&repo), _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"bookingEnginePage"_s);
     connect(_actions, &ActionRunner::busyChanged, this, [this] { _refreshBusy(); });
@@ -162,17 +162,17 @@ bool BookingEnginePage::_canManage() const
     return _ctx.can(u"pms.booking_engine.manage"_s);
 }
 
-QCoro::Task<> BookingEnginePage::_load(Refill refill)
+QCoro::Task<> BookingEnginePage::_load()
 {
     auto alive = _life.watch();
     try {
         json::object data = co_await _repo->bookingEngine();
         if (alive.expired())
             co_return;
-        if (refill == Refill::All || refill == Refill::Settings)
-            _form.fill(data);
-        if (refill == Refill::All || refill == Refill::Facilities)
-            _facilities = engineChosenFacilities(data);
+        _form.fill(data, _loaded);
+        const QStringList chosen = engineChosenFacilities(data);
+        if (!_loaded.keeps(u"facilities"_s, engineChoice(_facilities), engineChoice(chosen)))
+            _facilities = chosen;
         _data = std::move(data);
         _error.reset();
     } catch (...) {
@@ -192,15 +192,15 @@ void BookingEnginePage::_retry()
 }
 
 QCoro::Task<> BookingEnginePage::_run(QCoro::Task<json::value> action, QString success,
-                                      Refill refill)
+                                      QHash<QString, QVariant> stored)
 {
     auto alive = _life.watch();
-    _refillAfter = refill; // also what the runner loads after a lost answer
     co_await std::move(action);
     if (alive.expired())
         co_return;
+    _loaded.saved(stored);
     showSnack(this, success);
-    co_await _load(refill);
+    co_await _load();
 }
 
 void BookingEnginePage::_openPreview()

@@ -5,11 +5,13 @@
 // (photos, promotions, currency) load their own data each time they are shown; the last tab
 // entry leaves for the translations page.
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -18,6 +20,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/async.h"
+#include "core/unsaved_input.h"
 #include "modules/pms/engine/booking_engine_form.h"
 #include "tenant/module_context.h"
 
@@ -46,14 +49,15 @@ public:
     bool saving() const;
 
 private:
-    // What a reload puts back into the form: a write refills only what it saved.
-    enum class Refill { All, Settings, Facilities, Nothing };
-
-    QCoro::Task<> _load(Refill refill = Refill::All);
+    // Every load after the first refills only what a person has not changed since, or what it
+    // shows as saved.
+    QCoro::Task<> _load();
     // After a failed load: the spinner, and the load again.
     void _retry();
-    // The write and the reload after it; started by `_actions` only.
-    QCoro::Task<> _run(QCoro::Task<boost::json::value> action, QString success, Refill refill);
+    // The write and the reload after it; started by `_actions` only. `stored` is what the write
+    // stores once it succeeded.
+    QCoro::Task<> _run(QCoro::Task<boost::json::value> action, QString success,
+                       QHash<QString, QVariant> stored = {});
     void _openPreview();
     void _render();
     void _showTab(const QString &tab);
@@ -106,8 +110,7 @@ private:
     QString _tab = QStringLiteral("settings");
     // The saves and deletes of the page's own tabs: one at a time.
     ActionRunner *_actions;
-    // What the write that runs saved, to refill after its answer (or after a lost one).
-    Refill _refillAfter = Refill::All;
+    LoadedInput _loaded;
     EngineSettingsForm _form;
     QStringList _facilities;
 

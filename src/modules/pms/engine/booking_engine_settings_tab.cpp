@@ -275,7 +275,7 @@ void BookingEnginePage::_saveSettings()
     json::object body = _form.body();
     const QString success = settingsLabel("admin.app.booking_engine.da_luu_cau_hinh_dat_phong_truc",
                                           "Đã lưu cấu hình đặt phòng trực tuyến.");
-    _actions->run([this, body, success] {
-        return _run(_repo->saveBookingEngine(body), success, Refill::Settings);
+    _actions->run([this, body, success, sent = _form.values()] {
+        return _run(_repo->saveBookingEngine(body), success, sent);
     });
 }

@@ -148,7 +148,7 @@ QCoro::Task<> TranslationsPage::_runAi(QStringList languages, QStringList types,
         if (alive.expired())
             co_return;
     }
-    co_await _load(refill);
+    co_await _load(refill ? Refill::all : Refill::none);
     if (!alive.expired() && !maybeDone.isEmpty())
         showSnack(this, maybeDone, {.error = true});
 }

@@ -132,7 +132,7 @@ QString translationTypeLabel(const QString &type)
 TranslationsPage::TranslationsPage(ModuleContext ctx, QString key, PmsRepository &repo,
                                    std::optional<QString> url, QWidget *parent)
     : QWidget(parent), _ctx(std::move(ctx)), _key(std::move(key)), _repo(&repo),
-      _url(std::move(url)), _actions(new ActionRunner(this, [this] { return _load(true); }))
+      _url(std::move(url)), _actions(new ActionRunner(this, [this] { return _load(); }))
 {
     setObjectName(u"translationsPage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -169,7 +169,7 @@ bool TranslationsPage::_canManage() const
     return _ctx.can(u"pms.booking_engine.manage"_s);
 }
 
-QCoro::Task<> TranslationsPage::_load(bool refill)
+QCoro::Task<> TranslationsPage::_load(Refill refill)
 {
     auto alive = _life.watch();
     try {
@@ -187,8 +187,10 @@ QCoro::Task<> TranslationsPage::_load(bool refill)
             if (!codes.isEmpty())
                 _locale = codes.first();
         }
-        if (refill || !keep)
-            _fill();
+        if (!keep)
+            _fill(Refill::all);
+        else if (refill != Refill::none)
+            _fill(refill);
     } catch (...) {
         // Any failure, also an answer of the wrong shape, ends the spinner with its message.
         if (alive.expired())
@@ -205,19 +207,28 @@ void TranslationsPage::_retry()
     runDetached(_load(), {}, &_life);
 }
 
-void TranslationsPage::_fill()
+void TranslationsPage::_fill(Refill refill)
 {
+    const QHash<QString, QString> typed =
+        refill == Refill::all ? QHash<QString, QString>() : _ctrls;
+    if (refill == Refill::all)
+        _loaded.clear();
     _ctrlKeys.clear();
     _ctrls.clear();
-    _baseline.clear();
     if (!_data || !_locale)
         return;
     const json::object &lang =
         trObject(member(member(*_data, "translations"), _locale->toStdString()));
-    auto add = [this](const QString &key, const QString &value) {
+    auto add = [this, &typed](const QString &key, const QString &value) {
+        QString text = value;
+        if (const auto shown = typed.constFind(key); shown != typed.cend()) {
+            if (_loaded.keeps(key, shown->trimmed(), value.trimmed()))
+                text = *shown;
+        } else {
+            _loaded.saved(key, value.trimmed());
+        }
         _ctrlKeys << key;
-        _ctrls.insert(key, value);
-        _baseline.insert(key, value);
+        _ctrls.insert(key, text);
     };
     const json::object &rooms = trObject(member(lang, "room_types"));
     for (const json::object &rt : asList(member(*_data, "room_types"))) {
@@ -243,7 +254,7 @@ void TranslationsPage::_fill()
 bool TranslationsPage::_dirty() const
 {
     for (const QString &key : _ctrlKeys)
-        if (_ctrls.value(key).trimmed() != _baseline.value(key).trimmed())
+        if (_ctrls.value(key).trimmed() != _loaded.loaded(key).toString())
             return true;
     return false;
 }
@@ -269,7 +280,7 @@ QCoro::Task<> TranslationsPage::_pickLocale(QString code)
         co_return;
     if (ok) {
         _locale = code;
-        _fill();
+        _fill(Refill::all);
     }
     _render(); // a refusal puts the drop-down back on the language being edited
 }
@@ -279,10 +290,12 @@ QCoro::Task<> TranslationsPage::_save()
     if (!_locale)
         co_return;
     json::object rooms, facilities, addons;
+    QHash<QString, QVariant> sent;
     for (const QString &key : _ctrlKeys) {
         const QString text = _ctrls.value(key).trimmed();
-        if (text == _baseline.value(key).trimmed())
+        if (text == _loaded.loaded(key).toString())
             continue;
+        sent.insert(key, text);
         const QStringList parts = key.split(u'|');
         if ((parts.first() == u"rt" || parts.first() == u"sv") && parts.size() >= 3) {
             json::object &target = parts.first() == u"rt" ? rooms : addons;
@@ -308,8 +321,9 @@ QCoro::Task<> TranslationsPage::_save()
     co_await _repo->saveTranslations(lang, std::move(body));
     if (alive.expired())
         co_return;
+    _loaded.saved(sent);
     showSnack(this, trText("admin.app.translations.da_luu_ban_dich", "Đã lưu bản dịch."));
-    co_await _load(true);
+    co_await _load();
 }
 
 QString TranslationsPage::webSettingsAddress(const QString &url)

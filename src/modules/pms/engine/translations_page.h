@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/async.h"
+#include "core/unsaved_input.h"
 #include "tenant/module_context.h"
 
 class ActionRunner;
@@ -44,12 +45,15 @@ private:
         QString type;
     };
 
-    QCoro::Task<> _load(bool refill = true);
+    // What a load does with the editors: refill what a person has not changed since the last
+    // load (or what it shows as saved), refill all of them, or leave them.
+    enum class Refill { typedStays, all, none };
+    QCoro::Task<> _load(Refill refill = Refill::typedStays);
 
     // After a failed load: the spinner, and the load again.
 
     void _retry();
-    void _fill();
+    void _fill(Refill refill);
     bool _dirty() const;
     QCoro::Task<bool> _discardOk();
     QCoro::Task<> _pickLocale(QString code);
@@ -87,7 +91,8 @@ private:
     ActionRunner *_actions;
     QStringList _ctrlKeys; // editor keys in order
     QHash<QString, QString> _ctrls;
-    QHash<QString, QString> _baseline;
+    // What each editor loaded, trimmed.
+    LoadedInput _loaded;
 
     bool _aiRunning = false;
     bool _aiCancel = false;

@@ -168,6 +168,9 @@ NotificationSettingsPage::NotificationSettingsPage(ModuleContext ctx, QString ke
     _time->setObjectName(u"notifReportTime"_s);
     _time->setText(u"07:00"_s);
     _time->setEnabled(_canManage);
+    // Shown in their cards once the settings have come.
+    _recipients->hide();
+    _time->hide();
 
     auto *content = new QWidget;
     _column = new QVBoxLayout(content);
@@ -208,15 +211,15 @@ QCoro::Task<> NotificationSettingsPage::_load()
 
 void NotificationSettingsPage::_fill(const json::object &s)
 {
-    _recipients->setText(asStr(member(s, "notification_emails")));
-    _language = asStr(member(s, "notification_language"));
-    if (_language.isEmpty())
-        _language = u"vi"_s;
+    _loaded.refill(u"notification_emails"_s, _recipients, asStr(member(s, "notification_emails")));
+    const QString language = asStr(member(s, "notification_language"));
+    _loaded.refill(u"notification_language"_s, _language, language.isEmpty() ? u"vi"_s : language);
     for (auto &[key, on] : _flags)
-        on = asFlag(member(s, key.toStdString()), on);
-    _channelErrors = notifClampChannel(member(s, "notify_channel_errors"));
-    QString time = asStr(member(s, "daily_report_time"));
-    _time->setText(time.isEmpty() ? u"07:00"_s : time);
+        _loaded.refill(key, on, asFlag(member(s, key.toStdString()), on));
+    _loaded.refill(u"notify_channel_errors"_s, _channelErrors,
+                   notifClampChannel(member(s, "notify_channel_errors")));
+    const QString time = asStr(member(s, "daily_report_time"));
+    _loaded.refill(u"daily_report_time"_s, _time, time.isEmpty() ? u"07:00"_s : time);
     _hotelEmail = asStr(member(s, "hotel_email"));
     _lastSent = asStr(member(s, "daily_report_last_sent"));
     _locales = asList(member(s, "locales"));
@@ -484,13 +487,27 @@ json::object NotificationSettingsPage::_body() const
     return body;
 }
 
+QHash<QString, QVariant> NotificationSettingsPage::_values() const
+{
+    QHash<QString, QVariant> values{{u"notification_emails"_s, _recipients->text()},
+                                    {u"notification_language"_s, _language},
+                                    {u"notify_channel_errors"_s, _channelErrors},
+                                    {u"daily_report_time"_s, _time->text()}};
+    for (const auto &[key, on] : _flags)
+        values.insert(key, on);
+    return values;
+}
+
 QCoro::Task<> NotificationSettingsPage::_save()
 {
     if (!_canManage)
         co_return;
     auto alive = _life.watch();
     json::object body = _body();
+    const QHash<QString, QVariant> sent = _values();
     co_await _repo->saveNotificationSettings(std::move(body));
-    if (!alive.expired())
-        showSnack(this, notifText(u"saved"_s, u"Đã lưu cài đặt thông báo."_s));
+    if (alive.expired())
+        co_return;
+    _loaded.saved(sent);
+    showSnack(this, notifText(u"saved"_s, u"Đã lưu cài đặt thông báo."_s));
 }

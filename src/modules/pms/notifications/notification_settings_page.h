@@ -6,8 +6,10 @@
 // is read-only and there is no save button.
 
 #include "core/async.h"
+#include "core/unsaved_input.h"
 #include "tenant/module_context.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -44,6 +46,8 @@ private:
     QCoro::Task<> _pickTime();
     QCoro::Task<> _save();
     boost::json::object _body() const;
+    // Each input as `_loaded` knows it: what a save stores.
+    QHash<QString, QVariant> _values() const;
     bool _flag(const QString &key, bool missing) const;
     void _setFlag(const QString &key, bool on);
 
@@ -53,6 +57,7 @@ private:
     PmsRepository *_repo;
     bool _canManage;
 
+    LoadedInput _loaded;
     QList<std::pair<QString, bool>> _flags;
     QString _language = QStringLiteral("vi");
     int _channelErrors = 0;

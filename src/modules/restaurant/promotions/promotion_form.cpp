@@ -55,7 +55,8 @@ QWidget *promoChips(const QString &name, const PromotionChoices &choices, Promot
             AppColor::primary.name(), AppColor::text.name(), AppColor::text.name());
     for (const auto &[value, label] : choices) {
         auto *chip = new QPushButton(label);
-        chip->setObjectName(name);
+        // Each known by its value, so that the input a session took away comes back to it.
+        chip->setObjectName(name + u'_' + QString::number(value));
         chip->setCheckable(true);
         chip->setChecked(chosen->contains(value));
         chip->setAccessibleName(label);
