@@ -10,6 +10,7 @@
 #include "core/web_card.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -78,7 +79,8 @@ LoginScreen::LoginScreen(AuthRepository &auth, QWidget *parent) : QWidget(parent
     auto *items = new QVBoxLayout(column);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(16);
-    items->addWidget(new LanguageDropdown, 0, Qt::AlignRight);
+    auto *language = new LanguageDropdown;
+    items->addWidget(language, 0, Qt::AlignRight);
 
     auto *product = new QLabel(u"PALORA QUENTA"_s);
     product->setObjectName(u"loginProduct"_s);
@@ -109,8 +111,16 @@ LoginScreen::LoginScreen(AuthRepository &auth, QWidget *parent) : QWidget(parent
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+
+    // The fields first, the language last: the screen opens to be typed into.
+    setTabOrder(_email, _password);
+    setTabOrder(_password, _submitButton);
+    if (auto *box = language->findChild<QComboBox *>())
+        setTabOrder(_submitButton, box);
+    setFocusProxy(_email);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +134,14 @@ LoginScreen::LoginScreen(AuthRepository &auth, QWidget *parent) : QWidget(parent
 LoginScreen::~LoginScreen()
 {
     _life.end();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each time it comes back (after a sign-out too) the first keys go into "Email".
+    if (!_email->hasFocus() && !_password->hasFocus())
+        _email->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *LoginScreen::_buildCard()
@@ -159,10 +177,11 @@ QWidget *LoginScreen::_buildCard()
     _password->setEchoMode(QLineEdit::Password);
     _password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                    Qt::ImhNoPredictiveText);
-    connect(_password, &QLineEdit::returnPressed, this, [this] {
-        if (!_busy)
-            _submit();
-    });
+    for (QLineEdit *field : {_email, _password})
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (!_busy)
+                _submit();
+        });
     fields->addWidget(_password);
 
     _errorLabel = new QLabel(body);

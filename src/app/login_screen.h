@@ -31,6 +31,9 @@ public:
     // The server ended the session: says so, and names the forms whose typed text was lost.
     void showSessionEnd(const QStringList &unsavedForms);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *_buildCard();
     void _retranslate();

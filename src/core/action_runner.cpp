@@ -4,8 +4,11 @@
 #include "core/notices.h"
 #include "core/settle_write.h"
 
+#include "core/web_button.h"
+
 #include <QEvent>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -143,6 +146,8 @@ void ActionRunner::_setBusy(bool busy)
 {
     _busy = busy;
     _held.removeIf([](const Held &h) { return !h.control; });
+    if (busy)
+        _parkFocus();
     for (Held &h : _held) {
         if (busy) {
             h.enabled = ownEnabled(h.control);
@@ -151,5 +156,37 @@ void ActionRunner::_setBusy(bool busy)
             _apply(h.control, h.enabled);
         }
     }
+    if (!busy)
+        _returnFocus();
     Q_EMIT busyChanged(busy);
+}
+
+void ActionRunner::_parkFocus()
+{
+    _park = {};
+    for (const Held &h : std::as_const(_held)) {
+        QWidget *focus = h.control->window()->focusWidget();
+        if (!focus || (focus != h.control && !h.control->isAncestorOf(focus)))
+            continue;
+        QWidget *keeper = _page->window() == focus->window() ? _page : focus->window();
+        const auto *button = qobject_cast<const WebButton *>(focus);
+        _park = {focus, keeper, focus->objectName(), button && button->showsKeyboardFocus()};
+        keeper->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void ActionRunner::_returnFocus()
+{
+    const FocusPark park = std::exchange(_park, {});
+    if (!park.keeper || park.keeper->window()->focusWidget() != park.keeper)
+        return; // nothing was parked, or the person moved on
+    QWidget *back = park.control;
+    if (!back && !park.name.isEmpty()) {
+        for (const Held &h : std::as_const(_held))
+            if (h.control && h.control->objectName() == park.name)
+                back = h.control;
+    }
+    if (back && back->isEnabled() && back->isVisibleTo(back->window()))
+        back->setFocus(park.keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }

@@ -1,6 +1,8 @@
 #include "core/dialog_wait.h"
 
-#include <QCoreApplication>
+#include "core/web_button.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <coroutine>
@@ -66,7 +68,13 @@ QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
 {
     if (!dialog)
         co_return std::nullopt;
+    // What had the focus gets it back when the dialog ends, not the next control of its window.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    const auto *button = qobject_cast<const WebButton *>(opener.data());
+    const bool keyboard = button && button->showsKeyboardFocus();
     dialog->open();
     const std::optional<int> result = co_await DialogResultAwaiter(dialog);
+    if (opener && opener->isEnabled() && opener->isVisible())
+        opener->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
     co_return result;
 }

@@ -2,6 +2,7 @@
 
 #include "core/confirm_dialog.h"
 #include "core/i18n.h"
+#include "core/keyboard_rules.h"
 #include "core/notices.h"
 #include "core/saving_dialog.h"
 #include "core/unsaved_input.h"
@@ -110,6 +111,7 @@ private:
 
 void installFormGuards()
 {
+    installKeyboardRules();
     static QPointer<FormGuards> guards;
     if (guards || !qApp)
         return;

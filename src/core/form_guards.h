@@ -18,12 +18,13 @@ class QAbstractButton;
 class QWidget;
 
 // Puts the form rules on the whole program, once: a drop-down, spin or date box takes the mouse
-// wheel only while it has the focus (otherwise the wheel scrolls what holds it).
+// wheel only while it has the focus (otherwise the wheel scrolls what holds it); with them the
+// keyboard's rules (core/keyboard_rules.h).
 void installFormGuards();
 
 // Enter (or Return) that no input of `form` (a page or a dialog) takes for itself presses
-// `primary` when it is enabled. No other button takes Enter, so a focused "Hủy" never cancels
-// on it; a dialog hands the rule to its frame (SavingDialog::setPrimary).
+// `primary` when it is enabled. A focused button takes Enter for itself, as it takes Space; a
+// dialog hands the rule to its frame (SavingDialog::setPrimary).
 void setPrimaryButton(QWidget *form, QAbstractButton *primary);
 
 // A check refused the input: the field at fault takes the focus (scrolled into view) and the

@@ -6,6 +6,7 @@
 #include "core/notices.h"
 #include "core/web_button.h"
 
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <chrono>
 
@@ -89,6 +90,18 @@ void FormPage::showEvent(QShowEvent *event)
         return;
     _shown = true;
     _flow->watch();
+}
+
+void FormPage::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) || !_save) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!_flow->saving() && _save->isVisible() && _save->isEnabled())
+        _save->click();
 }
 
 void FormPage::_failed(const WriteOutcome &outcome)

@@ -1,6 +1,7 @@
 #include "core/navigation.h"
 
 #include "core/back_press.h"
+#include "core/first_focus.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -208,7 +209,7 @@ QCoro::Task<QVariant> PageStack::push(QWidget *page)
     _layout->addWidget(page);
     _layout->setCurrentWidget(page);
     if (!page->isAncestorOf(QApplication::focusWidget()))
-        page->setFocus(Qt::OtherFocusReason);
+        focusFirst(page, FirstFocus::field);
     // A page deleted by someone else counts as closed without a result.
     entry->destroyedWatch = connect(page, &QObject::destroyed, this, [this, raw = entry.get()] {
         for (qsizetype i = 0; i < _entries.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/api_failures.h"
 #include "core/async.h"
+#include "core/first_focus.h"
 #include "core/form_guards.h"
 #include "core/form_save.h"
 #include "core/notices.h"
@@ -20,23 +21,6 @@
 #include <QToolButton>
 
 namespace {
-
-// A control a person types or picks into, as opposed to a button of the dialog.
-bool savingDialogIsField(const QWidget *w)
-{
-    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w) ||
-        qobject_cast<const QScrollArea *>(w))
-        return false;
-    // A read-only field with its own action (a picker's search or calendar icon) is filled
-    // from the keyboard too.
-    if (const auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly() || !line->actions().isEmpty();
-    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
-        return !text->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(w))
-        return !text->isReadOnly();
-    return true;
-}
 
 // Asks for the whole height of its content, so that the dialog around it shrinks it (and it
 // scrolls) only where the window has no room.
@@ -233,11 +217,11 @@ void SavingDialog::_takeOver()
 void SavingDialog::_focusFirstField()
 {
     QWidget *current = focusWidget();
-    if (current && current != this && savingDialogIsField(current) && current->isVisibleTo(this))
+    if (current && current != this && isInputField(current) && current->isVisibleTo(this))
         return; // the dialog chose its field itself
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (!isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
-            !(w->focusPolicy() & Qt::TabFocus) || !savingDialogIsField(w))
+            !(w->focusPolicy() & Qt::TabFocus) || !isInputField(w))
             continue;
         w->setFocus(Qt::TabFocusReason);
         return;

@@ -10,7 +10,8 @@
 //   if (!end) co_return;                    // true only after a save that succeeded
 //
 // On opening the first field takes the focus (never a button of the answer row). Enter that no
-// input takes for itself (a multi-line field makes a new line) presses the primary button.
+// input takes for itself (a multi-line field makes a new line) presses the primary button; a
+// focused button takes Return for itself, as it takes Space.
 // "Hủy", Escape, the window's close button and a click beside a card close without a write;
 // a form asks first when something was typed. While the save runs the primary button is busy
 // and all of those do nothing; a refusal shows inside the dialog with everything typed kept,
@@ -47,7 +48,7 @@ public:
     explicit SavingDialog(QWidget *parent = nullptr);
     ~SavingDialog() override;
 
-    // The answer row: Enter presses `primary` (no other button takes Enter); `cancel` closes
+    // The answer row: Enter in a field presses `primary`; `cancel` closes
     // without a write. Either may be null. A picker passes Dropping::silent.
     void setAnswerButtons(QAbstractButton *primary, QAbstractButton *cancel,
                           Dropping dropping = Dropping::asks);

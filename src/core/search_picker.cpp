@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -32,6 +34,7 @@ SearchPicker::SearchPicker(Setup setup, QWidget *parent)
     _field->setPlaceholderText(_setup.hint);
     _field->setAccessibleName(_setup.hint);
     _field->addAction(faIcon(Glyph::magnifyingGlass, _setup.iconColor), QLineEdit::LeadingPosition);
+    _field->installEventFilter(this);
     column->addWidget(_field);
 
     if (_setup.debounceMs > 0) {
@@ -59,6 +62,7 @@ SearchPicker::SearchPicker(Setup setup, QWidget *parent)
     _cancel = new WebButton(t(u"admin.app.common.huy"_s, u"Hủy"_s), [this] { reject(); },
                             {.color = _setup.cancelColor, .outlined = true});
     _cancel->setObjectName(_setup.names.cancel);
+    _cancel->setAutoDefault(false); // Return in the field chooses, it does not cancel
     actions->addWidget(_cancel);
     outer->addLayout(actions);
     setAnswerButtons(nullptr, _cancel, Dropping::silent);
@@ -131,6 +135,7 @@ void SearchPicker::render()
         _bodyLayout->addWidget(_body, 1);
         if (!focusedName.isEmpty())
             _body->show(); // now, so that it can take the focus
+        _orderTabs();
         if (_setup.keepFocus)
             _refocus(focusedName, focusedText);
         return;
@@ -152,6 +157,7 @@ QWidget *SearchPicker::_buildList()
 {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(_setup.names.list);
+    scroll->setFocusPolicy(Qt::NoFocus); // its entries are the stops
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget;
@@ -162,4 +168,68 @@ QWidget *SearchPicker::_buildList()
     column->addStretch(1);
     scroll->setWidget(inner);
     return scroll;
+}
+
+QList<QAbstractButton *> SearchPicker::_entries() const
+{
+    QList<QAbstractButton *> entries;
+    if (_body)
+        for (QAbstractButton *b : _body->findChildren<QAbstractButton *>())
+            if (b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
+                entries << b;
+    return entries;
+}
+
+void SearchPicker::_orderTabs()
+{
+    QWidget *before = _field;
+    for (QAbstractButton *entry : _entries()) {
+        setTabOrder(before, entry);
+        if (auto *push = qobject_cast<QPushButton *>(entry))
+            push->setAutoDefault(false);
+        entry->installEventFilter(this);
+        before = entry;
+    }
+    setTabOrder(before, _cancel);
+}
+
+bool SearchPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return SavingDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QList<QAbstractButton *> entries = _entries();
+    if (watched == _field) {
+        if (key->key() == Qt::Key_Down && !entries.isEmpty()) {
+            _showEntry(entries.first());
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            for (QAbstractButton *entry : entries)
+                if (entry->objectName() != _setup.names.create) {
+                    entry->click();
+                    break;
+                }
+            return true; // never the dialog's default
+        }
+        return false;
+    }
+    const auto at = entries.indexOf(qobject_cast<QAbstractButton *>(watched));
+    if (at < 0 || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down))
+        return false;
+    const qsizetype next = at + (key->key() == Qt::Key_Down ? 1 : -1);
+    if (next < 0)
+        _field->setFocus(Qt::TabFocusReason);
+    else if (next < entries.size())
+        _showEntry(entries[next]);
+    return true;
+}
+
+void SearchPicker::_showEntry(QAbstractButton *entry)
+{
+    entry->setFocus(Qt::TabFocusReason);
+    if (auto *scroll = qobject_cast<QScrollArea *>(_body))
+        scroll->ensureWidgetVisible(entry);
 }

@@ -1,6 +1,7 @@
 #include "core/web_card.h"
 
 #include "core/icons.h"
+#include "core/widget_accessible.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -49,6 +50,8 @@ WebCard::WebCard(QWidget *child, WebCardOptions options, QWidget *parent)
     v->setSpacing(0);
     if (!options.title.isEmpty()) {
         _titleRow = makeTitleRow(options, this);
+        // Its actions say which card they act on ("Sửa: Tầng 1"), as a row's buttons do.
+        setAccessibleRowKey(_titleRow, options.title);
         v->addWidget(_titleRow);
         v->addSpacing(1); // the line under the title row
     } else {

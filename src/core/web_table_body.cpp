@@ -379,7 +379,8 @@ QString WebTableBody::rowKey(int row) const
 void WebTableBody::findRowKeys()
 {
     // A row is named by its first shown text, with the next ones while other rows share it
-    // ("Hạ Long 2 ngày 1 đêm, 20/12/2026"); a widget not made yet is not made for it.
+    // ("Hạ Long 2 ngày 1 đêm, 20/12/2026") or it holds no letter ("1, Cuối tuần"); a widget not
+    // made yet is not made for it.
     constexpr qsizetype kParts = 6;
     std::vector<QStringList> parts(size_t(_rows.size()));
     for (int r = 0; r < _rows.size(); ++r) {
@@ -402,7 +403,10 @@ void WebTableBody::findRowKeys()
             if (settled[r])
                 continue;
             _rowKeys[r] = parts[r].mid(0, depth).join(u", "_s);
-            settled[r] = seen.value(_rowKeys[r]) == 1 || depth >= parts[r].size();
+            // A number alone (a priority, a position) does not say which row it is.
+            const bool names = std::any_of(_rowKeys[r].cbegin(), _rowKeys[r].cend(),
+                                           [](QChar c) { return c.isLetter(); });
+            settled[r] = (seen.value(_rowKeys[r]) == 1 && names) || depth >= parts[r].size();
         }
     }
 }

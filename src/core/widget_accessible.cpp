@@ -4,12 +4,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -22,6 +25,44 @@ QString withoutMnemonic(QString text)
 {
     return text.remove(u'&');
 }
+
+// The entries of a closed list are not showing. The toolkit reads a list entry as showing
+// whenever its place lies inside its list's (it does not ask whether the list shows), so the
+// closed list has no room; the toolkit lays it out again as it opens.
+class ClosedListRoom : public QObject {
+public:
+    ClosedListRoom(QAbstractItemView *view, QObject *parent) : QObject(parent), _view(view)
+    {
+        if (QWidget *popup = view->parentWidget()) {
+            popup->installEventFilter(this);
+            if (!popup->isVisible())
+                shrink();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            shrink();
+        } else if (event->type() == QEvent::Show) {
+            if (QLayout *layout = static_cast<QWidget *>(watched)->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+        }
+        return false;
+    }
+
+private:
+    void shrink()
+    {
+        if (_view)
+            _view->setGeometry(QRect(_view->pos(), QSize(0, 0)));
+    }
+
+    QPointer<QAbstractItemView> _view;
+};
 
 // A drop-down: named by its label, its chosen entry read as its text (the bridge reads no
 // Value text for a combo box) and marked selected in its list.
@@ -36,6 +77,7 @@ public:
         QObject::connect(combo->model(), &QAbstractItemModel::modelReset, combo,
                          [combo] { markChosen(combo); });
         markChosen(combo);
+        new ClosedListRoom(combo->view(), combo);
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -422,8 +464,63 @@ private:
     QMenu *menu() const { return button()->menu(); }
 };
 
+// A menu on screen that no button holds as its child (a context menu, a row's menu, the
+// calendar bar's); a submenu is its parent menu's.
+bool isLooseMenu(const QMenu *menu)
+{
+    if (!menu->isVisible() || qobject_cast<const QMenu *>(menu->parentWidget()))
+        return false;
+    for (const QWidget *w = menu->parentWidget(); w; w = w->parentWidget()) {
+        if (const auto *push = qobject_cast<const QPushButton *>(w); push && push->menu() == menu)
+            return false;
+        if (const auto *tool = qobject_cast<const QToolButton *>(w); tool && tool->menu() == menu)
+            return false;
+    }
+    return true;
+}
+
+QList<QMenu *> looseMenus()
+{
+    QList<QMenu *> menus;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w); menu && isLooseMenu(menu))
+            menus << menu;
+    return menus;
+}
+
+// The program: its windows, as the toolkit lists them, and the menus it has open, which the
+// toolkit leaves out of the tree (it lists no popup window).
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override
+    {
+        return QAccessibleApplication::childCount() + int(looseMenus().size());
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const QList<QMenu *> menus = looseMenus();
+        return index - own < menus.size()
+                   ? QAccessible::queryAccessibleInterface(menus.at(index - own))
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (auto *menu = child ? qobject_cast<QMenu *>(child->object()) : nullptr) {
+            const qsizetype at = looseMenus().indexOf(menu);
+            if (at >= 0)
+                return QAccessibleApplication::childCount() + int(at);
+        }
+        return QAccessibleApplication::indexOfChild(child);
+    }
+};
+
 QAccessibleInterface *widgetAccessibleFactory(const QString &className, QObject *object)
 {
+    if (object && object == qApp && className == "QApplication"_L1)
+        return new ApplicationAccessible;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);

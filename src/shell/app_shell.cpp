@@ -20,9 +20,15 @@
 #include "shell/sidebar.h"
 #include "shell/web_link_page.h"
 
+#include "core/first_focus.h"
+#include "shell/sidebar_row.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -173,6 +179,13 @@ void AppShell::_buildFrame()
 
     _sidebar = new Sidebar(
         [this](const MenuNode &node, const QString &path) { _tapSidebar(node, path); }, this);
+
+    for (const bool forward : {true, false}) {
+        auto *key = new QShortcut(
+            forward ? QKeySequence(Qt::Key_F6) : QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, [this, forward] { _focusNextPart(forward); });
+    }
 }
 
 void AppShell::setMenu(QList<MenuNode> menu)
@@ -230,6 +243,7 @@ void AppShell::_goToRoute(const QString &routeKey)
 {
     if (auto hit = _findByRoute(routeKey)) {
         _select(*hit->node, hit->path);
+        _focusNewPage = true;
         _rebuild();
     }
 }
@@ -241,12 +255,17 @@ void AppShell::_tapSidebar(const MenuNode &node, const QString &path)
             _expanded.insert(path);
     } else if (node.route) {
         _select(node, path);
+        _focusNewPage = true;
         if (_narrow())
             _sidebarOpen = false;
     } else {
         return;
     }
     _rebuild();
+    // The group's row is drawn anew: the focus stays on it rather than going to the page.
+    if (node.isGroup())
+        if (SidebarRow *row = _sidebar->row(path))
+            row->setFocus(Qt::TabFocusReason);
 }
 
 void AppShell::_onNewEvent(const AppEvent &event)
@@ -317,6 +336,7 @@ void AppShell::_rebuildQuickBar()
     _quickBar =
         new QuickBar(items, *_selectedPath, [this](const MenuNode &node, const QString &path) {
             _select(node, path);
+            _focusNewPage = true;
             _rebuild();
         });
     _paneLayout->insertWidget(1, _quickBar);
@@ -334,6 +354,8 @@ void AppShell::_updateContent()
         if (sameRoute && (!stateless || sameEntry(*_pageNode, *_selected)))
             return;
     }
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusInPage = _page && focus && _page->isAncestorOf(focus);
     if (_page) {
         _page->hide();
         _page->deleteLater(); // the page may be the one asking for the change
@@ -360,6 +382,60 @@ void AppShell::_updateContent()
     _pageKey = key;
     _pageNode = _selected;
     _contentArea->layout()->addWidget(_page);
+    // A page opened, or made again under the focus (another hotel, another language).
+    if (std::exchange(_focusNewPage, false) || focusInPage)
+        focusFirst(_page, FirstFocus::control);
+}
+
+void AppShell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(_shownOnce, true) && _page)
+        focusFirst(_page, FirstFocus::control);
+}
+
+QList<QWidget *> AppShell::_parts() const
+{
+    QList<QWidget *> parts;
+    for (QWidget *part :
+         {static_cast<QWidget *>(_sidebar), static_cast<QWidget *>(_header), _quickBar, _page})
+        if (part && part->isVisible())
+            parts << part;
+    return parts;
+}
+
+void AppShell::_focusNextPart(bool forward)
+{
+    const QList<QWidget *> parts = _parts();
+    if (parts.isEmpty())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (focus && (parts[i] == focus || parts[i]->isAncestorOf(focus)))
+            at = i;
+    if (at >= 0 && parts[at] == _page)
+        _pageFocus = focus;
+    const qsizetype n = parts.size();
+    for (qsizetype step = 1; step <= n; ++step) {
+        const qsizetype i = at < 0 ? (forward ? step - 1 : n - step)
+                                   : ((at + (forward ? step : -step)) % n + n) % n;
+        QWidget *part = parts[i];
+        QWidget *target = nullptr;
+        if (part == _sidebar && _selectedPath)
+            target = _sidebar->row(*_selectedPath);
+        else if (part == _quickBar && _selectedPath)
+            target = _quickBar->findChild<QWidget *>(u"quickNav:"_s + *_selectedPath);
+        else if (part == _page && _pageFocus && _page->isAncestorOf(_pageFocus) &&
+                 _pageFocus->isVisible() && _pageFocus->isEnabled())
+            target = _pageFocus;
+        if (!target || !target->isVisible())
+            target = firstTabStop(part);
+        if (target) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void AppShell::resizeEvent(QResizeEvent *event)

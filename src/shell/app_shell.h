@@ -107,8 +107,13 @@ public:
     void _onHotelChanged();
     void _toggleQuickbar();
 
+    // F6 and Shift+F6: the focus goes to the next (previous) part of the window among the
+    // sidebar, the header, the quick bar and the page.
+    void _focusNextPart(bool forward);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _buildFrame();
@@ -119,6 +124,7 @@ private:
     void _rebuildQuickBar();
     void _updateContent();
     void _arrange();
+    QList<QWidget *> _parts() const;
     bool _narrow() const { return width() < kNarrowBelow; }
 
     QPointer<AuthRepository> _auth;
@@ -151,6 +157,11 @@ private:
     // What the page on screen was built for.
     std::optional<QString> _pageKey;
     std::optional<MenuNode> _pageNode;
+    // The page built next gets the focus (it was opened from the sidebar or the quick bar).
+    bool _focusNewPage = false;
+    bool _shownOnce = false;
+    // Where the focus was in the page when F6 took it away.
+    QPointer<QWidget> _pageFocus;
 
     PageLifetime _life;
 };

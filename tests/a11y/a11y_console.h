@@ -4,6 +4,7 @@
 // and the buttons of a page that open its add and edit forms and dialogs: what the
 // accessibility tests open, page after page.
 
+#include "core/form_guards.h"
 #include "core/scroll_area_accessible.h"
 #include "core/widget_accessible.h"
 #include "support/demo_console.h"
@@ -17,6 +18,7 @@ struct A11yConsole : DemoConsole {
     {
         installScrollAreaAccessibility();
         installWidgetAccessibility();
+        installFormGuards();
         return std::make_unique<A11yConsole>();
     }
 };

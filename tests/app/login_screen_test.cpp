@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "support/task_wait.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,9 @@ private Q_SLOTS:
     void signsInWithTrimmedEmail();
     void failureShowsItsText_data();
     void failureShowsItsText();
-    void enterSubmitsOnlyFromPasswordAndOnce();
+    void enterSubmitsFromEitherFieldOnce_data();
+    void enterSubmitsFromEitherFieldOnce();
+    void opensWithTheFocusInEmail();
     void languageChangeRedraws();
     void everyControlIsNamed();
 
@@ -143,24 +146,48 @@ void LoginScreenTest::failureShowsItsText()
     QVERIFY(!error()->isVisible());
 }
 
-void LoginScreenTest::enterSubmitsOnlyFromPasswordAndOnce()
+void LoginScreenTest::enterSubmitsFromEitherFieldOnce_data()
 {
-    _server->on("POST", loginPath, Reply::ok(loginData()).withDelay(300));
+    QTest::addColumn<QString>("field");
+    QTest::newRow("email") << u"loginEmail"_s;
+    QTest::newRow("password") << u"loginPassword"_s;
+}
+
+// Return in either field signs in, once however often pressed while it runs.
+void LoginScreenTest::enterSubmitsFromEitherFieldOnce()
+{
+    QFETCH(QString, field);
+    _server->on("POST", loginPath, Reply::ok(loginData()).held());
     makeScreen();
     QTest::keyClicks(email(), u"lan@palora.vn"_s);
-    QTest::keyClick(email(), Qt::Key_Return);
-    waitForQuiet(*_server, _auth->api());
-    QVERIFY(_server->requestsTo("POST", loginPath).isEmpty());
-    QVERIFY(!_screen->isBusy());
-
     QTest::keyClicks(password(), u"p"_s);
-    QTest::keyClick(password(), Qt::Key_Return);
+    auto *from = _screen->findChild<QLineEdit *>(field);
+    QTest::keyClick(from, Qt::Key_Return);
     QVERIFY(_screen->isBusy());
-    QTest::keyClick(password(), Qt::Key_Enter);
+    QTest::keyClick(from, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(_server->heldAnswers(), 1);
+    _server->release();
     QTRY_VERIFY(_auth->isSignedIn());
     QTRY_VERIFY(!_screen->isBusy());
-    waitForQuiet(*_server, _auth->api());
     QCOMPARE(_server->requestsTo("POST", loginPath).size(), 1);
+}
+
+// The screen opens to be typed into: the first keys go into "Email", and Tab goes on to the
+// password, the button and only then the language.
+void LoginScreenTest::opensWithTheFocusInEmail()
+{
+    makeScreen();
+    QVERIFY(QTest::qWaitForWindowActive(_screen.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), email());
+    QTest::keyClicks(QApplication::focusWidget(), u"lan"_s);
+    QCOMPARE(email()->text(), u"lan"_s);
+    QList<QWidget *> order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget *>{password(), submit(),
+                                      _screen->findChild<QComboBox *>(u"languageCombo"_s)}));
 }
 
 void LoginScreenTest::languageChangeRedraws()

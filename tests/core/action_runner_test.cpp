@@ -1,14 +1,21 @@
 // The one-click write runner: one action at a time, its controls disabled from the press until
-// the action (write and reload) answered, controls made meanwhile included, and each control
-// given back the state it was made with.
+// the action (write and reload) answered, controls made meanwhile included, each control given
+// back the state it was made with, and the focus kept where the press left it.
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/api_failures.h"
+#include "core/dialog_wait.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -45,6 +52,14 @@ QCoro::Task<> countedReload(std::shared_ptr<QTimer> release, int *reloads)
     co_await *release;
 }
 
+// An action that opens a dialog and ends with it.
+QCoro::Task<> dialogAction(QPointer<QDialog> *opened, QWidget *parent)
+{
+    auto *dialog = new QDialog(parent);
+    *opened = dialog;
+    co_await openAndWait(dialog);
+}
+
 std::shared_ptr<QTimer> releaseAfter(std::chrono::milliseconds wait)
 {
     auto timer = std::make_shared<QTimer>();
@@ -68,6 +83,8 @@ private Q_SLOTS:
     void aLostAnswerReloadsBeforeTheControlsReturn();
     void aCheckWhoseAnswerIsLostFailed_data();
     void aCheckWhoseAnswerIsLostFailed();
+    void focusStaysWhereThePressLeftIt_data();
+    void focusStaysWhereThePressLeftIt();
 };
 
 Q_DECLARE_METATYPE(Failure)
@@ -276,6 +293,64 @@ void ActionRunnerTest::pageGoneMeanwhileChangesNothing()
     QTRY_VERIFY(!release->isActive());
     QCoreApplication::processEvents();
     QVERIFY(!reported);
+}
+
+void ActionRunnerTest::focusStaysWhereThePressLeftIt_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("movedMeanwhile");
+    QTest::newRow("a write") << false << false;
+    QTest::newRow("a write, the focus moved meanwhile") << false << true;
+    QTest::newRow("a dialog, closed") << true << false;
+}
+
+// A held control pressed from the keyboard leaves the page where it was: the toolkit would hand
+// the focus of a control it switches off to the next one and scroll there. It comes back when
+// the hold ends (after the dialog the press opened), unless the person moved it meanwhile.
+void ActionRunnerTest::focusStaysWhereThePressLeftIt()
+{
+    QFETCH(bool, dialog);
+    QFETCH(bool, movedMeanwhile);
+    QScrollArea scroll;
+    scroll.resize(300, 200);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *add = new QPushButton(u"Thêm"_s);
+    auto *above = new QPushButton(u"Lọc"_s);
+    auto *below = new QPushButton(u"Chốt bill"_s);
+    column->addWidget(above);
+    column->addWidget(add);
+    column->addSpacing(800);
+    column->addWidget(below);
+    scroll.setWidget(page);
+    scroll.setWidgetResizable(true);
+    scroll.show();
+    QVERIFY(QTest::qWaitForWindowActive(&scroll));
+    auto *runner = new ActionRunner(page, [](const QString &) {});
+    runner->hold(add);
+    add->setFocus(Qt::TabFocusReason);
+
+    auto release = std::make_shared<QTimer>();
+    release->setSingleShot(true);
+    int runs = 0;
+    QPointer<QDialog> opened;
+    QVERIFY(runner->run([&]() -> QCoro::Task<> {
+        return dialog ? dialogAction(&opened, page) : heldAction(release, &runs, {});
+    }));
+    QVERIFY(!add->isEnabled());
+    QCOMPARE(scroll.verticalScrollBar()->value(), 0);
+    if (movedMeanwhile)
+        above->setFocus(Qt::TabFocusReason);
+    if (dialog) {
+        QTRY_VERIFY(opened && opened->isVisible());
+        QTest::keyClick(opened, Qt::Key_Escape);
+    } else {
+        release->start(0);
+    }
+    QTRY_VERIFY(!runner->busy());
+    QVERIFY(add->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), movedMeanwhile ? above : add);
+    QCOMPARE(scroll.verticalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(ActionRunnerTest)

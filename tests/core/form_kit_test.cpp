@@ -138,8 +138,8 @@ private Q_SLOTS:
         QCOMPARE(scroll->verticalScrollBar()->value() > 0, !focused);
     }
 
-    // Enter does what the primary button does, from any field and from a focused "Hủy" too;
-    // Escape closes an open list first and the dialog only on a second press.
+    // Enter in a field does what the primary button does; a focused button takes it for itself,
+    // as it takes Space. Escape closes an open list first and the dialog only on a second press.
     void dialogKeys()
     {
         QWidget window;
@@ -152,13 +152,15 @@ private Q_SLOTS:
 
         QTest::keyClick(dialog->field, Qt::Key_Return);
         QCOMPARE(dialog->saves, 1);
-        dialog->cancel->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(dialog->cancel, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(dialog->field, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(dialog->saves, 2);
+        dialog->save->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->save, Qt::Key_Return);
+        QCOMPARE(dialog->saves, 3);
         QVERIFY(dialog->isVisible());
         dialog->save->setOnPressed({}); // disabled: Enter does nothing, and cancels nothing
         QTest::keyClick(dialog->field, Qt::Key_Return);
-        QCOMPARE(dialog->saves, 2);
+        QCOMPARE(dialog->saves, 3);
         QVERIFY(dialog->isVisible());
 
         dialog->list->setFocus();
@@ -174,7 +176,8 @@ private Q_SLOTS:
         delete dialog;
     }
 
-    // A form page: Enter that no input takes presses its primary button.
+    // A form page: Enter that no input takes presses its primary button; a focused "Hủy" takes
+    // it for itself.
     void formEnterPressesPrimary()
     {
         auto *form = new QWidget;
@@ -182,7 +185,8 @@ private Q_SLOTS:
         auto *field = new QLineEdit;
         int saves = 0;
         auto *save = new WebButton(u"Lưu"_s, [&saves] { ++saves; });
-        auto *cancel = new WebButton(u"Hủy"_s, [] { QFAIL("cancelled"); });
+        int cancels = 0;
+        auto *cancel = new WebButton(u"Hủy"_s, [&cancels] { ++cancels; });
         column->addWidget(field);
         column->addWidget(save);
         column->addWidget(cancel);
@@ -193,7 +197,8 @@ private Q_SLOTS:
         QCOMPARE(saves, 1);
         cancel->setFocus(Qt::TabFocusReason);
         QTest::keyClick(cancel, Qt::Key_Return);
-        QCOMPARE(saves, 2);
+        QCOMPARE(saves, 1);
+        QCOMPARE(cancels, 1);
     }
 
     void fieldLabelRequiredMarkAndHelp_data()

@@ -1,7 +1,7 @@
 // The full-window form frame: leaving after typing asks first (Escape, the back arrow and "Hủy"),
 // an untouched form leaves at once, nothing leaves while the save runs, a refusal keeps what was
 // typed, and a save without a readable answer closes a create's form for its opener to reload
-// or keeps an edit's with "Lưu" off.
+// or keeps an edit's with "Lưu" off. It opens in its first field, where Enter saves.
 
 #include "core/api_client.h"
 #include "core/api_failures.h"
@@ -14,6 +14,7 @@
 #include "support/notice_probe.h"
 #include "support/type_keys.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void leavingAsksAfterTyping_data();
     void leavingAsksAfterTyping();
     void nothingLeavesWhileSaving();
+    void opensInItsFirstFieldAndEnterSaves();
     void saveEnds_data();
     void saveEnds();
 };
@@ -187,6 +189,24 @@ void FormPageTest::nothingLeavesWhileSaving()
     QVERIFY(!f.question());
     QTRY_VERIFY(!f.form->saveButton->isBusy());
     QCOMPARE(f.form->calls, 1);
+    QVERIFY(!f.ended->has_value());
+}
+
+// The form opens with the focus in its first field, not on the back arrow above it; Enter there
+// saves, and a refusal says why with the form and its text kept.
+void FormPageTest::opensInItsFirstFieldAndEnterSaves()
+{
+    Fixture f(FormPage::Kind::create, SaveEnd::refused);
+    QVERIFY(QTest::qWaitForWindowActive(&f.stack));
+    QTRY_COMPARE(QApplication::focusWidget(), f.form->name);
+    typeKeys(f.form->name, u"A"_s);
+    QTest::keyClick(f.form->name, Qt::Key_Return);
+    QCOMPARE(f.form->calls, 1);
+    QTRY_COMPARE(noticeText(), u"Mã đã có"_s);
+    QVERIFY(noticeIsError());
+    QTRY_VERIFY(!f.form->saveButton->isBusy());
+    QVERIFY(f.form);
+    QCOMPARE(f.form->name->text(), u"A"_s);
     QVERIFY(!f.ended->has_value());
 }
 

@@ -1,9 +1,11 @@
 #include "crm_test_fixture.h"
 
+#include "core/form_guards.h"
 #include "modules/crm/crm_pickers.h"
 #include "support/notice_probe.h"
 #include "support/widget_driver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -52,6 +54,8 @@ class CrmPickersTest : public QObject {
 private Q_SLOTS:
     void openingSearchesOnce();
     void burstOfTypingSendsOneTrimmedSearch();
+    void keysChooseFromTheField_data();
+    void keysChooseFromTheField();
     void createRow_data();
     void createRow();
     void creatingClosesWithTheNewCompany();
@@ -103,6 +107,45 @@ void CrmPickersTest::burstOfTypingSendsOneTrimmedSearch()
     QTest::keyClick(d, Qt::Key_Escape);
     QTRY_VERIFY(out->value);
     QVERIFY(!*out->value);
+}
+
+void CrmPickersTest::keysChooseFromTheField_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("Return: the first") << QList<int>{Qt::Key_Return} << u"Biển Xanh"_s;
+    QTest::newRow("Down, Down, Return")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << u"Sao Việt"_s;
+    QTest::newRow("Down, Up, back in the field, Return")
+        << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Return} << u"Biển Xanh"_s;
+}
+
+// From the search field Down goes into the results and Return chooses the highlighted one (the
+// first from the field); Tab runs from the field through the results to "Hủy".
+void CrmPickersTest::keysChooseFromTheField()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, picked);
+    installFormGuards();
+    CrmWindow w;
+    w.server.on("GET", kPick, pickAnswer(pickerRows({{1, "Biển Xanh"}, {2, "Sao Việt"}})));
+    auto out = w.start(showCompanyPicker(&w.window, w.repo));
+    QTRY_VERIFY(w.dialog(u"recordPicker"_s));
+    QDialog *d = w.dialog(u"recordPicker"_s);
+    QTRY_COMPARE(rowNames(d).size(), 2);
+    auto *field = d->findChild<QLineEdit *>(u"pickerSearch"_s);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"pickerRow"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"pickerCancel"_s);
+    field->setFocus(Qt::TabFocusReason);
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_VERIFY(out->value);
+    QVERIFY(*out->value);
+    QCOMPARE(asStr(member(**out->value, "name")), picked);
 }
 
 void CrmPickersTest::createRow_data()

@@ -3,6 +3,7 @@
 
 #include "shell_session.h"
 
+#include "core/form_guards.h"
 #include "core/i18n.h"
 #include "modules/dashboard/home_dashboard_page.h"
 #include "modules/pms/frontdesk/front_desk_dashboard_page.h"
@@ -11,6 +12,7 @@
 #include "shell/session_repositories.h"
 #include "shell/web_link_page.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -394,6 +396,59 @@ private Q_SLOTS:
         QCOMPARE(shell.selectedPath(), u"two/b"_s);
         QTRY_VERIFY(
             shell.findChild<QPushButton *>(u"quickNav:two/b"_s)->property("current").toBool());
+    }
+
+    // By keys alone: Return on a group's row opens or closes it with the focus left on the row;
+    // Return on an entry opens its page with the focus on the page's first control; F6 and
+    // Shift+F6 go round the sidebar, the header, the quick bar and the page.
+    void keysWalkTheFrame()
+    {
+        installFormGuards();
+        Session s;
+        AppShell &shell = s.open(R"([
+          {"key": "two", "label": "Two", "children": [
+            {"key": "a", "label": "A", "route": "admin/a", "url": "https://web.example.vn/a"},
+            {"key": "b", "label": "B", "route": "admin/b", "url": "https://web.example.vn/b"}]},
+          {"key": "three", "label": "Three", "children": [
+            {"key": "c", "label": "C", "route": "admin/c"}]}])");
+        QVERIFY(QTest::qWaitForWindowActive(&shell));
+        QTRY_VERIFY(s.hotelLoaded());
+        const auto focusIn = [](QWidget *part) {
+            QWidget *focus = QApplication::focusWidget();
+            return part && focus && (part == focus || part->isAncestorOf(focus));
+        };
+        // The first page gets the focus once the window shows.
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"openWebButton"_s);
+
+        s.row(u"three"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(shell.expanded().contains(u"three"_s));
+        QCOMPARE(QApplication::focusWidget(), s.row(u"three"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!shell.expanded().contains(u"three"_s));
+        QCOMPARE(QApplication::focusWidget(), s.row(u"three"_s));
+
+        s.row(u"two/b"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(shell.selectedPath(), u"two/b"_s);
+        QTRY_VERIFY(focusIn(shell.contentPage()));
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"openWebButton"_s);
+
+        // Round the parts, from the page on.
+        const QStringList forward{u"sidebar"_s, u"appHeader"_s, u"quickBar"_s, u"page"_s};
+        for (const QString &part : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QWidget *expected =
+                part == u"page"_s ? shell.contentPage() : shell.findChild<QWidget *>(part);
+            QVERIFY2(focusIn(expected), qPrintable(part));
+        }
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"openWebButton"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(focusIn(shell.findChild<QWidget *>(u"quickBar"_s)));
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"quickNav:two/b"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), s.row(u"two/b"_s));
     }
 
     void quickbarFlagIsReadAsExactlyOne_data()

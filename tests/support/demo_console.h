@@ -15,6 +15,7 @@
 #include "auth/token_storage.h"
 #include "core/api_client.h"
 #include "core/event_counter.h"
+#include "core/first_focus.h"
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/menu.h"
@@ -135,6 +136,7 @@ struct DemoConsole {
             return nullptr;
         QWidget *page = build(*entry);
         stack->setFirstPage(page);
+        focusFirst(page, FirstFocus::control); // as the main window does with the page it opens
         return page;
     }
 

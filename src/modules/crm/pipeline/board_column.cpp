@@ -642,7 +642,9 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        return _moveText();
+        // As a row's button: the action, then the card it acts on.
+        const auto &cards = _list->cards();
+        return _index < cards.size() ? _moveText() + u": "_s + cards.at(_index).name : _moveText();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QAccessible::Role role() const override { return QAccessible::ButtonMenu; }

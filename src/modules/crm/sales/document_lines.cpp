@@ -8,6 +8,7 @@
 #include "modules/crm/sales/number_field.h"
 #include "modules/crm/sales/sales_format.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ DocumentLines::DocumentLines(QList<json::object> taxes, const std::optional<json
     connect(_add, &QPushButton::clicked, this, [this] {
         _addLine(std::nullopt);
         _showTotals();
+        _lines.last().description->setFocus(Qt::TabFocusReason); // the new line is typed into
     });
     auto *addLine = new QHBoxLayout;
     addLine->addWidget(_add);
@@ -208,9 +210,7 @@ QWidget *DocumentLines::_lineRow(Line &line)
 
     line.remove = new QPushButton(faIcon(Glyph::xmark), {});
     line.remove->setObjectName(u"lineRemove"_s);
-    const QString removeTip = t(u"admin.app.common.xoa"_s, u"Xóa"_s);
-    line.remove->setToolTip(removeTip);
-    line.remove->setAccessibleName(removeTip);
+    line.remove->setFocusPolicy(Qt::StrongFocus);
     connect(line.remove, &QPushButton::clicked, this, [this, rowKey] { _removeLine(rowKey); });
 
     h->addWidget(line.description, 5);
@@ -254,7 +254,11 @@ void DocumentLines::_removeLine(QWidget *row)
     for (qsizetype i = 0; i < _lines.size(); ++i) {
         if (_lines.at(i).row != row)
             continue;
+        const bool hadFocus = row->isAncestorOf(QApplication::focusWidget());
         _lines.removeAt(i);
+        // The line that takes its place, else the one above, keeps the keyboard on the lines.
+        if (hadFocus)
+            _lines.at(qMin(i, _lines.size() - 1)).description->setFocus(Qt::TabFocusReason);
         row->hide();
         row->deleteLater(); // it holds the button whose click got us here
         break;
@@ -266,8 +270,14 @@ void DocumentLines::_removeLine(QWidget *row)
 
 void DocumentLines::_refreshRemoveButtons()
 {
-    for (const Line &l : _lines)
-        l.remove->setEnabled(_lines.size() >= 2);
+    // Named with its line, numbered as shown; the only line cannot go.
+    for (qsizetype i = 0; i < _lines.size(); ++i) {
+        const QString name = t(u"admin.app.crm_invoices.xoa_dong"_s, u"Xóa dòng {n}"_s,
+                               {{u"n"_s, boost::json::value(i + 1)}});
+        _lines.at(i).remove->setToolTip(name);
+        _lines.at(i).remove->setAccessibleName(name);
+        _lines.at(i).remove->setEnabled(_lines.size() >= 2);
+    }
 }
 
 DocumentLines::Totals DocumentLines::_totals() const

@@ -394,7 +394,6 @@ void BookingFormPage::_buildForm()
     for (QWidget *w : _controllers())
         w->show();
     _orderTabs(cards);
-    setPrimaryButton(this, _saveButton);
     setAnswerButtons(_saveButton, _cancelButton);
     markUnchanged();
     _stack->addWidget(scroll);

@@ -20,6 +20,7 @@
 #include "modules/pms/rates/rates_cells.h"
 #include "modules/pms/rates/rates_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -176,6 +177,10 @@ private:
 
     void _redrawTypes()
     {
+        // The box or star that had the keyboard has it again in the rows drawn anew.
+        QString focused;
+        if (QWidget *focus = QApplication::focusWidget(); focus && _typeList->isAncestorOf(focus))
+            focused = focus->objectName();
         while (QLayoutItem *item = _typeColumn->takeAt(0)) {
             if (QWidget *w = item->widget()) {
                 w->hide();
@@ -227,14 +232,19 @@ private:
             _typeColumn->addWidget(row);
         }
         // Rows made anew join the end of the tab chain: put them back in reading order, between
-        // the description and "Đang bật".
+        // the description and "Đang bật" (they show after this turn of the event loop).
         QWidget *before = _description;
         for (QWidget *w : _typeList->findChildren<QWidget *>()) {
-            if (!w->isVisibleTo(_typeList) || !(w->focusPolicy() & Qt::TabFocus) ||
+            if (_typeColumn->indexOf(w->parentWidget()) < 0)
+                continue; // an old row on its way out
+            if (!(w->focusPolicy() & Qt::TabFocus) ||
                 !(qobject_cast<QCheckBox *>(w) || qobject_cast<WebButton *>(w)))
                 continue;
             QWidget::setTabOrder(before, w);
             before = w;
+            if (!focused.isEmpty() && w->objectName() == focused)
+                QMetaObject::invokeMethod( // once the new row shows
+                    w, [w] { w->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
         }
         QWidget::setTabOrder(before, _active);
         // As tall as the fields need, up to what the window leaves: measured once the new rows

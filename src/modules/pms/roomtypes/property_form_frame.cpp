@@ -1,7 +1,6 @@
 #include "modules/pms/roomtypes/property_form_frame.h"
 
 #include "core/app_theme.h"
-#include "core/form_guards.h"
 #include "core/form_header.h"
 #include "core/form_page.h"
 #include "core/i18n.h"
@@ -33,7 +32,6 @@ PropertyFormButtons propertyFormButtons(FormPage *page)
     line->addWidget(out.cancel);
     line->addStretch(1);
     page->setAnswerButtons(out.save, out.cancel);
-    setPrimaryButton(page, out.save);
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "core/widget_accessible.h"
 #include "modules/pms/data/pms_csv_import_dialog.h"
 #include "modules/pms/pms_repository.h"
 #include "modules/pms/roomtypes/room_form_page.h"
@@ -275,6 +276,7 @@ QWidget *RoomTypesPage::_typeCard(const json::object &type)
     }
     auto *card = new WebCard(inner, {.accent = AppColor::primary, .padding = {16, 12, 16, 12}});
     card->setObjectName(u"typeCard_"_s + QString::number(id));
+    setAccessibleRowKey(card, fieldText(type, "name"));
     _cards.insert(id, card);
     return card;
 }

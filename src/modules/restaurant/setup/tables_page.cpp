@@ -7,6 +7,7 @@
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/ui_kit.h"
+#include "core/widget_accessible.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/setup/outlet_board.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
@@ -192,6 +193,7 @@ QWidget *RestaurantTablesPage::_tableTile(const json::object &area, const json::
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(4);
     const QString name = asStr(member(table, "name"));
+    setAccessibleRowKey(tile, name);
     QLabel *nameLabel = restaurantLabel(name, 14, {}, true);
     nameLabel->setObjectName(u"tableName"_s);
     nameLabel->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
+#include "core/widget_accessible.h"
 #include "modules/settings/settings_repository.h"
 #include "modules/settings/settings_ui.h"
 
@@ -63,6 +64,7 @@ QWidget *SettingsPage::_languagesTab()
         const qint64 id = asInt(member(lang, "id")).value_or(0);
         auto *row = new QWidget;
         row->setObjectName(u"langRow"_s);
+        setAccessibleRowKey(row, asStr(member(lang, "name")));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(6);

@@ -13,6 +13,7 @@
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
+#include "core/widget_accessible.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/leads/lead_form.h"
 #include "modules/crm/pipeline/pipeline_controls.h"
@@ -144,6 +145,7 @@ QWidget *PipelineAssignmentPage::_ruleRow(const json::object &rule)
             strategyLabel = label;
 
     auto *row = new QFrame;
+    setAccessibleRowKey(row, asStr(member(rule, "name")));
     row->setObjectName(u"ruleRow"_s);
     row->setStyleSheet(u"QFrame#ruleRow { border-bottom: 1px solid #DEE2E6; }"_s);
     auto *line = new QHBoxLayout(row);

@@ -13,6 +13,7 @@
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_card.h"
+#include "core/widget_accessible.h"
 #include "modules/crm/crm_repository.h"
 #include "modules/crm/leads/lead_form.h"
 #include "modules/crm/pipeline/pipeline_controls.h"
@@ -117,6 +118,7 @@ QWidget *PipelineSourcesPage::_row(const json::object &source)
     const bool active = asFlag(member(source, "is_active"));
 
     auto *row = new QFrame;
+    setAccessibleRowKey(row, asStr(member(source, "name")));
     row->setObjectName(u"sourceRow"_s);
     row->setStyleSheet(u"QFrame#sourceRow { border-bottom: 1px solid #DEE2E6; }"_s);
     auto *line = new QHBoxLayout(row);
