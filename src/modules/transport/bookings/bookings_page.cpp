@@ -18,7 +18,6 @@
 #include "modules/transport/transport_ui.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,11 +123,9 @@ QWidget *TransportBookingsPage::_table(const QList<json::object> &bookings)
         const auto *customer = customers.if_contains(toJsonString(asStr(member(b, "customer_id"))));
         const QString payment = asStr(member(b, "payment_status"));
         const QString status = asStr(member(b, "status"));
-        auto *number = new QLabel(asStr(member(b, "booking_no")));
-        number->setTextFormat(Qt::PlainText);
-        number->setFont(mono);
         rows.append(
-            {WebCell::widget(number), WebCell(customer ? asStr(*customer) : u"-"_s),
+            {WebCell::inFont(asStr(member(b, "booking_no")), mono),
+             WebCell(customer ? asStr(*customer) : u"-"_s),
              WebCell(asStr(member(b, "pickup_datetime"))),
              WebCell(formatCurrency(member(b, "total"), asStr(member(b, "currency")))),
              WebCell::badge(payment, payment == u"paid" ? AppColor::success : AppColor::secondary),
