@@ -134,7 +134,7 @@ const std::vector<int> &WebTableBody::columnMinimums() const
             const WebCell &cell = row.at(c);
             int need = 0;
             if (cell.kind == WebCell::Kind::Badge) {
-                need = badgeSize(cell.text).width();
+                need = badgeSizeOf(cell.text).width();
             } else if (cell.kind == WebCell::Kind::Text && CellText::keepsWhole(cell.text)) {
                 int &natural = _natural[cellIndex(r, c)];
                 if (natural < 0)
@@ -182,6 +182,7 @@ void WebTableBody::setRows(QList<WebRow> rows)
     _minimums.clear();
     _texts.clear(); // forget the words of the old rows
     _fontTexts.clear();
+    _badgeSizes.clear();
     _levels.clear();
     _hover = _pressed = -1;
     _current = qMin(_current, int(_rows.size()) - 1);
@@ -498,7 +499,7 @@ WebCellFit WebTableBody::cellFit(int row, int col) const
         break;
     }
     case WebCell::Kind::Badge:
-        fit.elided = fit.valueCut = badgeSize(c->text).width() > inner;
+        fit.elided = fit.valueCut = badgeSizeOf(c->text).width() > inner;
         break;
     case WebCell::Kind::Widget:
         if (QWidget *w = cellWidget(row, col)) {
@@ -698,11 +699,20 @@ const CellText &WebTableBody::textOf(const WebCell &cell) const
     return *_fontTexts.emplace_back(std::make_unique<CellText>(*cell.font));
 }
 
-int WebTableBody::markWidth(const WebCell &cell)
+QSize WebTableBody::badgeSizeOf(const QString &text) const
+{
+    // A list repeats a few statuses over thousands of rows: each is measured once.
+    auto it = _badgeSizes.constFind(text);
+    if (it == _badgeSizes.constEnd())
+        it = _badgeSizes.insert(text, badgeSize(text));
+    return *it;
+}
+
+int WebTableBody::markWidth(const WebCell &cell) const
 {
     if (cell.markGlyph)
         return kMarkGlyph + kMarkGap;
-    return cell.markText.isEmpty() ? 0 : badgeSize(cell.markText).width() + kMarkGap;
+    return cell.markText.isEmpty() ? 0 : badgeSizeOf(cell.markText).width() + kMarkGap;
 }
 
 const CellText &WebTableBody::textOf(QFont::Weight weight) const
@@ -903,9 +913,10 @@ void WebTableBody::paintRow(QPainter &p, int r) const
             if (mark > 0)
                 paintMark(p, inner, cell);
         } else if (cell.kind == WebCell::Kind::Badge) {
-            const QSize s = badgeSize(cell.text).boundedTo(inner.size().expandedTo({0, 0}));
-            const QRect at = QStyle::alignedRect(
-                layoutDirection(), align, QSize(s.width(), badgeSize(cell.text).height()), inner);
+            const QSize whole = badgeSizeOf(cell.text);
+            const QSize s = whole.boundedTo(inner.size().expandedTo({0, 0}));
+            const QRect at = QStyle::alignedRect(layoutDirection(), align,
+                                                 QSize(s.width(), whole.height()), inner);
             paintBadge(p, at, cell.text, {cell.color, cell.textColor, cell.bordered});
         }
     }
@@ -920,7 +931,7 @@ void WebTableBody::paintMark(QPainter &p, const QRect &inner, const WebCell &cel
         paintGlyph(p, at, cell.markGlyph, cell.markColor);
         return;
     }
-    const QSize s = badgeSize(cell.markText);
+    const QSize s = badgeSizeOf(cell.markText);
     const QRect at(inner.right() + 1 - s.width(), inner.center().y() - s.height() / 2, s.width(),
                    s.height());
     paintBadge(p, at, cell.markText, {cell.markColor, Qt::white, false});

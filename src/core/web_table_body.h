@@ -80,7 +80,8 @@ private:
     const CellText &textOf(QFont::Weight weight) const;
     const CellText &textOf(const WebCell &cell) const;
     // The room the mark after a text takes at the cell's end; 0 for none.
-    static int markWidth(const WebCell &cell);
+    int markWidth(const WebCell &cell) const;
+    QSize badgeSizeOf(const QString &text) const;
     void paintMark(QPainter &p, const QRect &inner, const WebCell &cell) const;
     int innerWidth(int col) const;
     const std::vector<int> &columnMinimums() const;
@@ -117,6 +118,7 @@ private:
     QFont _cellFont;
     mutable std::map<int, CellText> _texts;                    // by font weight
     mutable std::vector<std::unique_ptr<CellText>> _fontTexts; // cells' own fonts
+    mutable QHash<QString, QSize> _badgeSizes;
     mutable std::vector<int> _natural;  // rough one-line advances (CellText::roughAdvance)
     mutable std::vector<int> _minimums; // per column; empty until measured
     mutable std::vector<Wrapped> _wrapped;

@@ -6,6 +6,7 @@
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
+#include "core/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -160,8 +161,8 @@ private Q_SLOTS:
             QCOMPARE(grid->cellAt(0, c)->childCount(), 0);
         }
         QCOMPARE(buttons.size(), 2);
-        QCOMPARE(QAccessible::queryAccessibleInterface(buttons.at(1))->text(QAccessible::Name),
-                 u"Xem: Đã duyệt, TB-2"_s);
+        // The row's button is read with its row's key: the icon's name, then the code.
+        QCOMPARE(accessibleRowKey(buttons.at(1)), u"Đã duyệt, TB-2"_s);
         // The mark takes its room at the cell's end: a narrow column widens for the word and
         // the mark together, so that neither is cut.
         QVERIFY(!table->cellFit(0, 3).elided);
