@@ -4,6 +4,7 @@
 //
 //   build/default/bench/bills_bench
 
+#include "bench_budget.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     }
     std::printf("10,000 bills, request to first paint: median %.1f ms\n", billsMedian(firstPaints));
+    benchBudget("10,000 bills: request to first paint", billsMedian(firstPaints), 60);
 
     auto *page = new BillsPage({}, u"admin/restaurant/bills"_s, repo);
     runDetached(billsBenchPush(&stack, page));
@@ -121,5 +123,7 @@ int main(int argc, char **argv)
     }
     std::printf("one repaint while scrolling (120 px a step): median %.2f ms, worst %.2f ms\n",
                 billsMedian(repaints), *std::max_element(repaints.begin(), repaints.end()));
+    benchBudget("10,000 bills: one repaint while scrolling, worst",
+                *std::max_element(repaints.begin(), repaints.end()), 4);
     return 0;
 }

@@ -6,6 +6,7 @@
 //
 //   build/bench/calendar_bench
 
+#include "bench_budget.h"
 #include "core/json_utils.h"
 #include "modules/pms/calendar/calendar_geometry.h"
 #include "modules/pms/calendar/calendar_grid.h"
@@ -171,6 +172,9 @@ void measure(const Size &size)
 
     std::printf("%-34s %d bookings, answer %.1f MB: first paint %6.1f ms (median of 5)\n",
                 size.name, bookings, bytes.size() / 1e6, median(firstPaint));
+    if (size.rooms == 1000)
+        benchBudget("room calendar 1,000 rooms x 92 days x 20,000 bookings: first paint",
+                    median(firstPaint), 60);
     std::printf("%-34s repaint sideways %5.2f ms (%lld bars), down %5.2f ms (%lld bars)\n", "",
                 sideways, qint64(sidewaysBars), down, qint64(downBars));
 }

@@ -5,6 +5,7 @@
 //
 //   build/default/bench/lead_board_bench
 
+#include "bench_budget.h"
 #include "core/api_client.h"
 #include "core/json_utils.h"
 #include "modules/crm/crm_repository.h"
@@ -163,5 +164,7 @@ int main(int argc, char **argv)
                 *std::max_element(first.begin(), first.end()), leadBoardBenchMedian(reload),
                 *std::max_element(reload.begin(), reload.end()), leadBoardBenchMedian(drag),
                 *std::max_element(drag.begin(), drag.end()), leadBoardBenchMedian(whole));
+    benchBudget("lead board 12 x 3,000: first paint", leadBoardBenchMedian(first), 60);
+    benchBudget("lead board 12 x 3,000: reload after a move", leadBoardBenchMedian(reload), 60);
     return 0;
 }

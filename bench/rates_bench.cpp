@@ -5,6 +5,7 @@
 //
 //   build/default/bench/rates_bench
 
+#include "bench_budget.h"
 #include "core/json_utils.h"
 #include "modules/pms/rates/rates_grid.h"
 #include "modules/pms/rates_data.h"
@@ -17,10 +18,20 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Appended rather than `literal + std::to_string(n)`: at -O3 GCC 12 takes that sum for an
+// overlapping copy (-Wrestrict) and the warning stops the build.
+std::string numbered(const char *prefix, int n)
+{
+    std::string text(prefix);
+    text.append(std::to_string(n));
+    return text;
+}
 
 QByteArray ratesAnswer(int rows, const QDate &from, int days)
 {
@@ -37,8 +48,8 @@ QByteArray ratesAnswer(int rows, const QDate &from, int days)
     for (int r = 0; r < rows; ++r) {
         types.push_back(
             json::object{{"id", r + 1},
-                         {"name", "Phòng hạng " + std::to_string(r + 1)},
-                         {"room_type_code", "R" + std::to_string(r + 1)},
+                         {"name", numbered("Phòng hạng ", r + 1)},
+                         {"room_type_code", numbered("R", r + 1)},
                          {"total_rooms", 10},
                          {"plans", json::array{json::object{{"id", 1}, {"name", "BAR"}}}}});
         json::array values;
@@ -51,7 +62,7 @@ QByteArray ratesAnswer(int rows, const QDate &from, int days)
         }
         gridRows.push_back(json::object{{"room_type_id", r + 1},
                                         {"rate_plan_id", 1},
-                                        {"name", "Phòng hạng " + std::to_string(r + 1)},
+                                        {"name", numbered("Phòng hạng ", r + 1)},
                                         {"total_rooms", 10},
                                         {"values", std::move(values)},
                                         {"flags", std::move(flags)}});
@@ -132,6 +143,8 @@ void measure(const char *name, int rows, int days, bool rangeMode)
     std::printf("%-30s answer %.2f MB: first paint %6.1f ms (median of 5), repaint sideways "
                 "%5.2f ms (median of %lld)\n",
                 name, bytes.size() / 1e6, median(firstPaint), median(times), qint64(times.size()));
+    if (!rangeMode)
+        benchBudget("rates grid 150 x 31: repaint sideways", median(times), 4);
 }
 
 } // namespace

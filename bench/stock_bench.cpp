@@ -5,6 +5,7 @@
 //
 //   build/default/bench/stock_bench
 
+#include "bench_budget.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
@@ -125,6 +126,8 @@ void stockBenchRun(PageStack &stack, const char *what, const QString &tableName,
     }
     std::printf("%s, request to first paint: median %.1f ms\n", what,
                 stockBenchMedian(firstPaints));
+    benchBudget((std::string(what) + ": request to first paint").c_str(),
+                stockBenchMedian(firstPaints), 60);
 
     QWidget *page = make();
     runDetached(stockBenchPush(&stack, page));
@@ -145,6 +148,8 @@ void stockBenchRun(PageStack &stack, const char *what, const QString &tableName,
     std::printf("%s, one repaint while scrolling (120 px a step): median %.2f ms, worst %.2f ms\n",
                 what, stockBenchMedian(repaints),
                 *std::max_element(repaints.begin(), repaints.end()));
+    benchBudget((std::string(what) + ": one repaint while scrolling, worst").c_str(),
+                *std::max_element(repaints.begin(), repaints.end()), 4);
     stack.close(page);
     QCoreApplication::processEvents();
 }

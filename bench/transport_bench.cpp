@@ -4,6 +4,7 @@
 //
 //   build/default/bench/transport_bench
 
+#include "bench_budget.h"
 #include "core/api_client.h"
 #include "core/async.h"
 #include "core/json_utils.h"
@@ -146,6 +147,11 @@ int main(int argc, char **argv)
         std::printf("%s, %d rows: request to first paint median %.1f ms; scroll repaint median "
                     "%.2f ms, worst %.2f ms\n",
                     name, kRows, first[first.size() / 2], median, worst);
+        benchBudget((std::string(name) + ", 5,000 rows: request to first paint").c_str(),
+                    first[first.size() / 2], 60);
+        benchBudget(
+            (std::string(name) + ", 5,000 rows: one repaint while scrolling, worst").c_str(), worst,
+            4);
     };
     std::vector<Timing> bookings, vehicles;
     for (int run = 0; run < 5; ++run) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the console needs to build, run and test on Debian 12. Safe to run again;
-# quick when everything is in place.
+# Installs what the console needs to build, run and test on Debian 12 (with --bench, what the
+# benchmarks need as well). Safe to run again; quick when everything is in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,10 @@ PACKAGES=(
   dbus dbus-bin at-spi2-core python3-pyatspi xdotool
   desktop-file-utils appstream
 )
+# The benchmarks (scripts/bench) need Google Benchmark too.
+if [[ ${1:-} == --bench ]]; then
+  PACKAGES+=(libbenchmark-dev util-linux)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

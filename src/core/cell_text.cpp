@@ -2,10 +2,11 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 CellText::CellText(const QFont &font)
-    : _font(font), _fm(font), _space(_fm.horizontalAdvance(QLatin1Char(' '))),
+    : _font(font), _fm(font), _fmf(font), _space(_fm.horizontalAdvance(QLatin1Char(' '))),
       _narrow(2 * _fm.averageCharWidth())
 {
 }
@@ -30,6 +31,23 @@ int CellText::advance(const QString &text) const
     return *it;
 }
 
+int CellText::roughAdvance(QStringView text) const
+{
+    constexpr char16_t kLetters = 0x2000; // Latin, Vietnamese and combining marks
+    if (_letters.empty())
+        _letters.assign(kLetters, -1.f);
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= kLetters)
+            return advance(text.toString()) + 1;
+        float &a = _letters[c.unicode()];
+        if (a < 0)
+            a = float(qMax<qreal>(0, _fmf.horizontalAdvance(c)));
+        sum += a;
+    }
+    return int(std::ceil(sum)) + 1;
+}
+
 int CellText::lineAdvance(const QString &line, qsizetype lineCount) const
 {
     // Only whole one-line texts are remembered: lines of wrapped prose change with the width.
@@ -47,7 +65,7 @@ int CellText::widestWord(const QString &text) const
         while (end < n && !text.at(end).isSpace())
             ++end;
         if (end > pos)
-            widest = qMax(widest, advance(text.mid(pos, end - pos)));
+            widest = qMax(widest, roughAdvance(QStringView(text).mid(pos, end - pos)));
         pos = end;
     }
     return widest;

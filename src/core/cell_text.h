@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -34,7 +35,11 @@ public:
     const QFont &font() const { return _font; }
     const QFontMetrics &metrics() const { return _fm; }
     int advance(const QString &text) const;
-    // The widest single word.
+    // An advance not short of the text's drawn one (its letters' own advances, kerning left
+    // out, plus one pixel), cheap enough for thousands of cells: what a layout needs to know
+    // whether a text fits, measured exactly only where it may not.
+    int roughAdvance(QStringView text) const;
+    // The widest single word, roughly (roughAdvance).
     int widestWord(const QString &text) const;
     // The widest of the text's lines that read as values; 0 for none.
     int widestValue(const QString &text) const;
@@ -51,7 +56,9 @@ private:
 
     QFont _font;
     QFontMetrics _fm;
+    QFontMetricsF _fmf;
     int _space;
     int _narrow;
     mutable QHash<QString, int> _advances;
+    mutable std::vector<float> _letters; // advances of the letters below U+2000; < 0: unknown
 };

@@ -1,5 +1,6 @@
 #include "core/web_table.h"
 
+#include "core/icons.h"
 #include "core/web_table_body.h"
 
 #include <QScrollArea>
@@ -13,6 +14,39 @@ WebCell WebCell::plain(QString text, QColor color, QFont::Weight weight)
     c.color = color;
     c.weight = weight;
     return c;
+}
+
+WebCell WebCell::inFont(QString text, QFont font, QColor color)
+{
+    WebCell c(std::move(text));
+    c.color = color;
+    c.font = std::move(font);
+    return c;
+}
+
+WebCell WebCell::icon(char32_t glyph, QColor color, QString name, int pixelSize)
+{
+    WebCell c(faGlyph(glyph));
+    c.color = color;
+    c.font = faFont(pixelSize);
+    c.name = std::move(name);
+    return c;
+}
+
+WebCell WebCell::withGlyph(char32_t glyph, QColor color, QString name) &&
+{
+    markGlyph = glyph;
+    markColor = color;
+    markText = std::move(name);
+    return std::move(*this);
+}
+
+WebCell WebCell::withBadge(QString text, QColor color) &&
+{
+    markGlyph = 0;
+    markColor = color;
+    markText = std::move(text);
+    return std::move(*this);
 }
 
 WebCell WebCell::badge(QString text, QColor color, QColor textColor, bool bordered)

@@ -16,7 +16,9 @@
 //   table->setRows(std::move(newRows));   // after a reload
 //
 // Text and badge cells are painted, so a list of thousands of rows stays light; keep widget
-// cells for controls. Cell text is plain text and wraps within its column, between words only.
+// cells for controls: a code in its own font, an icon, a name with a warning glyph or a small
+// badge after it are painted too (WebCell::inFont, icon, withGlyph, withBadge). Cell text is
+// plain text and wraps within its column, between words only.
 // A value (an amount, a date, a code, an e-mail address, a badge) is never broken: its column
 // keeps it whole, up to a cap beyond which it is cut with an ellipsis, its whole text then in
 // the tooltip and the accessible name; a control's column keeps it whole. With onRowTap the
@@ -50,6 +52,14 @@ struct WebCell {
 
     // Text in `color` (the dark text colour when invalid).
     static WebCell plain(QString text, QColor color = {}, QFont::Weight weight = QFont::Normal);
+    // Text in a font of its own (a code font).
+    static WebCell inFont(QString text, QFont font, QColor color = {});
+    // An icon-font glyph, read by a screen reader as `name`.
+    static WebCell icon(char32_t glyph, QColor color, QString name, int pixelSize = 14);
+    // The text followed, at the cell's end, by a small glyph that a screen reader reads as
+    // `name`, or by a small badge.
+    WebCell withGlyph(char32_t glyph, QColor color, QString name) &&;
+    WebCell withBadge(QString text, QColor color) &&;
     static WebCell badge(QString text, QColor color, QColor textColor = Qt::white,
                          bool bordered = false);
     // Any widget; the table takes it over and deletes it with its row.
@@ -66,6 +76,14 @@ struct WebCell {
     QColor textColor;
     QFont::Weight weight = QFont::Normal;
     bool bordered = false;
+    // A painted text's own font; none: the table's at `weight`.
+    std::optional<QFont> font;
+    // What a screen reader reads instead of the text (an icon's name).
+    QString name;
+    // The mark after a painted text: a glyph (its name in markText) or a badge (its text).
+    char32_t markGlyph = 0;
+    QString markText;
+    QColor markColor;
     // Guarded: the accessibility layer may ask for a cell after its widget has gone.
     QPointer<QWidget> content;
     // A lazily made widget: its maker (cleared once it has been called) and its size hint.

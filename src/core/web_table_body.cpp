@@ -3,6 +3,7 @@
 #include "core/app_theme.h"
 #include "core/elided_label.h"
 #include "core/i18n.h"
+#include "core/icons.h"
 #include "core/web_badge.h"
 #include "core/web_table_accessible.h"
 #include "core/widget_accessible.h"
@@ -41,6 +42,9 @@ constexpr int kWholeCap = 320;
 // Running text breaks between its words; a word wider than this is cut with an ellipsis rather
 // than widening its column further.
 constexpr int kWordCap = 160;
+// The glyph after a painted text, and the gap before it or a badge.
+constexpr int kMarkGlyph = 12;
+constexpr int kMarkGap = 4;
 
 Qt::Alignment cellAlignment(Qt::Alignment a)
 {
@@ -130,16 +134,16 @@ const std::vector<int> &WebTableBody::columnMinimums() const
             const WebCell &cell = row.at(c);
             int need = 0;
             if (cell.kind == WebCell::Kind::Badge) {
-                need = badgeSize(cell.text).width();
+                need = badgeSizeOf(cell.text).width();
             } else if (cell.kind == WebCell::Kind::Text && CellText::keepsWhole(cell.text)) {
                 int &natural = _natural[cellIndex(r, c)];
                 if (natural < 0)
-                    natural = textOf(cell.weight).advance(cell.text);
-                need = qMin(natural + 1, kWholeCap); // the advance is rounded: +1
+                    natural = textOf(cell).roughAdvance(cell.text);
+                need = qMin(natural, kWholeCap) + markWidth(cell);
             } else if (cell.kind == WebCell::Kind::Text && cell.text.contains(u'\n')) {
-                need = qMin(textOf(cell.weight).widestValue(cell.text) + 1, kWholeCap);
+                need = qMin(textOf(cell).widestValue(cell.text) + 1, kWholeCap) + markWidth(cell);
             } else if (cell.kind == WebCell::Kind::Text) {
-                need = qMin(textOf(cell.weight).widestWord(cell.text) + 1, kWordCap);
+                need = qMin(textOf(cell).widestWord(cell.text) + 1, kWordCap) + markWidth(cell);
             } else if (cell.kind == WebCell::Kind::Widget) {
                 need = qMin(widgetMinimum(cell), kWholeCap);
             }
@@ -177,6 +181,8 @@ void WebTableBody::setRows(QList<WebRow> rows)
     _heights.clear();
     _minimums.clear();
     _texts.clear(); // forget the words of the old rows
+    _fontTexts.clear();
+    _badgeSizes.clear();
     _levels.clear();
     _hover = _pressed = -1;
     _current = qMin(_current, int(_rows.size()) - 1);
@@ -380,34 +386,46 @@ void WebTableBody::findRowKeys()
 {
     // A row is named by its first shown text, with the next ones while other rows share it
     // ("Hạ Long 2 ngày 1 đêm, 20/12/2026") or it holds no letter ("1, Cuối tuần"); a widget not
-    // made yet is not made for it.
+    // made yet is not made for it. Only rows whose first text is shared or names nothing are
+    // looked at further.
     constexpr qsizetype kParts = 6;
-    std::vector<QStringList> parts(size_t(_rows.size()));
-    for (int r = 0; r < _rows.size(); ++r) {
+    const auto partsOf = [this](int r, qsizetype most) {
+        QStringList parts;
         const WebRow &cells = _rows.at(r);
-        for (qsizetype c = 0; c < qMin(cells.size(), _cols.size()); ++c) {
+        for (qsizetype c = 0; c < qMin(cells.size(), _cols.size()) && parts.size() < most; ++c) {
             const WebCell &cell = cells.at(c);
-            QString text =
-                cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content) : cell.text;
-            if (text = text.simplified(); !text.isEmpty() && parts[size_t(r)].size() < kParts)
-                parts[size_t(r)] << text;
+            QString text = cell.kind == WebCell::Kind::Widget ? webCellKey(cell.content)
+                           : cell.name.isEmpty()              ? cell.text
+                                                              : cell.name;
+            if (text = text.simplified(); !text.isEmpty())
+                parts << text;
         }
-    }
-    _rowKeys.assign(parts.size(), QString());
-    std::vector<bool> settled(parts.size(), false);
-    for (qsizetype depth = 1; depth <= kParts; ++depth) {
+        return parts;
+    };
+    const size_t n = size_t(_rows.size());
+    _rowKeys.assign(n, QString());
+    QHash<QString, int> firstSeen;
+    firstSeen.reserve(qsizetype(n));
+    for (size_t r = 0; r < n; ++r)
+        ++firstSeen[_rowKeys[r] = partsOf(int(r), 1).value(0)];
+    // The rows still shared at a depth, with their texts; a settled row keeps its key.
+    std::vector<std::pair<size_t, QStringList>> unsettled;
+    // A number alone (a priority, a position) does not say which row it is.
+    const auto namesRow = [](const QString &key) {
+        return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.isLetter(); });
+    };
+    for (size_t r = 0; r < n; ++r)
+        if (!_rowKeys[r].isEmpty() && (firstSeen.value(_rowKeys[r]) > 1 || !namesRow(_rowKeys[r])))
+            if (QStringList parts = partsOf(int(r), kParts); parts.size() > 1)
+                unsettled.emplace_back(r, std::move(parts));
+    for (qsizetype depth = 2; depth <= kParts && !unsettled.empty(); ++depth) {
         QHash<QString, int> seen;
-        for (const QStringList &p : parts)
-            ++seen[p.mid(0, depth).join(u", "_s)];
-        for (size_t r = 0; r < parts.size(); ++r) {
-            if (settled[r])
-                continue;
-            _rowKeys[r] = parts[r].mid(0, depth).join(u", "_s);
-            // A number alone (a priority, a position) does not say which row it is.
-            const bool names = std::any_of(_rowKeys[r].cbegin(), _rowKeys[r].cend(),
-                                           [](QChar c) { return c.isLetter(); });
-            settled[r] = (seen.value(_rowKeys[r]) == 1 && names) || depth >= parts[r].size();
-        }
+        for (auto &[r, parts] : unsettled)
+            ++seen[_rowKeys[r] = parts.mid(0, depth).join(u", "_s)];
+        std::erase_if(unsettled, [&](const auto &row) {
+            const QString &key = _rowKeys[row.first];
+            return (seen.value(key) == 1 && namesRow(key)) || depth >= row.second.size();
+        });
     }
 }
 
@@ -416,8 +434,10 @@ QString WebTableBody::cellText(int row, int col) const
     const WebCell *c = cellAt(row, col);
     if (!c)
         return {};
-    if (c->kind != WebCell::Kind::Widget)
-        return c->text;
+    if (c->kind != WebCell::Kind::Widget) {
+        const QString &text = c->name.isEmpty() ? c->text : c->name;
+        return c->markText.isEmpty() ? text : text + u", "_s + c->markText;
+    }
     QWidget *w = cellWidget(row, col);
     if (!w)
         return {};
@@ -477,14 +497,15 @@ WebCellFit WebTableBody::cellFit(int row, int col) const
     case WebCell::Kind::Empty:
         break;
     case WebCell::Kind::Text: {
-        const CellText &text = textOf(c->weight);
-        fit.lines = int(text.lines(c->text, inner).size());
-        fit.elided = text.elides(c->text, inner);
-        fit.valueCut = text.widestValue(c->text) > inner;
+        const CellText &text = textOf(*c);
+        const int room = qMax(0, inner - markWidth(*c));
+        fit.lines = int(text.lines(c->text, room).size());
+        fit.elided = text.elides(c->text, room);
+        fit.valueCut = text.widestValue(c->text) > room;
         break;
     }
     case WebCell::Kind::Badge:
-        fit.elided = fit.valueCut = badgeSize(c->text).width() > inner;
+        fit.elided = fit.valueCut = badgeSizeOf(c->text).width() > inner;
         break;
     case WebCell::Kind::Widget:
         if (QWidget *w = cellWidget(row, col)) {
@@ -688,6 +709,32 @@ void WebTableBody::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
+const CellText &WebTableBody::textOf(const WebCell &cell) const
+{
+    if (!cell.font)
+        return textOf(cell.weight);
+    for (const std::unique_ptr<CellText> &t : _fontTexts)
+        if (t->font() == *cell.font)
+            return *t;
+    return *_fontTexts.emplace_back(std::make_unique<CellText>(*cell.font));
+}
+
+QSize WebTableBody::badgeSizeOf(const QString &text) const
+{
+    // A list repeats a few statuses over thousands of rows: each is measured once.
+    auto it = _badgeSizes.constFind(text);
+    if (it == _badgeSizes.constEnd())
+        it = _badgeSizes.insert(text, badgeSize(text));
+    return *it;
+}
+
+int WebTableBody::markWidth(const WebCell &cell) const
+{
+    if (cell.markGlyph)
+        return kMarkGlyph + kMarkGap;
+    return cell.markText.isEmpty() ? 0 : badgeSizeOf(cell.markText).width() + kMarkGap;
+}
+
 const CellText &WebTableBody::textOf(QFont::Weight weight) const
 {
     auto it = _texts.find(weight);
@@ -723,7 +770,12 @@ int WebTableBody::cellHeight(int row, int col, int inner) const
     case WebCell::Kind::Text:
         break;
     }
-    const CellText &text = textOf(c.weight);
+    if (c.markGlyph || !c.markText.isEmpty()) {
+        const int mark = c.markGlyph ? kMarkGlyph : _badgeHeight;
+        const CellText &text = textOf(c);
+        return qMax(mark, text.height(text.lines(c.text, qMax(0, inner - markWidth(c))).size()));
+    }
+    const CellText &text = textOf(c);
     const QFontMetrics &fm = text.metrics();
     if (!c.text.contains(u'\n')) {
         // Most cells fit on one line; measure a text only when a rough bound cannot tell.
@@ -731,7 +783,7 @@ int WebTableBody::cellHeight(int row, int col, int inner) const
             return fm.height();
         int &natural = _natural[cellIndex(row, col)];
         if (natural < 0)
-            natural = text.advance(c.text);
+            natural = text.roughAdvance(c.text);
         if (natural <= inner)
             return fm.height();
     }
@@ -876,14 +928,33 @@ void WebTableBody::paintRow(QPainter &p, int r) const
         const Qt::Alignment align = cellAlignment(_cols.at(c).align);
         if (cell.kind == WebCell::Kind::Text) {
             p.setPen(cell.color.isValid() ? cell.color : AppColor::text);
-            textOf(cell.weight).paint(p, inner, align, cell.text);
+            const int mark = markWidth(cell);
+            textOf(cell).paint(p, inner.adjusted(0, 0, -mark, 0), align, cell.text);
+            if (mark > 0)
+                paintMark(p, inner, cell);
         } else if (cell.kind == WebCell::Kind::Badge) {
-            const QSize s = badgeSize(cell.text).boundedTo(inner.size().expandedTo({0, 0}));
-            const QRect at = QStyle::alignedRect(
-                layoutDirection(), align, QSize(s.width(), badgeSize(cell.text).height()), inner);
+            const QSize whole = badgeSizeOf(cell.text);
+            const QSize s = whole.boundedTo(inner.size().expandedTo({0, 0}));
+            const QRect at = QStyle::alignedRect(layoutDirection(), align,
+                                                 QSize(s.width(), whole.height()), inner);
             paintBadge(p, at, cell.text, {cell.color, cell.textColor, cell.bordered});
         }
     }
+}
+
+void WebTableBody::paintMark(QPainter &p, const QRect &inner, const WebCell &cell) const
+{
+    // At the cell's end, as a glyph or badge laid out after a stretching name.
+    if (cell.markGlyph) {
+        const QRectF at(inner.right() + 1 - kMarkGlyph, inner.center().y() - kMarkGlyph / 2.0,
+                        kMarkGlyph, kMarkGlyph);
+        paintGlyph(p, at, cell.markGlyph, cell.markColor);
+        return;
+    }
+    const QSize s = badgeSizeOf(cell.markText);
+    const QRect at(inner.right() + 1 - s.width(), inner.center().y() - s.height() / 2, s.width(),
+                   s.height());
+    paintBadge(p, at, cell.markText, {cell.markColor, Qt::white, false});
 }
 
 void WebTableBody::tap(int row)

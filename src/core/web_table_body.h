@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAccessibleInterface;
@@ -77,6 +78,11 @@ private:
         int height = 0;
     };
     const CellText &textOf(QFont::Weight weight) const;
+    const CellText &textOf(const WebCell &cell) const;
+    // The room the mark after a text takes at the cell's end; 0 for none.
+    int markWidth(const WebCell &cell) const;
+    QSize badgeSizeOf(const QString &text) const;
+    void paintMark(QPainter &p, const QRect &inner, const WebCell &cell) const;
     int innerWidth(int col) const;
     const std::vector<int> &columnMinimums() const;
     int cellHeight(int row, int col, int inner) const;
@@ -110,8 +116,10 @@ private:
     QList<QLabel *> _heads;
     QLabel *_empty;
     QFont _cellFont;
-    mutable std::map<int, CellText> _texts; // by font weight
-    mutable std::vector<int> _natural;
+    mutable std::map<int, CellText> _texts;                    // by font weight
+    mutable std::vector<std::unique_ptr<CellText>> _fontTexts; // cells' own fonts
+    mutable QHash<QString, QSize> _badgeSizes;
+    mutable std::vector<int> _natural;  // rough one-line advances (CellText::roughAdvance)
     mutable std::vector<int> _minimums; // per column; empty until measured
     mutable std::vector<Wrapped> _wrapped;
     mutable QHash<int, int> _heights; // total height per width, for layouts that probe

@@ -6,6 +6,7 @@
 #include "core/web_badge.h"
 #include "core/web_button.h"
 #include "core/web_table.h"
+#include "core/widget_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -13,9 +14,11 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <memory>
@@ -121,6 +124,56 @@ private Q_SLOTS:
         QCOMPARE(name(actions->child(0)), u"Xem"_s);
         QCOMPARE(grid->cellAt(0, 3)->childCount(), 0);
         QVERIFY(!grid->cellAt(2, 0));
+    }
+
+    // A code in its own font, an icon and a name with a glyph or badge after it are painted,
+    // and read as their widgets were: the icon by its name, the mark with its text. Rows whose
+    // first text is shared are named by the texts after it.
+    void paintedLooksAreReadAsText()
+    {
+        QFont mono(u"monospace"_s);
+        mono.setStyleHint(QFont::Monospace);
+        QList<WebRow> rows;
+        QList<QPointer<QToolButton>> buttons;
+        for (const QString &code : {u"TB-1"_s, u"TB-2"_s}) {
+            const auto view = [&buttons] {
+                auto *b = new QToolButton;
+                b->setAccessibleName(u"Xem"_s);
+                buttons << b;
+                return b;
+            };
+            rows << WebRow{WebCell::icon(0xF00C, Qt::darkGreen, u"Đã duyệt"_s),
+                           WebCell::inFont(code, mono),
+                           WebCell(u"Gạo"_s).withGlyph(0xF071, Qt::red, u"Dưới định mức"_s),
+                           WebCell(u"Muối"_s).withBadge(u"Ngừng dùng"_s, Qt::gray),
+                           WebCell::lazyWidget(view, QSize(28, 28))};
+        }
+        auto *table = new WebTable(
+            {{u"Duyệt"_s, 1}, {u"Mã"_s, 1}, {u"Tên"_s, 2}, {u"Hàng"_s, 2}, {{}, 1}}, rows);
+        Shown shown(table, 1000);
+        QAccessibleTableInterface *grid = tableOf(table);
+        QCOMPARE(name(grid->cellAt(0, 0)), u"Đã duyệt"_s);
+        QCOMPARE(name(grid->cellAt(1, 1)), u"TB-2"_s);
+        QCOMPARE(name(grid->cellAt(0, 2)), u"Gạo, Dưới định mức"_s);
+        QCOMPARE(name(grid->cellAt(0, 3)), u"Muối, Ngừng dùng"_s);
+        for (int c = 0; c < 4; ++c) {
+            QVERIFY(!table->cellWidget(0, c));
+            QCOMPARE(grid->cellAt(0, c)->childCount(), 0);
+        }
+        QCOMPARE(buttons.size(), 2);
+        // The row's button is read with its row's key: the icon's name, then the code.
+        QCOMPARE(accessibleRowKey(buttons.at(1)), u"Đã duyệt, TB-2"_s);
+        // The mark takes its room at the cell's end: a narrow column widens for the word and
+        // the mark together, so that neither is cut.
+        QVERIFY(!table->cellFit(0, 3).elided);
+        auto *narrow = new WebTable(
+            {{u"Hàng"_s, 1}, {u"Ghi chú"_s, 9}},
+            {{WebCell(u"Muối"_s).withBadge(u"Ngừng dùng hẳn từ tháng trước"_s, Qt::gray),
+              WebCell(u"x"_s)}});
+        Shown narrowShown(narrow, 700);
+        const WebCellFit fit = narrow->cellFit(0, 0);
+        QVERIFY(!fit.elided && !fit.clipped);
+        QCOMPARE(fit.lines, 1);
     }
 
     void newRowsReplaceTheCells()

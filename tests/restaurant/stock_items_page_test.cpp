@@ -67,9 +67,9 @@ struct ItemsFixture : PageFixture {
     }
     bool badgeIn(int row) const
     {
+        // The badge after the name is read with it.
         WebTable *t = table();
-        QWidget *cell = t ? t->cellWidget(row, 1) : nullptr;
-        return cell && cell->findChild<QLabel *>(u"itemInactive"_s);
+        return t && t->cellText(row, 1).endsWith(u", Ngừng dùng"_s);
     }
     QList<QToolButton *> visible(const QString &name) const
     {

@@ -69,9 +69,9 @@ struct StockFixture : PageFixture {
     void openLedger(int row) { tapRow(table(), row); }
     bool lowIconIn(int row) const
     {
+        // The warning glyph after the name is read with it.
         WebTable *t = table();
-        QWidget *cell = t ? t->cellWidget(row, 2) : nullptr;
-        return cell && cell->findChild<QLabel *>(u"stockLowIcon"_s);
+        return t && t->cellText(row, 2).endsWith(u", Dưới định mức"_s);
     }
     QList<RecordedRequest> loads() const { return server.requestsTo("GET", kStockPath); }
 

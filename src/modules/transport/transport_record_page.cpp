@@ -34,7 +34,7 @@ RecordPage::RecordPage(ModuleContext ctx, TransportRepository &repo,
     _list = new ListFrame(
         [this](qint64) {
             return readAs<json::object>(loadAnswer(), [key = _d.listKey](json::object answer) {
-                QList<json::object> rows = asList(member(answer, key));
+                QList<json::object> rows = takeRecords(answer, key.c_str());
                 return wholeList(std::move(rows), std::move(answer));
             });
         },

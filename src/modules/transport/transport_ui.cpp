@@ -59,6 +59,19 @@ QSize rowIconButtonsSize(int count)
     return count > 0 ? QSize(count * 30 + (count - 1) * 2, 28) : QSize(0, 28);
 }
 
+QList<json::object> takeRecords(json::object &answer, const char *key)
+{
+    QList<json::object> rows;
+    if (json::value *list = answer.if_contains(key); list && list->is_array()) {
+        json::array taken = std::move(list->get_array());
+        rows.reserve(qsizetype(taken.size()));
+        for (json::value &e : taken)
+            if (json::object *o = e.if_object())
+                rows.append(std::move(*o));
+    }
+    return rows;
+}
+
 QFont codeFont()
 {
     static const QFont font = [] {

@@ -40,6 +40,10 @@ QSize rowIconButtonsSize(int count);
 // A fixed-pitch font for booking numbers and registration plates.
 QFont codeFont();
 
+// The list of records under `key` of an answer, moved out of it rather than copied: the answer
+// stays with its page for what else it holds, and a list of thousands is not held twice.
+QList<boost::json::object> takeRecords(boost::json::object &answer, const char *key);
+
 // A transport page's header ("transportHeader"): its title in bold at 20 pixels, its actions.
 QWidget *transportHeader(const QString &title, QList<QWidget *> actions);
 

@@ -55,24 +55,6 @@ qint64 itemsId(const json::object &row)
     return asInt(member(row, "id")).value_or(0);
 }
 
-QWidget *itemsNameCell(const json::object &item)
-{
-    auto *cell = new QWidget;
-    auto *row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    QLabel *name = setupElidedLabel(asStr(member(item, "name")), 14, {}, true);
-    name->setObjectName(u"itemName"_s);
-    row->addWidget(name, 1);
-    if (!asFlag(member(item, "is_active"), true)) {
-        auto *badge =
-            new WebBadge(itemsText(u"ngung_dung"_s, u"Ngừng dùng"_s), AppColor::secondary);
-        badge->setObjectName(u"itemInactive"_s);
-        row->addWidget(badge);
-    }
-    return cell;
-}
-
 // An icon button like the set-up pages' own, from an icon drawn once for the whole table.
 QToolButton *itemsRowButton(const QIcon &icon, const QString &tip, const QString &name)
 {
@@ -322,16 +304,17 @@ QWidget *InventoryItemsPage::_itemsTable(const QList<json::object> &items)
     const int buttonCount = manage ? 2 : 1;
     const QSize actionsSize(buttonCount * buttonSize.width() + (buttonCount - 1) * 2,
                             buttonSize.height());
+    const QString inactive = itemsText(u"ngung_dung"_s, u"Ngừng dùng"_s);
     QList<WebRow> rows;
     rows.reserve(items.size());
     for (const json::object &item : items) {
         WebRow row;
         row << WebCell(asStr(member(item, "code")));
-        // Painted unless the name carries the inactive badge: thousands of rows stay light.
+        // Painted, an inactive item's name with its badge: thousands of rows stay light.
+        WebCell name = WebCell::plain(asStr(member(item, "name")), {}, QFont::DemiBold);
         if (!asFlag(member(item, "is_active"), true))
-            row << WebCell::widget(itemsNameCell(item));
-        else
-            row << WebCell::plain(asStr(member(item, "name")), {}, QFont::DemiBold);
+            name = std::move(name).withBadge(inactive, AppColor::secondary);
+        row << std::move(name);
         row << WebCell(_categoryName(asInt(member(item, "category_id")).value_or(0)));
         row << WebCell(asStr(member(item, "stock_unit")));
         row << WebCell(itemPurchaseUnitText(item));

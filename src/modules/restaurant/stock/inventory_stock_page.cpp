@@ -42,25 +42,6 @@ FormDropdown<qint64>::Options stockChoices(const json::object &answer, const cha
     return out;
 }
 
-QWidget *stockNameCell(const json::object &row, bool low)
-{
-    auto *cell = new QWidget;
-    auto *line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    QLabel *name = setupElidedLabel(asStr(member(row, "name")), 14);
-    name->setObjectName(u"stockName"_s);
-    line->addWidget(name, 1);
-    if (low) {
-        auto *warn = new QLabel;
-        warn->setObjectName(u"stockLowIcon"_s);
-        warn->setPixmap(faIcon(Glyph::triangleExclamation, AppColor::danger).pixmap(12, 12));
-        warn->setAccessibleName(stockText(u"duoi_dinh_muc"_s, u"Dưới định mức"_s));
-        line->addWidget(warn);
-    }
-    return cell;
-}
-
 } // namespace
 
 bool stockRowLow(const json::object &row)
@@ -260,15 +241,17 @@ QList<WebRow> InventoryStockPage::_stockRows()
     QList<WebRow> rows;
     rows.reserve(stockRows.size());
     const QString ledgerLabel = stockText(u"the_kho"_s, u"Thẻ kho"_s);
+    const QString lowName = stockText(u"duoi_dinh_muc"_s, u"Dưới định mức"_s);
     const bool loading = _list->loading();
     for (const json::object &r : stockRows) {
         const bool low = stockRowLow(r);
         WebRow row;
         row << WebCell(asStr(member(r, "category_name")));
         row << WebCell(asStr(member(r, "code")));
-        // Painted cells keep thousands of rows light; only a low row's name carries its icon.
+        // Painted, a low row's name with its warning glyph: thousands of rows stay light.
         if (low)
-            row << WebCell::widget(stockNameCell(r, low));
+            row << WebCell(asStr(member(r, "name")))
+                       .withGlyph(Glyph::triangleExclamation, AppColor::danger, lowName);
         else
             row << WebCell(asStr(member(r, "name")));
         row << WebCell(asStr(member(r, "stock_unit")));

@@ -18,7 +18,6 @@
 #include "modules/transport/transport_ui.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,7 +56,7 @@ TransportBookingsPage::TransportBookingsPage(ModuleContext ctx, TransportReposit
             if (!_filter.isEmpty())
                 status = _filter;
             return readAs<json::object>(_repo->bookings(std::move(status)), [](json::object a) {
-                QList<json::object> rows = asList(member(a, "bookings"));
+                QList<json::object> rows = takeRecords(a, "bookings");
                 return wholeList(std::move(rows), std::move(a));
             });
         },
@@ -120,19 +119,18 @@ QWidget *TransportBookingsPage::_table(const QList<json::object> &bookings)
     const QFont mono = codeFont();
     QList<WebRow> rows;
     rows.reserve(bookings.size());
-    for (const json::object &b : bookings) {
+    for (qsizetype i = 0; i < bookings.size(); ++i) {
+        const json::object &b = bookings.at(i);
         const auto *customer = customers.if_contains(toJsonString(asStr(member(b, "customer_id"))));
         const QString payment = asStr(member(b, "payment_status"));
         const QString status = asStr(member(b, "status"));
-        auto *number = new QLabel(asStr(member(b, "booking_no")));
-        number->setTextFormat(Qt::PlainText);
-        number->setFont(mono);
         rows.append(
-            {WebCell::widget(number), WebCell(customer ? asStr(*customer) : u"-"_s),
+            {WebCell::inFont(asStr(member(b, "booking_no")), mono),
+             WebCell(customer ? asStr(*customer) : u"-"_s),
              WebCell(asStr(member(b, "pickup_datetime"))),
              WebCell(formatCurrency(member(b, "total"), asStr(member(b, "currency")))),
              WebCell::badge(payment, payment == u"paid" ? AppColor::success : AppColor::secondary),
-             WebCell::badge(status, _statusColor(status)), _rowActions(b)});
+             WebCell::badge(status, _statusColor(status)), _rowActions(bookings, i)});
     }
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QList<WebCol> cols{
@@ -149,8 +147,9 @@ QWidget *TransportBookingsPage::_table(const QList<json::object> &bookings)
     return table;
 }
 
-WebCell TransportBookingsPage::_rowActions(const json::object &row)
+WebCell TransportBookingsPage::_rowActions(const QList<json::object> &rows, qsizetype at)
 {
+    const json::object &row = rows.at(at);
     // A row without a usable id would be saved as a new booking and opened or deleted as
     // record 0: no actions for it.
     const std::optional<qint64> usable = rowId(row);
@@ -160,8 +159,10 @@ WebCell TransportBookingsPage::_rowActions(const json::object &row)
     const bool editable = _ctx.can(u"transport.bookings.edit"_s);
     const bool removable = _ctx.can(u"transport.bookings.delete"_s);
     // Made when the row first shows: a list of thousands makes only the buttons seen.
+    // The list is shared, not copied, by each row's maker.
     return WebCell::lazyWidget(
-        [this, row, id, editable, removable] {
+        [this, rows, at, id, editable, removable] {
+            const json::object &row = rows.at(at);
             auto *actions = new QWidget;
             auto *line = new QHBoxLayout(actions);
             line->setContentsMargins(0, 0, 0, 0);

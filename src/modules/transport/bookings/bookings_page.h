@@ -47,7 +47,7 @@ private:
     void _refreshHeader();
     QToolButton *_held(QToolButton *button);
     QWidget *_table(const QList<boost::json::object> &bookings);
-    WebCell _rowActions(const boost::json::object &row);
+    WebCell _rowActions(const QList<boost::json::object> &rows, qsizetype at);
     QCoro::Task<> _form(std::optional<boost::json::object> row);
     QCoro::Task<> _detail(qint64 id);
     QCoro::Task<> _delete(boost::json::object row);

@@ -11,8 +11,6 @@
 #include "modules/transport/vehicles/vehicle_form_dialog.h"
 #include "modules/transport/vehicles/vehicle_status.h"
 
-#include <QLabel>
-
 using namespace Qt::StringLiterals;
 
 namespace transport {
@@ -60,14 +58,11 @@ WebRow TransportVehiclesPage::cells(const boost::json::object &v) const
 {
     const auto *type = _types.if_contains(toJsonString(asStr(member(v, "vehicle_type_id"))));
     const QString status = asStr(member(v, "status"));
-    auto *plate = new QLabel(asStr(member(v, "registration_no")));
-    plate->setTextFormat(Qt::PlainText);
-    plate->setFont(codeFont());
     const QString vehicle = (asStr(member(v, "brand")) + u' ' + asStr(member(v, "model")) + u' ' +
                              asStr(member(v, "year")))
                                 .simplified();
-    return {WebCell::widget(plate), WebCell(vehicle), WebCell(type ? asStr(*type) : u"-"_s),
-            WebCell(asStr(member(v, "color"))),
+    return {WebCell::inFont(asStr(member(v, "registration_no")), codeFont()), WebCell(vehicle),
+            WebCell(type ? asStr(*type) : u"-"_s), WebCell(asStr(member(v, "color"))),
             WebCell::badge(vehicleStatusLabel(status), vehicleStatusColor(status))};
 }
 
