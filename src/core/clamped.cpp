@@ -1,5 +1,6 @@
 #include "core/clamped.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,4 +24,23 @@ qint64 clampedSum(std::initializer_list<qint64> terms)
     for (const qint64 t : terms)
         out = clampedAdd(out, t);
     return out;
+}
+
+qint64 clampedWhole(double whole)
+{
+    // 2^63 is the first double past qint64's end; every double below it converts exactly.
+    if (whole >= 9223372036854775808.0)
+        return kHighest;
+    if (whole <= -9223372036854775808.0)
+        return kLowest;
+    return qint64(whole);
+}
+
+qint64 pageCountOf(qint64 total, qint64 perPage)
+{
+    // The rounded-up quotient, without a sum that could overflow.
+    if (perPage <= 0 || total <= 0)
+        return 1;
+    const qint64 count = total / perPage + (total % perPage != 0 ? 1 : 0);
+    return std::clamp<qint64>(count, 1, kMaxPageCount);
 }

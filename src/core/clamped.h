@@ -12,3 +12,14 @@
 
 qint64 clampedAdd(qint64 a, qint64 b);
 qint64 clampedSum(std::initializer_list<qint64> terms);
+
+// A whole number carried as a double, held within qint64's range (an infinity goes to its
+// end). NaN is for the caller to read before.
+qint64 clampedWhole(double whole);
+
+// The most pages a pager offers.
+inline constexpr qint64 kMaxPageCount = 999999;
+
+// The total divided by the page size, rounded up, held within 1 and kMaxPageCount; 1 when the
+// page size is not above 0.
+qint64 pageCountOf(qint64 total, qint64 perPage);

@@ -311,7 +311,7 @@ QWidget *ListFrame::withPager(QWidget *table, const ListPage &shown, ListPager p
         column->addWidget(listPager(shown.total, shown.page, perPage, std::move(goTo)));
     } else if (pager == ListPager::chevrons && shown.total > shown.perPage) {
         column->addWidget(new PaginationBar(
-            shown.page, PaginationBar::pageCount(shown.total, shown.perPage), std::move(goTo)));
+            shown.page, pageCountOf(shown.total, shown.perPage), std::move(goTo)));
     }
     return content;
 }

@@ -53,12 +53,3 @@ PaginationBar::PaginationBar(qint64 page, qint64 pageCount, std::function<void(q
                                      t(u"admin.app.common.trang_sau"_s, u"Trang sau"_s),
                                      u"pagerForward"_s, go(page < pageCount, page + 1)));
 }
-
-qint64 PaginationBar::pageCount(qint64 total, qint64 perPage)
-{
-    // The rounded-up quotient, without a sum that could overflow.
-    if (perPage <= 0 || total <= 0)
-        return 1;
-    const qint64 count = total / perPage + (total % perPage != 0 ? 1 : 0);
-    return std::clamp<qint64>(count, 1, kMaxPageCount);
-}

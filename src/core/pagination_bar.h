@@ -5,8 +5,10 @@
 // is disabled. Its owner shows it only when the rows run past one page.
 //
 //   if (perPage < total)
-//       column->addWidget(new PaginationBar(_page, PaginationBar::pageCount(total, perPage),
+//       column->addWidget(new PaginationBar(_page, pageCountOf(total, perPage),
 //                                           [this](qint64 p) { _goTo(p); }));
+
+#include "core/clamped.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,14 +16,8 @@
 class PaginationBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr qint64 kMaxPageCount = 999999;
-
     // Children: "pagerBack", "pagerText" and "pagerForward". A page outside 1 to `pageCount`
     // shows as the nearest of them.
     PaginationBar(qint64 page, qint64 pageCount, std::function<void(qint64)> onPage,
                   QWidget *parent = nullptr);
-
-    // The total divided by the page size, rounded up, held within 1 and kMaxPageCount; 1 when
-    // the page size is not above 0.
-    static qint64 pageCount(qint64 total, qint64 perPage);
 };

@@ -36,6 +36,48 @@ private Q_SLOTS:
         QCOMPARE(clampedSum({a, b, c}), sum);
         QCOMPARE(clampedAdd(clampedAdd(a, b), c), sum);
     }
+
+    // Whole numbers that arrive as doubles: an absurd one stops at the end of the range.
+    void wholes_data()
+    {
+        QTest::addColumn<double>("whole");
+        QTest::addColumn<qint64>("held");
+        QTest::newRow("ordinary") << 42.0 << qint64(42);
+        QTest::newRow("negative") << -7.0 << qint64(-7);
+        QTest::newRow("largest exact below the end")
+            << 9223372036854774784.0 << qint64(9223372036854774784LL);
+        QTest::newRow("the end itself") << 9223372036854775808.0 << kMax;
+        QTest::newRow("far past the top") << 1e300 << kMax;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << kMax;
+        QTest::newRow("the bottom") << -9223372036854775808.0 << kMin;
+        QTest::newRow("far past the bottom") << -1e300 << kMin;
+    }
+    void wholes()
+    {
+        QFETCH(double, whole);
+        QFETCH(qint64, held);
+        QCOMPARE(clampedWhole(whole), held);
+    }
+
+    void pageCounts_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("perPage");
+        QTest::addColumn<qint64>("pages");
+        QTest::newRow("exact") << qint64(40) << qint64(20) << qint64(2);
+        QTest::newRow("rounded up") << qint64(41) << qint64(20) << qint64(3);
+        QTest::newRow("nothing") << qint64(0) << qint64(20) << qint64(1);
+        QTest::newRow("no page size") << qint64(41) << qint64(0) << qint64(1);
+        QTest::newRow("negative page size") << qint64(41) << qint64(-5) << qint64(1);
+        QTest::newRow("the end of the range") << kMax << qint64(1) << kMaxPageCount;
+    }
+    void pageCounts()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, perPage);
+        QFETCH(qint64, pages);
+        QCOMPARE(pageCountOf(total, perPage), pages);
+    }
 };
 
 QTEST_GUILESS_MAIN(ClampedTest)

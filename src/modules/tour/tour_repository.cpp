@@ -1,9 +1,9 @@
 #include "modules/tour/tour_repository.h"
 
 #include "core/api_client.h"
+#include "core/clamped.h"
 #include "core/json_utils.h"
 #include "core/malformed.h"
-#include "core/pagination_bar.h"
 #include "core/strict_json.h"
 
 #include <algorithm>
@@ -28,11 +28,7 @@ qint64 tourPageNumber(const json::value &v, const char *key, qint64 fallback)
         const double d = std::trunc(v.get_double());
         if (std::isnan(d))
             return fallback;
-        if (d >= 9.2e18)
-            return std::numeric_limits<qint64>::max();
-        if (d <= -9.2e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(d);
+        return clampedWhole(d);
     }
     throw MalformedAnswer(std::string("tour page: \"") + key + "\" is not a number");
 }
@@ -41,7 +37,7 @@ qint64 tourPageNumber(const json::value &v, const char *key, qint64 fallback)
 
 qint64 tourPageCount(qint64 total, qint64 perPage)
 {
-    return PaginationBar::pageCount(total, perPage);
+    return pageCountOf(total, perPage);
 }
 
 TourPage TourPage::fromJson(const json::object &map)
