@@ -310,8 +310,8 @@ QWidget *ListFrame::withPager(QWidget *table, const ListPage &shown, ListPager p
         const qint64 perPage = shown.perPage > 0 ? shown.perPage : std::max<qint64>(shown.total, 1);
         column->addWidget(listPager(shown.total, shown.page, perPage, std::move(goTo)));
     } else if (pager == ListPager::chevrons && shown.total > shown.perPage) {
-        column->addWidget(new PaginationBar(
-            shown.page, pageCountOf(shown.total, shown.perPage), std::move(goTo)));
+        column->addWidget(new PaginationBar(shown.page, pageCountOf(shown.total, shown.perPage),
+                                            std::move(goTo)));
     }
     return content;
 }

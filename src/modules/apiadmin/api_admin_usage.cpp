@@ -104,8 +104,8 @@ ListPage apiLogPage(const json::object &answer, qint64 page)
     shown.page = page;
     shown.perPage = std::max<qint64>(shown.rows.size(), 1);
     // Bounded first, as the pager bounds its count: the product cannot overflow.
-    const qint64 lastPage = std::clamp<qint64>(asInt(member(answer, "lastPage")).value_or(1), 1,
-                                               kMaxPageCount);
+    const qint64 lastPage =
+        std::clamp<qint64>(asInt(member(answer, "lastPage")).value_or(1), 1, kMaxPageCount);
     shown.total = lastPage * shown.perPage;
     return shown;
 }
