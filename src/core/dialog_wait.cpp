@@ -1,8 +1,10 @@
 #include "core/dialog_wait.h"
 
+#include "core/opener_page.h"
 #include "core/web_button.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <coroutine>
@@ -62,6 +64,21 @@ private:
     std::optional<int> _result;
 };
 
+// A dialog never outlives the page it was opened from, whose code its save calls: also one
+// parented to the window (to cover it all).
+void goWithOpener(QDialog *dialog)
+{
+    QWidget *opener = openerPageOf(dialog);
+    if (!opener)
+        return;
+    QObject::connect(opener, &QObject::destroyed, dialog, [gone = QPointer<QDialog>(dialog)] {
+        if (gone) {
+            gone->hide();
+            delete gone.data();
+        }
+    });
+}
+
 } // namespace
 
 QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
@@ -72,6 +89,7 @@ QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
     const QPointer<QWidget> opener = QApplication::focusWidget();
     const auto *button = qobject_cast<const WebButton *>(opener.data());
     const bool keyboard = button && button->showsKeyboardFocus();
+    goWithOpener(dialog);
     dialog->open();
     const std::optional<int> result = co_await DialogResultAwaiter(dialog);
     if (opener && opener->isEnabled() && opener->isVisible())

@@ -2,6 +2,7 @@
 
 // The room step of a check-out, also on its own after a check-out whose answer was lost.
 
+#include <QtGlobal>
 #include <qcoro/qcorotask.h>
 
 class PmsRepository;
