@@ -554,7 +554,7 @@ void walkPage(DemoConsole &console, QList<Part> &parts, const QString &key, QWid
 }
 
 // The demo's first record of the list each screen of the screen table is opened from; for the
-// booking, also its first in each state whose steps the first does not show.
+// booking and the bill, also their first in each state whose steps the first does not show.
 const QHash<QString, QList<qint64>> &firstRecords()
 {
     static const QHash<QString, QList<qint64>> ids{
@@ -574,7 +574,7 @@ const QHash<QString, QList<qint64>> &firstRecords()
         {u"crm/proposal"_s, {1}},
         {u"crm/contract"_s, {1}},
         {u"crm/survey-results"_s, {1}},
-        {u"restaurant/bill"_s, {125}},
+        {u"restaurant/bill"_s, {125, 126}},
         {u"restaurant/order"_s, {101}},
         {u"restaurant/day-close"_s, {1}},
         {u"tour/operation"_s, {601}},
