@@ -553,31 +553,32 @@ void walkPage(DemoConsole &console, QList<Part> &parts, const QString &key, QWid
     }
 }
 
-// The demo's first record of the list each screen of the screen table is opened from.
-const QHash<QString, qint64> &firstRecords()
+// The demo's first record of the list each screen of the screen table is opened from; for the
+// booking and the bill, also their first in each state whose steps the first does not show.
+const QHash<QString, QList<qint64>> &firstRecords()
 {
-    static const QHash<QString, qint64> ids{
-        {u"pms/booking"_s, 8806},
-        {u"pms/booking-group"_s, 31},
-        {u"pms/hotel-staff"_s, 1},
-        {u"pms/room-form"_s, 1},
-        {u"pms/room-type-content"_s, 1},
-        {u"pms/pricing-forecast"_s, 1},
-        {u"crm/company"_s, 1},
-        {u"crm/contact"_s, 101},
-        {u"crm/lead"_s, 201},
-        {u"crm/project"_s, 1},
-        {u"crm/invoice"_s, 1},
-        {u"crm/estimate"_s, 1},
-        {u"crm/credit-note"_s, 5},
-        {u"crm/proposal"_s, 1},
-        {u"crm/contract"_s, 1},
-        {u"crm/survey-results"_s, 1},
-        {u"restaurant/bill"_s, 125},
-        {u"restaurant/order"_s, 101},
-        {u"restaurant/day-close"_s, 1},
-        {u"tour/operation"_s, 601},
-        {u"transport/price-list"_s, 1},
+    static const QHash<QString, QList<qint64>> ids{
+        {u"pms/booking"_s, {8806, 8802, 8816}},
+        {u"pms/booking-group"_s, {31}},
+        {u"pms/hotel-staff"_s, {1}},
+        {u"pms/room-form"_s, {1}},
+        {u"pms/room-type-content"_s, {1}},
+        {u"pms/pricing-forecast"_s, {1}},
+        {u"crm/company"_s, {1}},
+        {u"crm/contact"_s, {101}},
+        {u"crm/lead"_s, {201}},
+        {u"crm/project"_s, {1}},
+        {u"crm/invoice"_s, {1}},
+        {u"crm/estimate"_s, {1}},
+        {u"crm/credit-note"_s, {5}},
+        {u"crm/proposal"_s, {1}},
+        {u"crm/contract"_s, {1}},
+        {u"crm/survey-results"_s, {1}},
+        {u"restaurant/bill"_s, {125, 126}},
+        {u"restaurant/order"_s, {101}},
+        {u"restaurant/day-close"_s, {1}},
+        {u"tour/operation"_s, {601}},
+        {u"transport/price-list"_s, {1}},
     };
     return ids;
 }
@@ -618,23 +619,25 @@ QList<Part> walkedParts()
         console->reset();
     }
     for (const ScreenEntry &entry : ScreenTable::standard().entries()) {
-        const QString where = u"screen "_s + entry.key;
         if (entry.takesRecord && !firstRecords().contains(entry.key))
             continue; // everyScreenIsWalked names it
-        QWidget *screen = withRights([&] {
-            console->node.key = entry.key;
-            console->node.route = entry.key;
-            const RouteContext context =
-                routePageContext(console->ctx, console->node, entry.key, console->repos,
-                                 console->hotel, console->tick);
-            QWidget *built = entry.build(context, firstRecords().value(entry.key));
-            runDetached(ended(pushPage(console->stack->firstPage(), built)));
-            return built;
-        });
-        if (qobject_cast<FormPage *>(screen))
-            parts.append({Table::dialogs, u"page:"_s + className(screen), where});
-        walkPage(*console, parts, entry.key, screen, where, reads);
-        console->reset();
+        for (const qint64 id : firstRecords().value(entry.key, {0})) {
+            const QString where = u"screen %1 #%2"_s.arg(entry.key).arg(id);
+            QWidget *screen = withRights([&] {
+                console->node.key = entry.key;
+                console->node.route = entry.key;
+                const RouteContext context =
+                    routePageContext(console->ctx, console->node, entry.key, console->repos,
+                                     console->hotel, console->tick);
+                QWidget *built = entry.build(context, id);
+                runDetached(ended(pushPage(console->stack->firstPage(), built)));
+                return built;
+            });
+            if (qobject_cast<FormPage *>(screen))
+                parts.append({Table::dialogs, u"page:"_s + className(screen), where});
+            walkPage(*console, parts, entry.key, screen, where, reads);
+            console->reset();
+        }
     }
     observeFormReadings({});
     observePermissionChecks({});

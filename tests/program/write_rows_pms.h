@@ -837,6 +837,12 @@ inline std::vector<WriteRow> pmsWriteRows()
         {"booking detail: delete a charge", openBookingWithCharge, u"deleteCharge"_s, "DELETE",
          u"/api/v1/pms/bookings/77/charges/3"_s, true},
         // Its delete closes a pushed page; shown as the first page here, it stays.
+        {"booking detail: check in", [](Program &p) { openBookingDetail(p, "Confirmed"); },
+         u"checkInButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s},
+        {"booking detail: no show", [](Program &p) { openBookingDetail(p, "Confirmed"); },
+         u"noShowButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s, true},
+        {"booking detail: cancel", [](Program &p) { openBookingDetail(p, "Confirmed"); },
+         u"cancelButton"_s, "POST", u"/api/v1/pms/bookings/77/cancel"_s, true},
         {"booking group: delete",
          [](Program &p) {
              loads(
