@@ -69,7 +69,7 @@ void LoadedInputTest::aLineKeepsItsText()
     loaded.refill(u"emails"_s, &line, u"le.tan@songhan.vn"_s);
     QCOMPARE(line.text(), u"quan.ly@songhan.vn"_s);
     QVERIFY(line.isModified()); // still unsaved input
-    loaded.clear(); // another record: everything is filled anew
+    loaded.clear();             // another record: everything is filled anew
     loaded.refill(u"emails"_s, &line, u"dat.phong@songhan.vn"_s);
     QCOMPARE(line.text(), u"dat.phong@songhan.vn"_s);
 }
