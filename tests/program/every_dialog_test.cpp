@@ -15,9 +15,11 @@
 
 #include "core/saving_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +63,12 @@ void changeChoice(QWidget *choice)
         chooseText(box, name, box->itemText((box->currentIndex() + 1) % box->count()));
         return;
     }
-    pressButton(static_cast<QAbstractButton *>(choice), name);
+    auto *button = static_cast<QAbstractButton *>(choice);
+    // A check box takes a click on its box or its text, not beside them.
+    const bool boxed = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
+    QTRY_VERIFY2(button->isEnabled() && !button->rect().isEmpty(), qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      boxed ? QPoint(8, button->height() / 2) : button->rect().center());
 }
 
 void pressEscape(QDialog *d)
@@ -84,6 +91,8 @@ private Q_SLOTS:
     void enterSendsOneWrite();
     void escapeSendsNothing_data() { rows(); }
     void escapeSendsNothing();
+    void escapeAsksAfterAChoice_data() { rows(); }
+    void escapeAsksAfterAChoice();
     void sessionEndClosesIt_data();
     void sessionEndClosesIt();
     void lostAnswerIsNotOfferedAgain_data();
@@ -152,19 +161,6 @@ void EveryDialogTest::escapeSendsNothing()
     QDialog *d = awaitDialog(p, r.dialog);
     QVERIFY(d);
     QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
-    if (QWidget *choice = r.picker ? nullptr : choiceIn(d)) {
-        // A choice changed without typing is input as well: the dialog asks, and "no" keeps it.
-        const QString name = choice->objectName();
-        changeChoice(choice);
-        pressEscape(d);
-        QDialog *question = nullptr;
-        QTRY_VERIFY2((question = p.dialog(u"confirmDialog"_s)), qPrintable(name));
-        QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmNo"_s), Qt::LeftButton);
-        QTRY_VERIFY(!p.dialog(u"confirmDialog"_s));
-        QVERIFY(p.dialog(r.dialog));
-        d->activateWindow();
-        QTRY_VERIFY(QApplication::activeWindow() == d->window());
-    }
     r.fill(d);
     QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -178,6 +174,36 @@ void EveryDialogTest::escapeSendsNothing()
     // Something was typed: the dialog asks before it drops it.
     QDialog *question = awaitDialog(p, u"confirmDialog"_s);
     QVERIFY(question);
+    QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
+    QTRY_VERIFY(!p.dialog(r.dialog));
+    QVERIFY(p.writes().isEmpty());
+}
+
+// A choice changed without typing (a check box, a chip, any checkable button, a drop-down) is
+// input too: Escape asks before it drops it. A dialog that holds no such choice, untouched,
+// closes on Escape at once.
+void EveryDialogTest::escapeAsksAfterAChoice()
+{
+    QFETCH(int, row);
+    const DialogRow &r = dialogRows()[std::size_t(row)];
+    Program p;
+    r.open(p);
+    QDialog *d = awaitDialog(p, r.dialog);
+    QVERIFY(d);
+    QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
+    QWidget *choice = r.picker ? nullptr : choiceIn(d);
+    if (!choice) {
+        pressEscape(d);
+        QTRY_VERIFY(!p.dialog(r.dialog));
+        QVERIFY(!p.dialog(u"confirmDialog"_s));
+        QVERIFY(p.writes().isEmpty());
+        return;
+    }
+    const QString name = choice->objectName();
+    changeChoice(choice);
+    pressEscape(d);
+    QDialog *question = nullptr;
+    QTRY_VERIFY2((question = p.dialog(u"confirmDialog"_s)), qPrintable(name));
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
     QTRY_VERIFY(!p.dialog(r.dialog));
     QVERIFY(p.writes().isEmpty());
