@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "core/icons.h"
+#include "core/json_take.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
 #include "core/page_header.h"
@@ -61,15 +62,7 @@ QSize rowIconButtonsSize(int count)
 
 QList<json::object> takeRecords(json::object &answer, const char *key)
 {
-    QList<json::object> rows;
-    if (json::value *list = answer.if_contains(key); list && list->is_array()) {
-        json::array taken = std::move(list->get_array());
-        rows.reserve(qsizetype(taken.size()));
-        for (json::value &e : taken)
-            if (json::object *o = e.if_object())
-                rows.append(std::move(*o));
-    }
-    return rows;
+    return ::takeRecords(answer, key);
 }
 
 QFont codeFont()

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/i18n.h"
+#include "core/json_take.h"
 #include "core/json_utils.h"
 #include "core/list_frame.h"
 #include "core/navigation.h"
@@ -49,7 +50,7 @@ BillsPage::BillsPage(ModuleContext ctx, QString key, RestaurantRepository &repo,
     _list = new ListFrame(
         [this](qint64) {
             return readAs<json::object>(_repo->billHistory(_outletId), [](json::object history) {
-                QList<json::object> bills = asList(member(history, "bills"));
+                QList<json::object> bills = takeRecords(history, "bills");
                 return wholeList(std::move(bills), std::move(history));
             });
         },
