@@ -50,17 +50,34 @@ QString unsettled(const QWidget *control, bool button)
 // Waits until the control's page has settled: no load in flight beside it, no answer on its way,
 // and the control still there (a button laid out and enabled) after the redraw that follows. A
 // press before then may land on a control the reload is about to replace.
-void waitUntilSettled(const QPointer<QWidget> &control, const QString &name, bool button)
+template<typename W>
+void waitUntilSettled(QPointer<W> &control, const QString &name, bool button)
 {
+    // A reload that redraws the control puts a new one of the same name in its place: a person
+    // presses the one now shown.
+    const QPointer<QWidget> top = control ? control->window() : nullptr;
+    const QString objectName = control ? control->objectName() : QString();
+    const auto redrawn = [&]() -> W * {
+        if (!top || objectName.isEmpty())
+            return nullptr;
+        for (W *w : top->template findChildren<W *>(objectName))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
     QDeadlineTimer patience(10000);
     QString why;
     for (;;) {
+        if (!control)
+            control = redrawn();
         why = unsettled(control, button);
         if (why.isEmpty()) {
             // Whatever the last answer posted (a layout, a rebuild, a deletion) runs first.
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
+            if (!control)
+                control = redrawn();
             why = unsettled(control, button);
             if (why.isEmpty())
                 return;
@@ -77,24 +94,24 @@ void waitUntilSettled(const QPointer<QWidget> &control, const QString &name, boo
 void pressButton(QAbstractButton *button, const QString &name)
 {
     QVERIFY2(button, qPrintable(name));
-    const QPointer<QWidget> guard(button);
+    QPointer<QAbstractButton> guard(button);
     waitUntilSettled(guard, name, true);
     if (QTest::currentTestFailed())
         return;
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(guard, Qt::LeftButton);
 }
 
 void chooseText(QComboBox *box, const QString &name, const QString &label)
 {
     QVERIFY2(box, qPrintable(name));
-    const QPointer<QWidget> guard(box);
+    QPointer<QComboBox> guard(box);
     waitUntilSettled(guard, name, false);
     if (QTest::currentTestFailed())
         return;
-    const int i = box->findText(label);
+    const int i = guard->findText(label);
     QVERIFY2(i >= 0, qPrintable(label));
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
+    guard->setCurrentIndex(i);
+    Q_EMIT guard->activated(i);
 }
 
 QString drawnCaption(const QString &text)
