@@ -83,6 +83,8 @@ void EveryFormPageTest::saveSendsOneWrite()
     // It shows the form under its own check: the window's page is its own, not a dialog's.
     QVERIFY(!p.stack->topDialog());
     r.fill(form);
+    // What the opener and the form read: a reload after the save loads it again.
+    const QStringList reloads = pathsRead(p);
     QAbstractButton *save = saveOf(form, r);
     QVERIFY(save);
     QTest::mouseClick(save, Qt::LeftButton);
@@ -91,7 +93,7 @@ void EveryFormPageTest::saveSendsOneWrite()
     QCOMPARE(p.writes().size(), 1);
     p.server.release();
     QTRY_VERIFY(form.isNull() || !p.stack->pushedPages().contains(form.data()));
-    QTRY_VERIFY(readsAfterTheWrite(p) > 0); // its opener shows what the save changed
+    QTRY_VERIFY(readsAfterTheWrite(p, reloads) > 0); // its opener shows what the save changed
     QCOMPARE(p.writes().size(), 1);
     QCOMPARE(p.writes().at(0).method, r.method);
     QCOMPARE(p.writes().at(0).path, r.path);
@@ -156,6 +158,7 @@ void EveryFormPageTest::lostAnswerIsNotOfferedAgain()
     QPointer<FormPage> form = awaitForm(p, r);
     QVERIFY(form);
     r.fill(form);
+    const QStringList reloads = pathsRead(p);
     QAbstractButton *save = saveOf(form, r);
     QVERIFY(save);
     QTest::mouseClick(save, Qt::LeftButton);
@@ -168,7 +171,7 @@ void EveryFormPageTest::lostAnswerIsNotOfferedAgain()
         // Sending the same create again could make it twice: the page closes, the opener shows
         // what the server holds.
         QTRY_VERIFY2(gone(), "the page of a create stays open");
-        QTRY_VERIFY2(readsAfterTheWrite(p) > 0, "its opener loads nothing again");
+        QTRY_VERIFY2(readsAfterTheWrite(p, reloads) > 0, "its opener loads nothing again");
     } else {
         QTRY_VERIFY2(!form->saving(), "the save ends");
         QVERIFY2(!gone(), "the edit's page closed, dropping what was typed");
@@ -179,7 +182,8 @@ void EveryFormPageTest::lostAnswerIsNotOfferedAgain()
         QTRY_VERIFY2(gone() || p.dialog(u"confirmDialog"_s), "Escape does not close it");
         QVERIFY2(!p.dialog(u"confirmDialog"_s),
                  "closing it asks to drop input that cannot be sent again");
-        QTRY_VERIFY2(readsAfterTheWrite(p) > 0, "its opener loads nothing again once it closed");
+        QTRY_VERIFY2(readsAfterTheWrite(p, reloads) > 0,
+                     "its opener loads nothing again once it closed");
     }
     QCOMPARE(p.writes().size(), 1);
 }
