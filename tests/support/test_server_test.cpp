@@ -171,6 +171,8 @@ private Q_SLOTS:
     {
         TestServer server;
         server.on("POST", u"/pay"_s, Reply::ok().dropBeforeAnswer().held());
+        // The client sends a request again once when its connection closes before an answer.
+        server.on("POST", u"/pay"_s, Reply::ok().dropBeforeAnswer());
         QNetworkRequest request(QUrl(server.baseUrl() + u"/pay"_s));
         request.setRawHeader("Content-Type", "application/json");
         std::unique_ptr<QNetworkReply> reply(_nam.post(request, "{}"));
