@@ -1,5 +1,7 @@
 #include "core/dialog_wait.h"
 
+#include "core/opener_page.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
@@ -60,12 +62,28 @@ private:
     std::optional<int> _result;
 };
 
+// A dialog never outlives the page it was opened from, whose code its save calls: also one
+// parented to the window (to cover it all).
+void goWithOpener(QDialog *dialog)
+{
+    QWidget *opener = openerPageOf(dialog);
+    if (!opener)
+        return;
+    QObject::connect(opener, &QObject::destroyed, dialog, [gone = QPointer<QDialog>(dialog)] {
+        if (gone) {
+            gone->hide();
+            delete gone.data();
+        }
+    });
+}
+
 } // namespace
 
 QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
 {
     if (!dialog)
         co_return std::nullopt;
+    goWithOpener(dialog);
     dialog->open();
     const std::optional<int> result = co_await DialogResultAwaiter(dialog);
     co_return result;

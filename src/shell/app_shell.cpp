@@ -8,6 +8,7 @@
 #include "core/json_utils.h"
 #include "core/key_value_store.h"
 #include "core/notices.h"
+#include "core/opener_page.h"
 #include "modules/pms/hotel_selection.h"
 #include "notifications/notifications_feed.h"
 #include "shell/app_header.h"
@@ -357,6 +358,7 @@ void AppShell::_updateContent()
     } else {
         _page = RouteTable::standard().content(nullptr);
     }
+    markInnerPage(_page);
     _pageKey = key;
     _pageNode = _selected;
     _contentArea->layout()->addWidget(_page);

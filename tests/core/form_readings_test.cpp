@@ -1,5 +1,6 @@
 #include "core/form_readings.h"
 #include "core/json_utils.h"
+#include "core/typed_numbers.h"
 #include "support/json_text.h"
 
 #include <QTest>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void editedFieldSendsTypedValue();
     void percentReadsWithoutDigitGroups_data();
     void percentReadsWithoutDigitGroups();
+    void countsAndAmountsPaid_data();
+    void countsAndAmountsPaid();
 };
 
 // A record without the flag, or with a value no flag is written as, keeps the form's own
@@ -160,6 +163,45 @@ void FormReadingsTest::percentReadsWithoutDigitGroups()
     QFETCH(QString, typed);
     QFETCH(std::optional<double>, read);
     QCOMPARE(parsePercent(typed), read);
+}
+
+// An amount paid or a quantity ordered is a finite number above zero, or refused; where 0 is a
+// value a person can mean, only a negative number is refused and what reads as none stays 0.
+void FormReadingsTest::countsAndAmountsPaid_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<bool>("zeroAllowed");
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+    const QString aboveZero = u"Nhập một số lớn hơn 0."_s;
+    const QString negative = u"Số không được âm."_s;
+    QTest::newRow("money paid") << u"150.000"_s << true << false << QString();
+    QTest::newRow("money too large to hold") << u"1e309"_s << true << false << aboveZero;
+    QTest::newRow("money of many digits") << QString(400, u'9') << true << false << aboveZero;
+    QTest::newRow("money empty") << QString() << true << false << aboveZero;
+    QTest::newRow("money negative") << u"-100"_s << true << false << aboveZero;
+    QTest::newRow("money zero") << u"0"_s << true << false << aboveZero;
+    QTest::newRow("count") << u" 2 "_s << false << false << QString();
+    QTest::newRow("count with an exponent") << u"1e309"_s << false << false << aboveZero;
+    QTest::newRow("count negative") << u"-1"_s << false << false << aboveZero;
+    QTest::newRow("count zero") << u"0"_s << false << false << aboveZero;
+    QTest::newRow("count of a fraction") << u"1.5"_s << false << false << aboveZero;
+    QTest::newRow("zero allowed: zero") << u"0"_s << false << true << QString();
+    QTest::newRow("zero allowed: unreadable reads as 0") << u"abc"_s << false << true << QString();
+    QTest::newRow("zero allowed: empty") << QString() << true << true << QString();
+    QTest::newRow("zero allowed: negative count") << u"-2"_s << false << true << negative;
+    QTest::newRow("zero allowed: negative money") << u"-50.000"_s << true << true << negative;
+}
+
+void FormReadingsTest::countsAndAmountsPaid()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, money);
+    QFETCH(bool, zeroAllowed);
+    QFETCH(QString, refusal);
+    const auto refused = numberRefusal(typed, money ? parseMoney : parseWhole,
+                                       zeroAllowed ? NumberFloor::zero : NumberFloor::aboveZero);
+    QCOMPARE(refused.value_or(QString()), refusal);
 }
 
 QTEST_MAIN(FormReadingsTest)

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void checkInSendsWhatWasTyped();
     void checkInCancelledSendsNothing();
     void failedCheckInKeepsTheList();
+    void lostCheckInHeldUntilTheListAnswered();
     void editFetchesTheGoal();
     void failedFetchBeforeEditIsReported();
     void deleteAsksThenReloads();
@@ -323,6 +324,28 @@ void GoalsPageTest::failedCheckInKeepsTheList()
     QTRY_COMPARE(noticeText(), u"Mục tiêu đã đóng"_s);
     QVERIFY(noticeIsError());
     QCOMPARE(f.lists().size(), 1);
+}
+
+// A check-in whose answer was lost may have been made: its button stays held until the list
+// loaded again, so the dialog cannot open on the old row and send it a second time.
+void GoalsPageTest::lostCheckInHeldUntilTheListAnswered()
+{
+    GoalsWindow f;
+    f.server.on("GET", kLookups, Reply::ok(goalLookups()));
+    f.server.on("GET", kGoals, pageReply(json::array{goalRow(6)}, 1));
+    f.server.on("GET", kGoals, pageReply(json::array{goalRow(6, "active", 70)}, 1).held());
+    f.server.on("POST", kGoals + u"/6/check-in"_s, Reply::ok(json::object()).dropBeforeAnswer());
+    QTRY_VERIFY(f.table());
+    QVERIFY(f.cell(0, 5));
+    f.press(u"checkInGoalButton"_s);
+    QTRY_VERIFY(f.checkIn());
+    pressButton(f.checkIn()->findChild<QAbstractButton *>(u"checkInSave"_s), u"checkInSave"_s);
+    QTRY_VERIFY(!f.checkIn());
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(!f.button(u"checkInGoalButton"_s)->isEnabled());
+    f.server.release();
+    QTRY_VERIFY(f.button(u"checkInGoalButton"_s) && f.button(u"checkInGoalButton"_s)->isEnabled());
+    QCOMPARE(f.server.requestsTo("POST", kGoals + u"/6/check-in"_s).size(), 1);
 }
 
 void GoalsPageTest::editFetchesTheGoal()

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void otherRefusalIsReported();
     void lostAnswerReachesTheRunner_data();
     void lostAnswerReachesTheRunner();
+    void lostCheckOutReadsTheBooking_data();
+    void lostCheckOutReadsTheBooking();
     void pageClosedDuringTheRequest_data();
     void pageClosedDuringTheRequest();
     void pageClosedBeforeTheEarlyQuestion();
@@ -419,6 +421,56 @@ void BookingActionsTest::lostAnswerReachesTheRunner()
     QVERIFY2(text.endsWith(u"Thay đổi có thể đã được lưu."_s), qPrintable(text));
     QVERIFY(!question());
     QCOMPARE(desk.server.requests().size(), 1);
+}
+
+void BookingActionsTest::lostCheckOutReadsTheBooking_data()
+{
+    QTest::addColumn<QString>("shown"); // the booking's status as read again; empty: unreadable
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("after"); // the requests after the lost one
+    const QString room = u"GET /api/v1/pms/rooms/203"_s;
+    const QString again = u"GET /api/v1/pms/bookings/41"_s;
+    QTest::newRow("checked out: its room is marked")
+        << u"Completed"_s << u"Đã trả phòng — phòng chuyển sang \"cần dọn\"."_s
+        << QStringList{again, room, u"POST /api/v1/pms/rooms/203/housekeeping"_s};
+    QTest::newRow("still in the house: it says so")
+        << u"Operational"_s << u"Booking #41 chưa được trả phòng."_s << QStringList{again};
+    QTest::newRow("unreadable: it may have been done")
+        << QString() << u"Thay đổi có thể đã được lưu."_s << QStringList{again};
+}
+
+// A check-out whose status answer was lost: the booking read again decides whether its room is
+// marked for cleaning as after an answer, or the page hears that it was not checked out.
+void BookingActionsTest::lostCheckOutReadsTheBooking()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, after);
+    Desk desk;
+    desk.server.on("POST", status41, Reply::ok(json::object{}).dropBeforeAnswer());
+    desk.server.on(
+        "GET", u"/api/v1/pms/bookings/41"_s,
+        shown.isEmpty()
+            ? Reply::raw("<html>", "text/html", 502)
+            : Reply::ok(json::object{
+                  {"booking", json::object{{"id", 41}, {"booking_status", toJson(shown)}}}}));
+    desk.server.on(
+        "GET", u"/api/v1/pms/rooms/203"_s,
+        Reply::ok(json::object{{"room", json::object{{"id", 203}, {"cleaning_status", "clean"}}}}));
+    desk.server.on("POST", u"/api/v1/pms/rooms/203/housekeeping"_s,
+                   Reply::ok(json::object{{"cleaning_status", "dirty"}}));
+    auto task = desk.act(203, u"Completed"_s);
+    QTRY_VERIFY(question());
+    answer(u"yes"_s);
+    QString text;
+    try {
+        QVERIFY(awaitTask(std::move(task)));
+        text = noticeText();
+    } catch (const ApiException &) {
+        text = writeOutcome(std::current_exception()).text;
+    }
+    QVERIFY2(text.endsWith(outcome), qPrintable(text));
+    QCOMPARE(desk.sent().mid(1), after);
 }
 
 void BookingActionsTest::pageClosedDuringTheRequest_data()

@@ -200,6 +200,7 @@ private Q_SLOTS:
     void createSendsBodyAndClosesTrue_data();
     void createSendsBodyAndClosesTrue();
     void editKeepsLoadedMoneyAndSendsPatch();
+    void editKeepsAStoredChoiceTheListsLost();
     void editRecomputesOnlyWhenDateChanges();
     void priceRule();
     void groupedAmounts_data();
@@ -448,6 +449,33 @@ void BookingFormPageTest::editKeepsLoadedMoneyAndSendsPatch()
              uR"("children":1,"infants":0,"total_amount":1000000,"deposit":250000.5,)"
              uR"("discount":"12.125","currency_iso":"JPY","payment_type":"cash","rate_plan_id":4,)"
              uR"("special_requests":"Tầng cao","notes":"VIP"})"_s);
+}
+
+// A booking of a room type no longer offered, on a rate plan no longer listed, shows both as
+// "#id" rather than blank, and an unchanged save sends them back as they were.
+void BookingFormPageTest::editKeepsAStoredChoiceTheListsLost()
+{
+    json::value booking = parsed(editedBooking);
+    booking.at("booking").as_object()["room_type_id"] = 3;
+    booking.at("booking").as_object()["rate_plan_id"] = 9;
+    TestServer server;
+    server.on("GET", metaPath, Reply::ok(meta()));
+    server.on("GET", bookingsPath + u"/7"_s, Reply::ok(booking));
+    server.on("GET", roomsPath, Reply::ok(parsed(R"({"rooms":[]})")));
+    server.on("PATCH", bookingsPath + u"/7"_s, Reply::ok(json::object{}));
+    Fixture f(server);
+    f.open(7);
+    QTRY_VERIFY(f.formShown());
+    QTRY_COMPARE(f.list(u"roomType"_s)->currentText(), u"#3"_s);
+    QCOMPARE(f.entries(u"roomType"_s),
+             QStringList({u"-- Chọn hạng phòng --"_s, u"Deluxe"_s, u"Suite"_s, u"#3"_s}));
+    QCOMPARE(f.list(u"ratePlan"_s)->currentText(), u"#9"_s);
+    f.click(u"saveButton"_s);
+    QTRY_VERIFY(f.closing->closed);
+    const auto sent = server.requestsTo("PATCH", bookingsPath + u"/7"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(asInt(member(*sent.first().json, "room_type_id")), std::optional<qint64>(3));
+    QCOMPARE(asInt(member(*sent.first().json, "rate_plan_id")), std::optional<qint64>(9));
 }
 
 void BookingFormPageTest::editRecomputesOnlyWhenDateChanges()

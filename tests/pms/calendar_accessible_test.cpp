@@ -131,8 +131,15 @@ private slots:
         QVERIFY(!iface->focusChild());
         QVERIFY(focusGrid(page.get()));
 
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(grid, Qt::Key_Left);   // to the first day, wherever the cursor began
+        for (int i = 0; i < 35; ++i)
+            QTest::keyClick(grid, Qt::Key_Left); // to the room's own cell, wherever it began
+        QAccessibleInterface *own = iface->focusChild();
+        QVERIFY(own);
+        QCOMPARE(own->role(), QAccessible::RowHeader);
+        QCOMPARE(iface->indexOfChild(own), 0);
+        QVERIFY(own->state().focused);
+        QCOMPARE(iface->childCount(), 5);          // no empty cell while the cursor is on the room
+        QTest::keyClick(grid, Qt::Key_Right);      // the first day
         const int rooms = iface->childCount() - 1; // four rooms and one bar, then the cell
         QCOMPARE(rooms, 5);
         QAccessibleInterface *cell = iface->focusChild();

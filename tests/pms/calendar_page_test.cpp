@@ -16,6 +16,7 @@
 #include "modules/pms/pms_ui.h"
 #include "support/drawn_caption.h"
 #include "support/fixture_store.h"
+#include "support/notice_probe.h"
 #include "support/task_wait.h"
 #include "support/test_server.h"
 #include "support/widget_driver.h"
@@ -193,7 +194,7 @@ private slots:
             QVERIFY(focusGrid(page.get()));
             for (int i = 0; i < 35; ++i)
                 QTest::keyClick(grid, Qt::Key_Left);
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 4; ++i)
                 QTest::keyClick(grid, Qt::Key_Right);
             QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(11, 3)));
             QTest::keyClick(grid, days > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ControlModifier);
@@ -414,8 +415,10 @@ private slots:
 
         for (int i = 0; i < 35; ++i)
             QTest::keyClick(grid, Qt::Key_Left);
-        QCOMPARE(grid->cursorCell()->second, 0); // stops at the first day
-        for (int i = 0; i < 3; ++i)
+        QCOMPARE(grid->cursorCell()->second, -1); // stops at the room's own cell
+        QTest::keyClick(grid, Qt::Key_Return);    // which opens nothing
+        QCOMPARE(empty.size(), 0);
+        for (int i = 0; i < 4; ++i)
             QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(11, 3)));
         const QString said = grid->accessibleDescription();
@@ -517,11 +520,12 @@ private slots:
     {
         QTest::addColumn<bool>("byKeyboard");
         QTest::newRow("a click on the indicator") << false;
-        QTest::newRow("Space on the room's row") << true;
+        QTest::newRow("Space on the room's own cell") << true;
     }
 
-    // The indicator, or Space on the room's row, flips the room's state in place, without
-    // reloading the calendar.
+    // The indicator, or Space on the room's own cell left of its days, flips the room's state
+    // in place, without reloading the calendar, and says so; a screen reader on that cell hears
+    // the new state. Space on a day or on a stay flips nothing.
     void housekeepingToggle()
     {
         QFETCH(bool, byKeyboard);
@@ -540,16 +544,56 @@ private slots:
             return QToolTip::text();
         };
         QCOMPARE(hoverText(), u"Sạch"_s);
+        QSignalSpy flips(grid, &CalendarGrid::cleaningClicked);
         if (byKeyboard) {
             QVERIFY(focusGrid(page.get()));
             QCOMPARE(grid->cursorCell()->first, 11);
+            QTest::keyClick(grid, Qt::Key_Space); // today
+            for (int i = 0; i < 35; ++i)
+                QTest::keyClick(grid, Qt::Key_Left);
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(grid, Qt::Key_Right);
+            QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(11, 3)));
+            QTest::keyClick(grid, Qt::Key_Space); // the stay of Trần Thị B
+            QCOMPARE(flips.size(), 0);
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(grid, Qt::Key_Left);
+            QCOMPARE(grid->cursorCell(), std::optional(std::pair<qint64, int>(11, -1)));
+            QVERIFY2(grid->accessibleDescription().endsWith(u"Sạch"_s),
+                     qPrintable(grid->accessibleDescription()));
             QTest::keyClick(grid, Qt::Key_Space);
         } else {
             QTest::mouseClick(grid, Qt::LeftButton, {}, indicator);
         }
+        QCOMPARE(flips.size(), 1);
         QTRY_COMPARE(hoverText(), u"Cần dọn"_s);
+        QTRY_COMPARE(noticeText(), u"Phòng 101: Cần dọn"_s);
+        if (byKeyboard)
+            QVERIFY2(grid->accessibleDescription().endsWith(u"Cần dọn"_s),
+                     qPrintable(grid->accessibleDescription()));
         QCOMPARE(server.requestsTo("POST", u"/api/v1/pms/rooms/11/housekeeping"_s).size(), 1);
         QCOMPARE(server.requestsTo("GET", calendarPath).size(), 1);
+    }
+
+    // A stay dragged while another write of the page runs is not moved, and the page says so.
+    void dragWhileWritingIsRefusedAloud()
+    {
+        TestServer server;
+        server.on("GET", calendarPath, Reply::ok(calendar(40)));
+        server.on("POST", u"/api/v1/pms/rooms/12/housekeeping"_s,
+                  Reply::ok(json::object{{"cleaning_status", "dirty"}}).held());
+        server.on("POST", movePath, Reply::ok());
+        Desk desk(server);
+        auto page = desk.open();
+        QTRY_VERIFY(gridShown(page.get()));
+        CalendarGrid *grid = page->grid();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(15, grid->roomRowTop(12) + 17));
+        QTRY_COMPARE(server.heldAnswers(), 1);
+        drag(grid, 1.0, 11);
+        QTRY_COMPARE(noticeText(), u"Đang lưu thay đổi trước, thử lại sau khi xong."_s);
+        server.release();
+        QTRY_COMPARE(noticeText(), u"Phòng 102: Cần dọn"_s);
+        QVERIFY(server.requestsTo("POST", movePath).isEmpty());
     }
 
     // Scrolled to the last room and day, the date header and the room column stay at the top

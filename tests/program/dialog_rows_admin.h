@@ -226,8 +226,8 @@ inline std::vector<DialogRow> adminDialogRows()
              QTRY_VERIFY((reply = d->findChild<QPlainTextEdit *>(u"sheetReplyText"_s)));
              reply->setFocus();
              typeKeys(reply, u"Đã gửi hóa đơn qua email."_s);
-             // Enter in the reply box makes a new line; beside it, it sends.
-             d->findChild<QComboBox *>(u"sheetStatus"_s)->setFocus();
+             // Enter in the reply box makes a new line; only the button sends, Enter on it too.
+             d->findChild<QWidget *>(u"sheetSend"_s)->setFocus();
          },
          "POST", u"/api/v1/ticket/tickets/4/reply"_s},
     };

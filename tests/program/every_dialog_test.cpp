@@ -70,7 +70,7 @@ private Q_SLOTS:
     void enterSendsOneWrite();
     void escapeSendsNothing_data() { rows(); }
     void escapeSendsNothing();
-    void sessionEndClosesIt_data() { rows(); }
+    void sessionEndClosesIt_data();
     void sessionEndClosesIt();
     void lostAnswerIsNotOfferedAgain_data();
     void lostAnswerIsNotOfferedAgain();
@@ -153,11 +153,24 @@ void EveryDialogTest::escapeSendsNothing()
     QVERIFY(p.writes().isEmpty());
 }
 
-// The session ends as the main window ends it, with a new first page: the dialog goes at once,
-// its opener's wait ends (the frame then deletes the dialog) and nothing is sent.
+void EveryDialogTest::sessionEndClosesIt_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("openerOnly");
+    for (std::size_t i = 0; i < dialogRows().size(); ++i) {
+        QTest::addRow("%s, session ends", dialogRows()[i].name) << int(i) << false;
+        QTest::addRow("%s, its page went first", dialogRows()[i].name) << int(i) << true;
+    }
+}
+
+// The session ends as the main window ends it, with a new first page, or only the page that
+// opened the dialog goes (a screen reader pressed its back arrow behind the dialog): the dialog
+// goes at once, its opener's wait ends (the frame then deletes the dialog) and nothing is sent,
+// so its save can never call into the page that went.
 void EveryDialogTest::sessionEndClosesIt()
 {
     QFETCH(int, row);
+    QFETCH(bool, openerOnly);
     const DialogRow &r = dialogRows()[std::size_t(row)];
     Program p;
     r.open(p);
@@ -165,7 +178,10 @@ void EveryDialogTest::sessionEndClosesIt()
     QVERIFY(open);
     QTRY_VERIFY(open->isAncestorOf(QApplication::focusWidget()));
     r.fill(open);
-    p.stack->setFirstPage(new QWidget);
+    if (openerOnly)
+        delete p.stack->currentPage();
+    else
+        p.stack->setFirstPage(new QWidget);
     QTRY_VERIFY(open.isNull());
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!qobject_cast<QDialog *>(w) || !w->isVisible(), qPrintable(w->objectName()));

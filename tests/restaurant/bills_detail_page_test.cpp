@@ -139,6 +139,8 @@ private Q_SLOTS:
     void dismissedDialogSendsNothing();
     void refusalShowsMessageAndKeepsBill();
     void percentOverHundredRefused();
+    void amountPaidAboveZero_data();
+    void amountPaidAboveZero();
     void runningActionDisablesDialogButtons();
     void actionsWaitForTheReloadAfterAWrite();
     void loadFailureShowsMessage();
@@ -312,9 +314,6 @@ void BillsDetailPageTest::dialogsSendTheirBodies_data()
     QTest::newRow("settle, dotted thousand")
         << QStringList{u"tap settleButton"_s, u"type settleAmount 1.000"_s, u"tap formYes"_s}
         << u"settle"_s << uR"({"method":"cash","amount":1000.0})"_s << QString() << u"Đã lưu."_s;
-    QTest::newRow("settle, letters read as 0")
-        << QStringList{u"tap settleButton"_s, u"type settleAmount abc"_s, u"tap formYes"_s}
-        << u"settle"_s << uR"({"method":"cash","amount":0.0})"_s << QString() << u"Đã lưu."_s;
     QTest::newRow("settle to a room")
         << QStringList{u"tap settleButton"_s, u"choose settleMethod Ghi vào phòng"_s,
                        u"choose settleBooking Phòng 305 — Nguyễn Văn An"_s, u"tap formYes"_s}
@@ -442,6 +441,35 @@ void BillsDetailPageTest::percentOverHundredRefused()
     QCOMPARE(d->findChild<QLineEdit *>(u"discountValue"_s)->text(), u"150"_s);
     letTimePass(std::chrono::milliseconds(100));
     QCOMPARE(f.server.requestsTo("POST", kBill + u"/discount"_s).size(), 0);
+}
+
+void BillsDetailPageTest::amountPaidAboveZero_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << u"abc"_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("too large to hold") << u"1e309"_s;
+    QTest::newRow("negative") << u"-100"_s;
+    QTest::newRow("zero") << u"0"_s;
+}
+
+// A payment that does not read as an amount above zero is refused at its field, with what was
+// typed kept, and nothing goes out.
+void BillsDetailPageTest::amountPaidAboveZero()
+{
+    QFETCH(QString, typed);
+    DetailFixture f;
+    f.open();
+    f.run({u"tap settleButton"_s});
+    QTRY_VERIFY(f.shown<QLineEdit>(u"settleAmount"_s));
+    QLineEdit *amount = f.shown<QLineEdit>(u"settleAmount"_s);
+    amount->setText(typed);
+    f.tap(u"formYes"_s);
+    QTRY_COMPARE(f.texts(u"formError"_s), QStringList{u"Nhập một số lớn hơn 0."_s});
+    QVERIFY(f.dialog(u"settleDialog"_s));
+    QCOMPARE(amount->text(), typed);
+    QCOMPARE(amount->window()->focusWidget(), amount); // its window gives it back the keys
+    QCOMPARE(f.server.requestsTo("POST", kBill + u"/settle"_s).size(), 0);
 }
 
 void BillsDetailPageTest::runningActionDisablesDialogButtons()

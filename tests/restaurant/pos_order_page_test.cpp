@@ -12,6 +12,7 @@
 #include "support/widget_driver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -183,6 +184,8 @@ private Q_SLOTS:
     void addItemBody();
     void addItemClosedSendsNothing();
     void percentOverHundredRefused();
+    void quantityAboveZero_data();
+    void quantityAboveZero();
     void addItemThatMayHaveBeenSavedReloads();
     void actionWhileBusyIsDropped();
     void refusalKeepsTicks();
@@ -340,12 +343,12 @@ void PosOrderPageTest::addItemBody_data()
     QTest::newRow("as it opens")
         << QString() << QString() << QStringList{} << QString() << QString()
         << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[]})"_s;
-    QTest::newRow("unreadable qty, blank note")
-        << u"abc"_s << u"   "_s << QStringList{} << QString() << QString()
-        << uR"({"menu_item_id":101,"qty":1,"notes":null,"option_ids":[]})"_s;
-    QTest::newRow("negative qty as typed, note trimmed")
-        << u"-2"_s << u"  it cay "_s << QStringList{} << QString() << QString()
-        << uR"({"menu_item_id":101,"qty":-2,"notes":"it cay","option_ids":[]})"_s;
+    QTest::newRow("blank note")
+        << u" 2 "_s << u"   "_s << QStringList{} << QString() << QString()
+        << uR"({"menu_item_id":101,"qty":2,"notes":null,"option_ids":[]})"_s;
+    QTest::newRow("note trimmed")
+        << u"2"_s << u"  it cay "_s << QStringList{} << QString() << QString()
+        << uR"({"menu_item_id":101,"qty":2,"notes":"it cay","option_ids":[]})"_s;
     QTest::newRow("options in tick order, one unticked")
         << u"3"_s << QString() << QStringList{u"502"_s, u"501"_s, u"502"_s, u"502"_s} << QString()
         << QString() << uR"({"menu_item_id":101,"qty":3,"notes":null,"option_ids":[501,502]})"_s;
@@ -423,6 +426,36 @@ void PosOrderPageTest::percentOverHundredRefused()
     QTRY_COMPARE(noticeText(), u"Phần trăm không được lớn hơn 100."_s);
     QCOMPARE(f.inDialog<QLineEdit>(u"posDiscountValue"_s)->text(), u"150"_s);
     letTimePass(std::chrono::milliseconds(100));
+    QCOMPARE(f.posts(u"/5/items"_s).size(), 0);
+}
+
+void PosOrderPageTest::quantityAboveZero_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << u"abc"_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("too large to hold") << u"1e309"_s;
+    QTest::newRow("negative") << u"-1"_s;
+    QTest::newRow("zero") << u"0"_s;
+}
+
+// A quantity that is no whole number above zero is refused at its field, with what was typed
+// kept, and nothing goes out.
+void PosOrderPageTest::quantityAboveZero()
+{
+    QFETCH(QString, typed);
+    OrderFixture f;
+    f.open();
+    f.tap(u"menuChip_101"_s);
+    QTRY_VERIFY(f.inDialog(u"posQty"_s));
+    auto *qty = f.inDialog<QLineEdit>(u"posQty"_s);
+    qty->setText(typed);
+    QTest::keyClicks(f.inDialog(u"posNote"_s), u"it cay"_s);
+    f.tapInDialog(u"posAddYes"_s);
+    QTRY_COMPARE(noticeText(), u"Nhập một số lớn hơn 0."_s);
+    QCOMPARE(f.inDialog<QLineEdit>(u"posQty"_s), qty);
+    QCOMPARE(qty->text(), typed);
+    QCOMPARE(qty->window()->focusWidget(), qty); // its window gives it back the keys
     QCOMPARE(f.posts(u"/5/items"_s).size(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void replyCarriesTheStatus_data();
     void replyCarriesTheStatus();
     void statusChangeReloadsTheList();
+    void onlyTheButtonSends();
     void refusedStatusIsPutBack();
     void oneReplyPerPress();
     void formAsksOnlyForMissingListsInTurn();
@@ -166,6 +168,25 @@ void TicketConversationTest::statusChangeReloadsTheList()
     d.click(u"sheetSend"_s);
     QTRY_COMPARE(d.sent("POST", kReply).size(), 1);
     QCOMPARE(d.sent("POST", kReply).last().bodyText(), uR"({"message":"","status_id":3})"_s);
+}
+
+// It opens for the reply, and Enter on the status or beside the fields sends nothing: the one
+// reply that goes is the one "Gửi" sends after it.
+void TicketConversationTest::onlyTheButtonSends()
+{
+    SheetDesk d;
+    d.server.on("POST", kReply, Reply::ok());
+    d.openSheet(kAllTicketRights);
+    QTRY_COMPARE(QApplication::focusWidget(), d.replyText());
+    QDialog *sheet = d.dialog(u"ticketSheet"_s);
+    QTest::keyClick(d.shown<QComboBox>(u"sheetStatus"_s), Qt::Key_Return);
+    QTest::keyClick(sheet, Qt::Key_Enter);
+    typeText(d.replyText(), u"Đã sửa"_s);
+    d.click(u"sheetSend"_s);
+    QTRY_COMPARE(d.sent("POST", kReply).size(), 1);
+    QCOMPARE(d.sent("POST", kReply).first().bodyText(), uR"({"message":"Đã sửa","status_id":2})"_s);
+    QTRY_VERIFY(!d.dialog(u"ticketSheet"_s));
+    QCOMPARE(d.sent("POST", kReply).size(), 1);
 }
 
 void TicketConversationTest::refusedStatusIsPutBack()

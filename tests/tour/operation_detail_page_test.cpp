@@ -5,6 +5,7 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void loadsIntoTheInfoTab();
     void untouchedSaveSendsWhatCame();
     void editedSave();
+    void negativeServiceRefused_data();
+    void negativeServiceRefused();
     void emptyAnswer();
     void failedLoadReplacesTabs();
     void failedSaveKeepsTabsAndTyping();
@@ -194,6 +197,34 @@ void OperationDetailPageTest::editedSave()
              uR"("invoice_ref":"HĐ-1"})"_s);
     QCOMPARE(asInt(member(lines.at(1), "id")), 3);
     QCOMPARE(testjson::text(lines.at(2)), uR"({"service_type":"Vé tham quan"})"_s);
+}
+
+void OperationDetailPageTest::negativeServiceRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("adults") << u"line1_adults"_s << u"-2"_s;
+    QTest::newRow("children") << u"line2_children"_s << u"-1"_s;
+    QTest::newRow("unit cost") << u"line0_unit_cost"_s << u"-650.000"_s;
+}
+
+// A service's guests or unit cost typed below zero is refused at its field, which keeps it;
+// nothing is saved.
+void OperationDetailPageTest::negativeServiceRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    DetailFixture f;
+    f.server.on("PUT", kOperation, Reply::ok());
+    f.open();
+    f.loaded();
+    f.field(field)->setText(typed);
+    f.press(u"saveOperationButton"_s);
+    QTRY_COMPARE(noticeText(), u"Số không được âm."_s);
+    QVERIFY(noticeIsError());
+    QCOMPARE(f.field(field)->text(), typed);
+    QCOMPARE(QApplication::focusWidget(), f.field(field));
+    QCOMPARE(f.count("PUT", kOperation), 0);
 }
 
 void OperationDetailPageTest::emptyAnswer()

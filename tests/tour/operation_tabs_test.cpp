@@ -8,7 +8,10 @@
 #include "support/json_text.h"
 #include "support/notice_probe.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using namespace tourtest;
@@ -122,6 +125,7 @@ private Q_SLOTS:
     void passengersUnderTextOrNumberKey_data();
     void passengersUnderTextOrNumberKey();
     void toggleFollowsTheServer();
+    void toggleKeepsThePlace();
     void failedToggleReplacesTab();
     void passengerWithoutIdSendsNothing_data();
     void passengerWithoutIdSendsNothing();
@@ -214,6 +218,35 @@ void OperationTabsTest::toggleFollowsTheServer()
     pressButton(f.checkins().at(0), u"checkinButton"_s);
     QTRY_VERIFY(f.checkins().size() == 2 && f.checkins().at(0)->text() == u"Chưa check-in"_s);
     QCOMPARE(f.count("GET", kOp + u"/manifest"_s), 1);
+}
+
+// A check-in changes that passenger's button alone: a long manifest stays where it was
+// scrolled to, and the button the person pressed stays.
+void OperationTabsTest::toggleKeepsThePlace()
+{
+    json::array passengers;
+    for (qint64 i = 0; i < 30; ++i)
+        passengers.push_back(passenger(8001 + i, "Khách", nullptr));
+    TabFixture f;
+    f.server.on("GET", kOp + u"/manifest"_s, manifestWith(std::move(passengers), 30));
+    f.server.on("POST", u"/api/v1/tour/operations/check-in/8016"_s,
+                Reply::ok(json::object{{"checked_in", true}}));
+    f.put(new ManifestTab(f.repo, 7));
+    f.window.resize(700, 400);
+    QTRY_COMPARE(f.checkins().size(), 30);
+    auto *scroll = f.window.findChild<QScrollArea *>();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QPointer<QPushButton> middle = f.checkins().at(15);
+    scroll->ensureWidgetVisible(middle);
+    const int place = bar->value();
+    QVERIFY(place > 0 && place < bar->maximum());
+    middle->click();
+    QTRY_COMPARE(f.checkins().at(15)->text(), u"Đã check-in"_s);
+    QTRY_VERIFY(f.checkins().at(15)->isEnabled());
+    // The same button: the focus a person left on it is not dropped with a rebuilt list.
+    QCOMPARE(f.checkins().at(15), middle.data());
+    QCOMPARE(bar->value(), place);
 }
 
 void OperationTabsTest::failedToggleReplacesTab()

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void actionWaitsForItsReload_data();
     void actionWaitsForItsReload();
     void failedActionKeepsTheContent();
+    void lineWithoutIdOffersNoDelete_data();
+    void lineWithoutIdOffersNoDelete();
     void addItem_data();
     void addItem();
     void addPassenger();
@@ -186,6 +188,35 @@ void BookingDetailTest::actionWaitsForItsReload()
     QCOMPARE(f.one<QLabel>(u"bookingInvoiceDone"_s, f.dlg())->text(), u"Đã có hoá đơn CRM."_s);
     QTRY_VERIFY(f.anyEnabled());
     QVERIFY(f.detail->changed());
+}
+
+void BookingDetailTest::lineWithoutIdOffersNoDelete_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("text") << QByteArray(R"("abc")");
+    QTest::newRow("negative") << QByteArray("-3");
+}
+
+// A charge or passenger line without a usable id offers no delete, which would go to record 0;
+// the lines beside it keep theirs.
+void BookingDetailTest::lineWithoutIdOffersNoDelete()
+{
+    QFETCH(QByteArray, id);
+    json::object answer = testjson::parsed(kDetailAnswer).get_object();
+    for (const char *lines : {"items", "passengers"}) {
+        json::object &first = answer[lines].get_array()[0].get_object();
+        if (id.isEmpty())
+            first.erase("id");
+        else
+            first["id"] = testjson::parsed(id);
+    }
+    DetailFixture f;
+    f.server.on("GET", kDetail, Reply::ok(answer));
+    QTRY_VERIFY(f.one(u"bookingAddItem"_s, f.dlg()));
+    QCOMPARE(f.shown(f.dlg(), u"bookingDeleteItem"_s).size(), 0);
+    QCOMPARE(f.shown(f.dlg(), u"bookingDeletePassenger"_s).size(), 1);
 }
 
 void BookingDetailTest::failedActionKeepsTheContent()

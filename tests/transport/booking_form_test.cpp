@@ -83,6 +83,8 @@ private Q_SLOTS:
     void extrasSentOnceInTickOrder();
     void noExtrasNoSection();
     void refusalStaysInTheErrorLine();
+    void countsRefusedAtTheField_data();
+    void countsRefusedAtTheField();
     void dateTimeForTyping_data();
     void dateTimeForTyping();
 };
@@ -150,9 +152,6 @@ void BookingFormTest::typedValuesAndDefaults_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("member");
 
-    QTest::newRow("passengers empty")
-        << u"bookingPassengers"_s << QString() << uR"("passengers":1)"_s;
-    QTest::newRow("passengers 2.5") << u"bookingPassengers"_s << u"2.5"_s << uR"("passengers":1)"_s;
     QTest::newRow("passengers padded")
         << u"bookingPassengers"_s << u" 4 "_s << uR"("passengers":4)"_s;
     QTest::newRow("luggage letters") << u"bookingLuggage"_s << u"two"_s << uR"("luggage":0)"_s;
@@ -231,6 +230,37 @@ void BookingFormTest::refusalStaysInTheErrorLine()
     f.click(u"bookingFormCancel"_s, 0, f.form());
     f.confirm(true);
     QTRY_COMPARE(f.outcome->value, std::optional<bool>(false));
+}
+
+void BookingFormTest::countsRefusedAtTheField_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+    const QString aboveZero = u"Nhập một số lớn hơn 0."_s;
+    QTest::newRow("passengers empty") << u"bookingPassengers"_s << QString() << aboveZero;
+    QTest::newRow("passengers 2.5") << u"bookingPassengers"_s << u"2.5"_s << aboveZero;
+    QTest::newRow("passengers negative") << u"bookingPassengers"_s << u"-2"_s << aboveZero;
+    QTest::newRow("passengers none") << u"bookingPassengers"_s << u"0"_s << aboveZero;
+    QTest::newRow("luggage negative") << u"bookingLuggage"_s << u"-1"_s << u"Số không được âm."_s;
+}
+
+// Guests and luggage that cannot be what was meant are refused with the input kept; nothing
+// is sent in their place.
+void BookingFormTest::countsRefusedAtTheField()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    FormFixture f(testjson::parsed(kEditRow).get_object());
+    QTRY_VERIFY(f.form());
+    f.set(input, text);
+    f.click(u"bookingFormSave"_s, 0, f.form());
+    QTRY_VERIFY(f.one(u"bookingFormError"_s, f.form()));
+    QCOMPARE(f.one<QLabel>(u"bookingFormError"_s, f.form())->text(), refusal);
+    QCOMPARE(f.field(input), text);
+    QVERIFY(f.sent("POST", kBookings + u"/42"_s).isEmpty());
+    QVERIFY(!f.outcome->value);
 }
 
 void BookingFormTest::dateTimeForTyping_data()

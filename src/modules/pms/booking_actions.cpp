@@ -6,6 +6,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/notices.h"
+#include "modules/pms/checkout_room.h"
 #include "modules/pms/pms_repository.h"
 
 #include <QPointer>
@@ -81,6 +82,28 @@ QCoro::Task<bool> noShowAction(Host host, PmsRepository *repo, qint64 id)
     co_return true;
 }
 
+// A check-out whose answer was lost: the booking read again decides. One shown as checked out
+// gets its room marked as after an answer; one that is not is said to be so. When the booking
+// cannot be read either, the lost answer stands (the caller says it may have been done).
+QCoro::Task<CheckOutResult> afterLostCheckOut(PmsRepository *repo, qint64 id,
+                                              std::optional<qint64> roomId, std::exception_ptr lost)
+{
+    std::optional<BookingDetail> detail;
+    try {
+        detail = co_await repo->bookingDetail(id);
+    } catch (const ApiException &) {
+    }
+    if (!detail)
+        std::rethrow_exception(lost);
+    if (asStr(member(detail->booking, "booking_status")) != u"Completed")
+        throw ApiException(t(u"admin.app.booking.chua_tra_phong"_s,
+                             u"Booking #{bookingId} chưa được trả phòng."_s, idParam(id)));
+    CheckOutResult out;
+    if (roomId)
+        out.markedDirty = co_await markRoomAfterCheckOut(repo, *roomId);
+    co_return out;
+}
+
 QCoro::Task<bool> checkOutAction(Host host, PmsRepository *repo, qint64 id,
                                  std::optional<qint64> roomId)
 {
@@ -89,7 +112,18 @@ QCoro::Task<bool> checkOutAction(Host host, PmsRepository *repo, qint64 id,
                                          u"Trả phòng cho booking #{bookingId}?"_s, idParam(id)));
     if (!yes)
         co_return false;
-    const CheckOutResult out = co_await repo->checkOut(id, roomId);
+    std::optional<CheckOutResult> done;
+    std::exception_ptr lost;
+    try {
+        done = co_await repo->checkOut(id, roomId);
+    } catch (const ApiException &e) {
+        if (!mayHaveBeenApplied(e))
+            throw;
+        lost = std::current_exception();
+    }
+    if (!done)
+        done = co_await afterLostCheckOut(repo, id, roomId, lost);
+    const CheckOutResult out = *done;
     host.notice(out.markedDirty ? t(u"admin.app.booking.da_tra_phong_phong_chuyen_sang_can"_s,
                                     u"Đã trả phòng — phòng chuyển sang \"cần dọn\"."_s)
                                 : t(u"admin.app.booking.da_tra_phong"_s, u"Đã trả phòng."_s));

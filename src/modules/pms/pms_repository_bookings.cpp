@@ -1,6 +1,7 @@
 #include "modules/pms/pms_repository.h"
 
 #include "core/json_utils.h"
+#include "modules/pms/checkout_room.h"
 #include "modules/pms/pms_json_lists.h"
 
 using namespace Qt::StringLiterals;
@@ -74,18 +75,22 @@ QCoro::Task<CheckOutResult> PmsRepository::checkOut(qint64 id, std::optional<qin
 {
     CheckOutResult out;
     out.result = co_await changeStatus(id, u"Completed"_s);
-    if (!roomId)
-        co_return out;
-    // The booking is completed whatever happens to the room; only a refusal of the room
-    // step is forgiven here, a malformed answer is too (it is an ApiException).
-    try {
-        const json::object room = co_await roomDetail(*roomId);
-        if (asStr(member(room, "cleaning_status")) == u"clean")
-            out.markedDirty = co_await toggleHousekeeping(*roomId) == u"dirty";
-    } catch (const ApiException &) {
-        out.markedDirty = false;
-    }
+    if (roomId)
+        out.markedDirty = co_await markRoomAfterCheckOut(this, *roomId);
     co_return out;
+}
+
+QCoro::Task<bool> markRoomAfterCheckOut(PmsRepository *repo, qint64 roomId)
+{
+    // Only a refusal of the room step is forgiven here, a malformed answer is too (it is an
+    // ApiException).
+    try {
+        const json::object room = co_await repo->roomDetail(roomId);
+        if (asStr(member(room, "cleaning_status")) == u"clean")
+            co_return co_await repo->toggleHousekeeping(roomId) == u"dirty";
+    } catch (const ApiException &) {
+    }
+    co_return false;
 }
 
 QCoro::Task<json::value> PmsRepository::moveBookingToRoom(qint64 id, qint64 roomId,

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -99,6 +100,9 @@ TicketSheet::TicketSheet(TicketRepository &repo, qint64 id, json::object answer,
     if (parent)
         parent->installEventFilter(this);
     _fit();
+    // The sheet opens for the reply, not on the status its first field holds.
+    if (_replyText)
+        _replyText->setFocus();
 }
 
 TicketSheet::~TicketSheet()
@@ -111,6 +115,16 @@ bool TicketSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         _fit();
     return ScrimDialog::eventFilter(watched, event);
+}
+
+void TicketSheet::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && _send && focusWidget() != _send) {
+        event->accept();
+        return;
+    }
+    ScrimDialog::keyPressEvent(event);
 }
 
 void TicketSheet::_fit()
@@ -195,7 +209,7 @@ QWidget *TicketSheet::_content()
         _send = new WebButton(ticketText(u"ticket.send_reply"_s, u"Gửi"_s), [this] { save(); });
         _send->setObjectName(u"sheetSend"_s);
         _actions->hold(_send);
-        // Enter outside the reply box sends, as in every dialog.
+        // Only the button sends (Enter on it too); Enter elsewhere in the sheet sends nothing.
         setPrimary(_send);
         setSave([this] { return _reply(); });
         setCreates();
@@ -275,7 +289,10 @@ QCoro::Task<> TicketSheet::_reload()
     _statusBox = nullptr;
     _replyText = nullptr;
     _send = nullptr;
+    const bool replying = _scroll->isAncestorOf(focusWidget());
     _scroll->setWidget(_content());
     if (_replyText)
         _replyText->setPlainText(typed);
+    if (_replyText && replying)
+        _replyText->setFocus();
 }

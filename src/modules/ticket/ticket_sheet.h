@@ -16,6 +16,7 @@
 
 class ActionRunner;
 class FormDropdownBase;
+class QKeyEvent;
 class QPlainTextEdit;
 class QScrollArea;
 class TicketRepository;
@@ -40,6 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *_content();

@@ -1,5 +1,6 @@
 #include "modules/crm/goals/goals_page.h"
 
+#include "core/action_runner.h"
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/elided_label.h"
@@ -126,7 +127,8 @@ void GoalProgressCell::paintEvent(QPaintEvent *)
 }
 
 GoalsPage::GoalsPage(ModuleContext ctx, QString key, CrmRepository &repo, QWidget *parent)
-    : CrmRecordListPage(std::move(ctx), std::move(key), repo, parent)
+    : CrmRecordListPage(std::move(ctx), std::move(key), repo, parent),
+      _actions(new ActionRunner(this, [this] { return load(); }))
 {
     setObjectName(u"goalsPage"_s);
     QList<WebButton *> actions;
@@ -183,10 +185,14 @@ WebRow GoalsPage::row(const json::object &goal)
 {
     const QString status = asStr(member(goal, "status"));
     QList<WebButton *> buttons;
-    if (can(u"goals.checkin"_s) && status == u"active")
-        buttons << crmRowButton(CrmRecordGlyph::sync, kGoalGrey,
-                                goalsText(u"check_in"_s, u"Check-in"_s), u"checkInGoalButton"_s,
-                                [this, goal] { run(_checkIn(goal)); });
+    if (can(u"goals.checkin"_s) && status == u"active") {
+        WebButton *checkIn =
+            crmRowButton(CrmRecordGlyph::sync, kGoalGrey, goalsText(u"check_in"_s, u"Check-in"_s),
+                         u"checkInGoalButton"_s,
+                         [this, goal] { _actions->run([this, goal] { return _checkIn(goal); }); });
+        _actions->hold(checkIn);
+        buttons << checkIn;
+    }
     if (can(u"goals.edit"_s))
         buttons << crmRowButton(Glyph::pen, kGoalGrey, t(u"admin.app.common.sua"_s, u"Sửa"_s),
                                 u"editGoalButton"_s, [this, goal] { run(_edit(goal)); });
@@ -247,7 +253,8 @@ QCoro::Task<> GoalsPage::_checkIn(json::object row)
     const qint64 progress = asInt(member(row, "progress")).value_or(0);
     const qint64 id = asInt(member(row, "id")).value_or(0);
     // The dialog sends the check-in itself, once (it is busy meanwhile and window-modal): a
-    // refusal stays in it with what was typed.
+    // refusal stays in it with what was typed. The row's buttons stay held until the list shows
+    // the check-in, so one whose answer was lost is not offered again on the old row.
     const DialogEnd sent = co_await askGoalCheckIn(this, progress, [this, id](GoalCheckIn typed) {
         return repo().checkInGoal(id, typed.progress, typed.currentValue, typed.notes);
     });
@@ -255,5 +262,5 @@ QCoro::Task<> GoalsPage::_checkIn(json::object row)
         co_return;
     if (sent)
         showSnack(this, goalsText(u"check_in_ok"_s, u"Check-in thành công."_s));
-    _load();
+    co_await load();
 }

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QWidget>
 
+class ActionRunner;
+
 class GoalsPage : public CrmRecordListPage {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ private:
 
     std::optional<boost::json::object> _lookups;
     WebButton *_addButton = nullptr;
+    ActionRunner *_actions;
 };
 
 // The progress cell of a goal: a bar 14 high (radius 4) filled to percent / 100 in the

@@ -83,16 +83,6 @@ std::optional<qint64> idOf(const json::object &o)
     return asInt(member(o, "id"));
 }
 
-template<typename Options>
-Options idOptions(const QList<json::object> &rows, const char *labelKey)
-{
-    Options options;
-    for (const auto &row : rows)
-        if (const auto id = idOf(row))
-            options.append({*id, asStr(member(row, labelKey))});
-    return options;
-}
-
 bool offered(const json::object &roomType)
 {
     return onUnlessTextZero(member(roomType, "status"));
@@ -593,10 +583,12 @@ void BookingFormPage::_refresh()
     for (const auto &type : _meta->roomTypes())
         if (offered(type))
             types << type;
-    _roomTypeList->rebuild(_roomTypeId, idOptions<FormDropdown<qint64>::Options>(types, "name"));
-    _ratePlanList->rebuild(_ratePlanId,
-                           idOptions<FormDropdown<qint64>::Options>(_meta->ratePlans(), "name"));
-    _roomList->rebuild(_roomId, idOptions<FormDropdown<qint64>::Options>(_rooms, "room_number"));
+    // A type no longer offered or a plan no longer listed stays chosen as "#id", not blank.
+    _roomTypeList->rebuild(_roomTypeId, idOptions(types, _roomTypeId));
+    _ratePlanList->rebuild(_ratePlanId, idOptions(_meta->ratePlans(), _ratePlanId));
+    _roomList->rebuild(_roomId, idOptions(_rooms, std::nullopt, [](const json::object &room) {
+                           return asStr(member(room, "room_number"));
+                       }));
 }
 
 void BookingFormPage::_calcTotal()

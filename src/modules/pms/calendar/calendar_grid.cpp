@@ -401,11 +401,14 @@ void CalendarGrid::paintEvent(QPaintEvent *event)
     _clip = clip;
     _paintRows(p, clip.top(), clip.bottom(),
                [this](QPainter &rp, const Row &row) { _paintBody(rp, row); });
-    if (hasFocus() && _isCursorRow(_cursorRow)) {
+    const auto paintCursor = [&] {
         p.setPen(QPen(AppColor::brand, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(_cursorRect().adjusted(1, 1, -1, -1));
-    }
+    };
+    const bool cursor = hasFocus() && _isCursorRow(_cursorRow);
+    if (cursor && _cursorCol >= 0)
+        paintCursor();
     // Floor captions reach past the column, so the column is painted on every paint.
     p.save();
     p.translate(pin.x(), 0);
@@ -413,6 +416,8 @@ void CalendarGrid::paintEvent(QPaintEvent *event)
     _paintRows(p, clip.top(), clip.bottom(),
                [this](QPainter &rp, const Row &row) { _paintLabel(rp, row); });
     p.restore();
+    if (cursor && _cursorCol < 0)
+        paintCursor(); // on the room's own cell, in the column
     const int header = _pinnedHeight();
     if (clip.top() < pin.y() + header) {
         p.save();
@@ -524,6 +529,18 @@ std::optional<std::pair<qint64, int>> CalendarGrid::cursorCell() const
     return std::pair(_rows[_cursorRow].roomId, _cursorCol);
 }
 
+void CalendarGrid::announceRoomState(qint64 roomId)
+{
+    for (int i = 0; i < _rows.size(); ++i) {
+        if (_rows[i].kind != Kind::Room || _rows[i].roomId != roomId)
+            continue;
+        announceCalendarRoom(this, i);
+        if (i == _cursorRow && _cursorCol < 0)
+            _cursorChanged(); // its description and the focused cell's new name
+        return;
+    }
+}
+
 bool CalendarGrid::_isCursorRow(int index) const
 {
     return index >= 0 && index < _rows.size() &&
@@ -535,12 +552,14 @@ QRectF CalendarGrid::_cursorRect() const
     if (!_isCursorRow(_cursorRow))
         return {};
     const Row &row = _rows[_cursorRow];
+    if (_cursorCol < 0) // the room's own cell, where the column stays at the left of the view
+        return QRectF(_pinOffset().x(), row.top, kCalendarLabelWidth, row.height);
     return QRectF(kCalendarLabelWidth + _cursorCol * _dayWidth, row.top, _dayWidth, row.height);
 }
 
 const boost::json::object *CalendarGrid::_cursorBooking() const
 {
-    if (!_isCursorRow(_cursorRow))
+    if (!_isCursorRow(_cursorRow) || _cursorCol < 0)
         return nullptr;
     const QPointF centre = _cursorRect().center();
     return _hit(centre).booking;
@@ -567,7 +586,9 @@ void CalendarGrid::_moveCursor(int rowStep, int colStep)
         }
     }
     _cursorRow = index;
-    _cursorCol = std::clamp(_cursorCol + colStep, 0, _days - 1);
+    // Left of the first day a room's row has its own cell, the housekeeping mark.
+    const int first = _rows[index].kind == Kind::Room ? -1 : 0;
+    _cursorCol = std::clamp(_cursorCol + colStep, first, _days - 1);
     _cursorChanged();
 }
 
@@ -590,7 +611,7 @@ void CalendarGrid::_cursorChanged()
     }
     // What a screen reader says for the cell: the room, the day and the booking on it.
     const Row &row = _rows[_cursorRow];
-    QString said = _cellSpeech(row, _cursorCol);
+    QString said = _cursorCol < 0 ? _roomSpeech(row) : _cellSpeech(row, _cursorCol);
     if (const boost::json::object *b = _cursorBooking())
         said += u": "_s + asStr(member(*b, "guest_name")) + u", "_s + _staySpeech(*b);
     setAccessibleDescription(said);
@@ -608,8 +629,9 @@ void CalendarGrid::_reveal(QScrollArea *scroll, const QRect &cell)
         else if (bar->value() < high)
             bar->setValue(high);
     };
-    keep(scroll->horizontalScrollBar(), cell.left() - int(kCalendarLabelWidth),
-         cell.right() + 1 - view.width());
+    if (_cursorCol >= 0) // the room's own cell is always in view across
+        keep(scroll->horizontalScrollBar(), cell.left() - int(kCalendarLabelWidth),
+             cell.right() + 1 - view.width());
     keep(scroll->verticalScrollBar(), cell.top() - _pinnedHeight(),
          cell.bottom() + 1 - view.height());
 }
@@ -701,8 +723,9 @@ void CalendarGrid::keyPressEvent(QKeyEvent *event)
         break;
     }
     case Qt::Key_Space:
-        // Space flips the housekeeping state of the cursor's room, as a click on its mark.
-        if (_canToggle && _isCursorRow(_cursorRow) && _rows[_cursorRow].kind == Kind::Room)
+        // On the room's own cell Space flips its housekeeping state, as a click on its mark.
+        if (_canToggle && _cursorCol < 0 && _isCursorRow(_cursorRow) &&
+            _rows[_cursorRow].kind == Kind::Room)
             emit cleaningClicked(_rows[_cursorRow].room);
         break;
     case Qt::Key_Return:
@@ -711,7 +734,7 @@ void CalendarGrid::keyPressEvent(QKeyEvent *event)
             break;
         if (const boost::json::object *b = _cursorBooking())
             emit bookingClicked(*b);
-        else if (_rows[_cursorRow].kind == Kind::Room)
+        else if (_rows[_cursorRow].kind == Kind::Room && _cursorCol >= 0)
             emit emptyCellClicked(_rows[_cursorRow].room, _cursorCol);
         break;
     default:

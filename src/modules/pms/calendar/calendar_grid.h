@@ -44,9 +44,11 @@ public:
     void cancelDrag();
     // Bars drawn by the last paint, for measuring.
     int lastPaintedBars() const { return _paintedBars; }
-    // The keyboard's cell: the room (or unassigned booking) row and the day column; none
-    // before the grid first takes the focus.
+    // The keyboard's cell: the room (or unassigned booking) row and the day column (-1 for a
+    // room's own cell, its housekeeping mark); none before the grid first takes the focus.
     std::optional<std::pair<qint64, int>> cursorCell() const;
+    // After the room's housekeeping state changed in the data: a screen reader hears it.
+    void announceRoomState(qint64 roomId);
 
 Q_SIGNALS:
     void bookingClicked(const boost::json::object &booking);

@@ -75,10 +75,8 @@ public:
         }
         if (!grid()->isVisible() || !grid()->visibleRegion().intersects(localRect()))
             s.offscreen = true;
-        if (_key.bar != -1) {
-            s.focusable = true;
-            s.focused = grid()->hasFocus() && isCursor();
-        }
+        s.focusable = true;
+        s.focused = grid()->hasFocus() && isCursor();
         return s;
     }
 
@@ -115,6 +113,8 @@ private:
     {
         if (_key.bar == CalendarItemKey::kCursorCell)
             return true;
+        if (_key.bar == -1)
+            return grid()->_cursorRow == _key.row && grid()->_cursorCol < 0;
         const boost::json::object *b = grid()->_cursorBooking();
         return b && grid()->_cursorRow == _key.row &&
                b == &grid()->_rows[_key.row].bookings[_key.bar];
@@ -188,6 +188,8 @@ public:
         const CalendarGrid *g = grid();
         if (!g || !g->hasFocus() || !g->_isCursorRow(g->_cursorRow))
             return nullptr;
+        if (g->_cursorCol < 0)
+            return _item({g->_cursorRow, -1});
         if (const boost::json::object *b = g->_cursorBooking())
             return _item({g->_cursorRow, int(b - g->_rows[g->_cursorRow].bookings.constData())});
         return _item(*_cursorCell());
@@ -229,7 +231,8 @@ private:
     std::optional<CalendarItemKey> _cursorCell() const
     {
         const CalendarGrid *g = grid();
-        if (!g || !g->hasFocus() || !g->_isCursorRow(g->_cursorRow) || g->_cursorBooking())
+        if (!g || !g->hasFocus() || !g->_isCursorRow(g->_cursorRow) || g->_cursorCol < 0 ||
+            g->_cursorBooking())
             return std::nullopt;
         return CalendarItemKey{g->_cursorRow, CalendarItemKey::kCursorCell, g->_cursorCol};
     }
@@ -301,6 +304,22 @@ void installCalendarAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void announceCalendarRoom(CalendarGrid *grid, int row)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid);
+    for (int i = 0, n = iface ? iface->childCount() : 0; i < n; ++i) {
+        const auto *item = dynamic_cast<CalendarItemAccessible *>(iface->child(i));
+        if (!item || item->key().row != row || item->key().bar != -1)
+            continue;
+        QAccessibleEvent event(grid, QAccessible::NameChanged);
+        event.setChild(i);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
 }
 
 void announceCalendarFocus(CalendarGrid *grid)

@@ -12,3 +12,5 @@ void installCalendarAccessibility();
 
 // Tells a screen reader that the keyboard's cell of `grid` moved.
 void announceCalendarFocus(CalendarGrid *grid);
+// The room label of row `row` says another name now (its housekeeping state changed).
+void announceCalendarRoom(CalendarGrid *grid, int row);

@@ -195,14 +195,17 @@ CalendarPage::CalendarPage(ModuleContext ctx, EventCounter &tick, PmsRepository 
     connect(_grid, &CalendarGrid::menuRequested, this, &CalendarPage::_showMenu);
     connect(_grid, &CalendarGrid::dropRequested, this,
             [this](const boost::json::object &b, qint64 origin, qint64 target, int shift) {
-                _actions->run(
-                    [this, b, origin, target, shift] { return _drop(b, origin, target, shift); });
+                if (!_actions->run([this, b, origin, target, shift] {
+                        return _drop(b, origin, target, shift);
+                    }))
+                    _saysBusy();
             });
     connect(
         _grid, &CalendarGrid::emptyCellClicked, this,
         [this](const boost::json::object &room, int column) { _start(_newBooking(room, column)); });
     connect(_grid, &CalendarGrid::cleaningClicked, this, [this](const boost::json::object &room) {
-        _actions->run([this, room] { return _toggleCleaning(room); });
+        if (!_actions->run([this, room] { return _toggleCleaning(room); }))
+            _saysBusy();
     });
 
     _today();
@@ -610,4 +613,17 @@ QCoro::Task<> CalendarPage::_toggleCleaning(boost::json::object room)
         co_return;
     _data = _data->withCleaningStatus(id, status);
     _grid->setData(*_data, _dataFrom, _dataDays, _now());
+    _grid->announceRoomState(id);
+    const QString state = status.isEmpty() || status == u"clean"_s
+                              ? t(u"admin.app.calendar.sach"_s, u"Sạch"_s)
+                              : t(u"admin.app.calendar.can_don"_s, u"Cần dọn"_s);
+    showSnack(this, t(u"admin.app.common.phong"_s, u"Phòng"_s) + u' ' +
+                        asStr(member(room, "room_number")) + u": "_s + state);
+}
+
+// A move or a switch made while another write runs is not sent: the person hears why.
+void CalendarPage::_saysBusy()
+{
+    showSnack(this, t(u"admin.app.calendar.dang_luu"_s,
+                      u"Đang lưu thay đổi trước, thử lại sau khi xong."_s));
 }

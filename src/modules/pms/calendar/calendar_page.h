@@ -68,6 +68,7 @@ private:
                         int dayShift);
     QCoro::Task<> _newBooking(boost::json::object room, int column);
     QCoro::Task<> _toggleCleaning(boost::json::object room);
+    void _saysBusy();
     void _start(QCoro::Task<> task);
 
     PageLifetime _life;

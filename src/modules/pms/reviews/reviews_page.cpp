@@ -23,6 +23,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -81,24 +82,51 @@ QString reviewsFilterName(const QString &prefix, const QString &value)
     return prefix + (value.isEmpty() ? u"all"_s : value);
 }
 
-QFrame *reviewsBox(const QString &name, const QString &style)
+// A box that paints itself. With a style sheet on every card, each widget in it went through
+// the style sheet engine: the page's first visit cost twice the memory and time of any other.
+class ReviewsBox : public QFrame {
+public:
+    struct Look {
+        QColor fill = Qt::white;
+        QColor border = argb(0xFFDEE2E6); // none when invalid
+        qreal radius = 4;
+        QColor leftEdge; // a 3 px bar at the left, when valid
+    };
+    ReviewsBox(const QString &name, Look look) : _look(look) { setObjectName(name); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(_look.border.isValid() ? QPen(_look.border, 1) : QPen(Qt::NoPen));
+        p.setBrush(_look.fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _look.radius,
+                          _look.radius);
+        if (_look.leftEdge.isValid())
+            p.fillRect(QRect(0, 0, 3, height()), _look.leftEdge);
+    }
+
+private:
+    Look _look;
+};
+
+void reviewsTint(QWidget *label, const QColor &color)
 {
-    auto *box = new QFrame;
-    box->setObjectName(name);
-    box->setStyleSheet(u"QFrame#"_s + name + u" { "_s + style + u" }"_s);
-    return box;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 QWidget *summaryBox(const QString &name, const QString &caption, QWidget *value)
 {
-    QFrame *box = reviewsBox(name, u"background: white; border: 1px solid #DEE2E6; "
-                                   u"border-radius: 4px;"_s);
+    auto *box = new ReviewsBox(name, {});
     box->setFixedWidth(210);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 10, 14, 10);
     auto *small = new QLabel(caption);
     small->setFont(kitFont(12));
-    small->setStyleSheet(u"color: #6C757D; border: none;"_s);
+    reviewsTint(small, AppColor::secondary);
     column->addWidget(small);
     value->setFont(kitFont(26, QFont::Medium));
     column->addWidget(value);
@@ -119,7 +147,7 @@ ReviewsPage::ReviewsPage(ModuleContext ctx, QString key, PmsRepository &repo, QW
     auto *header = new PageHeader(reviewsText(u"danh_gia_khach_hang"_s, u"Đánh giá khách hàng"_s));
     _total = new QLabel;
     _total->setObjectName(u"reviewsTotal"_s);
-    _total->setStyleSheet(u"color: #6C757D;"_s);
+    reviewsTint(_total, AppColor::secondary);
     _total->hide();
     header->addAside(_total);
     column->addWidget(header);
@@ -240,7 +268,6 @@ QWidget *ReviewsPage::_listTab()
     summary->setLayout(summaryFlow);
     auto *totalValue = new QLabel(QString::number(reviewsCount(member(data, "summary_total"))));
     totalValue->setObjectName(u"summaryTotal"_s);
-    totalValue->setStyleSheet(u"border: none;"_s);
     summaryFlow->addWidget(summaryBox(u"summaryTotalBox"_s,
                                       reviewsText(u"tong_so_danh_gia"_s, u"Tổng số đánh giá"_s),
                                       totalValue));
@@ -248,7 +275,7 @@ QWidget *ReviewsPage::_listTab()
     auto *avgValue =
         new QLabel(avg.is_null() ? u"—"_s : reviewsOneDecimal(asDouble(avg)) + u"/10"_s);
     avgValue->setObjectName(u"summaryAvg"_s);
-    avgValue->setStyleSheet(u"color: #FF914D; border: none;"_s);
+    reviewsTint(avgValue, kReviewsOrange);
     summaryFlow->addWidget(summaryBox(
         u"summaryAvgBox"_s,
         reviewsText(u"diem_danh_gia_trung_binh"_s, u"Điểm đánh giá trung bình"_s), avgValue));
@@ -360,9 +387,7 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
     const qint64 id = asInt(member(review, "id")).value_or(0);
     const QString idText = QString::number(id);
     const QString status = fieldText(review, "status");
-    QFrame *card =
-        reviewsBox(u"reviewCard_"_s + idText, u"background: white; border: 1px solid #DEE2E6; "
-                                              u"border-radius: 4px;"_s);
+    auto *card = new ReviewsBox(u"reviewCard_"_s + idText, {});
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
@@ -374,7 +399,6 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
     nameRow->setSpacing(8);
     QLabel *name = wrappedLabel(fieldText(review, "guest_display_name"), {}, true);
     name->setObjectName(u"reviewGuest"_s);
-    name->setStyleSheet(u"border: none;"_s);
     nameRow->addWidget(name);
     const ReviewsStatusLook look = reviewsStatusLook(status);
     auto *badge = new WebBadge(look.label, look.color, look.text);
@@ -386,7 +410,6 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
                                     fieldText(review, "locale_at_submission").toUpper(),
                                 AppColor::secondary, false, true);
     when->setObjectName(u"reviewWhen"_s);
-    when->setStyleSheet(u"border: none;"_s);
     who->addWidget(when);
     header->addLayout(who, 1);
     auto *rating = new WebBadge(
@@ -411,21 +434,19 @@ QWidget *ReviewsPage::_reviewCard(const json::object &review)
     if (const QString comment = fieldText(review, "comment"); !comment.isEmpty()) {
         QLabel *text = wrappedLabel(comment);
         text->setObjectName(u"reviewComment"_s);
-        text->setStyleSheet(u"border: none;"_s);
         column->addWidget(text);
     }
     if (const QString reply = fieldText(review, "admin_reply"); !reply.isEmpty()) {
-        QFrame *box = reviewsBox(u"reviewReplyBox"_s, u"background: #E7F1FF; border: none; "
-                                                      u"border-left: 3px solid #007BFF;"_s);
+        auto *box = new ReviewsBox(
+            u"reviewReplyBox"_s,
+            {.fill = argb(0xFFE7F1FF), .border = {}, .radius = 0, .leftEdge = argb(0xFF007BFF)});
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(12, 8, 12, 8);
         QLabel *heading = wrappedLabel(reviewsText(u"phan_hoi_cua_ban"_s, u"Phản hồi của bạn"_s),
                                        AppColor::primary, true);
-        heading->setStyleSheet(u"border: none;"_s);
         inner->addWidget(heading);
         QLabel *text = wrappedLabel(reply);
         text->setObjectName(u"reviewReply"_s);
-        text->setStyleSheet(u"border: none;"_s);
         inner->addWidget(text);
         column->addWidget(box);
     }

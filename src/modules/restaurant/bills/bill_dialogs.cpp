@@ -5,6 +5,7 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/number_field.h"
 #include "modules/restaurant/restaurant_ui.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 
@@ -104,7 +105,7 @@ BillAnswer askSettle(QWidget *context, json::object detail, BillSend<BillSettleI
     dialog->setSave([send, choice, amount, reference] {
         BillSettleInput input;
         input.method = choice->method;
-        input.amount = restaurantAmount(amount->text());
+        input.amount = checkedNumber(amount, parseMoney, NumberFloor::aboveZero);
         // A booking picked before switching to another method is not charged with it.
         if (input.method == kFolioCharge)
             input.bookingId = choice->booking;

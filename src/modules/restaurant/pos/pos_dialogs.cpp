@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/literal_caption.h"
+#include "core/number_field.h"
 #include "core/saving_dialog.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
@@ -154,6 +155,8 @@ PosAddItemDialog::PosAddItemDialog(const json::object &menuItem, const QList<jso
 
 PosNewItem PosAddItemDialog::newItem() const
 {
+    // Dishes ordered are a count above zero: anything else is refused at the field.
+    checkedNumber(_qty, parseWhole, NumberFloor::aboveZero);
     return posNewItem(_menuItemId, _qty->text(), _note->text(), _options, _discountType,
                       _discountValue ? _discountValue->text() : QString());
 }

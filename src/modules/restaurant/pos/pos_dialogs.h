@@ -46,6 +46,7 @@ public:
     PosAddItemDialog(const boost::json::object &menuItem, const QList<boost::json::object> &groups,
                      bool canDiscount, QWidget *parent);
 
+    // Throws the field's refusal (ApiException) when the quantity is no whole number above 0.
     PosNewItem newItem() const;
 
 private:

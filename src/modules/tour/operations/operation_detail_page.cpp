@@ -11,6 +11,7 @@
 #include "core/loading_spinner.h"
 #include "core/navigation.h"
 #include "core/notices.h"
+#include "core/number_field.h"
 #include "core/web_button.h"
 #include "modules/tour/operations/operation_assign_tab.h"
 #include "modules/tour/operations/operation_costing_tab.h"
@@ -247,6 +248,15 @@ void OperationDetailPage::_fail(const QString &message)
 QCoro::Task<> OperationDetailPage::_save()
 {
     auto alive = _life.watch();
+    // A service's guests and unit cost are never negative (what reads as no number is 0).
+    for (int i = 0; i < _sheet.lines.size(); ++i) {
+        const QString prefix = u"line"_s + QString::number(i) + u'_';
+        const std::pair<const char *, std::optional<double> (*)(const QString &)> counts[] = {
+            {"adults", parseWhole}, {"children", parseWhole}, {"unit_cost", parseMoney}};
+        for (const auto &[key, read] : counts)
+            if (auto *field = findChild<QLineEdit *>(prefix + QLatin1StringView(key)))
+                checkedNumber(field, read, NumberFloor::zero);
+    }
     co_await _repo->saveOperation(_id, _sheet.body());
     if (!alive.expired())
         showSnack(this, detailText(u"da_luu"_s, u"Đã lưu vận hành."_s));

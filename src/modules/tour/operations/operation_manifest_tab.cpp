@@ -51,6 +51,20 @@ bool manifestCheckedIn(const json::object &passenger)
     return !asStr(member(passenger, "checked_in_at")).isEmpty();
 }
 
+// The passenger's check-in button as it shows `in`.
+void showCheckIn(QPushButton *button, const QString &name, bool in)
+{
+    const QColor color = in ? AppColor::success : AppColor::secondary;
+    button->setIcon(faIcon(Glyph::check, color));
+    button->setText(in ? manifestText(u"da_checkin"_s, u"Đã check-in"_s)
+                       : manifestText(u"chua_checkin"_s, u"Chưa check-in"_s));
+    button->setProperty("checkedIn", in);
+    button->setAccessibleName(name + u": "_s + button->text());
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, color);
+    button->setPalette(pal);
+}
+
 } // namespace
 
 ManifestTab::ManifestTab(TourRepository &repo, qint64 operationId, QWidget *parent)
@@ -164,29 +178,20 @@ QWidget *ManifestTab::_bookingCard(int index, const json::object &booking)
         row->addWidget(manifestLabel(asStr(member(passenger, "full_name"))), 3);
         row->addWidget(manifestLabel(asStr(member(passenger, "type"))), 1);
         row->addWidget(manifestLabel(asStr(member(passenger, "passport_number"))), 1);
-        const bool in = manifestCheckedIn(passenger);
-        const QColor color = in ? AppColor::success : AppColor::secondary;
-        auto *button = new QPushButton(faIcon(Glyph::check, color),
-                                       in ? manifestText(u"da_checkin"_s, u"Đã check-in"_s)
-                                          : manifestText(u"chua_checkin"_s, u"Chưa check-in"_s));
+        auto *button = new QPushButton;
         button->setObjectName(u"checkinButton"_s);
-        button->setProperty("checkedIn", in);
+        button->setProperty("passengerId", rowId(passenger).value_or(0));
         button->setFlat(true);
         button->setIconSize(QSize(16, 16));
         // As wide in either state, so that the columns before it line up from row to row.
-        const QString shown = button->text();
+        const QString name = asStr(member(passenger, "full_name"));
         int widest = 0;
-        for (const QString &state : {manifestText(u"da_checkin"_s, u"Đã check-in"_s),
-                                     manifestText(u"chua_checkin"_s, u"Chưa check-in"_s)}) {
-            button->setText(state);
+        for (const bool state : {true, false}) {
+            showCheckIn(button, name, state);
             widest = qMax(widest, button->sizeHint().width());
         }
-        button->setText(shown);
         button->setMinimumWidth(widest);
-        button->setAccessibleName(asStr(member(passenger, "full_name")) + u": "_s + button->text());
-        QPalette pal = button->palette();
-        pal.setColor(QPalette::ButtonText, color);
-        button->setPalette(pal);
+        showCheckIn(button, name, manifestCheckedIn(passenger));
         // A passenger without a usable id cannot be addressed on the server.
         button->setEnabled(rowId(passenger).has_value());
         // One toggle at a time: the buttons a redraw makes meanwhile stay disabled too.
@@ -236,6 +241,14 @@ QCoro::Task<> ManifestTab::_toggle(int booking, int passenger)
                     p.as_object()["checked_in_at"] = in ? json::value("now") : json::value(nullptr);
         }
     }
-    _error.reset();
-    _render();
+    if (_error) {
+        _error.reset();
+        _render();
+        co_return;
+    }
+    // Only the passenger's button changes: the list keeps its place and the focus stays on it.
+    const QString name = asStr(member(passengers.at(passenger), "full_name"));
+    for (QPushButton *button : findChildren<QPushButton *>(u"checkinButton"_s))
+        if (button->property("passengerId").toLongLong() == passengerId)
+            showCheckIn(button, name, in);
 }

@@ -9,6 +9,7 @@
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
+#include "core/list_frame.h"
 #include "core/list_parts.h"
 #include "core/web_badge.h"
 #include "core/web_button.h"
@@ -316,8 +317,8 @@ void BookingDetailDialog::_linesPart(QVBoxLayout *column, const LinesPart &part)
         line->addLayout(texts, 1);
         if (!l.right.isEmpty())
             line->addWidget(detailLabel(l.right));
-        if (_canEdit) {
-            const qint64 id = l.id;
+        if (_canEdit && l.id) {
+            const qint64 id = *l.id;
             const auto onDelete = part.onDelete;
             line->addWidget(_changeControl(
                 rowIconButton(Glyph::xmark, AppColor::danger, commonText(u"xoa"_s, u"Xóa"_s),
@@ -339,7 +340,7 @@ void BookingDetailDialog::_itemsPart(QVBoxLayout *column)
         part.lines.append(
             {asStr(member(item, "name")),
              asStr(member(item, "quantity")) + u" × "_s + formatMoney(member(item, "unit_price")),
-             formatMoney(member(item, "total")), asInt(member(item, "id")).value_or(0)});
+             formatMoney(member(item, "total")), rowId(item)});
     _linesPart(column, part);
 }
 
@@ -356,10 +357,7 @@ void BookingDetailDialog::_passengersPart(QVBoxLayout *column)
         for (std::string_view key : {"phone", "email", "passport_no"})
             if (const QString s = asStr(member(p, key)); !s.isEmpty())
                 facts << s;
-        part.lines.append({asStr(member(p, "name")),
-                           facts.join(u" · "_s),
-                           {},
-                           asInt(member(p, "id")).value_or(0)});
+        part.lines.append({asStr(member(p, "name")), facts.join(u" · "_s), {}, rowId(p)});
     }
     _linesPart(column, part);
 }

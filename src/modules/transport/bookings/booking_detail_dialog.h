@@ -55,7 +55,7 @@ private:
         QString name;
         QString under;
         QString right;
-        qint64 id = 0;
+        std::optional<qint64> id; // none: the line offers no delete
     };
     struct LinesPart {
         QString title;

@@ -5,6 +5,7 @@
 #include "core/i18n.h"
 #include "core/json_utils.h"
 #include "core/literal_caption.h"
+#include "core/typed_numbers.h"
 #include "modules/transport/transport_repository.h"
 #include "modules/transport/transport_ui.h"
 
@@ -197,6 +198,31 @@ void BookingFormDialog::_toggleExtra(qint64 id, bool on)
     _extraIds.removeAll(id);
     if (on)
         _extraIds.append(id);
+}
+
+namespace {
+
+// A count as the form reads it (wholeNumber), for the refusal's check.
+std::optional<double> typedCount(const QString &text)
+{
+    const std::optional<qint64> n = wholeNumber(text);
+    return n ? std::optional<double>(double(*n)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> BookingFormDialog::check() const
+{
+    // Guests are a count above zero, luggage none or more: never sent as typed otherwise.
+    const std::pair<QLineEdit *, NumberFloor> counts[] = {{_passengers, NumberFloor::aboveZero},
+                                                          {_luggage, NumberFloor::zero}};
+    for (const auto &[field, floor] : counts) {
+        if (auto refusal = numberRefusal(field->text(), typedCount, floor)) {
+            field->setFocus();
+            return refusal;
+        }
+    }
+    return std::nullopt;
 }
 
 boost::json::object BookingFormDialog::body() const

@@ -30,6 +30,7 @@ public:
                       std::optional<boost::json::object> row, QWidget *parent);
 
 protected:
+    std::optional<QString> check() const override;
     boost::json::object body() const override;
     QCoro::Task<boost::json::object> send(boost::json::object body) override;
 
