@@ -6,7 +6,7 @@
 #include <QPainter>
 
 ElidedLabel::ElidedLabel(const QString &text, ElidedLabelOptions options, QWidget *parent)
-    : QLabel(parent), _lines(qMax(1, options.lines))
+    : QLabel(parent), _lines(qMax(1, options.lines)), _mayCut(options.mayCut)
 {
     setTextFormat(Qt::PlainText);
     // Line breaks of the server's text become blanks: the label breaks its lines itself.

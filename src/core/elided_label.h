@@ -16,6 +16,9 @@ struct ElidedLabelOptions {
     QFont::Weight weight = QFont::Normal;
     bool small = false; // 12 instead of the table's 14
     int lines = 1;
+    // A value its list may cut (an e-mail address in a narrow column): it gives way to the
+    // other columns, its whole text still the tooltip and the accessible name.
+    bool mayCut = false;
 };
 
 class ElidedLabel : public QLabel {
@@ -32,6 +35,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return _lines > 1; }
+    bool mayCut() const { return _mayCut; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -41,4 +45,5 @@ private:
     QStringList shownLines(int width, bool *elided = nullptr) const;
 
     int _lines;
+    bool _mayCut;
 };

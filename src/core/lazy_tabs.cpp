@@ -14,6 +14,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Tabs that do not all fit their strip give up some of their padding before the strip scrolls
+// (the bar lays its tabs out again at every resize, from these hints).
+class CompactTabBar : public QTabBar {
+public:
+    static constexpr int kLeastPadding = 10;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize hint = QTabBar::tabSizeHint(index);
+        int natural = 0;
+        int padding = 0;
+        for (int i = 0; i < count(); ++i) {
+            const int w = QTabBar::tabSizeHint(i).width();
+            natural += w;
+            padding += qMax(0, w - textWidth(i) - kLeastPadding);
+        }
+        const int over = natural - width();
+        if (over <= 0 || padding <= 0 || width() <= 0)
+            return hint;
+        const int own = qMax(0, hint.width() - textWidth(index) - kLeastPadding);
+        hint.setWidth(hint.width() - int(qint64(qMin(over, padding)) * own / padding) - 1);
+        return hint;
+    }
+
+private:
+    int textWidth(int index) const { return fontMetrics().horizontalAdvance(tabText(index)); }
+};
+
 class KeptHolder : public QWidget {
 public:
     KeptHolder(QWidget *kept, QWidget *owner) : _kept(kept), _owner(owner)
@@ -40,7 +69,7 @@ private:
 
 LazyTabFrame::LazyTabFrame(QList<LazyTab> tabs, int firstTab, LazyTabOptions options,
                            QWidget *parent)
-    : QWidget(parent), _tabs(std::move(tabs)), _bar(new QTabBar), _error(new QLabel)
+    : QWidget(parent), _tabs(std::move(tabs)), _bar(new CompactTabBar), _error(new QLabel)
 {
     _bar->setObjectName(u"lazyTabBar"_s);
     _bar->setUsesScrollButtons(true);

@@ -436,7 +436,7 @@ void webWidgetFit(QWidget *w, WebCellFit &fit)
     } else if (auto *elided = qobject_cast<ElidedLabel *>(w)) {
         const bool cut = elided->isElided();
         fit.elided |= cut;
-        fit.valueCut |= cut && CellText::keepsWhole(elided->text());
+        fit.valueCut |= cut && !elided->mayCut() && CellText::keepsWhole(elided->text());
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         if (label->text().isEmpty())
             return;
@@ -523,12 +523,26 @@ int WebTableBody::widgetMinimum(const WebCell &cell)
     if (!w)
         return 0;
     // A value in a label is kept whole as a painted one is.
-    if (auto *label = qobject_cast<ElidedLabel *>(w); label && CellText::keepsWhole(label->text()))
+    if (auto *label = qobject_cast<ElidedLabel *>(w);
+        label && !label->mayCut() && CellText::keepsWhole(label->text()))
         return label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    // So is a value in a wrapping label, alone or inside the cell's widget ("Phòng 102").
+    int value = 0;
+    QList<QLabel *> labels = w->findChildren<QLabel *>();
+    if (auto *label = qobject_cast<QLabel *>(w))
+        labels << label;
+    for (QLabel *label : std::as_const(labels)) {
+        const auto *elided = qobject_cast<ElidedLabel *>(label);
+        if (label->wordWrap() && (label == w || label->isVisibleTo(w)) && !elided &&
+            CellText::keepsWhole(label->text()))
+            value =
+                qMax(value, label->fontMetrics().horizontalAdvance(label->text()) + 2 +
+                                label->contentsMargins().left() + label->contentsMargins().right());
+    }
     // What wraps or stretches needs only what it cannot do without (a word, an ellipsis); a
     // control or a one-line text needs its whole width.
     if (w->hasHeightForWidth() || (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
-        return qMax(0, w->minimumSizeHint().width());
+        return qMax(value, w->minimumSizeHint().width());
     return qMax(0, w->sizeHint().expandedTo(w->minimumSizeHint()).width());
 }
 

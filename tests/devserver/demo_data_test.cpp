@@ -100,6 +100,39 @@ private Q_SLOTS:
         }
     }
 
+    // The home page names the hotel it is asked for, as the hotel list has it, and counts the
+    // same day as that hotel's front desk; without a hotel, the default hotel's.
+    void homeDashboardIsTheAskedHotel()
+    {
+        const QList<json::object> hotels =
+            asList(member(_demo.ask("GET", u"/api/v1/pms/hotels"_s), "hotels"));
+        QVERIFY(hotels.size() >= 2);
+        for (const json::object &hotel : hotels) {
+            const QString id = fieldText(hotel, "id");
+            QList<Query> asks{{{u"hotel_id"_s, id}}};
+            if (fieldText(hotel, "is_default") == u"1"_s)
+                asks << Query{};
+            for (const Query &query : asks) {
+                const QString what = id + (query.isEmpty() ? u" (no hotel)"_s : QString());
+                const json::value home = _demo.ask("GET", u"/api/v1/dashboard"_s, query);
+                const json::object tenant = asMap(member(home, "tenant"));
+                QVERIFY2(fieldText(tenant, "hotel_name") == fieldText(hotel, "name"),
+                         qPrintable(what));
+                QCOMPARE(fieldText(tenant, "email"), fieldText(hotel, "email"));
+                QCOMPARE(fieldText(tenant, "phone"), fieldText(hotel, "phone"));
+                QCOMPARE(fieldText(tenant, "address"), fieldText(hotel, "address"));
+                const json::object pms = asMap(member(home, "pms"));
+                const json::object desk =
+                    asMap(_demo.ask("GET", u"/api/v1/pms/dashboard/today"_s, query));
+                QVERIFY2(fieldText(pms, "hotel_id") == id, qPrintable(what));
+                QCOMPARE(fieldText(pms, "arrivalsToday"), fieldText(desk, "today_checkin"));
+                QCOMPARE(fieldText(pms, "departuresToday"), fieldText(desk, "today_checkout"));
+                QCOMPARE(fieldText(pms, "inHouse"), fieldText(desk, "occupied_rooms"));
+                QCOMPARE(fieldText(pms, "revenueToday"), fieldText(desk, "revenue_today"));
+            }
+        }
+    }
+
     // Each survey of the list has results of its own: its status, its questions and as many
     // answers as the list counts.
     void surveyResultsAreTheirSurveys()

@@ -1,8 +1,11 @@
-// Every page of the console over the demo at 1366 × 768, in the room the main window leaves it:
+// Every page of the console over the demo in the window the console first opens on a 1366 × 768
+// screen, in the room the main window leaves it:
 // nothing is cut, values are never broken or elided, and every page wears core's headers.
 //
 // PALORA_LAYOUT_SHOTS=<folder> also saves a picture of each page there.
 
+#include "core/app_theme.h"
+#include "core/desktop_window.h"
 #include "core/elided_label.h"
 #include "core/form_header.h"
 #include "core/page_header.h"
@@ -16,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
@@ -47,6 +51,23 @@ QString nameOf(const QWidget *w)
     return name;
 }
 
+// A text the page shortened itself keeps its whole text (all of it the page has) for the pointer
+// and a screen reader.
+bool shortenedWithoutWhole(const QString &text, const QWidget *w)
+{
+    static const QStringList marks{u"..."_s, u"…"_s};
+    for (const QString &mark : marks) {
+        if (!text.endsWith(mark) || text.size() <= mark.size())
+            continue;
+        const QString kept = text.chopped(mark.size());
+        const auto whole = [&](const QString &t) {
+            return t.size() >= kept.size() && t.startsWith(kept);
+        };
+        return !whole(w->toolTip()) || !whole(w->accessibleName());
+    }
+    return false;
+}
+
 bool busy(const QWidget *page)
 {
     for (const QProgressBar *bar : page->findChildren<QProgressBar *>())
@@ -73,8 +94,39 @@ void findCuts(QWidget *page, QStringList &problems)
         if (parent && !w->isWindow() && !scrolled && !parent->rect().contains(w->geometry()) &&
             !qobject_cast<QTabBar *>(parent))
             problems << nameOf(w) + u" sticks out of "_s + nameOf(parent);
-        if (qobject_cast<ElidedLabel *>(w) || qobject_cast<WebBadge *>(w))
+        if (auto *scroller = qobject_cast<QAbstractScrollArea *>(w)) {
+            // Content wider than its place scrolls: with its bar shown, never cut off without.
+            const QWidget *content =
+                scroller->viewport()->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            if (content && content->isVisibleTo(page) &&
+                content->width() > scroller->viewport()->width() &&
+                scroller->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                problems << nameOf(content) + u" is cut by "_s + nameOf(scroller);
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(w);
+            edit && !edit->hasFocus() && edit->cursorPosition() > 0 &&
+            edit->fontMetrics().horizontalAdvance(edit->text()) > edit->contentsRect().width() - 8)
+            problems << nameOf(w) + u" shows the end of its text, not its start"_s;
+        if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            // A strip of tabs that does not fit draws scroll arrows and hides tabs behind them.
+            for (const QAbstractButton *arrow : tabs->findChildren<QAbstractButton *>())
+                if (arrow->isVisibleTo(tabs))
+                    problems << nameOf(tabs) + u" scrolls its tabs"_s;
+        }
+        if (auto *elided = qobject_cast<ElidedLabel *>(w)) {
+            if (elided->isElided() && elided->toolTip().simplified() != elided->text().simplified())
+                problems << nameOf(w) + u" is elided without its whole text"_s;
             continue;
+        }
+        if (qobject_cast<WebBadge *>(w))
+            continue;
+        // A caption ("Số phiếu...") names its field and is shown whole.
+        if (auto *label = qobject_cast<QLabel *>(w);
+            label && !label->buddy() && shortenedWithoutWhole(label->text(), w))
+            problems << nameOf(w) + u" is shortened without its whole text"_s;
+        if (auto *button = qobject_cast<QAbstractButton *>(w);
+            button && shortenedWithoutWhole(button->text(), w))
+            problems << nameOf(w) + u" is shortened without its whole text"_s;
         if (auto *label = qobject_cast<QLabel *>(w);
             label && !label->text().isEmpty() && label->textFormat() == Qt::PlainText) {
             const int needs =
@@ -203,7 +255,10 @@ private:
 
 void PagesAt1366Test::initTestCase()
 {
-    _console = std::make_unique<DemoConsole>(DemoConsoleOptions{.shellFrame = true});
+    // The console's own look: its fields and buttons are larger than the toolkit's.
+    applyAppTheme(*qApp, buildAppTheme());
+    _console = std::make_unique<DemoConsole>(
+        DemoConsoleOptions{.shellFrame = true, .window = firstWindowSize(QRect(0, 0, 1366, 768))});
     QVERIFY(QTest::qWaitForWindowExposed(&_console->window));
 }
 

@@ -36,6 +36,7 @@ public:
         setObjectName(u"predefinedPreview"_s);
         setTextFormat(Qt::PlainText);
         setAccessibleName(_full);
+        setToolTip(_full);
         setFixedHeight(fontMetrics().lineSpacing() * 2 + 2);
         setMinimumWidth(40);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

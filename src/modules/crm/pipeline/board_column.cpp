@@ -498,9 +498,10 @@ BoardColumn::BoardColumn(const BoardActions *actions, QByteArray boardToken, QWi
     auto *holder = new QWidget;
     holder->setAutoFillBackground(false);
     auto *holderLine = new QVBoxLayout(holder);
-    holderLine->setContentsMargins(12, 0, 12, 12);
+    // Centred rather than held by side margins: the scroll bar of a long column takes room.
+    holderLine->setContentsMargins(0, 0, 0, 12);
     holderLine->setSpacing(0);
-    holderLine->addWidget(_cards);
+    holderLine->addWidget(_cards, 0, Qt::AlignHCenter);
     _empty = new QLabel(boardText(u"khong_co_lead"_s, u"Không có lead"_s));
     _empty->setObjectName(u"boardNoLeads"_s);
     QPalette grey = _empty->palette();

@@ -46,6 +46,14 @@ QColor rgb(quint32 v)
 }
 
 // A bold first line and an optional small second one.
+// A text shortened for its column, its whole text kept for the pointer and a screen reader.
+QLabel *withWholeText(QLabel *label, const QString &whole)
+{
+    label->setToolTip(whole);
+    label->setAccessibleName(whole);
+    return label;
+}
+
 QWidget *twoLines(QLabel *top, QLabel *below)
 {
     auto *w = new QWidget;
@@ -354,8 +362,10 @@ QWidget *BookingsPage::_buildTable(const ListPage &shown)
         WebRow row;
         row << WebCell::widget(twoLines(
             wrappedLabel(u'#' + id, AppColor::primary, true),
-            code.isEmpty() ? nullptr
-                           : wrappedLabel(shortCode(code), AppColor::secondary, false, true)));
+            code.isEmpty()
+                ? nullptr
+                : withWholeText(wrappedLabel(shortCode(code), AppColor::secondary, false, true),
+                                code)));
         row << WebCell::widget(twoLines(
             wrappedLabel(guest, {}, true),
             phone.isEmpty() ? nullptr : wrappedLabel(phone, AppColor::secondary, false, true)));

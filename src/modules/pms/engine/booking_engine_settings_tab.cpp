@@ -70,6 +70,7 @@ QWidget *BookingEnginePage::_tf(const QString &key, const QString &hint, int max
         input = edit;
     } else {
         auto *edit = new QLineEdit(_form.text(key));
+        edit->setCursorPosition(0); // a long address shows its start ("https://…"), not its end
         edit->setPlaceholderText(hint);
         edit->setReadOnly(readOnly);
         connect(edit, &QLineEdit::textChanged, this,

@@ -82,6 +82,8 @@ QWidget *trSource(const QString &name, const QString &description)
             description.size() > 80 ? description.left(80) + u"..."_s : description;
         auto *d = trPlain(shown, false, true, AppColor::secondary);
         d->setObjectName(u"sourceDescription"_s);
+        d->setToolTip(description);
+        d->setAccessibleName(description);
         column->addWidget(d);
     }
     return cell;

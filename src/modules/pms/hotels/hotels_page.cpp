@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/confirm_dialog.h"
+#include "core/elided_label.h"
 #include "core/form_page.h"
 #include "core/i18n.h"
 #include "core/icons.h"
@@ -136,7 +137,7 @@ QWidget *HotelsPage::_table(const QList<json::object> &hotels)
             WebCell(fieldText(hotel, "name")),
             WebCell(QString::number(asInt(member(hotel, "star_rating")).value_or(0)) + u"★"_s),
             WebCell(fieldText(hotel, "phone")),
-            WebCell(fieldText(hotel, "email")),
+            WebCell::widget(new ElidedLabel(fieldText(hotel, "email"), {.mayCut = true})),
             active ? WebCell::badge(hotelsCommon(u"dang_hoat_dong"_s, u"Đang hoạt động"_s),
                                     AppColor::success)
                    : WebCell::badge(hotelsText(u"ngung_hoat_dong"_s, u"Ngừng hoạt động"_s),

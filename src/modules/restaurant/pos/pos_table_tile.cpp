@@ -52,6 +52,7 @@ public:
             setPalette(p);
         }
         setToolTip(_full);
+        setAccessibleName(_full);
         setMinimumWidth(1);
         setText(_full);
     }

@@ -2,6 +2,7 @@
 
 #include "core/action_runner.h"
 #include "core/api_client.h"
+#include "core/elided_label.h"
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
@@ -31,11 +32,13 @@ QString outletsText(const QString &key, const QString &fallback)
 QWidget *outletNameCell(const json::object &outlet)
 {
     auto *cell = new QWidget;
+    // The name gives way to the other columns (cut, its whole text the tooltip); the code stays.
+    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     const QString name = asStr(member(outlet, "name"));
-    QLabel *nameLabel = setupElidedLabel(name, 14, {}, true);
+    auto *nameLabel = new ElidedLabel(name, {.weight = QFont::DemiBold});
     nameLabel->setObjectName(u"outletNameText"_s);
     row->addWidget(nameLabel, 1);
     const QString code = asStr(member(outlet, "code"));

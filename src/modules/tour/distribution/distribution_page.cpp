@@ -229,6 +229,9 @@ QWidget *DistributionPage::_table(const Rows &keys)
         row << WebCell::badge(asStr(member(k, "partner_type")), AppColor::secondary);
         auto *keyText = new QLabel(prefix + u"…"_s);
         keyText->setObjectName(u"keyPrefix"_s);
+        // The server keeps the rest of the key: the prefix is all there is to show.
+        keyText->setToolTip(prefix);
+        keyText->setAccessibleName(prefix);
         keyText->setTextFormat(Qt::PlainText);
         keyText->setFont(distMonospace());
         row << WebCell::widget(keyText);
