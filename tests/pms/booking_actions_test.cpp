@@ -433,14 +433,14 @@ void BookingActionsTest::lostCheckOutReadsTheBooking_data()
     QTest::newRow("checked out: its room is marked")
         << u"Completed"_s << u"Đã trả phòng — phòng chuyển sang \"cần dọn\"."_s
         << QStringList{again, room, u"POST /api/v1/pms/rooms/203/housekeeping"_s};
-    QTest::newRow("still in the house: it says so")
-        << u"Operational"_s << u"Booking #41 chưa được trả phòng."_s << QStringList{again};
+    QTest::newRow("still in the house: it may have been done")
+        << u"Operational"_s << u"Thay đổi có thể đã được lưu."_s << QStringList{again};
     QTest::newRow("unreadable: it may have been done")
         << QString() << u"Thay đổi có thể đã được lưu."_s << QStringList{again};
 }
 
 // A check-out whose status answer was lost: the booking read again decides whether its room is
-// marked for cleaning as after an answer, or the page hears that it was not checked out.
+// marked for cleaning as after an answer, or the page hears that it may have been done.
 void BookingActionsTest::lostCheckOutReadsTheBooking()
 {
     QFETCH(QString, shown);

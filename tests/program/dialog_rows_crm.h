@@ -109,12 +109,17 @@ inline std::vector<DialogRow> crmDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"surveyTitle"_s, u"Góp ý dịch vụ spa"_s); }, "POST",
          u"/api/v1/crm/surveys"_s},
+        // Opened from its row on the goals page, whose runner holds the button until the list
+        // loaded again.
         {"CRM: goal check-in", u"goalCheckIn"_s,
          [](Program &p) {
-             CrmRepository *crm = &p.repos.crm;
-             runDetached(ended(askGoalCheckIn(&p.window, 10, [crm](GoalCheckIn in) {
-                 return crm->checkInGoal(3, in.progress, in.currentValue, in.notes);
-             })));
+             p.server.on("GET", u"/api/v1/crm/goals/lookups"_s, Reply::ok(json::object{}));
+             loads(p, u"/api/v1/crm/goals"_s,
+                   crmListOf(json::object{
+                       {"id", 3}, {"title", "Đón 5.000 lượt khách"}, {"status", "active"}}));
+             p.showPage(new GoalsPage(Program::everyRight({u"goals.checkin"_s}),
+                                      u"admin/crm/goals"_s, p.repos.crm));
+             p.press(u"checkInGoalButton"_s);
          },
          [](QDialog *d) { typeIn(d, u"checkInProgress"_s, u"40"_s); }, "POST",
          u"/api/v1/crm/goals/3/check-in"_s},

@@ -541,7 +541,14 @@ inline std::vector<WriteRow> pmsWriteRows()
          u"saveButton"_s, "POST", u"/api/v1/pms/hotels/1/staff"_s, false, false},
         {"booking list: check in", [](Program &p) { openBookingList(p, "Confirmed"); },
          u"checkInAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s},
-        {"booking list: check out", [](Program &p) { openBookingList(p, "Operational"); },
+        {"booking list: check out",
+         [](Program &p) {
+             openBookingList(p, "Operational");
+             // A lost check-out reads the booking again to decide on its room.
+             loads(p, u"/api/v1/pms/bookings/501"_s,
+                   json::object{
+                       {"booking", json::object{{"id", 501}, {"booking_status", "Operational"}}}});
+         },
          u"checkOutAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s, true},
         {"booking list: no show", [](Program &p) { openBookingList(p, "Confirmed"); },
          u"noShowAction"_s, "POST", u"/api/v1/pms/bookings/501/status"_s, true},

@@ -267,7 +267,8 @@ void TicketAdminTest::rightsShowOnlyTheirControls()
     QVERIFY(!d.shown(u"editLookup"_s));
     d.page->frame()->tabBar()->setCurrentIndex(5);
     QTRY_VERIFY(d.shown(u"addLookup"_s));
-    QVERIFY(d.shown(u"editLookup"_s));
+    // The add row is there at once; the rows' own buttons come with the list's answer.
+    QTRY_VERIFY(d.shown(u"editLookup"_s));
     d.page->frame()->tabBar()->setCurrentIndex(2);
     QTRY_VERIFY(d.table(u"departmentsTable"_s));
     QVERIFY(!d.shown(u"addDepartment"_s));

@@ -83,8 +83,8 @@ QCoro::Task<bool> noShowAction(Host host, PmsRepository *repo, qint64 id)
 }
 
 // A check-out whose answer was lost: the booking read again decides. One shown as checked out
-// gets its room marked as after an answer; one that is not is said to be so. When the booking
-// cannot be read either, the lost answer stands (the caller says it may have been done).
+// gets its room marked as after an answer; otherwise the lost answer stands (the caller says it
+// may have been done and loads the booking again, which shows where it stands).
 QCoro::Task<CheckOutResult> afterLostCheckOut(PmsRepository *repo, qint64 id,
                                               std::optional<qint64> roomId, std::exception_ptr lost)
 {
@@ -93,11 +93,8 @@ QCoro::Task<CheckOutResult> afterLostCheckOut(PmsRepository *repo, qint64 id,
         detail = co_await repo->bookingDetail(id);
     } catch (const ApiException &) {
     }
-    if (!detail)
+    if (!detail || asStr(member(detail->booking, "booking_status")) != u"Completed")
         std::rethrow_exception(lost);
-    if (asStr(member(detail->booking, "booking_status")) != u"Completed")
-        throw ApiException(t(u"admin.app.booking.chua_tra_phong"_s,
-                             u"Booking #{bookingId} chưa được trả phòng."_s, idParam(id)));
     CheckOutResult out;
     if (roomId)
         out.markedDirty = co_await markRoomAfterCheckOut(repo, *roomId);
