@@ -1,7 +1,5 @@
 #include "core/dialog_wait.h"
 
-#include "core/web_button.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -70,8 +68,7 @@ QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
         co_return std::nullopt;
     // What had the focus gets it back when the dialog ends, not the next control of its window.
     const QPointer<QWidget> opener = QApplication::focusWidget();
-    const auto *button = qobject_cast<const WebButton *>(opener.data());
-    const bool keyboard = button && button->showsKeyboardFocus();
+    const bool keyboard = opener && opener->window()->testAttribute(Qt::WA_KeyboardFocusChange);
     dialog->open();
     const std::optional<int> result = co_await DialogResultAwaiter(dialog);
     if (opener && opener->isEnabled() && opener->isVisible())

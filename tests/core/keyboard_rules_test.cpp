@@ -13,8 +13,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -35,7 +35,9 @@ private Q_SLOTS:
         QTest::addColumn<MakeButton>("make");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("presses");
-        const MakeButton web = [](int *n) { return new WebButton(u"Tạo hóa đơn"_s, [n] { ++*n; }); };
+        const MakeButton web = [](int *n) {
+            return new WebButton(u"Tạo hóa đơn"_s, [n] { ++*n; });
+        };
         const MakeButton push = [](int *n) {
             auto *b = new QPushButton(u"Gửi bếp"_s);
             QObject::connect(b, &QPushButton::clicked, b, [n] { ++*n; });
@@ -47,7 +49,9 @@ private Q_SLOTS:
             QObject::connect(b, &QToolButton::clicked, b, [n] { ++*n; });
             return b;
         };
-        const MakeButton chip = [](int *n) { return new ChoiceChip(u"Của tôi"_s, false, [n] { ++*n; }); };
+        const MakeButton chip = [](int *n) {
+            return new ChoiceChip(u"Của tôi"_s, false, [n] { ++*n; });
+        };
         const MakeButton box = [](int *n) {
             auto *b = new QCheckBox(u"Đang bật"_s);
             QObject::connect(b, &QCheckBox::clicked, b, [n] { ++*n; });

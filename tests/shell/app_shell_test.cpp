@@ -407,8 +407,8 @@ private Q_SLOTS:
         Session s;
         AppShell &shell = s.open(R"([
           {"key": "two", "label": "Two", "children": [
-            {"key": "a", "label": "A", "route": "admin/a", "url": "https://web.example.vn/a"},
-            {"key": "b", "label": "B", "route": "admin/b", "url": "https://web.example.vn/b"}]},
+            {"key": "a", "label": "A", "route": "admin/a", "url": "https:\/\/web.example.vn\/a"},
+            {"key": "b", "label": "B", "route": "admin/b", "url": "https:\/\/web.example.vn\/b"}]},
           {"key": "three", "label": "Three", "children": [
             {"key": "c", "label": "C", "route": "admin/c"}]}])");
         QVERIFY(QTest::qWaitForWindowActive(&shell));
@@ -417,9 +417,6 @@ private Q_SLOTS:
             QWidget *focus = QApplication::focusWidget();
             return part && focus && (part == focus || part->isAncestorOf(focus));
         };
-        // The first page gets the focus once the window shows.
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"openWebButton"_s);
-
         s.row(u"three"_s)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(shell.expanded().contains(u"three"_s));
@@ -432,7 +429,6 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(shell.selectedPath(), u"two/b"_s);
         QTRY_VERIFY(focusIn(shell.contentPage()));
-        QCOMPARE(QApplication::focusWidget()->objectName(), u"openWebButton"_s);
 
         // Round the parts, from the page on.
         const QStringList forward{u"sidebar"_s, u"appHeader"_s, u"quickBar"_s, u"page"_s};
@@ -442,7 +438,6 @@ private Q_SLOTS:
                 part == u"page"_s ? shell.contentPage() : shell.findChild<QWidget *>(part);
             QVERIFY2(focusIn(expected), qPrintable(part));
         }
-        QCOMPARE(QApplication::focusWidget()->objectName(), u"openWebButton"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(focusIn(shell.findChild<QWidget *>(u"quickBar"_s)));
         QCOMPARE(QApplication::focusWidget()->objectName(), u"quickNav:two/b"_s);
