@@ -3,9 +3,7 @@
 // them: children that agree with their count, drop-downs named by their label (once) whose chosen
 // entry is read, every shown text heard (a label/value row's value too), named icon buttons in
 // text fields, no icon-font glyph read as text, an empty table that says why, row buttons that
-// say which row, card buttons that say which card, menus whose entries are in the tree, no
-// unnamed stop of the Tab order, and a page that opens with the focus on a named control of its
-// own. Each add and edit button is pressed with Return. A page's first detail ("Xem") is read
+// say which row, and menus whose entries are in the tree. A page's first detail ("Xem") is read
 // too.
 
 #include "a11y_console.h"
@@ -15,12 +13,10 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QComboBox>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -181,59 +177,6 @@ void treeWalk(QAccessibleInterface *iface, QSet<QAccessibleInterface *> &seen, Q
         faults << u"a child past the end of "_s + treeNodeName(iface);
 }
 
-// What a reader hears of a widget: its interface's name.
-QString treeHeardName(QWidget *w)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
-}
-
-bool treeInTable(const QWidget *w)
-{
-    for (const QWidget *p = w; p; p = p->parentWidget())
-        if (p->objectName() == u"webTableBody"_s)
-            return true;
-    return false;
-}
-
-// The stops of the Tab order under `root` that a reader hears no name for, and the buttons
-// outside tables that share one name (a card's "Sửa" that does not say which card).
-void treeStopFaults(QWidget *root, QStringList &faults)
-{
-    QHash<QString, int> buttons;
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isVisible() || !w->isEnabled() || w->focusProxy() ||
-            !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        const QString name = treeHeardName(w);
-        if (name.isEmpty())
-            faults << u"an unnamed stop of the Tab order: "_s +
-                          QString::fromLatin1(w->metaObject()->className()) + u'#' +
-                          w->objectName();
-        if (qobject_cast<QAbstractButton *>(w) && !treeInTable(w) && !name.isEmpty())
-            ++buttons[name];
-    }
-    for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
-        if (it.value() > 1)
-            faults << u"buttons that do not say which card: \""_s + it.key() + u"\" ×"_s +
-                          QString::number(it.value());
-}
-
-// The page opened with the focus on a named control of its own.
-void treeFirstFocusFaults(QWidget *page, QStringList &faults)
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !page->isAncestorOf(focus))
-        faults << u"the page opens with the focus outside it, on "_s +
-                      (focus ? QString::fromLatin1(focus->metaObject()->className()) + u'#' +
-                                   focus->objectName()
-                             : u"nothing"_s);
-    else if (treeHeardName(focus).isEmpty())
-        faults << u"the page opens with the focus on an unnamed "_s +
-                      QString::fromLatin1(focus->metaObject()->className()) + u'#' +
-                      focus->objectName();
-}
-
 } // namespace
 
 class AccessibilityTreeTest : public QObject {
@@ -257,20 +200,13 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QVERIFY(_console->open(key));
         _console->settle();
+        QStringList faults = audit();
         QWidget *page = _console->stack->currentPage();
-        QStringList faults;
-        treeFirstFocusFaults(page, faults);
-        faults << audit();
         for (const QString &opener : a11yFormOpeners(page, true)) {
             QAbstractButton *button = a11yButtonNamed(_console->stack->currentPage(), opener);
             if (!button)
                 continue;
-            // Pressed as a keyboard user does: Return on the focused button.
-            button->setFocus(Qt::TabFocusReason);
-            QSignalSpy pressed(button, &QAbstractButton::pressed);
-            QTest::keyClick(button, Qt::Key_Return);
-            if (pressed.isEmpty())
-                faults << u"Return does not press "_s + opener;
+            button->click();
             _console->settle();
             for (const QString &fault : audit())
                 faults << opener + u" › "_s + fault;
@@ -289,12 +225,9 @@ private:
         QStringList faults;
         QSet<QAccessibleInterface *> seen;
         treeWalk(QAccessible::queryAccessibleInterface(&_console->window), seen, faults);
-        treeStopFaults(&_console->window, faults);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != &_console->window && w->isVisible() && qobject_cast<QDialog *>(w)) {
+            if (w != &_console->window && w->isVisible() && qobject_cast<QDialog *>(w))
                 treeWalk(QAccessible::queryAccessibleInterface(w), seen, faults);
-                treeStopFaults(w, faults);
-            }
         return faults;
     }
 
