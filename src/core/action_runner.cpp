@@ -4,13 +4,60 @@
 #include "core/notices.h"
 #include "core/settle_write.h"
 
-#include "core/web_button.h"
-
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
-#include <utility>
+#include <memory>
 
 namespace {
+
+// A held control that had the focus, and what keeps it while the control is off: the toolkit
+// would hand it to the next control and scroll the page there.
+class FocusPark : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<QWidget> control;
+    QPointer<QWidget> keeper;
+    QString name;
+    bool keyboard = false;
+};
+
+constexpr char kFocusPark[] = "heldFocusPark";
+
+void parkHeldFocus(QObject *runner, QWidget *page, const QList<QWidget *> &held)
+{
+    delete runner->findChild<FocusPark *>(QLatin1StringView(kFocusPark));
+    for (QWidget *control : held) {
+        QWidget *focus = control->window()->focusWidget();
+        if (!focus || (focus != control && !control->isAncestorOf(focus)))
+            continue;
+        auto *park = new FocusPark(runner);
+        park->setObjectName(QLatin1StringView(kFocusPark));
+        park->control = focus;
+        park->keeper = page->window() == focus->window() ? page : focus->window();
+        park->name = focus->objectName();
+        park->keyboard = focus->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        park->keeper->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+// Back on the control (or the one a redraw made in its place), unless the person moved on.
+void returnHeldFocus(QObject *runner, const QList<QWidget *> &held)
+{
+    const std::unique_ptr<FocusPark> park(
+        runner->findChild<FocusPark *>(QLatin1StringView(kFocusPark)));
+    if (!park || !park->keeper || park->keeper->window()->focusWidget() != park->keeper)
+        return;
+    QWidget *back = park->control;
+    if (!back && !park->name.isEmpty()) {
+        for (QWidget *control : held)
+            if (control->objectName() == park->name)
+                back = control;
+    }
+    if (back && back->isEnabled() && back->isVisibleTo(back->window()))
+        back->setFocus(park->keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
 
 // The control's own state, whatever its parent's.
 bool ownEnabled(const QWidget *control)
@@ -146,8 +193,11 @@ void ActionRunner::_setBusy(bool busy)
 {
     _busy = busy;
     _held.removeIf([](const Held &h) { return !h.control; });
+    QList<QWidget *> controls;
+    for (const Held &h : std::as_const(_held))
+        controls << h.control.data();
     if (busy)
-        _parkFocus();
+        parkHeldFocus(this, _page, controls);
     for (Held &h : _held) {
         if (busy) {
             h.enabled = ownEnabled(h.control);
@@ -157,36 +207,6 @@ void ActionRunner::_setBusy(bool busy)
         }
     }
     if (!busy)
-        _returnFocus();
+        returnHeldFocus(this, controls);
     Q_EMIT busyChanged(busy);
-}
-
-void ActionRunner::_parkFocus()
-{
-    _park = {};
-    for (const Held &h : std::as_const(_held)) {
-        QWidget *focus = h.control->window()->focusWidget();
-        if (!focus || (focus != h.control && !h.control->isAncestorOf(focus)))
-            continue;
-        QWidget *keeper = _page->window() == focus->window() ? _page : focus->window();
-        const auto *button = qobject_cast<const WebButton *>(focus);
-        _park = {focus, keeper, focus->objectName(), button && button->showsKeyboardFocus()};
-        keeper->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-}
-
-void ActionRunner::_returnFocus()
-{
-    const FocusPark park = std::exchange(_park, {});
-    if (!park.keeper || park.keeper->window()->focusWidget() != park.keeper)
-        return; // nothing was parked, or the person moved on
-    QWidget *back = park.control;
-    if (!back && !park.name.isEmpty()) {
-        for (const Held &h : std::as_const(_held))
-            if (h.control && h.control->objectName() == park.name)
-                back = h.control;
-    }
-    if (back && back->isEnabled() && back->isVisibleTo(back->window()))
-        back->setFocus(park.keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }

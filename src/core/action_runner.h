@@ -10,10 +10,6 @@
 // the runner awaits the page's reload before the controls come back, so the page shows what the
 // server holds and never offers the same write on the state from before it.
 //
-// A held control that has the focus hands it to the page while it is off (the toolkit would move
-// it to the next control and scroll the page there) and gets it back when the hold ends, unless
-// the person moved on meanwhile; a control the reload made anew in its place gets it.
-//
 //   _actions = new ActionRunner(this, [this] { return _load(); });   // failures as notices
 //   auto *send = new WebButton(label, [this] { _actions->run([this] { return _send(); }); });
 //   _actions->hold(send);                                // after every redraw too
@@ -96,8 +92,6 @@ private:
     QCoro::Task<> _reloadAfterMaybe();
     void _setBusy(bool busy);
     void _apply(QWidget *control, bool enabled);
-    void _parkFocus();
-    void _returnFocus();
 
     QWidget *_page;
     Action _reload;
@@ -105,12 +99,5 @@ private:
     QList<Held> _held;
     bool _busy = false;
     bool _applying = false; // the runner itself sets the held controls' state
-    // The held control that had the focus, and what keeps it meanwhile.
-    struct FocusPark {
-        QPointer<QWidget> control;
-        QPointer<QWidget> keeper;
-        QString name;
-        bool keyboard = false;
-    } _park;
     std::shared_ptr<void> _alive = std::make_shared<int>(0);
 };

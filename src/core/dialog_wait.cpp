@@ -1,7 +1,6 @@
 #include "core/dialog_wait.h"
 
 #include "core/opener_page.h"
-#include "core/web_button.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -87,8 +86,7 @@ QCoro::Task<std::optional<int>> openAndWait(QDialog *dialog)
         co_return std::nullopt;
     // What had the focus gets it back when the dialog ends, not the next control of its window.
     const QPointer<QWidget> opener = QApplication::focusWidget();
-    const auto *button = qobject_cast<const WebButton *>(opener.data());
-    const bool keyboard = button && button->showsKeyboardFocus();
+    const bool keyboard = opener && opener->window()->testAttribute(Qt::WA_KeyboardFocusChange);
     goWithOpener(dialog);
     dialog->open();
     const std::optional<int> result = co_await DialogResultAwaiter(dialog);

@@ -84,7 +84,8 @@ bool isInputField(const QWidget *w)
 QWidget *firstTabStop(QWidget *root, bool fieldOnly)
 {
     for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if (!root->isAncestorOf(w) || !w->isVisibleTo(root) || !w->isEnabled() ||
+        // Shown now: the focus given to a widget before it shows does not reach it.
+        if (!root->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() ||
             !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
             continue;
         if (!fieldOnly || isInputField(w))

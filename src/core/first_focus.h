@@ -19,6 +19,6 @@ void focusFirst(QWidget *root, FirstFocus what);
 // A control a person types or picks into, as opposed to a button.
 bool isInputField(const QWidget *w);
 
-// The first stop of the Tab order under `root` (with `fieldOnly`, the first input); null when
-// none shows.
+// The first stop of the Tab order under `root` (with `fieldOnly`, the first input) that shows;
+// null when none does.
 QWidget *firstTabStop(QWidget *root, bool fieldOnly = false);

@@ -17,9 +17,8 @@
 class QAbstractButton;
 class QWidget;
 
-// Puts the form rules on the whole program, once: a drop-down, spin or date box takes the mouse
-// wheel only while it has the focus (otherwise the wheel scrolls what holds it); with them the
-// keyboard's rules (core/keyboard_rules.h).
+// Puts the form rules on the whole program, once, and the keyboard's (core/keyboard_rules.h): a
+// drop-down, spin or date box takes the wheel only while it has the focus.
 void installFormGuards();
 
 // Enter (or Return) that no input of `form` (a page or a dialog) takes for itself presses

@@ -9,8 +9,39 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <chrono>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Enter that no input of the page takes for itself presses "Lưu", as in a dialog.
+class FormPageEnter : public QObject {
+public:
+    FormPageEnter(std::function<void()> press, QWidget *page)
+        : QObject(page), _press(std::move(press))
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        _press();
+        return true;
+    }
+
+private:
+    std::function<void()> _press;
+};
+
+} // namespace
 
 FormPage::FormPage(QWidget *parent)
     : QWidget(parent),
@@ -24,6 +55,12 @@ FormPage::FormPage(QWidget *parent)
                                 .failed = [this](const WriteOutcome &o) { _failed(o); },
                                 .leave = [this] { closePage(this, _leftWith()); }}))
 {
+    new FormPageEnter(
+        [this] {
+            if (_save && !_flow->saving() && _save->isVisible() && _save->isEnabled())
+                _save->click();
+        },
+        this);
 }
 
 FormPage::~FormPage()
@@ -90,18 +127,6 @@ void FormPage::showEvent(QShowEvent *event)
         return;
     _shown = true;
     _flow->watch();
-}
-
-void FormPage::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) || !_save) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (!_flow->saving() && _save->isVisible() && _save->isEnabled())
-        _save->click();
 }
 
 void FormPage::_failed(const WriteOutcome &outcome)

@@ -14,7 +14,6 @@
 //   const DialogEnd end = co_await pushFormPage(this, new HotelFormPage(repo));
 //   if (end.changedServer()) reload();      // also after a save that may have been done
 //
-// The page opens with the focus in its first field; Enter in a field presses "Lưu".
 // Escape, the back arrow and "Hủy" leave through requestClose: after typing they ask "Bỏ các
 // thay đổi?" first. While the save runs "Lưu" is busy and nothing leaves. A check or a server
 // that refuses the save throws ApiException: its message shows over the page (an empty one shows
@@ -32,7 +31,6 @@
 #include <qcoro/qcorotask.h>
 
 class FormSave;
-class QKeyEvent;
 class QShowEvent;
 class WebButton;
 struct WriteOutcome;
@@ -71,8 +69,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Enter that no input takes for itself presses "Lưu", as in a dialog.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void _failed(const WriteOutcome &outcome);

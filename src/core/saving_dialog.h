@@ -9,9 +9,8 @@
 //   if (end.changedServer()) reload();      // also after a save that may have been done
 //   if (!end) co_return;                    // true only after a save that succeeded
 //
-// On opening the first field takes the focus (never a button of the answer row). Enter that no
-// input takes for itself (a multi-line field makes a new line) presses the primary button; a
-// focused button takes Return for itself, as it takes Space.
+// On opening the first field takes the focus (never a button of the answer row). Enter in a
+// field that does not take it (a multi-line one does) presses the primary, on a button that one.
 // "Hủy", Escape, the window's close button and a click beside a card close without a write;
 // a form asks first when something was typed. While the save runs the primary button is busy
 // and all of those do nothing; a refusal shows inside the dialog with everything typed kept,
@@ -48,7 +47,7 @@ public:
     explicit SavingDialog(QWidget *parent = nullptr);
     ~SavingDialog() override;
 
-    // The answer row: Enter in a field presses `primary`; `cancel` closes
+    // The answer row: Enter in a field presses `primary` (a button takes it); `cancel` closes
     // without a write. Either may be null. A picker passes Dropping::silent.
     void setAnswerButtons(QAbstractButton *primary, QAbstractButton *cancel,
                           Dropping dropping = Dropping::asks);

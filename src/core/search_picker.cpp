@@ -10,12 +10,104 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 namespace json = boost::json;
+
+namespace {
+
+// The keys of a picker: from the field Down moves into the list and Return chooses its first
+// entry (never the create entry); Up and Down move through the list, Up from its first entry
+// back to the field; the Tab order runs from the field through the list to "Hủy".
+class PickerKeys : public QObject {
+public:
+    PickerKeys(QLineEdit *field, QString createName, QObject *parent)
+        : QObject(parent), _field(field), _createName(std::move(createName))
+    {
+        setObjectName(u"pickerKeys"_s);
+        field->installEventFilter(this);
+    }
+
+    void listDrawn(QWidget *body, QWidget *cancel)
+    {
+        _body = body;
+        QWidget *before = _field;
+        for (QAbstractButton *entry : entries()) {
+            QWidget::setTabOrder(before, entry);
+            if (auto *push = qobject_cast<QPushButton *>(entry))
+                push->setAutoDefault(false);
+            entry->installEventFilter(this);
+            before = entry;
+        }
+        QWidget::setTabOrder(before, cancel);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        const QList<QAbstractButton *> list = entries();
+        if (watched == _field) {
+            if (key->key() == Qt::Key_Down && !list.isEmpty()) {
+                show(list.first());
+                return true;
+            }
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return false;
+            for (QAbstractButton *entry : list)
+                if (entry->objectName() != _createName) {
+                    entry->click();
+                    break;
+                }
+            return true; // never the dialog's default
+        }
+        const auto at = list.indexOf(qobject_cast<QAbstractButton *>(watched));
+        if (at < 0 || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down))
+            return false;
+        const qsizetype next = at + (key->key() == Qt::Key_Down ? 1 : -1);
+        if (next < 0)
+            _field->setFocus(Qt::TabFocusReason);
+        else if (next < list.size())
+            show(list[next]);
+        return true;
+    }
+
+private:
+    QList<QAbstractButton *> entries() const
+    {
+        QList<QAbstractButton *> out;
+        if (_body)
+            for (QAbstractButton *b : _body->findChildren<QAbstractButton *>())
+                if (b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
+                    out << b;
+        return out;
+    }
+    void show(QAbstractButton *entry)
+    {
+        entry->setFocus(Qt::TabFocusReason);
+        if (auto *scroll = qobject_cast<QScrollArea *>(_body.data()))
+            scroll->ensureWidgetVisible(entry);
+    }
+
+    QLineEdit *_field;
+    QString _createName;
+    QPointer<QWidget> _body;
+};
+
+PickerKeys *pickerKeysFor(QObject *picker)
+{
+    return picker->findChild<PickerKeys *>(u"pickerKeys"_s, Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
 
 SearchPicker::SearchPicker(Setup setup, QWidget *parent)
     : SavingDialog(parent), _setup(std::move(setup))
@@ -34,7 +126,7 @@ SearchPicker::SearchPicker(Setup setup, QWidget *parent)
     _field->setPlaceholderText(_setup.hint);
     _field->setAccessibleName(_setup.hint);
     _field->addAction(faIcon(Glyph::magnifyingGlass, _setup.iconColor), QLineEdit::LeadingPosition);
-    _field->installEventFilter(this);
+    new PickerKeys(_field, _setup.names.create, this);
     column->addWidget(_field);
 
     if (_setup.debounceMs > 0) {
@@ -135,7 +227,7 @@ void SearchPicker::render()
         _bodyLayout->addWidget(_body, 1);
         if (!focusedName.isEmpty())
             _body->show(); // now, so that it can take the focus
-        _orderTabs();
+        pickerKeysFor(this)->listDrawn(_body, _cancel);
         if (_setup.keepFocus)
             _refocus(focusedName, focusedText);
         return;
@@ -168,68 +260,4 @@ QWidget *SearchPicker::_buildList()
     column->addStretch(1);
     scroll->setWidget(inner);
     return scroll;
-}
-
-QList<QAbstractButton *> SearchPicker::_entries() const
-{
-    QList<QAbstractButton *> entries;
-    if (_body)
-        for (QAbstractButton *b : _body->findChildren<QAbstractButton *>())
-            if (b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
-                entries << b;
-    return entries;
-}
-
-void SearchPicker::_orderTabs()
-{
-    QWidget *before = _field;
-    for (QAbstractButton *entry : _entries()) {
-        setTabOrder(before, entry);
-        if (auto *push = qobject_cast<QPushButton *>(entry))
-            push->setAutoDefault(false);
-        entry->installEventFilter(this);
-        before = entry;
-    }
-    setTabOrder(before, _cancel);
-}
-
-bool SearchPicker::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return SavingDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    const QList<QAbstractButton *> entries = _entries();
-    if (watched == _field) {
-        if (key->key() == Qt::Key_Down && !entries.isEmpty()) {
-            _showEntry(entries.first());
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            for (QAbstractButton *entry : entries)
-                if (entry->objectName() != _setup.names.create) {
-                    entry->click();
-                    break;
-                }
-            return true; // never the dialog's default
-        }
-        return false;
-    }
-    const auto at = entries.indexOf(qobject_cast<QAbstractButton *>(watched));
-    if (at < 0 || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down))
-        return false;
-    const qsizetype next = at + (key->key() == Qt::Key_Down ? 1 : -1);
-    if (next < 0)
-        _field->setFocus(Qt::TabFocusReason);
-    else if (next < entries.size())
-        _showEntry(entries[next]);
-    return true;
-}
-
-void SearchPicker::_showEntry(QAbstractButton *entry)
-{
-    entry->setFocus(Qt::TabFocusReason);
-    if (auto *scroll = qobject_cast<QScrollArea *>(_body))
-        scroll->ensureWidgetVisible(entry);
 }

@@ -5,9 +5,6 @@
 // first answer is on the way) and "Hủy", which drops the dialog without asking. Only the latest
 // search's answer or failure is shown: an older one never replaces what a newer one brings. A
 // member names the parts, runs the search and fills the list; its constructor ends with start().
-// From the field Down moves into the list and Return chooses its first entry (never the create
-// entry); Up and Down move through the list, Up from its first entry back to the field, and the
-// Tab order runs from the field through the list to "Hủy".
 //
 //   class CompanyPicker : public SearchPicker {
 //       QCoro::Task<QList<json::object>> search(QString q) override { return repo->find(q); }
@@ -28,8 +25,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QAbstractButton;
-class QEvent;
 class QLineEdit;
 class QVBoxLayout;
 class WebButton;
@@ -96,14 +91,8 @@ protected:
 
     PageLifetime _life;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QCoro::Task<> _searchTask(QString text);
-    // The list's entries a person can choose, in their order.
-    QList<QAbstractButton *> _entries() const;
-    void _orderTabs();
-    void _showEntry(QAbstractButton *entry);
     QWidget *_buildList();
     // Gives the keyboard to the entry named `name` (with `text`, unless it is the create entry).
     void _refocus(const QString &name, const QString &text);

@@ -36,8 +36,6 @@ public:
     void setOnPressed(std::function<void()> onPressed);
     void setBusy(bool busy, const QString &busyLabel = {});
     bool isBusy() const { return _busy; }
-    // It took the focus from the keyboard and shows the focus mark.
-    bool showsKeyboardFocus() const { return _keyboardFocus; }
 
     const WebButtonOptions &options() const { return _options; }
     QColor contentColor() const;

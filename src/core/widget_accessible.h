@@ -17,9 +17,6 @@
 //    says which row it acts on;
 //  - a button that opens a menu counts the menu as its child, so that the open entries are in
 //    the tree; a tool button in a table's row says which row it acts on too;
-//  - a menu the console opens on its own (a row's, the calendar bar's) is a child of the program
-//    while it shows, as the windows are; the toolkit lists no popup;
-//  - a closed drop-down's entries are not showing;
 //  - a top-level window of the console is a frame.
 
 #include <QHash>

@@ -347,13 +347,17 @@ void AppShell::_updateContent()
 {
     const std::optional<QString> key =
         _selected ? std::optional<QString>(contentKey()) : std::nullopt;
+    const bool opened = std::exchange(_focusNewPage, false);
     if (_page && key == _pageKey) {
         const bool sameRoute = !_selected || _pageNode->route == _selected->route;
         // Pages without state of their own show the entry as it is now (a menu in another
         // language); pages with state keep it while their key holds.
         const bool stateless = qobject_cast<WebLinkPage *>(_page) != nullptr;
-        if (sameRoute && (!stateless || sameEntry(*_pageNode, *_selected)))
+        if (sameRoute && (!stateless || sameEntry(*_pageNode, *_selected))) {
+            if (opened) // its entry pressed again: the page it shows takes the focus
+                focusFirst(_page, FirstFocus::control);
             return;
+        }
     }
     const QWidget *focus = QApplication::focusWidget();
     const bool focusInPage = _page && focus && _page->isAncestorOf(focus);
@@ -385,7 +389,7 @@ void AppShell::_updateContent()
     _pageNode = _selected;
     _contentArea->layout()->addWidget(_page);
     // A page opened, or made again under the focus (another hotel, another language).
-    if (std::exchange(_focusNewPage, false) || focusInPage)
+    if (opened || focusInPage)
         focusFirst(_page, FirstFocus::control);
 }
 

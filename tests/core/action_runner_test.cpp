@@ -7,7 +7,6 @@
 #include "core/api_failures.h"
 #include "core/dialog_wait.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -330,8 +329,10 @@ void ActionRunnerTest::focusStaysWhereThePressLeftIt()
     runner->hold(add);
     add->setFocus(Qt::TabFocusReason);
 
+    // Fires when the test starts it again at once: an idle timer is no wait for QCoro.
     auto release = std::make_shared<QTimer>();
     release->setSingleShot(true);
+    release->start(std::chrono::hours(1));
     int runs = 0;
     QPointer<QDialog> opened;
     QVERIFY(runner->run([&]() -> QCoro::Task<> {
@@ -349,7 +350,8 @@ void ActionRunnerTest::focusStaysWhereThePressLeftIt()
     }
     QTRY_VERIFY(!runner->busy());
     QVERIFY(add->isEnabled());
-    QTRY_COMPARE(QApplication::focusWidget(), movedMeanwhile ? above : add);
+    // The window's focus: the one it has again once it is active.
+    QTRY_COMPARE(scroll.focusWidget(), movedMeanwhile ? above : add);
     QCOMPARE(scroll.verticalScrollBar()->value(), 0);
 }
 

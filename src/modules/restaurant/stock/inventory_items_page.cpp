@@ -17,6 +17,7 @@
 #include "core/web_button.h"
 #include "core/web_card.h"
 #include "core/web_table.h"
+#include "core/widget_accessible.h"
 #include "modules/restaurant/restaurant_repository.h"
 #include "modules/restaurant/setup/setup_form_dialog.h"
 #include "modules/restaurant/setup/setup_parts.h"
@@ -372,6 +373,7 @@ QWidget *InventoryItemsPage::_categoryLines()
     for (const json::object &category : _categories) {
         auto *line = new QWidget;
         line->setObjectName(u"categoryLine"_s);
+        setAccessibleRowKey(line, asStr(member(category, "name")));
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(2);
