@@ -33,6 +33,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A screen of one record whose page takes its module's repository, the session and the id.
+template<typename Page, auto Repository>
+ScreenFactory recordScreen()
+{
+    return [](const RouteContext &c, qint64 id) -> QWidget * {
+        return new Page(c.repos.*Repository, c.ctx, id);
+    };
+}
+
+} // namespace
+
 // Every screen a page pushes over the window, with the page it builds. A screen that shows no
 // record (a new record's form, a list of its own) ignores the id.
 const ScreenTable &ScreenTable::standard()
@@ -40,9 +53,7 @@ const ScreenTable &ScreenTable::standard()
     static const ScreenTable table({
         // Hotel.
         {u"pms/booking"_s, u"BookingDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new BookingDetailPage(c.repos.pms, c.ctx, id);
-         }},
+         recordScreen<BookingDetailPage, &SessionRepositories::pms>()},
         {u"pms/booking-form"_s, u"BookingFormPage"_s, false,
          [](const RouteContext &c, qint64) {
              return new BookingFormPage(c.repos.pms, std::nullopt);
@@ -50,9 +61,7 @@ const ScreenTable &ScreenTable::standard()
         {u"pms/booking-groups"_s, u"BookingGroupsPage"_s, false,
          [](const RouteContext &c, qint64) { return new BookingGroupsPage(c.repos.pms, c.ctx); }},
         {u"pms/booking-group"_s, u"BookingGroupDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new BookingGroupDetailPage(c.repos.pms, c.ctx, id);
-         }},
+         recordScreen<BookingGroupDetailPage, &SessionRepositories::pms>()},
         {u"pms/hotel-form"_s, u"HotelFormPage"_s, false,
          [](const RouteContext &c, qint64) { return new HotelFormPage(c.repos.pms); }},
         {u"pms/hotel-staff"_s, u"HotelStaffPage"_s, true,
@@ -80,50 +89,30 @@ const ScreenTable &ScreenTable::standard()
          }},
         // CRM.
         {u"crm/company"_s, u"CompanyDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new CompanyDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<CompanyDetailPage, &SessionRepositories::crm>()},
         {u"crm/contact"_s, u"ContactDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new ContactDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<ContactDetailPage, &SessionRepositories::crm>()},
         {u"crm/lead"_s, u"LeadDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new LeadDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<LeadDetailPage, &SessionRepositories::crm>()},
         {u"crm/project"_s, u"ProjectDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new ProjectDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<ProjectDetailPage, &SessionRepositories::crm>()},
         {u"crm/invoice"_s, u"InvoiceDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new InvoiceDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<InvoiceDetailPage, &SessionRepositories::crm>()},
         {u"crm/estimate"_s, u"EstimateDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new EstimateDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<EstimateDetailPage, &SessionRepositories::crm>()},
         {u"crm/credit-note"_s, u"CreditNoteDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new CreditNoteDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<CreditNoteDetailPage, &SessionRepositories::crm>()},
         {u"crm/proposal"_s, u"ProposalDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new ProposalDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<ProposalDetailPage, &SessionRepositories::crm>()},
         {u"crm/contract"_s, u"ContractDetailPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new ContractDetailPage(c.repos.crm, c.ctx, id);
-         }},
+         recordScreen<ContractDetailPage, &SessionRepositories::crm>()},
         {u"crm/survey-results"_s, u"SurveyResultsPage"_s, true,
          [](const RouteContext &c, qint64 id) { return new SurveyResultsPage(c.repos.crm, id); }},
         // Restaurant.
         {u"restaurant/bill"_s, u"BillDetailPage"_s, true,
          [](const RouteContext &c, qint64 id) { return new BillDetailPage(c.repos.rest, id); }},
         {u"restaurant/order"_s, u"PosOrderPage"_s, true,
-         [](const RouteContext &c, qint64 id) {
-             return new PosOrderPage(c.repos.rest, c.ctx, id);
-         }},
+         recordScreen<PosOrderPage, &SessionRepositories::rest>()},
         {u"restaurant/day-close"_s, u"DayClosePage"_s, true,
          [](const RouteContext &c, qint64 outletId) {
              return new DayClosePage(c.repos.rest, c.ctx, outletId);
