@@ -14,6 +14,7 @@
 #include "core/navigation.h"
 #include "core/notices.h"
 #include "core/web_table.h"
+#include "core/web_table_body.h"
 #include "modules/pms/hotel_selection.h"
 #include "modules/pms/pms_repository.h"
 #include "program/write_rows_admin.h"
@@ -522,9 +523,17 @@ QAbstractButton *rowButton(WebTable *table, int row, const QString &name)
     return nullptr;
 }
 
-// A cell's text as a person reads it: the painted text, else the first text of its widget.
+// A cell's text as a person reads it: the painted text, else the first text of its widget. The
+// glyph or badge painted after a text (a low stock's warning) is the list's, not the record's.
 QString cellKey(WebTable *table, int row, int col)
 {
+    const auto *body = dynamic_cast<const WebTableBody *>(table->body());
+    if (const WebCell *cell = body ? body->cellAt(row, col) : nullptr;
+        cell && cell->kind != WebCell::Kind::Widget) {
+        if (QString text = cell->name.isEmpty() ? cell->text : cell->name;
+            !text.trimmed().isEmpty())
+            return text;
+    }
     if (QString text = table->cellText(row, col); !text.trimmed().isEmpty())
         return text;
     if (QWidget *cell = table->cellWidget(row, col))

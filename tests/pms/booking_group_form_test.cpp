@@ -934,7 +934,10 @@ void BookingGroupFormTest::answersAfterCloseAreDropped()
     QPointer<AgencyPicker> picker = f.openPicker();
     QVERIFY(picker);
     QTRY_COMPARE(f.server.heldAnswers(), 1);
-    f.click(picker, u"agencyCancel"_s);
+    // Closed on purpose while its list still loads: the settled press would wait for the list.
+    auto *cancel = picker->findChild<QAbstractButton *>(u"agencyCancel"_s);
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
     QTRY_VERIFY(!picker);
     f.form->done(QDialog::Rejected);
     QCOMPARE(f.finish(), false);

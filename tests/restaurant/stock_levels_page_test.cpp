@@ -184,11 +184,12 @@ void StockLevelsPageTest::laterFilterWinsOverSlowerAnswer()
     QTRY_VERIFY(noAnswerOut(f.api));
     QCOMPARE(f.rows(), 1);
     // While a load runs the ledger does not open.
-    f.server.on("GET", kStockPath, Reply::ok(later).held());
+    f.server.holdEveryAnswer();
     f.tap(u"stockFilter"_s);
     QTRY_COMPARE(f.server.heldAnswers(), 1);
     f.openLedger(0);
     QVERIFY(!f.shown(u"stockLedgerDialog"_s));
+    f.server.holdEveryAnswer(false);
     f.server.release();
     QTRY_VERIFY(noAnswerOut(f.api));
     QVERIFY(!f.shown(u"stockLedgerDialog"_s));

@@ -306,8 +306,11 @@ void TourBookingFormTest::closingDuringAWaitChangesNothing()
     f.openNew();
     chooseText(f.formBox(u"bookingTour"_s), u"bookingTour"_s, u"Sa Pa – Fansipan 3N2Đ"_s);
     QTRY_COMPARE(f.server.heldAnswers(), 1);
-    // A tour was chosen, so "Hủy" asks before it drops the choice.
-    f.press(u"bookingFormCancel"_s, f.form());
+    // A tour was chosen, so "Hủy" asks before it drops the choice. Pressed on purpose while the
+    // departures still load, which the settled press would wait out.
+    QAbstractButton *cancel = f.shown<QAbstractButton>(u"bookingFormCancel"_s, f.form());
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.dialog(u"confirmDialog"_s)->windowTitle(), u"Bỏ các thay đổi?"_s);
     QVERIFY(f.form());

@@ -93,12 +93,13 @@ void VehiclesPageTest::firstLoadFailsThenReloadFailsOverTheTable()
         QVERIFY(f.one(u"transportAddButton"_s)->isEnabled());
     }
     VehiclesFixture f;
+    // The first load is held; the reload after the delete fails.
     f.server.on("GET", kVehicles, Reply::ok(vehiclesAnswer({vehicleRow(4, "43A-125.67")})).held());
+    f.server.on("GET", kVehicles, Reply::fail(u"Mất kết nối"_s, 503));
+    f.server.on("POST", kVehicles + u"/4/delete"_s, Reply::ok());
     QTRY_COMPARE(f.server.heldAnswers(), 1);
     QVERIFY(f.spinnerShown());
     QVERIFY(!f.errorCardShown());
-    f.server.on("GET", kVehicles, Reply::fail(u"Mất kết nối"_s, 503));
-    f.server.on("POST", kVehicles + u"/4/delete"_s, Reply::ok());
     f.server.release();
     QTRY_VERIFY(f.table());
     QVERIFY(!f.spinnerShown());

@@ -47,12 +47,16 @@ QHBoxLayout *posAnswerRow(SavingDialog *dialog, QPushButton *no, const QString &
 }
 
 // Opens `dialog` and yields how it closed with what its save kept. After a write that may have
-// been done without a readable answer the dialog frame says so and closes it.
+// been done without a readable answer the dialog frame says so and closes it. One that closed
+// with nothing sent (a blank reason) changed nothing, so nothing loads again.
 QCoro::Task<SetupFormEnd> posAsk(SavingDialog *dialog,
                                  std::shared_ptr<std::optional<json::object>> answer)
 {
     dialog->setCreates();
-    co_return co_await endWithAnswer(dialog, std::move(answer));
+    SetupFormEnd ended = co_await endWithAnswer(dialog, answer);
+    if (ended.end && !*answer)
+        co_return SetupFormEnd{};
+    co_return ended;
 }
 
 } // namespace
