@@ -115,12 +115,13 @@ LoginScreen::LoginScreen(AuthRepository &auth, QWidget *parent) : QWidget(parent
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 
-    // The fields first, the language last: the screen opens to be typed into.
+    // The fields first, the language last: the screen opens to be typed into. No focus proxy on
+    // the screen: as a window with one it would be a Tab stop of its own, taking Tab from the
+    // button back to "Email" before the language.
     setTabOrder(_email, _password);
     setTabOrder(_password, _submitButton);
     if (auto *box = language->findChild<QComboBox *>())
         setTabOrder(_submitButton, box);
-    setFocusProxy(_email);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

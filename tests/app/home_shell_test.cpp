@@ -240,10 +240,13 @@ void HomeShellTest::newerVersionOpensUpdateDialog()
 void HomeShellTest::closedWhileLoadingDoesNothingMore()
 {
     _server->on("GET", mePath, Reply::ok(json::object{{"id", 7}}).held());
+    _server->on("GET", menuPath, menuReply("Trang thử").held());
     scriptSession(*_server);
     makeShell();
+    // Closed while both answers wait: they arrive after the shell went, nothing starts, nothing
+    // breaks.
+    QTRY_COMPARE(_server->heldAnswers(), 2);
     _shell.reset();
-    // Both answers arrive after the shell went: nothing starts, nothing breaks.
     waitForQuiet(*_server, _auth->api());
     QVERIFY(_server->requestsTo("GET", u"/api/v1/notifications"_s).isEmpty());
     QVERIFY(_server->requestsTo("GET", u"/api/v1/app/version"_s).isEmpty());

@@ -5,6 +5,7 @@
 #include "core/web_button.h"
 #include "support/task_wait.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void failureShowsItsText();
     void enterSubmitsFromEitherFieldOnce_data();
     void enterSubmitsFromEitherFieldOnce();
+    void opensWithTheFocusInEmail();
     void languageChangeRedraws();
     void everyControlIsNamed();
 
@@ -168,6 +170,25 @@ void LoginScreenTest::enterSubmitsFromEitherFieldOnce()
     QTRY_VERIFY(_auth->isSignedIn());
     QTRY_VERIFY(!_screen->isBusy());
     QCOMPARE(_server->requestsTo("POST", loginPath).size(), 1);
+}
+
+// The screen opens to be typed into: the first keys go into "Email", and Tab goes on to the
+// password, the button and only then the language, then round to "Email" again.
+void LoginScreenTest::opensWithTheFocusInEmail()
+{
+    makeScreen();
+    QVERIFY(QTest::qWaitForWindowActive(_screen.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), email());
+    QTest::keyClicks(QApplication::focusWidget(), u"lan"_s);
+    QCOMPARE(email()->text(), u"lan"_s);
+    QList<QWidget *> order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget();
+    }
+    QCOMPARE(order,
+             (QList<QWidget *>{password(), submit(),
+                               _screen->findChild<QComboBox *>(u"languageCombo"_s), email()}));
 }
 
 void LoginScreenTest::languageChangeRedraws()

@@ -207,16 +207,20 @@ void CrmReportsPageTest::olderYearNeverReplacesNewer()
     f.server.on("GET", kReports + u"revenue"_s, Reply::ok(revenueData(fresh)));
     f.open();
     f.pick(u"Doanh thu"_s);
-    QTRY_VERIFY(f.years());
-    chooseText(f.years(), u"reportYear"_s, QString::number(kThisYear - 1));
-    QTRY_COMPARE(f.server.heldAnswers(), 1);
-    QTRY_VERIFY(f.years());
-    chooseText(f.years(), u"reportYear"_s, QString::number(kThisYear - 3));
-    QTRY_COMPARE(f.asked(u"revenue"_s).size(), 3);
     auto label = [&f] {
         auto *bars = f.shownChild<CrmReportBars>(u"reportBars"_s);
         return bars && bars->count() ? bars->label(0) : QString();
     };
+    QTRY_COMPARE(label(), u"cũ"_s);
+    // A reload keeps the year on screen, so another year is chosen while this year's answer is
+    // still on its way.
+    pressButton(CrmWindow::shown(f.page, u"reloadButton"_s).value(0), u"reloadButton"_s);
+    QTRY_COMPARE(f.server.heldAnswers(), 1);
+    QVERIFY(f.years());
+    chooseText(f.years(), u"reportYear"_s, QString::number(kThisYear - 3));
+    QTRY_COMPARE(f.asked(u"revenue"_s).size(), 3);
+    QCOMPARE(f.asked(u"revenue"_s).at(1).queryValue(u"year"_s), QString::number(kThisYear));
+    QCOMPARE(f.asked(u"revenue"_s).at(2).queryValue(u"year"_s), QString::number(kThisYear - 3));
     QTRY_COMPARE(label(), u"mới"_s);
     // The late answer comes and is dropped.
     f.server.release();

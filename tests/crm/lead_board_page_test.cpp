@@ -503,7 +503,12 @@ void LeadBoardPageTest::moveButtonIsInTheTree()
     QCOMPARE(card->childCount(), 1);
     QAccessibleInterface *move = card->child(0);
     QVERIFY(move);
-    QCOMPARE(move->text(QAccessible::Name), u"Chuyển sang…"_s);
+    // Named after its card, as a row's button is: a reader tabbing through the buttons alone
+    // hears which lead each one moves.
+    QCOMPARE(move->text(QAccessible::Name), u"Chuyển sang…: Đoàn Vingroup"_s);
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(list)->child(1)->child(0)->text(QAccessible::Name),
+        u"Chuyển sang…: Hội nghị FPT"_s);
     QCOMPARE(move->role(), QAccessible::ButtonMenu);
     QCOMPARE(move->parent(), card);
     QCOMPARE(card->indexOfChild(move), 0);

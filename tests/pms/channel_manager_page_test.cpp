@@ -2,7 +2,6 @@
 // provider actions with their notices and reloads, the Channex property list and the API log.
 
 #include "channel_test_desk.h"
-#include "core/api_failures.h"
 #include "core/web_badge.h"
 #include "support/url_sink.h"
 
@@ -283,15 +282,20 @@ private slots:
         desk.api.setTimeLimits(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         auto page = desk.open();
         press(page.get(), u"channelTest_channex"_s);
-        // The test went out and got no answer in time: the server may have acted on it.
-        QTRY_COMPARE(noticeText(), writeFailureText(UnansweredWrite()));
+        // The test got no answer in time. It changes nothing: its check failed, nothing may have
+        // been saved and nothing is loaded again.
+        QTRY_COMPARE(noticeText(), u"Không nhận được câu trả lời của máy chủ."_s);
+        QVERIFY(noticeIsError());
         QTRY_VERIFY(!page->busyKey());
+        QCOMPARE(server.requestsTo("GET", managerPath).size(), 1);
         press(page.get(), u"channelSync_channex"_s);
         answerQuestion(true);
         QTRY_COMPARE(page->busyKey(), std::optional<QString>(u"sync:channex"_s));
         QCOMPARE(textOf(page.get(), u"channelSync_channex"_s), u"Đang đồng bộ..."_s);
+        // The sync's answer comes after the ordinary limit and is read; the page loads again.
         QTRY_COMPARE_WITH_TIMEOUT(noticeText(), u"Đã kéo 2 đặt phòng"_s, 3000);
         QTRY_VERIFY(!page->busyKey());
+        QCOMPARE(server.requestsTo("GET", managerPath).size(), 2);
     }
 
     // A Beds24 connect changes the stored state: the page reloads however the dialog closes.
