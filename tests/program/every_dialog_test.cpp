@@ -13,6 +13,7 @@
 
 #include "dialog_table.h"
 
+#include "core/form_guards.h"
 #include "core/saving_dialog.h"
 
 #include <QCheckBox>
@@ -87,6 +88,8 @@ bool editsInPlace(const DialogRow &r)
 class EveryDialogTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The keyboard rules of the console's windows: Return presses the focused button.
+    void initTestCase() { installFormGuards(); }
     void enterSendsOneWrite_data() { rows(); }
     void enterSendsOneWrite();
     void escapeSendsNothing_data() { rows(); }
@@ -128,13 +131,18 @@ void EveryDialogTest::enterSendsOneWrite()
     const QRect onScreen(answer->mapToGlobal(QPoint(0, 0)), answer->size());
     QVERIFY(QRect(p.window.mapToGlobal(QPoint(0, 0)), p.window.size()).contains(onScreen));
     r.fill(d);
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(d->isAncestorOf(focus));
-    QTest::keyClick(focus, Qt::Key_Return);
-    QTest::keyClick(focus, Qt::Key_Return); // while the write runs
+    QVERIFY(d->isAncestorOf(QApplication::focusWidget()));
+    // Each Enter goes where the focus is then: a picker that closed on the first has given it
+    // back to its opener.
+    const auto enter = [&p] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &p.window, Qt::Key_Return);
+    };
+    enter();
+    enter(); // while the write runs
     QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
     QTRY_VERIFY(p.server.heldAnswers() > 0);
-    QTest::keyClick(focus, Qt::Key_Return); // still running: its answer is held
+    enter(); // still running: its answer is held
     p.server.release();
     if (r.staysOpen) {
         // It loads again what the write changed and shows it.
