@@ -15,6 +15,7 @@
 
 #include "core/form_guards.h"
 #include "core/saving_dialog.h"
+#include "support/client_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,7 +280,9 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     r.fill(d);
     auto *frame = qobject_cast<SavingDialog *>(d.data());
     QVERIFY2(frame, "the dialog is on the frame");
-    // What the page and the dialog show: what is loaded again after the write.
+    // What the page and the dialog show, once their loads reached the server: what is loaded
+    // again after the write.
+    QTRY_VERIFY(noAnswerOut(p.api));
     const QStringList reloads = pathsRead(p);
 
     p.server.holdEveryAnswer();
