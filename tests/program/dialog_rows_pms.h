@@ -465,6 +465,23 @@ inline std::vector<DialogRow> pmsDialogRows()
              typeIn(d, u"codeValue"_s, u"10"_s);
          },
          "POST", u"/api/v1/pms/promo-codes"_s},
+        // Photo 7 chosen on its card: its room types and tags set in one go.
+        {"booking engine: Gán thẻ / phòng", u"photoBulkDialog"_s,
+         [](Program &p) {
+             openEngineGallery(p);
+             QCheckBox *box = nullptr;
+             QTRY_VERIFY((box = p.shown<QCheckBox>(u"photoSelect"_s)) && box->isEnabled());
+             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+             p.press(u"bulkAssignButton"_s);
+         },
+         [](QDialog *d) {
+             QAbstractButton *chip = nullptr;
+             QTRY_VERIFY((chip = d->findChild<QAbstractButton *>(u"roomChip_4"_s)) &&
+                         chip->isVisible());
+             QTest::mouseClick(chip, Qt::LeftButton);
+             tabToEntry(d, u"bulkSave"_s);
+         },
+         "POST", u"/api/v1/pms/booking-engine/photos/bulk"_s},
         {"booking engine: Sửa ảnh", u"photoEditDialog"_s,
          [](Program &p) {
              p.server.on(
@@ -495,6 +512,29 @@ inline std::vector<DialogRow> pmsDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"urlAddress"_s, u"https://cdn.example/p.jpg"_s); }, "POST",
          u"/api/v1/pms/room-types/12/images"_s, json::object{{"image_ids", json::array{40}}}},
+        // A choice of the gallery's photos: the keyboard picks a tile, then goes on to the add.
+        {"room type content: Chọn từ thư viện", u"contentGalleryDialog"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/pms/booking-engine/photos"_s,
+                 Reply::ok(json::object{
+                     {"photos", json::array{json::object{{"id", 7},
+                                                         {"full_url", "https://cdn.example/7.jpg"},
+                                                         {"caption", "Hồ bơi"}}}}}));
+             openRoomTypeContent(p);
+             p.press(u"contentFromGallery"_s);
+         },
+         [](QDialog *d) {
+             QAbstractButton *tile = nullptr;
+             QTRY_VERIFY((tile = d->findChild<QAbstractButton *>(u"galleryPick_0"_s)) &&
+                         tile->isVisible());
+             QTest::keyClick(tile, Qt::Key_Space);
+             QAbstractButton *add = d->findChild<QAbstractButton *>(u"galleryPickConfirm"_s);
+             QTRY_VERIFY(add && add->isEnabled());
+             tabToEntry(d, u"galleryPickConfirm"_s);
+         },
+         "POST", u"/api/v1/pms/room-types/12/images"_s,
+         json::object{{"image_ids", json::array{41}}}},
         {"room type content: Tải ảnh lên", u"contentUploadDialog"_s,
          [](Program &p) {
              openRoomTypeContent(p);

@@ -29,9 +29,12 @@ using namespace programtest;
 
 namespace {
 
-// A control a person types or picks into, not a button.
+// A control a person types or picks into, or a choice they switch (a chip), not a button.
 bool isField(const QWidget *w)
 {
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w);
+        button && button->isCheckable())
+        return true;
     return w && !qobject_cast<const QPushButton *>(w) && !qobject_cast<const QToolButton *>(w);
 }
 
