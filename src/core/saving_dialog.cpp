@@ -226,7 +226,15 @@ void SavingDialog::_focusFirstField()
         w->setFocus(Qt::TabFocusReason);
         return;
     }
-    // No field: the primary action rather than "Hủy".
+    // No field: the first choice (a chip), else the primary action rather than "Hủy".
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        if (b->isCheckable() && b != _primary && b->isVisibleTo(this) && b->isEnabled() &&
+            (b->focusPolicy() & Qt::TabFocus) &&
+            (!current || current == this || current == _cancel)) {
+            b->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
     if (_primary && _primary->isVisibleTo(this) &&
         (!current || current == this || current == _cancel))
         _primary->setFocus(Qt::TabFocusReason);

@@ -215,6 +215,18 @@ const QHash<QString, QString> &exemptions()
              u"writes are tested in tests/crm/proposal_detail_test"_s},
             {u"one-write table: TasksPage|statusMenu"_s,
              u"a task's status, picked from the badge's menu, not a button the table presses; tested under a dropped answer in tests/shell/write_failures_test and in tests/crm/task_list_test"_s},
+            {u"one-write table: ChannelManagerPage|channelConfigure_beds24"_s,
+             u"opens the channel's configuration dialog for another channel: the dialog's row "
+             "\"channel manager: Cấu hình kênh\" opens it from the page with Channex's "
+             "\"Cấu hình\""_s},
+            {u"one-write table: ChannelManagerPage|channelConfigure_cloudbeds"_s,
+             u"opens the channel's configuration dialog for another channel: the dialog's row "
+             "\"channel manager: Cấu hình kênh\" opens it from the page with Channex's "
+             "\"Cấu hình\""_s},
+            {u"one-write table: ChannelManagerPage|channelConfigure_hls"_s,
+             u"opens the channel's configuration dialog for another channel: the dialog's row "
+             "\"channel manager: Cấu hình kênh\" opens it from the page with Channex's "
+             "\"Cấu hình\""_s},
             {u"one-write table: TourSettingsPage|faviconPick"_s,
              u"picks a file for the branding save and writes nothing itself (held so no file "
              u"changes "
@@ -440,7 +452,9 @@ public:
     OpenerWatch() { QCoreApplication::instance()->installEventFilter(this); }
     ~OpenerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    QString openerOf(const QDialog *dialog) const { return _openers.value(dialog); }
+    // Each dialog (as the dialog table names it) that showed right after a held control's
+    // click, with that control: a picker that leads on to the row's form among them.
+    const QList<std::pair<QString, QStringList>> &opened() const { return _opened; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -454,8 +468,11 @@ protected:
             _lastHeld = button ? heldKey(button->window(), button) : QString();
         } else if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QDialog *>(watched);
-                dialog && !_openers.contains(dialog))
+                dialog && !_openers.contains(dialog)) {
                 _openers.insert(dialog, _lastHeld);
+                if (!_lastHeld.isEmpty())
+                    _opened.append({_lastHeld, dialogKeys(dialog)});
+            }
         }
         return false;
     }
@@ -463,6 +480,7 @@ protected:
 private:
     QString _lastHeld;
     QHash<const QDialog *, QString> _openers;
+    QList<std::pair<QString, QStringList>> _opened;
 };
 
 // Closes the dialogs and pushed pages above the `depth` pages pushed when a press began.
@@ -665,8 +683,8 @@ QString writeRowKey(const WriteRow &r)
                                     : QString();
 }
 
-// The dialog row's dialog as the table names it. A held control the row clicked to open it is
-// seen opening it.
+// The dialog row's dialog as the table names it. A held control the row clicked to open it, or to
+// open a picker that leads on to it, is seen opening them.
 QStringList dialogRowKeys(const DialogRow &r)
 {
     const OpenerWatch watch; // outlives the program, whose dialogs close as it goes
@@ -676,9 +694,10 @@ QStringList dialogRowKeys(const DialogRow &r)
     if (!QTest::qWaitFor([&] { return (dialog = p.dialog(r.dialog)); }, 5000))
         return {};
     const QStringList keys = dialogKeys(dialog);
-    if (const QString opener = watch.openerOf(dialog); !opener.isEmpty())
-        for (const QString &key : keys)
-            openedBy().insert(opener, key);
+    for (const auto &[opener, opened] : watch.opened())
+        for (const QString &key : opened)
+            if (!openedBy().contains(opener, key))
+                openedBy().insert(opener, key);
     return keys;
 }
 

@@ -7,7 +7,9 @@
 #include "core/saving_dialog.h"
 #include "modules/pms/bookings/booking_detail_charge_dialog.h"
 #include "modules/pms/bookings/booking_detail_invoice_dialog.h"
+#include "modules/pms/bookings/booking_detail_page.h"
 #include "modules/pms/calendar/calendar_transfer_dialog.h"
+#include "modules/pms/channels/channel_manager_page.h"
 #include "modules/pms/channels/channel_setup.h"
 #include "modules/pms/data/data_control_page.h"
 #include "modules/pms/engine/booking_engine_page.h"
@@ -45,6 +47,61 @@ inline void openGroup(Program &p)
                                      json::object{{"id", 9101}, {"guest_name", "Vũ Hà"}}}}}));
     p.showPage(
         new BookingGroupDetailPage(p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
+}
+
+// A download's file save that writes nothing and says where it would have gone.
+inline QCoro::Task<QString> savedBytesNowhere(QString name, QByteArray)
+{
+    co_return u"/tmp/"_s + name;
+}
+
+inline QCoro::Task<QString> savedTextNowhere(QString name, QString)
+{
+    co_return u"/tmp/"_s + name;
+}
+
+// Booking 77's detail page, confirmed, its papers saved nowhere.
+inline void openBookingDetailSavingNowhere(Program &p)
+{
+    p.server.on("GET", u"/api/v1/pms/bookings/77"_s,
+                Reply::ok(json::object{{"booking", json::object{{"id", 77},
+                                                                {"guest_name", "Lê Lan"},
+                                                                {"booking_status", "Confirmed"}}},
+                                       {"currency", "VND"}}));
+    p.showPage(new BookingDetailPage(p.repos.pms, Program::everyRight({u"pms.bookings.manage"_s}),
+                                     77, savedBytesNowhere));
+}
+
+// Booking group 31's detail page, its rooming lists saved nowhere.
+inline void openGroupSavingNowhere(Program &p)
+{
+    p.server.on("GET", u"/api/v1/pms/booking-groups/31"_s,
+                Reply::ok(json::object{
+                    {"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
+                    {"bookings", json::array{}}}));
+    p.showPage(new BookingGroupDetailPage(p.repos.pms,
+                                          Program::everyRight({u"pms.groups.manage"_s}), 31,
+                                          savedTextNowhere, savedBytesNowhere));
+}
+
+// The channel manager with Channex in use, Beds24 configured beside it, and one Channex
+// property.
+inline void openChannexInUse(Program &p)
+{
+    p.server.on("GET", u"/api/v1/pms/channel-manager"_s,
+                Reply::ok(json::object{
+                    {"provider", "channex"},
+                    {"configured", json::object{{"beds24", true}, {"channex", true}}},
+                    {"providers", json::object{{"beds24", "Beds24"}, {"channex", "Channex"}}},
+                    {"properties", json::array{json::object{{"id", 5},
+                                                            {"property_id", "cx-1"},
+                                                            {"channel_property_id", "cx-1"},
+                                                            {"name", "Biển Xanh"},
+                                                            {"is_active", 1},
+                                                            {"webhook_registered", true}}}},
+                    {"other_mappings", json::object{}}}));
+    p.showPage(new ChannelManagerPage(Program::everyRight({u"pms.channel.manage"_s}),
+                                      u"admin/pms/channel-manager"_s, p.repos.pms, std::nullopt));
 }
 
 // A dialog that loads before it shows its fields: waits until `field` is there.
@@ -295,8 +352,8 @@ inline std::vector<DialogRow> pmsDialogRows()
              p.server.on("GET", u"/api/v1/pms/channel-manager/config"_s,
                          Reply::ok(json::object{{"channex", json::object{{"property_id", "P-1"},
                                                                          {"has_api_key", true}}}}));
-             runDetached(ended(showChannelConfigDialog(&p.window, &p.repos.pms, u"channex"_s,
-                                                       u"Channex"_s, std::nullopt)));
+             openChannexInUse(p);
+             p.press(u"channelConfigure_channex"_s);
              pmsAwaitField(p, u"channelConfigDialog"_s, u"channelField_channex_property_id"_s);
          },
          [](QDialog *d) { typeIn(d, u"channelField_channex_property_id"_s, u"P-2"_s); }, "PATCH",
@@ -311,8 +368,26 @@ inline std::vector<DialogRow> pmsDialogRows()
                      {"rows", json::array{json::object{{"room_type_id", 4},
                                                        {"pms_rate_plan_id", 1},
                                                        {"channel_room_type_id", "r1"}}}}}));
-             runDetached(ended(showChannelMappingDialog(&p.window, &p.repos.pms, u"Channex"_s,
-                                                        u"cx-1"_s, u"channex"_s)));
+             openChannexInUse(p);
+             p.press(u"propertyMap_5"_s);
+             pmsAwaitField(p, u"channelMappingDialog"_s, u"mapRoomId_4_0"_s);
+         },
+         [](QDialog *d) { typeIn(d, u"mapRateId_4_0"_s, u"bar"_s); }, "PUT",
+         u"/api/v1/pms/channel-manager/mapping"_s},
+        {"channel manager: Ánh xạ phòng của kênh khác", u"channelMappingDialog"_s,
+         [](Program &p) {
+             p.server.on("GET", u"/api/v1/pms/channel-manager/config"_s,
+                         Reply::ok(json::object{{"beds24", json::object{{"prop_id", "B-1"}}}}));
+             p.server.on(
+                 "GET", u"/api/v1/pms/channel-manager/mapping"_s,
+                 Reply::ok(json::object{
+                     {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
+                     {"rate_plans", json::array{json::object{{"id", 1}, {"name", "Giá chuẩn"}}}},
+                     {"rows", json::array{json::object{{"room_type_id", 4},
+                                                       {"pms_rate_plan_id", 1},
+                                                       {"channel_room_type_id", "r1"}}}}}));
+             openChannexInUse(p);
+             p.press(u"channelMap_beds24"_s);
              pmsAwaitField(p, u"channelMappingDialog"_s, u"mapRoomId_4_0"_s);
          },
          [](QDialog *d) { typeIn(d, u"mapRateId_4_0"_s, u"bar"_s); }, "PUT",
@@ -390,6 +465,23 @@ inline std::vector<DialogRow> pmsDialogRows()
              typeIn(d, u"codeValue"_s, u"10"_s);
          },
          "POST", u"/api/v1/pms/promo-codes"_s},
+        // Photo 7 chosen on its card: its room types and tags set in one go.
+        {"booking engine: Gán thẻ / phòng", u"photoBulkDialog"_s,
+         [](Program &p) {
+             openEngineGallery(p);
+             QCheckBox *box = nullptr;
+             QTRY_VERIFY((box = p.shown<QCheckBox>(u"photoSelect"_s)) && box->isEnabled());
+             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+             p.press(u"bulkAssignButton"_s);
+         },
+         [](QDialog *d) {
+             QAbstractButton *chip = nullptr;
+             QTRY_VERIFY((chip = d->findChild<QAbstractButton *>(u"roomChip_4"_s)) &&
+                         chip->isVisible());
+             QTest::mouseClick(chip, Qt::LeftButton);
+             tabToEntry(d, u"bulkSave"_s);
+         },
+         "POST", u"/api/v1/pms/booking-engine/photos/bulk"_s},
         {"booking engine: Sửa ảnh", u"photoEditDialog"_s,
          [](Program &p) {
              p.server.on(
@@ -420,6 +512,29 @@ inline std::vector<DialogRow> pmsDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"urlAddress"_s, u"https://cdn.example/p.jpg"_s); }, "POST",
          u"/api/v1/pms/room-types/12/images"_s, json::object{{"image_ids", json::array{40}}}},
+        // A choice of the gallery's photos: the keyboard picks a tile, then goes on to the add.
+        {"room type content: Chọn từ thư viện", u"contentGalleryDialog"_s,
+         [](Program &p) {
+             p.server.on(
+                 "GET", u"/api/v1/pms/booking-engine/photos"_s,
+                 Reply::ok(json::object{
+                     {"photos", json::array{json::object{{"id", 7},
+                                                         {"full_url", "https://cdn.example/7.jpg"},
+                                                         {"caption", "Hồ bơi"}}}}}));
+             openRoomTypeContent(p);
+             p.press(u"contentFromGallery"_s);
+         },
+         [](QDialog *d) {
+             QAbstractButton *tile = nullptr;
+             QTRY_VERIFY((tile = d->findChild<QAbstractButton *>(u"galleryPick_0"_s)) &&
+                         tile->isVisible());
+             QTest::keyClick(tile, Qt::Key_Space);
+             QAbstractButton *add = d->findChild<QAbstractButton *>(u"galleryPickConfirm"_s);
+             QTRY_VERIFY(add && add->isEnabled());
+             tabToEntry(d, u"galleryPickConfirm"_s);
+         },
+         "POST", u"/api/v1/pms/room-types/12/images"_s,
+         json::object{{"image_ids", json::array{41}}}},
         {"room type content: Tải ảnh lên", u"contentUploadDialog"_s,
          [](Program &p) {
              openRoomTypeContent(p);

@@ -116,34 +116,39 @@ inline std::vector<DialogRow> restaurantDialogRows()
          },
          [](QDialog *d) { typeIn(d, u"shiftNote"_s, u"Thiếu 5.000"_s); }, "POST",
          u"/api/v1/restaurant/shifts/9/close"_s},
+        // Opened from the order's menu: its dish 31's chip.
         {"point of sale: Thêm món", u"posAddItemDialog"_s,
          [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
              // Enough options to run past the window: the answer row must stay in view.
              json::array options;
              for (int i = 1; i <= 30; ++i)
                  options.push_back(json::object{
                      {"id", i}, {"name", toJson(u"Thêm %1"_s.arg(i))}, {"price_delta", 5000}});
-             const QList<json::object> groups{
-                 json::object{{"name", "Topping"}, {"options", std::move(options)}}};
-             runDetached(ended(askNewItem(
-                 &p.window, json::object{{"id", 31}, {"name", "Phở bò tái"}}, groups, true,
-                 [rest](PosNewItem add) {
-                     return rest->addOrderItem(5, add.menuItemId, add.qty, add.notes, add.optionIds,
-                                               add.discountType, add.discountValue);
-                 })));
+             json::object order = posOrderAnswer();
+             order["categories"] = json::array{json::object{
+                 {"name", "Món chính"},
+                 {"items", json::array{json::object{
+                               {"id", 31}, {"name", "Phở bò tái"}, {"base_price", 65000}}}}}};
+             order["menuData"] = json::object{
+                 {"31", json::object{{"groups", json::array{json::object{
+                                                    {"name", "Topping"},
+                                                    {"options", std::move(options)}}}}}}};
+             loads(p, u"/api/v1/restaurant/orders/5"_s, order);
+             const ModuleContext ctx = Program::everyRight(
+                 {u"restaurant.orders.manage"_s, u"restaurant.discount.manage"_s});
+             runDetached(ended(pushPage(p.first, new PosOrderPage(p.repos.rest, ctx, 5))));
+             p.press(u"menuChip_31"_s);
          },
          [](QDialog *d) { typeIn(d, u"posNote"_s, u"Ít hành"_s); }, "POST",
          u"/api/v1/restaurant/orders/5/items"_s},
+        // Opened from the bin of the order's dish 11.
         {"point of sale: Hủy món", u"posReasonDialog"_s,
          [](Program &p) {
-             RestaurantRepository *rest = &p.repos.rest;
-             runDetached(ended(askReason(&p.window, u"Hủy món"_s, [rest](QString why) {
-                 return rest->voidOrderItem(12, why);
-             })));
+             openOrder(p);
+             p.press(u"voidItem_11"_s);
          },
          [](QDialog *d) { typeIn(d, u"posReason"_s, u"Hết món"_s); }, "POST",
-         u"/api/v1/restaurant/orders/items/12/void"_s},
+         u"/api/v1/restaurant/orders/items/11/void"_s},
         {"restaurant menu: Thêm món", u"itemForm"_s,
          [](Program &p) {
              const json::object menu{

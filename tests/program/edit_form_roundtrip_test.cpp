@@ -11,6 +11,7 @@
 
 #include "auth/token_storage.h"
 #include "core/api_client.h"
+#include "core/async.h"
 #include "core/clock.h"
 #include "core/event_counter.h"
 #include "core/json_utils.h"
@@ -20,6 +21,7 @@
 #include "modules/pms/hotel_selection.h"
 #include "shell/route_context.h"
 #include "shell/route_table.h"
+#include "shell/screen_table.h"
 #include "shell/session_repositories.h"
 #include "support/fixture_store.h"
 #include "support/json_text.h"
@@ -101,6 +103,11 @@ bool setAt(json::value &root, const QString &pointer, json::value value)
     return false;
 }
 
+QCoro::Task<> pushed(QWidget *from, QWidget *page)
+{
+    co_await pushPage(from, page);
+}
+
 QCoro::Task<bool> noTokenRefresh()
 {
     co_return false;
@@ -143,13 +150,22 @@ struct Console {
         return parseJson(FixtureStore::withDates(file.readAll(), localToday())).value_or(nullptr);
     }
 
-    void open(const QString &route)
+    // A route's page, or a screen of the screen table showing `record`, pushed over an empty
+    // page as the pages push it.
+    void open(const QString &route, qint64 record)
     {
         const RouteEntry *entry = RouteTable::standard().find(route);
-        QVERIFY2(entry && entry->build, qPrintable(route));
+        const ScreenEntry *screen = entry ? nullptr : ScreenTable::standard().find(route);
+        QVERIFY2((entry && entry->build) || screen, qPrintable(route));
         node.key = route;
         node.route = route;
         const RouteContext context = routePageContext(ctx, node, route, repos, hotel, tick);
+        if (screen) {
+            window.setFirstPage(new QWidget);
+            page = screen->build(context, record);
+            runDetached(pushed(window.firstPage(), page));
+            return;
+        }
         // Form pages are pushed over the list, as in the main window.
         page = entry->build(context);
         window.setFirstPage(page);
@@ -383,7 +399,7 @@ void EditFormRoundTripTest::unchangedSaveSendsTheRecord()
         console.server.on("GET", source.path, Reply::ok(data));
     }
 
-    console.open(f.route);
+    console.open(f.route, f.record);
     openBySteps(f.open);
     QTRY_VERIFY2(!shownWidgets<QAbstractButton>(f.save).isEmpty(), qPrintable(f.save));
     QTRY_VERIFY2(shownWidgets<QAbstractButton>(f.save).first()->isEnabled(), qPrintable(f.save));
@@ -428,7 +444,7 @@ void EditFormRoundTripTest::typedInputOutlivesALostAnswer()
     // The server acts on the write; its answer is lost on the way back. The reload answers what
     // the demo held before.
     console.server.on(f.method, f.write, Reply::ok().held().dropBeforeAnswer());
-    console.open(f.route);
+    console.open(f.route, 0);
     openBySteps(f.open);
     QList<Change> changes;
     for (const QString &step : f.before)

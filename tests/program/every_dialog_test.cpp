@@ -13,7 +13,9 @@
 
 #include "dialog_table.h"
 
+#include "core/form_guards.h"
 #include "core/saving_dialog.h"
+#include "support/client_wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,9 +29,12 @@ using namespace programtest;
 
 namespace {
 
-// A control a person types or picks into, not a button.
+// A control a person types or picks into, or a choice they switch (a chip), not a button.
 bool isField(const QWidget *w)
 {
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w);
+        button && button->isCheckable())
+        return true;
     return w && !qobject_cast<const QPushButton *>(w) && !qobject_cast<const QToolButton *>(w);
 }
 
@@ -87,6 +92,8 @@ bool editsInPlace(const DialogRow &r)
 class EveryDialogTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The keyboard rules of the console's windows: Return presses the focused button.
+    void initTestCase() { installFormGuards(); }
     void enterSendsOneWrite_data() { rows(); }
     void enterSendsOneWrite();
     void escapeSendsNothing_data() { rows(); }
@@ -128,13 +135,18 @@ void EveryDialogTest::enterSendsOneWrite()
     const QRect onScreen(answer->mapToGlobal(QPoint(0, 0)), answer->size());
     QVERIFY(QRect(p.window.mapToGlobal(QPoint(0, 0)), p.window.size()).contains(onScreen));
     r.fill(d);
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(d->isAncestorOf(focus));
-    QTest::keyClick(focus, Qt::Key_Return);
-    QTest::keyClick(focus, Qt::Key_Return); // while the write runs
+    QVERIFY(d->isAncestorOf(QApplication::focusWidget()));
+    // Each Enter goes where the focus is then: a picker that closed on the first has given it
+    // back to its opener.
+    const auto enter = [&p] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &p.window, Qt::Key_Return);
+    };
+    enter();
+    enter(); // while the write runs
     QTRY_COMPARE(sentBy(p, r.method, r.path), 1);
     QTRY_VERIFY(p.server.heldAnswers() > 0);
-    QTest::keyClick(focus, Qt::Key_Return); // still running: its answer is held
+    enter(); // still running: its answer is held
     p.server.release();
     if (r.staysOpen) {
         // It loads again what the write changed and shows it.
@@ -271,7 +283,9 @@ void EveryDialogTest::lostAnswerIsNotOfferedAgain()
     r.fill(d);
     auto *frame = qobject_cast<SavingDialog *>(d.data());
     QVERIFY2(frame, "the dialog is on the frame");
-    // What the page and the dialog show: what is loaded again after the write.
+    // What the page and the dialog show, once their loads reached the server: what is loaded
+    // again after the write.
+    QTRY_VERIFY(noAnswerOut(p.api));
     const QStringList reloads = pathsRead(p);
 
     p.server.holdEveryAnswer();

@@ -10,6 +10,8 @@
 
 #include "form_page_rows.h"
 
+#include "support/client_wait.h"
+
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +85,9 @@ void EveryFormPageTest::saveSendsOneWrite()
     // It shows the form under its own check: the window's page is its own, not a dialog's.
     QVERIFY(!p.stack->topDialog());
     r.fill(form);
-    // What the opener and the form read: a reload after the save loads it again.
+    // What the opener and the form read, once each of their loads reached the server: a reload
+    // after the save loads it again.
+    QTRY_VERIFY(noAnswerOut(p.api));
     const QStringList reloads = pathsRead(p);
     QAbstractButton *save = saveOf(form, r);
     QVERIFY(save);
@@ -158,6 +162,7 @@ void EveryFormPageTest::lostAnswerIsNotOfferedAgain()
     QPointer<FormPage> form = awaitForm(p, r);
     QVERIFY(form);
     r.fill(form);
+    QTRY_VERIFY(noAnswerOut(p.api)); // the opener's loads reached the server
     const QStringList reloads = pathsRead(p);
     QAbstractButton *save = saveOf(form, r);
     QVERIFY(save);

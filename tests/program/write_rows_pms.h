@@ -860,6 +860,32 @@ inline std::vector<WriteRow> pmsWriteRows()
                  p.repos.pms, Program::everyRight({u"pms.groups.delete"_s}), 31));
          },
          u"deleteButton"_s, "DELETE", u"/api/v1/pms/booking-groups/31"_s, true, false},
+        // The downloads of a record's papers: each read goes once, saved nowhere here.
+        {"booking detail: registration card", openBookingDetailSavingNowhere, u"regCardButton"_s,
+         "GET", u"/api/v1/pms/bookings/77/registration-card"_s, false, false},
+        {"booking group: rooming list (CSV)", openGroupSavingNowhere, u"roomingCsvButton"_s, "GET",
+         u"/api/v1/pms/booking-groups/31/rooming-list"_s, false, false,
+         json::object{{"filename", "rooming.csv"}, {"csv", "phong,khach\n101,Lê Lan\n"}}},
+        {"booking group: rooming list (PDF)", openGroupSavingNowhere, u"roomingPdfButton"_s, "GET",
+         u"/api/v1/pms/booking-groups/31/rooming-list"_s, false, false},
+        // The channel manager with Channex in use and Beds24 configured beside it.
+        {"channel manager: use the other configured channel", openChannexInUse,
+         u"channelSelect_beds24"_s, "PATCH", u"/api/v1/pms/channel-manager/provider"_s, true},
+        {"channel manager: stop using the channel", openChannexInUse, u"channelStop"_s, "PATCH",
+         u"/api/v1/pms/channel-manager/provider"_s, true},
+        {"channel manager: sync the channel in use", openChannexInUse, u"channelSync_channex"_s,
+         "POST", u"/api/v1/pms/channel-manager/sync-now"_s, true, true,
+         json::object{{"success", true}, {"message", "Đã đồng bộ."}}},
+        {"channel manager: test the connection of the channel in use",
+         openChannexInUse,
+         u"channelTest_channex"_s,
+         "POST",
+         u"/api/v1/pms/channel-manager/test-connection"_s,
+         false,
+         false,
+         json::object{{"success", true}},
+         {},
+         "a test of the connection stores nothing"},
     };
 }
 

@@ -426,6 +426,18 @@ inline std::vector<WriteRow> travelWriteRows()
              p.showPage(new OperationDetailPage(p.repos.tour, 7));
          },
          u"saveOperationButton"_s, "PUT", u"/api/v1/tour/operations/7"_s, false, false},
+        // A download: the voucher is read once, saved nowhere here.
+        {"tour operation: voucher PDF",
+         [](Program &p) {
+             loads(p, u"/api/v1/tour/operations/7"_s,
+                   json::object{{"data", json::object{{"departure", json::object{{"id", 501}}}}}});
+             p.showPage(new OperationDetailPage(
+                 p.repos.tour, 7, [](QString name, QByteArray) -> QCoro::Task<QString> {
+                     co_return u"/tmp/"_s + name;
+                 }));
+         },
+         u"voucherPdfButton"_s, "GET", u"/api/v1/tour/operations/7/voucher"_s, false, false,
+         json::object{{"pdf_base64", "JVBERi0xLjQK"}, {"filename", "voucher.pdf"}}},
     };
     for (WriteRow &row : transportDeleteRows())
         rows.push_back(std::move(row));

@@ -241,6 +241,8 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
         ->setObjectName(u"bulkCancel"_s);
     dialog->addSaveButton(commonText("luu", "Lưu"))->setObjectName(u"bulkSave"_s);
     const QList<qint64> selected = _selected;
+    // A lost answer may have assigned them: the dialog closes and the gallery loads again.
+    dialog->setCreates();
     dialog->setWrite([this, tags, rooms, selected] {
         if (tags->isEmpty() && rooms->isEmpty())
             throw ApiException(photoText("chua_chon_gi", "Chưa chọn thẻ hay loại phòng nào."));
