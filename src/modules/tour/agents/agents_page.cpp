@@ -134,13 +134,13 @@ QWidget *AgentsPage::_table(const QList<json::object> &agents)
     }
     constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QList<WebCol> cols{
-        {agentsText(u"ten"_s, u"Tên đại lý"_s), 2},
+        {agentsText(u"ten"_s, u"Tên đại lý"_s), 3},
         {agentsText(u"lien_he"_s, u"Liên hệ"_s), 2},
         {agentsText(u"hoa_hong"_s, u"Hoa hồng"_s), 1},
         {agentsText(u"han_muc"_s, u"Hạn mức"_s), 1, right},
         {agentsText(u"cong_no"_s, u"Công nợ hiện tại"_s), 1, right},
         {t(u"admin.app.common.trang_thai"_s, u"Trạng thái"_s), 1},
-        {{}, 2},
+        {{}, 3},
     };
     auto *table = new WebTable(cols, std::move(rows),
                                {.emptyText = agentsText(u"trong"_s, u"Chưa có đại lý nào."_s)});

@@ -13,6 +13,7 @@
 #include "modules/crm/sales/sales_format.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -31,29 +32,41 @@ QString contractsDash(const QString &text)
     return text.isEmpty() ? u"-"_s : text;
 }
 
-// The subject, cut to its column, then the signed and expired badges.
+// The subject, cut to its column, with the signed and expired badges under it: beside it they
+// would leave a long subject only its first letters.
 QWidget *contractSubjectCell(const json::object &row)
 {
     auto *cell = new QWidget;
     // The subject takes its column's width and is cut only when that is too narrow.
     cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto *column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
     auto *subject = new ElidedLabel(asStr(member(row, "subject")),
                                     {.color = AppColor::primary, .weight = QFont::Bold});
     subject->setObjectName(u"contractSubjectCell"_s);
-    line->addWidget(subject, 1);
+    column->addWidget(subject);
+    QHBoxLayout *badges = nullptr;
+    const auto addBadge = [&](WebBadge *b) {
+        if (!badges) {
+            badges = new QHBoxLayout;
+            badges->setSpacing(6);
+            column->addLayout(badges);
+        }
+        badges->addWidget(b);
+    };
     if (contractIsOne(member(row, "signed"))) {
         auto *b = new WebBadge(contractsText(u"da_ky"_s, u"Đã ký"_s), AppColor::success);
         b->setObjectName(u"signedBadge"_s);
-        line->addWidget(b);
+        addBadge(b);
     }
     if (contractExpired(member(row, "expired"))) {
         auto *b = new WebBadge(contractsText(u"het_han"_s, u"Đã hết hạn"_s), AppColor::secondary);
         b->setObjectName(u"expiredBadge"_s);
-        line->addWidget(b);
+        addBadge(b);
     }
+    if (badges)
+        badges->addStretch(1);
     return cell;
 }
 
@@ -112,13 +125,13 @@ QList<WebCol> ContractsPage::columns() const
 {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     return {
-        {contractsText(u"chu_de"_s, u"Chủ đề"_s), 4},
+        {contractsText(u"chu_de"_s, u"Chủ đề"_s), 5},
         {t(u"admin.app.crm_invoices.khach_hang"_s, u"Khách hàng"_s), 3},
         {contractsText(u"loai_col"_s, u"Loại"_s), 2},
         {contractsText(u"ngay_bat_dau_col"_s, u"Bắt đầu"_s), 2},
         {contractsText(u"ngay_ket_thuc_col"_s, u"Kết thúc"_s), 2},
         {contractsText(u"gia_tri"_s, u"Giá trị"_s), 2, right},
-        {{}, 3},
+        {{}, 2},
     };
 }
 
