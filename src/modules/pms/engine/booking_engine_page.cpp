@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/app_theme.h"
 #include "core/error_card.h"
+#include "core/flow_layout.h"
 #include "core/i18n.h"
 #include "core/icons.h"
 #include "core/json_utils.h"
@@ -21,42 +22,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The row of tab entries, scrolled sideways when it does not fit: as tall as the row, and the
-// scroll bar under it when there is one, so that the bar never covers the entries.
-class EngineTabStrip : public QScrollArea {
-public:
-    explicit EngineTabStrip(QWidget *row)
-    {
-        setWidget(row);
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        fitHeight();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        fitHeight();
-    }
-
-private:
-    void fitHeight()
-    {
-        const QSize row = widget()->sizeHint();
-        const bool bar = width() > 0 && row.width() > width();
-        setFixedHeight(row.height() + 2 + (bar ? horizontalScrollBar()->sizeHint().height() : 0));
-    }
-};
 
 constexpr QColor kEngineTeal = argb(0xFF20C997);
 const QString kEngineTranslationsRoute = u"admin/pms/booking-engine/translations"_s;
@@ -244,11 +214,13 @@ void BookingEnginePage::_render()
 
 QWidget *BookingEnginePage::_tabBar()
 {
+    // The entries wrap onto a second line where the window is too narrow for them all.
     auto *row = new QWidget;
     row->setObjectName(u"engineTabBar"_s);
-    auto *layout = new QHBoxLayout(row);
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(u"QWidget#engineTabBar { border-bottom: 1px solid #DEE2E6; }"_s);
+    auto *layout = new FlowLayout(0, 0, row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     for (const EngineTabEntry &e : kEngineTabs) {
         const QString key = QString::fromLatin1(e.key);
         auto *b = engineTabButton(t(QString::fromLatin1(e.labelKey), QString::fromUtf8(e.fallback)),
@@ -257,11 +229,7 @@ QWidget *BookingEnginePage::_tabBar()
         connect(b, &QPushButton::clicked, this, [this, key] { _selectTab(key); });
         layout->addWidget(b);
     }
-    layout->addStretch(1);
-    auto *scroll = new EngineTabStrip(row);
-    scroll->setStyleSheet(u"QScrollArea { border: none; border-bottom: 1px solid #DEE2E6; "
-                          "background: transparent; }"_s);
-    return scroll;
+    return row;
 }
 
 void BookingEnginePage::_selectTab(const QString &tab)
