@@ -394,12 +394,12 @@ QWidget *InventoryItemsPage::_categoryLines()
             connect(remove, &QToolButton::clicked, this, [this, category] {
                 _actions->run([this, category] { return _deleteCategory(category); });
             });
+            // Beside the list, out of its table: held until a delete's reload answered.
+            _actions->hold(remove);
             row->addWidget(remove);
         }
         column->addWidget(line);
     }
-    // The lines stand beside the list, out of its table: held until a delete's reload answered.
-    _actions->hold(host);
     return host;
 }
 
