@@ -1,5 +1,6 @@
 #include "engine_photos_fixture.h"
 
+#include "core/action_runner.h"
 #include "core/i18n.h"
 #include "core/web_table.h"
 
@@ -105,6 +106,27 @@ private Q_SLOTS:
         QCOMPARE(
             *desk.server.requestsTo("PUT", path).last().json,
             json::value(json::object{{"hotel_id", 5}, {"photo_ids", json::array{9, 7, 3, 4}}}));
+    }
+
+    void lostOrderSaveShowsTheServersOrder()
+    {
+        // A gateway's page in place of the answer: the order may have been saved. The arranging
+        // ends on the gallery read again, in the order the server holds, which may be arranged
+        // again from there.
+        PhotosDesk desk;
+        desk.open();
+        desk.click(u"arrangeButton"_s);
+        dragRow(desk.find<PhotoDragList>(u"orderList"_s), 2, 0);
+        const QString path = kPhotosPath + u"/order"_s;
+        desk.server.on("PUT", path, Reply::raw("<html>504</html>", "text/html", 504));
+        desk.click(u"saveOrderButton"_s);
+        QTRY_VERIFY(noticeText().contains(u"Thay đổi có thể đã được lưu."_s));
+        QTRY_VERIFY(!desk.tab->findChild<ActionRunner *>()->busy());
+        QVERIFY(!desk.tab->sorting());
+        QCOMPARE(desk.server.requestsTo("GET", kPhotosPath).size(), 2);
+        QCOMPARE(desk.server.requestsTo("PUT", path).size(), 1);
+        desk.click(u"arrangeButton"_s);
+        QCOMPARE(desk.tab->order(), (QList<qint64>{7, 3, 9, 4}));
     }
 
     void roomTypePhotosKeepPlacesAndReopenWhenRefused()

@@ -12,6 +12,7 @@
 #include "core/api_failures.h"
 #include "core/check_failures.h"
 #include "core/form_page.h"
+#include "support/client_wait.h"
 #include "support/notice_probe.h"
 
 #include <QLabel>
@@ -33,6 +34,19 @@ void answerYes(Program &p)
     QDialog *question = nullptr;
     QTRY_VERIFY((question = p.dialog(u"confirmDialog"_s)));
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"confirmYes"_s), Qt::LeftButton);
+}
+
+// The row's control once the page it opened has read what it shows: a control that stands
+// before the page's load answered (a header's button) is pressed on the page read, and that
+// read is what the reload after the write loads again.
+QAbstractButton *readyControl(Program &p, const QString &name)
+{
+    QAbstractButton *control = nullptr;
+    [&] {
+        QTRY_VERIFY(noAnswerOut(p.api));
+        QTRY_VERIFY((control = p.shown<QAbstractButton>(name)) && control->isEnabled());
+    }();
+    return control;
 }
 
 bool offered(const Program &p, const QString &name)
@@ -82,8 +96,9 @@ void OneWriteTest::pressedTwiceSendsOnce()
     Program p;
     p.server.on(r.method, r.path, Reply::ok(r.answer));
     r.open(p);
-    QAbstractButton *control = nullptr;
-    QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
+    QAbstractButton *control = readyControl(p, r.control);
+    if (!control)
+        return;
     const QStringList reloads = reloadPathsOf(p, r);
 
     p.server.holdEveryAnswer();
@@ -137,8 +152,9 @@ void OneWriteTest::lostAnswerIsLoadedAgain()
     Program p;
     p.server.on(r.method, r.path, lostAnswer(Loss(loss)));
     r.open(p);
-    QAbstractButton *control = nullptr;
-    QTRY_VERIFY((control = p.shown<QAbstractButton>(r.control)) && control->isEnabled());
+    QAbstractButton *control = readyControl(p, r.control);
+    if (!control)
+        return;
     const QStringList reloads = reloadPathsOf(p, r);
     FormPage *form = formOf(control);
 

@@ -140,6 +140,7 @@ private Q_SLOTS:
     void optionFormKeepsPriceAsSent();
     void refusedOptionSaveStaysOpen();
     void failedDeleteLeavesOnlyItsMessage();
+    void unreadableDeleteShowsTheGroupsAgain();
     void itemWithoutIdOffersNoAction();
     void demoDrinkOptions();
 };
@@ -377,6 +378,27 @@ void MenuOptionsDialogTest::failedDeleteLeavesOnlyItsMessage()
     f.openOptions();
     QTRY_COMPARE(f.groupCards().size(), 4);
     QCOMPARE(f.formLoads(), 2);
+}
+
+void MenuOptionsDialogTest::unreadableDeleteShowsTheGroupsAgain()
+{
+    // A gateway's page in place of the answer: the option may have gone. The dialog says so over
+    // the groups read again, not in their place as a refusal is.
+    OptionsFixture f;
+    const QString optionPath = u"/api/v1/restaurant/menu/options/421/delete"_s;
+    f.server.on("GET", kOptionsFormPath, Reply::ok(optionsForm()));
+    f.server.on("POST", optionPath, Reply::raw("<html>504</html>", "text/html", 504));
+    f.openPage();
+    f.openOptions();
+    QTRY_COMPARE(f.groupCards().size(), 4);
+    f.tapInOption(u"Shot espresso"_s, u"optionDelete"_s);
+    QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
+    f.tap(u"confirmYes"_s);
+    QTRY_COMPARE(f.formLoads(), 2);
+    QTRY_VERIFY(noticeText().contains(u"Thay đổi có thể đã được lưu."_s));
+    QTRY_COMPARE(f.groupCards().size(), 4);
+    QVERIFY(f.texts(u"optionsError"_s).isEmpty());
+    QCOMPARE(f.server.requestsTo("POST", optionPath).size(), 1);
 }
 
 void MenuOptionsDialogTest::itemWithoutIdOffersNoAction()

@@ -214,7 +214,7 @@ QCoro::Task<> BookingPhotosTab::_edit(json::object photo)
     if (*wantsDelete) {
         const QString question = photoText("xoa_anh_nay_hoi", "Xóa ảnh này?");
         const QList<qint64> ids{id};
-        _actions->run([this, ids, question] { return _deletePhotos(ids, question); });
+        _deletePhotos(ids, question);
         co_return;
     }
     co_await _afterDialog(end, photoText("da_luu_anh", "Đã lưu ảnh."));
@@ -254,7 +254,16 @@ QCoro::Task<> BookingPhotosTab::_bulkDialog()
     co_await _afterDialog(end, photoText("da_cap_nhat_anh", "Đã cập nhật các ảnh đã chọn."));
 }
 
-QCoro::Task<> BookingPhotosTab::_deletePhotos(QList<qint64> ids, QString question)
+void BookingPhotosTab::_deletePhotos(QList<qint64> ids, QString question)
+{
+    const auto unchoose = [this, ids] {
+        _selected.removeIf([&ids](qint64 id) { return ids.contains(id); });
+    };
+    _actions->run([this, ids, question] { return _deleteSteps(ids, question); },
+                  {.whenMaybeDone = unchoose});
+}
+
+QCoro::Task<> BookingPhotosTab::_deleteSteps(QList<qint64> ids, QString question)
 {
     auto alive = _life.watch();
     const bool yes = co_await confirmDialog(this, photoText("xoa_anh", "Xóa ảnh"), question);

@@ -395,7 +395,12 @@ void BookingPhotosTab::_refreshGalleryActions()
     };
     if (_sorting) {
         add(new WebButton(photoText("luu_thu_tu", "Lưu thứ tự"),
-                          [this] { _actions->run([this] { return _saveOrder(); }); },
+                          [this] {
+                              // An order that may have been saved: the gallery shows the
+                              // server's order, to be arranged again from there.
+                              _actions->run([this] { return _saveOrder(); },
+                                            {.whenMaybeDone = [this] { _sorting = false; }});
+                          },
                           {.icon = Glyph::check}),
             u"saveOrderButton"_s, u"reorder"_s);
         add(new WebButton(commonText("huy", "Hủy"), [this] { _cancelSort(); },
@@ -413,10 +418,7 @@ void BookingPhotosTab::_refreshGalleryActions()
             photoText("xoa_anh_hoi",
                       "Xóa {count} ảnh đã chọn? Ảnh đang là logo / ảnh bìa cũng bị gỡ.", count);
         add(new WebButton(photoText("xoa_n", "Xóa ({count})", count),
-                          [this, question] {
-                              _actions->run(
-                                  [this, question] { return _deletePhotos(_selected, question); });
-                          },
+                          [this, question] { _deletePhotos(_selected, question); },
                           {.color = AppColor::danger, .outlined = true}),
             u"deleteSelectedButton"_s);
         auto *clear = add(new WebButton(photoText("bo_chon", "Bỏ chọn"),

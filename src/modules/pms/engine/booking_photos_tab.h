@@ -73,8 +73,10 @@ private:
     QWidget *_tagChips(std::shared_ptr<QList<QString>> set, SavingDialog *dialog);
     QWidget *_roomChips(std::shared_ptr<QList<qint64>> set, SavingDialog *dialog);
     QCoro::Task<> _bulkDialog();
-    // Asks `question`, deletes `ids` and drops them from the selection.
-    QCoro::Task<> _deletePhotos(QList<qint64> ids, QString question);
+    // Asks `question`, deletes `ids` and drops them from the selection, also when they may have
+    // gone without an answer: the reload shows which are left, to be chosen again.
+    void _deletePhotos(QList<qint64> ids, QString question);
+    QCoro::Task<> _deleteSteps(QList<qint64> ids, QString question);
 
     // Ordering (booking_photos_order.cpp).
     void _startSort();

@@ -6,7 +6,10 @@
 #include "core/form_readings.h"
 #include "core/i18n.h"
 #include "core/json_utils.h"
+#include "core/latest_load.h"
 #include "core/list_frame.h"
+#include "core/notices.h"
+#include "core/settle_write.h"
 #include "core/ui_kit.h"
 #include "modules/restaurant/menu/menu_parts.h"
 #include "modules/restaurant/restaurant_repository.h"
@@ -386,10 +389,21 @@ QCoro::Task<> ItemOptionsDialog::_deleteOption(json::object option)
 
 QCoro::Task<> ItemOptionsDialog::_delete(QCoro::Task<json::object> request)
 {
-    // A failure goes to the runner: it shows a refusal, and after a delete that may have been
-    // done it loads the options again before the buttons come back.
+    // A refusal replaces the groups by its message. A delete that may have been done all the
+    // same says so over the groups loaded again, which show whether it was.
     const std::weak_ptr<void> alive = _life.watch();
-    co_await std::move(request);
-    if (!alive.expired())
-        co_await _load();
+    const std::function<QCoro::Task<>()> send = [&request] {
+        return withoutAnswer(std::move(request));
+    };
+    const std::optional<WriteOutcome> outcome = co_await settleWrite(alive, send);
+    if (!outcome)
+        co_return;
+    if (outcome->end == WriteOutcome::refused) {
+        _error = outcome->text;
+        _render();
+        co_return;
+    }
+    co_await _load();
+    if (outcome->maybeDoneAnyway() && !alive.expired())
+        showSnack(this, outcome->text, {.error = true});
 }

@@ -223,6 +223,7 @@ InventoryItemsPage::InventoryItemsPage(ModuleContext ctx, QString key, Restauran
 
     auto *sides = new QHBoxLayout;
     sides->setSpacing(16);
+    _actions = new ActionRunner(this, [this] { return _list->load(); });
     // Refused category writes show where a failed load does.
     _list = new ListFrame(
         [this](qint64) {
@@ -390,8 +391,11 @@ QWidget *InventoryItemsPage::_categoryLines()
             QToolButton *remove =
                 setupIconButton(Glyph::trash, AppColor::danger,
                                 t(u"admin.app.common.xoa"_s, u"Xóa"_s), u"categoryDelete"_s);
-            connect(remove, &QToolButton::clicked, this,
-                    [this, category] { runDetached(_deleteCategory(category), {}, &_life); });
+            connect(remove, &QToolButton::clicked, this, [this, category] {
+                _actions->run([this, category] { return _deleteCategory(category); });
+            });
+            // Beside the list, out of its table: held until a delete's reload answered.
+            _actions->hold(remove);
             row->addWidget(remove);
         }
         column->addWidget(line);

@@ -77,6 +77,8 @@ private:
     // The categories of the answer on screen.
     QList<boost::json::object> _categories;
     ListFrame *_list = nullptr;
+    // The category deletes.
+    ActionRunner *_actions = nullptr;
     QVBoxLayout *_linesSlot = nullptr;
 };
 
