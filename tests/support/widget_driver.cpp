@@ -55,16 +55,19 @@ void waitUntilSettled(QPointer<W> &control, const QString &name, bool button)
 {
     // A reload that redraws the control puts a new one of the same name in its place: a person
     // presses the one now shown.
+    // Row buttons share their name: the new one is the one at the old one's place among them.
     const QPointer<QWidget> top = control ? control->window() : nullptr;
     const QString objectName = control ? control->objectName() : QString();
-    const auto redrawn = [&]() -> W * {
-        if (!top || objectName.isEmpty())
-            return nullptr;
-        for (W *w : top->template findChildren<W *>(objectName))
-            if (w->isVisible())
-                return w;
-        return nullptr;
+    const auto shownNamed = [&] {
+        QList<W *> shown;
+        if (top && !objectName.isEmpty())
+            for (W *w : top->template findChildren<W *>(objectName))
+                if (w->isVisible())
+                    shown << w;
+        return shown;
     };
+    const qsizetype place = control ? shownNamed().indexOf(control.data()) : -1;
+    const auto redrawn = [&]() -> W * { return place < 0 ? nullptr : shownNamed().value(place); };
     QDeadlineTimer patience(10000);
     QString why;
     for (;;) {
