@@ -192,8 +192,9 @@ void StockLevelsPageTest::laterFilterWinsOverSlowerAnswer()
     f.server.holdEveryAnswer(false);
     f.server.release();
     QTRY_VERIFY(noAnswerOut(f.api));
+    // The last answer read; its table comes with the redraw after it.
+    QTRY_COMPARE(f.rows(), 1);
     QVERIFY(!f.shown(u"stockLedgerDialog"_s));
-    QCOMPARE(f.rows(), 1);
     QCOMPARE(f.table()->cellText(0, 2), u"Later"_s);
 }
 

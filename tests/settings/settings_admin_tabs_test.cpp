@@ -205,7 +205,7 @@ void SettingsAdminTabsTest::staffToggleAndDeactivate()
     d.server.release();
     QTRY_COMPARE(noticeText(), u"Đã đổi trạng thái."_s);
     QCOMPARE(d.sent("POST", kStaff + u"/5/toggle"_s).at(0).bodyText(), u"{}"_s);
-    QCOMPARE(d.sent("GET", kStaff).size(), 2);
+    QTRY_COMPARE(d.sent("GET", kStaff).size(), 2); // the list's reload, sent with the notice
 
     QTRY_VERIFY(d.shown(u"staffDelete"_s));
     d.click(u"staffDelete"_s);
