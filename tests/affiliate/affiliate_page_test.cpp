@@ -250,7 +250,8 @@ void AffiliatePageTest::leadForm()
     d.shown<QLineEdit>(u"leadName"_s)->setText(u" Nhà hàng Phố Cổ "_s);
     d.shown<QLineEdit>(u"leadPhone"_s)->setText(u" 0905 111 222 "_s);
     QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s));
-    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s) &&
+                d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
     d.click(u"dialogSave"_s);
     QTRY_COMPARE(d.server.requestsTo("GET", kProgram).size(), 2);
     QTRY_COMPARE(noticeText(), u"Đã ghi nhận khách được giới thiệu."_s);

@@ -146,7 +146,8 @@ void AiChatTest::failedSendKeepsTheText()
     QTRY_COMPARE(noticeText(), u"Hết hạn mức AI"_s);
     QVERIFY(noticeIsError());
     QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s));
-    QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s) &&
+                d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
     QCOMPARE(d.shown<QLineEdit>(u"aiChatInput"_s)->text(), u"Dịch nội dung"_s);
     letTimePass(std::chrono::milliseconds(100));
     // A refusal is an answer: nothing to reload.
@@ -168,7 +169,8 @@ void AiChatTest::timedOutSendStillReloads()
     QCOMPARE(d.lastChat().queryValue(u"session_id"_s), u"12"_s);
     QVERIFY(noticeIsError());
     QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s));
-    QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"aiSend"_s) &&
+                d.shown<QAbstractButton>(u"aiSend"_s)->isEnabled());
     QCOMPARE(d.count("POST", kSendPath), 1);
 }
 

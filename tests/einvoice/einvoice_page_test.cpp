@@ -276,7 +276,8 @@ void EinvoicePageTest::refusedSaveKeepsEverything()
     QVERIFY(!body.contains(u"misa_password"_s));
     QVERIFY(!body.contains(u"certificate"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s));
-    QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s)->isEnabled());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"einvoiceSave"_s) &&
+                d.shown<QAbstractButton>(u"einvoiceSave"_s)->isEnabled());
     QCOMPARE(d.shown<QLineEdit>(u"einvoice_password"_s)->text(), u"bí-mật"_s);
     QCOMPARE(d.sent("GET", kEinvSettings).size(), 1);
 }

@@ -148,7 +148,8 @@ private slots:
         press(o.dialog, u"mappingSave"_s);
         QTRY_COMPARE(noticeText(), u"Trùng ánh xạ"_s);
         QVERIFY(noticeIsError());
-        QTRY_VERIFY(shown(o.dialog, u"mappingSave"_s)->isEnabled());
+        QTRY_VERIFY(shown(o.dialog, u"mappingSave"_s) &&
+                    shown(o.dialog, u"mappingSave"_s)->isEnabled());
         QCOMPARE(textOf(o.dialog, u"mapRateId_3_1"_s), u" p9 "_s);
         press(o.dialog, u"mappingSave"_s);
         QTRY_VERIFY(o.answer->has_value());
@@ -326,7 +327,8 @@ private slots:
         QTRY_COMPARE(noticeText(), roomsFail ? u"Sai property"_s : u"Không lấy được gói giá"_s);
         QVERIFY(noticeIsError());
         QCOMPARE(server.requestsTo("POST", path("/fetch-rate-plans")).size(), roomsFail ? 0 : 1);
-        QTRY_VERIFY(shown(o.dialog, u"mappingFetch"_s)->isEnabled());
+        QTRY_VERIFY(shown(o.dialog, u"mappingFetch"_s) &&
+                    shown(o.dialog, u"mappingFetch"_s)->isEnabled());
         // The fetched rooms are not applied either.
         QVERIFY(shown<QLineEdit>(o.dialog, u"mapRoomId_1_0"_s));
         QVERIFY(!shown<QComboBox>(o.dialog, u"mapRoom_1_0"_s));

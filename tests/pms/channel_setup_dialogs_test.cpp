@@ -278,7 +278,8 @@ private slots:
         QCOMPARE(lineEdit(dialog, u"beds24InviteCode"_s)->text(), u" INV-42 "_s);
         QCOMPARE(jsonText(bodyOf(server.requestsTo("POST", path("/beds24/connect")).at(0))),
                  QByteArray(R"({"hotel_id":5,"invite_code":"INV-42","api_key":""})"));
-        QTRY_VERIFY(shown(dialog, u"beds24ConnectInvite"_s)->isEnabled());
+        QTRY_VERIFY(shown(dialog, u"beds24ConnectInvite"_s) &&
+                    shown(dialog, u"beds24ConnectInvite"_s)->isEnabled());
         press(dialog, u"beds24ConnectInvite"_s);
         QTRY_COMPARE(noticeText(), u"Đã kết nối Beds24"_s);
         QVERIFY(!noticeIsError());
@@ -287,7 +288,8 @@ private slots:
         QCOMPARE(lineEdit(dialog, u"beds24ApiKey"_s)->text(), QString());
         QCOMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"9001"_s);
         QVERIFY(shown(dialog, u"beds24Disconnect"_s));
-        QTRY_VERIFY(shown(dialog, u"beds24FetchProperties"_s)->isEnabled());
+        QTRY_VERIFY(shown(dialog, u"beds24FetchProperties"_s) &&
+                    shown(dialog, u"beds24FetchProperties"_s)->isEnabled());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(**answer);
@@ -383,7 +385,8 @@ private slots:
         press(dialog, u"beds24ConnectInvite"_s);
         QTRY_COMPARE(server.requestsTo("GET", path("/config")).size(), 2);
         QTRY_VERIFY(noticeText().contains(u"có thể đã"_s));
-        QTRY_VERIFY(shown(dialog, u"beds24ConnectInvite"_s)->isEnabled());
+        QTRY_VERIFY(shown(dialog, u"beds24ConnectInvite"_s) &&
+                    shown(dialog, u"beds24ConnectInvite"_s)->isEnabled());
         QCOMPARE(lineEdit(dialog, u"beds24InviteCode"_s)->text(), QString());
         QCOMPARE(field(dialog, u"beds24_prop_id"_s)->text(), u"31"_s);
         QCOMPARE(server.requestsTo("POST", path("/beds24/connect")).size(), 1);
@@ -435,7 +438,8 @@ private slots:
         QCOMPARE(lineEdit(dialog, u"addPropertyId"_s)->text(), u" cx-7 "_s);
         type(lineEdit(dialog, u"addPropertyName"_s), u" Đà Lạt "_s);
         chooseText(shown<QComboBox>(dialog, u"addPropertyDelay"_s), u"delay"_s, u"120 s"_s);
-        QTRY_VERIFY(shown(dialog, u"addPropertyAdd"_s)->isEnabled());
+        QTRY_VERIFY(shown(dialog, u"addPropertyAdd"_s) &&
+                    shown(dialog, u"addPropertyAdd"_s)->isEnabled());
         press(dialog, u"addPropertyAdd"_s);
         QTRY_VERIFY(answer->has_value());
         QVERIFY(**answer);

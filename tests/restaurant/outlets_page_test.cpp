@@ -238,7 +238,8 @@ void OutletsPageTest::refusedSaveKeepsTypedValues()
     QCOMPARE(f.shown<QLineEdit>(u"outletCode"_s)->text(), u"RES01"_s);
     QCOMPARE(f.page->form()->hotelId(), 1);
     QTRY_VERIFY(f.shown<WebButton>(u"outletSave"_s));
-    QTRY_VERIFY(f.shown<WebButton>(u"outletSave"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<WebButton>(u"outletSave"_s) &&
+                f.shown<WebButton>(u"outletSave"_s)->isEnabled());
     QCOMPARE(f.table()->rowCount(), 3);
     QCOMPARE(f.server.requestsTo("GET", kOutletsPath).size(), 1);
 }

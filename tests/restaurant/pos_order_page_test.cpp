@@ -405,7 +405,8 @@ void PosOrderPageTest::addItemClosedSendsNothing()
     f.tapInDialog(u"posAddNo"_s);
     QTRY_VERIFY(!f.inDialog(u"posQty"_s));
     // The menu is back once the closed dialog's turn has ended.
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"menuChip_101"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"menuChip_101"_s) &&
+                f.shown<QAbstractButton>(u"menuChip_101"_s)->isEnabled());
     f.tap(u"menuChip_101"_s);
     QTRY_VERIFY(f.inDialog(u"posQty"_s));
     QTest::keyClick(f.inDialog(u"posQty"_s), Qt::Key_Escape);
@@ -549,7 +550,8 @@ void PosOrderPageTest::voidAsksReason()
     QTRY_VERIFY(!f.inDialog(u"posReason"_s));
     QVERIFY(f.posts(u"/items/12/void"_s).isEmpty());
 
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"voidItem_12"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"voidItem_12"_s) &&
+                f.shown<QAbstractButton>(u"voidItem_12"_s)->isEnabled());
     f.tap(u"voidItem_12"_s);
     QTRY_VERIFY(f.inDialog(u"posReason"_s));
     QTRY_COMPARE(f.inDialog(u"posReason"_s)->window()->focusWidget(), f.inDialog(u"posReason"_s));

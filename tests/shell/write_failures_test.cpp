@@ -84,7 +84,7 @@ struct Person {
         waitFor(name);
         if (!shown(name))
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(shown(name)->isEnabled(), qPrintable(name), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown(name) && shown(name)->isEnabled(), qPrintable(name), 10000);
         pressButton(shown<QAbstractButton>(name), name);
     }
     void type(const QString &name, const QString &text) const

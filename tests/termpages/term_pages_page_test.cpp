@@ -193,7 +193,8 @@ void TermPagesPageTest::blankTitleIsRefused()
     QVERIFY(d.server.requestsTo("POST", kTermPages).isEmpty());
     QVERIFY(!d.shown(u"termPageFormError"_s));
     QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s));
-    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s) &&
+                d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
 }
 
 void TermPagesPageTest::newPageBody()
@@ -289,7 +290,8 @@ void TermPagesPageTest::refusedSaveStaysOpen()
     QVERIFY(d.shown<QDialog>(u"termPageDialog"_s));
     QCOMPARE(d.shown<QLineEdit>(u"termPageTitle"_s)->text(), u"Điều khoản"_s);
     QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s));
-    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
+    QTRY_VERIFY(d.shown<QAbstractButton>(u"dialogSave"_s) &&
+                d.shown<QAbstractButton>(u"dialogSave"_s)->isEnabled());
 }
 
 void TermPagesPageTest::toggleAndDelete()

@@ -279,7 +279,8 @@ void CouponsPageTest::refusedSaveStaysOpen()
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy mã"_s);
     QVERIFY(!f.form());
     QTRY_VERIFY(f.shown<QAbstractButton>(u"editCouponButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"editCouponButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"editCouponButton"_s) &&
+                f.shown<QAbstractButton>(u"editCouponButton"_s)->isEnabled());
     f.press(u"editCouponButton"_s);
     QTRY_VERIFY(f.form());
     QDialog *form = f.form();

@@ -239,7 +239,8 @@ void DeparturesPageTest::toursAskedAgainWhileEmpty()
     QTRY_COMPARE(f.lists().size(), 2);
     QCOMPARE(f.count("GET", kDepartureForm), 2);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addDepartureButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addDepartureButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addDepartureButton"_s) &&
+                f.shown<QAbstractButton>(u"addDepartureButton"_s)->isEnabled());
     f.press(u"addDepartureButton"_s);
     QTRY_VERIFY(f.form());
     QCOMPARE(f.form()->findChild<QComboBox *>(u"departure_tour_id"_s)->count(), 3);
@@ -371,7 +372,8 @@ void DeparturesPageTest::deleteAsksFirst()
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.count("DELETE", kDepartures + u"/4"_s), 0);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteDepartureButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteDepartureButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteDepartureButton"_s) &&
+                f.shown<QAbstractButton>(u"deleteDepartureButton"_s)->isEnabled());
     f.press(u"deleteDepartureButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
@@ -397,7 +399,8 @@ void DeparturesPageTest::recalculateReloads()
     QCOMPARE(f.bodyOf("POST", recount), u"{}"_s);
     QCOMPARE(f.lists().size(), 1);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"recalculateDepartureButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"recalculateDepartureButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"recalculateDepartureButton"_s) &&
+                f.shown<QAbstractButton>(u"recalculateDepartureButton"_s)->isEnabled());
     f.press(u"recalculateDepartureButton"_s);
     QTRY_COMPARE(f.lists().size(), 2);
     // The successful reload clears the card.

@@ -357,7 +357,8 @@ void DistributionPageTest::refusedCreateKeepsTyping()
     QVERIFY(!f.shown<QWidget>(u"errorCard"_s));
     QCOMPARE(f.loads().size(), 1);
     // The same dialog sends again; its success closes it, shows the key and reloads.
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"partnerKeyCreate"_s, d)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"partnerKeyCreate"_s, d) &&
+                f.shown<QAbstractButton>(u"partnerKeyCreate"_s, d)->isEnabled());
     f.press(u"partnerKeyCreate"_s, d);
     QTRY_VERIFY(!f.create());
     QCOMPARE(f.count("POST", kDist), 2);

@@ -274,7 +274,8 @@ void OperationDetailPageTest::failedSaveKeepsTabsAndTyping()
     QVERIFY(!f.shown<QLabel>(u"operationError"_s));
     QCOMPARE(f.field(u"op_guide_name"_s)->text(), u"Nguyễn Văn Nam"_s);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"saveOperationButton"_s) &&
+                f.shown<QAbstractButton>(u"saveOperationButton"_s)->isEnabled());
 }
 
 void OperationDetailPageTest::editsSurviveTabSwitches()
@@ -352,7 +353,8 @@ void OperationDetailPageTest::voucherSavedBesideTheFirst()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), pdf);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherPdfButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherPdfButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherPdfButton"_s) &&
+                f.shown<QAbstractButton>(u"voucherPdfButton"_s)->isEnabled());
     f.press(u"voucherPdfButton"_s);
     QTRY_COMPARE(noticeText(), u"Đã lưu voucher: "_s + home.downloads(u"voucher (1).pdf"_s));
     QVERIFY(QFile::exists(home.downloads(u"voucher (1).pdf"_s)));
@@ -432,7 +434,8 @@ void OperationDetailPageTest::sendVoucher()
     QTRY_VERIFY(!f.dialog(u"voucherSend"_s));
     QCOMPARE(f.count("POST", send), 0);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherSendButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherSendButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"voucherSendButton"_s) &&
+                f.shown<QAbstractButton>(u"voucherSendButton"_s)->isEnabled());
     f.press(u"voucherSendButton"_s);
     QTRY_VERIFY(f.dialog(u"voucherSend"_s));
     QDialog *d = f.dialog(u"voucherSend"_s);

@@ -137,7 +137,8 @@ void ResourcesPageTest::guideBodyStartsWithStatus()
     QTRY_VERIFY(!f.form());
     QTRY_COMPARE(f.count("GET", path), 2);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addResourceButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addResourceButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addResourceButton"_s) &&
+                f.shown<QAbstractButton>(u"addResourceButton"_s)->isEnabled());
     f.press(u"addResourceButton"_s);
     QTRY_VERIFY(f.form());
     QCOMPARE(f.form()->windowTitle(), u"Thêm"_s);
@@ -249,7 +250,8 @@ void ResourcesPageTest::deleteAsksFirst()
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.count("DELETE", path + u"/4"_s), 0);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteResourceButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteResourceButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteResourceButton"_s) &&
+                f.shown<QAbstractButton>(u"deleteResourceButton"_s)->isEnabled());
     f.press(u"deleteResourceButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));

@@ -180,7 +180,8 @@ void SchedulesPageTest::generateAsksForMonths()
     letTimePass(std::chrono::milliseconds(50));
     QCOMPARE(f.count("POST", generate), 0);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"generateScheduleButton"_s) &&
+                f.shown<QAbstractButton>(u"generateScheduleButton"_s)->isEnabled());
     f.press(u"generateScheduleButton"_s);
     QTRY_VERIFY(f.dialog(u"scheduleMonthsDialog"_s));
     f.press(u"scheduleMonths6"_s, f.dialog(u"scheduleMonthsDialog"_s));
@@ -234,7 +235,8 @@ void SchedulesPageTest::failedDeleteKeepsList()
     QCOMPARE(f.lists(), 1);
     // A save from the add dialog loads again, and the answer clears the refusal.
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s) &&
+                f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);
     QTRY_VERIFY(f.form());
     f.press(u"scheduleFormSave"_s, f.form());
@@ -343,13 +345,15 @@ void SchedulesPageTest::formDataFetchedOnce()
     QTRY_COMPARE(f.label(u"errorText"_s), u"Không tìm thấy"_s);
     QVERIFY(!f.form());
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s) &&
+                f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);
     QTRY_VERIFY(f.form());
     f.form()->reject();
     QTRY_VERIFY(!f.form());
     QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"addScheduleButton"_s) &&
+                f.shown<QAbstractButton>(u"addScheduleButton"_s)->isEnabled());
     f.press(u"addScheduleButton"_s);
     QTRY_VERIFY(f.form());
     QCOMPARE(f.count("GET", kScheduleForm), 1);

@@ -173,7 +173,8 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     // Bytes that are no picture preview as the broken mark.
     QTRY_VERIFY(f.shown(u"logoPreview"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s) &&
+                f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     f.tap(u"brandingSave"_s);
     QTRY_VERIFY(f.page->saving());
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s) &&
@@ -182,7 +183,8 @@ void TourBrandingPageTest::failedSaveKeepsPicks()
     QTRY_VERIFY(!f.page->saving());
     QVERIFY(f.shown(u"logoPreview"_s));
     QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"brandingSave"_s) &&
+                f.shown<QAbstractButton>(u"brandingSave"_s)->isEnabled());
     QCOMPARE(f.to("GET", kSettings).size(), 1);
     const std::optional<json::value> body = f.to("POST", kSettings).value(0).json;
     QVERIFY(body);

@@ -194,7 +194,8 @@ void TourMediaPageTest::cancelledPickChangesNothing()
     QTRY_COMPARE(f.texts(u"mediaNotice"_s), QStringList{u"Đã tải lên 1 ảnh."_s});
     QTRY_COMPARE(f.lists(), 2);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"mediaUpload"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"mediaUpload"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"mediaUpload"_s) &&
+                f.shown<QAbstractButton>(u"mediaUpload"_s)->isEnabled());
     f.tap(u"mediaUpload"_s);
     QTRY_COMPARE(f.picks->asked.size(), 2);
     QCoreApplication::processEvents();

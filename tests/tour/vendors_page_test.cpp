@@ -249,7 +249,8 @@ void VendorsPageTest::deleteAsksFirst()
     QTRY_VERIFY(!f.dialog(u"confirmDialog"_s));
     QCOMPARE(f.count("DELETE", kVendors + u"/4"_s), 0);
     QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteVendorButton"_s));
-    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteVendorButton"_s)->isEnabled());
+    QTRY_VERIFY(f.shown<QAbstractButton>(u"deleteVendorButton"_s) &&
+                f.shown<QAbstractButton>(u"deleteVendorButton"_s)->isEnabled());
     f.press(u"deleteVendorButton"_s);
     QTRY_VERIFY(f.dialog(u"confirmDialog"_s));
     f.press(u"confirmYes"_s, f.dialog(u"confirmDialog"_s));
