@@ -84,6 +84,18 @@ inline void openGroupSavingNowhere(Program &p)
                                           savedTextNowhere, savedBytesNowhere));
 }
 
+// The room mapping of a channel: Deluxe mapped to "r1" under the standard rate.
+inline void scriptRoomMapping(Program &p)
+{
+    p.server.on("GET", u"/api/v1/pms/channel-manager/mapping"_s,
+                Reply::ok(json::object{
+                    {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
+                    {"rate_plans", json::array{json::object{{"id", 1}, {"name", "Giá chuẩn"}}}},
+                    {"rows", json::array{json::object{{"room_type_id", 4},
+                                                      {"pms_rate_plan_id", 1},
+                                                      {"channel_room_type_id", "r1"}}}}}));
+}
+
 // The channel manager with Channex in use, Beds24 configured beside it, and one Channex
 // property.
 inline void openChannexInUse(Program &p)
@@ -360,14 +372,7 @@ inline std::vector<DialogRow> pmsDialogRows()
          u"/api/v1/pms/channel-manager/credentials"_s},
         {"channel manager: Ánh xạ phòng", u"channelMappingDialog"_s,
          [](Program &p) {
-             p.server.on(
-                 "GET", u"/api/v1/pms/channel-manager/mapping"_s,
-                 Reply::ok(json::object{
-                     {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
-                     {"rate_plans", json::array{json::object{{"id", 1}, {"name", "Giá chuẩn"}}}},
-                     {"rows", json::array{json::object{{"room_type_id", 4},
-                                                       {"pms_rate_plan_id", 1},
-                                                       {"channel_room_type_id", "r1"}}}}}));
+             scriptRoomMapping(p);
              openChannexInUse(p);
              p.press(u"propertyMap_5"_s);
              pmsAwaitField(p, u"channelMappingDialog"_s, u"mapRoomId_4_0"_s);
@@ -378,14 +383,7 @@ inline std::vector<DialogRow> pmsDialogRows()
          [](Program &p) {
              p.server.on("GET", u"/api/v1/pms/channel-manager/config"_s,
                          Reply::ok(json::object{{"beds24", json::object{{"prop_id", "B-1"}}}}));
-             p.server.on(
-                 "GET", u"/api/v1/pms/channel-manager/mapping"_s,
-                 Reply::ok(json::object{
-                     {"room_types", json::array{json::object{{"id", 4}, {"name", "Deluxe"}}}},
-                     {"rate_plans", json::array{json::object{{"id", 1}, {"name", "Giá chuẩn"}}}},
-                     {"rows", json::array{json::object{{"room_type_id", 4},
-                                                       {"pms_rate_plan_id", 1},
-                                                       {"channel_room_type_id", "r1"}}}}}));
+             scriptRoomMapping(p);
              openChannexInUse(p);
              p.press(u"channelMap_beds24"_s);
              pmsAwaitField(p, u"channelMappingDialog"_s, u"mapRoomId_4_0"_s);

@@ -91,6 +91,15 @@ inline void openGroupWithBooking(Program &p)
         new BookingGroupDetailPage(p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
 }
 
+// An empty booking group's page, opened with `right`.
+inline void openEmptyGroup(Program &p, const QString &right)
+{
+    loads(p, u"/api/v1/pms/booking-groups/31"_s,
+          json::object{{"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
+                       {"bookings", json::array{}}});
+    p.showPage(new BookingGroupDetailPage(p.repos.pms, Program::everyRight({right}), 31));
+}
+
 // Booking 77's detail page in `status`.
 inline void openBookingDetail(Program &p, const char *status)
 {
@@ -590,15 +599,8 @@ inline std::vector<WriteRow> pmsWriteRows()
         brandUploadRow("booking engine photos: upload the logo", u"logo"_s),
         brandRemoveRow("booking engine photos: remove the logo", u"logo"_s),
         {"booking group: assign rooms automatically",
-         [](Program &p) {
-             loads(
-                 p, u"/api/v1/pms/booking-groups/31"_s,
-                 json::object{{"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
-                              {"bookings", json::array{}}});
-             p.showPage(new BookingGroupDetailPage(
-                 p.repos.pms, Program::everyRight({u"pms.groups.manage"_s}), 31));
-         },
-         u"autoAssignButton"_s, "POST", u"/api/v1/pms/booking-groups/31/auto-assign"_s},
+         [](Program &p) { openEmptyGroup(p, u"pms.groups.manage"_s); }, u"autoAssignButton"_s,
+         "POST", u"/api/v1/pms/booking-groups/31/auto-assign"_s},
         {"booking group: check the group in", openGroupWithBooking, u"checkInButton"_s, "POST",
          u"/api/v1/pms/booking-groups/31/check-in"_s, true},
         {"booking group: check the group out", openGroupWithBooking, u"checkOutButton"_s, "POST",
@@ -850,15 +852,7 @@ inline std::vector<WriteRow> pmsWriteRows()
          u"noShowButton"_s, "POST", u"/api/v1/pms/bookings/77/status"_s, true},
         {"booking detail: cancel", [](Program &p) { openBookingDetail(p, "Confirmed"); },
          u"cancelButton"_s, "POST", u"/api/v1/pms/bookings/77/cancel"_s, true},
-        {"booking group: delete",
-         [](Program &p) {
-             loads(
-                 p, u"/api/v1/pms/booking-groups/31"_s,
-                 json::object{{"group", json::object{{"id", 31}, {"group_name", "Đoàn Vietravel"}}},
-                              {"bookings", json::array{}}});
-             p.showPage(new BookingGroupDetailPage(
-                 p.repos.pms, Program::everyRight({u"pms.groups.delete"_s}), 31));
-         },
+        {"booking group: delete", [](Program &p) { openEmptyGroup(p, u"pms.groups.delete"_s); },
          u"deleteButton"_s, "DELETE", u"/api/v1/pms/booking-groups/31"_s, true, false},
         // The downloads of a record's papers: each read goes once, saved nowhere here.
         {"booking detail: registration card", openBookingDetailSavingNowhere, u"regCardButton"_s,
